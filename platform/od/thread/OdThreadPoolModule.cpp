@@ -1,0 +1,31 @@
+#include "od/thread/OdThreadPoolModule.h"
+
+#include "od/rx/OdRxDynamicLinker.h"
+#include "od/rx/OdRxObjectImpl.h"
+#include "od/thread/OdTbbThreadPoolService.h"
+#include "od/thread/OdThreadsCounter.h"
+
+void odThreadPoolModuleInitApp() {
+  odThreadsCounter().setThreadPoolService(&OdTbbThreadPoolService::instance());
+}
+
+void odThreadPoolModuleUninitApp() { odThreadsCounter().setThreadPoolService(nullptr); }
+
+void OdThreadPoolModule::initApp() { odThreadPoolModuleInitApp(); }
+
+void OdThreadPoolModule::uninitApp() { odThreadPoolModuleUninitApp(); }
+
+namespace {
+
+OdRxModulePtr makeThreadPoolModule() {
+  return OdRxModulePtr(new OdRxObjectImpl<OdThreadPoolModule, OdRxModule>(), kOdRxObjAttach);
+}
+
+// Built-in modules register while the program starts, before anything can load them.
+const bool kRegistered = [] {
+  odrxDynamicLinker()->registerBuiltInModule(OdString(kOdThreadPoolModuleName),
+                                             makeThreadPoolModule);
+  return true;
+}();
+
+}  // namespace

@@ -1,0 +1,6 @@
+#include "od/thread/OdThreadsCounter.h"
+
+OdThreadsCounter& odThreadsCounter() {
+  static OdThreadsCounter counter;
+  return counter;
+}

@@ -1,0 +1,56 @@
+#pragma once
+// An off-screen window: its size, the RGBA pixels a graphics device renders into, the window
+// procedure that DispatchMessageW calls, the host's user pointer and the queue of the thread
+// that made it. Reached from a handle through vhwinGetSurface (WinWindow.h).
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "win/WinTypes.h"
+
+class WinMessageQueue;
+
+class WinSurface {
+public:
+  static constexpr int kBytesPerPixel = 4;  // R, G, B, A, one byte each
+  static constexpr int kMaxSide = 16384;    // pixels; larger sizes are refused
+
+  WinSurface(int width, int height, WNDPROC procedure, void* user,
+             std::shared_ptr<WinMessageQueue> queue);
+
+  HWND handle() const { return handle_; }
+  HDC dc() const { return dc_; }
+  WNDPROC procedure() const { return procedure_; }
+  void* user() const { return user_; }
+  const std::shared_ptr<WinMessageQueue>& queue() const { return queue_; }
+
+  int width() const;
+  int height() const;
+  int stride() const;  // bytes from one row to the next; rows run top to bottom
+
+  // The pixel rows. The pointer stays valid until the next resize; the surface's pixels are
+  // written and read by its own thread.
+  std::uint8_t* pixels() { return pixels_.data(); }
+  const std::uint8_t* pixels() const { return pixels_.data(); }
+
+  // New size with every pixel cleared to 0 (transparent black); false, size unchanged, for a
+  // negative or too large side.
+  bool resize(int width, int height);
+
+  static bool isValidSize(int width, int height);
+
+private:
+  friend class WinHandleTable;  // gives the surface its handles when it is registered
+
+  HWND handle_ = nullptr;
+  HDC dc_ = nullptr;
+  const WNDPROC procedure_;
+  void* const user_;
+  const std::shared_ptr<WinMessageQueue> queue_;
+  mutable std::mutex mutex_;  // guards the size against GetClientRect from other threads
+  int width_ = 0;
+  int height_ = 0;
+  std::vector<std::uint8_t> pixels_;
+};

@@ -1,0 +1,80 @@
+#include "win/WinWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "win/WinSurface.h"
+
+namespace {
+
+int tag = 0;
+
+TEST(WindowSurface, HasItsSizeUserPointerAndOneDeviceContext) {
+  HWND w = vhwinCreateSurface(640, 480, nullptr, &tag);
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(IsWindow(w));
+
+  RECT r{-1, -1, -1, -1};
+  ASSERT_TRUE(GetClientRect(w, &r));
+  EXPECT_EQ(r.left, 0);
+  EXPECT_EQ(r.top, 0);
+  EXPECT_EQ(r.right, 640);
+  EXPECT_EQ(r.bottom, 480);
+  EXPECT_FALSE(GetClientRect(w, nullptr));
+
+  auto surface = vhwinGetSurface(w);
+  ASSERT_NE(surface, nullptr);
+  EXPECT_EQ(surface->user(), &tag);
+  EXPECT_EQ(surface->stride(), 640 * WinSurface::kBytesPerPixel);
+
+  HDC dc = GetDC(w);
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(GetDC(w), dc);
+  EXPECT_EQ(WindowFromDC(dc), w);
+  EXPECT_EQ(ReleaseDC(w, dc), 1);
+  EXPECT_EQ(ReleaseDC(w, reinterpret_cast<HDC>(w)), 0);  // a window handle is not its DC
+  EXPECT_FALSE(IsWindow(reinterpret_cast<HWND>(dc)));
+
+  ASSERT_TRUE(DestroyWindow(w));
+  EXPECT_FALSE(IsWindow(w));
+  EXPECT_EQ(GetDC(w), nullptr);
+  EXPECT_EQ(WindowFromDC(dc), nullptr);
+  EXPECT_FALSE(GetClientRect(w, &r));
+}
+
+TEST(WindowSurface, ResizeClearsThePixelsAndRefusesBadSizes) {
+  HWND w = vhwinCreateSurface(4, 3, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  auto surface = vhwinGetSurface(w);
+  std::fill_n(surface->pixels(), surface->stride() * surface->height(), std::uint8_t{0xAB});
+
+  ASSERT_TRUE(vhwinResizeSurface(w, 5, 2));
+  EXPECT_EQ(surface->width(), 5);
+  EXPECT_EQ(surface->height(), 2);
+  EXPECT_EQ(surface->stride(), 20);
+  const std::uint8_t* p = surface->pixels();
+  EXPECT_TRUE(std::all_of(p, p + 5 * 2 * 4, [](std::uint8_t v) { return v == 0; }));
+
+  EXPECT_FALSE(vhwinResizeSurface(w, -1, 2));
+  EXPECT_FALSE(vhwinResizeSurface(w, WinSurface::kMaxSide + 1, 2));
+  EXPECT_EQ(surface->width(), 5);
+  EXPECT_TRUE(vhwinResizeSurface(w, 0, 0));  // an empty window is allowed
+  DestroyWindow(w);
+  EXPECT_FALSE(vhwinResizeSurface(w, 1, 1));
+
+  EXPECT_EQ(vhwinCreateSurface(-1, 10, nullptr, nullptr), nullptr);
+  EXPECT_EQ(vhwinCreateSurface(10, WinSurface::kMaxSide + 1, nullptr, nullptr), nullptr);
+}
+
+TEST(WindowSurface, HandlesOfDestroyedWindowsAreNeverReused) {
+  HWND first = vhwinCreateSurface(1, 1, nullptr, nullptr);
+  ASSERT_TRUE(DestroyWindow(first));
+  HWND second = vhwinCreateSurface(1, 1, nullptr, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(IsWindow(first));
+  DestroyWindow(second);
+}
+
+}  // namespace
