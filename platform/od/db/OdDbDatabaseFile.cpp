@@ -1,0 +1,56 @@
+// OdDbDatabase: writing and reading the drawing file, and the whole-database copy.
+
+#include "od/base/OdError.h"
+#include "od/base/OdFileBuf.h"
+#include "od/db/OdDbAtomicFileStream.h"
+#include "od/db/OdDbAuditInfo.h"
+#include "od/db/OdDbDatabaseImpl.h"
+#include "od/db/OdDbDrawingFile.h"
+#include "od/db/OdDbHostAppServices.h"
+
+std::vector<OdUInt8> OdDbDatabase::writeToMemory() const { return OdDbDrawingFile::write(this); }
+
+void OdDbDatabase::writeFile(OdStreamBuf* pStream, OdDb::SaveType type, OdDb::DwgVersion, bool, int) {
+  if (!pStream) throw OdError(eInvalidInput);
+  if (type != OdDb::kDwg) throw OdError(eNotImplementedYet, "only the drawing file is written here");
+  const std::vector<OdUInt8> bytes = writeToMemory();
+  const std::size_t kChunk = 1u << 20;
+  for (std::size_t at = 0; at < bytes.size(); at += kChunk)
+    pStream->putBytes(bytes.data() + at, static_cast<OdUInt32>(std::min(kChunk, bytes.size() - at)));
+  pStream->flush();
+  if (auto* atomic = dynamic_cast<OdDbAtomicFileStream*>(pStream)) atomic->commit();
+}
+
+void OdDbDatabase::writeFile(const OdString& path, OdDb::SaveType type, OdDb::DwgVersion version, bool saveThumbnail,
+                             int dxfPrecision) {
+  OdDbAtomicFileStream stream(path);
+  writeFile(&stream, type, version, saveThumbnail, dxfPrecision);
+  m_pImpl->m_fileName = path;
+}
+
+void OdDbDatabase::readFromMemory(const OdUInt8* data, std::size_t size) {
+  OdDbDrawingFile::read(this, data, size, nullptr);
+}
+
+void OdDbDatabase::recoverFromMemory(const OdUInt8* data, std::size_t size, OdDbAuditInfo* pAuditInfo) {
+  OdDbAuditInfo quiet;
+  OdDbDrawingFile::read(this, data, size, pAuditInfo ? pAuditInfo : &quiet);
+}
+
+void OdDbDatabase::readFile(const OdString& path) {
+  OdRdFileBuf file(path);
+  const OdUInt64 n = file.length();
+  if (n > 0xFFFFFFFFull) throw OdError(eOutOfMemory, "drawing file too large");
+  std::vector<OdUInt8> bytes(static_cast<std::size_t>(n));
+  if (n) file.getBytes(bytes.data(), static_cast<OdUInt32>(n));
+  readFromMemory(bytes.data(), bytes.size());
+  m_pImpl->m_fileName = path;
+}
+
+OdDbDatabasePtr OdDbDatabase::wblock() const {
+  const std::vector<OdUInt8> bytes = writeToMemory();
+  OdDbDatabasePtr copy = appServices() ? appServices()->createDatabase(false) : OdDbDatabasePtr(new OdDbDatabase, kOdRxObjAttach);
+  if (!appServices()) copy->setAppServices(nullptr);
+  copy->readFromMemory(bytes.data(), bytes.size());
+  return copy;
+}

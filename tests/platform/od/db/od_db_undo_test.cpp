@@ -1,0 +1,232 @@
+// Undo, redo and transactions.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "db_test_support.h"
+#include "od/base/OdError.h"
+#include "od/db/ExUndoController.h"
+#include "od/db/OdDbBlockTableRecord.h"
+
+namespace {
+
+OdInt32 valueOf(const OdDbObjectId& id) { return DbTestEntity::cast(id.openObject(OdDb::kForRead, true))->value(); }
+void setValue(const OdDbObjectId& id, OdInt32 v) { DbTestEntity::cast(id.openObject(OdDb::kForWrite))->setValue(v); }
+
+struct UndoCase {
+  const char* name;
+  // The step that one undo record holds; a and b exist (values 1 and 2) before it.
+  std::function<void(OdDbDatabase*, OdDbObjectId& a, OdDbObjectId& b, OdDbObjectId& made)> step;
+  // The state of a, b and made after the step, and before it (made: -1 absent, else its value).
+  OdInt32 aAfter, bAfter, madeAfter;
+  bool aErasedAfter;
+};
+
+const UndoCase kUndoCases[] = {
+    {"modify", [](OdDbDatabase*, OdDbObjectId& a, OdDbObjectId&, OdDbObjectId&) { setValue(a, 10); }, 10, 2, -1, false},
+    {"modify_twice_in_one_record",
+     [](OdDbDatabase*, OdDbObjectId& a, OdDbObjectId&, OdDbObjectId&) {
+       setValue(a, 10);
+       setValue(a, 11);
+     },
+     11, 2, -1, false},
+    {"several_objects",
+     [](OdDbDatabase*, OdDbObjectId& a, OdDbObjectId& b, OdDbObjectId&) {
+       setValue(a, 10);
+       setValue(b, 20);
+     },
+     10, 20, -1, false},
+    {"erase", [](OdDbDatabase*, OdDbObjectId& a, OdDbObjectId&, OdDbObjectId&) { a.openObject(OdDb::kForWrite)->erase(); },
+     1, 2, -1, true},
+    {"append",
+     [](OdDbDatabase* db, OdDbObjectId&, OdDbObjectId&, OdDbObjectId& made) { made = appendTestEntity(db, 30); },
+     1, 2, 30, false},
+    {"append_then_modify",
+     [](OdDbDatabase* db, OdDbObjectId&, OdDbObjectId&, OdDbObjectId& made) {
+       made = appendTestEntity(db, 30);
+       setValue(made, 31);
+     },
+     1, 2, 31, false},
+};
+
+class UndoRedo : public ::testing::TestWithParam<UndoCase> {};
+
+TEST_P(UndoRedo, UndoRestoresAndRedoReapplies) {
+  const UndoCase& c = GetParam();
+  OdDbDatabasePtr db = newTestDatabase();
+  OdDbObjectId a = appendTestEntity(db, 1), b = appendTestEntity(db, 2), made;
+  db->startUndoRecord();
+  c.step(db, a, b, made);
+  auto expectAfter = [&] {
+    EXPECT_EQ(valueOf(a), c.aAfter);
+    EXPECT_EQ(valueOf(b), c.bAfter);
+    EXPECT_EQ(a.isErased(), c.aErasedAfter);
+    if (c.madeAfter >= 0) {
+      EXPECT_FALSE(made.isErased());
+      EXPECT_EQ(valueOf(made), c.madeAfter);
+    }
+  };
+  expectAfter();
+  ASSERT_TRUE(db->hasUndo());
+  db->undo();
+  EXPECT_EQ(valueOf(a), 1);
+  EXPECT_EQ(valueOf(b), 2);
+  EXPECT_FALSE(a.isErased());
+  if (c.madeAfter >= 0) {
+    EXPECT_TRUE(made.isErased());
+    EXPECT_TRUE(made.openObject().isNull());
+    // Nor is it found in model space any more.
+    OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
+    EXPECT_FALSE(ms->entityIds().contains(made));
+  }
+  ASSERT_TRUE(db->hasRedo());
+  db->redo();
+  expectAfter();
+  db->undo();
+  db->redo();
+  expectAfter();
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, UndoRedo, ::testing::ValuesIn(kUndoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Undo, UnerasedObjectsAreErasedAgainAndNotificationsSayUndoing) {
+  // Declared first: the reactors must outlive the database they listen to.
+  EventLog log;
+  RecordingObjectReactor reactor(log);
+  OdDbDatabasePtr db = newTestDatabase();
+  const OdDbObjectId a = appendTestEntity(db, 1);
+  a.openObject(OdDb::kForWrite)->erase();
+  reactor.noteUndoing = true;
+  a.openObject(OdDb::kForRead, true)->addReactor(&reactor);
+  db->startUndoRecord();
+  a.openObject(OdDb::kForWrite, true)->erase(false);
+  log.clear();
+  db->undo();
+  EXPECT_TRUE(a.isErased());
+  const std::string h = hex(a);
+  EXPECT_EQ(log.lines, (std::vector<std::string>{"erased:" + h + ":1", "modifyUndone:" + h, "modified:" + h + ":undoing"}));
+}
+
+// Changes b whenever a is modified, also while undoing: the nested change lands in the redo
+// record, so undo and redo stay consistent.
+class FollowerReactor : public OdStaticRxObject<OdDbObjectReactor> {
+public:
+  OdDbObjectId follower;
+  void modified(const OdDbObject* o) override {
+    const OdInt32 v = static_cast<const DbTestEntity*>(o)->value();
+    DbTestEntity::cast(follower.openObject(OdDb::kForWrite))->setValue(v + 100);
+  }
+};
+
+TEST(Undo, NestedNotificationsDuringUndo) {
+  // Declared first: the reactors must outlive the database they listen to.
+  FollowerReactor follower;
+  OdDbDatabasePtr db = newTestDatabase();
+  const OdDbObjectId a = appendTestEntity(db, 1), b = appendTestEntity(db, 2);
+  follower.follower = b;
+  a.openObject()->addReactor(&follower);
+  db->startUndoRecord();
+  setValue(a, 5);
+  EXPECT_EQ(valueOf(b), 105);
+  db->undo();
+  EXPECT_EQ(valueOf(a), 1);
+  EXPECT_EQ(valueOf(b), 101);  // the follower saw a's restored value
+  db->redo();
+  EXPECT_EQ(valueOf(a), 5);
+  EXPECT_EQ(valueOf(b), 105);
+}
+
+TEST(Undo, EmptyRecordIsDroppedNotMerged) {
+  OdDbDatabasePtr db = newTestDatabase();
+  const OdDbObjectId a = appendTestEntity(db, 1);
+  db->startUndoRecord();
+  setValue(a, 2);
+  db->startUndoRecord();  // nothing recorded in this one
+  db->startUndoRecord();
+  setValue(a, 3);
+  db->undo();
+  EXPECT_EQ(valueOf(a), 2);
+  db->undo();
+  EXPECT_EQ(valueOf(a), 1);
+}
+
+TEST(Undo, KeepsAtMostTenRecords) {
+  OdDbDatabasePtr db = newTestDatabase();
+  const OdDbObjectId a = appendTestEntity(db, 0);
+  db->clearUndoHistory();
+  for (int i = 1; i <= 15; ++i) {
+    db->startUndoRecord();
+    setValue(a, i);
+  }
+  int undone = 0;
+  while (db->hasUndo()) {
+    db->undo();
+    ++undone;
+  }
+  EXPECT_EQ(undone, 10);
+  EXPECT_EQ(valueOf(a), 5);
+  EXPECT_THROW(db->undo(), OdError);
+}
+
+TEST(Undo, ByteLimitDropsOldestButKeepsNewest) {
+  ExUndoController controller;
+  controller.addRef();
+  controller.setLimits(10, 100);
+  for (int i = 0; i < 3; ++i) {
+    OdDbUndoRecord r;
+    OdDbUndoEntry e;
+    e.bytes.assign(80, 0);
+    r.add(std::move(e));
+    controller.pushUndo(std::move(r));
+  }
+  EXPECT_EQ(controller.numUndoRecords(), 1u);
+}
+
+TEST(Undo, DisabledRecordingAndNewEditClearsRedo) {
+  OdDbDatabasePtr db = newTestDatabase();
+  const OdDbObjectId a = appendTestEntity(db, 1);
+  db->clearUndoHistory();
+  db->disableUndoRecording(true);
+  setValue(a, 2);
+  db->disableUndoRecording(false);
+  EXPECT_FALSE(db->hasUndo());
+  db->startUndoRecord();
+  setValue(a, 3);
+  db->undo();
+  EXPECT_TRUE(db->hasRedo());
+  db->startUndoRecord();
+  setValue(a, 4);
+  EXPECT_FALSE(db->hasRedo());
+}
+
+TEST(Undo, HeaderVariablesAreUndone) {
+  OdDbDatabasePtr db = newTestDatabase();
+  db->clearUndoHistory();
+  db->startUndoRecord();
+  db->setLWDISPLAY(true);
+  db->undo();
+  EXPECT_FALSE(db->getLWDISPLAY());
+  db->redo();
+  EXPECT_TRUE(db->getLWDISPLAY());
+}
+
+TEST(Transactions, AbortPutsEverythingBackEvenWithUndoOff) {
+  OdDbDatabasePtr db = newTestDatabase();
+  const OdDbObjectId a = appendTestEntity(db, 1);
+  db->disableUndoRecording(true);
+  db->startTransaction();
+  setValue(a, 2);
+  db->startTransaction();
+  const OdDbObjectId made = appendTestEntity(db, 9);
+  setValue(a, 3);
+  db->endTransaction();
+  db->abortTransaction();
+  EXPECT_EQ(valueOf(a), 1);
+  EXPECT_TRUE(made.isErased());
+  EXPECT_EQ(db->numActiveTransactions(), 0);
+  EXPECT_THROW(db->endTransaction(), OdError);
+}
+
+}  // namespace
