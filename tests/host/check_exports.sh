@@ -2,8 +2,12 @@
 # Lists the dynamic symbols the library defines and fails on any that is not part of its C interface.
 set -euo pipefail
 lib=$1
-leaked=$(nm -D --defined-only "$lib" | awk '{print $3}' \
-  | grep -vE '^(vh[A-Za-z0-9_]*|ss_[a-z_]+|FreeUnmanaged[A-Za-z]*|_init|_fini|_edata|_end|__bss_start)$' || true)
+exported=$(nm -D --defined-only "$lib" | awk '{print $3}')
+if ! grep -qE '^(vh|ss_)' <<<"$exported"; then
+  echo "the library exports none of its C interface"
+  exit 1
+fi
+leaked=$(grep -vE '^(vh[A-Za-z0-9_]*|ss_[a-z_]+|FreeUnmanaged[A-Za-z]*|CallocUnmanagedMemory|_init|_fini|_edata|_end|__bss_start)$' <<<"$exported" || true)
 if [[ -n $leaked ]]; then
   echo "symbols outside the C interface:"; echo "$leaked" | head -50
   exit 1

@@ -1,0 +1,214 @@
+#include "skeleton/output.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+#include <unordered_map>
+
+#include "skeleton/skeleton_tolerances.h"
+#include "skeleton/skeleton_trace.h"
+
+namespace {
+
+constexpr double kTwoPi = 6.283185307179586;
+
+// Distance of b from the line through a and c (from a when they coincide).
+double offLine(const Point3D& a, const Point3D& b, const Point3D& c) {
+  const Vector3D u(c.x - a.x, c.y - a.y, c.z - a.z), w(b.x - a.x, b.y - a.y, b.z - a.z);
+  const double lu = u.length();
+  if (!(lu > 0)) return w.length();
+  const Vector3D x(u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x);
+  return x.length() / lu;
+}
+
+}  // namespace
+
+Output::Output(std::vector<FaceInfo> faces)
+    : info_(std::move(faces)), sides_(info_.size()), loops_(info_.size()) {
+  faceParent_.resize(info_.size());
+  for (std::size_t i = 0; i < faceParent_.size(); ++i) faceParent_[i] = static_cast<int>(i);
+}
+
+int Output::addNode(const Tuple3D& p) {
+  nodes_.emplace_back(p);
+  nodeParent_.push_back(static_cast<int>(nodes_.size() - 1));
+  return static_cast<int>(nodes_.size() - 1);
+}
+
+void Output::addBaseSide(int face, int from, int to) { addSide(face, from, to); }
+
+void Output::addSide(int face, int from, int to) {
+  if (from == to) return;
+  sides_[static_cast<std::size_t>(face)].push_back(Side{from, to});
+}
+
+int Output::faceOf(int f) const {
+  while (faceParent_[static_cast<std::size_t>(f)] != f) {
+    faceParent_[static_cast<std::size_t>(f)] =
+        faceParent_[static_cast<std::size_t>(faceParent_[static_cast<std::size_t>(f)])];
+    f = faceParent_[static_cast<std::size_t>(f)];
+  }
+  return f;
+}
+
+void Output::merge(int keep, int go) {
+  const int k = faceOf(keep), g = faceOf(go);
+  if (k != g) faceParent_[static_cast<std::size_t>(g)] = k;
+}
+
+int Output::nodeRoot(int n) const {
+  while (nodeParent_[static_cast<std::size_t>(n)] != n) {
+    nodeParent_[static_cast<std::size_t>(n)] =
+        nodeParent_[static_cast<std::size_t>(nodeParent_[static_cast<std::size_t>(n)])];
+    n = nodeParent_[static_cast<std::size_t>(n)];
+  }
+  return n;
+}
+
+void Output::calulate(double tolerance, double nodeMergeTol) {
+  // Sides traced by a corner that was born and died at one place are points, not sides: their two
+  // ends become one node so that the face walks see one vertex there.
+  for (const auto& list : sides_)
+    for (const Side& s : list) {
+      const int a = nodeRoot(s.from), b = nodeRoot(s.to);
+      if (a != b && nodes_[static_cast<std::size_t>(a)].distance(nodes_[static_cast<std::size_t>(b)]) <=
+                        nodeMergeTol)
+        nodeParent_[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
+    }
+  // Sides of merged faces move to the face they joined, base sides first.
+  for (std::size_t f = 0; f < sides_.size(); ++f) {
+    const int root = faceOf(static_cast<int>(f));
+    if (root != static_cast<int>(f)) {
+      auto& to = sides_[static_cast<std::size_t>(root)];
+      auto& from = sides_[f];
+      to.insert(to.end(), from.begin(), from.end());
+      from.clear();
+    }
+  }
+  for (std::size_t f = 0; f < sides_.size(); ++f)
+    if (faceOf(static_cast<int>(f)) == static_cast<int>(f))
+      loops_[f] = walkFace(static_cast<int>(f), tolerance, nodeMergeTol);
+}
+
+const std::vector<std::vector<Point3D>>& Output::loops(int entry) const {
+  return loops_[static_cast<std::size_t>(faceOf(entry))];
+}
+
+std::vector<std::vector<Point3D>> Output::walkFace(int face, double tolerance,
+                                                  double straightTol) {
+  std::vector<std::vector<Point3D>> result;
+  const FaceInfo& fi = info_[static_cast<std::size_t>(face)];
+  // The face in its own 2D frame, where its boundary runs counter-clockwise.
+  auto project = [&](int n, double& u, double& v) {
+    const Point3D& p = nodes_[static_cast<std::size_t>(n)];
+    if (fi.vertical) {
+      u = p.x * fi.dx + p.y * fi.dy;
+      v = p.z;
+    } else {
+      u = p.x;
+      v = p.y;
+    }
+  };
+
+  // Directed sides on root nodes; a side and its reverse inside one face cancel out.
+  std::vector<Side> sides;
+  {
+    std::unordered_map<std::uint64_t, int> index;
+    for (const Side& s0 : sides_[static_cast<std::size_t>(face)]) {
+      const Side s{nodeRoot(s0.from), nodeRoot(s0.to)};
+      if (s.from == s.to) continue;
+      const std::uint64_t rev = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.to)) << 32) |
+                                static_cast<std::uint32_t>(s.from);
+      auto it = index.find(rev);
+      if (it != index.end() && it->second >= 0) {
+        sides[static_cast<std::size_t>(it->second)].from = -1;
+        it->second = -1;
+        continue;
+      }
+      const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.from)) << 32) |
+                                static_cast<std::uint32_t>(s.to);
+      if (index.count(key) && index[key] >= 0) continue;  // the same side twice
+      index[key] = static_cast<int>(sides.size());
+      sides.push_back(s);
+    }
+  }
+  std::unordered_map<int, std::vector<int>> out;
+  for (std::size_t i = 0; i < sides.size(); ++i)
+    if (sides[i].from >= 0) out[sides[i].from].push_back(static_cast<int>(i));
+  std::vector<char> used(sides.size(), 0);
+
+  const std::size_t stepLimit = sides.size() + 2;
+  for (std::size_t first = 0; first < sides.size(); ++first) {
+    if (sides[first].from < 0 || used[first]) continue;
+    std::vector<int> nodes;
+    std::size_t cur = first;
+    bool closed = false;
+    for (std::size_t step = 0; step <= stepLimit; ++step) {
+      used[cur] = 1;
+      nodes.push_back(sides[cur].from);
+      const int at = sides[cur].to;
+      double ux, uy, vx, vy;
+      project(sides[cur].from, ux, uy);
+      project(at, vx, vy);
+      const double back = std::atan2(uy - vy, ux - vx);
+      int best = -1;
+      double bestTurn = 1e300;
+      auto it = out.find(at);
+      if (it != out.end())
+        for (int cand : it->second) {
+          if (used[static_cast<std::size_t>(cand)] && static_cast<std::size_t>(cand) != first) continue;
+          double wx, wy;
+          project(sides[static_cast<std::size_t>(cand)].to, wx, wy);
+          // The next side keeps the face on the left: the smallest clockwise turn from the way back.
+          double turn = back - std::atan2(wy - vy, wx - vx);
+          while (turn <= 0) turn += kTwoPi;
+          while (turn > kTwoPi) turn -= kTwoPi;
+          if (turn < bestTurn) {
+            bestTurn = turn;
+            best = cand;
+          }
+        }
+      if (best < 0) break;  // an open trace: the loop is abandoned
+      if (static_cast<std::size_t>(best) == first) {
+        closed = true;
+        break;
+      }
+      cur = static_cast<std::size_t>(best);
+    }
+    if (!closed) continue;
+
+    std::vector<Point3D> pts;
+    for (int n : nodes) {
+      const Point3D& p = nodes_[static_cast<std::size_t>(n)];
+      if (!pts.empty() && (p.distance(pts.back()) <= tolerance ||
+                           (pts.size() > 1 && p.distance(pts.front()) <= tolerance)))
+        continue;
+      pts.push_back(p);
+    }
+    if (pts.size() > 2) {
+      // Straight-through and spike points carry no shape; judged on the unchanged loop. A point
+      // goes only when it lies on the line of its neighbours: judging by the turning angle would
+      // also drop genuine corners of long sides and change the face.
+      std::vector<char> drop(pts.size(), 0);
+      for (std::size_t i = 0; i < pts.size(); ++i)
+        if (offLine(pts[(i + pts.size() - 1) % pts.size()], pts[i], pts[(i + 1) % pts.size()]) <=
+            straightTol)
+          drop[i] = 1;
+      std::vector<Point3D> kept;
+      for (std::size_t i = 0; i < pts.size(); ++i)
+        if (!drop[i]) kept.push_back(pts[i]);
+      pts.swap(kept);
+    }
+    if (pts.size() < 3) {
+      if (SkeletonTrace::enabled()) {
+        std::ostringstream s;
+        s << "***Didn't add poly to points, as size is only " << pts.size();
+        SkeletonTrace::line(SkeletonStream::Out, s.str());
+      }
+      continue;
+    }
+    if (SkeletonTrace::enabled()) SkeletonTrace::line(SkeletonStream::Out, "***Added poly to points!***");
+    result.push_back(std::move(pts));
+  }
+  return result;
+}

@@ -1,0 +1,348 @@
+#include "skeleton/skeleton.h"
+
+#include <algorithm>
+#include <cmath>
+#include <sstream>
+
+#include "skeleton/co_sited_collision.h"
+#include "skeleton/skeleton_trace.h"
+
+namespace {
+
+void traceOut(const std::string& s) { SkeletonTrace::line(SkeletonStream::Out, s); }
+void traceErr(const std::string& s) { SkeletonTrace::line(SkeletonStream::Err, s); }
+
+}  // namespace
+
+Skeleton::Skeleton(const std::vector<Point3D>& points, std::vector<Machine*> machines)
+    : machines_(std::move(machines)), queue_(*this) {
+  setup(points);
+}
+
+Corner* Skeleton::makeCorner(const Tuple3D& p, int node) {
+  corners_.emplace_back(p);
+  Corner* c = &corners_.back();
+  c->birthNode = node;
+  return c;
+}
+
+void Skeleton::attach(Corner* c) {
+  c->live = true;
+  c->nextL->touchingCorners.push_back(c);
+  if (c->prevL != c->nextL) c->prevL->touchingCorners.push_back(c);
+}
+
+void Skeleton::kill(Corner* c, int node) {
+  if (!c->live) return;
+  c->live = false;
+  ++c->version;
+  c->prevL->removeTouching(c);
+  c->nextL->removeTouching(c);
+  // The trace rises with the face of prevL on its left and the face of nextL on its right.
+  output_->addSide(c->prevL->face, c->birthNode, node);
+  output_->addSide(c->nextL->face, node, c->birthNode);
+}
+
+std::size_t Skeleton::liveCornerCount() const {
+  std::size_t n = 0;
+  for (const Corner& c : corners_) n += c.live ? 1 : 0;
+  return n;
+}
+
+void Skeleton::setup(const std::vector<Point3D>& points) {
+  const std::size_t n = points.size();
+  inputCount_ = n;
+  minX = minY = 1e300;
+  maxX = maxY = -1e300;
+  for (const Point3D& p : points) {
+    minX = std::min(minX, p.x);
+    maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y);
+    maxY = std::max(maxY, p.y);
+  }
+  const double size = std::max(maxX - minX, maxY - minY);
+  eventTol_ = kSkeletonEventTol * std::max(size, 1e-300);
+  if (!(size > 0)) throw SkeletonInputError("outline has no extent");
+
+  double area2 = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point3D& a = points[i];
+    const Point3D& b = points[(i + 1) % n];
+    area2 += a.x * b.y - b.x * a.y;
+    if (std::fabs(a.z - points[0].z) > eventTol_)
+      throw SkeletonInputError("corners lie at different heights");
+  }
+  if (!(area2 > eventTol_ * size)) throw SkeletonInputError("outline is clockwise or has no area");
+
+  // A corner on top of the next one opens no edge: that edge gets no face.
+  std::vector<std::size_t> kept;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point3D& a = points[i];
+    const Point3D& b = points[(i + 1) % n];
+    if (std::hypot(b.x - a.x, b.y - a.y) > eventTol_) kept.push_back(i);
+  }
+  if (kept.size() < 3) throw SkeletonInputError("fewer than three distinct corners");
+
+  std::vector<Output::FaceInfo> info(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Point3D& a = points[i];
+    const Point3D& b = points[(i + 1) % n];
+    const double len = std::hypot(b.x - a.x, b.y - a.y);
+    if (len > 0) info[i] = Output::FaceInfo{(b.x - a.x) / len, (b.y - a.y) / len, false};
+  }
+  // Output node i is input point i.
+  std::vector<Corner*> ring;
+  for (std::size_t i : kept) ring.push_back(makeCorner(points[i], static_cast<int>(i)));
+
+  for (std::size_t j = 0; j < ring.size(); ++j) {
+    Corner* a = ring[j];
+    Corner* b = ring[(j + 1) % ring.size()];
+    edgeStore_.emplace_back(a, b);
+    Edge* e = &edgeStore_.back();
+    Machine* m = machines_[kept[j]];
+    m->addNextEvent();
+    e->machine = m;
+    e->angle = m->currentAngle;
+    e->face = static_cast<int>(kept[j]);
+    e->computePlane();
+    edges_.push_back(e);
+    a->nextL = e;
+    b->prevL = e;
+    a->nextC = b;
+    b->prevC = a;
+    // Steep faces are walked in their own vertical plane, where their outline is well shaped.
+    info[kept[j]].vertical = e->angle < kSkeletonVerticalWalkAngle;
+  }
+  output_ = std::make_unique<Output>(info);
+  for (std::size_t i = 0; i < n; ++i) output_->addNode(points[i]);
+  for (Edge* e : edges_) output_->addBaseSide(e->face, e->start->birthNode, e->end->birthNode);
+  for (Corner* c : ring) attach(c);
+  for (Edge* e : edges_) lines_.push_back(EdgeLine{e->nx, e->ny, e->k, e->s, e->z0, e});
+
+  // Consecutive edges on one line with one angle rise as one face: the corner between them goes.
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (Corner* c : ring) {
+      if (!c->live || c->nextC == c->prevC) continue;
+      const Edge& a = *c->prevL;
+      const Edge& b = *c->nextL;
+      const double cross = a.dx * b.dy - a.dy * b.dx;
+      const double dot = a.dx * b.dx + a.dy * b.dy;
+      if (std::fabs(cross) > kSkeletonParallelTol || dot < 0 ||
+          std::fabs(a.angle - b.angle) > kSkeletonSameAngleTol)
+        continue;
+      output_->merge(a.face, b.face);
+      Edge* go = c->nextL;
+      Corner* w = c->nextC;
+      c->live = false;
+      c->prevL->removeTouching(c);
+      go->removeTouching(c);
+      go->removeTouching(w);
+      w->prevL = c->prevL;
+      c->prevL->touchingCorners.push_back(w);
+      c->prevC->nextC = w;
+      w->prevC = c->prevC;
+      changed = true;
+    }
+  }
+
+  std::vector<Corner*> live;
+  for (Corner* c : ring) {
+    if (!c->live) continue;
+    live.push_back(c);
+    if (SkeletonTrace::enabled()) traceOut("Created corner: " + c->text());
+  }
+  settle(live, 0);
+}
+
+void Skeleton::settle(std::vector<Corner*> created, double h) {
+  // Corners without a bisector are resolved where they arise; each resolution may leave new ones.
+  std::vector<Corner*> moving;
+  std::size_t guard = 0;
+  const std::size_t guardLimit = 16 * (inputCount_ + 8);
+  for (std::size_t i = 0; i < created.size(); ++i) {
+    Corner* c = created[i];
+    if (!c->live) continue;
+    if (c->nextC == c || c->nextL == c->prevL) {
+      // A loop of one corner has closed.
+      kill(c, c->birthNode);
+      continue;
+    }
+    c->computeMotion();
+    if (c->motion == Corner::Motion::Moving) {
+      moving.push_back(c);
+      continue;
+    }
+    if (++guard > guardLimit) {
+      traceErr("skeleton: too many corners without a bisector at height " + std::to_string(h));
+      break;
+    }
+    if (c->motion == Corner::Motion::Spike)
+      resolveSpike(c, h, created);
+    else
+      resolveHorizontal(c, h, created);
+  }
+  // Queue the events of the survivors and of the neighbours whose next or previous corner changed.
+  const std::uint32_t stamp = nextStamp();
+  std::vector<Corner*> refresh;
+  auto add = [&](Corner* c) {
+    if (c && c->live && c->mark != stamp && c->motion == Corner::Motion::Moving) {
+      c->mark = stamp;
+      refresh.push_back(c);
+    }
+  };
+  for (Corner* c : moving) {
+    add(c);
+    if (c->live) {
+      add(c->prevC);
+      add(c->nextC);
+    }
+  }
+  for (Corner* c : refresh)
+    if (c->live) queue_.addCorner(c);
+}
+
+void Skeleton::resolveSpike(Corner* n, double h, std::vector<Corner*>& created) {
+  // The two edges run back along one line: the spike between them closes at once, tracing a ridge
+  // to the nearer of its two neighbours.
+  Corner* u = n->prevC;
+  Corner* w = n->nextC;
+  const Tuple3D pu = u->positionAtHeight(h), pw = w->positionAtHeight(h);
+  const double du = std::hypot(pu.x - n->x, pu.y - n->y);
+  const double dw = std::hypot(pw.x - n->x, pw.y - n->y);
+  const bool toW = dw <= du;
+  const Tuple3D target = toW ? pw : pu;
+  CoSitedCollision group(*this, Point3D(target.x, target.y, h));
+  group.forced = n;
+  group.seeds.push_back(toW ? w : u);
+  if (std::fabs(du - dw) <= eventTol_) group.seeds.push_back(toW ? u : w);
+  if (!group.collectChains()) {
+    traceErr("skeleton: spike at " + n->text() + " could not close");
+    kill(n, n->birthNode);
+    return;
+  }
+  group.resolveChains();
+  for (Corner* c : group.created()) created.push_back(c);
+}
+
+void Skeleton::resolveHorizontal(Corner* n, double h, std::vector<Corner*>& created) {
+  // Two edges on one line with different angles: the steeper face rises over both, and the
+  // shallower one ends at this height with a horizontal side along the line.
+  Edge* a = n->prevL;
+  Edge* b = n->nextL;
+  const bool keepPrev = a->angle < b->angle;
+  Corner* far = keepPrev ? n->nextC : n->prevC;
+  if (far == n->prevC && far == n->nextC) {
+    kill(far, far->birthNode);
+    kill(n, n->birthNode);
+    return;
+  }
+  const Tuple3D pf = far->positionAtHeight(h);
+  const int farNode = out().addNode(Point3D(pf.x, pf.y, h));
+  const int here = n->birthNode;
+  Edge* shallow = keepPrev ? b : a;
+  Edge* steep = keepPrev ? a : b;
+  if (keepPrev) {
+    output_->addSide(shallow->face, farNode, here);
+    output_->addSide(steep->face, here, farNode);
+  } else {
+    output_->addSide(shallow->face, here, farNode);
+    output_->addSide(steep->face, farNode, here);
+  }
+  Corner* before = keepPrev ? n->prevC : far->prevC;
+  Corner* after = keepPrev ? far->nextC : n->nextC;
+  Edge* prevL = keepPrev ? a : far->prevL;
+  Edge* nextL = keepPrev ? far->nextL : b;
+  kill(n, here);
+  kill(far, farNode);
+  Corner* m = makeCorner(Point3D(pf.x, pf.y, h), farNode);
+  m->prevL = prevL;
+  m->nextL = nextL;
+  m->prevC = before;
+  m->nextC = after;
+  before->nextC = m;
+  after->prevC = m;
+  attach(m);
+  created.push_back(m);
+}
+
+void Skeleton::run() {
+  validate();
+  const std::size_t limit = static_cast<std::size_t>(kSkeletonEventsPerCorner) * (inputCount_ + 8);
+  std::size_t count = 0;
+  for (;;) {
+    HeightCollision hc = queue_.poll();
+    if (hc.collisions.empty()) break;
+    if (++count > limit) {
+      traceErr("skeleton: stopped after " + std::to_string(limit) + " events");
+      break;
+    }
+    if (SkeletonTrace::enabled()) {
+      std::ostringstream s;
+      s << "***About to process he with height " << hc.height << " of type HeightCollision";
+      traceOut(s.str());
+    }
+    try {
+      processHeightCollision(hc);
+    } catch (const std::exception& e) {
+      traceErr(e.what());
+    }
+  }
+  const std::size_t left = liveCornerCount();
+  if (left) traceErr("skeleton: " + std::to_string(left) + " corners left open");
+  output_->calulate(tolerance, eventTol_);
+}
+
+void Skeleton::processHeightCollision(const HeightCollision& hc) {
+  // Group the collisions of this height by place; each group is resolved on its own.
+  std::vector<CoSitedCollision> groups;
+  for (const EdgeCollision& ec : hc.collisions) {
+    CoSitedCollision* g = nullptr;
+    for (CoSitedCollision& cand : groups)
+      if (cand.location.distance(ec.location) <= eventTol_ * 4) {
+        g = &cand;
+        break;
+      }
+    if (!g) {
+      groups.emplace_back(*this, ec.location);
+      g = &groups.back();
+    }
+    g->seeds.push_back(ec.corner);
+    if (ec.partner) g->seeds.push_back(ec.partner);
+    if (ec.split) g->hitEdges.push_back(ec.edgeC);
+  }
+  for (CoSitedCollision& g : groups) {
+    if (!g.collectChains()) continue;
+    g.resolveChains();
+    height = std::max(height, g.location.z);
+    settle(g.created(), g.location.z);
+  }
+}
+
+int Skeleton::validate() const {
+  int errors = 0;
+  for (const Corner& c : corners_) {
+    if (!c.live) continue;
+    auto fail = [&](int line) {
+      ++errors;
+      std::ostringstream s;
+      s << " validate error on corner " << static_cast<const void*>(&c) << " on line " << line;
+      traceErr(s.str());
+    };
+    if (!c.nextC || !c.prevC || c.nextC->prevC != &c || c.prevC->nextC != &c) fail(438);
+    else if (c.nextL != c.nextC->prevL) fail(449);
+    else if (!c.nextC->live || !c.prevC->live) fail(454);
+    else if (std::find(c.nextL->touchingCorners.begin(), c.nextL->touchingCorners.end(), &c) ==
+                 c.nextL->touchingCorners.end() ||
+             std::find(c.prevL->touchingCorners.begin(), c.prevL->touchingCorners.end(), &c) ==
+                 c.prevL->touchingCorners.end())
+      fail(467);
+  }
+  for (const Edge* e : edges_)
+    for (const Corner* c : e->touchingCorners)
+      if (!c->live || (c->nextL != e && c->prevL != e)) {
+        ++errors;
+        traceErr(" on edge is " + e->text() + " validate error: stale corner");
+      }
+  return errors;
+}

@@ -1,0 +1,77 @@
+// The weighted straight-skeleton solver: moves the wavefront of one closed outline upwards, event
+// by event in height order, and traces every face in its Output.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "skeleton/collision_q.h"
+#include "skeleton/corner.h"
+#include "skeleton/edge.h"
+#include "skeleton/machine.h"
+#include "skeleton/output.h"
+
+// Raised for an outline the solver refuses (too few distinct corners, clockwise or degenerate).
+class SkeletonInputError : public std::runtime_error {
+public:
+  using std::runtime_error::runtime_error;
+};
+
+// An input edge's moving line, packed for the split scan: n·p = k + s·(h − z0).
+struct EdgeLine {
+  double nx, ny, k, s, z0;
+  Edge* edge;
+};
+
+class Skeleton {
+public:
+  // points: the outline, counter-clockwise; machines[i] sets the angle of the edge from point i.
+  Skeleton(const std::vector<Point3D>& points, std::vector<Machine*> machines);
+
+  double tolerance = kSkeletonDefaultTolerance;  // merge distance of face points
+  double height = 0;                             // height of the last event that changed topology
+
+  // Processes every event, then assembles the faces.
+  void run();
+  const Output& output() const { return *output_; }
+  // Checks the loop links and edge corner sets; prints every breach and returns their count.
+  int validate() const;
+  std::size_t liveCornerCount() const;
+
+  // --- used by the queue and the collision groups ---
+  double eventTol() const { return eventTol_; }
+  double minX, minY, maxX, maxY;
+  const std::vector<Edge*>& inputEdges() const { return edges_; }
+  const std::vector<EdgeLine>& edgeLines() const { return lines_; }
+  CollisionQ& queue() { return queue_; }
+  Output& out() { return *output_; }
+  std::uint32_t nextStamp() { return ++stamp_; }
+  Corner* makeCorner(const Tuple3D& p, int node);
+  // The corner ends at node: its trace becomes a side of both its faces.
+  void kill(Corner* c, int node);
+  // Links a corner into its edges' corner sets and the live wavefront.
+  void attach(Corner* c);
+  // Resolves corners without a bisector, then queues the events of the new corners and of their
+  // neighbours.
+  void settle(std::vector<Corner*> created, double h);
+
+private:
+  void setup(const std::vector<Point3D>& points);
+  void resolveSpike(Corner* n, double h, std::vector<Corner*>& created);
+  void resolveHorizontal(Corner* n, double h, std::vector<Corner*>& created);
+  void processHeightCollision(const HeightCollision& hc);
+
+  std::deque<Corner> corners_;
+  std::deque<Edge> edgeStore_;
+  std::vector<Edge*> edges_;
+  std::vector<EdgeLine> lines_;
+  std::vector<Machine*> machines_;
+  std::unique_ptr<Output> output_;
+  CollisionQ queue_;
+  double eventTol_ = 0;
+  std::uint32_t stamp_ = 0;
+  std::size_t inputCount_ = 0;
+};

@@ -1,0 +1,233 @@
+// The C entry points: the documented edge cases, refused input and the ownership of results.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "skeleton/output_face_compare.h"
+#include "skeleton/skeleton_trace.h"
+#include "skeleton_test_util.h"
+#include "vhcad/skeleton.h"
+
+using namespace sktest;
+
+namespace {
+
+constexpr double kQuarterPi = 0.7853981633974483;
+
+std::vector<ss_input_corner> corners(const std::vector<P2>& outline, double angle) {
+  std::vector<ss_input_corner> in;
+  for (const P2& p : outline) in.push_back(ss_input_corner{p.x, p.y, 0, angle});
+  return in;
+}
+
+bool hasPoint(const Face& f, double x, double y, double z) {
+  for (const auto& p : f.points)
+    if (std::fabs(p[0] - x) < 1e-9 && std::fabs(p[1] - y) < 1e-9 && std::fabs(p[2] - z) < 1e-9) return true;
+  return false;
+}
+
+ss_output_face asFace(std::vector<double>& pts) {
+  return ss_output_face{static_cast<int32_t>(pts.size() / 3), 0, pts.data()};
+}
+
+}  // namespace
+
+// Each side 10 at 45°: the four hips meet above the centre at half the side.
+TEST(SkeletonEntry, SquareGivesFourTrianglesMeetingAtHeightFive) {
+  const SkeletonRun r = run(rectangle(10, 10), kQuarterPi);
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(r.faceCount, 4);
+  for (const Face& f : r.faces) {
+    EXPECT_EQ(f.points.size(), 3u);
+    EXPECT_TRUE(hasPoint(f, 5, 5, 5));
+  }
+  std::vector<std::vector<double>> flat;
+  for (const Face& f : r.faces) {
+    flat.emplace_back();
+    for (const auto& p : f.points) flat.back().insert(flat.back().end(), p.begin(), p.end());
+  }
+  for (std::size_t i = 0; i < flat.size(); ++i)
+    for (std::size_t j = i + 1; j < flat.size(); ++j)
+      EXPECT_FALSE(isSameOutputFace(asFace(flat[i]), asFace(flat[j])));
+}
+
+// 20 × 10 with vertical gables on the short sides: the ridge runs the whole length at height 5.
+TEST(SkeletonEntry, RectangleWithTwoGablesGivesVerticalTrianglesAndSlopedQuads) {
+  const std::vector<P2> o = rectangle(20, 10);
+  const SkeletonRun r = run(o, {kQuarterPi, 0, kQuarterPi, 0});
+  ASSERT_TRUE(r.ok);
+  ASSERT_EQ(r.faceCount, 4);
+  const int bottom = faceOfEdge(r, o[0], o[1]), right = faceOfEdge(r, o[1], o[2]);
+  const int top = faceOfEdge(r, o[2], o[3]), left = faceOfEdge(r, o[3], o[0]);
+  ASSERT_TRUE(bottom >= 0 && right >= 0 && top >= 0 && left >= 0);
+  EXPECT_EQ(r.faces[static_cast<std::size_t>(bottom)].points.size(), 4u);
+  EXPECT_EQ(r.faces[static_cast<std::size_t>(top)].points.size(), 4u);
+  for (int g : {right, left}) {
+    const Face& f = r.faces[static_cast<std::size_t>(g)];
+    ASSERT_EQ(f.points.size(), 3u);
+    for (const auto& p : f.points) EXPECT_NEAR(p[0], f.points[0][0], 1e-12);  // in the gable's plane
+  }
+  EXPECT_TRUE(hasPoint(r.faces[static_cast<std::size_t>(right)], 20, 5, 5));
+  EXPECT_TRUE(hasPoint(r.faces[static_cast<std::size_t>(left)], 0, 5, 5));
+}
+
+TEST(SkeletonEntry, ThreeCornersRunAndFewerReturnNullLeavingTheCountAlone) {
+  const SkeletonRun tri = run({{0, 0}, {4, 0}, {0, 3}}, kQuarterPi);
+  EXPECT_TRUE(tri.ok);
+  EXPECT_EQ(tri.faceCount, 3);
+  for (int n : {2, 1, 0}) {
+    ScopedSkeletonTrace mute(nullptr);
+    std::vector<ss_input_corner> in = corners({{0, 0}, {4, 0}}, kQuarterPi);
+    int count = 77;
+    EXPECT_EQ(ss_skeleton(in.data(), n, &count, 0.001), nullptr) << n;
+    EXPECT_EQ(count, 77);
+  }
+}
+
+// (0,0)-(5,0)-(10,0) on one line with one angle: one face, listed under both edges.
+TEST(SkeletonEntry, CollinearEdgesWithOneAngleGiveOneFaceUnderTwoEntries) {
+  ScopedSkeletonTrace mute(nullptr);
+  std::vector<ss_input_corner> in = corners({{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}}, kQuarterPi);
+  int count = 0;
+  ss_output_face* faces = ss_skeleton(in.data(), 5, &count, 0.001);
+  ASSERT_NE(faces, nullptr);
+  ASSERT_EQ(count, 5);
+  int same = 0;
+  for (int i = 0; i < count; ++i)
+    for (int j = i + 1; j < count; ++j)
+      if (isSameOutputFace(faces[i], faces[j])) {
+        ++same;
+        ASSERT_EQ(faces[i].pointCount, faces[j].pointCount);
+        for (int k = 0; k < 3 * faces[i].pointCount; ++k) EXPECT_EQ(faces[i].points[k], faces[j].points[k]);
+      }
+  EXPECT_EQ(same, 1);
+  ss_cleanup();
+}
+
+TEST(SkeletonEntry, CleanupIsHarmlessTwiceAndBeforeAnyRun) {
+  ss_cleanup();
+  ss_cleanup();
+  const SkeletonRun r = run(rectangle(10, 10), kQuarterPi);  // runs its own ss_cleanup
+  EXPECT_TRUE(r.ok);
+  ss_cleanup();
+  ss_cleanup();
+}
+
+// A caller that runs twice before cleaning up may still read the first array.
+TEST(SkeletonEntry, EarlierResultStaysReadableUntilCleanup) {
+  ScopedSkeletonTrace mute(nullptr);
+  std::vector<ss_input_corner> a = corners(rectangle(10, 10), kQuarterPi);
+  std::vector<ss_input_corner> b = corners(rectangle(20, 10), kQuarterPi);
+  int na = 0, nb = 0;
+  ss_output_face* fa = ss_skeleton(a.data(), 4, &na, 0.001);
+  ss_output_face* fb = ss_skeleton(b.data(), 4, &nb, 0.001);
+  ASSERT_TRUE(fa && fb);
+  ASSERT_EQ(na, 4);
+  EXPECT_EQ(fa[0].pointCount, 3);
+  EXPECT_DOUBLE_EQ(fa[0].points[0], 0.0);
+  EXPECT_EQ(nb, 4);
+  ss_cleanup();
+}
+
+TEST(SkeletonEntry, EveryInputCornerWritesOneCreatedLine) {
+  std::vector<std::string> out;
+  ScopedSkeletonTrace capture([&](SkeletonStream s, std::string_view line) {
+    if (s == SkeletonStream::Out && line.rfind("Created corner: ", 0) == 0) out.emplace_back(line);
+  });
+  std::vector<ss_input_corner> in = corners({{0, 0}, {4, 0}, {4, 2}, {0, 2}}, kQuarterPi);
+  int count = 0;
+  ASSERT_NE(ss_skeleton(in.data(), 4, &count, 0.001), nullptr);
+  ss_cleanup();
+  ASSERT_EQ(out.size(), 4u);
+  EXPECT_EQ(out[1], "Created corner: (4, 0, 0)");
+}
+
+TEST(SkeletonEntry, MutedTraceWritesNothing) {
+  std::vector<std::string> lines;
+  ScopedSkeletonTrace capture([&](SkeletonStream, std::string_view l) { lines.emplace_back(l); });
+  {
+    ScopedSkeletonTrace mute(nullptr);
+    const SkeletonRun r = run(rectangle(10, 10), kQuarterPi);
+    EXPECT_TRUE(r.ok);
+  }
+  EXPECT_TRUE(lines.empty());
+}
+
+struct RefusedCase {
+  const char* name;
+  std::vector<ss_input_corner> in;
+  double tolerance;
+};
+
+class SkeletonRefused : public ::testing::TestWithParam<RefusedCase> {};
+
+// Refused outlines give null, leave the count alone and explain why on the error stream.
+TEST_P(SkeletonRefused, ReturnsNullWithAReason) {
+  std::vector<std::string> err;
+  ScopedSkeletonTrace capture([&](SkeletonStream s, std::string_view l) {
+    if (s == SkeletonStream::Err) err.emplace_back(l);
+  });
+  std::vector<ss_input_corner> in = GetParam().in;
+  int count = 77;
+  EXPECT_EQ(ss_skeleton(in.data(), static_cast<int>(in.size()), &count, GetParam().tolerance), nullptr);
+  EXPECT_EQ(count, 77);
+  ASSERT_FALSE(err.empty());
+  EXPECT_EQ(err.back().rfind("ss_skeleton: ", 0), 0u);
+  ss_cleanup();
+}
+
+const RefusedCase kRefused[] = {
+    {"nan_coordinate", {{0, 0, 0, 0.7}, {NAN, 0, 0, 0.7}, {4, 4, 0, 0.7}}, 0.001},
+    {"infinite_coordinate", {{0, 0, 0, 0.7}, {4, 0, 0, 0.7}, {4, INFINITY, 0, 0.7}}, 0.001},
+    {"horizontal_face", {{0, 0, 0, 1.5707963267948966}, {4, 0, 0, 0.7}, {4, 4, 0, 0.7}}, 0.001},
+    {"negative_angle", {{0, 0, 0, -0.1}, {4, 0, 0, 0.7}, {4, 4, 0, 0.7}}, 0.001},
+    {"nan_angle", {{0, 0, 0, NAN}, {4, 0, 0, 0.7}, {4, 4, 0, 0.7}}, 0.001},
+    {"clockwise", {{0, 0, 0, 0.7}, {0, 4, 0, 0.7}, {4, 4, 0, 0.7}, {4, 0, 0, 0.7}}, 0.001},
+    {"collinear_only", {{0, 0, 0, 0.7}, {2, 0, 0, 0.7}, {4, 0, 0, 0.7}}, 0.001},
+    {"two_distinct_corners", {{0, 0, 0, 0.7}, {4, 0, 0, 0.7}, {4, 0, 0, 0.7}}, 0.001},
+    {"mixed_heights", {{0, 0, 0, 0.7}, {4, 0, 1, 0.7}, {4, 4, 0, 0.7}}, 0.001},
+    {"negative_tolerance", {{0, 0, 0, 0.7}, {4, 0, 0, 0.7}, {4, 4, 0, 0.7}}, -1},
+};
+
+INSTANTIATE_TEST_SUITE_P(Input, SkeletonRefused, ::testing::ValuesIn(kRefused),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SkeletonEntry, NullFaceCountIsRefused) {
+  ScopedSkeletonTrace mute(nullptr);
+  std::vector<ss_input_corner> in = corners(rectangle(4, 4), kQuarterPi);
+  EXPECT_EQ(ss_skeleton(in.data(), 4, nullptr, 0.001), nullptr);
+  ss_cleanup();
+}
+
+struct SameFaceCase {
+  const char* name;
+  std::vector<double> a, b;
+  bool same;
+};
+
+class SkeletonSameFace : public ::testing::TestWithParam<SameFaceCase> {};
+
+TEST_P(SkeletonSameFace, MatchesExpectation) {
+  std::vector<double> a = GetParam().a, b = GetParam().b;
+  EXPECT_EQ(isSameOutputFace(asFace(a), asFace(b)), GetParam().same);
+}
+
+const SameFaceCase kSameFace[] = {
+    {"identical", {0, 0, 0, 1, 0, 0, 1, 1, 1}, {0, 0, 0, 1, 0, 0, 1, 1, 1}, true},
+    {"rotated", {0, 0, 0, 1, 0, 0, 1, 1, 1}, {1, 0, 0, 1, 1, 1, 0, 0, 0}, true},
+    {"reversed", {0, 0, 0, 1, 0, 0, 1, 1, 1}, {1, 1, 1, 1, 0, 0, 0, 0, 0}, true},
+    {"point_off_by_4e-5", {0, 0, 0, 1, 0, 0, 1, 1, 1}, {0, 0, 0, 1, 0, 0, 1, 1, 1.00004}, false},
+    {"point_off_by_1e-5", {0, 0, 0, 1, 0, 0, 1, 1, 1}, {0, 0, 0, 1, 0, 0, 1, 1, 1.00001}, true},
+    {"different_counts", {0, 0, 0, 1, 0, 0, 1, 1, 1}, {0, 0, 0, 1, 0, 0}, false},
+    {"both_empty", {}, {}, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Faces, SkeletonSameFace, ::testing::ValuesIn(kSameFace),
+                         [](const auto& info) {
+                           std::string n = info.param.name;
+                           for (char& c : n)
+                             if (c == '-') c = '_';
+                           return n;
+                         });

@@ -1,0 +1,130 @@
+#include "skeleton_test_util.h"
+
+#include <cmath>
+#include <random>
+
+#include "skeleton/skeleton_trace.h"
+
+namespace sktest {
+
+SkeletonRun run(const std::vector<P2>& outline, const std::vector<double>& angles, double tolerance) {
+  ScopedSkeletonTrace mute(nullptr);
+  std::vector<ss_input_corner> in;
+  for (std::size_t i = 0; i < outline.size(); ++i)
+    in.push_back(ss_input_corner{outline[i].x, outline[i].y, 0, angles[i]});
+  SkeletonRun r;
+  int count = -1;
+  ss_output_face* faces = ss_skeleton(in.data(), static_cast<int>(in.size()), &count, tolerance);
+  r.ok = faces != nullptr;
+  r.faceCount = count;
+  for (int i = 0; faces && i < count; ++i) {
+    Face f;
+    for (int k = 0; k < faces[i].pointCount; ++k)
+      f.points.push_back({faces[i].points[3 * k], faces[i].points[3 * k + 1], faces[i].points[3 * k + 2]});
+    r.faces.push_back(f);
+  }
+  ss_cleanup();
+  return r;
+}
+
+SkeletonRun run(const std::vector<P2>& outline, double angle, double tolerance) {
+  return run(outline, std::vector<double>(outline.size(), angle), tolerance);
+}
+
+int faceOfEdge(const SkeletonRun& r, const P2& p, const P2& q) {
+  auto near = [](const std::vector<double>& a, const P2& b) {
+    return (a[0] - b.x) * (a[0] - b.x) + (a[1] - b.y) * (a[1] - b.y) + a[2] * a[2] < 1e-9;
+  };
+  for (std::size_t f = 0; f < r.faces.size(); ++f) {
+    const auto& pts = r.faces[f].points;
+    const std::size_t m = pts.size();
+    for (std::size_t k = 0; k < m; ++k)
+      if (near(pts[k], p) && (near(pts[(k + 1) % m], q) || near(pts[(k + m - 1) % m], q)))
+        return static_cast<int>(f);
+  }
+  return -1;
+}
+
+double signedArea(const std::vector<P2>& poly) {
+  double a = 0;
+  for (std::size_t i = 0; i < poly.size(); ++i) {
+    const P2& p = poly[i];
+    const P2& q = poly[(i + 1) % poly.size()];
+    a += p.x * q.y - q.x * p.y;
+  }
+  return a / 2;
+}
+
+std::vector<P2> plan(const Face& f) {
+  std::vector<P2> out;
+  for (const auto& p : f.points) out.push_back({p[0], p[1]});
+  return out;
+}
+
+std::vector<P2> rectangle(double w, double h) { return {{0, 0}, {w, 0}, {w, h}, {0, h}}; }
+
+std::vector<P2> regularPolygon(int n, double radius) {
+  std::vector<P2> out;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * M_PI * i / n;
+    out.push_back({radius * std::cos(a), radius * std::sin(a)});
+  }
+  return out;
+}
+
+std::vector<P2> lShape() { return {{0, 0}, {20, 0}, {20, 8}, {8, 8}, {8, 16}, {0, 16}}; }
+
+std::vector<P2> tShape() {
+  return {{8, 0}, {16, 0}, {16, 12}, {24, 12}, {24, 20}, {0, 20}, {0, 12}, {8, 12}};
+}
+
+std::vector<P2> uShape() {
+  return {{0, 0}, {24, 0}, {24, 16}, {16, 16}, {16, 7}, {8, 7}, {8, 16}, {0, 16}};
+}
+
+std::vector<P2> plusShape() {
+  return {{8, 0}, {16, 0}, {16, 8}, {24, 8}, {24, 16}, {16, 16},
+          {16, 24}, {8, 24}, {8, 16}, {0, 16}, {0, 8}, {8, 8}};
+}
+
+std::vector<P2> stairShape(int steps) {
+  std::vector<P2> out{{0, 0}};
+  const double s = 5;
+  out.push_back({s * steps, 0});
+  for (int i = steps; i >= 1; --i) {
+    out.push_back({s * i, s * (steps - i + 1)});
+    out.push_back({s * (i - 1), s * (steps - i + 1)});
+  }
+  out.pop_back();
+  out.push_back({0, s * steps});
+  return out;
+}
+
+std::vector<P2> combShape(int teeth, double toothWidth, double gap, double toothHeight, double base) {
+  const double width = teeth * toothWidth + (teeth - 1) * gap;
+  std::vector<P2> out{{0, 0}, {width, 0}};
+  for (int t = teeth - 1; t >= 0; --t) {
+    const double x0 = t * (toothWidth + gap);
+    out.push_back({x0 + toothWidth, base + toothHeight});
+    out.push_back({x0, base + toothHeight});
+    if (t > 0) {
+      out.push_back({x0, base});
+      out.push_back({x0 - gap, base});
+    }
+  }
+  return out;
+}
+
+std::vector<P2> randomStar(int n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> radius(10, 30), jitter(-0.35, 0.35);
+  std::vector<P2> out;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2 * M_PI * (i + 0.5 + jitter(rng)) / n;
+    const double r = radius(rng);
+    out.push_back({r * std::cos(a), r * std::sin(a)});
+  }
+  return out;
+}
+
+}  // namespace sktest

@@ -1,0 +1,10 @@
+// The host's subcommands: each takes the arguments after its name and returns the exit code.
+#pragma once
+
+#include <string>
+#include <vector>
+
+using HostArgs = std::vector<std::string>;
+
+// vhhost skeleton FILE: the faces of the outline in FILE as JSON on standard output.
+int runSkeletonCommand(const HostArgs& args);
