@@ -1,0 +1,92 @@
+// Tessellation and boundary booleans of outlines of 100, 1,000 and 10,000 vertices, with no hole
+// and with 50 holes. Inputs are built once, outside the timed loops, and never changed by them.
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "geometry/planar/boundary_edges_boolean.h"
+#include "geometry/planar/holed_polygon.h"
+#include "geometry/planar/polygon_tessellator.h"
+
+namespace {
+
+constexpr int kHoleVertices = 16;
+
+// A star-shaped outline around centre, shaped like a drawn floor plan rather than a hedgehog:
+// a smooth five-lobed radius between 0.65 and 0.95 of size with a 2 % random wobble.
+std::vector<OdGePoint2d> starPolygon(std::mt19937& rng, const OdGePoint2d& centre, double size, int vertices) {
+  std::uniform_real_distribution<double> jitter(0.1, 0.9), wobble(0.98, 1.0);
+  std::vector<OdGePoint2d> pts;
+  pts.reserve(vertices);
+  const double step = 2.0 * std::numbers::pi / vertices;
+  for (int i = 0; i < vertices; ++i) {
+    const double a = (i + jitter(rng)) * step;
+    const double r = size * (0.8 + 0.15 * std::sin(5.0 * a)) * wobble(rng);
+    pts.emplace_back(centre.x + r * std::cos(a), centre.y + r * std::sin(a));
+  }
+  return pts;
+}
+
+// Outline and holes in disjoint grid cells inside the disk of radius 0.4 size (the outline never
+// comes nearer the centre than about 0.6 size).
+std::vector<std::vector<OdGePoint2d>> region(unsigned seed, const OdGePoint2d& centre, double size, int vertices,
+                                             int holes) {
+  std::mt19937 rng(seed);
+  std::vector<std::vector<OdGePoint2d>> loops{starPolygon(rng, centre, size, vertices)};
+  const int cells = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(holes))));
+  const double side = size * 0.4 * std::numbers::sqrt2 * 0.98;
+  const double cell = side / std::max(cells, 1);
+  for (int k = 0; k < holes; ++k) {
+    const OdGePoint2d c(centre.x - side / 2 + (k % cells + 0.5) * cell, centre.y - side / 2 + (k / cells + 0.5) * cell);
+    loops.push_back(starPolygon(rng, c, cell * 0.45, kHoleVertices));
+  }
+  return loops;
+}
+
+void BM_Tessellate(benchmark::State& state) {
+  const auto loops = region(7, OdGePoint2d(1000, 2000), 50.0, static_cast<int>(state.range(0)),
+                            static_cast<int>(state.range(1)));
+  std::size_t triangles = 0;
+  for (auto _ : state) {
+    const std::vector<Triangle2D> result = tessellate2d(loops);
+    triangles = result.size();
+    benchmark::DoNotOptimize(result.data());
+  }
+  state.counters["triangles"] = static_cast<double>(triangles);
+}
+
+// Intersection and difference of an outline with an overlapping region of the same size.
+void BM_BooleanIntersectAndSubtract(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0)), holes = static_cast<int>(state.range(1));
+  const auto subjectLoops = region(11, OdGePoint2d(1000, 2000), 50.0, n, 0);
+  const OdArray<OdGePoint2d> subject(subjectLoops[0].begin(), subjectLoops[0].end());
+  const auto operandLoops = region(13, OdGePoint2d(1020, 2010), 50.0, n, holes);
+  HoledPolygon<OdGePoint2d> operand;
+  operand.setOuterLoop(operandLoops[0]);
+  for (std::size_t i = 1; i < operandLoops.size(); ++i) operand.addHole(operandLoops[i]);
+  std::vector<std::vector<OdGePoint2d>> inside, outside;
+  for (auto _ : state) {
+    BoundaryEdgesBoolean boolean(subject);
+    boolean.intersectWithHoledPolygon(operand, inside, false);
+    boolean.subtractHoledPolygon(operand, outside, false);
+    benchmark::DoNotOptimize(inside.data());
+    benchmark::DoNotOptimize(outside.data());
+  }
+  state.counters["loops"] = static_cast<double>(inside.size() + outside.size());
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+  for (int n : {100, 1000, 10000}) {
+    for (int holes : {0, 50}) b->Args({n, holes});
+  }
+  b->ArgNames({"vertices", "holes"})->Unit(benchmark::kMicrosecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Tessellate)->Apply(sizes);
+BENCHMARK(BM_BooleanIntersectAndSubtract)->Apply(sizes);

@@ -1,0 +1,53 @@
+#include "od/gs/GsDbDrawables.h"
+
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbEntity.h"
+#include "od/db/OdDbObjectIterator.h"
+#include "od/gi/OdGiSubEntityTraits.h"
+#include "od/gi/OdGiViewportDraw.h"
+#include "od/gi/OdGiWorldDraw.h"
+#include "od/rx/OdStaticRxObject.h"
+
+namespace {
+
+OdDbEntityPtr openEntity(const OdDbObjectId& id) { return OdDbEntity::cast(id.openObject().get()); }
+
+}  // namespace
+
+OdUInt32 GsDbEntityDrawable::setAttributes(OdGiDrawableTraits* pTraits) const {
+  OdDbEntityPtr e = openEntity(m_id);
+  if (e.isNull()) return kDrawableIsInvisible;
+  if (auto* t = dynamic_cast<OdGiSubEntityTraits*>(pTraits)) {
+    t->setLayer(e->layerId());
+    t->setTrueColor(e->entityColor());
+    t->setLineType(e->linetypeId());
+    t->setLineTypeScale(e->linetypeScale());
+    t->setLineWeight(e->lineWeight());
+    t->setTransparency(e->transparency());
+  }
+  OdUInt32 flags = kDrawableIsAnEntity | e->setAttributes(pTraits);
+  if (e->visibility() == OdDb::kInvisible) flags |= kDrawableIsInvisible;
+  return flags;
+}
+
+bool GsDbEntityDrawable::worldDraw(OdGiWorldDraw* pWd) const {
+  OdDbEntityPtr e = openEntity(m_id);
+  return e.isNull() || e->worldDraw(pWd);
+}
+
+void GsDbEntityDrawable::viewportDraw(OdGiViewportDraw* pVd) const {
+  OdDbEntityPtr e = openEntity(m_id);
+  if (!e.isNull()) e->viewportDraw(pVd);
+}
+
+bool GsDbBlockDrawable::worldDraw(OdGiWorldDraw* pWd) const {
+  OdSmartPtr<OdDbBlockTableRecord> block = OdDbBlockTableRecord::cast(m_id.openObject().get());
+  if (block.isNull()) return true;
+  OdStaticRxObject<GsDbEntityDrawable> entity;
+  for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step()) {
+    if (pWd->regenAbort()) break;
+    entity.setEntity(it->objectId());
+    pWd->geometry().draw(&entity);
+  }
+  return true;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// Database objects as drawables for the device: an entity (its layer, colour, linetype,
+// lineweight and transparency become the traits, then it draws itself) and a block record
+// whose entities are drawn nested inside it, in the block's order. Both are persistent: a
+// selection names them by id.
+
+#include "od/db/OdDbObjectId.h"
+#include "od/gi/OdGiDrawableImpl.h"
+
+class GsDbEntityDrawable : public OdGiDrawableImpl<> {
+public:
+  void setEntity(const OdDbObjectId& id) { m_id = id; }
+  OdUInt32 setAttributes(OdGiDrawableTraits* pTraits) const override;
+  bool worldDraw(OdGiWorldDraw* pWd) const override;
+  void viewportDraw(OdGiViewportDraw* pVd) const override;
+  bool isPersistent() const override { return true; }
+  OdDbStub* id() const override { return m_id; }
+
+private:
+  OdDbObjectId m_id;
+};
+
+class GsDbBlockDrawable : public OdGiDrawableImpl<> {
+public:
+  void setBlock(const OdDbObjectId& id) { m_id = id; }
+  OdUInt32 setAttributes(OdGiDrawableTraits*) const override { return kDrawableIsCompoundObject; }
+  bool worldDraw(OdGiWorldDraw* pWd) const override;
+  bool isPersistent() const override { return true; }
+  OdDbStub* id() const override { return m_id; }
+
+private:
+  OdDbObjectId m_id;
+};

@@ -1,0 +1,198 @@
+#include "od/gs/GsGlDevice.h"
+
+#include <GL/osmesa.h>
+
+#include <cstring>
+
+#include "od/base/OdError.h"
+#include "od/gs/GsGlModel.h"
+#include "od/gs/GsGlView.h"
+#include "od/gs/OdGsPalette.h"
+#include "od/rx/OdRxObjectImpl.h"
+#include "od/rx/OdRxVariantValue.h"
+#include "win/WinDebugOutput.h"
+#include "win/WinSurface.h"
+#include "win/WinWindow.h"
+
+namespace {
+
+constexpr int kPaletteSize = 256;
+constexpr int kDepthBits = 24;
+constexpr int kStencilBits = 8;
+
+// A handle stored as any integer variant.
+OdInt64 integerOf(const OdRxVariant& v) {
+  switch (v.varType()) {
+    case OdRxVariant::kInt16: return v.getInt16();
+    case OdRxVariant::kUInt16: return v.getUInt16();
+    case OdRxVariant::kInt32: return v.getInt32();
+    case OdRxVariant::kUInt32: return v.getUInt32();
+    case OdRxVariant::kInt64: return v.getInt64();
+    case OdRxVariant::kUInt64: return static_cast<OdInt64>(v.getUInt64());
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+const OdUInt32* GsGlDevice::defaultPalette() { return odcmAcadPalette(0); }
+
+GsGlDevice::GsGlDevice() : m_properties(odrxCreateRxDictionary()), m_rect(0, 0, 0, 0) {
+  m_palette.assign(defaultPalette(), defaultPalette() + kPaletteSize);
+  OdRxDictionary& p = *m_properties;
+  p.putAt("WindowHWND", OdRxVariantValue(OdInt64(0)));
+  p.putAt("WindowHDC", OdRxVariantValue(OdInt64(0)));
+  p.putAt("DoubleBufferEnabled", OdRxVariantValue(true));
+  p.putAt("DiscardBackFaces", OdRxVariantValue(true));
+  p.putAt("BlocksCache", OdRxVariantValue(false));
+  p.putAt("DynamicSubEntHlt", OdRxVariantValue(false));
+  p.putAt("EnableMultithread", OdRxVariantValue(false));
+  p.putAt("MaxRegenThreads", OdRxVariantValue(OdUInt16(1)));
+  p.putAt("UseOverlays", OdRxVariantValue(true));
+  p.putAt("UseVisualStyles", OdRxVariantValue(false));
+  // Graphics are recorded in world coordinates, so zooming never needs a regeneration.
+  p.putAt("RegenCoef", OdRxVariantValue(1.0));
+  p.putAt("BlendingMode", OdRxVariantValue(OdUInt32(0)));
+  p.putAt("DrawDragging", OdRxVariantValue(false));
+}
+
+GsGlDevice::~GsGlDevice() {
+  m_views.clear();
+  if (m_glContext == nullptr) return;
+  // A context still current keeps its framebuffer: release it first.
+  if (OSMesaGetCurrentContext() == static_cast<OSMesaContext>(m_glContext))
+    OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
+  OSMesaDestroyContext(static_cast<OSMesaContext>(m_glContext));
+}
+
+bool GsGlDevice::boolProperty(const char* name, bool fallback) const {
+  OdRxObjectPtr obj = m_properties->getAt(name);
+  OdRxVariant* v = OdRxVariant::cast(obj.get()).get();
+  if (v == nullptr || v->varType() != OdRxVariant::kBool) return fallback;
+  return v->getBool();
+}
+
+void GsGlDevice::setLogicalPalette(const ODCOLORREF* palette, int numColors) {
+  if (palette == nullptr || numColors < kPaletteSize) throw OdError(eInvalidInput);
+  m_palette.assign(palette, palette + kPaletteSize);
+  invalidate();
+}
+
+const ODCOLORREF* GsGlDevice::getLogicalPalette(int& numColors) const {
+  numColors = kPaletteSize;
+  return m_palette.data();
+}
+
+bool GsGlDevice::setBackgroundColor(ODCOLORREF color) {
+  m_background = color & 0x00FFFFFF;
+  m_valid = false;
+  return true;
+}
+
+void GsGlDevice::onSize(const OdGsDCRect& outputRect) {
+  m_rect = outputRect;
+  invalidate();
+}
+
+void GsGlDevice::invalidate() {
+  m_valid = false;
+  for (auto& v : m_views) v->invalidate();
+}
+
+bool GsGlDevice::isValid() const {
+  if (!m_valid) return false;
+  for (const auto& v : m_views)
+    if (!v->isValid()) return false;
+  return true;
+}
+
+OdGsModelPtr GsGlDevice::createModel() {
+  return OdGsModelPtr(static_cast<OdGsModel*>(new OdRxObjectImpl<GsGlModel>()), kOdRxObjAttach);
+}
+
+OdGsViewPtr GsGlDevice::createView(const OdGsClientViewInfo* pViewInfo, bool) {
+  auto* view = new OdRxObjectImpl<GsGlView>();
+  view->init(this, pViewInfo);
+  return OdGsViewPtr(static_cast<OdGsView*>(view), kOdRxObjAttach);
+}
+
+void GsGlDevice::addView(OdGsView* pView) {
+  if (pView == nullptr) throw OdError(eInvalidInput);
+  m_views.push_back(OdGsViewPtr(pView));
+}
+
+void GsGlDevice::insertView(int viewIndex, OdGsView* pView) {
+  if (pView == nullptr || viewIndex < 0 || viewIndex > numViews()) throw OdError(eInvalidIndex);
+  m_views.insert(m_views.begin() + viewIndex, OdGsViewPtr(pView));
+}
+
+bool GsGlDevice::eraseView(OdGsView* pView) {
+  for (auto it = m_views.begin(); it != m_views.end(); ++it)
+    if (it->get() == pView) {
+      m_views.erase(it);
+      return true;
+    }
+  return false;
+}
+
+bool GsGlDevice::eraseView(int viewIndex) {
+  if (viewIndex < 0 || viewIndex >= numViews()) return false;
+  m_views.erase(m_views.begin() + viewIndex);
+  return true;
+}
+
+OdGsView* GsGlDevice::viewAt(int viewIndex) {
+  if (viewIndex < 0 || viewIndex >= numViews()) return nullptr;
+  return m_views[static_cast<std::size_t>(viewIndex)].get();
+}
+
+bool GsGlDevice::ensureContext(int width, int height) {
+  if (m_glContext == nullptr) {
+    m_glContext = OSMesaCreateContextExt(OSMESA_RGBA, kDepthBits, kStencilBits, 0, nullptr);
+    if (m_glContext == nullptr) {
+      OutputDebugStringW(u"GsGlDevice: no OSMesa context\n");
+      return false;
+    }
+  }
+  if (width != m_glWidth || height != m_glHeight) {
+    m_frame.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    m_glWidth = width;
+    m_glHeight = height;
+  }
+  if (!OSMesaMakeCurrent(static_cast<OSMesaContext>(m_glContext), m_frame.data(), GL_UNSIGNED_BYTE, width, height))
+    return false;
+  // Rows top to bottom, as the window surfaces keep them.
+  OSMesaPixelStore(OSMESA_Y_UP, 0);
+  return true;
+}
+
+void GsGlDevice::update(OdGsDCRect* pUpdatedRect) {
+  OdRxObjectPtr hwndObj = m_properties->getAt("WindowHWND");
+  const OdRxVariant* hv = OdRxVariant::cast(hwndObj.get()).get();
+  const HWND hwnd = reinterpret_cast<HWND>(static_cast<std::intptr_t>(hv != nullptr ? integerOf(*hv) : 0));
+  std::shared_ptr<WinSurface> surface = hwnd != nullptr ? vhwinGetSurface(hwnd) : nullptr;
+  int width = surface ? surface->width() : m_rect.m_max.x - m_rect.m_min.x;
+  int height = surface ? surface->height() : std::abs(m_rect.m_max.y - m_rect.m_min.y);
+  if (width <= 0 || height <= 0 || !ensureContext(width, height)) return;
+
+  glViewport(0, 0, width, height);
+  glDisable(GL_LIGHTING);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glClearColor(ODGETRED(m_background) / 255.0f, ODGETGREEN(m_background) / 255.0f, ODGETBLUE(m_background) / 255.0f,
+               1.0f);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const bool discard = boolProperty("DiscardBackFaces", true);
+  for (auto& v : m_views) static_cast<GsGlView*>(v.get())->render(width, height, discard);
+  glFinish();
+  // Opaque window pixels, whatever the blending left in alpha.
+  for (std::size_t i = 3; i < m_frame.size(); i += 4) m_frame[i] = 255;
+  if (surface && surface->width() == width && surface->height() == height) {
+    for (int row = 0; row < height; ++row)
+      std::memcpy(surface->pixels() + static_cast<std::size_t>(row) * surface->stride(),
+                  m_frame.data() + static_cast<std::size_t>(row) * width * 4, static_cast<std::size_t>(width) * 4);
+  }
+  m_valid = true;
+  if (pUpdatedRect != nullptr) *pUpdatedRect = OdGsDCRect(0, width, 0, height);
+}

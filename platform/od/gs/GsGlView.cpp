@@ -1,0 +1,478 @@
+#include "od/gs/GsGlView.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "od/base/OdError.h"
+#include "od/gs/GsGlDevice.h"
+#include "od/gs/GsGlModel.h"
+#include "od/gs/GsRecorder.h"
+#include "od/gs/OdGsSelectionReactor.h"
+
+namespace {
+
+// Light of shaded faces: a share that every face gets, the rest by how squarely it faces the
+// camera.
+constexpr double kAmbientLight = 0.35;
+constexpr double kDiffuseLight = 0.65;
+
+struct DevicePoint {
+  double x, y;
+};
+
+bool segmentTouchesBox(DevicePoint a, DevicePoint b, double x0, double y0, double x1, double y1) {
+  // Liang-Barsky clip of the segment against the box.
+  double t0 = 0.0, t1 = 1.0;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - x0, x1 - a.x, a.y - y0, y1 - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0.0) {
+      if (q[i] < 0.0) return false;
+    } else {
+      const double t = q[i] / p[i];
+      if (p[i] < 0.0) t0 = std::max(t0, t);
+      else t1 = std::min(t1, t);
+      if (t0 > t1) return false;
+    }
+  }
+  return true;
+}
+
+bool pointInTriangle(DevicePoint p, DevicePoint a, DevicePoint b, DevicePoint c) {
+  auto cross = [](DevicePoint o, DevicePoint u, DevicePoint v) { return (u.x - o.x) * (v.y - o.y) - (u.y - o.y) * (v.x - o.x); };
+  const double d1 = cross(a, b, p), d2 = cross(b, c, p), d3 = cross(c, a, p);
+  const bool neg = d1 < 0 || d2 < 0 || d3 < 0, pos = d1 > 0 || d2 > 0 || d3 > 0;
+  return !(neg && pos);
+}
+
+bool triangleTouchesBox(DevicePoint a, DevicePoint b, DevicePoint c, double x0, double y0, double x1, double y1) {
+  if (segmentTouchesBox(a, b, x0, y0, x1, y1) || segmentTouchesBox(b, c, x0, y0, x1, y1) ||
+      segmentTouchesBox(c, a, x0, y0, x1, y1))
+    return true;
+  return pointInTriangle({(x0 + x1) / 2, (y0 + y1) / 2}, a, b, c);
+}
+
+}  // namespace
+
+void GsGlView::init(GsGlDevice* pDevice, const OdGsClientViewInfo* pInfo) {
+  m_device = pDevice;
+  if (pInfo != nullptr) m_info = *pInfo;
+}
+
+OdGsDevice* GsGlView::device() const { return m_device; }
+
+void GsGlView::setMode(RenderMode mode) {
+  if (mode == m_mode) return;
+  m_mode = mode;
+  invalidate();
+}
+
+bool GsGlView::add(OdGiDrawable* pSceneGraph, OdGsModel* pModel) {
+  if (pSceneGraph == nullptr) return false;
+  for (const Root& r : m_roots)
+    if (r.drawable.get() == pSceneGraph) return false;
+  Root r;
+  r.drawable = pSceneGraph;
+  r.model = pModel;
+  m_roots.push_back(std::move(r));
+  return true;
+}
+
+bool GsGlView::erase(OdGiDrawable* pSceneGraph) {
+  auto it = std::find_if(m_roots.begin(), m_roots.end(), [&](const Root& r) { return r.drawable.get() == pSceneGraph; });
+  if (it == m_roots.end()) return false;
+  m_roots.erase(it);
+  return true;
+}
+
+void GsGlView::invalidate() { ++m_viewGeneration; }
+
+bool GsGlView::drawnExtents(OdGeExtents3d& extents) const {
+  extents = OdGeExtents3d();
+  bool any = false;
+  for (const Root& r : m_roots) {
+    if (!r.graphics.valid || !r.graphics.extents.isValidExtents()) continue;
+    extents.addPoint(r.graphics.extents.minPoint());
+    extents.addPoint(r.graphics.extents.maxPoint());
+    any = true;
+  }
+  return any;
+}
+
+bool GsGlView::isValid() const {
+  for (const Root& r : m_roots)
+    if (!r.graphics.valid || r.graphics.viewDependent || r.graphics.generation != m_viewGeneration) return false;
+  return true;
+}
+
+void GsGlView::setView(const OdGePoint3d& position, const OdGePoint3d& target, const OdGeVector3d& upVector,
+                       double fieldWidth, double fieldHeight, Projection projection) {
+  if (!m_camera.set(position, target, upVector, fieldWidth, fieldHeight, projection == kPerspective))
+    throw OdError(eInvalidInput);
+}
+
+void GsGlView::setLensLength(double lensLength) {
+  if (!m_camera.setLensLength(lensLength)) throw OdError(eInvalidInput);
+}
+
+void GsGlView::zoom(double zoomFactor) {
+  if (!m_camera.zoom(zoomFactor)) throw OdError(eInvalidInput);
+}
+
+void GsGlView::dolly(const OdGeVector3d& v) { m_camera.dolly(v); }
+
+void GsGlView::orbit(double xOrbit, double yOrbit) { m_camera.orbit(xOrbit, yOrbit); }
+
+void GsGlView::zoomExtents(const OdGePoint3d& minPt, const OdGePoint3d& maxPt) {
+  GsCamera c = camera();
+  if (!c.zoomExtents(minPt, maxPt)) throw OdError(eInvalidExtents);
+  m_camera.set(c.position(), c.target(), c.upVector(), c.fieldWidth(), c.fieldHeight(), c.isPerspective());
+}
+
+void GsGlView::setViewport(const OdGePoint2d& lowerLeft, const OdGePoint2d& upperRight) {
+  if (!(lowerLeft.x < upperRight.x) || !(lowerLeft.y < upperRight.y)) throw OdError(eInvalidInput);
+  m_lowerLeft = lowerLeft;
+  m_upperRight = upperRight;
+}
+
+void GsGlView::getViewport(OdGePoint2d& lowerLeft, OdGePoint2d& upperRight) const {
+  lowerLeft = m_lowerLeft;
+  upperRight = m_upperRight;
+}
+
+void GsGlView::setViewportBorderProperties(OdUInt32 color, int width) {
+  m_borderColor = color;
+  m_borderWidth = std::max(1, width);
+}
+
+void GsGlView::getViewportBorderProperties(OdUInt32& color, int& width) const {
+  color = m_borderColor;
+  width = m_borderWidth;
+}
+
+GsCamera GsGlView::camera() const {
+  GsCamera c = m_camera;
+  OdGsDCRect out(0, 100, 0, 100);
+  if (m_device != nullptr) m_device->getSize(out);
+  const double w = out.m_max.x - out.m_min.x, h = out.m_max.y - out.m_min.y;
+  // Normalised y runs up, device rows down.
+  const OdInt32 x0 = static_cast<OdInt32>(std::lround(out.m_min.x + m_lowerLeft.x * w));
+  const OdInt32 x1 = static_cast<OdInt32>(std::lround(out.m_min.x + m_upperRight.x * w));
+  const OdInt32 yTop = static_cast<OdInt32>(std::lround(out.m_min.y + (1.0 - m_upperRight.y) * h));
+  const OdInt32 yBottom = static_cast<OdInt32>(std::lround(out.m_min.y + (1.0 - m_lowerLeft.y) * h));
+  c.setDeviceRect(OdGsDCRect(x0, x1, yTop, yBottom));
+  return c;
+}
+
+bool GsGlView::doPerspective(OdGePoint3d& p) const {
+  if (!isPerspective()) return false;
+  const double d = (m_camera.position() - m_camera.target()).length();
+  const double w = 1.0 - p.z / d;
+  if (w <= 0.0) return false;
+  p.x /= w;
+  p.y /= w;
+  return true;
+}
+
+bool GsGlView::doInversePerspective(OdGePoint3d& p) const {
+  if (!isPerspective()) return false;
+  const double d = (m_camera.position() - m_camera.target()).length();
+  const double w = 1.0 - p.z / d;
+  p.x *= w;
+  p.y *= w;
+  return true;
+}
+
+void GsGlView::getNumPixelsInUnitSquare(const OdGePoint3d& point, OdGePoint2d& density, bool bUsePerspective) const {
+  const GsCamera c = camera();
+  double ppu = c.pixelsPerUnit();
+  if (bUsePerspective && c.isPerspective()) {
+    const double d = (c.position() - c.target()).length();
+    const double z = (c.viewingMatrix() * point).z;
+    const double w = 1.0 - z / d;
+    ppu = w > 0.0 ? ppu / w : 0.0;
+  }
+  density = OdGePoint2d(ppu, ppu);
+}
+
+void GsGlView::getViewportDcCorners(OdGePoint2d& lowerLeft, OdGePoint2d& upperRight) const {
+  double w = 0.0, h = 0.0;
+  camera().effectiveField(w, h);
+  lowerLeft = OdGePoint2d(-w / 2, -h / 2);
+  upperRight = OdGePoint2d(w / 2, h / 2);
+}
+
+bool GsGlView::getFrontAndBackClipValues(bool& clipFront, bool& clipBack, double& front, double& back) const {
+  clipFront = m_frontClipOn;
+  clipBack = m_backClipOn;
+  front = m_frontClip;
+  back = m_backClip;
+  return m_frontClipOn || m_backClipOn;
+}
+
+OdGsModel::RenderType GsGlView::passOf(const Root& root) const {
+  return root.model.isNull() ? OdGsModel::kMain : root.model->renderType();
+}
+
+void GsGlView::regenerate(Root& root) {
+  auto* model = dynamic_cast<GsGlModel*>(root.model.get());
+  const OdUInt64 modelGen = model != nullptr ? model->generation() : 0;
+  GsGraphics& g = root.graphics;
+  if (g.valid && !g.viewDependent && g.generation == m_viewGeneration && g.modelGeneration == modelGen)
+    return;
+  GsRecorder rec(*this, m_info.viewportObjectId, m_mode, m_device != nullptr ? m_device->userGiContext() : nullptr,
+                 m_device != nullptr ? m_device->palette() : GsGlDevice::defaultPalette(), g);
+  rec.record(root.drawable.get());
+  g.generation = m_viewGeneration;
+  g.modelGeneration = modelGen;
+}
+
+void GsGlView::drawImage(const GsPrimitive& p) {
+  if (!p.image || p.points.size() != 6) return;
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, static_cast<GLsizei>(p.imageWidth), static_cast<GLsizei>(p.imageHeight), 0,
+               GL_RGBA, GL_UNSIGNED_BYTE, p.image->data());
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
+  // Without transparency the image's alpha is ignored: every pixel is opaque.
+  if (!p.imageTransparent) glDisable(GL_BLEND);
+  static const double kCorners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
+  glBegin(GL_TRIANGLES);
+  for (int i = 0; i < 6; ++i) {
+    glTexCoord2d(kCorners[i][0], kCorners[i][1]);
+    glVertex3d(p.points[i].x, p.points[i].y, p.points[i].z);
+  }
+  glEnd();
+  glEnable(GL_BLEND);
+  glDisable(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  glDeleteTextures(1, &texture);
+}
+
+void GsGlView::drawPrimitives(const GsGraphics& g, bool discardBackFaces) {
+  const OdGeVector3d toCamera = m_camera.direction();
+  const bool shaded = m_mode >= kFlatShaded && m_mode <= kGouraudShadedWithWireframe;
+  // Line strips of one colour and width go to GL together, as separate segments.
+  std::vector<OdGePoint3d> segments;
+  const GsPrimitive* segmentState = nullptr;
+  auto flushSegments = [&] {
+    if (segments.empty()) return;
+    glLineWidth(segmentState->lineWidth);
+    glColor4ubv(segmentState->rgba);
+    glVertexPointer(3, GL_DOUBLE, sizeof(OdGePoint3d), segments.data());
+    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(segments.size()));
+    segments.clear();
+  };
+  std::vector<GLubyte> colors;
+  glEnableClientState(GL_VERTEX_ARRAY);
+  for (const GsPrimitive& p : g.primitives) {
+    if (p.kind == GsPrimitive::kLines) {
+      if (segmentState != nullptr &&
+          (segmentState->lineWidth != p.lineWidth || !std::equal(p.rgba, p.rgba + 4, segmentState->rgba)))
+        flushSegments();
+      segmentState = &p;
+      if (p.points.size() == 2 && p.points[0] == p.points[1]) {
+        // A point: a segment one pixel long would depend on the view; draw it as a GL point.
+        flushSegments();
+        glPointSize(p.lineWidth);
+        glColor4ubv(p.rgba);
+        glVertexPointer(3, GL_DOUBLE, sizeof(OdGePoint3d), p.points.data());
+        glDrawArrays(GL_POINTS, 0, 1);
+        continue;
+      }
+      for (std::size_t i = 0; i + 1 < p.points.size(); ++i) {
+        segments.push_back(p.points[i]);
+        segments.push_back(p.points[i + 1]);
+      }
+      continue;
+    }
+    flushSegments();
+    if (p.kind == GsPrimitive::kImage) {
+      drawImage(p);
+      continue;
+    }
+    if (p.cullable && discardBackFaces && shaded) glEnable(GL_CULL_FACE);
+    else glDisable(GL_CULL_FACE);
+    glVertexPointer(3, GL_DOUBLE, sizeof(OdGePoint3d), p.points.data());
+    if (!p.shade) {
+      glColor4ubv(p.rgba);
+      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(p.points.size() / 3 * 3));
+      continue;
+    }
+    colors.resize(p.points.size() * 4);
+    for (std::size_t t = 0; t * 3 + 2 < p.points.size(); ++t) {
+      const double k = t < p.normals.size()
+                           ? kAmbientLight + kDiffuseLight * std::fabs(p.normals[t].dotProduct(toCamera))
+                           : 1.0;
+      const GLubyte c[4] = {static_cast<GLubyte>(p.rgba[0] * k), static_cast<GLubyte>(p.rgba[1] * k),
+                            static_cast<GLubyte>(p.rgba[2] * k), p.rgba[3]};
+      for (int i = 0; i < 3; ++i) std::copy(c, c + 4, colors.begin() + static_cast<std::ptrdiff_t>((t * 3 + i) * 4));
+    }
+    glEnableClientState(GL_COLOR_ARRAY);
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors.data());
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(p.points.size() / 3 * 3));
+    glDisableClientState(GL_COLOR_ARRAY);
+  }
+  flushSegments();
+  glDisableClientState(GL_VERTEX_ARRAY);
+  glDisable(GL_CULL_FACE);
+}
+
+void GsGlView::render(int deviceWidth, int deviceHeight, bool discardBackFaces) {
+  for (Root& r : m_roots) regenerate(r);
+  const GsCamera c = camera();
+  const OdGsDCRect rect = c.deviceRect();
+  const int x0 = std::max(0, rect.m_min.x), x1 = std::min(deviceWidth, rect.m_max.x);
+  const int yTop = std::max(0, rect.m_min.y), yBottom = std::min(deviceHeight, rect.m_max.y);
+  if (x1 <= x0 || yBottom <= yTop) return;
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x0, deviceHeight - yBottom, x1 - x0, yBottom - yTop);
+
+  // Depth range from the eye depth of everything recorded, with a margin.
+  const OdGeMatrix3d toEye = c.viewingMatrix();
+  double zLo = 1e300, zHi = -1e300;
+  for (const Root& r : m_roots) {
+    if (!r.graphics.extents.isValidExtents()) continue;
+    const OdGePoint3d a = r.graphics.extents.minPoint(), b = r.graphics.extents.maxPoint();
+    for (int i = 0; i < 8; ++i) {
+      const OdGePoint3d q = toEye * OdGePoint3d((i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z);
+      zLo = std::min(zLo, q.z);
+      zHi = std::max(zHi, q.z);
+    }
+  }
+  if (zLo > zHi) zLo = zHi = 0.0;
+  const double zMid = (zLo + zHi) / 2, zHalf = std::max((zHi - zLo) / 2 * 1.01, 1e-9);
+
+  // Device pixels (y down) to GL clip space; depth: nearer the camera (larger eye z) is smaller.
+  OdGeMatrix3d clip;
+  clip[0][0] = 2.0 / deviceWidth;
+  clip[0][3] = -1.0;
+  clip[1][1] = -2.0 / deviceHeight;
+  clip[1][3] = 1.0;
+  // Row 2 acts on the eye depth that screen and projection pass through unchanged.
+  OdGeMatrix3d depth;
+  depth[2][2] = -1.0 / zHalf;
+  depth[2][3] = zMid / zHalf;
+  OdGeMatrix3d m = clip * c.screenMatrix() * c.projectionMatrix();
+  m[2][0] = m[2][1] = 0.0;
+  m[2][2] = depth[2][2];
+  m[2][3] = depth[2][3];
+  m = m * toEye;
+  GLdouble gm[16];
+  for (int col = 0; col < 4; ++col)
+    for (int row = 0; row < 4; ++row) gm[col * 4 + row] = m[row][col];
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glMatrixMode(GL_MODELVIEW);
+  glLoadMatrixd(gm);
+
+  const bool depthTest = m_mode != k2DOptimized;
+  const OdGsModel::RenderType passes[] = {OdGsModel::kMain, OdGsModel::kSprite, OdGsModel::kHighlight,
+                                          OdGsModel::kHighlightSelection, OdGsModel::kContrast,
+                                          OdGsModel::kDirect, OdGsModel::kDirectTopmost};
+  const bool shadedWire = m_mode == kFlatShadedWithWireframe || m_mode == kGouraudShadedWithWireframe;
+  for (OdGsModel::RenderType pass : passes) {
+    // Each overlay pass is drawn over what came before, whatever its depth.
+    glClear(GL_DEPTH_BUFFER_BIT);
+    if (depthTest) {
+      glEnable(GL_DEPTH_TEST);
+      glDepthFunc(GL_LEQUAL);
+    } else {
+      glDisable(GL_DEPTH_TEST);
+    }
+    if (shadedWire) {
+      glEnable(GL_POLYGON_OFFSET_FILL);
+      glPolygonOffset(1.0f, 1.0f);
+    }
+    for (const Root& r : m_roots)
+      if (passOf(r) == pass) drawPrimitives(r.graphics, discardBackFaces);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+  glDisable(GL_DEPTH_TEST);
+
+  if (m_borderVisible) {
+    const OdUInt32 col = (m_device != nullptr ? m_device->palette() : GsGlDevice::defaultPalette())[m_borderColor & 0xFF];
+    glLoadIdentity();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(0, deviceWidth, deviceHeight, 0, -1, 1);
+    glLineWidth(static_cast<float>(m_borderWidth));
+    glColor4ub(col & 0xFF, (col >> 8) & 0xFF, (col >> 16) & 0xFF, 255);
+    glBegin(GL_LINE_LOOP);
+    glVertex2d(x0 + 0.5, yTop + 0.5);
+    glVertex2d(x1 - 0.5, yTop + 0.5);
+    glVertex2d(x1 - 0.5, yBottom - 0.5);
+    glVertex2d(x0 + 0.5, yBottom - 0.5);
+    glEnd();
+    glLoadIdentity();
+    glMatrixMode(GL_MODELVIEW);
+  }
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void GsGlView::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReactor* pReactor, SelectionMode mode) {
+  if (pts == nullptr || nPoints < 1 || pReactor == nullptr) return;
+  double x0, y0, x1, y1;
+  bool pointPick = false;
+  if (nPoints == 1) {
+    pointPick = true;
+    x0 = pts[0].x - kGsDefaultPickAperture;
+    x1 = pts[0].x + kGsDefaultPickAperture;
+    y0 = pts[0].y - kGsDefaultPickAperture;
+    y1 = pts[0].y + kGsDefaultPickAperture;
+  } else {
+    x0 = std::min(pts[0].x, pts[1].x);
+    x1 = std::max(pts[0].x, pts[1].x);
+    y0 = std::min(pts[0].y, pts[1].y);
+    y1 = std::max(pts[0].y, pts[1].y);
+  }
+  const bool window = !pointPick && (mode == kWindow || mode == kWPoly);
+  const OdGeMatrix3d w2d = worldToDeviceMatrix();
+  auto toDevice = [&](const OdGePoint3d& p) {
+    const OdGePoint3d q = odgsTransformProjective(w2d, p);
+    return DevicePoint{q.x, q.y};
+  };
+  auto inside = [&](DevicePoint p) { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; };
+  for (Root& r : m_roots) {
+    const GsGraphics& g = r.graphics;
+    if (!g.valid) continue;
+    // Per path node (the innermost drawable that drew): touched, and wholly inside.
+    std::vector<char> touched(g.path.size(), 0), outside(g.path.size(), 0), any(g.path.size(), 0);
+    for (const GsPrimitive& p : g.primitives) {
+      if (!p.selectable) continue;
+      const std::size_t node = static_cast<std::size_t>(p.pathIndex);
+      any[node] = 1;
+      if (window) {
+        for (const OdGePoint3d& q : p.points)
+          if (!inside(toDevice(q))) {
+            outside[node] = 1;
+            break;
+          }
+        continue;
+      }
+      if (touched[node]) continue;
+      if (p.kind == GsPrimitive::kLines) {
+        for (std::size_t i = 0; i + 1 < p.points.size() && !touched[node]; ++i)
+          touched[node] = segmentTouchesBox(toDevice(p.points[i]), toDevice(p.points[i + 1]), x0, y0, x1, y1);
+      } else {  // triangles and the two triangles of an image
+        for (std::size_t i = 0; i + 2 < p.points.size() && !touched[node]; i += 3)
+          touched[node] = triangleTouchesBox(toDevice(p.points[i]), toDevice(p.points[i + 1]),
+                                             toDevice(p.points[i + 2]), x0, y0, x1, y1);
+      }
+    }
+    for (std::size_t n = 0; n < g.path.size(); ++n) {
+      const bool hit = window ? (any[n] && !outside[n]) : touched[n] != 0;
+      if (hit && !pReactor->selected(g.path[n], *this)) return;
+    }
+  }
+}

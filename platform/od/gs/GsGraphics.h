@@ -1,0 +1,56 @@
+#pragma once
+// What the device recorded for one root drawable in one view: coloured line strips and
+// triangles in world coordinates, each with the path of nested drawables that drew it and its
+// selection marker, and the world box of it all. Rendering and selection both read it.
+
+#include <memory>
+#include <vector>
+
+#include "od/base/OdTypes.h"
+#include "od/ge/OdGeExtents3d.h"
+#include "od/ge/OdGePoint3d.h"
+#include "od/ge/OdGeVector3d.h"
+#include "od/gi/OdGiPathNode.h"
+
+struct GsPathNode : OdGiPathNode {
+  int parentIndex = -1;
+  const std::vector<GsPathNode>* owner = nullptr;
+  OdDbStub* persistentId = nullptr;
+  const OdGiDrawable* drawable = nullptr;
+  OdGsMarker marker = kNullSubentIndex;
+  const OdGiPathNode* parent() const override {
+    return parentIndex < 0 ? nullptr : &(*owner)[static_cast<std::size_t>(parentIndex)];
+  }
+  OdDbStub* persistentDrawableId() const override { return persistentId; }
+  const OdGiDrawable* transientDrawable() const override { return drawable; }
+  OdGsMarker selectionMarker() const override { return marker; }
+};
+
+struct GsPrimitive {
+  enum Kind : OdUInt8 { kLines, kTriangles, kImage };
+  Kind kind = kLines;
+  OdUInt8 rgba[4] = {255, 255, 255, 255};
+  float lineWidth = 1.0f;      // pixels
+  bool shade = false;          // lit by the view direction (shaded modes)
+  bool cullable = false;       // a face that back-face discard may drop
+  bool selectable = true;      // false for geometry drawn with the ignore-selection flag
+  int pathIndex = 0;           // into GsGraphics::path
+  OdGsMarker marker = kNullSubentIndex;
+  std::vector<OdGePoint3d> points;    // a strip for lines, three per triangle
+  std::vector<OdGeVector3d> normals;  // one per triangle when shaded
+  // Images: points holds two triangles over the image (corners 0, 1, 2 and 0, 2, 3 of the
+  // quad from the origin); the pixels are RGBA rows, bottom row first.
+  std::shared_ptr<const std::vector<OdUInt8>> image;
+  OdUInt32 imageWidth = 0, imageHeight = 0;
+  bool imageTransparent = false;
+};
+
+struct GsGraphics {
+  std::vector<GsPrimitive> primitives;
+  std::vector<GsPathNode> path;  // node 0 is the root drawable
+  OdGeExtents3d extents;
+  OdUInt64 generation = 0;       // of the view when recorded
+  OdUInt64 modelGeneration = 0;  // of the model when recorded
+  bool viewDependent = false;    // drawn per view or regenerated at every draw: never reused
+  bool valid = false;
+};

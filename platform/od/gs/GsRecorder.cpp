@@ -1,0 +1,320 @@
+#include "od/gs/GsRecorder.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "od/db/OdDbLayerTableRecord.h"
+#include "od/db/OdDbObjectId.h"
+#include "od/gi/OdGiDrawable.h"
+#include "od/gi/OdGiFaceData.h"
+#include "od/gi/OdGiRasterImage.h"
+#include "od/gi/OdGiViewport.h"
+
+namespace {
+
+// Nesting deeper than this is a block that contains itself: it stops there.
+constexpr int kMaxNesting = 64;
+
+OdSmartPtr<OdDbLayerTableRecord> openLayer(OdDbStub* layer) {
+  if (layer == nullptr) return {};
+  return OdDbLayerTableRecord::cast(OdDbObjectId(layer).openObject().get());
+}
+
+}  // namespace
+
+GsRecorder::GsRecorder(OdGiViewport& viewport, OdDbStub* viewportObjectId, OdGsView::RenderMode mode,
+                       OdGiContext* context, const OdUInt32* palette, GsGraphics& out)
+    : m_viewport(viewport),
+      m_viewportObjectId(viewportObjectId),
+      m_mode(mode),
+      m_context(context),
+      m_palette(palette),
+      m_out(out) {
+  m_wd.r = this;
+  m_vd.r = this;
+  setDrawContext(&m_wd);
+  // Chords of at most half a pixel at the target.
+  OdGePoint2d density;
+  m_viewport.getNumPixelsInUnitSquare(m_viewport.getCameraTarget(), density);
+  if (density.x > 0.0) setDeviation(0.5 / density.x);
+}
+
+bool GsRecorder::shadedMode() const { return m_mode >= OdGsView::kFlatShaded && m_mode <= OdGsView::kGouraudShadedWithWireframe; }
+bool GsRecorder::wireInShaded() const {
+  return m_mode == OdGsView::kFlatShadedWithWireframe || m_mode == OdGsView::kGouraudShadedWithWireframe;
+}
+
+void GsRecorder::resetTraits() {
+  m_color = OdCmEntityColor();  // ByLayer
+  m_layer = nullptr;
+  m_lineType = nullptr;
+  m_marker = kNullSubentIndex;
+  m_fill = kOdGiFillNever;
+  m_lineWeight = OdDb::kLnWtByLwDefault;
+  m_transparency = OdCmTransparency();
+  m_drawFlags = 0;
+  m_selectionFlags = kNoSelectionFlags;
+}
+
+GsRecorder::TraitsState GsRecorder::saveTraits() const {
+  return {m_color, m_layer, m_lineType, m_marker, m_fill, m_lineWeight, m_transparency, m_drawFlags, m_selectionFlags};
+}
+
+void GsRecorder::restoreTraits(const TraitsState& s) {
+  m_color = s.color;
+  m_layer = s.layer;
+  m_lineType = s.lineType;
+  m_marker = s.marker;
+  m_fill = s.fill;
+  m_lineWeight = s.lineWeight;
+  m_transparency = s.transparency;
+  m_drawFlags = s.drawFlags;
+  m_selectionFlags = s.selectionFlags;
+}
+
+void GsRecorder::record(const OdGiDrawable* root) {
+  m_out = GsGraphics();
+  m_pathIndex = -1;
+  if (root != nullptr) drawNested(root);
+  for (auto& node : m_out.path) node.owner = &m_out.path;
+  m_out.valid = true;
+}
+
+void GsRecorder::drawNested(const OdGiDrawable* d) {
+  if (d == nullptr || m_depth >= kMaxNesting) return;
+  GsPathNode node;
+  node.parentIndex = m_pathIndex;
+  node.persistentId = d->isPersistent() ? d->id() : nullptr;
+  // Persistent drawables are named by id: their objects may be gone after the drawing ends.
+  node.drawable = d->isPersistent() ? nullptr : d;
+  node.marker = m_marker;
+  const int parent = m_pathIndex;
+  m_out.path.push_back(node);
+  m_pathIndex = static_cast<int>(m_out.path.size()) - 1;
+  const TraitsState saved = saveTraits();
+  OdUInt8 savedByBlock[3] = {m_byBlock[0], m_byBlock[1], m_byBlock[2]};
+  if (m_depth > 0) {
+    // ByBlock inside a nested drawable is the colour its container was drawing with.
+    OdUInt8 rgba[4];
+    effectiveRgba(rgba);
+    std::copy(rgba, rgba + 3, m_byBlock);
+  }
+  resetTraits();
+  if (m_depth > 0) m_layer = saved.layer;
+  ++m_depth;
+  const OdUInt32 flags = d->setAttributes(this);
+  if ((flags & OdGiDrawable::kDrawableRegenDraw) != 0) m_out.viewDependent = true;
+  if ((flags & OdGiDrawable::kDrawableIsInvisible) == 0 && !layerHidden()) {
+    if (!d->worldDraw(&m_wd)) {
+      m_out.viewDependent = true;
+      d->viewportDraw(&m_vd);
+    }
+  }
+  --m_depth;
+  restoreTraits(saved);
+  std::copy(savedByBlock, savedByBlock + 3, m_byBlock);
+  m_pathIndex = parent;
+}
+
+void GsRecorder::draw(const OdGiDrawable* pDrawable) { drawNested(pDrawable); }
+
+bool GsRecorder::layerHidden() const {
+  const auto layer = openLayer(m_layer);
+  return layer.get() != nullptr && (layer->isOff() || layer->isFrozen());
+}
+
+void GsRecorder::resolveRgb(const OdCmEntityColor& c, OdUInt8 rgb[3]) const {
+  auto fromIndex = [&](OdInt16 index) {
+    const OdUInt8 i = static_cast<OdUInt8>(std::clamp<int>(index, 0, 255));
+    const OdUInt32 v = m_palette[i];
+    rgb[0] = OdUInt8(v & 0xFF);
+    rgb[1] = OdUInt8((v >> 8) & 0xFF);
+    rgb[2] = OdUInt8((v >> 16) & 0xFF);
+  };
+  if (c.isByColor()) {
+    rgb[0] = c.red();
+    rgb[1] = c.green();
+    rgb[2] = c.blue();
+  } else if (c.isByACI()) {
+    const OdInt16 index = c.colorIndex();
+    if (index == OdCmEntityColor::kACIbyBlock) std::copy(m_byBlock, m_byBlock + 3, rgb);
+    else if (index == OdCmEntityColor::kACIbyLayer) resolveRgb(OdCmEntityColor(), rgb);
+    else fromIndex(index);
+  } else if (c.isByBlock()) {
+    std::copy(m_byBlock, m_byBlock + 3, rgb);
+  } else if (c.isByLayer()) {
+    const auto layer = openLayer(m_layer);
+    if (layer.get() == nullptr) {
+      fromIndex(OdCmEntityColor::kACIforeground);
+      return;
+    }
+    const OdCmEntityColor lc = layer->color().entityColor();
+    if (lc.isByLayer() || lc.isByBlock()) fromIndex(OdCmEntityColor::kACIforeground);
+    else resolveRgb(lc, rgb);
+  } else {
+    fromIndex(OdCmEntityColor::kACIforeground);
+  }
+}
+
+void GsRecorder::effectiveRgba(OdUInt8 rgba[4]) const {
+  resolveRgb(m_color, rgba);
+  OdCmTransparency t = m_transparency;
+  if (t.isByLayer()) {
+    const auto layer = openLayer(m_layer);
+    t = layer.get() != nullptr ? layer->transparency() : OdCmTransparency(OdUInt8(255));
+  }
+  rgba[3] = t.isByAlpha() ? t.alpha() : 255;
+}
+
+float GsRecorder::effectiveLineWidth() const {
+  OdDb::LineWeight lw = m_lineWeight;
+  if (lw == OdDb::kLnWtByLayer) {
+    const auto layer = openLayer(m_layer);
+    lw = layer.get() != nullptr ? layer->lineWeight() : OdDb::kLnWtByLwDefault;
+  }
+  if (lw <= 0) return 1.0f;
+  return std::max(1.0f, static_cast<float>(std::round(static_cast<int>(lw) / 100.0 * kGsPixelsPerMm)));
+}
+
+GsPrimitive& GsRecorder::startPrimitive(GsPrimitive::Kind kind) {
+  GsPrimitive p;
+  p.kind = kind;
+  effectiveRgba(p.rgba);
+  p.lineWidth = effectiveLineWidth();
+  p.pathIndex = std::max(0, m_pathIndex);
+  p.marker = m_marker;
+  p.selectable = (m_selectionFlags & kSelectionIgnore) == 0;
+  p.shade = kind == GsPrimitive::kTriangles && shadedMode();
+  p.cullable = kind == GsPrimitive::kTriangles && m_cullable;
+  if (kind == GsPrimitive::kTriangles && !m_out.primitives.empty()) {
+    // Consecutive triangles of one state share a primitive: fewer draw calls for shells.
+    GsPrimitive& last = m_out.primitives.back();
+    if (last.kind == p.kind && std::equal(p.rgba, p.rgba + 4, last.rgba) && last.pathIndex == p.pathIndex &&
+        last.marker == p.marker && last.shade == p.shade && last.cullable == p.cullable &&
+        last.selectable == p.selectable)
+      return last;
+  }
+  m_out.primitives.push_back(std::move(p));
+  return m_out.primitives.back();
+}
+
+void GsRecorder::polylineOut(OdInt32 n, const OdGePoint3d* pts) {
+  if (n < 1 || pts == nullptr) return;
+  GsPrimitive& p = startPrimitive(GsPrimitive::kLines);
+  p.points.assign(pts, pts + n);
+  if (n == 1) p.points.push_back(pts[0]);
+  for (OdInt32 i = 0; i < n; ++i) m_out.extents.addPoint(pts[i]);
+}
+
+void GsRecorder::triangleOut(const OdGePoint3d* v, const OdGeVector3d* pNormal) {
+  OdGeVector3d n = pNormal != nullptr ? *pNormal : (v[1] - v[0]).crossProduct(v[2] - v[0]);
+  n = n.isZeroLength(OdGeTol(1e-300)) ? OdGeVector3d::kZAxis : n.normal(OdGeTol(1e-300));
+  // Emit in the winding of the normal so that back-face discard reads the facing right.
+  const OdGeVector3d wn = (v[1] - v[0]).crossProduct(v[2] - v[0]);
+  const bool flip = wn.dotProduct(n) < 0.0;
+  GsPrimitive& p = startPrimitive(GsPrimitive::kTriangles);
+  p.points.push_back(v[0]);
+  p.points.push_back(flip ? v[2] : v[1]);
+  p.points.push_back(flip ? v[1] : v[2]);
+  p.normals.push_back(n);
+  for (int i = 0; i < 3; ++i) m_out.extents.addPoint(v[i]);
+}
+
+bool GsRecorder::isFilled() const {
+  if (m_shellPass == ShellPass::kFaces) return true;
+  if (m_shellPass == ShellPass::kEdges) return false;
+  return m_fill == kOdGiFillAlways || shadedMode();
+}
+
+void GsRecorder::shell(OdInt32 nv, const OdGePoint3d* verts, OdInt32 faceListSize, const OdInt32* faceList,
+                       const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData, const OdGiVertexData* pVertexData) {
+  const bool faces = shadedMode() || m_fill == kOdGiFillAlways;
+  const bool edges = !faces || wireInShaded();
+  const OdCmEntityColor color = m_color;
+  if (faces) {
+    m_shellPass = ShellPass::kFaces;
+    m_faceData = pFaceData;
+    m_cullable = true;
+    OdGiGeometrySimplifier::shell(nv, verts, faceListSize, faceList, pEdgeData, pFaceData, pVertexData);
+    m_cullable = false;
+    m_faceData = nullptr;
+    m_color = color;
+  }
+  if (edges) {
+    m_shellPass = ShellPass::kEdges;
+    OdGiGeometrySimplifier::shell(nv, verts, faceListSize, faceList, pEdgeData, pFaceData, pVertexData);
+  }
+  m_shellPass = ShellPass::kNone;
+}
+
+void GsRecorder::shellFaceOut(const std::vector<std::vector<OdGePoint3d>>& loops, const OdGeVector3d& faceNormal,
+                              OdInt32 faceIndex) {
+  const OdCmEntityColor saved = m_color;
+  const OdCmTransparency savedT = m_transparency;
+  const OdGsMarker savedMarker = m_marker;
+  if (m_faceData != nullptr && faceIndex >= 0) {
+    if (m_faceData->trueColors() != nullptr) m_color = m_faceData->trueColors()[faceIndex];
+    else if (m_faceData->colors() != nullptr)
+      m_color = OdCmEntityColor::fromColorIndex(static_cast<OdInt16>(m_faceData->colors()[faceIndex]));
+    if (m_faceData->transparency() != nullptr) m_transparency = m_faceData->transparency()[faceIndex];
+    if (m_faceData->selectionMarkers() != nullptr) m_marker = m_faceData->selectionMarkers()[faceIndex];
+  }
+  OdGiGeometrySimplifier::shellFaceOut(loops, faceNormal, faceIndex);
+  m_color = saved;
+  m_transparency = savedT;
+  m_marker = savedMarker;
+}
+
+void GsRecorder::polyline(OdInt32 n, const OdGePoint3d* pts, const OdGeVector3d* pNormal, OdGsMarker base) {
+  const OdGsMarker saved = m_marker;
+  if (base != kNullSubentIndex) m_marker = base;
+  OdGiGeometrySimplifier::polyline(n, pts, pNormal, base);
+  m_marker = saved;
+}
+
+void GsRecorder::polylineEye(OdInt32 n, const OdGePoint3d* pts) {
+  if (n <= 0 || pts == nullptr) return;
+  const OdGeMatrix3d toWorld = m_viewport.getEyeToWorldTransform();
+  std::vector<OdGePoint3d> w;
+  w.reserve(n);
+  for (OdInt32 i = 0; i < n; ++i) w.push_back(toWorld * pts[i]);
+  polylineOut(n, w.data());
+}
+
+void GsRecorder::polygonEye(OdInt32 n, const OdGePoint3d* pts) {
+  if (n <= 0 || pts == nullptr) return;
+  const OdGeMatrix3d toWorld = m_viewport.getEyeToWorldTransform();
+  std::vector<OdGePoint3d> w;
+  w.reserve(n);
+  for (OdInt32 i = 0; i < n; ++i) w.push_back(toWorld * pts[i]);
+  // Eye polygons are already in world space: bypass the model transform.
+  if (isFilled()) {
+    polygonOut(n, w.data(), nullptr);
+  } else {
+    w.push_back(w.front());
+    polylineOut(static_cast<OdInt32>(w.size()), w.data());
+  }
+}
+
+void GsRecorder::rasterImageDc(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
+                               const OdGiRasterImage* pImage, bool transparency) {
+  if (pImage == nullptr || pImage->rgbaPixels() == nullptr) return;
+  const OdUInt32 w = pImage->pixelWidth(), h = pImage->pixelHeight();
+  if (w == 0 || h == 0) return;
+  const OdGePoint3d c0 = toWorld(origin), c1 = toWorld(origin + u * w), c2 = toWorld(origin + u * w + v * h),
+                    c3 = toWorld(origin + v * h);
+  GsPrimitive p;
+  p.kind = GsPrimitive::kImage;
+  effectiveRgba(p.rgba);
+  p.pathIndex = std::max(0, m_pathIndex);
+  p.marker = m_marker;
+  p.selectable = (m_selectionFlags & kSelectionIgnore) == 0;
+  p.points = {c0, c1, c2, c0, c2, c3};
+  p.image = std::make_shared<const std::vector<OdUInt8>>(pImage->rgbaPixels(),
+                                                         pImage->rgbaPixels() + std::size_t(w) * h * 4);
+  p.imageWidth = w;
+  p.imageHeight = h;
+  p.imageTransparent = transparency;
+  for (const OdGePoint3d& q : p.points) m_out.extents.addPoint(q);
+  m_out.primitives.push_back(std::move(p));
+}

@@ -1,0 +1,31 @@
+#pragma once
+// A graphics model: the group of drawables a view shows together. Its render type orders it
+// against other models: the main model first, then direct, then direct-topmost overlays, each
+// drawn over what came before.
+
+#include "od/rx/OdRxObject.h"
+#include "od/rx/OdSmartPtr.h"
+
+class OdGiDrawable;
+class OdGsView;
+
+class OdGsModel : public OdRxObject {
+public:
+  ODRX_DECLARE_MEMBERS(OdGsModel);
+
+  enum RenderType { kMain = 0, kSprite = 1, kDirect = 2, kHighlight = 3, kHighlightSelection = 4,
+                    kDirectTopmost = 5, kContrast = 6, kCount = 7 };
+  enum InvalidationHint { kInvalidateIsolines, kInvalidateViewportCache, kInvalidateAll };
+
+  virtual void setRenderType(RenderType renderType) = 0;
+  virtual RenderType renderType() const = 0;
+  // Everything drawn for this model is drawn again at the next update.
+  virtual void invalidate(InvalidationHint hint) = 0;
+  virtual void invalidate(OdGsView* pView) = 0;
+  // The drawable changed: its recorded graphics are dropped.
+  virtual void onModified(OdGiDrawable* pModified, OdGiDrawable* pParent) = 0;
+  virtual void onAdded(OdGiDrawable* pAdded, OdGiDrawable* pParent) = 0;
+  virtual void onErased(OdGiDrawable* pErased, OdGiDrawable* pParent) = 0;
+};
+
+using OdGsModelPtr = OdSmartPtr<OdGsModel>;

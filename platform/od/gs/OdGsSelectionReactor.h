@@ -1,0 +1,14 @@
+#pragma once
+// Receives what OdGsView::select hits, one path per drawable (nested drawables name their
+// parents); answering false stops the selection.
+
+#include "od/gi/OdGiPathNode.h"
+
+class OdGiViewport;
+class OdGiDrawable;
+
+class OdGsSelectionReactor {
+public:
+  virtual ~OdGsSelectionReactor() = default;
+  virtual bool selected(const OdGiPathNode& pathNode, const OdGiViewport& viewInfo) = 0;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// One wall piece of a level's wall graph, shared by the wall edges made from it: the wall it lies
+// on (null for an edge that closes a gap between parallel walls), its segment, and the regions that
+// border it. The level model creates and fills these; the planar geometry only reads the wall id.
+
+#include <memory>
+#include <vector>
+
+#include "od/db/OdDbObjectId.h"
+#include "od/ge/OdGeLineSeg2d.h"
+
+class RoomBoundary;
+
+struct GraphWallEdge {
+  OdDbObjectId wallId;
+  OdGeLineSeg2d segment;
+  std::vector<std::shared_ptr<RoomBoundary>> regions;
+};

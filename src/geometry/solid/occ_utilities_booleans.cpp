@@ -1,0 +1,475 @@
+// OCCUtilities: common, fuse and cut of edges, wires, planar faces and solids.
+
+#include <BOPAlgo_GlueEnum.hxx>
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <ShapeUpgrade_UnifySameDomain.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+#include "geometry/solid/occ_guard.h"
+#include "geometry/solid/occ_utilities.h"
+#include "geometry/solid/occ_utilities_impl.h"
+
+using namespace occ_internal;
+
+namespace {
+
+// Every boolean of the toolkit runs single-threaded (callers parallelise themselves), with the
+// caller's fuzzy value, in place on its arguments and without gluing.
+template <class Algorithm>
+bool runBoolean(Algorithm& algorithm, const TopTools_ListOfShape& arguments,
+                const TopTools_ListOfShape& tools, double fuzzy) {
+  algorithm.SetArguments(arguments);
+  algorithm.SetTools(tools);
+  algorithm.SetRunParallel(false);
+  algorithm.SetFuzzyValue(fuzzy);
+  algorithm.SetNonDestructive(false);
+  algorithm.SetGlue(BOPAlgo_GlueOff);
+  algorithm.Build();
+  return !algorithm.HasErrors();
+}
+
+// The pair form: the first shape is the object, the second the tool.
+template <class Algorithm>
+bool runBoolean(Algorithm& algorithm, const TopoDS_Shape& object, const TopoDS_Shape& tool,
+                double fuzzy) {
+  TopTools_ListOfShape arguments;
+  TopTools_ListOfShape tools;
+  arguments.Append(object);
+  tools.Append(tool);
+  return runBoolean(algorithm, arguments, tools, fuzzy);
+}
+
+TopTools_ListOfShape listOf(const TopoDS_Shape& shape) {
+  TopTools_ListOfShape list;
+  if (!shape.IsNull()) {
+    list.Append(shape);
+  }
+  return list;
+}
+
+// The planar faces of a boolean result: its faces that survive repair, then faces built from the
+// closed wires that belong to no face.
+void collectFaces(const TopoDS_Shape& result, std::vector<TopoDS_Face>& faces) {
+  for (TopExp_Explorer it(result, TopAbs_FACE); it.More(); it.Next()) {
+    TopoDS_Face face = TopoDS::Face(it.Current());
+    if (OCCUtilities::fixFace(face, kFaceRepairTol, kFaceRepairTol, kFaceRepairTol)) {
+      faces.push_back(face);
+    }
+  }
+  for (TopExp_Explorer it(result, TopAbs_WIRE, TopAbs_FACE); it.More(); it.Next()) {
+    const TopoDS_Wire wire = TopoDS::Wire(it.Current());
+    if (!wire.Closed()) {
+      continue;
+    }
+    const TopoDS_Face face = OCCUtilities::buildFaceFrom(wire);
+    if (!face.IsNull()) {
+      faces.push_back(face);
+    }
+  }
+}
+
+template <class Algorithm>
+std::vector<TopoDS_Face> planarFaceBoolean(const char* name, const TopoDS_Face& a,
+                                           const TopoDS_Face& b, double fuzzy) {
+  std::vector<TopoDS_Face> faces;
+  occ_guard::run(name, [&] {
+    Algorithm algorithm;
+    if (runBoolean(algorithm, a, b, fuzzy) && !algorithm.Shape().IsNull()) {
+      collectFaces(algorithm.Shape(), faces);
+    }
+  });
+  return faces;
+}
+
+template <class Algorithm>
+TopoDS_Shape shapeBoolean(const char* name, const TopoDS_Shape& a, const TopoDS_Shape& b,
+                          double fuzzy) {
+  TopoDS_Shape result;
+  occ_guard::run(name, [&] {
+    Algorithm algorithm;
+    if (runBoolean(algorithm, a, b, fuzzy) && !OCCUtilities::isEmptyShape(algorithm.Shape())) {
+      result = algorithm.Shape();
+    }
+  });
+  return result;
+}
+
+std::vector<TopoDS_Face> cutFaceByTools(const char* name, const TopoDS_Face& face,
+                                        const TopTools_ListOfShape& tools, double fuzzy,
+                                        bool requireDone) {
+  std::vector<TopoDS_Face> faces;
+  occ_guard::run(name, [&] {
+    TopTools_ListOfShape arguments;
+    arguments.Append(face);
+    BRepAlgoAPI_Cut algorithm;
+    const bool succeeded = runBoolean(algorithm, arguments, tools, fuzzy);
+    if (succeeded && (!requireDone || algorithm.IsDone()) && !algorithm.Shape().IsNull()) {
+      collectFaces(algorithm.Shape(), faces);
+    }
+  });
+  return faces;
+}
+
+std::vector<TopoDS_Wire> closedWiresOf(const std::vector<TopoDS_Face>& faces) {
+  std::vector<TopoDS_Wire> wires;
+  for (const TopoDS_Face& face : faces) {
+    for (TopExp_Explorer it(face, TopAbs_WIRE); it.More(); it.Next()) {
+      const TopoDS_Wire wire = TopoDS::Wire(it.Current());
+      if (wire.Closed()) {
+        wires.push_back(wire);
+      }
+    }
+  }
+  return wires;
+}
+
+// The fused shape with coplanar faces and collinear edges merged.
+TopoDS_Shape fuseAndUnify(const TopoDS_Shape& a, const TopoDS_Shape& b, double fuzzy) {
+  BRepAlgoAPI_Fuse algorithm;
+  if (!runBoolean(algorithm, a, b, fuzzy) || algorithm.Shape().IsNull()) {
+    return TopoDS_Shape();
+  }
+  ShapeUpgrade_UnifySameDomain unify(algorithm.Shape(), true, true, false);
+  unify.Build();
+  return unify.Shape();
+}
+
+}  // namespace
+
+std::vector<TopoDS_Edge> occ_internal::getEdges(const TopoDS_Shape& shape, double tolerance) {
+  std::vector<TopoDS_Edge> edges;
+  if (shape.IsNull()) {
+    return edges;
+  }
+  occ_guard::run(
+      "getEdges",
+      [&] {
+        for (TopExp_Explorer wires(shape, TopAbs_WIRE, TopAbs_FACE); wires.More(); wires.Next()) {
+          for (BRepTools_WireExplorer it(TopoDS::Wire(wires.Current())); it.More(); it.Next()) {
+            if (OCCUtilities::isValidEdge(it.Current(), tolerance)) {
+              edges.push_back(it.Current());
+            }
+          }
+        }
+        for (TopExp_Explorer it(shape, TopAbs_EDGE, TopAbs_WIRE); it.More(); it.Next()) {
+          const TopoDS_Edge edge = TopoDS::Edge(it.Current());
+          if (OCCUtilities::isValidEdge(edge, tolerance)) {
+            edges.push_back(edge);
+          }
+        }
+      },
+      "getEdges failed!:\n");
+  return edges;
+}
+
+std::vector<TopoDS_Edge> occ_internal::common(const TopTools_ListOfShape& arguments,
+                                              const TopTools_ListOfShape& tools, double fuzzy) {
+  std::vector<TopoDS_Edge> edges;
+  if (arguments.IsEmpty() || tools.IsEmpty()) {
+    return edges;
+  }
+  occ_guard::run(
+      "common",
+      [&] {
+        BRepAlgoAPI_Common algorithm;
+        if (runBoolean(algorithm, arguments, tools, fuzzy)) {
+          edges = getEdges(algorithm.Shape(), fuzzy);
+        }
+      },
+      "common failed!:\n");
+  return edges;
+}
+
+std::vector<TopoDS_Edge> occ_internal::difference(const TopTools_ListOfShape& arguments,
+                                                  const TopTools_ListOfShape& tools, double fuzzy) {
+  std::vector<TopoDS_Edge> edges;
+  if (arguments.IsEmpty() || tools.IsEmpty()) {
+    return edges;
+  }
+  occ_guard::run("difference", [&] {
+    BRepAlgoAPI_Cut algorithm;
+    if (runBoolean(algorithm, arguments, tools, fuzzy)) {
+      edges = getEdges(algorithm.Shape(), fuzzy);
+    }
+  });
+  return edges;
+}
+
+std::vector<TopoDS_Edge> OCCUtilities::commonWireWire(const TopoDS_Wire& a, const TopoDS_Wire& b,
+                                                      double fuzzy) {
+  return common(listOf(a), listOf(b), fuzzy);
+}
+
+std::vector<TopoDS_Edge> OCCUtilities::commonEdgeEdge(const TopoDS_Edge& a, const TopoDS_Edge& b,
+                                                      double fuzzy) {
+  return common(listOf(a), listOf(b), fuzzy);
+}
+
+std::vector<TopoDS_Edge> OCCUtilities::commonEdgeFaceArea(const TopoDS_Edge& edge,
+                                                          const TopoDS_Face& face, double fuzzy) {
+  return common(listOf(edge), listOf(face), fuzzy);
+}
+
+std::vector<TopoDS_Edge> OCCUtilities::commonEdgeWire(const TopoDS_Edge& edge,
+                                                      const TopoDS_Wire& wire, double fuzzy) {
+  TopTools_ListOfShape tools;
+  if (!wire.IsNull()) {
+    for (BRepTools_WireExplorer it(wire); it.More(); it.Next()) {
+      if (!it.Current().IsNull()) {
+        tools.Append(it.Current());
+      }
+    }
+  }
+  return common(listOf(edge), tools, fuzzy);
+}
+
+std::vector<TopoDS_Edge> OCCUtilities::commonEdgeCompound(const TopoDS_Edge& edge,
+                                                          const TopoDS_Shape& shape, double fuzzy) {
+  std::vector<TopoDS_Edge> edges;
+  if (edge.IsNull() || shape.IsNull()) {
+    return edges;
+  }
+  // A piece on two wires comes once per wire.
+  for (TopExp_Explorer it(shape, TopAbs_WIRE); it.More(); it.Next()) {
+    const TopoDS_Wire wire = TopoDS::Wire(it.Current());
+    if (wire.IsNull()) {
+      continue;
+    }
+    const std::vector<TopoDS_Edge> pieces = commonEdgeWire(edge, wire, fuzzy);
+    edges.insert(edges.end(), pieces.begin(), pieces.end());
+  }
+  return edges;
+}
+
+std::vector<TopoDS_Edge> OCCUtilities::commonEdgeFace(const TopoDS_Edge& edge,
+                                                      const TopoDS_Face& face, double fuzzy) {
+  return commonEdgeCompound(edge, face, fuzzy);
+}
+
+std::vector<TopoDS_Edge> OCCUtilities::commonFaceFace(const TopoDS_Face& a, const TopoDS_Face& b,
+                                                      double fuzzy) {
+  std::vector<TopoDS_Edge> edges;
+  if (a.IsNull() || b.IsNull()) {
+    return edges;
+  }
+  for (TopExp_Explorer first(a, TopAbs_WIRE); first.More(); first.Next()) {
+    for (TopExp_Explorer second(b, TopAbs_WIRE); second.More(); second.Next()) {
+      const std::vector<TopoDS_Edge> pieces =
+          commonWireWire(TopoDS::Wire(first.Current()), TopoDS::Wire(second.Current()), fuzzy);
+      edges.insert(edges.end(), pieces.begin(), pieces.end());
+    }
+  }
+  return edges;
+}
+
+std::vector<TopoDS_Face> OCCUtilities::commonPlanarFaces(const TopoDS_Face& a, const TopoDS_Face& b,
+                                                         double fuzzy) {
+  return planarFaceBoolean<BRepAlgoAPI_Common>("commonPlanarFaces", a, b, fuzzy);
+}
+
+std::vector<TopoDS_Wire> OCCUtilities::commonPlanarClosedWires(const TopoDS_Wire& a,
+                                                               const TopoDS_Wire& b, double fuzzy) {
+  const TopoDS_Face first = buildFaceFrom(a);
+  const TopoDS_Face second = buildFaceFrom(b);
+  if (first.IsNull() || second.IsNull()) {
+    return {};
+  }
+  return closedWiresOf(commonPlanarFaces(first, second, fuzzy));
+}
+
+TopoDS_Shape OCCUtilities::commonShapes(const TopoDS_Shape& a, const TopoDS_Shape& b, double fuzzy) {
+  return shapeBoolean<BRepAlgoAPI_Common>("commonShapes", a, b, fuzzy);
+}
+
+std::vector<TopoDS_Wire> OCCUtilities::fuseClosedWireWire(const TopoDS_Wire& a, const TopoDS_Wire& b,
+                                                          double fuzzy) {
+  std::vector<TopoDS_Wire> wires;
+  if (!isValidClosedWire(a, kFuseValidityTol) || !isValidClosedWire(b, kFuseValidityTol)) {
+    return wires;
+  }
+  occ_guard::run("fuseClosedWireWire", [&] {
+    const TopoDS_Shape unified = fuseAndUnify(a, b, fuzzy);
+    if (unified.IsNull()) {
+      return;
+    }
+    for (TopExp_Explorer it(unified, TopAbs_WIRE); it.More(); it.Next()) {
+      TopoDS_Wire wire = TopoDS::Wire(it.Current());
+      // The fuse rebuilds the wires it splits without their closed flag; a wire that does close
+      // is flagged again rather than lost.
+      if (!wire.Closed() && BRep_Tool::IsClosed(wire)) {
+        wire.Closed(true);
+      }
+      if (isValidClosedWire(wire, kFuseValidityTol)) {
+        wires.push_back(wire);
+      }
+    }
+  });
+  return wires;
+}
+
+std::vector<TopoDS_Face> OCCUtilities::fuseFaceFace(const TopoDS_Face& a, const TopoDS_Face& b,
+                                                    double fuzzy) {
+  std::vector<TopoDS_Face> faces;
+  if (!isValidFace(a, kFuseValidityTol) || !isValidFace(b, kFuseValidityTol)) {
+    return faces;
+  }
+  occ_guard::run("fuseFaceFace", [&] {
+    const TopoDS_Shape unified = fuseAndUnify(a, b, fuzzy);
+    if (unified.IsNull()) {
+      return;
+    }
+    for (TopExp_Explorer it(unified, TopAbs_FACE); it.More(); it.Next()) {
+      const TopoDS_Face face = TopoDS::Face(it.Current());
+      if (isValidFace(face, kFuseValidityTol)) {
+        faces.push_back(face);
+      }
+    }
+  });
+  return faces;
+}
+
+TopoDS_Shape OCCUtilities::fuseSolids(const std::vector<TopoDS_Solid>& solids, double fuzzy) {
+  TopoDS_Shape result;
+  if (solids.empty()) {
+    return result;
+  }
+  occ_guard::run("fuseSolids", [&] {
+    // Open: not yet touched by the union. Merged: inside it. Apart: overlaps the union but their
+    // fuse came out empty, so it is kept as it is rather than lost.
+    enum class Entry { Open, Merged, Apart };
+    std::vector<Entry> entries(solids.size(), Entry::Open);
+    entries[0] = Entry::Merged;
+    TopoDS_Shape fused = solids[0];
+    bool grew = true;
+    // Each pass either merges one more entry or ends, so there are at most as many passes as
+    // solids.
+    while (grew) {
+      grew = false;
+      for (std::size_t i = 1; i < solids.size(); ++i) {
+        if (entries[i] != Entry::Open) {
+          continue;
+        }
+        if (isEmptyShape(commonShapes(fused, solids[i], fuzzy))) {
+          continue;
+        }
+        BRepAlgoAPI_Fuse algorithm;
+        if (!runBoolean(algorithm, fused, solids[i], fuzzy)) {
+          throw Standard_Failure();
+        }
+        if (isEmptyShape(algorithm.Shape())) {
+          entries[i] = Entry::Apart;
+          continue;
+        }
+        fused = algorithm.Shape();
+        entries[i] = Entry::Merged;
+        // Solids passed over before may touch what the union has just gained.
+        grew = true;
+        break;
+      }
+    }
+    TopoDS_Compound compound;
+    BRep_Builder builder;
+    builder.MakeCompound(compound);
+    builder.Add(compound, fused);
+    for (std::size_t i = 1; i < solids.size(); ++i) {
+      if (entries[i] != Entry::Merged) {
+        builder.Add(compound, solids[i]);
+      }
+    }
+    result = compound;
+  });
+  return result;
+}
+
+std::vector<TopoDS_Edge> OCCUtilities::differenceEdgeEdge(const TopoDS_Edge& a, const TopoDS_Edge& b,
+                                                          double fuzzy) {
+  return difference(listOf(a), listOf(b), fuzzy);
+}
+
+std::vector<TopoDS_Edge> OCCUtilities::differenceEdgeFaceArea(const TopoDS_Edge& edge,
+                                                              const TopoDS_Face& face,
+                                                              double fuzzy) {
+  return difference(listOf(edge), listOf(face), fuzzy);
+}
+
+std::vector<TopoDS_Edge> OCCUtilities::differenceEdgeListEdge(const TopoDS_Edge& edge,
+                                                              const std::vector<TopoDS_Edge>& tools,
+                                                              double fuzzy) {
+  TopTools_ListOfShape toolList;
+  for (const TopoDS_Edge& tool : tools) {
+    if (!tool.IsNull()) {
+      toolList.Append(tool);
+    }
+  }
+  return difference(listOf(edge), toolList, fuzzy);
+}
+
+std::vector<TopoDS_Edge> OCCUtilities::differenceEdgeWireArea(const TopoDS_Edge& edge,
+                                                              const TopoDS_Wire& wire,
+                                                              double fuzzy) {
+  if (edge.IsNull() || wire.IsNull()) {
+    return {};
+  }
+  const TopoDS_Face face = buildFaceFrom(wire);
+  if (face.IsNull()) {
+    return {};
+  }
+  return differenceEdgeFaceArea(edge, face, fuzzy);
+}
+
+std::vector<TopoDS_Face> OCCUtilities::differencePlanarFaces(const TopoDS_Face& a,
+                                                             const TopoDS_Face& b, double fuzzy) {
+  return planarFaceBoolean<BRepAlgoAPI_Cut>("differencePlanarFaces", a, b, fuzzy);
+}
+
+std::vector<TopoDS_Wire> OCCUtilities::differencePlanarClosedWires(const TopoDS_Wire& a,
+                                                                   const TopoDS_Wire& b,
+                                                                   double fuzzy) {
+  const TopoDS_Face first = buildFaceFrom(a);
+  const TopoDS_Face second = buildFaceFrom(b);
+  if (first.IsNull() || second.IsNull()) {
+    return {};
+  }
+  return closedWiresOf(differencePlanarFaces(first, second, fuzzy));
+}
+
+std::vector<TopoDS_Face> OCCUtilities::differenceFaceHalfSpaces(const TopoDS_Face& face,
+                                                                const TopoDS_Solid& first,
+                                                                const TopoDS_Solid& second,
+                                                                double fuzzy) {
+  TopTools_ListOfShape tools;
+  if (!first.IsNull()) {
+    tools.Append(first);
+  }
+  if (!second.IsNull()) {
+    tools.Append(second);
+  }
+  return cutFaceByTools("differenceFaceHalfSpaces", face, tools, fuzzy, false);
+}
+
+std::vector<TopoDS_Face> OCCUtilities::cutFaceBySolid(const TopoDS_Face& face,
+                                                      const TopoDS_Solid& solid, double fuzzy) {
+  TopTools_ListOfShape tools;
+  tools.Append(solid);  // even a null solid: the algorithm reports it
+  return cutFaceByTools("cutFaceBySolid", face, tools, fuzzy, true);
+}
+
+TopoDS_Shape OCCUtilities::differenceShapes(const TopoDS_Shape& a, const TopoDS_Shape& b,
+                                            double fuzzy) {
+  return shapeBoolean<BRepAlgoAPI_Cut>("differenceShapes", a, b, fuzzy);
+}
+
+bool OCCUtilities::EdgeContainsEdge(const TopoDS_Edge& a, const TopoDS_Edge& b, double tolerance) {
+  const std::vector<TopoDS_Edge> shared = commonEdgeEdge(a, b, tolerance);
+  if (shared.size() != 1) {
+    return false;
+  }
+  return differenceEdgeEdge(shared.front(), b, kEdgeContainsFuzzy).empty();
+}

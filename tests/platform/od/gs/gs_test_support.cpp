@@ -1,0 +1,76 @@
+#include "gs_test_support.h"
+
+#include "od/db/OdDbHostAppServices.h"
+#include "od/db/OdDbModule.h"
+#include "od/db/OdDbSystemServices.h"
+#include "od/rx/OdInitialize.h"
+#include "od/rx/OdStaticRxObject.h"
+#include "od/rx/OdRxDynamicLinker.h"
+#include "od/rx/OdRxSystemServices.h"
+#include "od/rx/OdRxVariantValue.h"
+#include "win/WinSurface.h"
+#include "win/WinWindow.h"
+
+namespace {
+
+ExSystemServices g_services;
+OdStaticRxObject<ExHostAppServices> g_host;
+
+class PlatformEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    odgsRegisterDeviceModules();
+    g_host.disableOutput(true);
+    odInitialize(&g_services);
+    odDbInitialize();
+  }
+  void TearDown() override { odUninitialize(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
+
+}  // namespace
+
+OdDbHostAppServices& testHost() { return g_host; }
+
+OdSmartPtr<LambdaDrawable> makeDrawable(std::function<void(OdGiWorldDraw*)> world) {
+  OdSmartPtr<LambdaDrawable> d(new OdRxObjectImpl<LambdaDrawable>(), kOdRxObjAttach);
+  d->world = std::move(world);
+  return d;
+}
+
+void GsFixture::SetUp() {
+  window = vhwinCreateSurface(kWidth, kHeight, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  module = OdGsModule::cast(odrxDynamicLinker()->loadModule("WinOpenGL.txv").get());
+  ASSERT_FALSE(module.isNull());
+  device = module->createDevice();
+  ASSERT_FALSE(device.isNull());
+  device->properties()->putAt("WindowHWND", OdRxVariantValue(OdInt64(reinterpret_cast<std::intptr_t>(window))));
+  device->setBackgroundColor(ODRGB(0, 0, 0));
+  device->onSize(OdGsDCRect(0, kWidth, 0, kHeight));
+  view = device->createView();
+  device->addView(view.get());
+  view->setView(OdGePoint3d(0, 0, 100), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, kWidth, kHeight);
+}
+
+void GsFixture::TearDown() {
+  view = nullptr;
+  device = nullptr;
+  module = nullptr;
+  if (window != nullptr) DestroyWindow(window);
+}
+
+Rgba GsFixture::pixel(int x, int y) const {
+  auto s = vhwinGetSurface(window);
+  const std::uint8_t* p = s->pixels() + static_cast<std::size_t>(y) * s->stride() + static_cast<std::size_t>(x) * 4;
+  return {p[0], p[1], p[2], p[3]};
+}
+
+OdGePoint3d GsFixture::toDevice(const OdGePoint3d& world) const {
+  return odgsTransformProjective(view->worldToDeviceMatrix(), world);
+}
+
+// Mesa's off-screen driver keeps a few blocks per context it has made current until the
+// process ends; they are the driver's, not ours.
+extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }
