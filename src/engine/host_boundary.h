@@ -1,0 +1,82 @@
+#pragma once
+// The boundary with the host, one guard for every exported function. Inside the engine a failure
+// is an OdError carrying the host's translated text of a resource key; at an export with an
+// error buffer the guard turns it into the operation's prefix followed by the description (or by
+// the host's text of "strVhCadErrUndefinedError" for any other exception), copies that into the
+// 256-unit buffer when there is one, hands it to the warning sink and returns the failure value.
+// An export without an error buffer reports to the debugger output instead. A null handle returns
+// the failure value at once. No exception ever leaves a guarded export.
+
+#include <utility>
+
+#include "od/base/OdError.h"
+#include "od/base/OdString.h"
+#include "vhcad/vh_types.h"
+
+// Raises the host's text of the key as an OdError (eExtendedError).
+[[noreturn]] void raiseHostError(const char* resourceKey);
+// The same with the text used as a template for the arguments (placeholders the translation
+// gets wrong stay in the text as they are).
+template <class... Args>
+[[noreturn]] void raiseHostErrorFormatted(const char* resourceKey, const Args&... args);
+
+class ExportGuard {
+public:
+  // Prefix a literal such as "InitCAD: ".
+  static ExportGuard withPrefix(const char* literalPrefix, vhChar* errorBuffer);
+  // Prefix the host's text of a resource key such as "strVhCreateDoc".
+  static ExportGuard withPrefixKey(const char* resourceKey, vhChar* errorBuffer);
+  // An export without an error buffer, named for the debugger output.
+  static ExportGuard silent(const char* exportName);
+
+  template <class R, class Work>
+  R run(R failure, Work&& work) const noexcept {
+    try {
+      return std::forward<Work>(work)();
+    } catch (const OdError& error) {
+      report(&error);
+    } catch (...) {
+      report(nullptr);
+    }
+    return failure;
+  }
+
+  template <class Work>
+  void run(Work&& work) const noexcept {
+    try {
+      std::forward<Work>(work)();
+    } catch (const OdError& error) {
+      report(&error);
+    } catch (...) {
+      report(nullptr);
+    }
+  }
+
+  // The work gets the handle; a null handle returns failure without running it.
+  template <class R, class Handle, class Work>
+  R runOn(Handle* handle, R failure, Work&& work) const noexcept {
+    if (!handle) return failure;
+    return run(failure, [&] { return std::forward<Work>(work)(*handle); });
+  }
+
+  // The text the host would see for an error (null: an exception of another kind).
+  OdString failureText(const OdError* error) const;
+
+private:
+  enum class Mode { kLiteral, kKey, kSilent };
+  ExportGuard(Mode mode, const char* text, vhChar* errorBuffer)
+      : mode_(mode), text_(text), errorBuffer_(errorBuffer) {}
+  void report(const OdError* error) const noexcept;
+
+  Mode mode_;
+  const char* text_;
+  vhChar* errorBuffer_;
+};
+
+// The host's text of a resource key (empty without a translate callback).
+OdString hostText(const char* resourceKey);
+
+template <class... Args>
+void raiseHostErrorFormatted(const char* resourceKey, const Args&... args) {
+  throw OdError(formatHostText(hostText(resourceKey), args...));
+}

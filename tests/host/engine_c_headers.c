@@ -1,0 +1,9 @@
+/* The public headers are plain C: this file only has to compile as C. */
+#include "vhcad/vh_engine.h"
+#include "vhcad/vh_entity_data.h"
+#include "vhcad/vh_types.h"
+
+size_t vhHostRecordSizeForCCheck(void);
+size_t vhHostRecordSizeForCCheck(void) {
+  return sizeof(vhEntityData) + sizeof(EngineCallbacks) + sizeof(HostMessageBoxRequest);
+}
