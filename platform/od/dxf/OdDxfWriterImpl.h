@@ -1,0 +1,39 @@
+#pragma once
+// Internals of the DXF writer shared by its files: names of referenced records and the writing
+// of one entity. Not included outside this folder.
+
+#include <functional>
+#include <unordered_map>
+
+#include "od/db/OdDbEntity.h"
+#include "od/dxf/OdDxfOutput.h"
+
+namespace oddxf {
+
+// Names of symbol-table records by id, looked up once each.
+class RecordNames {
+public:
+  // The record's name; fallback when the id is null or does not open.
+  OdString nameOf(const OdDbObjectId& id, const OdString& fallback = OdString());
+
+private:
+  std::unordered_map<OdUInt64, OdString> m_cache;
+};
+
+struct EntityContext {
+  RecordNames& names;
+  // Handles for objects the writer makes up (attribute sequence ends, vertices).
+  std::function<OdUInt64()> newHandle;
+  bool inPaperSpace = false;
+};
+
+// Writes the entity (group 0 to its last group); false, and nothing written, for a class the
+// writer does not know.
+bool writeEntity(OdDxfOutput& out, const OdDbEntity* pEntity, EntityContext& ctx);
+// The common entity groups (handle, owner, AcDbEntity and its properties).
+void writeEntityHeader(OdDxfOutput& out, const char* type, const OdDbEntity* pEntity, EntityContext& ctx,
+                       OdUInt64 handle);
+
+double radToDeg(double radians);
+
+}  // namespace oddxf

@@ -1,0 +1,76 @@
+#include "od/ents/OdDbEntsModule.h"
+
+#include "od/db/OdDbModule.h"
+#include "od/ents/OdDbArc.h"
+#include "od/ents/OdDbAttribute.h"
+#include "od/ents/OdDbAttributeDefinition.h"
+#include "od/ents/OdDbBlockReference.h"
+#include "od/ents/OdDbHatch.h"
+#include "od/ents/OdDbCircle.h"
+#include "od/ents/OdDbLine.h"
+#include "od/ents/OdDbMText.h"
+#include "od/ents/OdDbPolyFaceMesh.h"
+#include "od/ents/OdDbPolyline.h"
+#include "od/ents/OdDbRasterImage.h"
+#include "od/ents/OdDbRasterImageDef.h"
+#include "od/ents/OdDbText.h"
+#include "od/rx/OdRxDynamicLinker.h"
+#include "od/rx/OdRxModule.h"
+#include "od/rx/OdRxObjectImpl.h"
+
+namespace {
+
+template <class T>
+void init() {
+  if (!T::desc()) T::rxInit();
+}
+template <class T>
+void uninit() {
+  if (T::desc()) T::rxUninit();
+}
+
+class OdDbEntsModule : public OdRxModule {
+public:
+  void initApp() override { odEntsInitialize(); }
+  void uninitApp() override { odEntsUninitialize(); }
+};
+
+OdRxModulePtr makeModule() {
+  return OdRxModulePtr(static_cast<OdRxModule*>(new OdRxObjectImpl<OdDbEntsModule>), kOdRxObjAttach);
+}
+
+[[maybe_unused]] const bool g_registered =
+    OdRxDynamicLinker::instance().registerBuiltInModule("TD_DbEntities", makeModule, true) == eOk;
+
+}  // namespace
+
+// Parents before children; removed in the reverse order.
+#define OD_ENTS_CLASSES(X) X(OdDbLine) X(OdDbCircle) X(OdDbArc) X(OdDbPolyline) X(OdDbText) \
+  X(OdDbAttributeDefinition) X(OdDbAttribute) X(OdDbBlockReference) X(OdDbHatch) X(OdDbMText) \
+  X(OdDbRasterImageDef) X(OdDbRasterImage) \
+  X(OdDbPolyFaceMeshVertex) X(OdDbFaceRecord) X(OdDbPolyFaceMesh)
+
+void odEntsInitialize() {
+  odDbInitialize();
+#define X(C) init<C>();
+  OD_ENTS_CLASSES(X)
+#undef X
+}
+
+void odEntsUninitialize() {
+  uninit<OdDbPolyFaceMesh>();
+  uninit<OdDbFaceRecord>();
+  uninit<OdDbPolyFaceMeshVertex>();
+  uninit<OdDbRasterImage>();
+  uninit<OdDbRasterImageDef>();
+  uninit<OdDbMText>();
+  uninit<OdDbHatch>();
+  uninit<OdDbBlockReference>();
+  uninit<OdDbAttribute>();
+  uninit<OdDbAttributeDefinition>();
+  uninit<OdDbText>();
+  uninit<OdDbPolyline>();
+  uninit<OdDbArc>();
+  uninit<OdDbCircle>();
+  uninit<OdDbLine>();
+}

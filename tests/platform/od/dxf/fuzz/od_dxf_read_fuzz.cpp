@@ -1,0 +1,77 @@
+// libFuzzer target for the DXF reader: any bytes must be refused with OdError or read, never
+// crash; a drawing that was read must write out as DXF and read back.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "od/base/OdError.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbHostAppServices.h"
+#include "od/db/OdDbSystemServices.h"
+#include "od/dxf/OdDxfReader.h"
+#include "od/dxf/OdDxfWriter.h"
+#include "od/ents/OdDbEntsModule.h"
+#include "od/ents/OdDbHatch.h"
+#include "od/ents/OdDbLine.h"
+#include "od/ents/OdDbPolyline.h"
+#include "od/ents/OdDbText.h"
+#include "od/rx/OdInitialize.h"
+#include "od/rx/OdStaticRxObject.h"
+
+namespace {
+
+ExSystemServices g_system;
+OdStaticRxObject<ExHostAppServices> g_host;
+
+void append(OdDbDatabase* db, OdDbEntity* e) {
+  OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
+  e->setDatabaseDefaults(db);
+  ms->appendOdDbEntity(e);
+}
+
+// A small drawing of every entity kind the reader knows, to start the corpus from.
+void writeSeed(const char* dir) {
+  OdDbDatabasePtr db = g_host.createDatabase(true, OdDb::kMetric);
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->setEndPoint({1, 2, 0});
+  append(db, line);
+  OdDbPolylinePtr pl = OdDbPolyline::createObject();
+  pl->addVertexAt(0, {0, 0}, 0.5);
+  pl->addVertexAt(1, {2, 0});
+  pl->addVertexAt(2, {2, 2});
+  pl->setClosed(true);
+  append(db, pl);
+  OdDbHatchPtr h = OdDbHatch::createObject();
+  h->appendLoop(OdDbHatch::kExternal, OdGePoint2dArray{{0, 0}, {2, 0}, {2, 2}}, OdGeDoubleArray{0.0, 0.3, 0.0});
+  append(db, h);
+  OdDbTextPtr t = OdDbText::createObject();
+  t->setTextString(u"Seed \u00e4");
+  append(db, t);
+  std::ofstream(std::string(dir) + "/seed.dxf", std::ios::binary) << OdDxfWriter::write(db);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  g_host.disableOutput(true);
+  odInitialize(&g_system);
+  odEntsInitialize();
+  if (const char* dir = std::getenv("VHDXF_FUZZ_SEED_DIR")) writeSeed(dir);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  OdDbDatabasePtr db = g_host.createDatabase(true, OdDb::kMetric);
+  try {
+    OdDxfReader::read(db, reinterpret_cast<const char*>(data), size);
+  } catch (const OdError&) {
+    return 0;
+  }
+  const std::string text = OdDxfWriter::write(db);
+  OdDbDatabasePtr back = g_host.createDatabase(true, OdDb::kMetric);
+  OdDxfReader::read(back, text.data(), text.size());  // what the writer wrote must read
+  return 0;
+}

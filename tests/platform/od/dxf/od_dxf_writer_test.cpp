@@ -1,0 +1,89 @@
+// The DXF writer: files a third-party reader opens and audits without error, with the entities,
+// layers, true colours and texts of the database.
+
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <set>
+#include <sstream>
+#include <numbers>
+
+#include "../ents/ents_test_support.h"
+#include "dxf_test_support.h"
+#include "od/base/OdError.h"
+#include "od/db/OdDbBlockTable.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/dxf/OdDxfWriter.h"
+#include "od/ents/OdDbArc.h"
+#include "od/ents/OdDbAttribute.h"
+#include "od/ents/OdDbAttributeDefinition.h"
+#include "od/ents/OdDbBlockReference.h"
+#include "od/ents/OdDbHatch.h"
+#include "od/ents/OdDbCircle.h"
+#include "od/ents/OdDbLine.h"
+#include "od/ents/OdDbPolyline.h"
+#include "od/ents/OdDbText.h"
+
+namespace {
+
+std::string shortest(double v) {
+  char buf[40];
+  return std::string(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+TEST(DxfWriter, FileOpensAndAuditsCleanInAThirdPartyReader) {
+  TempFolder tmp;
+  OdDbDatabasePtr db = plainDrawing();
+  const std::string path = tmp.path("storey.dxf");
+  OdDxfWriter::writeFile(db, OdString::fromUtf8(path));
+
+  const ScriptResult r = runPythonScript("check_dxf.py", {path});
+  ASSERT_EQ(r.status, 0) << r.joined();
+  EXPECT_TRUE(r.has("audit_errors 0")) << r.joined();
+  for (const char* line : {"count LWPOLYLINE 1", "count LINE 1", "count CIRCLE 1", "count ARC 1", "count TEXT 1",
+                           "layer Walls 7 13109790", "layer Texts 7 33023", "block VhThermStrLegend 3",
+                           "count INSERT 1", "count HATCH 2", "count MTEXT 1", "count IMAGE 1", "count POLYLINE 1", "image ground-floor.png 640 320", "attrib STOREY Ground floor"}) {
+    EXPECT_TRUE(r.has(line)) << line << "\n" << r.joined();
+  }
+  EXPECT_TRUE(r.has("text Wand \u00e4 \u20ac")) << r.joined();
+  // Every coordinate reads back as the very double that was written.
+  EXPECT_TRUE(r.has("line_start " + shortest(0.1 + 0.2) + " " + shortest(1.0 / 3.0) + " " + shortest(-2.5e-7)))
+      << r.joined();
+}
+
+TEST(DxfWriter, EmptyDrawingIsAValidFile) {
+  TempFolder tmp;
+  const std::string path = tmp.path("empty.dxf");
+  OdDxfWriter::writeFile(newEntsTestDatabase(), OdString::fromUtf8(path));
+  const ScriptResult r = runPythonScript("check_dxf.py", {path});
+  ASSERT_EQ(r.status, 0) << r.joined();
+  EXPECT_TRUE(r.has("audit_errors 0")) << r.joined();
+}
+
+TEST(DxfWriter, HandlesAreUniqueAndTheSeedLiesAboveThem) {
+  const std::string text = OdDxfWriter::write(plainDrawing());
+  std::istringstream in(text);
+  std::string code, value, seedText;
+  std::set<unsigned long long> handles;
+  bool nextIsSeed = false;
+  while (std::getline(in, code) && std::getline(in, value)) {
+    const int c = std::stoi(code);
+    if (nextIsSeed && c == 5) {
+      seedText = value;
+      nextIsSeed = false;
+      continue;
+    }
+    if (c == 9 && value == "$HANDSEED") nextIsSeed = true;
+    if (c == 5 || c == 105) {
+      EXPECT_TRUE(handles.insert(std::stoull(value, nullptr, 16)).second) << value;
+    }
+  }
+  ASSERT_FALSE(seedText.empty());
+  EXPECT_GT(std::stoull(seedText, nullptr, 16), *handles.rbegin());
+}
+
+TEST(DxfWriter, NullDatabaseIsRefused) {
+  EXPECT_THROW(OdDxfWriter::write(nullptr), OdError);
+}
+
+}  // namespace
