@@ -13,7 +13,10 @@ constexpr double kSkeletonParallelTol = 1e-9;
 // Two face angles closer than this (radians) rise as one plane.
 constexpr double kSkeletonSameAngleTol = 1e-9;
 // Events closer than this, relative to the outline's size, in height or place are one event.
-constexpr double kSkeletonEventTol = 1e-8;
+// Kept small: a reflex corner at the foot of a narrow slit moves a thousand times faster than
+// its faces, so a wider height window lets it pass the segment it should split (a 10,000-corner
+// random star then left a loop open and its faces overlapped).
+constexpr double kSkeletonEventTol = 1e-10;
 // Largest face angle accepted: a face at pi/2 is horizontal and never meets another.
 constexpr double kSkeletonMaxAngle = 1.5707963267948966 - 1e-9;
 // Default merge distance of face points when the caller sets none.
