@@ -55,6 +55,13 @@ inline bool isValidLineWeight(int v) {
 
 enum MeasurementValue { kEnglish = 0, kMetric = 1 };
 
+// How a viewport draws its contents; the numbers match the graphics system's render modes, so a
+// view and a viewport record exchange them by value.
+enum RenderMode {
+  k2DOptimized = 0, kWireframe = 1, kHiddenLine = 2, kFlatShaded = 3, kGouraudShaded = 4,
+  kFlatShadedWithWireframe = 5, kGouraudShadedWithWireframe = 6
+};
+
 enum UnitsValue {
   kUnitsUndefined = 0, kUnitsInches = 1, kUnitsFeet = 2, kUnitsMiles = 3, kUnitsMillimeters = 4,
   kUnitsCentimeters = 5, kUnitsMeters = 6, kUnitsKilometers = 7, kUnitsDecimeters = 14

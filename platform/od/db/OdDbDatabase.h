@@ -133,6 +133,11 @@ public:
   // --- undo
   OdDbUndoController* undoController() const;
   void startUndoRecord();
+  // True when something has been recorded since the last startUndoRecord (an object changed,
+  // appended or erased, or a header variable set). A caller that opens a record per step asks
+  // this at the end of the step: false means the step left no record, so "undo the last step"
+  // must not call undo(), which would undo the step before it.
+  bool hasUndoMarkSinceStart() const;
   // Throws OdError (eUndoNoGroupBegin) when there is nothing to undo or redo.
   void undo();
   void redo();

@@ -220,6 +220,8 @@ OdDbUndoController* OdDbDatabase::undoController() const { return m_pImpl->m_und
 
 void OdDbDatabase::startUndoRecord() { m_pImpl->flushCurrentRecord(); }
 
+bool OdDbDatabase::hasUndoMarkSinceStart() const { return !m_pImpl->m_current.isEmpty(); }
+
 void OdDbDatabase::undo() {
   OdDbDatabaseImpl& d = *m_pImpl;
   if (d.m_inUndo) throw OdError(eUndoOperationNotAllowed);

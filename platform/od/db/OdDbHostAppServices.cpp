@@ -20,7 +20,20 @@ std::vector<OdUInt8> readAll(OdStreamBuf& stream) {
   if (n) stream.getBytes(bytes.data(), static_cast<OdUInt32>(n));
   return bytes;
 }
+
+OdInt16 checkedGripSetting(OdInt16 value, OdInt16 low, OdInt16 high, const char* name) {
+  if (value < low || value > high) throw OdError(eOutOfRange, OdString(name) + OdString(" out of range"));
+  return value;
+}
 }  // namespace
+
+void OdDbHostAppServices::setGRIPSIZE(OdInt16 value) { m_gripSize = checkedGripSetting(value, 1, 255, "GRIPSIZE"); }
+void OdDbHostAppServices::setGRIPOBJLIMIT(OdInt16 value) {
+  m_gripObjLimit = checkedGripSetting(value, 0, 32767, "GRIPOBJLIMIT");
+}
+void OdDbHostAppServices::setGRIPCOLOR(OdInt16 value) { m_gripColor = checkedGripSetting(value, 1, 255, "GRIPCOLOR"); }
+void OdDbHostAppServices::setGRIPHOVER(OdInt16 value) { m_gripHover = checkedGripSetting(value, 1, 255, "GRIPHOVER"); }
+void OdDbHostAppServices::setGRIPHOT(OdInt16 value) { m_gripHot = checkedGripSetting(value, 1, 255, "GRIPHOT"); }
 
 OdRxClass* OdDbHostAppServices::databaseClass() const { return OdDbDatabase::desc(); }
 

@@ -34,9 +34,34 @@ public:
   // Warnings of the platform; the base drops them.
   virtual void warning(const OdString& message) { (void)message; }
 
+  // --- grip settings: grip size in pixels (GRIPSIZE), the entity count above which no grips
+  // are shown (GRIPOBJLIMIT), and the colour indices of warm, hover and hot grips (GRIPCOLOR,
+  // GRIPHOVER, GRIPHOT). Out-of-range values (size 1..255, limit 0..32767, colours 1..255)
+  // throw eOutOfRange and leave the setting as it was.
+  static constexpr OdInt16 kDefaultGripSize = 5;
+  static constexpr OdInt16 kDefaultGripObjLimit = 100;
+  static constexpr OdInt16 kDefaultGripColor = 150;  // warm: a blue of the colour index
+  static constexpr OdInt16 kDefaultGripHover = 11;   // hover: a light red
+  static constexpr OdInt16 kDefaultGripHot = 12;     // hot: red
+  virtual OdInt16 getGRIPSIZE() const { return m_gripSize; }
+  virtual void setGRIPSIZE(OdInt16 value);
+  virtual OdInt16 getGRIPOBJLIMIT() const { return m_gripObjLimit; }
+  virtual void setGRIPOBJLIMIT(OdInt16 value);
+  virtual OdInt16 getGRIPCOLOR() const { return m_gripColor; }
+  virtual void setGRIPCOLOR(OdInt16 value);
+  virtual OdInt16 getGRIPHOVER() const { return m_gripHover; }
+  virtual void setGRIPHOVER(OdInt16 value);
+  virtual OdInt16 getGRIPHOT() const { return m_gripHot; }
+  virtual void setGRIPHOT(OdInt16 value);
+
 private:
   OdDbDatabasePtr makeDatabase();
   OdDbHostAppProgressMeter m_quietMeter;
+  OdInt16 m_gripSize = kDefaultGripSize;
+  OdInt16 m_gripObjLimit = kDefaultGripObjLimit;
+  OdInt16 m_gripColor = kDefaultGripColor;
+  OdInt16 m_gripHover = kDefaultGripHover;
+  OdInt16 m_gripHot = kDefaultGripHot;
 };
 
 // The example host services, which are their own progress meter: progress lines go to the

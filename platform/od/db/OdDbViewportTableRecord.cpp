@@ -1,5 +1,7 @@
 #include "od/db/OdDbViewportTableRecord.h"
 
+#include "od/base/OdError.h"
+#include "od/db/OdDbDwgFiler.h"
 #include "od/rx/OdRxDefineMembers.h"
 
 ODRX_DXF_DEFINE_MEMBERS(OdDbViewportTableRecord, OdDbSymbolTableRecord, OdDbViewportTableRecord::pseudoConstructor,
@@ -7,8 +9,11 @@ ODRX_DXF_DEFINE_MEMBERS(OdDbViewportTableRecord, OdDbSymbolTableRecord, OdDbView
 ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(OdDbViewportTableRecord);
 
 namespace {
-constexpr OdInt16 kViewportFilingVersion = 1;
-}
+// 2 added the grid major count, render mode and visual style; version 1 records read with defaults.
+constexpr OdInt16 kViewportFilingVersion = 2;
+
+bool isRenderMode(int mode) { return mode >= OdDb::k2DOptimized && mode <= OdDb::kGouraudShadedWithWireframe; }
+}  // namespace
 
 OdGePoint2d OdDbViewportTableRecord::centerPoint() const {
   assertReadEnabled();
@@ -127,10 +132,38 @@ void OdDbViewportTableRecord::setUcs(const OdGePoint3d& origin, const OdGeVector
   m_ucsY = yAxis;
 }
 
+OdUInt16 OdDbViewportTableRecord::gridMajor() const {
+  assertReadEnabled();
+  return m_gridMajor;
+}
+void OdDbViewportTableRecord::setGridMajor(OdUInt16 v) {
+  if (v == 0) throw OdError(eInvalidInput, "grid major count must be at least 1");
+  assertWriteEnabled();
+  m_gridMajor = v;
+}
+OdDb::RenderMode OdDbViewportTableRecord::renderMode() const {
+  assertReadEnabled();
+  return m_renderMode;
+}
+void OdDbViewportTableRecord::setRenderMode(OdDb::RenderMode v) {
+  if (!isRenderMode(v)) throw OdError(eInvalidInput, "unknown render mode");
+  assertWriteEnabled();
+  m_renderMode = v;
+}
+OdDbObjectId OdDbViewportTableRecord::visualStyle() const {
+  assertReadEnabled();
+  return m_visualStyle;
+}
+void OdDbViewportTableRecord::setVisualStyle(const OdDbObjectId& id) {
+  assertWriteEnabled();
+  m_visualStyle = id;
+}
+
 OdResult OdDbViewportTableRecord::dwgInFields(OdDbDwgFiler* pFiler) {
   const OdResult r = OdDbSymbolTableRecord::dwgInFields(pFiler);
   if (r != eOk) return r;
-  if (pFiler->rdInt16() > kViewportFilingVersion) return eMakeMeProxy;
+  const OdInt16 version = pFiler->rdInt16();
+  if (version > kViewportFilingVersion) return eMakeMeProxy;
   m_center = pFiler->rdPoint2d();
   m_height = pFiler->rdDouble();
   m_width = pFiler->rdDouble();
@@ -147,6 +180,17 @@ OdResult OdDbViewportTableRecord::dwgInFields(OdDbDwgFiler* pFiler) {
   m_ucsOrigin = pFiler->rdPoint3d();
   m_ucsX = pFiler->rdVector3d();
   m_ucsY = pFiler->rdVector3d();
+  m_gridMajor = 5;
+  m_renderMode = OdDb::k2DOptimized;
+  m_visualStyle.setNull();
+  if (version >= 2) {
+    const OdUInt16 major = pFiler->rdUInt16();
+    const OdInt16 mode = pFiler->rdInt16();
+    // A damaged value falls back to the default rather than reaching the graphics system.
+    if (major != 0) m_gridMajor = major;
+    if (isRenderMode(mode)) m_renderMode = static_cast<OdDb::RenderMode>(mode);
+    m_visualStyle = pFiler->rdSoftPointerId();
+  }
   return eOk;
 }
 
@@ -169,4 +213,7 @@ void OdDbViewportTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const {
   pFiler->wrPoint3d(m_ucsOrigin);
   pFiler->wrVector3d(m_ucsX);
   pFiler->wrVector3d(m_ucsY);
+  pFiler->wrUInt16(m_gridMajor);
+  pFiler->wrInt16(static_cast<OdInt16>(m_renderMode));
+  pFiler->wrSoftPointerId(m_visualStyle);
 }

@@ -1,8 +1,11 @@
 #pragma once
 // A viewport record: the view (centre, size, direction, target, lens, twist), the grid and snap
-// settings, the UCS and the number of sides used for circles. The active viewport is named
+// settings (with the number of minor lines per major grid line), the UCS, the number of sides
+// used for circles, the render mode and the visual style. The active viewport is named
 // "*Active"; the engine stores its named views as records of their own.
 
+#include "od/db/OdDb.h"
+#include "od/db/OdDbObjectId.h"
 #include "od/db/OdDbSymbolTableRecord.h"
 #include "od/ge/OdGePoint2d.h"
 #include "od/ge/OdGePoint3d.h"
@@ -41,6 +44,15 @@ public:
   void setUcs(const OdGePoint3d& origin, const OdGeVector3d& xAxis, const OdGeVector3d& yAxis);
   OdUInt16 circleSides() const;
   void setCircleSides(OdUInt16 sides);
+  // Minor grid intervals per major line; 0 is refused with eInvalidInput (a grid needs at least one).
+  OdUInt16 gridMajor() const;
+  void setGridMajor(OdUInt16 major);
+  // A mode outside OdDb::RenderMode is refused with eInvalidInput.
+  OdDb::RenderMode renderMode() const;
+  void setRenderMode(OdDb::RenderMode mode);
+  // The visual style object; null when the viewport has none.
+  OdDbObjectId visualStyle() const;
+  void setVisualStyle(const OdDbObjectId& id);
 
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
@@ -62,6 +74,9 @@ private:
   OdGeVector3d m_ucsX{1.0, 0.0, 0.0};
   OdGeVector3d m_ucsY{0.0, 1.0, 0.0};
   OdUInt16 m_circleSides = 100;
+  OdUInt16 m_gridMajor = 5;
+  OdDb::RenderMode m_renderMode = OdDb::k2DOptimized;
+  OdDbObjectId m_visualStyle;
 };
 
 using OdDbViewportTableRecordPtr = OdSmartPtr<OdDbViewportTableRecord>;

@@ -55,6 +55,117 @@ bool triangleTouchesBox(DevicePoint a, DevicePoint b, DevicePoint c, double x0, 
   return pointInTriangle({(x0 + x1) / 2, (y0 + y1) / 2}, a, b, c);
 }
 
+double cross(DevicePoint o, DevicePoint u, DevicePoint v) { return (u.x - o.x) * (v.y - o.y) - (u.y - o.y) * (v.x - o.x); }
+
+bool onSegment(DevicePoint p, DevicePoint a, DevicePoint b) {
+  return std::min(a.x, b.x) <= p.x && p.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= p.y &&
+         p.y <= std::max(a.y, b.y);
+}
+
+// Closed segments: touching at an end or overlapping along a line counts.
+bool segmentsIntersect(DevicePoint a, DevicePoint b, DevicePoint c, DevicePoint d) {
+  const double d1 = cross(c, d, a), d2 = cross(c, d, b), d3 = cross(a, b, c), d4 = cross(a, b, d);
+  if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+  return (d1 == 0 && onSegment(a, c, d)) || (d2 == 0 && onSegment(b, c, d)) || (d3 == 0 && onSegment(c, a, b)) ||
+         (d4 == 0 && onSegment(d, a, b));
+}
+
+// Even-odd rule; a point on the boundary counts as inside.
+bool pointInPolygon(DevicePoint p, const std::vector<DevicePoint>& poly) {
+  bool in = false;
+  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const DevicePoint a = poly[i], b = poly[j];
+    if (cross(a, b, p) == 0 && onSegment(p, a, b)) return true;
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+  }
+  return in;
+}
+
+// The screen region of a selection: a box (pick box, window, crossing), a closed polygon or an
+// open fence of segments. Geometry comes as a line strip or as triangles, in device pixels.
+struct SelectRegion {
+  enum Kind { kBox, kPolygon, kFence } kind = kBox;
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  std::vector<DevicePoint> points;
+
+  bool containsPoint(DevicePoint p) const {
+    if (kind == kBox) return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
+    return kind == kPolygon && pointInPolygon(p, points);
+  }
+  // Whether the segment meets the region's boundary (the edges of a polygon, the fence itself).
+  bool crossesBoundary(DevicePoint a, DevicePoint b) const {
+    const std::size_t n = points.size();
+    const std::size_t edges = kind == kPolygon ? n : n - 1;
+    for (std::size_t i = 0; i < edges; ++i)
+      if (segmentsIntersect(a, b, points[i], points[(i + 1) % n])) return true;
+    return false;
+  }
+  bool segmentTouches(DevicePoint a, DevicePoint b) const {
+    if (kind == kBox) return segmentTouchesBox(a, b, x0, y0, x1, y1);
+    return crossesBoundary(a, b) || containsPoint(a);
+  }
+  bool triangleTouches(DevicePoint a, DevicePoint b, DevicePoint c) const {
+    if (kind == kBox) return triangleTouchesBox(a, b, c, x0, y0, x1, y1);
+    if (segmentTouches(a, b) || segmentTouches(b, c) || segmentTouches(c, a)) return true;
+    // The region lies wholly within the face.
+    return pointInTriangle(points[0], a, b, c);
+  }
+  bool touches(const std::vector<DevicePoint>& pts, bool lines) const {
+    if (lines) {
+      if (pts.size() == 1) return containsPoint(pts[0]) || (kind == kFence && crossesBoundary(pts[0], pts[0]));
+      for (std::size_t i = 0; i + 1 < pts.size(); ++i)
+        if (segmentTouches(pts[i], pts[i + 1])) return true;
+      return false;
+    }
+    for (std::size_t i = 0; i + 2 < pts.size(); i += 3)
+      if (triangleTouches(pts[i], pts[i + 1], pts[i + 2])) return true;
+    return false;
+  }
+  // Wholly inside a box or polygon: every point inside and, for a polygon that may be concave,
+  // no edge leaving it between two inside points. Touching the boundary still counts as inside.
+  bool contains(const std::vector<DevicePoint>& pts, bool lines) const {
+    for (const DevicePoint& p : pts)
+      if (!containsPoint(p)) return false;
+    if (kind != kPolygon) return true;
+    auto edgeStaysInside = [&](DevicePoint a, DevicePoint b) {
+      if (!crossesBoundary(a, b)) return true;
+      // Crossing or touching an edge: inside only if the pieces between the hits stay inside,
+      // checked at the midpoints between consecutive boundary parameters.
+      std::vector<double> ts{0.0, 1.0};
+      const std::size_t n = points.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        const DevicePoint c = points[i], d = points[(i + 1) % n];
+        const double den = (b.x - a.x) * (d.y - c.y) - (b.y - a.y) * (d.x - c.x);
+        if (den != 0) {
+          const double t = ((c.x - a.x) * (d.y - c.y) - (c.y - a.y) * (d.x - c.x)) / den;
+          if (t > 0 && t < 1) ts.push_back(t);
+        }
+        // Polygon corners on the segment split it as well.
+        if (cross(a, b, c) == 0 && onSegment(c, a, b)) {
+          const double len2 = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
+          if (len2 > 0) ts.push_back(((c.x - a.x) * (b.x - a.x) + (c.y - a.y) * (b.y - a.y)) / len2);
+        }
+      }
+      std::sort(ts.begin(), ts.end());
+      for (std::size_t i = 0; i + 1 < ts.size(); ++i) {
+        const double t = (ts[i] + ts[i + 1]) / 2;
+        if (!containsPoint({a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t})) return false;
+      }
+      return true;
+    };
+    if (lines) {
+      for (std::size_t i = 0; i + 1 < pts.size(); ++i)
+        if (!edgeStaysInside(pts[i], pts[i + 1])) return false;
+    } else {
+      for (std::size_t i = 0; i + 2 < pts.size(); i += 3)
+        if (!edgeStaysInside(pts[i], pts[i + 1]) || !edgeStaysInside(pts[i + 1], pts[i + 2]) ||
+            !edgeStaysInside(pts[i + 2], pts[i]))
+          return false;
+    }
+    return true;
+  }
+};
+
 }  // namespace
 
 void GsGlView::init(GsGlDevice* pDevice, const OdGsClientViewInfo* pInfo) {
@@ -422,57 +533,80 @@ void GsGlView::render(int deviceWidth, int deviceHeight, bool discardBackFaces) 
 
 void GsGlView::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReactor* pReactor, SelectionMode mode) {
   if (pts == nullptr || nPoints < 1 || pReactor == nullptr) return;
-  double x0, y0, x1, y1;
-  bool pointPick = false;
+  // The region in device pixels. One point is a pick box around it; a polygon needs three
+  // corners and a fence two points, else the first two points span a box as for window and
+  // crossing.
+  std::vector<DevicePoint> shape;
+  for (int i = 0; i < nPoints; ++i) shape.push_back({double(pts[i].x), double(pts[i].y)});
+  SelectRegion region;
   if (nPoints == 1) {
-    pointPick = true;
-    x0 = pts[0].x - kGsDefaultPickAperture;
-    x1 = pts[0].x + kGsDefaultPickAperture;
-    y0 = pts[0].y - kGsDefaultPickAperture;
-    y1 = pts[0].y + kGsDefaultPickAperture;
+    region.kind = SelectRegion::kBox;
+    region.x0 = pts[0].x - kGsDefaultPickAperture;
+    region.x1 = pts[0].x + kGsDefaultPickAperture;
+    region.y0 = pts[0].y - kGsDefaultPickAperture;
+    region.y1 = pts[0].y + kGsDefaultPickAperture;
+  } else if (mode == kFence) {
+    region.kind = SelectRegion::kFence;
+    region.points = shape;
+  } else if ((mode == kWPoly || mode == kCPoly) && nPoints >= 3) {
+    region.kind = SelectRegion::kPolygon;
+    region.points = shape;
   } else {
-    x0 = std::min(pts[0].x, pts[1].x);
-    x1 = std::max(pts[0].x, pts[1].x);
-    y0 = std::min(pts[0].y, pts[1].y);
-    y1 = std::max(pts[0].y, pts[1].y);
+    region.kind = SelectRegion::kBox;
+    region.x0 = std::min(pts[0].x, pts[1].x);
+    region.x1 = std::max(pts[0].x, pts[1].x);
+    region.y0 = std::min(pts[0].y, pts[1].y);
+    region.y1 = std::max(pts[0].y, pts[1].y);
   }
-  const bool window = !pointPick && (mode == kWindow || mode == kWPoly);
+  const bool window = nPoints > 1 && (mode == kWindow || mode == kWPoly);
   const OdGeMatrix3d w2d = worldToDeviceMatrix();
   auto toDevice = [&](const OdGePoint3d& p) {
     const OdGePoint3d q = odgsTransformProjective(w2d, p);
     return DevicePoint{q.x, q.y};
   };
-  auto inside = [&](DevicePoint p) { return p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1; };
+  std::vector<DevicePoint> dev;
   for (Root& r : m_roots) {
     const GsGraphics& g = r.graphics;
     if (!g.valid) continue;
-    // Per path node (the innermost drawable that drew): touched, and wholly inside.
-    std::vector<char> touched(g.path.size(), 0), outside(g.path.size(), 0), any(g.path.size(), 0);
+    // Per path node (the innermost drawable that drew): whether anything of it lies outside a
+    // window, and the selection markers of what was hit, in the order first drawn.
+    std::vector<char> outside(g.path.size(), 0);
+    std::vector<std::vector<std::pair<OdGsMarker, bool>>> markers(g.path.size());
     for (const GsPrimitive& p : g.primitives) {
       if (!p.selectable) continue;
       const std::size_t node = static_cast<std::size_t>(p.pathIndex);
-      any[node] = 1;
-      if (window) {
-        for (const OdGePoint3d& q : p.points)
-          if (!inside(toDevice(q))) {
-            outside[node] = 1;
-            break;
-          }
-        continue;
+      auto& list = markers[node];
+      auto it = std::find_if(list.begin(), list.end(), [&](const auto& m) { return m.first == p.marker; });
+      if (it == list.end()) {
+        list.emplace_back(p.marker, false);
+        it = list.end() - 1;
       }
-      if (touched[node]) continue;
-      if (p.kind == GsPrimitive::kLines) {
-        for (std::size_t i = 0; i + 1 < p.points.size() && !touched[node]; ++i)
-          touched[node] = segmentTouchesBox(toDevice(p.points[i]), toDevice(p.points[i + 1]), x0, y0, x1, y1);
-      } else {  // triangles and the two triangles of an image
-        for (std::size_t i = 0; i + 2 < p.points.size() && !touched[node]; i += 3)
-          touched[node] = triangleTouchesBox(toDevice(p.points[i]), toDevice(p.points[i + 1]),
-                                             toDevice(p.points[i + 2]), x0, y0, x1, y1);
+      // A window needs every primitive of the drawable inside, so each one is looked at.
+      if (window ? outside[node] != 0 : it->second) continue;
+      dev.clear();
+      for (const OdGePoint3d& q : p.points) dev.push_back(toDevice(q));
+      const bool lines = p.kind == GsPrimitive::kLines;
+      if (window) {
+        if (!region.contains(dev, lines)) outside[node] = 1;
+        it->second = true;
+      } else {
+        it->second = region.touches(dev, lines);
       }
     }
     for (std::size_t n = 0; n < g.path.size(); ++n) {
-      const bool hit = window ? (any[n] && !outside[n]) : touched[n] != 0;
-      if (hit && !pReactor->selected(g.path[n], *this)) return;
+      if (window && outside[n]) continue;
+      for (const auto& [marker, hit] : markers[n]) {
+        if (!hit) continue;
+        // Geometry without a marker of its own is reported as the drawable's path; each marker
+        // gets a path of its own, so that a caller can tell the parts apart.
+        if (marker == kNullSubentIndex || marker == g.path[n].marker) {
+          if (!pReactor->selected(g.path[n], *this)) return;
+        } else {
+          GsPathNode part = g.path[n];
+          part.marker = marker;
+          if (!pReactor->selected(part, *this)) return;
+        }
+      }
     }
   }
 }

@@ -27,9 +27,6 @@ OdGeVector3d planeXAxis(const OdGeVector3d& d) {
   return x.normal();
 }
 
-// Grid lines per major line where the viewport keeps none of its own.
-constexpr OdUInt16 kDefaultGridMajor = 5;
-
 void checkIncrement(const OdGeVector2d& v) {
   if (!(v.x > 0.0) || !(v.y > 0.0) || !std::isfinite(v.x) || !std::isfinite(v.y)) throw OdError(eInvalidInput);
 }
@@ -100,8 +97,11 @@ public:
   bool isPerspective(const OdRxObject* p) const override { return record(p)->perspectiveEnabled(); }
   double lensLength(const OdRxObject* p) const override { return record(p)->lensLength(); }
   OdGeVector2d viewOffset(const OdRxObject* p) const override { return record(p)->centerPoint().asVector(); }
-  // The record keeps no render mode.
-  OdGsView::RenderMode renderMode(const OdRxObject*) const override { return OdGsView::k2DOptimized; }
+  // The record's modes have the view's numbers.
+  OdGsView::RenderMode renderMode(const OdRxObject* p) const override {
+    return static_cast<OdGsView::RenderMode>(record(p)->renderMode());
+  }
+  OdDbStub* visualStyle(const OdRxObject* p) const override { return record(p)->visualStyle(); }
   void setView(OdRxObject* p, const OdGePoint3d& target, const OdGeVector3d& direction, const OdGeVector3d& up,
                double w, double h, bool perspective, const OdGeVector2d& offset) const override {
     checkView(direction, w, h);
@@ -121,7 +121,12 @@ public:
     if (!(lens > 0.0)) throw OdError(eInvalidInput);
     record(p)->setLensLength(lens);
   }
-  void setRenderMode(OdRxObject*, OdGsView::RenderMode) const override {}
+  // The record keeps only the modes a viewport can have (no bounding box, no "none").
+  void setRenderMode(OdRxObject* p, OdGsView::RenderMode mode) const override {
+    if (mode < OdGsView::k2DOptimized || mode > OdGsView::kGouraudShadedWithWireframe) throw OdError(eInvalidInput);
+    record(p)->setRenderMode(static_cast<OdDb::RenderMode>(mode));
+  }
+  void setVisualStyle(OdRxObject* p, OdDbStub* id) const override { record(p)->setVisualStyle(OdDbObjectId(id)); }
   bool isGridOn(const OdRxObject* p) const override { return record(p)->gridEnabled(); }
   void setGridOn(OdRxObject* p, bool on) const override { record(p)->setGridEnabled(on); }
   OdGeVector2d gridIncrement(const OdRxObject* p) const override { return record(p)->gridIncrements(); }
@@ -129,11 +134,8 @@ public:
     checkIncrement(v);
     record(p)->setGridIncrements(v);
   }
-  // The record keeps no major count: every viewport has the default one.
-  OdUInt16 gridMajor(const OdRxObject*) const override { return kDefaultGridMajor; }
-  void setGridMajor(OdRxObject*, OdUInt16 major) const override {
-    if (major != kDefaultGridMajor) throw OdError(eNotImplementedYet);
-  }
+  OdUInt16 gridMajor(const OdRxObject* p) const override { return record(p)->gridMajor(); }
+  void setGridMajor(OdRxObject* p, OdUInt16 major) const override { record(p)->setGridMajor(major); }
   bool isSnapOn(const OdRxObject* p) const override { return record(p)->snapEnabled(); }
   void setSnapOn(OdRxObject* p, bool on) const override { record(p)->setSnapEnabled(on); }
   OdGeVector2d snapIncrement(const OdRxObject* p) const override { return record(p)->snapIncrements(); }

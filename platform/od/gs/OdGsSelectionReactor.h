@@ -1,6 +1,7 @@
 #pragma once
-// Receives what OdGsView::select hits, one path per drawable (nested drawables name their
-// parents); answering false stops the selection.
+// Receives what OdGsView::select hits: one path per drawable, or, where the drawable set
+// selection markers, one path per marker hit, the leaf carrying the marker (nested drawables
+// name their parents); answering false stops the selection.
 
 #include "od/gi/OdGiPathNode.h"
 

@@ -96,7 +96,10 @@ public:
   virtual OdDbStub* visualStyle() const = 0;
 
   // What was drawn at the last update under the given device points: one point (a pick box of
-  // the device's pick size around it), or two corners of a window or crossing box.
+  // the device's pick size around it), two corners of a window or crossing box, a fence (a
+  // chain of segments: what it crosses or touches) or the corners of a window or crossing
+  // polygon (kWPoly: wholly inside; kCPoly: inside or touching). A polygon of fewer than three
+  // corners falls back to the box of the first two points.
   virtual void select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReactor* pReactor,
                       SelectionMode mode = kCrossing) = 0;
 };

@@ -10,6 +10,9 @@
 
 #include <vector>
 
+#include <Bnd_Box.hxx>
+#include <Geom_Curve.hxx>
+#include <TopoDS_CompSolid.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
@@ -19,14 +22,25 @@
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Dir.hxx>
+#include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_XYZ.hxx>
 
+#include "geometry/planar/holed_polygon.h"
 #include "geometry/planar/triangle_3d.h"
+#include "geometry/planar/wall_edge.h"
+#include "geometry/planar/wall_edge_loops.h"
+#include "od/base/OdArray.h"
+#include "od/base/OdCmEntityColor.h"
+#include "od/ge/OdGePlane.h"
+#include "od/ge/OdGePoint3d.h"
+#include "od/ge/OdGeTol.h"
 #include "od/ge/OdGeLine2d.h"
 #include "od/ge/OdGePoint2d.h"
 #include "od/ge/OdGeVector2d.h"
+
+class OdGiGeometry;
 
 class OCCUtilities {
 public:
@@ -200,4 +214,192 @@ public:
   static std::vector<TopoDS_Face> cutFaceBySolid(const TopoDS_Face& face, const TopoDS_Solid& solid,
                                                  double fuzzy);
   static TopoDS_Shape differenceShapes(const TopoDS_Shape& a, const TopoDS_Shape& b, double fuzzy);
+  // --- planar edge arrangements
+  // The wire pressed onto z = 0; null when nothing of it is left.
+  static TopoDS_Wire flattenZwire(const TopoDS_Wire& wire);
+  // The vertices of the section of two edges, repeats kept.
+  static std::vector<TopoDS_Vertex> intersectionEdgeEdge(const TopoDS_Edge& a, const TopoDS_Edge& b,
+                                                         double fuzzy);
+  // Splits straight edges (taken between their end vertices) where they cross a non-neighbouring
+  // edge of the list. A crossing within `endTolerance` of an end, or that would leave a piece
+  // shorter than `minLength`, does not split that edge; edges parallel within
+  // `angularTolerance` (rad) are not intersected. A zero-length edge raises.
+  static void removeEdgeIntersection(std::vector<TopoDS_Edge>& edges, double endTolerance,
+                                     double minLength, double angularTolerance);
+  // The minimal closed cycles of edges lying in `plane`, appended to `closed`, and the open chains
+  // left over, which replace `open`. End points are welded on plane coordinates rounded to 0.1 mm.
+  static void getMinimalCycles(const std::vector<TopoDS_Edge>& edges, const gp_Pln& plane,
+                               std::vector<TopoDS_Wire>& closed, std::vector<TopoDS_Wire>& open);
+
+  // --- sections, splitting, coplanar fusion
+  // Coplanar faces fused one after the other and unified into as few faces as possible; fewer
+  // than two faces come back unchanged.
+  static std::vector<TopoDS_Face> fuseCoplanarFaces(const std::vector<TopoDS_Face>& faces,
+                                                    double fuzzy);
+  // The solid with its coplanar faces merged and repaired; null when no solid results.
+  static TopoDS_Solid fuseCoplanarSolidFaces(const TopoDS_Solid& solid);
+  // The section of the solids by the plane as planar faces with holes, sections that touch or
+  // overlap merged.
+  static std::vector<TopoDS_Face> sectionSolidsByPlane(const std::vector<TopoDS_Solid>& solids,
+                                                       const gp_Pln& plane);
+  // The section edges of a face by a plane, unordered.
+  static std::vector<TopoDS_Edge> sectionFaceByPlane(const TopoDS_Face& face, const gp_Pln& plane);
+  // The pieces of the face cut by the planes, each with its holes.
+  static std::vector<TopoDS_Face> splitFace(const TopoDS_Face& face, const std::vector<gp_Pln>& planes,
+                                            double fuzzy);
+  // Append the solids of the shape, each repaired; loose faces of a compound are sewn into one.
+  static void retrieveSolidsOfCompound(const TopoDS_Compound& compound, std::vector<TopoDS_Solid>& solids);
+  static void retrieveSolidsOfCompSolid(const TopoDS_CompSolid& compSolid,
+                                        std::vector<TopoDS_Solid>& solids);
+  static void retrieveSolidsOfShape(const TopoDS_Shape& shape, std::vector<TopoDS_Solid>& solids);
+  // --- conversions between drawing geometry and shapes. The wire and face builders drop segments
+  // shorter than `minEdgeLength` and close the gaps that leaves; `tolerance` is only the
+  // direction tolerance of that gap closing. Callers pass 0.001 and 0.01. Point lists are closed
+  // loops (the first point need not be repeated); WallEdge lists must close by themselves.
+  static TopoDS_Wire getWireOf(const std::vector<OdGePoint2d>& points, bool reverse, double minEdgeLength,
+                               double tolerance);
+  static TopoDS_Wire getWireOf(const OdArray<OdGePoint2d>& points, bool reverse, double minEdgeLength,
+                               double tolerance);
+  static TopoDS_Wire getWireOf(const std::vector<OdGePoint3d>& points, bool reverse, double minEdgeLength,
+                               double tolerance);
+  static TopoDS_Wire getWireOf(const OdArray<OdGePoint3d>& points, bool reverse, double minEdgeLength,
+                               double tolerance);
+  static TopoDS_Wire getWireOf(const std::vector<WallEdge>& edges, bool reverse, double minEdgeLength,
+                               double tolerance);
+  static TopoDS_Face getFaceOf(const std::vector<OdGePoint2d>& points, bool reverse, double minEdgeLength,
+                               double tolerance);
+  static TopoDS_Face getFaceOf(const OdArray<OdGePoint2d>& points, bool reverse, double minEdgeLength,
+                               double tolerance);
+  static TopoDS_Face getFaceOf(const std::vector<OdGePoint3d>& points, bool reverse, double minEdgeLength,
+                               double tolerance);
+  static TopoDS_Face getFaceOf(const OdArray<OdGePoint3d>& points, bool reverse, double minEdgeLength,
+                               double tolerance);
+  static TopoDS_Face getFaceOf(const std::vector<WallEdge>& edges, bool reverse, double minEdgeLength,
+                               double tolerance);
+  // Faces with holes. A hole reaching outside the outer loop is cut away when that leaves one
+  // piece, and has no effect otherwise.
+  static TopoDS_Face getFaceOf(const WallEdgeLoops& loops, double minEdgeLength, double tolerance);
+  static TopoDS_Face getFaceOf(const HoledPolygon<OdGePoint2d>& polygon, double minEdgeLength, double tolerance);
+  static TopoDS_Face getFaceOf(const HoledPolygon<OdGePoint3d>& polygon, double minEdgeLength, double tolerance);
+
+  // Closed polylines of closed wires (the first point not repeated); empty for an open or broken
+  // wire. Points closer than `tol` join consecutive edges.
+  static OdArray<OdGePoint2d> getPolyline2dArrayOf(const TopoDS_Wire& wire, const OdGeTol& tol);
+  static OdArray<OdGePoint2d> getPolyline2dArrayOf(const TopoDS_Face& face, const OdGeTol& tol);  // outer wire
+  static std::vector<OdGePoint2d> getPolyline2dOf(const TopoDS_Wire& wire, const OdGeTol& tol);
+  static OdArray<OdGePoint3d> getPolylineArrayOf(const TopoDS_Wire& wire, const OdGeTol& tol);
+  static std::vector<OdGePoint3d> getPolyline3dOf(const TopoDS_Wire& wire, const OdGeTol& tol);
+  static OdArray<OdGePoint3d> getProjectedPolylineArrayOf(const TopoDS_Wire& wire, const OdGePlane& plane,
+                                                          const OdGeTol& tol);
+  static std::vector<OdGePoint3d> getProjectedPolyline3dOf(const TopoDS_Wire& wire, const OdGePlane& plane,
+                                                           const OdGeTol& tol);
+  // (p·u, p·v) for every point: plain dot products, no origin, axes not normalised.
+  static OdArray<OdGePoint2d> getUVPolylineArrayOf(const OdArray<OdGePoint3d>& points, const gp_XYZ& u,
+                                                   const gp_XYZ& v);
+  static OdArray<OdGePoint2d> getUVPolylineArrayOf(const TopoDS_Wire& wire, const gp_XYZ& u, const gp_XYZ& v,
+                                                   const OdGeTol& tol);
+  // The face as a holed polygon (outer loop clockwise about its normal, holes counter-clockwise);
+  // empty when its area is not larger than `minArea`.
+  static HoledPolygon<OdGePoint2d> getHoledPolygonOf(const TopoDS_Face& face, double minArea);
+  static HoledPolygon<OdGePoint3d> getHoledPolygon3dOf(const TopoDS_Face& face, const OdGePlane& plane,
+                                                       double minArea);
+  // A point inside the face: its centre of mass, or the middle of a section through it.
+  static bool getPointInsideFace(const TopoDS_Face& face, gp_Pnt& point);
+  // The parameters of two points on a line or circle, smaller first. On a trimmed circle the
+  // parameters are taken within the trimmed range, so an arc that crosses parameter 0 keeps its
+  // own range. Other curves leave the out values untouched.
+  static void getFirstLastParam(const opencascade::handle<Geom_Curve>& curve, const gp_Pnt& first,
+                                const gp_Pnt& second, double& firstParam, double& lastParam);
+  // --- hulls, plane sections, clipping solids, profiles, line intersections. The hull members
+  // drop a point within `mergeDistance` of one kept before, leave out hull edges shorter than
+  // `minEdgeLength` and close the gaps that leaves with `gapTolerance`.
+  // The convex footprint at z = 0 of the points sampled on the solids' edges (points within
+  // `tolerance` counted once); null when fewer than two points remain.
+  static TopoDS_Face get2dConvexHull(const std::vector<TopoDS_Solid>& solids, double tolerance);
+  static TopoDS_Wire getConvexHull(const TopoDS_Wire& wire, const gp_Pln& plane, double mergeDistance,
+                                   double minEdgeLength, double gapTolerance);
+  static TopoDS_Wire getConvexHull(const std::vector<TopoDS_Wire>& wires, const gp_Pln& plane, double mergeDistance,
+                                   double minEdgeLength, double gapTolerance);
+  static TopoDS_Wire getConvexHull(const std::vector<TopoDS_Face>& faces, const gp_Pln& plane, double mergeDistance,
+                                   double minEdgeLength, double gapTolerance);
+  // Points in plane coordinates, taken as they are (the merge distance is not used).
+  static TopoDS_Wire getConvexHull(const std::vector<OdGePoint2d>& points, const gp_Pln& plane, double unused,
+                                   double minEdgeLength, double gapTolerance);
+  // The section of the solids by the plane as one face: the true outline when the section is one
+  // region, the convex hull of the section's vertices when it falls into several; null when the
+  // plane misses them.
+  static TopoDS_Face computePlaneSectionOfSolids(const std::vector<TopoDS_Solid>& solids, const gp_Pln& plane,
+                                                 double mergeDistance, double minEdgeLength, double gapTolerance);
+  // A square prism of side |size| centred on the point horizontally, reaching `size` up (or down
+  // for a negative size) from it; null for size 0.
+  static TopoDS_Solid createXYclippingSolid(const gp_Pnt& point, double size);
+  static bool isValid(const Bnd_Box& box);  // not void and closed in all six directions
+  // The quadrilateral first-start, first-end, second-end, second-start.
+  static TopoDS_Face buildProfile(const TopoDS_Edge& first, const TopoDS_Edge& second);
+  static gp_Dir computeEdgeDirection(const TopoDS_Edge& edge);  // orientation ignored
+  static gp_Pnt computeMiddlePoint(const TopoDS_Edge& edge);
+  // The first crossing of the line with the face's surface, true when it lies on the face.
+  static bool lineIntersectFace(const gp_Lin& line, const TopoDS_Face& face, gp_Pnt& point, double tolerance);
+  static bool lineIntersectWire(const gp_Lin& line, const TopoDS_Wire& wire, gp_Pnt& point, double tolerance);
+  // The crossings with the faces of the solid's shells, in face order, not sorted along the line.
+  static std::vector<gp_Pnt> lineIntersectSolid(const gp_Lin& line, const TopoDS_Solid& solid, double tolerance);
+  // --- segment booleans in the plane z = 0. `tolerance` is the fuzzy value and the shortest
+  // segment returned. Pieces come in the order and direction the boolean gives them.
+  static std::vector<OdGeLineSeg2d> commonEdgeEdge(const OdGeLineSeg2d& a, const OdGeLineSeg2d& b, double tolerance);
+  static std::vector<OdGeLineSeg2d> differenceEdgeEdge(const OdGeLineSeg2d& a, const OdGeLineSeg2d& b,
+                                                       double tolerance);
+  // The parts of the segment inside (common) or outside (difference) the region; empty when the
+  // region gives no face.
+  static std::vector<OdGeLineSeg2d> commonEdgeFaceArea(const OdGeLineSeg2d& segment,
+                                                       const std::vector<OdGePoint2d>& loop, double tolerance);
+  static std::vector<OdGeLineSeg2d> commonEdgeFaceArea(const OdGeLineSeg2d& segment, const OdArray<OdGePoint2d>& loop,
+                                                       double tolerance);
+  static std::vector<OdGeLineSeg2d> commonEdgeFaceArea(const OdGeLineSeg2d& segment, const WallEdgeLoops& loops,
+                                                       double tolerance);
+  static std::vector<OdGeLineSeg2d> commonEdgeFaceArea(const OdGeLineSeg2d& segment, const TopoDS_Face& face,
+                                                       double tolerance);
+  static std::vector<OdGeLineSeg2d> differenceEdgeFaceArea(const OdGeLineSeg2d& segment,
+                                                           const std::vector<OdGePoint2d>& loop, double tolerance);
+  static std::vector<OdGeLineSeg2d> differenceEdgeFaceArea(const OdGeLineSeg2d& segment,
+                                                           const OdArray<OdGePoint2d>& loop, double tolerance);
+  static std::vector<OdGeLineSeg2d> differenceEdgeFaceArea(const OdGeLineSeg2d& segment, const WallEdgeLoops& loops,
+                                                           double tolerance);
+  static std::vector<OdGeLineSeg2d> differenceEdgeFaceArea(const OdGeLineSeg2d& segment, const TopoDS_Face& face,
+                                                           double tolerance);
+  // The parts of the segment covered by no wall edge of the loops (taken as edges, not a region).
+  static std::vector<OdGeLineSeg2d> differenceEdgeListEdge(const OdGeLineSeg2d& segment, const WallEdgeLoops& loops,
+                                                           double tolerance);
+  // The common regions as holed polygons, those not larger than `minArea` dropped.
+  static std::vector<HoledPolygon<OdGePoint2d>> commonPlanarFaces(const OdArray<OdGePoint2d>& a,
+                                                                  const OdArray<OdGePoint2d>& b, double fuzzy,
+                                                                  double minArea);
+  static std::vector<HoledPolygon<OdGePoint2d>> commonPlanarFaces(const std::vector<OdGePoint2d>& a,
+                                                                  const WallEdgeLoops& b, double fuzzy,
+                                                                  double minArea);
+  // True when the first boundary edge of the face (holes included) that overlaps `edge` lies
+  // wholly on it. The tolerance is not used: the booleans run at 1 mm.
+  static bool isEdgeOnOuterOfFace(const TopoDS_Edge& edge, const TopoDS_Face& face, double tolerance);
+  // --- face drawing and wire utilities. The drawings flatten the face to `elevation`; each loop
+  // contributes the start of each of its edges, so curved edges show as their start point.
+  // One shell of the outer loop and its holes, every edge with `edgeVisibility` (1 visible,
+  // 0 invisible), every vertex with the colour and, when the outer wire has one, its normal.
+  static void odaDrawFaceAsShell(const TopoDS_Face& face, OdGiGeometry& geometry, double elevation,
+                                 OdUInt8 edgeVisibility, const OdCmEntityColor& color);
+  // One closed polyline per loop, each after a circle at every corner when `markCorners` is set.
+  static void odaDrawFaceAsPolyline(const TopoDS_Face& face, OdGiGeometry& geometry, double elevation,
+                                    double circleRadius, bool markCorners);
+  // The solids in one compound; null solids are left out.
+  static TopoDS_Compound buildCompoundFrom(const std::vector<TopoDS_Solid>& solids);
+  static bool IsPlanar(const TopoDS_Wire& wire);
+  static bool IsPlanar(const TopoDS_Face& face);
+  // The wire's polygon run backwards, always closed; null for fewer than three points.
+  static TopoDS_Wire ReverseWire(const TopoDS_Wire& wire);
+  // Appends, in plane coordinates, the distinct vertices where the plane cuts the solids, shells
+  // and faces of the shape.
+  static void retrieveFootprintsOfShape(const TopoDS_Shape& shape, std::vector<OdGePoint2d>& points, gp_Pln plane);
 };
+
+
+
+
+

@@ -14,6 +14,8 @@
 #include <gp_Dir.hxx>
 #include <gp_XYZ.hxx>
 
+#include "od/ge/OdGeLineSeg2d.h"
+
 namespace occ_internal {
 
 // Precision, maximum and minimum tolerance of the repair every built face goes through, m.
@@ -47,6 +49,39 @@ inline constexpr double kStepFromParameter = -1.0;
 // How deep face repairs may nest inside one another (a repair builds faces, which are repaired
 // in turn) before the innermost gives up; a bound against runaway recursion on a bad face.
 inline constexpr int kMaxFaceRepairDepth = 16;
+
+// Fuzzy value of the crossing test inside removeEdgeIntersection, m.
+inline constexpr double kCrossingFuzzy = 0.001;
+// What getMinimalCycles passes to removeEdgeIntersection when it splits self-crossing chains: end
+// tolerance (m), minimum piece length (m) and angular tolerance (rad).
+inline constexpr double kChainSplitEndTol = 1e-6;
+inline constexpr double kChainSplitMinLength = 0.001;
+inline constexpr double kChainSplitAngularTol = 1e-4;
+// Decimals of the plane coordinates that identify a graph vertex: a tenth of a millimetre.
+inline constexpr int kVertexKeyDecimals = 4;
+// Passes of getMinimalCycles over its open chains. Each pass that goes on has found a new cycle,
+// so the bound is never met by a sane arrangement; it only stops a runaway.
+inline constexpr int kMaxMinimalCyclePasses = 10000;
+// Fuzzy value of the plane sections of solids and faces, m.
+inline constexpr double kSectionFuzzy = 1e-7;
+// Sewing tolerance of the loose faces of a compound, and the repair tolerances of a solid taken
+// out of a shape, m.
+inline constexpr double kLooseFaceSewingTol = 1e-7;
+inline constexpr double kRetrievedSolidRepairTol = 0.001;
+
+// Fuzzy value of the booleans that test and cut the holes of a face built from loops, and the
+// repair tolerances of such a face, m.
+inline constexpr double kHoleBooleanFuzzy = 0.001;
+inline constexpr double kHoledFaceRepairTol = 0.001;
+// Classification tolerance of a candidate point inside a face, m, and the resolution of the
+// curvature evaluation that picks the section directions.
+inline constexpr double kInsidePointTol = 1e-7;
+inline constexpr double kCurvatureResolution = 0.01;
+
+// Mends the gaps a chain of segments has where short segments were dropped (see the wire
+// builders): never writes a segment shorter than `minLength`; `tolerance` is the direction
+// tolerance of its corner test.
+void closeSegmentGaps(std::vector<OdGeLineSeg2d>& segments, double minLength, double tolerance);
 
 // Signed area of a 3D polygon projected along its dominant normal component; positive when the
 // points turn counter-clockwise seen from the tip of `normal`.

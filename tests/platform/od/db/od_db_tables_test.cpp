@@ -11,6 +11,8 @@
 #include "od/db/OdDbLinetypeTable.h"
 #include "od/db/OdDbSortentsTable.h"
 #include "od/db/OdDbTextStyleTable.h"
+#include "od/db/OdDbViewportTableRecord.h"
+#include "od/rx/OdStaticRxObject.h"
 
 namespace {
 
@@ -91,6 +93,63 @@ TEST(SymbolTable, RecordKindsKeepTheirFields) {
       OdDbDimStyleTable::cast(back->getDimStyleTableId().openObject())->getAt("VhDimStyle", OdDb::kForRead));
   EXPECT_EQ(d->dimpost(), OdString("m"));
   EXPECT_EQ(d->dimtxsty(), back->getTextStyleStandardId());
+}
+
+TEST(SymbolTable, ViewportRecordKeepsGridMajorRenderModeAndVisualStyle) {
+  OdDbDatabasePtr db = newTestDatabase();
+  const OdDbObjectId styleId = db->getTextStyleStandardId();  // any object stands for a visual style
+  {
+    OdDbViewportTableRecordPtr vp = OdDbViewportTableRecord::cast(db->activeViewportId().openObject(OdDb::kForWrite));
+    EXPECT_EQ(vp->gridMajor(), 5);
+    EXPECT_EQ(vp->renderMode(), OdDb::k2DOptimized);
+    EXPECT_TRUE(vp->visualStyle().isNull());
+    vp->setGridMajor(10);
+    vp->setRenderMode(OdDb::kGouraudShaded);
+    vp->setVisualStyle(styleId);
+    // Refused values leave the record as it was.
+    EXPECT_THROW(vp->setGridMajor(0), OdError);
+    EXPECT_THROW(vp->setRenderMode(static_cast<OdDb::RenderMode>(7)), OdError);
+    EXPECT_THROW(vp->setRenderMode(static_cast<OdDb::RenderMode>(-1)), OdError);
+  }
+  const std::vector<OdUInt8> bytes = db->writeToMemory();
+  OdDbDatabasePtr back = testServices().createDatabase(false);
+  back->readFromMemory(bytes.data(), bytes.size());
+  OdDbViewportTableRecordPtr vp = OdDbViewportTableRecord::cast(back->activeViewportId().openObject());
+  EXPECT_EQ(vp->gridMajor(), 10);
+  EXPECT_EQ(vp->renderMode(), OdDb::kGouraudShaded);
+  EXPECT_EQ(vp->visualStyle(), back->getTextStyleStandardId());
+}
+
+struct GripSettingCase {
+  const char* name;
+  OdInt16 (OdDbHostAppServices::*get)() const;
+  void (OdDbHostAppServices::*set)(OdInt16);
+  OdInt16 defaultValue, low, high;
+};
+
+const GripSettingCase kGripSettingCases[] = {
+    {"GRIPSIZE", &OdDbHostAppServices::getGRIPSIZE, &OdDbHostAppServices::setGRIPSIZE, 5, 1, 255},
+    {"GRIPOBJLIMIT", &OdDbHostAppServices::getGRIPOBJLIMIT, &OdDbHostAppServices::setGRIPOBJLIMIT, 100, 0, 32767},
+    {"GRIPCOLOR", &OdDbHostAppServices::getGRIPCOLOR, &OdDbHostAppServices::setGRIPCOLOR, 150, 1, 255},
+    {"GRIPHOVER", &OdDbHostAppServices::getGRIPHOVER, &OdDbHostAppServices::setGRIPHOVER, 11, 1, 255},
+    {"GRIPHOT", &OdDbHostAppServices::getGRIPHOT, &OdDbHostAppServices::setGRIPHOT, 12, 1, 255},
+};
+
+TEST(HostAppServices, GripSettingsHaveDefaultsAndRefuseOutOfRangeValues) {
+  for (const GripSettingCase& row : kGripSettingCases) {
+    OdStaticRxObject<OdDbHostAppServices> services;
+    EXPECT_EQ((services.*row.get)(), row.defaultValue) << row.name;
+    // Both ends of the range are kept; one step beyond either is refused and changes nothing.
+    (services.*row.set)(row.low);
+    EXPECT_EQ((services.*row.get)(), row.low) << row.name;
+    (services.*row.set)(row.high);
+    EXPECT_EQ((services.*row.get)(), row.high) << row.name;
+    EXPECT_THROW((services.*row.set)(static_cast<OdInt16>(row.low - 1)), OdError) << row.name;
+    if (row.high < 32767) {
+      EXPECT_THROW((services.*row.set)(static_cast<OdInt16>(row.high + 1)), OdError) << row.name;
+    }
+    EXPECT_EQ((services.*row.get)(), row.high) << row.name;
+  }
 }
 
 TEST(Dictionary, InsertionOrderReplaceAndRemove) {

@@ -152,6 +152,61 @@ TEST(Undo, EmptyRecordIsDroppedNotMerged) {
   EXPECT_EQ(valueOf(a), 1);
 }
 
+// Whether a step opened with startUndoRecord left anything to undo.
+struct MarkCase {
+  const char* name;
+  std::function<void(OdDbDatabase*, const OdDbObjectId&)> step;
+  bool marked;
+};
+
+const MarkCase kMarkCases[] = {
+    {"nothing", [](OdDbDatabase*, const OdDbObjectId&) {}, false},
+    {"read_open_only", [](OdDbDatabase*, const OdDbObjectId& a) { (void)valueOf(a); }, false},
+    {"modify", [](OdDbDatabase*, const OdDbObjectId& a) { setValue(a, 5); }, true},
+    {"append", [](OdDbDatabase* db, const OdDbObjectId&) { appendTestEntity(db, 9); }, true},
+    {"erase", [](OdDbDatabase*, const OdDbObjectId& a) { a.openObject(OdDb::kForWrite)->erase(); }, true},
+    {"header", [](OdDbDatabase* db, const OdDbObjectId&) { db->setLWDISPLAY(true); }, true},
+    {"modify_with_recording_off",
+     [](OdDbDatabase* db, const OdDbObjectId& a) {
+       db->disableUndoRecording(true);
+       setValue(a, 5);
+       db->disableUndoRecording(false);
+     },
+     false},
+};
+
+TEST(Undo, MarkSinceStartTellsWhetherTheStepRecordedAnything) {
+  for (const MarkCase& row : kMarkCases) {
+    OdDbDatabasePtr db = newTestDatabase();
+    const OdDbObjectId a = appendTestEntity(db, 1);
+    db->startUndoRecord();
+    EXPECT_FALSE(db->hasUndoMarkSinceStart()) << row.name;
+    row.step(db.get(), a);
+    EXPECT_EQ(db->hasUndoMarkSinceStart(), row.marked) << row.name;
+    db->startUndoRecord();
+    EXPECT_FALSE(db->hasUndoMarkSinceStart()) << row.name;
+  }
+}
+
+TEST(Undo, AFailedStepWithoutChangesLeavesTheEarlierStepInPlace) {
+  OdDbDatabasePtr db = newTestDatabase();
+  const OdDbObjectId a = appendTestEntity(db, 1);
+  db->startUndoRecord();
+  setValue(a, 2);       // the earlier step
+  db->startUndoRecord();  // the failed step: it throws before changing anything
+  // "Undo the last step" asks first: the failed step has no record, and undo() would take
+  // back the earlier one.
+  ASSERT_FALSE(db->hasUndoMarkSinceStart());
+  EXPECT_TRUE(db->hasUndo());
+  EXPECT_EQ(valueOf(a), 2);
+  // A failed step that did change something is taken back alone.
+  db->startUndoRecord();
+  setValue(a, 3);
+  ASSERT_TRUE(db->hasUndoMarkSinceStart());
+  db->undo();
+  EXPECT_EQ(valueOf(a), 2);
+}
+
 TEST(Undo, KeepsAtMostTenRecords) {
   OdDbDatabasePtr db = newTestDatabase();
   const OdDbObjectId a = appendTestEntity(db, 0);

@@ -163,10 +163,33 @@ TEST_F(GsLayoutTest, GridSnapAndUcsGoThroughTheViewportData) {
   EXPECT_EQ(rec->snapIncrements(), OdGeVector2d(0.1, 0.1));
   EXPECT_THROW(vd->setGridIncrement(rec.get(), OdGeVector2d(0.0, 1.0)), OdError);
   EXPECT_EQ(vd->gridIncrement(rec.get()), OdGeVector2d(0.25, 0.5));
-  // A major count the record cannot keep is refused rather than dropped.
-  EXPECT_NO_THROW(vd->setGridMajor(rec.get(), vd->gridMajor(rec.get())));
-  EXPECT_THROW(vd->setGridMajor(rec.get(), 10), OdError);
+  // The major count is kept by the record; a grid without minor intervals is refused and
+  // leaves the stored count.
+  EXPECT_EQ(vd->gridMajor(rec.get()), 5);
+  vd->setGridMajor(rec.get(), 10);
+  EXPECT_EQ(rec->gridMajor(), 10);
+  EXPECT_THROW(vd->setGridMajor(rec.get(), 0), OdError);
+  EXPECT_EQ(vd->gridMajor(rec.get()), 10);
   EXPECT_THROW(vd->setUcs(rec.get(), OdGePoint3d(), OdGeVector3d::kXAxis, OdGeVector3d::kXAxis), OdError);
+}
+
+TEST_F(GsLayoutTest, RenderModeAndVisualStyleAreKeptByTheRecord) {
+  OdDbViewportTableRecordPtr rec = activeRecord(OdDb::kForWrite);
+  OdAbstractViewPEPtr pe(rec.get());
+  EXPECT_EQ(pe->renderMode(rec.get()), OdGsView::k2DOptimized);
+  EXPECT_EQ(pe->visualStyle(rec.get()), nullptr);
+  pe->setRenderMode(rec.get(), OdGsView::kGouraudShadedWithWireframe);
+  EXPECT_EQ(rec->renderMode(), OdDb::kGouraudShadedWithWireframe);
+  EXPECT_EQ(pe->renderMode(rec.get()), OdGsView::kGouraudShadedWithWireframe);
+  // A viewport cannot keep the view-only modes; the stored one stays.
+  EXPECT_THROW(pe->setRenderMode(rec.get(), OdGsView::kBoundingBox), OdError);
+  EXPECT_THROW(pe->setRenderMode(rec.get(), OdGsView::kNone), OdError);
+  EXPECT_EQ(pe->renderMode(rec.get()), OdGsView::kGouraudShadedWithWireframe);
+  // Any object id stands for the visual style here: the record only keeps the reference.
+  const OdDbObjectId styleId = rec->objectId();
+  pe->setVisualStyle(rec.get(), styleId);
+  EXPECT_EQ(rec->visualStyle(), styleId);
+  EXPECT_EQ(pe->visualStyle(rec.get()), styleId.stub());
 }
 
 TEST_F(GsLayoutTest, ViewWithoutTheExtensionIsRefused) {

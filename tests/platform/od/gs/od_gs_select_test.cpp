@@ -1,8 +1,10 @@
 // Selection by what was drawn: a point pick box of 5 pixels around the cursor, window and
-// crossing boxes, nested drawables with their parent chain, ignored geometry.
+// crossing boxes, fences and window/crossing polygons, one path per selection marker, nested
+// drawables with their parent chain, ignored geometry.
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "gs_test_support.h"
@@ -111,6 +113,92 @@ TEST_F(GsSelectTest, GeometryDrawnWithIgnoreSelectionIsNotPicked) {
   const OdGsDCPoint at{100, 60};
   view->select(&at, 1, &c, OdGsView::kPoint);
   EXPECT_TRUE(c.hits.empty());
+}
+
+// Three lines, in device pixels (x = 100 + world x, y = 60 - world y):
+//   low    y 70, x 80..120      high   y 50, x 80..120      corner y 42, x 72..78
+struct RegionCase {
+  const char* name;
+  OdGsView::SelectionMode mode;
+  std::vector<OdGsDCPoint> points;
+  std::string expected;  // the names hit, in drawing order
+};
+
+const RegionCase kRegionCases[] = {
+    // Triangle (70,80) (130,80) (100,40): low lies inside (its row spans x 77.5..122.5), high
+    // crosses both slanted edges (row 50 spans 92.5..107.5), corner is in the bounding box only.
+    {"triangle_window", OdGsView::kWPoly, {{70, 80}, {130, 80}, {100, 40}}, "low"},
+    {"triangle_crossing", OdGsView::kCPoly, {{70, 80}, {130, 80}, {100, 40}}, "low high"},
+    // A U open at the bottom between x 90 and 110 below y 55: low has both ends in the legs but
+    // runs through the notch, so it is not wholly inside; high and corner lie in the top bar.
+    {"u_window", OdGsView::kWPoly,
+     {{70, 40}, {130, 40}, {130, 80}, {110, 80}, {110, 55}, {90, 55}, {90, 80}, {70, 80}}, "high corner"},
+    {"u_crossing", OdGsView::kCPoly,
+     {{70, 40}, {130, 40}, {130, 80}, {110, 80}, {110, 55}, {90, 55}, {90, 80}, {70, 80}}, "low high corner"},
+    // Fences take what their segments cross, not the box of their points.
+    {"fence_one_segment", OdGsView::kFence, {{100, 60}, {100, 75}}, "low"},
+    // The second segment runs from (100,75) to (85,40): row 50 at x 89.3, row 42 at x 85.9.
+    {"fence_chain", OdGsView::kFence, {{100, 60}, {100, 75}, {85, 40}}, "low high"},
+    {"fence_between_lines", OdGsView::kFence, {{70, 45}, {125, 45}, {125, 75}}, ""},
+    {"fence_across_both", OdGsView::kFence, {{110, 30}, {110, 80}}, "low high"},
+    // Fewer than three corners: the box of the two points, as for window.
+    {"polygon_of_two_points", OdGsView::kWPoly, {{70, 40}, {130, 80}}, "low high corner"},
+};
+
+TEST_F(GsSelectTest, FencesAndPolygonsTakeWhatTheirShapeMeets) {
+  auto low = makeDrawable([](OdGiWorldDraw* wd) { line(wd, -20, -10, 20, -10); });
+  auto high = makeDrawable([](OdGiWorldDraw* wd) { line(wd, -20, 10, 20, 10); });
+  auto corner = makeDrawable([](OdGiWorldDraw* wd) { line(wd, -28, 18, -22, 18); });
+  view->add(low.get(), nullptr);
+  view->add(high.get(), nullptr);
+  view->add(corner.get(), nullptr);
+  update();
+  for (const RegionCase& row : kRegionCases) {
+    Collect c;
+    view->select(row.points.data(), static_cast<int>(row.points.size()), &c, row.mode);
+    std::string got;
+    for (const Hit& h : c.hits) {
+      if (!got.empty()) got += ' ';
+      got += h.drawable == low.get() ? "low" : h.drawable == high.get() ? "high" : "corner";
+    }
+    EXPECT_EQ(got, row.expected) << row.name;
+  }
+}
+
+TEST_F(GsSelectTest, EachSelectionMarkerIsReportedOnItsOwn) {
+  // Three short vertical strokes at device x 80, 100 and 120 (rows 55..65), markers 1, 2, 3.
+  auto d = makeDrawable([](OdGiWorldDraw* wd) {
+    for (int i = 0; i < 3; ++i) {
+      wd->subEntityTraits().setSelectionMarker(i + 1);
+      line(wd, -20 + 20 * i, -5, -20 + 20 * i, 5);
+    }
+  });
+  view->add(d.get(), nullptr);
+  update();
+  struct Row {
+    const char* name;
+    OdGsView::SelectionMode mode;
+    std::vector<OdGsDCPoint> points;
+    std::vector<OdGsMarker> markers;
+  };
+  const Row rows[] = {
+      {"pick_middle", OdGsView::kPoint, {{101, 60}}, {2}},
+      {"fence_over_outer_two", OdGsView::kFence, {{75, 60}, {85, 60}, {110, 70}, {125, 60}}, {1, 3}},
+      {"crossing_box_right", OdGsView::kCrossing, {{95, 50}, {130, 70}}, {2, 3}},
+      {"window_around_all", OdGsView::kWindow, {{70, 50}, {130, 70}}, {1, 2, 3}},
+      // A window takes the drawable only when all of it is inside, never a part of it.
+      {"window_around_part", OdGsView::kWindow, {{95, 50}, {130, 70}}, {}},
+  };
+  for (const Row& row : rows) {
+    Collect c;
+    view->select(row.points.data(), static_cast<int>(row.points.size()), &c, row.mode);
+    std::vector<OdGsMarker> got;
+    for (const Hit& h : c.hits) {
+      EXPECT_EQ(h.drawable, d.get()) << row.name;
+      got.push_back(h.marker);
+    }
+    EXPECT_EQ(got, row.markers) << row.name;
+  }
 }
 
 }  // namespace

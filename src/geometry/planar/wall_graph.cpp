@@ -1,0 +1,323 @@
+#include "geometry/planar/wall_graph.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace {
+
+// Slack on the centre-line parameter range [0, 1] when deciding whether a wall covers a point: the
+// ends of a wall piece are computed from the same centre line and land a rounding error outside.
+constexpr double kCenterLineParamTol = 1e-9;
+
+double dotPerp(const OdGeVector2d& p, const OdGeVector2d& q) { return p.x * q.y - p.y * q.x; }
+
+// The candidate that turns furthest clockwise (clockwise == true) or counter-clockwise from the
+// current direction. Kept exactly as the walk needs it: the convexity of the best-so-far decides
+// whether one or both half-plane tests must hold.
+template <class Candidates>
+WallGraph::Vertex* turnMost(const WallGraph::Vertex& current, const OdGeVector2d& dc,
+                            const Candidates& candidates, bool clockwise) {
+  WallGraph::Vertex* best = nullptr;
+  OdGeVector2d dn;
+  bool convex = false;
+  for (WallGraph::Vertex* a : candidates) {
+    const OdGeVector2d da = a->point - current.point;
+    bool replace = best == nullptr;
+    if (!replace) {
+      const double sc = dotPerp(dc, da);
+      const double sn = dotPerp(dn, da);
+      if (clockwise) {
+        replace = convex ? (sc < 0 || sn < 0) : (sc < 0 && sn < 0);
+      } else {
+        replace = convex ? (sc > 0 && sn > 0) : (sc > 0 || sn > 0);
+      }
+    }
+    if (replace) {
+      best = a;
+      dn = da;
+      convex = dotPerp(dn, dc) <= 0;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+WallGraph::~WallGraph() { clear(); }
+
+void WallGraph::clear() {
+  edges_.clear();
+  vertices_.clear();
+  primitives_.clear();
+}
+
+WallGraph::Vertex* WallGraph::find(std::int32_t id) const {
+  const auto it = vertices_.find(id);
+  return it == vertices_.end() ? nullptr : it->second.get();
+}
+
+WallGraph::EdgeData* WallGraph::findEdge(const Vertex* a, const Vertex* b) {
+  const auto it = edges_.find(keyOf(a->id, b->id));
+  return it == edges_.end() ? nullptr : &it->second;
+}
+
+bool WallGraph::hasEdge(std::int32_t a, std::int32_t b) const { return edges_.count(keyOf(a, b)) != 0; }
+
+std::vector<std::int32_t> WallGraph::neighboursOf(std::int32_t id) const {
+  std::vector<std::int32_t> ids;
+  if (const Vertex* v = find(id)) {
+    for (const Vertex* n : v->neighbours) ids.push_back(n->id);
+  }
+  return ids;
+}
+
+bool WallGraph::addVertex(const OdGePoint2d& point, std::int32_t id) {
+  if (vertices_.count(id) != 0) return false;
+  vertices_.emplace(id, std::make_unique<Vertex>(Vertex{id, point, {}}));
+  return true;
+}
+
+bool WallGraph::removeVertex(std::int32_t id) {
+  const Vertex* v = find(id);
+  if (v == nullptr || !v->neighbours.empty()) return false;
+  vertices_.erase(id);
+  return true;
+}
+
+bool WallGraph::wallTakesEdgeOver(const EdgeData& stored, const OdDbObjectId& wallId, const Vertex& a,
+                                  const Vertex& b) const {
+  if (stored.wallId.isNull() || wallId.isNull() || !centerLineOf_) return false;
+  OdGeLineSeg2d storedLine, newLine;
+  if (!centerLineOf_(stored.wallId, storedLine) || !centerLineOf_(wallId, newLine)) return false;
+  const auto within = [](const OdGeLineSeg2d& line, const OdGePoint2d& p) {
+    const double t = line.paramOf(p);
+    return t >= -kCenterLineParamTol && t <= 1.0 + kCenterLineParamTol;
+  };
+  const bool newCovers = within(newLine, a.point) && within(newLine, b.point);
+  const bool storedCovers = within(storedLine, a.point) && within(storedLine, b.point);
+  return newCovers && !storedCovers;
+}
+
+bool WallGraph::addEdge(std::int32_t a, std::int32_t b, const OdDbObjectId& wallId, std::uint8_t flag) {
+  Vertex* va = find(a);
+  Vertex* vb = find(b);
+  // A loop on one vertex bounds nothing and would make the walks turn on a zero direction.
+  if (va == nullptr || vb == nullptr || a == b) return false;
+  const auto it = edges_.find(keyOf(a, b));
+  if (it == edges_.end()) {
+    edges_.emplace(keyOf(a, b), EdgeData{wallId, flag, false});
+    va->neighbours.push_back(vb);
+    vb->neighbours.push_back(va);
+    return true;
+  }
+  if (!wallTakesEdgeOver(it->second, wallId, *va, *vb)) return false;
+  it->second = EdgeData{wallId, flag, false};
+  return true;
+}
+
+bool WallGraph::removeEdge(Vertex* a, Vertex* b) {
+  if (edges_.erase(keyOf(a->id, b->id)) == 0) return false;
+  const auto drop = [](std::vector<Vertex*>& list, const Vertex* v) {
+    const auto it = std::find(list.begin(), list.end(), v);
+    if (it == list.end()) return;
+    *it = list.back();
+    list.pop_back();
+  };
+  drop(a->neighbours, b);
+  drop(b->neighbours, a);
+  return true;
+}
+
+bool WallGraph::removeEdge(std::int32_t a, std::int32_t b) {
+  Vertex* va = find(a);
+  Vertex* vb = find(b);
+  if (va == nullptr || vb == nullptr) return false;
+  return removeEdge(va, vb);
+}
+
+void WallGraph::dissolveVertex(const OdDbObjectId& wallId, std::int32_t id) {
+  Vertex* m = find(id);
+  if (wallId.isNull() || m == nullptr || m->neighbours.size() != 2) return;
+  Vertex* b = m->neighbours[0];
+  Vertex* c = m->neighbours[1];
+  const EdgeData* bm = findEdge(b, m);
+  const EdgeData* mc = findEdge(m, c);
+  if (bm == nullptr || mc == nullptr || bm->wallId != wallId || mc->wallId != wallId) return;
+  removeEdge(b, m);
+  removeEdge(m, c);
+  addEdge(b->id, c->id, wallId, 0);
+  removeVertex(id);
+}
+
+void WallGraph::eraseVertex(Order& order, Vertex* v) {
+  // The order is keyed by points: only erase the entry when it is this vertex and not another one
+  // at the same point.
+  const auto it = order.find(v);
+  if (it != order.end() && *it == v) order.erase(it);
+  vertices_.erase(v->id);
+}
+
+bool WallGraph::extractFilaments() {
+  Order order;
+  for (auto& [id, v] : vertices_) order.insert(v.get());
+  while (!order.empty()) {
+    Vertex* v = *order.begin();
+    const std::size_t vertexCount = vertices_.size();
+    const std::size_t edgeCount = edges_.size();
+    if (v->neighbours.empty()) {
+      auto primitive = std::make_unique<WallGraphPrimitive>();
+      primitive->type = WallGraphPrimitive::kIsolatedVertex;
+      primitive->sequence.emplace_back(v->point, v->id);
+      primitives_.push_back(std::move(primitive));
+      eraseVertex(order, v);
+    } else if (v->neighbours.size() == 1) {
+      walkFromEndVertex(order, v, v->neighbours[0]);
+    } else {
+      walkFromBranchVertex(order, v);
+    }
+    // Every step above consumes an edge or a vertex; should a degenerate arrangement ever let one
+    // consume nothing, the vertex leaves the order rather than stall the loop.
+    if (vertices_.size() == vertexCount && edges_.size() == edgeCount && !order.empty() &&
+        *order.begin() == v) {
+      order.erase(order.begin());
+    }
+  }
+  return true;
+}
+
+void WallGraph::walkFromEndVertex(Order& order, Vertex* e, Vertex* f) {
+  if (e->neighbours.size() == 2) return;
+  const EdgeData* first = findEdge(e, f);
+  if (first != nullptr && first->onCycle) {
+    // A filament hanging off cycles already extracted: removed without a primitive.
+    if (e->neighbours.size() >= 3) {
+      removeEdge(e, f);
+      e = f;
+    }
+    while (e->neighbours.size() == 1) {
+      Vertex* g = e->neighbours[0];
+      const EdgeData* edge = findEdge(e, g);
+      if (edge == nullptr || !edge->onCycle) break;
+      removeEdge(e, g);
+      eraseVertex(order, e);
+      e = g;
+    }
+    if (e->neighbours.empty()) eraseVertex(order, e);
+    return;
+  }
+
+  auto primitive = std::make_unique<WallGraphPrimitive>();
+  primitive->type = WallGraphPrimitive::kFilament;
+  OdDbObjectId wallId;
+  std::uint8_t flag = 0;
+  const auto record = [&](const Vertex* v) {
+    if (!primitive->sequence.empty()) {
+      primitive->wallIds.push_back(wallId);
+      primitive->flags.push_back(flag);
+    }
+    primitive->sequence.emplace_back(v->point, v->id);
+  };
+  if (e->neighbours.size() >= 3) {
+    record(e);
+    if (const EdgeData* edge = findEdge(e, f)) {
+      wallId = edge->wallId;
+      flag = edge->flag;
+    }
+    removeEdge(e, f);
+    e = f;
+  }
+  bool onCycle = false;
+  bool leftOnCycle = false;
+  while (e->neighbours.size() == 1) {
+    Vertex* g = e->neighbours[0];
+    const EdgeData* edge = findEdge(e, g);
+    if (!onCycle) {
+      record(e);
+    } else if (edge == nullptr || !edge->onCycle) {
+      leftOnCycle = true;
+      break;
+    }
+    if (edge != nullptr) {
+      wallId = edge->wallId;
+      flag = edge->flag;
+    }
+    onCycle = edge != nullptr && edge->onCycle;
+    removeEdge(e, g);
+    eraseVertex(order, e);
+    e = g;
+  }
+  if (!leftOnCycle && !onCycle) record(e);
+  if (e->neighbours.empty()) eraseVertex(order, e);
+  primitives_.push_back(std::move(primitive));
+}
+
+void WallGraph::walkFromBranchVertex(Order& order, Vertex* s) {
+  std::vector<Vertex*> sequence{s};
+  std::unordered_set<const Vertex*> visited;
+  Vertex* t = turnMost(*s, OdGeVector2d(0.0, -1.0), s->neighbours, true);
+  Vertex* p = s;
+  Vertex* c = t;
+  enum class Outcome { kCycle, kFilament, kDeadEnd } outcome;
+  while (true) {
+    if (c == s) {
+      outcome = Outcome::kCycle;
+      break;
+    }
+    if (visited.count(c) != 0) {
+      outcome = Outcome::kFilament;
+      break;
+    }
+    sequence.push_back(c);
+    visited.insert(c);
+    std::vector<Vertex*> candidates;
+    for (Vertex* n : c->neighbours) {
+      if (n != p) candidates.push_back(n);
+    }
+    Vertex* next = turnMost(*c, c->point - p->point, candidates, false);
+    if (next == nullptr) {
+      outcome = Outcome::kDeadEnd;
+      break;
+    }
+    p = c;
+    c = next;
+  }
+
+  if (outcome == Outcome::kCycle) {
+    const std::size_t n = sequence.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      if (EdgeData* edge = findEdge(sequence[k], sequence[(k + 1) % n])) edge->onCycle = true;
+    }
+    auto primitive = std::make_unique<WallGraphPrimitive>();
+    primitive->type = WallGraphPrimitive::kMinimalCycle;
+    for (std::size_t k = 0; k < n; ++k) {
+      primitive->sequence.emplace_back(sequence[k]->point, sequence[k]->id);
+      if (const EdgeData* edge = findEdge(sequence[k], sequence[(k + 1) % n])) {
+        primitive->wallIds.push_back(edge->wallId);
+        primitive->flags.push_back(edge->flag);
+      }
+    }
+    primitives_.push_back(std::move(primitive));
+    removeEdge(s, t);
+    // The first walk may consume s and t: look them up again by id.
+    const std::int32_t sId = s->id;
+    const std::int32_t tId = t->id;
+    if (Vertex* sv = find(sId); sv != nullptr && sv->neighbours.size() == 1) {
+      walkFromEndVertex(order, sv, sv->neighbours[0]);
+    }
+    if (Vertex* tv = find(tId); tv != nullptr && tv->neighbours.size() == 1) {
+      walkFromEndVertex(order, tv, tv->neighbours[0]);
+    }
+  } else if (outcome == Outcome::kFilament) {
+    Vertex* w = s;
+    Vertex* q = t;
+    // Bounded by the vertex count: a chain of two-neighbour vertices cannot be longer.
+    for (std::size_t steps = 0; w->neighbours.size() == 2 && steps <= vertices_.size(); ++steps) {
+      Vertex* next = w->neighbours[0] != q ? w->neighbours[0] : w->neighbours[1];
+      q = w;
+      w = next;
+    }
+    walkFromEndVertex(order, w, q);
+  } else if (c->neighbours.size() == 1) {
+    walkFromEndVertex(order, c, c->neighbours[0]);
+  }
+}

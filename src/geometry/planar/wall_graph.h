@@ -1,0 +1,103 @@
+#pragma once
+// The planar graph in which walls meet: vertices where wall pieces end or join, edges carrying the
+// id of their wall and a flag byte. extractFilaments decomposes it into isolated vertices,
+// filaments (chains that enclose nothing) and minimal cycles (the boundaries of the bounded faces
+// of the plane subdivision). The extraction consumes the vertices and edges.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "od/db/OdDbObjectId.h"
+#include "od/ge/OdGeLineSeg2d.h"
+#include "od/ge/OdGePoint2d.h"
+
+struct WallGraphPrimitive {
+  enum Type : std::int32_t { kIsolatedVertex = 0, kFilament = 1, kMinimalCycle = 2 };
+
+  std::int32_t type = kIsolatedVertex;
+  // Vertices in walking order; a cycle does not repeat its first vertex.
+  std::vector<std::pair<OdGePoint2d, std::int32_t>> sequence;
+  // Entry k belongs to the edge from sequence entry k to k + 1 (the last vertex back to the first
+  // for a cycle).
+  std::vector<OdDbObjectId> wallIds;
+  std::vector<std::uint8_t> flags;  // the edges' flag bytes, aligned with wallIds
+};
+
+class WallGraph {
+public:
+  // Answers the centre line of a wall, false when the id names no wall. The graph itself knows
+  // nothing of wall entities: the level model installs this to let a wall whose centre line covers
+  // an edge take it over from one whose centre line does not.
+  using WallCenterLineFn = std::function<bool(const OdDbObjectId& wallId, OdGeLineSeg2d& centerLine)>;
+
+  WallGraph() = default;
+  ~WallGraph();
+  WallGraph(const WallGraph&) = delete;
+  WallGraph& operator=(const WallGraph&) = delete;
+
+  void setWallCenterLineFn(WallCenterLineFn fn) { centerLineOf_ = std::move(fn); }
+
+  void clear();
+  // False, changing nothing, when the id is already present.
+  bool addVertex(const OdGePoint2d& point, std::int32_t id);
+  // False when the id is absent or the vertex still has a neighbour.
+  bool removeVertex(std::int32_t id);
+  // False when a vertex is absent, or the pair is already joined and the new wall does not take
+  // the edge over (see WallCenterLineFn).
+  bool addEdge(std::int32_t a, std::int32_t b, const OdDbObjectId& wallId, std::uint8_t flag);
+  bool removeEdge(std::int32_t a, std::int32_t b);
+  // Drops a vertex between two pieces of the same wall, joining its two neighbours directly.
+  void dissolveVertex(const OdDbObjectId& wallId, std::int32_t id);
+  // Appends the primitives to the list (which it does not empty); always true.
+  bool extractFilaments();
+
+  const std::vector<std::unique_ptr<WallGraphPrimitive>>& primitives() const { return primitives_; }
+  std::size_t vertexCount() const { return vertices_.size(); }
+  std::size_t edgeCount() const { return edges_.size(); }
+  bool hasEdge(std::int32_t a, std::int32_t b) const;
+  // Neighbour ids of a vertex in array order; empty for an absent one.
+  std::vector<std::int32_t> neighboursOf(std::int32_t id) const;
+
+  struct Vertex {
+    std::int32_t id;
+    OdGePoint2d point;
+    std::vector<Vertex*> neighbours;
+  };
+  struct VertexOrder {
+    bool operator()(const Vertex* a, const Vertex* b) const {
+      if (a->point.x != b->point.x) return a->point.x < b->point.x;
+      return a->point.y < b->point.y;
+    }
+  };
+  using Order = std::set<Vertex*, VertexOrder>;
+
+  void walkFromEndVertex(Order& order, Vertex* end, Vertex* toward);
+  void walkFromBranchVertex(Order& order, Vertex* start);
+
+private:
+  struct EdgeData {
+    OdDbObjectId wallId;
+    std::uint8_t flag = 0;
+    bool onCycle = false;
+  };
+  using EdgeKey = std::pair<std::int32_t, std::int32_t>;
+  static EdgeKey keyOf(std::int32_t a, std::int32_t b) { return a < b ? EdgeKey{a, b} : EdgeKey{b, a}; }
+
+  Vertex* find(std::int32_t id) const;
+  EdgeData* findEdge(const Vertex* a, const Vertex* b);
+  bool removeEdge(Vertex* a, Vertex* b);
+  void eraseVertex(Order& order, Vertex* v);
+  bool wallTakesEdgeOver(const EdgeData& stored, const OdDbObjectId& wallId, const Vertex& a,
+                         const Vertex& b) const;
+
+  std::unordered_map<std::int32_t, std::unique_ptr<Vertex>> vertices_;
+  std::map<EdgeKey, EdgeData> edges_;
+  std::vector<std::unique_ptr<WallGraphPrimitive>> primitives_;
+  WallCenterLineFn centerLineOf_;
+};
