@@ -119,40 +119,20 @@ std::vector<std::vector<OdGePoint2d>> BoundaryEdgesBoolean::pathsToLoops(const C
 bool BoundaryEdgesBoolean::intersectWithEdgeLoops(const WallEdgeLoops& operand,
                                                   std::vector<std::vector<OdGePoint2d>>& loops, const double& minArea,
                                                   const bool& keep) {
-  m_oneShot = keep;
-  loops.clear();
-  ClipperLib::Paths result;
-  if (!execute(kIntersection, operand, result)) return false;
-  loops = pathsToLoops(result, minArea);
-  return !loops.empty();
+  return clipToLoops(kIntersection, operand, loops, minArea, keep);
 }
 
 bool BoundaryEdgesBoolean::intersectWithPolygon(const OdArray<OdGePoint2d>& operand,
                                                 std::vector<std::vector<OdGePoint2d>>& loops, const bool& keep) {
-  m_oneShot = keep;
-  loops.clear();
-  ClipperLib::Paths result;
-  if (!execute(kIntersection, operand, result)) return false;
-  loops = pathsToLoops(result, VhGeometric::threshold_Mm2);
-  return !loops.empty();
+  return clipToLoops(kIntersection, operand, loops, VhGeometric::threshold_Mm2, keep);
 }
 
 bool BoundaryEdgesBoolean::intersectWithHoledPolygon(const HoledPolygon<OdGePoint2d>& operand,
                                                      std::vector<std::vector<OdGePoint2d>>& loops, const bool& keep) {
-  m_oneShot = keep;
-  loops.clear();
-  ClipperLib::Paths result;
-  if (!execute(kIntersection, operand, result)) return false;
-  loops = pathsToLoops(result, VhGeometric::threshold_Mm2);
-  return !loops.empty();
+  return clipToLoops(kIntersection, operand, loops, VhGeometric::threshold_Mm2, keep);
 }
 
 bool BoundaryEdgesBoolean::subtractHoledPolygon(const HoledPolygon<OdGePoint2d>& operand,
                                                 std::vector<std::vector<OdGePoint2d>>& loops, const bool& keep) {
-  m_oneShot = keep;
-  loops.clear();
-  ClipperLib::Paths result;
-  if (!execute(kDifference, operand, result)) return false;
-  loops = pathsToLoops(result, VhGeometric::threshold_Mm2);
-  return !loops.empty();
+  return clipToLoops(kDifference, operand, loops, VhGeometric::threshold_Mm2, keep);
 }

@@ -56,6 +56,18 @@ public:
 private:
   bool clip(int clipType, const ClipperLib::Paths& operand, ClipperLib::Paths& result);
 
+  // The common body of the intersect/subtract members: clip, then keep the loops above minArea.
+  template <class Operand>
+  bool clipToLoops(int clipType, const Operand& operand, std::vector<std::vector<OdGePoint2d>>& loops,
+                   double minArea, bool keep) {
+    m_oneShot = keep;
+    loops.clear();
+    ClipperLib::Paths result;
+    if (!execute(clipType, operand, result)) return false;
+    loops = pathsToLoops(result, minArea);
+    return !loops.empty();
+  }
+
   ClipperLib::Paths m_subject;
   OdGePoint2d m_origin;
   bool m_keep = false;
