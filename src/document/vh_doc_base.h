@@ -69,6 +69,10 @@ public:
   const OdString& fileName() const { return fileName_; }
   std::int64_t lastSaveTime() const { return lastSaveTime_; }
 
+  // --- views on the host's windows: attaching, detaching, the edit view (vh_doc_base_views.cpp)
+  // BEGIN views block
+  // END views block
+
   // The engine's final shut-down destroys documents the host left open through this.
   static void destroy(VhDocBase* doc);
 

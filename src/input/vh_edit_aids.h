@@ -1,0 +1,66 @@
+#pragma once
+// VhEditAids: the drawing aids of one document (a member object of the document): the working
+// selection with its grips, object snap, object tracking and ortho, attached to the document's
+// edit view while it has one. Every operation is harmless while nothing is attached.
+
+#include <cstdint>
+
+#include "od/ge/OdGePoint3d.h"
+#include "od/rx/OdSmartPtr.h"
+
+class OdDbCommandContext;
+class OdEdInputTracker;
+class OdGsLayoutHelper;
+class OdGsModel;
+class OdGsView;
+class OdSelectionSet;
+class VhDocBase;
+class VhViewBase;
+
+class VhEditAids {
+public:
+  VhEditAids();
+  ~VhEditAids();
+  VhEditAids(const VhEditAids&) = delete;
+  VhEditAids& operator=(const VhEditAids&) = delete;
+
+  // Links the aids to the document, the view (its device and active graphics view) and the
+  // command context, and sets up the grips there.
+  void attachView(VhDocBase* document, VhViewBase* view, OdDbCommandContext* context);
+  // Detaches everything attachView linked; harmless when nothing is attached.
+  void refreshGrips();
+
+  // Applies ortho and object snap to a point being picked, from the base point.
+  void constrainPoint(OdGePoint3d& point, const OdGePoint3d* basePoint, int options);
+  // Selection and grip handling of a click while no command waits; true when the views need a
+  // refresh.
+  bool leftClick(std::int32_t buttonState, std::int32_t x, std::int32_t y, std::uint8_t shift,
+                 std::uint8_t control);
+
+  // The snap, tracking and ortho drawables of a waiting point request: added to the graphics
+  // view with the aids' own model while the request waits, erased after it. The tracker is
+  // remembered as snap-aware when it is one.
+  void beginPointInput(OdGsView* gsView, OdEdInputTracker* tracker);
+  void endPointInput(OdGsView* gsView);
+
+  bool isOrthoOn() const;
+  bool isOSnapOn() const;
+  bool isOTrackOn() const;
+  void setOrthoOn(std::int32_t on);
+  void setWallAdvancedSnapOn(std::int32_t on);
+
+  void setWorkingSelection(OdSelectionSet* selection);
+  void clearWorkingSelection();
+
+  VhDocBase* document() const { return document_; }
+  VhViewBase* view() const { return view_; }
+  OdDbCommandContext* commandContext() const { return context_; }
+
+private:
+  VhDocBase* document_ = nullptr;
+  VhViewBase* view_ = nullptr;
+  OdGsLayoutHelper* device_ = nullptr;
+  OdGsView* gsView_ = nullptr;
+  OdDbCommandContext* context_ = nullptr;
+  OdEdInputTracker* snapAwareTracker_ = nullptr;
+};
