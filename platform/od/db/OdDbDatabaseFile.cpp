@@ -6,13 +6,21 @@
 #include "od/db/OdDbAuditInfo.h"
 #include "od/db/OdDbDatabaseImpl.h"
 #include "od/db/OdDbDrawingFile.h"
+#include "od/db/OdDbDxfWriterHook.h"
 #include "od/db/OdDbHostAppServices.h"
 
 std::vector<OdUInt8> OdDbDatabase::writeToMemory() const { return OdDbDrawingFile::write(this); }
 
-void OdDbDatabase::writeFile(OdStreamBuf* pStream, OdDb::SaveType type, OdDb::DwgVersion, bool, int) {
+void OdDbDatabase::writeFile(OdStreamBuf* pStream, OdDb::SaveType type, OdDb::DwgVersion, bool, int dxfPrecision) {
   if (!pStream) throw OdError(eInvalidInput);
-  if (type != OdDb::kDwg) throw OdError(eNotImplementedYet, "only the drawing file is written here");
+  if (type == OdDb::kDxf) {
+    // Every DXF goes out in the one format the writer knows, whatever version was asked for.
+    const OdDbDxfWriteFunc dxf = odDbDxfWriter();
+    if (!dxf) throw OdError(eNotImplementedYet, "no DXF writer is loaded");
+    dxf(this, pStream, dxfPrecision);
+    return;
+  }
+  if (type != OdDb::kDwg) throw OdError(eNotImplementedYet, "only the drawing file and DXF are written here");
   const std::vector<OdUInt8> bytes = writeToMemory();
   const std::size_t kChunk = 1u << 20;
   for (std::size_t at = 0; at < bytes.size(); at += kChunk)
@@ -25,7 +33,8 @@ void OdDbDatabase::writeFile(const OdString& path, OdDb::SaveType type, OdDb::Dw
                              int dxfPrecision) {
   OdDbAtomicFileStream stream(path);
   writeFile(&stream, type, version, saveThumbnail, dxfPrecision);
-  m_pImpl->m_fileName = path;
+  // A DXF written out is an export: the drawing keeps the file it came from.
+  if (type != OdDb::kDxf) m_pImpl->m_fileName = path;
 }
 
 void OdDbDatabase::readFromMemory(const OdUInt8* data, std::size_t size) {

@@ -1,5 +1,6 @@
 // Entities of a DXF file into the platform's entity objects.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -17,8 +18,11 @@
 #include "od/ents/OdDbMText.h"
 #include "od/ents/OdDbPolyFaceMesh.h"
 #include "od/ents/OdDbPolyline.h"
+#include "od/ents/OdDbRasterImage.h"
 #include "od/ents/OdDbText.h"
+#include "od/ents/OdDbViewport.h"
 #include "od/ge/OdGeCircArc2d.h"
+#include "od/ge/OdGeExtents3d.h"
 #include "od/ge/OdGeLineSeg2d.h"
 
 namespace oddxf {
@@ -243,6 +247,97 @@ private:
   std::vector<OdString>& m_warnings;
 };
 
+// Flags of the old-style polyline and its vertices.
+constexpr OdInt64 kPolyline3d = 8;
+constexpr OdInt64 kPolylineMesh = 16;
+constexpr OdInt64 kPolylinePolyface = 64;
+constexpr OdInt64 kVertexSplineFrame = 16;
+// Points of a spline read per knot span, and in all: the polyline it becomes stays a drawing.
+constexpr int kSplineSamplesPerSpan = 16;
+constexpr std::size_t kMaxSplineSamples = 1u << 16;
+// Out-of-plane distance (relative to the curve's size, at least one drawing unit) below which
+// points count as lying in the plane.
+constexpr double kPlanarTol = 1e-9;
+
+// Points of the B-spline of that degree (rational when weights are given), from the start of its
+// domain to its end; empty when the knots, control points or weights do not make a spline.
+// exact: the points are the curve itself (degree 1), not samples of it.
+std::vector<OdGePoint3d> sampleSpline(OdInt64 degree, const std::vector<double>& knots,
+                                      const std::vector<OdGePoint3d>& cps, const std::vector<double>& weights,
+                                      bool& exact) {
+  exact = false;
+  const std::size_t n = cps.size();
+  if (degree < 1 || static_cast<std::size_t>(degree) >= n || knots.size() != n + static_cast<std::size_t>(degree) + 1)
+    return {};
+  const bool rational = !weights.empty();
+  if (rational && weights.size() != n) return {};
+  for (double w : weights) {
+    if (!(w > 0.0)) return {};
+  }
+  for (std::size_t k = 1; k < knots.size(); ++k) {
+    if (knots[k] < knots[k - 1]) return {};
+  }
+  const std::size_t p = static_cast<std::size_t>(degree);
+  if (p == 1 && !rational) {
+    exact = true;
+    return cps;
+  }
+  std::size_t spans = 0;
+  for (std::size_t s = p; s < n; ++s) spans += knots[s + 1] > knots[s] ? 1 : 0;
+  if (spans == 0) return {};
+  const int perSpan = static_cast<int>(std::clamp<std::size_t>(kMaxSplineSamples / spans, 1, kSplineSamplesPerSpan));
+  struct H {
+    double x, y, z, w;
+  };
+  std::vector<OdGePoint3d> out;
+  std::vector<H> d(p + 1);
+  const auto at = [&](std::size_t span, double t) {
+    for (std::size_t j = 0; j <= p; ++j) {
+      const OdGePoint3d& c = cps[j + span - p];
+      const double w = rational ? weights[j + span - p] : 1.0;
+      d[j] = {c.x * w, c.y * w, c.z * w, w};
+    }
+    for (std::size_t r = 1; r <= p; ++r) {
+      for (std::size_t j = p; j >= r; --j) {
+        const double lo = knots[j + span - p], hi = knots[j + 1 + span - r];
+        const double a = hi > lo ? (t - lo) / (hi - lo) : 0.0;
+        d[j] = {(1 - a) * d[j - 1].x + a * d[j].x, (1 - a) * d[j - 1].y + a * d[j].y,
+                (1 - a) * d[j - 1].z + a * d[j].z, (1 - a) * d[j - 1].w + a * d[j].w};
+      }
+    }
+    return OdGePoint3d(d[p].x / d[p].w, d[p].y / d[p].w, d[p].z / d[p].w);
+  };
+  for (std::size_t s = p; s < n; ++s) {
+    if (!(knots[s + 1] > knots[s])) continue;
+    for (int k = out.empty() ? 0 : 1; k <= perSpan; ++k)
+      out.push_back(at(s, knots[s] + (knots[s + 1] - knots[s]) * k / perSpan));
+  }
+  return out;
+}
+
+// World points into a lightweight polyline in the plane of normal, at the first point's
+// elevation; points off that plane are projected onto it, with a warning. False for no points.
+bool flattenInto(OdDbPolyline* e, const std::vector<OdGePoint3d>& points, const OdGeVector3d& normal,
+                 std::vector<OdString>& warnings, const char* what) {
+  if (points.empty()) return false;
+  const OdGeMatrix3d toOcs = odents::worldToOcs(normal);
+  OdGeExtents3d box;
+  for (const OdGePoint3d& p : points) box.addPoint(p);
+  const double tol = kPlanarTol * std::max(1.0, box.maxPoint().distanceTo(box.minPoint()));
+  const double z = toOcs.transformPoint(points.front()).z;
+  bool flat = true;
+  for (const OdGePoint3d& p : points) {
+    const OdGePoint3d q = toOcs.transformPoint(p);
+    flat = flat && std::fabs(q.z - z) <= tol;
+    e->addVertexAt(e->numVerts(), OdGePoint2d(q.x, q.y));
+  }
+  e->setNormal(normal);
+  e->setElevation(z);
+  if (!flat)
+    warnings.push_back(OdString::fromUtf8(std::string("DXF: a ") + what + " off its plane is read flattened onto it"));
+  return true;
+}
+
 }  // namespace
 
 std::size_t nextRecord(const OdDxfInput& in, std::size_t i) {
@@ -404,11 +499,31 @@ ParsedEntity parseEntity(const OdDxfInput& in, std::size_t& i, std::vector<OdStr
     }
     return pe;
   } else if (type == "POLYLINE") {
+    // The kind decides the entity, and the entity must exist before the common groups come.
     OdInt64 flags = 0;
-    OdDbPolyFaceMeshPtr mesh = OdDbPolyFaceMesh::createObject();
-    pe.entity = mesh;
+    for (std::size_t h = k; h < end; ++h) {
+      if (in.at(h).code == 70) flags = OdDxfInput::integer(in.at(h));
+    }
+    const bool polyface = (flags & kPolylinePolyface) != 0;
+    const bool mesh3d = !polyface && (flags & kPolylineMesh) != 0;
+    const bool poly3d = (flags & kPolyline3d) != 0;
+    OdDbPolyFaceMeshPtr mesh;
+    OdDbPolylinePtr pline;
+    std::vector<OdGePoint3d> points3d;  // a 3D polyline's vertices, in world coordinates
+    if (polyface) {
+      mesh = OdDbPolyFaceMesh::createObject();
+      pe.entity = mesh;
+    } else {
+      // A polygon mesh is not read, but its groups are taken into a polyline all the same.
+      pline = OdDbPolyline::createObject();
+      pe.entity = pline;
+    }
+    Xyz origin, n;
+    double width0 = 0.0, width1 = 0.0;
     each([&](const OdDxfPair& p) {
-      if (p.code == 70) flags = OdDxfInput::integer(p);
+      if (takeXyz(p, 10, origin) || takeXyz(p, 210, n)) return;
+      if (p.code == 40) width0 = std::max(0.0, OdDxfInput::real(p));
+      if (p.code == 41) width1 = std::max(0.0, OdDxfInput::real(p));
     });
     i = end;
     // Vertices up to the end marker belong to the polyline, whatever kind it is.
@@ -417,36 +532,102 @@ ParsedEntity parseEntity(const OdDxfInput& in, std::size_t& i, std::vector<OdStr
       ParsedEntity part;
       Xyz at;
       OdInt64 vflags = 0;
+      double bulge = 0.0, w0 = width0, w1 = width1;
       OdInt16 idx[4] = {0, 0, 0, 0};
       OdDbFaceRecordPtr face = OdDbFaceRecord::createObject();
       for (std::size_t v = i + 1; v < vend; ++v) {
         const OdDxfPair& p = in.at(v);
         if (takeCommon(p, part, face) || takeXyz(p, 10, at)) continue;
         if (p.code == 70) vflags = OdDxfInput::integer(p);
+        if (p.code == 42) bulge = OdDxfInput::real(p);
+        if (p.code == 40) w0 = std::max(0.0, OdDxfInput::real(p));
+        if (p.code == 41) w1 = std::max(0.0, OdDxfInput::real(p));
         if (p.code >= 71 && p.code <= 74) {
           const OdInt64 k = OdDxfInput::integer(p);
           if (k < -32767 || k > 32767) OdDxfInput::fail(p, "a vertex number out of range");
           idx[p.code - 71] = static_cast<OdInt16>(k);
         }
       }
-      if ((vflags & 128) && (vflags & 64)) {
-        OdDbPolyFaceMeshVertexPtr vertex = OdDbPolyFaceMeshVertex::createObject();
-        vertex->setPosition(at.point());
-        part.entity = vertex;
-      } else if (vflags & 128) {
-        for (int k = 0; k < 4; ++k) face->setVertexAt(k, idx[k]);
-        part.entity = face;
-      }
-      if (!part.entity.isNull()) pe.attributes.push_back(std::move(part));
       i = vend;
+      if (polyface) {
+        if ((vflags & 128) && (vflags & 64)) {
+          OdDbPolyFaceMeshVertexPtr vertex = OdDbPolyFaceMeshVertex::createObject();
+          vertex->setPosition(at.point());
+          part.entity = vertex;
+        } else if (vflags & 128) {
+          for (int k = 0; k < 4; ++k) face->setVertexAt(k, idx[k]);
+          part.entity = face;
+        }
+        if (!part.entity.isNull()) pe.attributes.push_back(std::move(part));
+      } else if (!mesh3d && !(vflags & kVertexSplineFrame)) {
+        // The frame of a spline-fit polyline is not the curve: only the fitted vertices are.
+        if (poly3d) {
+          points3d.push_back(at.point());
+        } else {
+          pline->addVertexAt(pline->numVerts(), OdGePoint2d(at.v[0], at.v[1]), bulge, w0, w1);
+        }
+      }
     }
     if (i < in.size() && in.at(i).value == "SEQEND") i = nextRecord(in, i);
-    if (!(flags & 64)) {
-      warnings.push_back(OdString::fromUtf8("DXF: entity POLYLINE (2D and 3D polylines) is not read"));
+    if (mesh3d) {
+      warnings.push_back(OdString::fromUtf8("DXF: entity POLYLINE (polygon meshes) is not read"));
       pe.entity = nullptr;
-      pe.attributes.clear();
+    } else if (!polyface) {
+      if (poly3d) {
+        if (!flattenInto(pline, points3d, OdGeVector3d::kZAxis, warnings, "3D polyline")) pe.entity = nullptr;
+      } else {
+        pline->setNormal(normalOf(n));
+        pline->setElevation(origin.v[2]);
+      }
+      if (!pe.entity.isNull()) pline->setClosed((flags & 1) != 0);
+      if (!pe.entity.isNull() && pline->numVerts() == 0) {
+        warnings.push_back(OdString::fromUtf8("DXF: a POLYLINE without vertices is not read"));
+        pe.entity = nullptr;
+      }
     }
     return pe;
+  } else if (type == "SPLINE") {
+    // Made first: the common groups (layer, colour, visibility) go onto it as they come.
+    OdDbPolylinePtr e = OdDbPolyline::createObject();
+    pe.entity = e;
+    OdInt64 flags = 0, degree = 3;
+    Xyz n;
+    std::vector<double> knots, weights;
+    std::vector<Xyz> control(1), fit(1);
+    each([&](const OdDxfPair& p) {
+      if (takeXyz(p, 210, n)) return;
+      switch (p.code) {
+        case 70: flags = OdDxfInput::integer(p); break;
+        case 71: degree = OdDxfInput::integer(p); break;
+        case 40: knots.push_back(OdDxfInput::real(p)); break;
+        case 41: weights.push_back(OdDxfInput::real(p)); break;
+        case 10: control.emplace_back(); [[fallthrough]];
+        case 20:
+        case 30: takeXyz(p, 10, control.back()); break;
+        case 11: fit.emplace_back(); [[fallthrough]];
+        case 21:
+        case 31: takeXyz(p, 11, fit.back()); break;
+        default: break;
+      }
+    });
+    control.erase(control.begin());
+    fit.erase(fit.begin());
+    std::vector<OdGePoint3d> cps, fits;
+    for (const Xyz& c : control) cps.push_back(c.point());
+    for (const Xyz& f : fit) fits.push_back(f.point());
+    bool exact = false;
+    std::vector<OdGePoint3d> points = sampleSpline(degree, knots, cps, weights, exact);
+    if (points.empty()) points = fits;
+    // A closed curve ends where it starts: the polyline closes itself instead.
+    const bool closed = (flags & 1) != 0 && points.size() > 2 && points.front().isEqualTo(points.back());
+    if (closed) points.pop_back();
+    if (points.size() < 2 || !flattenInto(e, points, normalOf(n), warnings, "spline")) {
+      warnings.push_back(OdString::fromUtf8("DXF: a SPLINE without usable control or fit points is not read"));
+      pe.entity = nullptr;
+    } else {
+      e->setClosed(closed);
+      if (!exact) warnings.push_back(OdString::fromUtf8("DXF: a SPLINE is read as a polyline approximating it"));
+    }
   } else if (type == "MTEXT") {
     OdDbMTextPtr e = OdDbMText::createObject();
     pe.entity = e;
@@ -521,6 +702,97 @@ ParsedEntity parseEntity(const OdDxfInput& in, std::size_t& i, std::vector<OdStr
     e->setAssociative(false);  // the boundary objects are not kept as such
     if (!e->isSolidFill() && e->evaluateHatch() != eOk)
       warnings.push_back(OdString::fromUtf8("DXF: the pattern \"" + pattern.toUtf8() + "\" is drawn without lines"));
+  } else if (type == "VIEWPORT") {
+    OdDbViewportPtr e = OdDbViewport::createObject();
+    pe.entity = e;
+    Xyz center, viewCenter, direction, target;
+    double width = 0.0, height = 0.0, viewHeight = 1.0, twist = 0.0;
+    OdInt64 status = 1, number = 0;
+    each([&](const OdDxfPair& p) {
+      if (takeXyz(p, 10, center) || takeXyz(p, 12, viewCenter) || takeXyz(p, 16, direction) || takeXyz(p, 17, target))
+        return;
+      switch (p.code) {
+        case 40: width = OdDxfInput::real(p); break;
+        case 41: height = OdDxfInput::real(p); break;
+        case 45: viewHeight = OdDxfInput::real(p); break;
+        case 51: twist = degToRad(OdDxfInput::real(p)); break;
+        case 68: status = OdDxfInput::integer(p); break;
+        case 69: number = OdDxfInput::integer(p); break;
+        default: break;
+      }
+    });
+    e->setCenterPoint(center.point());
+    if (e->setWidth(width) != eOk || e->setHeight(height) != eOk) OdDxfInput::fail(in.at(i), "a viewport of negative size");
+    e->setViewCenter(OdGePoint2d(viewCenter.v[0], viewCenter.v[1]));
+    if (viewHeight > 0.0) e->setViewHeight(viewHeight);
+    if (direction.set && e->setViewDirection(direction.vector()) != eOk)
+      warnings.push_back(OdString::fromUtf8("DXF: a viewport without a view direction looks from above"));
+    e->setViewTarget(target.point());
+    e->setTwistAngle(twist);
+    if (status == 0) e->setOff();
+    if (number < 0 || number > 32767) OdDxfInput::fail(in.at(i), "a viewport number out of range");
+    e->setNumber(static_cast<OdInt16>(number));
+  } else if (type == "IMAGE") {
+    OdDbRasterImagePtr e = OdDbRasterImage::createObject();
+    pe.entity = e;
+    ParsedImage img;
+    Xyz origin, u, v, size;
+    OdInt64 flags = OdDbRasterImage::kShow, clipping = 0, clipType = 0, brightness = 50, contrast = 50, fade = 0;
+    OdGePoint2dArray clip;
+    double clipX = 0.0;
+    bool clipXSet = false;
+    OdInt64 clipCount = -1;
+    each([&](const OdDxfPair& p) {
+      if (takeXyz(p, 10, origin) || takeXyz(p, 11, u) || takeXyz(p, 12, v) || takeXyz(p, 13, size)) return;
+      switch (p.code) {
+        case 340: img.defHandle = OdDxfInput::handle(p); break;
+        case 70: flags = OdDxfInput::integer(p); break;
+        case 280: clipping = OdDxfInput::integer(p); break;
+        case 281: brightness = OdDxfInput::integer(p); break;
+        case 282: contrast = OdDxfInput::integer(p); break;
+        case 283: fade = OdDxfInput::integer(p); break;
+        case 71: clipType = OdDxfInput::integer(p); break;
+        case 91:
+          clipCount = OdDxfInput::integer(p);
+          // Each vertex takes two groups: a count beyond what is left is damage.
+          if (clipCount < 0 || clipCount * 2 > static_cast<OdInt64>(end - k)) OdDxfInput::fail(p, "a count beyond the data");
+          break;
+        case 14: clipX = OdDxfInput::real(p); clipXSet = true; break;
+        case 24:
+          if (!clipXSet) OdDxfInput::fail(p, "a clip vertex without its x");
+          // The format counts pixels from the centre of the top-left one; the entity from its corner.
+          clip.append(OdGePoint2d(clipX + 0.5, OdDxfInput::real(p) + 0.5));
+          clipXSet = false;
+          break;
+        default: break;
+      }
+    });
+    img.origin = origin.point();
+    img.uPixel = u.set ? u.vector() : img.uPixel;
+    img.vPixel = v.set ? v.vector() : img.vPixel;
+    img.size = OdGeVector2d(size.v[0], size.v[1]);
+    pe.image = img;
+    for (auto opt : {OdDbRasterImage::kShow, OdDbRasterImage::kShowUnAligned, OdDbRasterImage::kTransparent})
+      e->setDisplayOpt(opt, (flags & opt) != 0);
+    if (e->setBrightness(static_cast<OdInt8>(std::clamp<OdInt64>(brightness, 0, 100))) != eOk ||
+        e->setContrast(static_cast<OdInt8>(std::clamp<OdInt64>(contrast, 0, 100))) != eOk ||
+        e->setFade(static_cast<OdInt8>(std::clamp<OdInt64>(fade, 0, 100))) != eOk) {
+      OdDxfInput::fail(in.at(i), "image display values out of range");
+    }
+    // A polygon's closing vertex repeats its first; the entity closes polygons itself.
+    if (clipType == OdDbRasterImage::kPoly && clip.size() > 3 && clip[0].isEqualTo(clip[clip.size() - 1]))
+      clip.removeLast();
+    const bool clipOn = clipping != 0 || (flags & OdDbRasterImage::kClip) != 0;
+    if ((clipType == OdDbRasterImage::kRect || clipType == OdDbRasterImage::kPoly) && !clip.isEmpty()) {
+      const bool wholeImage = clipType == OdDbRasterImage::kRect && clip.size() == 2 && clip[0].isEqualTo(OdGePoint2d(0, 0)) &&
+                              clip[1].isEqualTo(OdGePoint2d(img.size.x, img.size.y));
+      // The whole image as its own boundary, unclipped, is what a writer puts for no boundary.
+      if (!(wholeImage && !clipOn) &&
+          e->setClipBoundary(static_cast<OdDbRasterImage::ClipBoundaryType>(clipType), clip) != eOk) {
+        warnings.push_back(OdString::fromUtf8("DXF: an image clip boundary that cannot be read was left out"));
+      }
+    }
+    e->setClipped(clipOn && e->clipBoundaryType() != OdDbRasterImage::kInvalid);
   } else {
     warnings.push_back(OdString::fromUtf8("DXF: entity " + type + " is not read"));
   }

@@ -1,5 +1,6 @@
 // The DXF groups of each entity class the writer knows.
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -20,6 +21,7 @@
 #include "od/ents/OdDbPolyline.h"
 #include "od/ents/OdDbRasterImage.h"
 #include "od/ents/OdDbText.h"
+#include "od/ents/OdDbViewport.h"
 
 namespace oddxf {
 
@@ -215,6 +217,41 @@ void writeImage(OdDxfOutput& out, const OdDbRasterImage* e) {
   }
 }
 
+void writeViewport(OdDxfOutput& out, const OdDbViewport* e) {
+  out.str(100, "AcDbViewport");
+  out.point(10, e->centerPoint());
+  out.real(40, e->width());
+  out.real(41, e->height());
+  // Status: 0 off; on viewports are numbered in their stacking order, the sheet's own first.
+  out.integer(68, e->isOn() ? std::max<OdInt16>(e->number(), 1) : 0);
+  out.integer(69, e->number());
+  out.point2d(12, e->viewCenter());
+  out.point2d(13, OdGePoint2d(0.0, 0.0));
+  out.point2d(14, OdGePoint2d(10.0, 10.0));
+  out.point2d(15, OdGePoint2d(10.0, 10.0));
+  out.point(16, e->viewDirection());
+  out.point(17, e->viewTarget());
+  out.real(42, 50.0);
+  out.real(43, 0.0);
+  out.real(44, 0.0);
+  out.real(45, e->viewHeight());
+  out.real(50, 0.0);
+  out.real(51, radToDeg(e->twistAngle()));
+  out.integer(72, 1000);
+  out.integer(90, 32864);  // the usual view flags; on and off are told by the status
+  out.str(1, "");
+  out.integer(281, 0);
+  out.integer(71, 1);
+  out.integer(74, 0);
+  out.point(110, OdGePoint3d::kOrigin);
+  out.point(111, OdGeVector3d::kXAxis);
+  out.point(112, OdGeVector3d::kYAxis);
+  out.integer(79, 0);
+  out.real(146, 0.0);
+  out.integer(170, 0);
+  out.integer(61, 5);
+}
+
 // The ANSI31 pattern: lines at 45 degrees, 3.175 apart at scale 1.
 constexpr double kAnsi31Spacing = 3.175;
 constexpr double kAnsi31AngleDeg = 45.0;
@@ -393,6 +430,9 @@ bool writeEntity(OdDxfOutput& out, const OdDbEntity* e, EntityContext& ctx) {
     out.handle(330, h);
     out.str(100, "AcDbEntity");
     out.str(8, ctx.names.nameOf(e->layerId(), u"0"));
+  } else if (const auto* viewport = OdDbViewport::cast(e).get()) {
+    writeEntityHeader(out, "VIEWPORT", e, ctx, h);
+    writeViewport(out, viewport);
   } else if (const auto* hatch = OdDbHatch::cast(e).get()) {
     writeEntityHeader(out, "HATCH", e, ctx, h);
     writeHatch(out, hatch);

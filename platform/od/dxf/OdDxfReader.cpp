@@ -8,6 +8,7 @@
 #include "od/db/OdDbBlockTable.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
+#include "od/db/OdDbDictionary.h"
 #include "od/db/OdDbLayerTable.h"
 #include "od/db/OdDbLayerTableRecord.h"
 #include "od/db/OdDbLinetypeTable.h"
@@ -18,11 +19,14 @@
 #include "od/ents/OdDbAttribute.h"
 #include "od/ents/OdDbBlockReference.h"
 #include "od/ents/OdDbPolyFaceMesh.h"
+#include "od/ents/OdDbRasterImage.h"
+#include "od/ents/OdDbRasterImageDef.h"
 #include "od/ents/OdDbText.h"
 
 namespace {
 
 using oddxf::ParsedEntity;
+using oddxf::ParsedImage;
 
 // Files larger than this are not read into memory.
 constexpr OdUInt64 kMaxDxfFileSize = 1ull << 31;
@@ -50,6 +54,16 @@ struct ParsedBlock {
   std::vector<ParsedEntity> entities;
 };
 
+struct ParsedDictionary {
+  std::vector<std::pair<OdString, OdUInt64>> entries;  // key, handle of the entry's object
+};
+struct ParsedImageDef {
+  OdString file;
+  OdGeVector2d size{0.0, 0.0};
+  OdGeVector2d resolution{0.0, 0.0};
+  OdInt64 units = 0;
+};
+
 struct Parsed {
   std::vector<ParsedLayer> layers;
   std::vector<ParsedLinetype> linetypes;
@@ -57,6 +71,10 @@ struct Parsed {
   std::vector<ParsedBlock> blocks;
   std::vector<ParsedEntity> entities;
   OdInt64 insUnits = -1;
+  // The objects section: the first dictionary is the named-objects dictionary.
+  std::map<OdUInt64, ParsedDictionary> dictionaries;
+  OdUInt64 rootDictionary = 0;
+  std::map<OdUInt64, ParsedImageDef> imageDefs;
 };
 
 bool isRecord(const OdDxfPair& p, const char* name) { return p.code == 0 && p.value == name; }
@@ -82,6 +100,7 @@ public:
       else if (name == "TABLES") tables(i + 2, end);
       else if (name == "BLOCKS") blocks(i + 2, end);
       else if (name == "ENTITIES") entities(i + 2, end, m_out.entities);
+      else if (name == "OBJECTS") objects(i + 2, end);
       i = end + 1;
     }
     // A file cut short loses its end marker: what came before may be incomplete too.
@@ -216,6 +235,54 @@ private:
     }
   }
 
+  // Only dictionaries and image definitions are read; other objects are the file's own business.
+  void objects(std::size_t i, std::size_t end) {
+    while (i < end) {
+      const OdDxfPair& p = m_in.at(i);
+      const std::size_t next = std::min(oddxf::nextRecord(m_in, i), end);
+      if (isRecord(p, "DICTIONARY")) {
+        OdUInt64 handle = 0;
+        ParsedDictionary d;
+        OdString key;
+        bool haveKey = false;
+        for (std::size_t k = i + 1; k < next; ++k) {
+          const OdDxfPair& q = m_in.at(k);
+          if (q.code == 5) handle = OdDxfInput::handle(q);
+          if (q.code == 3) {
+            key = OdDxfInput::text(q);
+            haveKey = true;
+          }
+          if ((q.code == 350 || q.code == 360) && haveKey) {
+            d.entries.emplace_back(key, OdDxfInput::handle(q));
+            haveKey = false;
+          }
+        }
+        if (handle != 0) {
+          if (m_out.rootDictionary == 0) m_out.rootDictionary = handle;
+          m_out.dictionaries[handle] = std::move(d);
+        }
+      } else if (isRecord(p, "IMAGEDEF")) {
+        OdUInt64 handle = 0;
+        ParsedImageDef d;
+        for (std::size_t k = i + 1; k < next; ++k) {
+          const OdDxfPair& q = m_in.at(k);
+          switch (q.code) {
+            case 5: handle = OdDxfInput::handle(q); break;
+            case 1: d.file = OdDxfInput::text(q); break;
+            case 10: d.size.x = OdDxfInput::real(q); break;
+            case 20: d.size.y = OdDxfInput::real(q); break;
+            case 11: d.resolution.x = OdDxfInput::real(q); break;
+            case 21: d.resolution.y = OdDxfInput::real(q); break;
+            case 281: d.units = OdDxfInput::integer(q); break;
+            default: break;
+          }
+        }
+        if (handle != 0) m_out.imageDefs[handle] = d;
+      }
+      i = next;
+    }
+  }
+
   void entities(std::size_t i, std::size_t end, std::vector<ParsedEntity>& out) {
     while (i < end) {
       if (m_in.at(i).code != 0) OdDxfInput::fail(m_in.at(i), "an entity is expected");
@@ -237,6 +304,7 @@ public:
   Filler(OdDbDatabase* db, OdDxfReader::Report& report) : m_db(db), m_report(report) {}
 
   void run(Parsed& parsed) {
+    m_parsed = &parsed;
     for (const ParsedLinetype& t : parsed.linetypes) addLinetype(t);
     for (const ParsedStyle& s : parsed.styles) addStyle(s);
     for (const ParsedLayer& l : parsed.layers) addLayer(l);
@@ -244,8 +312,14 @@ public:
     // Blocks first by name, so that references between them resolve in any order.
     OdDbBlockTablePtr table = OdDbBlockTable::cast(m_db->getBlockTableId().openObject(OdDb::kForWrite));
     std::vector<std::pair<ParsedBlock*, OdDbObjectId>> filled;
+    std::vector<ParsedEntity*> paperEntities;
     for (ParsedBlock& b : parsed.blocks) {
-      if (b.name.iCompare(u"*Model_Space") == 0 || b.name.iCompare(u"*Paper_Space") == 0) continue;
+      // Files that keep the sheet's entities in its block rather than in the entities section.
+      if (b.name.iCompare(u"*Paper_Space") == 0) {
+        for (ParsedEntity& e : b.entities) paperEntities.push_back(&e);
+        continue;
+      }
+      if (b.name.iCompare(u"*Model_Space") == 0) continue;
       const OdDbObjectId existing = table->getAt(b.name);
       if (!existing.isNull()) {
         m_blocks[key(b.name)] = existing;
@@ -268,6 +342,7 @@ public:
     for (auto& [b, id] : filled) {
       for (ParsedEntity& e : b->entities) append(id, e);
     }
+    for (ParsedEntity* e : paperEntities) append(m_db->getPaperSpaceId(), *e);
     for (ParsedEntity& e : parsed.entities) append(e.paperSpace ? m_db->getPaperSpaceId() : m_db->getModelSpaceId(), e);
   }
 
@@ -353,6 +428,10 @@ private:
       }
       ref->setBlockTableRecord(it->second);
     }
+    if (pe.image && !placeImage(pe)) {
+      ++m_report.entitiesSkipped;
+      return;
+    }
     resolve(pe);
     OdDbBlockTableRecordPtr owner = OdDbBlockTableRecord::cast(ownerId.openObject(OdDb::kForWrite));
     owner->appendOdDbEntity(pe.entity);
@@ -382,6 +461,73 @@ private:
     }
   }
 
+  // The image's definition (made once per definition of the file) and its orientation, which
+  // needs the size in pixels. False, with a warning, when the image cannot be placed.
+  bool placeImage(ParsedEntity& pe) {
+    const oddxf::ParsedImage& img = *pe.image;
+    const auto def = m_parsed->imageDefs.find(img.defHandle);
+    if (def == m_parsed->imageDefs.end()) {
+      warn("DXF: an image without its definition is not read");
+      return false;
+    }
+    OdDbObjectId defId = m_imageDefs[img.defHandle];
+    if (defId.isNull()) {
+      defId = addImageDef(img.defHandle, def->second, img.size);
+      m_imageDefs[img.defHandle] = defId;
+    }
+    OdGeVector2d size = img.size;
+    if (!(size.x > 0.0 && size.y > 0.0)) size = def->second.size;
+    OdDbRasterImagePtr image = OdDbRasterImage::cast(pe.entity);
+    if (!(size.x > 0.0 && size.y > 0.0) ||
+        image->setOrientation(img.origin, img.uPixel * size.x, img.vPixel * size.y) != eOk) {
+      warn("DXF: an image without a size or with a degenerate orientation is not read");
+      return false;
+    }
+    image->setImageDefId(defId);
+    return true;
+  }
+
+  // Where the DXF keeps the definition's name: its key in "ACAD_IMAGE_DICT".
+  OdString imageDefKey(OdUInt64 defHandle) const {
+    const auto root = m_parsed->dictionaries.find(m_parsed->rootDictionary);
+    if (root == m_parsed->dictionaries.end()) return OdString();
+    for (const auto& [key, handle] : root->second.entries) {
+      if (key.iCompare(u"ACAD_IMAGE_DICT") != 0) continue;
+      const auto dict = m_parsed->dictionaries.find(handle);
+      if (dict == m_parsed->dictionaries.end()) break;
+      for (const auto& [name, h] : dict->second.entries) {
+        if (h == defHandle) return name;
+      }
+    }
+    return OdString();
+  }
+
+  OdDbObjectId addImageDef(OdUInt64 defHandle, const ParsedImageDef& d, const OdGeVector2d& imageSize) {
+    OdString name = imageDefKey(defHandle);
+    if (name.isEmpty()) {
+      // No entry names it: the file's base name, as the definition is known to the user.
+      const std::string file = d.file.toUtf8();
+      const std::size_t slash = file.find_last_of("/\\");
+      std::string base = slash == std::string::npos ? file : file.substr(slash + 1);
+      if (const std::size_t dot = base.rfind('.'); dot != std::string::npos && dot > 0) base.resize(dot);
+      name = OdString::fromUtf8(base.empty() ? std::string("Image") : base);
+    }
+    OdDbDictionaryPtr dict =
+        OdDbDictionary::cast(OdDbRasterImageDef::createImageDictionary(m_db).openObject(OdDb::kForWrite));
+    // A definition of the drawing keeps its name; the file's takes the next free one.
+    const OdString base = name;
+    for (int n = 2; dict->has(name); ++n) name = OdString::fromUtf8(base.toUtf8() + "_" + std::to_string(n));
+    OdDbRasterImageDefPtr def = OdDbRasterImageDef::createObject();
+    def->setSourceFileName(d.file);
+    def->setImageSize(d.size.x > 0.0 && d.size.y > 0.0 ? d.size : imageSize);
+    // The format's units: 2 centimetres, 5 inches, anything else none.
+    if (d.units == 2 || d.units == 5) {
+      def->setResolutionUnits(d.units == 2 ? OdDbRasterImageDef::kCentimeter : OdDbRasterImageDef::kInch);
+      if (d.resolution.x > 0.0 && d.resolution.y > 0.0) def->setResolutionMMPerPixel(d.resolution);
+    }
+    return dict->setAt(name, def);
+  }
+
   void resolve(ParsedEntity& pe) {
     pe.entity->setLayer(layerId(pe.layer));
     const OdDbObjectId lt = linetypeId(pe.linetype);
@@ -401,6 +547,8 @@ private:
   OdDbDatabase* m_db;
   OdDxfReader::Report& m_report;
   std::map<std::u16string, OdDbObjectId> m_blocks;
+  Parsed* m_parsed = nullptr;
+  std::map<OdUInt64, OdDbObjectId> m_imageDefs;  // by the file's handle
 };
 
 // The same warning many times over says no more than once with a count.

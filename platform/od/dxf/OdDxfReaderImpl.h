@@ -8,8 +8,17 @@
 
 #include "od/db/OdDbEntity.h"
 #include "od/dxf/OdDxfInput.h"
+#include "od/ge/OdGeVector2d.h"
 
 namespace oddxf {
+
+// What an image needs from its definition before it can be placed: its size in pixels.
+struct ParsedImage {
+  OdUInt64 defHandle = 0;
+  OdGePoint3d origin{0.0, 0.0, 0.0};
+  OdGeVector3d uPixel{1.0, 0.0, 0.0}, vPixel{0.0, 1.0, 0.0};  // one pixel across and up
+  OdGeVector2d size{0.0, 0.0};                                  // the image's own record of it
+};
 
 struct ParsedEntity {
   OdDbEntityPtr entity;  // null for a skipped entity
@@ -18,6 +27,7 @@ struct ParsedEntity {
   OdString textStyle;     // texts and attributes
   OdString blockName;     // block references
   bool paperSpace = false;
+  std::optional<ParsedImage> image;
   // The parts that follow the entity in the file: the attributes of a block reference, the
   // vertices and face records of a polyface mesh.
   std::vector<ParsedEntity> attributes;

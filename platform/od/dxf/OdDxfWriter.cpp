@@ -318,8 +318,9 @@ private:
       m_out.str(3, name);
       m_out.str(1, block->pathName());
       if (!block->comments().isEmpty()) m_out.str(4, block->comments());
-      // Model space entities go to the ENTITIES section; every other block carries its own.
-      if (!model && !block->isFromExternalReference()) writeBlockEntities(block, paper);
+      // Model and paper space entities go to the ENTITIES section; every other block carries
+      // its own.
+      if (!model && !paper && !block->isFromExternalReference()) writeBlockEntities(block, false);
       m_out.str(0, "ENDBLK");
       m_out.handle(5, m_blockEnd[i]);
       m_out.handle(330, block->getDbHandle());
@@ -335,6 +336,8 @@ private:
     section("ENTITIES");
     OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(m_db->getModelSpaceId().openObject());
     if (!ms.isNull()) writeBlockEntities(ms, false);
+    OdDbBlockTableRecordPtr ps = OdDbBlockTableRecord::cast(m_db->getPaperSpaceId().openObject());
+    if (!ps.isNull()) writeBlockEntities(ps, true);
     endSection();
   }
 
@@ -380,7 +383,9 @@ private:
     const OdGeVector2d res = def->resolutionMMPerPixel();
     m_out.point2d(11, OdGePoint2d(res.x > 0 ? res.x : 1.0, res.y > 0 ? res.y : 1.0));
     m_out.integer(280, 1);
-    m_out.integer(281, def->resolutionUnits());
+    // The format knows two resolution units: 2 centimetres and 5 inches.
+    const OdDbRasterImageDef::Units units = def->resolutionUnits();
+    m_out.integer(281, units == OdDbRasterImageDef::kCentimeter ? 2 : units == OdDbRasterImageDef::kInch ? 5 : 0);
   }
 
   void writeObjects() {

@@ -7,6 +7,7 @@
 #include "od/db/OdDbDatabase.h"
 #include "od/ents/OdDbAttribute.h"
 #include "od/ents/OdDbAttributeDefinition.h"
+#include "od/ents/OdDbEntityDrawable.h"
 #include "od/ents/OdDbEntsGeom.h"
 #include "od/gi/OdGiWorldDraw.h"
 #include "od/rx/OdRxDefineMembers.h"
@@ -178,13 +179,14 @@ bool OdDbBlockReference::subWorldDraw(OdGiWorldDraw* pWd) const {
       OdDbEntityPtr e = OdDbEntity::cast(id.openObject());
       if (e.isNull() || e->isKindOf(OdDbAttributeDefinition::desc())) continue;
       if (e->visibility() == OdDb::kInvisible) continue;
-      e->worldDraw(pWd);
+      // Nested, so that the device gives each entity its own properties and ByBlock ours.
+      odDrawEntity(g, e);
     }
     g.popModelTransform();
   }
   for (const OdDbObjectId& id : m_attributes) {
     OdDbEntityPtr a = OdDbEntity::cast(id.openObject());
-    if (!a.isNull()) a->worldDraw(pWd);
+    if (!a.isNull()) odDrawEntity(pWd->geometry(), a);
   }
   return true;
 }

@@ -14,6 +14,7 @@
 #include "od/ents/OdDbRasterImage.h"
 #include "od/ents/OdDbRasterImageDef.h"
 #include "od/ents/OdDbText.h"
+#include "od/ents/OdDbViewport.h"
 #include "od/rx/OdRxDynamicLinker.h"
 #include "od/rx/OdRxModule.h"
 #include "od/rx/OdRxObjectImpl.h"
@@ -48,7 +49,7 @@ OdRxModulePtr makeModule() {
 #define OD_ENTS_CLASSES(X) X(OdDbLine) X(OdDbCircle) X(OdDbArc) X(OdDbPolyline) X(OdDbText) \
   X(OdDbAttributeDefinition) X(OdDbAttribute) X(OdDbBlockReference) X(OdDbHatch) X(OdDbMText) \
   X(OdDbRasterImageDef) X(OdDbRasterImage) \
-  X(OdDbPolyFaceMeshVertex) X(OdDbFaceRecord) X(OdDbPolyFaceMesh)
+  X(OdDbPolyFaceMeshVertex) X(OdDbFaceRecord) X(OdDbPolyFaceMesh) X(OdDbViewport)
 
 void odEntsInitialize() {
   odDbInitialize();
@@ -58,6 +59,7 @@ void odEntsInitialize() {
 }
 
 void odEntsUninitialize() {
+  uninit<OdDbViewport>();
   uninit<OdDbPolyFaceMesh>();
   uninit<OdDbFaceRecord>();
   uninit<OdDbPolyFaceMeshVertex>();

@@ -10,6 +10,7 @@
 #include "od/ents/OdDbPolyline.h"
 #include "od/ge/OdGeCircArc2d.h"
 #include "od/ge/OdGeLineSeg2d.h"
+#include "od/gi/OdGiSubEntityTraits.h"
 #include "od/gi/OdGiWorldDraw.h"
 #include "od/rx/OdRxDefineMembers.h"
 
@@ -403,7 +404,12 @@ bool OdDbHatch::subWorldDraw(OdGiWorldDraw* pWd) const {
         pts.push_back(toWorld.transformPoint(OdGePoint3d(p.x, p.y, 0.0)));
       }
     }
+    // A solid hatch is its fill, in every view, not only in shaded ones.
+    OdGiSubEntityTraits& traits = pWd->subEntityTraits();
+    const OdGiFillType fill = traits.fillType();
+    traits.setFillType(kOdGiFillAlways);
     g.shell(static_cast<OdInt32>(pts.size()), pts.data(), static_cast<OdInt32>(faces.size()), faces.data());
+    traits.setFillType(fill);
     return true;
   }
   for (const PatternSegment& s : m_segments) {

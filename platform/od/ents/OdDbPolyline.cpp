@@ -6,6 +6,7 @@
 
 #include "od/base/OdError.h"
 #include "od/ents/OdDbEntsGeom.h"
+#include "od/gi/OdGiSubEntityTraits.h"
 #include "od/gi/OdGiWorldDraw.h"
 #include "od/rx/OdRxDefineMembers.h"
 
@@ -17,6 +18,8 @@ namespace {
 constexpr OdInt16 kPolylineFilingVersion = 1;
 // Vertex counts read from a stream above this are damage, not drawings.
 constexpr OdUInt32 kMaxFiledVertices = 1u << 26;
+// Angle (radians) between the samples of a wide arc's band: 64 to the full turn.
+constexpr double kBandArcStep = std::numbers::pi / 32.0;
 
 bool finite2(const OdGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
@@ -241,6 +244,35 @@ Segment segmentOf(const OdGeMatrix3d& ocs, double elevation, const OdGePoint2d& 
   return s;
 }
 
+// The filled outline of a segment with width, in OCS coordinates at the elevation: the left
+// side from start to end, then the right side back. The width changes linearly along it.
+std::vector<OdGePoint2d> bandOf(const OdGePoint2d& a, const OdGePoint2d& b, double bulge, double startWidth,
+                                double endWidth) {
+  std::vector<OdGePoint2d> left, right;
+  const double h0 = 0.5 * startWidth, h1 = 0.5 * endWidth;
+  if (std::fabs(bulge) < odents::kStraightBulge) {
+    const OdGeVector2d d = b - a;
+    const double len = d.length();
+    if (len < odents::kDegenerateLength) return {};
+    const OdGeVector2d n(-d.y / len, d.x / len);
+    return {a + n * h0, b + n * h1, b - n * h1, a - n * h0};
+  }
+  const odents::BulgeArc arc = odents::bulgeArc(a, b, bulge);
+  const int steps = std::max(1, static_cast<int>(std::ceil(std::fabs(arc.sweep) / kBandArcStep)));
+  // Left of the direction of travel is outward on a clockwise arc, inward on a counter-clockwise one.
+  const double side = arc.sweep > 0 ? -1.0 : 1.0;
+  for (int k = 0; k <= steps; ++k) {
+    const double t = static_cast<double>(k) / steps;
+    const double angle = arc.startAngle + arc.sweep * t;
+    const double h = h0 + (h1 - h0) * t;
+    const OdGeVector2d radial(std::cos(angle), std::sin(angle));
+    left.push_back(arc.center + radial * std::max(0.0, arc.radius + side * h));
+    right.push_back(arc.center + radial * std::max(0.0, arc.radius - side * h));
+  }
+  left.insert(left.end(), right.rbegin(), right.rend());
+  return left;
+}
+
 }  // namespace
 
 bool OdDbPolyline::subWorldDraw(OdGiWorldDraw* pWd) const {
@@ -264,6 +296,22 @@ bool OdDbPolyline::subWorldDraw(OdGiWorldDraw* pWd) const {
   for (std::size_t i = 0; i < segments; ++i) {
     const Vertex& a = m_vertices[i];
     const Vertex& b = m_vertices[(i + 1) % n];
+    if (a.startWidth > 0.0 || a.endWidth > 0.0) {
+      // A wide segment is its filled band, not its centre line.
+      const std::vector<OdGePoint2d> band = bandOf(a.point, b.point, a.bulge, a.startWidth, a.endWidth);
+      if (band.size() >= 3) {
+        flush();
+        std::vector<OdGePoint3d> pts;
+        pts.reserve(band.size());
+        for (const OdGePoint2d& p : band) pts.push_back(ocs.transformPoint(OdGePoint3d(p.x, p.y, m_elevation)));
+        OdGiSubEntityTraits& traits = pWd->subEntityTraits();
+        const OdGiFillType fill = traits.fillType();
+        traits.setFillType(kOdGiFillAlways);
+        g.polygon(static_cast<OdInt32>(pts.size()), pts.data());
+        traits.setFillType(fill);
+        continue;
+      }
+    }
     const Segment s = segmentOf(ocs, m_elevation, a.point, b.point, a.bulge);
     if (s.isArc) {
       flush();
@@ -331,6 +379,13 @@ OdResult OdDbPolyline::subGetGeomExtents(OdGeExtents3d& extents) const {
         extents.addPoint(ocs.transformPoint(OdGePoint3d(arc.center.x + arc.radius * std::cos(t),
                                                         arc.center.y + arc.radius * std::sin(t), m_elevation)));
     }
+  }
+  for (std::size_t i = 0; i < segments; ++i) {
+    const Vertex& a = m_vertices[i];
+    if (a.startWidth <= 0.0 && a.endWidth <= 0.0) continue;
+    const Vertex& b = m_vertices[(i + 1) % n];
+    for (const OdGePoint2d& p : bandOf(a.point, b.point, a.bulge, a.startWidth, a.endWidth))
+      extents.addPoint(ocs.transformPoint(OdGePoint3d(p.x, p.y, m_elevation)));
   }
   if (m_thickness != 0.0) {
     OdGeExtents3d up = extents;

@@ -111,7 +111,15 @@ void OdDbRasterImageDef::dwgOutFields(OdDbDwgFiler* pFiler) const {
   OdDbObject::dwgOutFields(pFiler);
   pFiler->wrInt16(kImageDefFilingVersion);
   pFiler->wrString(m_source);
-  pFiler->wrVector2d(size());
+  // The size as size() tells it, without its read check: the drawing file files objects that
+  // are not open.
+  OdGeVector2d pixels = m_size;
+  if (m_image) {
+    pixels = OdGeVector2d(m_image->pixelWidth(), m_image->pixelHeight());
+  } else if (m_loadedSize.x > 0.0) {
+    pixels = m_loadedSize;
+  }
+  pFiler->wrVector2d(pixels);
   pFiler->wrVector2d(m_resolution);
   pFiler->wrInt16(m_units);
 }

@@ -8,6 +8,10 @@
     text TEXT               texts of model space
     image FILE W H          model-space images: their definition's file and size in pixels
     line_start X Y Z        start points of model-space lines, as Python's shortest repr
+    width I START END       vertices of model-space lightweight polylines that have a width
+    paper TYPE N            entities of the active paper space by type
+    viewport W H N          paper-space viewports: width, height, number
+    image_clip N            model-space images: their clip boundary's vertex count
 Exit status 2 when the file does not even load.
 """
 import sys
@@ -50,8 +54,18 @@ def main(path):
             name = image_def.dxf.filename if image_def is not None else "-"
             size = e.dxf.image_size
             print("image", name, int(size[0]), int(size[1]))
+            print("image_clip", len(e.boundary_path))
         elif e.dxftype() == "LINE":
             print("line_start", *(repr(v) for v in e.dxf.start))
+        elif e.dxftype() == "LWPOLYLINE":
+            for i, (_x, _y, start, end, _b) in enumerate(e.get_points("xyseb")):
+                if start or end:
+                    print("width", i, repr(start), repr(end))
+    psp = doc.layouts.active_layout()
+    for kind, n in sorted(Counter(e.dxftype() for e in psp).items()):
+        print("paper", kind, n)
+    for e in psp.query("VIEWPORT"):
+        print("viewport", repr(e.dxf.width), repr(e.dxf.height), e.dxf.id)
     return 0
 
 

@@ -29,6 +29,7 @@
 #include "od/ents/OdDbRasterImageDef.h"
 #include "od/db/OdDbDictionary.h"
 #include "od/ents/OdDbText.h"
+#include "od/ents/OdDbViewport.h"
 
 TempFolder::TempFolder() {
   std::string templ = (std::filesystem::temp_directory_path() / "vhdxf-XXXXXX").string();
@@ -105,6 +106,9 @@ OdDbDatabasePtr plainDrawing() {
   outline->addVertexAt(2, {10, 8});
   outline->addVertexAt(3, {0, 8});
   outline->setClosed(true);
+  // A wall band 0.2 wide that widens to 0.4 along its first side.
+  outline->setConstantWidth(0.2);
+  outline->setWidthsAt(0, 0.2, 0.4);
   appendToModelSpace(db, outline);
   outline->setLayer(walls);
 
@@ -192,7 +196,23 @@ OdDbDatabasePtr plainDrawing() {
   OdDbRasterImagePtr image = OdDbRasterImage::createObject();
   image->setImageDefId(images->setAt(u"ground-floor", imageDef));
   image->setOrientation({-20, 0, 0}, {6.4, 0, 0}, {0, 3.2, 0});
+  image->setClipBoundary(OdDbRasterImage::kPoly, OdGePoint2dArray{{0, 0}, {640, 0}, {320, 320}});
+  image->setClipped(true);
+  image->setDisplayOpt(OdDbRasterImage::kTransparent, true);
+  image->setBrightness(70);
   appendToModelSpace(db, image);
+
+  // The sheet's view into model space.
+  OdDbViewportPtr viewport = OdDbViewport::createObject();
+  viewport->setCenterPoint({150, 100, 0});
+  viewport->setWidth(200);
+  viewport->setHeight(120);
+  viewport->setViewCenter({5, 4});
+  viewport->setViewHeight(12);
+  viewport->setNumber(2);
+  OdDbBlockTableRecordPtr paper = OdDbBlockTableRecord::cast(db->getPaperSpaceId().openObject(OdDb::kForWrite));
+  viewport->setDatabaseDefaults(db);
+  paper->appendOdDbEntity(viewport);
 
   // A roof-like polyface mesh: four vertices, two triangles, the second on layer "Texts".
   OdDbPolyFaceMeshPtr mesh = OdDbPolyFaceMesh::createObject();

@@ -33,12 +33,14 @@ ScriptResult runPythonScript(const std::string& script, const std::vector<std::s
 // The layer named in the database (created when missing) with a true colour.
 OdDbObjectId addLayer(OdDbDatabase* db, const OdString& name, OdUInt8 r, OdUInt8 g, OdUInt8 b);
 
-// A storey-like drawing: a wall outline with an arc on layer "Walls" (RGB 200, 10, 30), layer
+// A storey-like drawing: a wall outline with an arc on layer "Walls" (RGB 200, 10, 30), 0.2
+// wide and widening to 0.4 along its first side, layer
 // "Texts" (RGB 0, 128, 255), a line starting at (0.1 + 0.2, 1/3, -2.5e-7), a circle, an arc
 // with a downward normal, a top-aligned text "Wand ä €", the legend block "VhThermStrLegend"
 // (swatch, label, attribute definition STOREY) referenced once with the value "Ground floor",
 // a SOLID hatch over the outline, an ANSI31 hatch with a hole, and a bottom-left attached
 // multiline text of 300 "x", a paragraph break and "zweite Zeile ü", and an image of
-// "ground-floor.png" (640 x 320 pixels, not on disk) in "ACAD_IMAGE_DICT", and a polyface mesh
-// of four vertices and two faces.
+// "ground-floor.png" (640 x 320 pixels, not on disk) in "ACAD_IMAGE_DICT" clipped by a
+// triangle, shown transparent at brightness 70, a polyface mesh of four vertices and two faces,
+// and in paper space a viewport 200 x 120 about (150, 100), number 2.
 OdDbDatabasePtr plainDrawing();

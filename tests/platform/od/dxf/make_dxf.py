@@ -3,7 +3,9 @@
   layer "Plan" in RGB (10, 20, 30); on it two lines, a closed polyline with a bulge,
   a hatch with a polyline path and a hatch with an edge path (line, arc, line, line),
   a text "Fläche"; a block "Tag" with a circle and an attribute definition NAME,
-  referenced once with the attribute value "Room 1"; an image with its definition.
+  referenced once with the attribute value "Room 1"; an image with its definition, clipped
+  by a rectangle; an old-style 2D polyline of three vertices, closed, with a bulge and a
+  tapering width; a cubic spline of four control points in the plane z = 2.
 """
 import sys
 
@@ -34,7 +36,11 @@ def main(path):
     ref = msp.add_blockref("Tag", (20, 5))
     ref.add_auto_attribs({"NAME": "Room 1"})
     image_def = doc.add_image_def(filename="plan.png", size_in_pixel=(64, 32))
-    msp.add_image(image_def, insert=(0, 10), size_in_units=(6.4, 3.2))
+    image = msp.add_image(image_def, insert=(0, 10), size_in_units=(6.4, 3.2))
+    image.set_boundary_path([(8, 4), (40, 20)])
+    pline = msp.add_polyline2d([(0, 20, 0.5, 0.1, 1.0), (4, 20, 0, 0, 0), (4, 24, 0, 0, 0)], format="xyseb",
+                               close=True, dxfattribs=attribs)
+    msp.add_open_spline([(0, 30, 2), (1, 32, 2), (3, 32, 2), (4, 30, 2)], degree=3, dxfattribs=attribs)
     doc.saveas(path)
     return 0
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <charconv>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <numbers>
@@ -13,6 +14,8 @@
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTable.h"
 #include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbDxfWriterHook.h"
+#include "od/dxf/OdDxfModule.h"
 #include "od/dxf/OdDxfWriter.h"
 #include "od/ents/OdDbArc.h"
 #include "od/ents/OdDbAttribute.h"
@@ -46,6 +49,11 @@ TEST(DxfWriter, FileOpensAndAuditsCleanInAThirdPartyReader) {
     EXPECT_TRUE(r.has(line)) << line << "\n" << r.joined();
   }
   EXPECT_TRUE(r.has("text Wand \u00e4 \u20ac")) << r.joined();
+  // The polyline's widths, the sheet's viewport and the image's triangle (closed: 4 vertices).
+  for (const char* line : {"width 0 0.2 0.4", "width 1 0.2 0.2", "paper VIEWPORT 1", "viewport 200.0 120.0 2",
+                           "image_clip 4"}) {
+    EXPECT_TRUE(r.has(line)) << line << "\n" << r.joined();
+  }
   // Every coordinate reads back as the very double that was written.
   EXPECT_TRUE(r.has("line_start " + shortest(0.1 + 0.2) + " " + shortest(1.0 / 3.0) + " " + shortest(-2.5e-7)))
       << r.joined();
@@ -80,6 +88,48 @@ TEST(DxfWriter, HandlesAreUniqueAndTheSeedLiesAboveThem) {
   }
   ASSERT_FALSE(seedText.empty());
   EXPECT_GT(std::stoull(seedText, nullptr, 16), *handles.rbegin());
+}
+
+TEST(DxfWriter, DatabaseWritesDxfThroughWriteFileAlsoFromACopy) {
+  odDxfInitialize();
+  TempFolder tmp;
+  OdDbDatabasePtr db = plainDrawing();
+  const std::string path = tmp.path("storey copy.dxf");
+  OdDbDatabasePtr copy;
+  try {
+    copy = db->wblock();
+    copy->writeFile(OdString::fromUtf8(path), OdDb::kDxf, OdDb::DwgVersion(29), true, 16);
+  } catch (const OdError& e) {
+    FAIL() << e.description().toUtf8();
+  }
+  // An export does not make the DXF the drawing's own file.
+  EXPECT_TRUE(copy->getFilename().isEmpty());
+  const ScriptResult r = runPythonScript("check_dxf.py", {path});
+  ASSERT_EQ(r.status, 0) << r.joined();
+  for (const char* line : {"audit_errors 0", "count LWPOLYLINE 1", "count INSERT 1", "attrib STOREY Ground floor",
+                           "layer Walls 7 13109790", "paper VIEWPORT 1"}) {
+    EXPECT_TRUE(r.has(line)) << line << "\n" << r.joined();
+  }
+}
+
+// Takes the DXF writer out of the database for a test, and puts it back.
+struct DxfWriterRemoved {
+  OdDbDxfWriteFunc saved = odDbDxfWriter();
+  DxfWriterRemoved() { odDbSetDxfWriter(nullptr); }
+  ~DxfWriterRemoved() { odDbSetDxfWriter(saved); }
+};
+
+TEST(DxfWriter, WriteFileWithoutTheDxfLayerFailsAndLeavesTheTargetAlone) {
+  odDxfInitialize();
+  TempFolder tmp;
+  const std::string path = tmp.path("old.dxf");
+  std::ofstream(path) << "previous";
+  DxfWriterRemoved removed;
+  EXPECT_THROW(plainDrawing()->writeFile(OdString::fromUtf8(path), OdDb::kDxf), OdError);
+  std::ifstream in(path);
+  std::string content;
+  std::getline(in, content);
+  EXPECT_EQ(content, "previous");
 }
 
 TEST(DxfWriter, NullDatabaseIsRefused) {

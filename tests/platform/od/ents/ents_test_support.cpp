@@ -99,6 +99,8 @@ struct RecordingWorldDraw::Impl : public OdGiWorldGeometry {
   DrawnPrimitive& add(const char* kind, OdInt32 n, const OdGePoint3d* pts) {
     DrawnPrimitive p;
     p.kind = kind;
+    p.color = traits.trueColor();
+    p.filled = traits.fillType() == kOdGiFillAlways;
     const OdGeMatrix3d m = current();
     for (OdInt32 i = 0; i < n; ++i) p.points.push_back(m.transformPoint(pts[i]));
     m_owner.primitives.push_back(p);
@@ -139,7 +141,13 @@ struct RecordingWorldDraw::Impl : public OdGiWorldGeometry {
   }
   void draw(const OdGiDrawable* pDrawable) override {
     add("draw", 0, nullptr);
-    if (pDrawable) pDrawable->worldDraw(&m_owner);
+    if (!pDrawable) return;
+    const OdCmEntityColor color = traits.trueColor();
+    const OdGiFillType fill = traits.fillType();
+    const OdUInt32 flags = pDrawable->setAttributes(&traits);
+    if ((flags & OdGiDrawable::kDrawableIsInvisible) == 0) pDrawable->worldDraw(&m_owner);
+    traits.setTrueColor(color);
+    traits.setFillType(fill);
   }
   void pushModelTransform(const OdGeMatrix3d& m) override { stack.push_back(m); }
   void popModelTransform() override {

@@ -15,13 +15,17 @@ OdDbDatabasePtr newEntsTestDatabase();
 OdDbObjectId appendToModelSpace(OdDbDatabase* db, OdDbEntity* pEntity);
 
 // One recorded primitive: its kind ("polyline", "circle", "arc", "text", "polygon", "shell",
-// "image", "draw") and its points in world coordinates (the model transforms applied).
+// "image", "draw") and its points in world coordinates (the model transforms applied), with the
+// colour and fill the traits held when it was drawn. A nested drawable ("draw") sets its own
+// traits for what it draws, and they are restored after it.
 struct DrawnPrimitive {
   std::string kind;
   std::vector<OdGePoint3d> points;
   double radius = 0.0;
   double sweep = 0.0;
   OdString text;
+  OdCmEntityColor color;
+  bool filled = false;
 };
 
 class RecordingWorldDraw : public OdGiWorldDraw {

@@ -20,6 +20,7 @@
 #include "od/ents/OdDbRasterImage.h"
 #include "od/ents/OdDbSetPropertiesFrom.h"
 #include "od/ents/OdDbText.h"
+#include "od/ents/OdDbViewport.h"
 
 namespace {
 
@@ -69,6 +70,27 @@ OdDbEntityPtr makeText() {
   return t;
 }
 
+// A sheet viewport 4 wide and 2 high about (5, 3), showing model space from above.
+OdDbEntityPtr makeViewport() {
+  OdDbViewportPtr v = OdDbViewport::createObject();
+  v->setCenterPoint({5, 3, 0});
+  v->setWidth(4);
+  v->setHeight(2);
+  v->setViewCenter({100, 50});
+  v->setViewHeight(40);
+  v->setNumber(2);
+  return v;
+}
+// (0,0) -> (4,0) 1 wide, then a counter-clockwise half circle of radius 2 to (4,4), tapering
+// from 1 to 0.
+OdDbEntityPtr makeWidePolyline() {
+  OdDbPolylinePtr p = OdDbPolyline::createObject();
+  p->addVertexAt(0, {0, 0}, 0.0, 1.0, 1.0);
+  p->addVertexAt(1, {4, 0}, 1.0, 1.0, 0.0);
+  p->addVertexAt(2, {4, 4});
+  return p;
+}
+
 struct EntityCase {
   const char* name;
   std::function<OdDbEntityPtr()> make;
@@ -83,7 +105,7 @@ OdDbEntityPtr makeHatch() {
 }
 const EntityCase kEntities[] = {
     {"line", makeLine}, {"circle", makeCircle}, {"arc", makeArc}, {"polyline", makePolyline},
-    {"text", makeText}, {"hatch", makeHatch},
+    {"text", makeText}, {"hatch", makeHatch}, {"viewport", makeViewport}, {"wide_polyline", makeWidePolyline},
     {"mtext",
      [] {
        OdDbMTextPtr m = OdDbMText::createObject();
@@ -160,6 +182,17 @@ const ExtentsCase kExtents[] = {
     {"arc_quarter", makeArc, {0, 0, 5}, {3, 3, 5}},
     // The half circle over (4,0)-(4,4) bulges to x = 6 about centre (4,2).
     {"polyline_with_bulge", makePolyline, {0, 0, 2}, {6, 4, 2}},
+    // 1 wide all along: half a unit below the straight segment, and the half circle's band
+    // reaches radius 2.5 about (4,2), so x = 6.5 and y from -0.5 to 4.5.
+    {"polyline_with_width",
+     [] {
+       OdDbPolylinePtr p = OdDbPolyline::cast(makeWidePolyline());
+       p->setConstantWidth(1.0);
+       return OdDbEntityPtr(p);
+     },
+     {0, -0.5, 0},
+     {6.5, 4.5, 0}},
+    {"viewport", makeViewport, {3, 2, 0}, {7, 4, 0}},
     {"arc_tilted",
      [] {
        OdDbArcPtr a = OdDbArc::createObject();
@@ -225,6 +258,9 @@ const SnapCase kSnaps[] = {
     {"polyline_cen", makePolyline, OdDb::kOsModeCen, {}, {}, {{4, 2, 2}}},
     {"polyline_near_on_arc", makePolyline, OdDb::kOsModeNear, {7, 2, 2}, {}, {{6, 2, 2}}},
     {"text_ins_takes_alignment_point", makeText, OdDb::kOsModeIns, {}, {}, {{1, 1, 0}}},
+    {"viewport_end", makeViewport, OdDb::kOsModeEnd, {}, {}, {{3, 2, 0}, {7, 2, 0}, {7, 4, 0}, {3, 4, 0}}},
+    {"viewport_mid", makeViewport, OdDb::kOsModeMid, {}, {}, {{5, 2, 0}, {7, 3, 0}, {5, 4, 0}, {3, 3, 0}}},
+    {"viewport_cen", makeViewport, OdDb::kOsModeCen, {}, {}, {{5, 3, 0}}},
 };
 
 class EntitySnaps : public ::testing::TestWithParam<SnapCase> {};
@@ -332,6 +368,41 @@ TEST(Drawing, PolylineDrawsStraightRunsAndArcs) {
       expectNear(p.points[0], {4, 2, 2});
     }
   }
+}
+
+TEST(Drawing, WidePolylineDrawsFilledBandsInsteadOfItsCentreLine) {
+  RecordingWorldDraw wd;
+  makeWidePolyline()->worldDraw(&wd);
+  EXPECT_EQ(wd.count("polyline"), 0);
+  EXPECT_EQ(wd.count("arc"), 0);
+  ASSERT_EQ(wd.count("polygon"), 2);
+  const DrawnPrimitive& straight = wd.primitives[0];
+  EXPECT_TRUE(straight.filled);
+  ASSERT_EQ(straight.points.size(), 4u);
+  // Left side forward, right side back, half the width off the centre line.
+  expectNear(straight.points[0], {0, 0.5, 0});
+  expectNear(straight.points[1], {4, 0.5, 0});
+  expectNear(straight.points[2], {4, -0.5, 0});
+  expectNear(straight.points[3], {0, -0.5, 0});
+  const DrawnPrimitive& arc = wd.primitives[1];
+  EXPECT_TRUE(arc.filled);
+  // Counter-clockwise about (4,2): left is inward. It starts 1 wide and ends in a point.
+  expectNear(arc.points.front(), {4, 0.5, 0});
+  expectNear(arc.points.back(), {4, -0.5, 0});
+  expectNear(arc.points[arc.points.size() / 2 - 1], {4, 4, 0});
+  expectNear(arc.points[arc.points.size() / 2], {4, 4, 0});
+}
+
+TEST(Transform, ViewportMovesAndScalesOnTheSheetButDoesNotTurn) {
+  OdDbViewportPtr v = OdDbViewport::cast(makeViewport());
+  EXPECT_EQ(v->transformBy(OdGeMatrix3d::rotation(kPi / 4, OdGeVector3d::kZAxis)), eNotApplicable);
+  ASSERT_EQ(v->transformBy(OdGeMatrix3d::scaling(2.0)), eOk);
+  expectNear(v->centerPoint(), {10, 6, 0});
+  EXPECT_NEAR(v->width(), 8, kTol);
+  EXPECT_NEAR(v->height(), 4, kTol);
+  v->setCenterPoint({1, 1, 7});
+  ASSERT_EQ(v->transformBy(kFlatten), eOk);
+  expectNear(v->centerPoint(), {1, 1, 0});
 }
 
 TEST(Grips, MovingTheMiddleGripMovesTheWholeLine) {

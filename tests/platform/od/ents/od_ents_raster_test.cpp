@@ -182,6 +182,25 @@ TEST_F(ImageFiles, PixelsMapFromTheTopLeftAndTheClipBoundaryCuts) {
   EXPECT_NEAR(ext.maxPoint().y, 4, kTol);
 }
 
+TEST_F(ImageFiles, DrawingWithADefinitionSavesAndKeepsTheLoadedSize) {
+  OdDbDatabasePtr db = newEntsTestDatabase();
+  OdDbDictionaryPtr dict = OdDbDictionary::cast(OdDbRasterImageDef::createImageDictionary(db).openObject(OdDb::kForWrite));
+  OdDbRasterImageDefPtr def = OdDbRasterImageDef::createObject();
+  def->setSourceFileName(OdString::fromUtf8(writePng("plan.png")));
+  ASSERT_EQ(def->load(), eOk);
+  const OdDbObjectId defId = dict->setAt(u"plan", def);
+  def.release();
+  dict.release();
+  // The drawing file files objects that are not open: the definition must not need an open.
+  const std::vector<OdUInt8> file = db->writeToMemory();
+  OdDbDatabasePtr back = OdDbDatabasePtr(new OdDbDatabase, kOdRxObjAttach);
+  back->readFromMemory(file.data(), file.size());
+  OdDbRasterImageDefPtr read = OdDbRasterImageDef::cast(back->getOdDbObjectId(defId.getHandle()).openObject());
+  ASSERT_FALSE(read.isNull());
+  EXPECT_EQ(read->size().x, 4);
+  EXPECT_EQ(read->size().y, 2);
+}
+
 TEST(RasterImage, RefusesBadSettings) {
   OdDbRasterImagePtr image = OdDbRasterImage::createObject();
   EXPECT_EQ(image->setOrientation({0, 0, 0}, {1, 0, 0}, {2, 0, 0}), eInvalidInput);

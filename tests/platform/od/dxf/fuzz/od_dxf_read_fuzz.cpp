@@ -18,6 +18,7 @@
 #include "od/ents/OdDbLine.h"
 #include "od/ents/OdDbPolyline.h"
 #include "od/ents/OdDbText.h"
+#include "od/ents/OdDbViewport.h"
 #include "od/rx/OdInitialize.h"
 #include "od/rx/OdStaticRxObject.h"
 
@@ -50,7 +51,24 @@ void writeSeed(const char* dir) {
   OdDbTextPtr t = OdDbText::createObject();
   t->setTextString(u"Seed \u00e4");
   append(db, t);
+  OdDbPolylinePtr wide = OdDbPolyline::createObject();
+  wide->addVertexAt(0, {0, 0}, 0.4, 0.1, 0.3);
+  wide->addVertexAt(1, {3, 1});
+  append(db, wide);
+  OdDbViewportPtr vp = OdDbViewport::createObject();
+  vp->setWidth(10);
+  vp->setHeight(5);
+  OdDbBlockTableRecordPtr ps = OdDbBlockTableRecord::cast(db->getPaperSpaceId().openObject(OdDb::kForWrite));
+  vp->setDatabaseDefaults(db);
+  ps->appendOdDbEntity(vp);
+  ps.release();
   std::ofstream(std::string(dir) + "/seed.dxf", std::ios::binary) << OdDxfWriter::write(db);
+  // Old-style polylines and a spline, as other writers put them.
+  std::ofstream(std::string(dir) + "/seed-old.dxf", std::ios::binary)
+      << "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n66\n1\n70\n1\n0\nVERTEX\n10\n0\n20\n0\n42\n0.5\n"
+         "0\nVERTEX\n10\n2\n20\n0\n40\n0.1\n41\n0.2\n0\nSEQEND\n0\nSPLINE\n71\n3\n40\n0\n40\n0\n40\n0\n"
+         "40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n10\n0\n20\n0\n30\n0\n10\n1\n20\n2\n30\n0\n10\n2\n20\n2\n30\n0\n"
+         "10\n3\n20\n0\n30\n0\n0\nENDSEC\n0\nEOF\n";
 }
 
 }  // namespace
