@@ -1,22 +1,11 @@
 #include "od/ents/OdDbEntityDrawable.h"
 
+#include "od/gi/OdGiEntityTraits.h"
 #include "od/gi/OdGiGeometry.h"
-#include "od/gi/OdGiSubEntityTraits.h"
 #include "od/rx/OdStaticRxObject.h"
 
 OdUInt32 OdDbEntityDrawable::setAttributes(OdGiDrawableTraits* pTraits) const {
-  if (!m_entity) return kDrawableIsInvisible;
-  if (auto* t = dynamic_cast<OdGiSubEntityTraits*>(pTraits)) {
-    if (!m_entity->layerId().isNull()) t->setLayer(m_entity->layerId());
-    t->setTrueColor(m_entity->entityColor());
-    t->setLineType(m_entity->linetypeId());
-    t->setLineTypeScale(m_entity->linetypeScale());
-    t->setLineWeight(m_entity->lineWeight());
-    t->setTransparency(m_entity->transparency());
-  }
-  OdUInt32 flags = kDrawableIsAnEntity | m_entity->setAttributes(pTraits);
-  if (m_entity->visibility() == OdDb::kInvisible) flags |= kDrawableIsInvisible;
-  return flags;
+  return odGiApplyEntityTraits(m_entity, pTraits);
 }
 
 bool OdDbEntityDrawable::worldDraw(OdGiWorldDraw* pWd) const { return !m_entity || m_entity->worldDraw(pWd); }

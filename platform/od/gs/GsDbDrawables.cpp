@@ -3,7 +3,7 @@
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbEntity.h"
 #include "od/db/OdDbObjectIterator.h"
-#include "od/gi/OdGiSubEntityTraits.h"
+#include "od/gi/OdGiEntityTraits.h"
 #include "od/gi/OdGiViewportDraw.h"
 #include "od/gi/OdGiWorldDraw.h"
 #include "od/rx/OdStaticRxObject.h"
@@ -15,19 +15,7 @@ OdDbEntityPtr openEntity(const OdDbObjectId& id) { return OdDbEntity::cast(id.op
 }  // namespace
 
 OdUInt32 GsDbEntityDrawable::setAttributes(OdGiDrawableTraits* pTraits) const {
-  OdDbEntityPtr e = openEntity(m_id);
-  if (e.isNull()) return kDrawableIsInvisible;
-  if (auto* t = dynamic_cast<OdGiSubEntityTraits*>(pTraits)) {
-    t->setLayer(e->layerId());
-    t->setTrueColor(e->entityColor());
-    t->setLineType(e->linetypeId());
-    t->setLineTypeScale(e->linetypeScale());
-    t->setLineWeight(e->lineWeight());
-    t->setTransparency(e->transparency());
-  }
-  OdUInt32 flags = kDrawableIsAnEntity | e->setAttributes(pTraits);
-  if (e->visibility() == OdDb::kInvisible) flags |= kDrawableIsInvisible;
-  return flags;
+  return odGiApplyEntityTraits(openEntity(m_id).get(), pTraits);
 }
 
 bool GsDbEntityDrawable::worldDraw(OdGiWorldDraw* pWd) const {
