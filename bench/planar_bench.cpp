@@ -1,5 +1,6 @@
 // Tessellation and boundary booleans of outlines of 100, 1,000 and 10,000 vertices, with no hole
-// and with 50 holes. Inputs are built once, outside the timed loops, and never changed by them.
+// and with 50 holes, and the decomposition of a wall graph laid out as a grid of rooms. Inputs are
+// built once, outside the timed loops, and never changed by them.
 
 #include <cmath>
 #include <numbers>
@@ -11,6 +12,7 @@
 #include "geometry/planar/boundary_edges_boolean.h"
 #include "geometry/planar/holed_polygon.h"
 #include "geometry/planar/polygon_tessellator.h"
+#include "geometry/planar/wall_graph.h"
 
 namespace {
 
@@ -86,7 +88,43 @@ void sizes(benchmark::internal::Benchmark* b) {
   b->ArgNames({"vertices", "holes"})->Unit(benchmark::kMicrosecond);
 }
 
+// A grid of n x n square rooms of 5 m: (n + 1)² vertices joined by 2 n (n + 1) walls, the graph of
+// a large open-plan storey divided into cells.
+void buildRoomGrid(WallGraph& graph, int n) {
+  constexpr double kRoomSide = 5.0;
+  const auto id = [n](int i, int j) { return static_cast<std::int32_t>(j * (n + 1) + i); };
+  for (int j = 0; j <= n; ++j) {
+    for (int i = 0; i <= n; ++i) graph.addVertex(OdGePoint2d(i * kRoomSide, j * kRoomSide), id(i, j));
+  }
+  for (int j = 0; j <= n; ++j) {
+    for (int i = 0; i <= n; ++i) {
+      if (i < n) graph.addEdge(id(i, j), id(i + 1, j), OdDbObjectId(), 0);
+      if (j < n) graph.addEdge(id(i, j), id(i, j + 1), OdDbObjectId(), 0);
+    }
+  }
+}
+
+// The extraction consumes the graph, so each run decomposes a fresh one built outside the timing.
+void BM_WallGraphMinimalCycles(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  std::size_t primitives = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    WallGraph graph;
+    buildRoomGrid(graph, n);
+    state.ResumeTiming();
+    graph.extractFilaments();
+    benchmark::DoNotOptimize(graph.primitives().data());
+    state.PauseTiming();
+    primitives = graph.primitives().size();
+    graph.clear();  // the teardown is not what is measured
+    state.ResumeTiming();
+  }
+  state.counters["cycles"] = static_cast<double>(primitives);
+}
+
 }  // namespace
 
+BENCHMARK(BM_WallGraphMinimalCycles)->ArgName("rooms_per_side")->Arg(10)->Arg(30)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Tessellate)->Apply(sizes);
 BENCHMARK(BM_BooleanIntersectAndSubtract)->Apply(sizes);

@@ -1,7 +1,9 @@
 // The solid toolkit on a room-sized box: its area and volume, and its common with and cut by
-// 10, 100 and 1,000 box obstacles scattered in and around it.
+// 10, 100 and 1,000 box obstacles scattered in and around it; and the section of 10, 100 and 1,000
+// boxes by a horizontal plane.
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <vector>
 
@@ -116,6 +118,43 @@ void BM_CutRoomMeasure(benchmark::State& state) {
   }
 }
 
+// Wall-like boxes 3 m high in rows 2 m apart, each row of boxes 1 m long: set apart by 0.2 m
+// (every section is its own rectangle) or touching end to end (each row's sections merge into one
+// long strip, the case the coplanar fusion works hardest on).
+std::vector<TopoDS_Solid> wallBoxes(int count, bool touching) {
+  constexpr double kPitch = 1.0;
+  constexpr double kGap = 0.2;
+  constexpr double kRowPitch = 2.0;
+  constexpr double kThickness = 0.3;
+  constexpr double kHeight = 3.0;
+  const int perRow = std::max(1, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count)))));
+  const double length = touching ? kPitch : kPitch - kGap;
+  std::vector<TopoDS_Solid> solids;
+  for (int k = 0; k < count; ++k) {
+    const gp_Pnt corner((k % perRow) * kPitch, (k / perRow) * kRowPitch, 0.0);
+    solids.push_back(BRepPrimAPI_MakeBox(corner, length, kThickness, kHeight).Solid());
+  }
+  return solids;
+}
+
+// The section members only read the solids, so the scene is built once.
+void BM_SectionBoxesByPlane(benchmark::State& state) {
+  const std::vector<TopoDS_Solid> solids = wallBoxes(static_cast<int>(state.range(0)), state.range(1) != 0);
+  const gp_Pln plane(gp_Pnt(0, 0, 1.5), gp_Dir(0, 0, 1));
+  std::size_t faces = 0;
+  for (auto _ : state) {
+    const std::vector<TopoDS_Face> section = OCCUtilities::sectionSolidsByPlane(solids, plane);
+    faces = section.size();
+    benchmark::DoNotOptimize(section.data());
+  }
+  state.counters["faces"] = static_cast<double>(faces);
+}
+
+BENCHMARK(BM_SectionBoxesByPlane)
+    ->ArgNames({"boxes", "touching"})
+    ->Args({10, 0})->Args({100, 0})->Args({1000, 0})
+    ->Args({10, 1})->Args({100, 1})->Args({1000, 1})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RoomArea);
 BENCHMARK(BM_RoomVolume);
 BENCHMARK_TEMPLATE(BM_RoomBoolean, true)->Name("BM_RoomCommon")->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);

@@ -1,18 +1,25 @@
 // OCCUtilities: sections of solids and faces by planes, faces split by planes, coplanar faces
 // fused, and the solids pulled out of composite shapes.
 
+#include <algorithm>
 #include <iostream>
+#include <numeric>
 
 #include <BOPAlgo_GlueEnum.hxx>
 #include <BOPAlgo_Splitter.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Section.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <Precision.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 
 #include "geometry/solid/occ_guard.h"
 #include "geometry/solid/occ_utilities.h"
@@ -44,6 +51,53 @@ std::vector<TopoDS_Edge> sectionEdges(const TopoDS_Shape& shape, const gp_Pln& p
   return edges;
 }
 
+// The faces grouped by bounding boxes that touch within the fuzzy value (and the faces' own
+// tolerances), directly or through other faces: faces of different groups are certainly apart.
+// Groups come in the order of their first face, each listing its faces in input order.
+std::vector<std::vector<std::size_t>> touchingClusters(const std::vector<TopoDS_Face>& faces, double fuzzy) {
+  std::vector<Bnd_Box> boxes(faces.size());
+  for (std::size_t k = 0; k < faces.size(); ++k) {
+    if (faces[k].IsNull()) continue;  // a void box meets nothing
+    BRepBndLib::Add(faces[k], boxes[k], false);
+    boxes[k].Enlarge(fuzzy + Precision::Confusion());
+  }
+  std::vector<std::size_t> parent(faces.size());
+  std::iota(parent.begin(), parent.end(), std::size_t{0});
+  const auto root = [&](std::size_t k) {
+    while (parent[k] != k) k = parent[k] = parent[parent[k]];
+    return k;
+  };
+  // Sweep along x: only boxes whose x ranges overlap are compared.
+  std::vector<std::size_t> byXmin;
+  for (std::size_t k = 0; k < faces.size(); ++k) {
+    if (!boxes[k].IsVoid()) byXmin.push_back(k);
+  }
+  const auto xmin = [&](std::size_t k) { return boxes[k].CornerMin().X(); };
+  std::sort(byXmin.begin(), byXmin.end(), [&](std::size_t a, std::size_t b) { return xmin(a) < xmin(b); });
+  for (std::size_t i = 0; i < byXmin.size(); ++i) {
+    const std::size_t a = byXmin[i];
+    const double xmax = boxes[a].CornerMax().X();
+    for (std::size_t j = i + 1; j < byXmin.size() && xmin(byXmin[j]) <= xmax; ++j) {
+      const std::size_t b = byXmin[j];
+      if (!boxes[a].IsOut(boxes[b])) {
+        const std::size_t ra = root(a), rb = root(b);
+        parent[std::max(ra, rb)] = std::min(ra, rb);
+      }
+    }
+  }
+  std::vector<std::vector<std::size_t>> clusters;
+  std::vector<std::size_t> clusterOfRoot(faces.size(), faces.size());
+  for (std::size_t k = 0; k < faces.size(); ++k) {
+    const std::size_t r = root(k);
+    if (clusterOfRoot[r] == faces.size()) {
+      clusterOfRoot[r] = clusters.size();
+      clusters.emplace_back();
+    }
+    clusters[clusterOfRoot[r]].push_back(k);
+  }
+  return clusters;
+}
+
 TopoDS_Shape unified(const TopoDS_Shape& shape) {
   ShapeUpgrade_UnifySameDomain unify(shape, true, true, false);
   unify.Build();
@@ -57,23 +111,33 @@ std::vector<TopoDS_Face> OCCUtilities::fuseCoplanarFaces(const std::vector<TopoD
   if (faces.size() < 2) return faces;
   BRepAlgoAPI_Fuse fuse;
   setOptions(fuse, fuzzy);
-  TopTools_ListOfShape accumulated;
-  accumulated.Append(faces[0]);
-  for (std::size_t i = 1; i < faces.size(); ++i) {
-    occ_guard::run("fuseCoplanarFaces", [&] {
-      TopTools_ListOfShape tools;
-      tools.Append(faces[i]);
-      fuse.SetArguments(accumulated);
-      fuse.SetTools(tools);
-      fuse.Build();
-      if (fuse.HasErrors() || fuse.Shape().IsNull()) return;
-      const TopoDS_Shape result = fuse.Shape();
-      accumulated.Clear();
-      accumulated.Append(result);
-    });
+  // Each cluster is fused one face after the other, as one accumulated shape; a face whose pass
+  // fails is left out. Faces of different clusters cannot meet, so fusing them into one another
+  // would add nothing but time: the accumulated shape grows with every face, and a section of a
+  // thousand separate walls would cost a thousand ever larger passes.
+  BRep_Builder builder;
+  TopoDS_Compound fused;
+  builder.MakeCompound(fused);
+  for (const std::vector<std::size_t>& cluster : touchingClusters(faces, fuzzy)) {
+    TopTools_ListOfShape accumulated;
+    accumulated.Append(faces[cluster.front()]);
+    for (std::size_t k = 1; k < cluster.size(); ++k) {
+      occ_guard::run("fuseCoplanarFaces", [&] {
+        TopTools_ListOfShape tools;
+        tools.Append(faces[cluster[k]]);
+        fuse.SetArguments(accumulated);
+        fuse.SetTools(tools);
+        fuse.Build();
+        if (fuse.HasErrors() || fuse.Shape().IsNull()) return;
+        const TopoDS_Shape result = fuse.Shape();
+        accumulated.Clear();
+        accumulated.Append(result);
+      });
+    }
+    if (!accumulated.First().IsNull()) builder.Add(fused, accumulated.First());
   }
   TopoDS_Shape shape;
-  occ_guard::run("fuseCoplanarFaces", [&] { shape = unified(accumulated.First()); });
+  occ_guard::run("fuseCoplanarFaces", [&] { shape = unified(fused); });
   std::vector<TopoDS_Face> result;
   if (shape.IsNull()) return result;
   for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) result.push_back(TopoDS::Face(it.Current()));

@@ -1,5 +1,6 @@
 // Sections by planes, splitting, coplanar fusion and the solids of composite shapes.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,21 @@ TEST(OccFuseCoplanarFaces, MergesTouchingSquaresAndKeepsAFarOne) {
       {a, OCCUtilities::buildFaceFrom(square(1, 0, 1)), OCCUtilities::buildFaceFrom(square(10, 0, 1))}, 0.001);
   ASSERT_EQ(fused.size(), 2u);
   EXPECT_NEAR(totalArea(fused), 3.0, 1e-6);
+  EXPECT_EQ(occ_test::countOf(fused[0], TopAbs_EDGE) + occ_test::countOf(fused[1], TopAbs_EDGE), 8);
+}
+
+// Faces are fused group by group; a face given last that bridges two earlier, separate squares
+// must still join them into one: (0,0)-(1,1) and (2,0)-(3,1) are bridged by (1,0)-(2,1) into one
+// 3 x 1 rectangle, while (0,5)-(1,6) stays apart.
+TEST(OccFuseCoplanarFaces, LateFaceBridgesEarlierGroups) {
+  const auto fused = OCCUtilities::fuseCoplanarFaces(
+      {OCCUtilities::buildFaceFrom(square(0, 0, 1)), OCCUtilities::buildFaceFrom(square(0, 5, 1)),
+       OCCUtilities::buildFaceFrom(square(2, 0, 1)), OCCUtilities::buildFaceFrom(square(1, 0, 1))},
+      0.001);
+  ASSERT_EQ(fused.size(), 2u);
+  EXPECT_NEAR(totalArea(fused), 4.0, 1e-6);
+  const std::vector<double> areas{OCCUtilities::computeArea(fused[0]), OCCUtilities::computeArea(fused[1])};
+  EXPECT_NEAR(std::max(areas[0], areas[1]), 3.0, 1e-6);
   EXPECT_EQ(occ_test::countOf(fused[0], TopAbs_EDGE) + occ_test::countOf(fused[1], TopAbs_EDGE), 8);
 }
 
