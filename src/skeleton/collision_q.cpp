@@ -61,43 +61,186 @@ double CollisionQ::exitHeight(const Corner* c) const {
   return c->z + std::max(h, 0.0);
 }
 
-void CollisionQ::scanSplits(Corner* c, double bound) {
-  // Only heights above those scanned before are looked at, and only the lowest few candidates are
-  // kept: the corner rescans from there in the rare case that all of them turn out to miss.
+namespace {
+
+// Plan position of a corner at height h; a corner that does not move stays put at any height.
+double atX(const Corner* c, double h) { return c->vx == 0 ? c->x : c->x + c->vx * (h - c->z); }
+double atY(const Corner* c, double h) { return c->vy == 0 ? c->y : c->y + c->vy * (h - c->z); }
+
+}  // namespace
+
+void CollisionQ::start(std::size_t edges) {
+  index_.reset(skeleton_.minX, skeleton_.minY, skeleton_.maxX, skeleton_.maxY, edges);
+}
+
+double CollisionQ::splitHeight(const Corner* c, const Corner* a, double from, double to) const {
+  const Edge* e = a->nextL;
+  if (e == c->prevL || e == c->nextL) return kInf;
   const double tol = skeleton_.eventTol();
-  const auto& lines = skeleton_.edgeLines();
-  const double cz = c->z;
-  const double from = c->scannedBound;
-  found_.clear();
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const EdgeLine& l = lines[i];
-    // Signed distance of the corner in front of the edge's moving line, linear in height.
-    const double f0 = l.nx * c->x + l.ny * c->y - (l.k + l.s * (cz - l.z0));
-    const double rate = l.nx * c->vx + l.ny * c->vy - l.s;
-    if (f0 < -tol || !(rate < 0)) continue;
-    const double h = cz - f0 / rate;
-    if (h > bound + tol || h <= from) continue;
-    Edge* e = l.edge;
-    if (e == c->prevL || e == c->nextL || e->touchingCorners.empty()) continue;
-    const double lx = c->x + c->vx * (h - cz), ly = c->y + c->vy * (h - cz);
-    if (lx < skeleton_.minX - tol || lx > skeleton_.maxX + tol || ly < skeleton_.minY - tol ||
-        ly > skeleton_.maxY + tol)
+  // Signed distance of the corner in front of the edge's moving line, linear in height.
+  const double f0 = e->nx * c->x + e->ny * c->y - (e->k + e->s * (c->z - e->z0));
+  const double rate = e->nx * c->vx + e->ny * c->vy - e->s;
+  if (f0 < -tol || !(rate < 0)) return kInf;
+  const double h = c->z - f0 / rate;
+  if (h > to || h <= from || h > a->segmentTo) return kInf;
+  const double lx = c->x + c->vx * (h - c->z), ly = c->y + c->vy * (h - c->z);
+  if (lx < skeleton_.minX - tol || lx > skeleton_.maxX + tol || ly < skeleton_.minY - tol ||
+      ly > skeleton_.maxY + tol)
+    return kInf;
+  // The crossing must lie on the segment as it is at that height; a wider margin than the one the
+  // collision group applies, so that every split it accepts is offered.
+  const Corner* b = a->nextC;
+  const Tuple3D p = a->positionAtHeight(h), q = b->positionAtHeight(h);
+  const double t = (lx - p.x) * e->dx + (ly - p.y) * e->dy;
+  const double len = (q.x - p.x) * e->dx + (q.y - p.y) * e->dy;
+  const double margin = 8 * tol;
+  if (t < -margin || t > len + margin) return kInf;
+  return h;
+}
+
+void CollisionQ::offerSplit(Corner* c, double h, Edge* e, bool markDirty) {
+  // All crossings of one corner with one moving line are the same crossing.
+  for (const auto& s : c->splits)
+    if (s.second == e) return;
+  c->splits.emplace_back(h, e);
+  std::push_heap(c->splits.begin(), c->splits.end(), LaterSplit{});
+  if (markDirty && c->splits.front().second == e && !c->pending) dirty_.push_back(c);
+}
+
+double CollisionQ::stretch(double speed) const {
+  const double span = kSkeletonIndexStretchCells * index_.cellSize();
+  return speed > 0 ? span / speed : kInf;
+}
+
+void CollisionQ::fileRegion(Corner* a, const double* xs, const double* ys) {
+  const double tol = skeleton_.eventTol();
+  const double margin = 8 * tol;
+  Corner* b = a->nextC;
+  index_.addSegment(a, a->segmentTo, xs, ys, 4, margin);
+  index_.pathsNear(xs, ys, 4, margin, skeleton_.height - tol, near_);
+  for (Corner* c : near_) {
+    if (c == a || c == b || !c->reflex || c->motion != Corner::Motion::Moving) continue;
+    const double h = splitHeight(c, a, -kInf, c->scannedBound);
+    if (h < kInf) offerSplit(c, h, a->nextL, true);
+  }
+}
+
+void CollisionQ::fileSegment(Corner* a) {
+  Corner* b = a ? a->nextC : nullptr;
+  if (!a || !a->live || !b || !b->live || b == a) return;
+  const double tol = skeleton_.eventTol();
+  // The segment lives no longer than either end corner: each ends no later than its meeting with
+  // either neighbour or its leaving the box. A neighbour that changes refreshes the corner, and
+  // the region is filed further if it grew.
+  const double life = std::min({meetHeight(a, b), exitHeight(a), exitHeight(b),
+                                meetHeight(a->prevC, a), meetHeight(b, b->nextC)}) + tol;
+  double h0 = skeleton_.height - tol;
+  if (a->segmentEnd == b) {
+    // A stretch still to be filed picks up the new life when it comes due.
+    if (a->refileAt == a->segmentTo) return;
+    if (life <= a->segmentTo) return;
+    h0 = std::max(h0, a->segmentTo);
+  }
+  // The body, the segment as it is at h0, is filed for as long as its line moves a few cells;
+  // the stretches its ends add as they slide along the line are filed a little at a time, so
+  // that a fast end does not file a long strip across the outline that it may never reach.
+  const Edge* e = a->nextL;
+  const double h1 = std::max(std::min(life, h0 + stretch(e->s)), h0);
+  a->segmentEnd = b;
+  a->segmentTo = h1;
+  a->refileAt = -kInf;
+  if (h1 < life) {
+    a->refileAt = h1;
+    refiles_.push(Refile{h1, a, b, Refile::Kind::Body});
+  }
+  const double shift = e->s > 0 ? e->s * (h1 - h0) : 0;
+  const double ax = atX(a, h0), ay = atY(a, h0), bx = atX(b, h0), by = atY(b, h0);
+  const double xs[4] = {ax, bx, ax + e->nx * shift, bx + e->nx * shift};
+  const double ys[4] = {ay, by, ay + e->ny * shift, by + e->ny * shift};
+  fileRegion(a, xs, ys);
+  fileEnd(a, false, h0);
+  fileEnd(a, true, h0);
+}
+
+void CollisionQ::fileEnd(Corner* a, bool atEnd, double t0) {
+  // What the end sweeps along the line from t0 to t1, at every offset the line takes up to the
+  // body's height.
+  Corner* x = atEnd ? a->nextC : a;
+  const Edge* e = a->nextL;
+  const double top = a->segmentTo;
+  const double t1 = std::max(std::min(top, t0 + stretch(std::hypot(x->vx, x->vy))), t0);
+  double& filed = atEnd ? a->endTo : a->startTo;
+  filed = t1;
+  if (t1 < top) refiles_.push(Refile{t1, a, a->nextC, atEnd ? Refile::Kind::End : Refile::Kind::Start});
+  auto shift = [&](double h) { return e->s > 0 ? e->s * (top - h) : 0; };
+  const double x0 = atX(x, t0), y0 = atY(x, t0), x1 = atX(x, t1), y1 = atY(x, t1);
+  const double back = e->s > 0 ? e->s * (t1 - t0) : 0;
+  const double xs[4] = {x0, x1 - e->nx * back, x0 + e->nx * shift(t0), x1 + e->nx * shift(t1)};
+  const double ys[4] = {y0, y1 - e->ny * back, y0 + e->ny * shift(t0), y1 + e->ny * shift(t1)};
+  fileRegion(a, xs, ys);
+}
+
+void CollisionQ::refileUpTo(double h) {
+  while (!refiles_.empty() && refiles_.top().height <= h) {
+    const Refile r = refiles_.top();
+    refiles_.pop();
+    Corner* a = r.start;
+    if (!a->live) continue;
+    if (r.kind == Refile::Kind::Path) {
+      // A corner's path: the next stretch is scanned.
+      if (a->scannedBound != r.height) continue;
+      scanSplits(a);
+      if (a->splits.empty()) {
+        if (a->scannedBound < a->splitLimit + skeleton_.eventTol())
+          refiles_.push(Refile{a->scannedBound, a, nullptr, Refile::Kind::Path});
+      } else if (!a->pending) {
+        dirty_.push_back(a);
+      }
       continue;
-    found_.emplace_back(h, e);
-  }
-  double covered = bound + tol;
-  if (found_.size() > kSkeletonSplitsKept) {
-    std::nth_element(found_.begin(), found_.begin() + (kSkeletonSplitsKept - 1), found_.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    covered = found_[kSkeletonSplitsKept - 1].first;
-  }
-  // Candidates at the covered height itself are all kept, so that a rescan misses no tie.
-  for (const auto& f : found_)
-    if (f.first <= covered) {
-      c->splits.push_back(f);
-      std::push_heap(c->splits.begin(), c->splits.end(), LaterSplit{});
     }
-  c->scannedBound = covered;
+    if (a->nextC != r.end || a->segmentEnd != r.end) continue;
+    if (r.kind == Refile::Kind::Body) {
+      if (a->refileAt != r.height) continue;
+      a->refileAt = -kInf;
+      fileSegment(a);
+    } else {
+      const bool atEnd = r.kind == Refile::Kind::End;
+      if ((atEnd ? a->endTo : a->startTo) != r.height || !(r.height < a->segmentTo)) continue;
+      fileEnd(a, atEnd, r.height);
+    }
+  }
+}
+
+void CollisionQ::queueDirty() {
+  std::vector<Corner*> list;
+  list.swap(dirty_);
+  const std::uint32_t stamp = skeleton_.nextStamp();
+  for (Corner* c : list)
+    if (c->live && c->mark != stamp) {
+      c->mark = stamp;
+      queueEvents(c);
+    }
+}
+
+void CollisionQ::scanSplits(Corner* c) {
+  const double tol = skeleton_.eventTol();
+  const double from = c->scannedBound;
+  const double limit = c->splitLimit + tol;
+  if (!(limit > from)) return;
+  // Splits below the current height are dropped anyway, so the path is filed from there, one
+  // stretch at a time.
+  const double h0 = std::max(from, skeleton_.height - tol);
+  const double to = std::min(limit, h0 + stretch(std::hypot(c->vx, c->vy)));
+  const double xs[2] = {atX(c, h0), atX(c, to)};
+  const double ys[2] = {atY(c, h0), atY(c, to)};
+  const double margin = 8 * tol;
+  index_.addPath(c, to, xs, ys, 2, margin);
+  index_.segmentsNear(xs, ys, 2, margin, skeleton_.height - tol, near_);
+  for (Corner* a : near_) {
+    const double h = splitHeight(c, a, from, to);
+    if (h < kInf) offerSplit(c, h, a->nextL, false);
+  }
+  c->scannedBound = to;
 }
 
 void CollisionQ::pushNextSplit(Corner* c) {
@@ -106,9 +249,12 @@ void CollisionQ::pushNextSplit(Corner* c) {
   const double floor = skeleton_.height - skeleton_.eventTol();
   for (;;) {
     if (c->splits.empty()) {
-      if (c->scannedBound >= c->splitLimit) return;
-      scanSplits(c, c->splitLimit);
-      if (c->splits.empty()) return;
+      // The path is scanned further only when every candidate found so far has gone, and only
+      // once the wavefront reaches the end of the part scanned, so that the filed paths stay
+      // near the heights being processed.
+      if (c->scannedBound < c->splitLimit + skeleton_.eventTol())
+        refiles_.push(Refile{c->scannedBound, c, nullptr, Refile::Kind::Path});
+      return;
     }
     const auto [h, e] = c->splits.front();
     if (h < floor || e->touchingCorners.empty()) {
@@ -131,7 +277,6 @@ void CollisionQ::pushNextSplit(Corner* c) {
 }
 
 void CollisionQ::addCorner(Corner* c) {
-  ++c->version;
   Corner* d = c->nextC;
   const double hNext = meetHeight(c, d);
   if (d->nextC == c && hNext == kInf && meetHeight(d, c) == kInf) {
@@ -143,6 +288,22 @@ void CollisionQ::addCorner(Corner* c) {
     skeleton_.kill(high, high->birthNode);
     return;
   }
+  if (c->reflex) {
+    // Splits later than the corner's own end cannot happen; the path is scanned further only when
+    // a new neighbour lets the corner live longer than the height it was scanned for.
+    const double bound = std::min({hNext, meetHeight(c->prevC, c), exitHeight(c)});
+    c->splitLimit = std::max(c->splitLimit, bound);
+  }
+  if (!c->pending) {
+    c->pending = true;
+    pending_.push_back(c);
+  }
+}
+
+void CollisionQ::queueEvents(Corner* c) {
+  ++c->version;
+  Corner* d = c->nextC;
+  const double hNext = meetHeight(c, d);
   if (hNext < kInf) {
     EdgeCollision ec;
     ec.height = std::max(hNext, skeleton_.height);
@@ -156,16 +317,30 @@ void CollisionQ::addCorner(Corner* c) {
     ec.version = c->version;
     push(ec);
   }
-  if (!c->reflex) return;
-  // Splits later than the corner's own end cannot happen; the list is rescanned only when a new
-  // neighbour lets the corner live longer than the height it was scanned for.
-  const double bound = std::min({hNext, meetHeight(c->prevC, c), exitHeight(c)});
-  if (bound > c->splitLimit) {
-    c->splitLimit = bound;
-    // Kept candidates all lie below the unscanned heights; the rest is scanned when they run out.
-    if (c->splits.empty()) scanSplits(c, bound);
-  }
-  pushNextSplit(c);
+  if (c->reflex) pushNextSplit(c);
+}
+
+void CollisionQ::flush() {
+  std::vector<Corner*> list;
+  list.swap(pending_);
+  for (Corner* c : list) c->pending = false;
+  // Segments first, so that the new paths scanned next see every segment of this height.
+  for (Corner* c : list)
+    if (c->live) {
+      fileSegment(c->prevC);
+      fileSegment(c);
+    }
+  for (Corner* c : list)
+    if (c->live && c->reflex && c->motion == Corner::Motion::Moving) scanSplits(c);
+  const std::uint32_t stamp = skeleton_.nextStamp();
+  auto queue = [&](Corner* c) {
+    if (c->live && c->mark != stamp) {
+      c->mark = stamp;
+      queueEvents(c);
+    }
+  };
+  for (Corner* c : list) queue(c);
+  queueDirty();
 }
 
 bool CollisionQ::current(const EdgeCollision& e) const {
@@ -181,9 +356,17 @@ bool CollisionQ::seen(const EdgeCollision& e) {
 
 HeightCollision CollisionQ::poll() {
   HeightCollision hc;
-  while (!heap_.empty()) {
+  const double tol = skeleton_.eventTol();
+  for (;;) {
+    // Regions that run out below the next event are filed further first: the next stretch may
+    // hold an earlier split.
+    while (!refiles_.empty() && (heap_.empty() || refiles_.top().height <= heap_.top().height + tol)) {
+      refileUpTo(heap_.empty() ? refiles_.top().height : heap_.top().height + tol);
+      queueDirty();
+    }
+    if (heap_.empty()) break;
     EdgeCollision top = heap_.top();
-    if (!hc.collisions.empty() && top.height - hc.height > skeleton_.eventTol()) break;
+    if (!hc.collisions.empty() && top.height - hc.height > tol) break;
     heap_.pop();
     if (!current(top)) continue;
     // A split handed out keeps the corner's next candidate queued behind it.

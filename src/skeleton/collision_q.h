@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <queue>
 #include <utility>
 #include <unordered_set>
 #include <vector>
 
+#include "skeleton/split_index.h"
 #include "skeleton/tuple_3d.h"
 
 struct Corner;
@@ -43,8 +45,13 @@ class CollisionQ {
 public:
   explicit CollisionQ(Skeleton& skeleton) : skeleton_(skeleton) {}
 
-  // Recomputes the corner's events after it was made or its neighbours changed.
+  // Builds the split index over the outline's box; called once the box is known.
+  void start(std::size_t edges);
+  // Marks the corner's events for recomputation after it was made or its neighbours changed.
   void addCorner(Corner* c);
+  // Files the segments and paths of the corners added since the last call, finds their split
+  // candidates and queues their events. Called once the topology of a height is settled.
+  void flush();
   // The collisions at the lowest height (within the event tolerance), stale ones dropped; empty
   // when nothing is left.
   HeightCollision poll();
@@ -61,14 +68,48 @@ private:
   bool current(const EdgeCollision& e) const;
   // Height at which corner c meets its next neighbour d, or +inf.
   double meetHeight(const Corner* c, const Corner* d) const;
-  void scanSplits(Corner* c, double bound);
+  // Queues the corner's next-neighbour event and its lowest split candidate.
+  void queueEvents(Corner* c);
   void pushNextSplit(Corner* c);
   double exitHeight(const Corner* c) const;
   bool seen(const EdgeCollision& e);
+  // Files the swept region of the segment from a to its next corner, and offers it to the
+  // corners whose filed paths cross the new part.
+  void fileSegment(Corner* a);
+  // Files the stretch that one end of the segment from a sweeps from height t0.
+  void fileEnd(Corner* a, bool atEnd, double t0);
+  // Files a region of the segment from a up to its filed height and offers it to the corners
+  // whose filed paths cross it.
+  void fileRegion(Corner* a, const double* xs, const double* ys);
+  // Files and scans the next stretch of the corner's path, from its scanned height towards its
+  // split limit.
+  void scanSplits(Corner* c);
+  // Height span a corner's path or segment covers per filed stretch at the given plan speed.
+  double stretch(double speed) const;
+  // Files the next stretches of segments whose filed region ends at or below height h, and queues
+  // the corners that got a new lowest candidate.
+  void refileUpTo(double h);
+  void queueDirty();
+  // Height at which c would split the segment from a to a's next corner, if it can; inf if not.
+  double splitHeight(const Corner* c, const Corner* a, double from, double to) const;
+  void offerSplit(Corner* c, double h, Edge* e, bool markDirty);
 
   Skeleton& skeleton_;
   std::priority_queue<EdgeCollision, std::vector<EdgeCollision>, Later> heap_;
   std::unordered_set<std::uint64_t> seenCollisions_;
   std::uint64_t seq_ = 0;
-  std::vector<std::pair<double, Edge*>> found_;  // scratch of scanSplits
+  struct Refile {
+    double height;
+    Corner* start;
+    Corner* end;
+    // Path: the next stretch of start's path is scanned; Body: the segment from start to end is
+    // filed again; Start, End: the next stretch swept by that end of the segment is filed.
+    enum class Kind : std::uint8_t { Path, Body, Start, End } kind;
+    bool operator>(const Refile& o) const { return height > o.height; }
+  };
+  SplitIndex index_;
+  std::priority_queue<Refile, std::vector<Refile>, std::greater<Refile>> refiles_;
+  std::vector<Corner*> pending_;  // corners added since the last flush
+  std::vector<Corner*> dirty_;    // corners whose lowest split candidate changed
+  std::vector<Corner*> near_;     // scratch of index queries
 };

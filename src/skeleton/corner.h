@@ -32,6 +32,14 @@ struct Corner : Point3D {
   std::vector<std::pair<double, Edge*>> splits;
   double scannedBound = -1e300;
   double splitLimit = -1e300;
+  // The split index's record of the segment to nextC: the corner it was filed with and the height
+  // up to which its swept region is filed.
+  Corner* segmentEnd = nullptr;
+  double segmentTo = -1e300;
+  double startTo = -1e300, endTo = -1e300;  // heights up to which its two ends' sweeps are filed
+  double refileAt = -1e300;  // height at which the next stretch of that segment is filed, if due
+  std::uint32_t indexMark = 0;  // scratch stamp of index queries
+  bool pending = false;         // waits for the index to be brought up to date
 
   Corner(double ax, double ay, double az) : Point3D(ax, ay, az) {}
   explicit Corner(const Tuple3D& t) : Point3D(t) {}

@@ -117,7 +117,7 @@ void Skeleton::setup(const std::vector<Point3D>& points) {
   for (std::size_t i = 0; i < n; ++i) output_->addNode(points[i]);
   for (Edge* e : edges_) output_->addBaseSide(e->face, e->start->birthNode, e->end->birthNode);
   for (Corner* c : ring) attach(c);
-  for (Edge* e : edges_) lines_.push_back(EdgeLine{e->nx, e->ny, e->k, e->s, e->z0, e});
+  queue_.start(edges_.size());
 
   // Consecutive edges on one line with one angle rise as one face: the corner between them goes.
   for (bool changed = true; changed;) {
@@ -153,6 +153,7 @@ void Skeleton::setup(const std::vector<Point3D>& points) {
     if (SkeletonTrace::enabled()) traceOut("Created corner: " + c->text());
   }
   settle(live, 0);
+  queue_.flush();
 }
 
 void Skeleton::settle(std::vector<Corner*> created, double h) {
@@ -287,6 +288,7 @@ void Skeleton::run() {
     } catch (const std::exception& e) {
       traceErr(e.what());
     }
+    queue_.flush();
   }
   const std::size_t left = liveCornerCount();
   if (left) traceErr("skeleton: " + std::to_string(left) + " corners left open");

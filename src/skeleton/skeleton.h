@@ -20,12 +20,6 @@ public:
   using std::runtime_error::runtime_error;
 };
 
-// An input edge's moving line, packed for the split scan: n·p = k + s·(h − z0).
-struct EdgeLine {
-  double nx, ny, k, s, z0;
-  Edge* edge;
-};
-
 class Skeleton {
 public:
   // points: the outline, counter-clockwise; machines[i] sets the angle of the edge from point i.
@@ -45,7 +39,6 @@ public:
   double eventTol() const { return eventTol_; }
   double minX, minY, maxX, maxY;
   const std::vector<Edge*>& inputEdges() const { return edges_; }
-  const std::vector<EdgeLine>& edgeLines() const { return lines_; }
   CollisionQ& queue() { return queue_; }
   Output& out() { return *output_; }
   std::uint32_t nextStamp() { return ++stamp_; }
@@ -67,7 +60,6 @@ private:
   std::deque<Corner> corners_;
   std::deque<Edge> edgeStore_;
   std::vector<Edge*> edges_;
-  std::vector<EdgeLine> lines_;
   std::vector<Machine*> machines_;
   std::unique_ptr<Output> output_;
   CollisionQ queue_;

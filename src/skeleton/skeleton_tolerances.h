@@ -27,5 +27,10 @@ constexpr double kSkeletonSameFacePointTol2 = 1e-9;
 constexpr int kSkeletonEventsPerCorner = 64;
 // Faces steeper than this (radians from the vertical) are walked in the plane of edge and height.
 constexpr double kSkeletonVerticalWalkAngle = 0.7853981633974483;
-// Split candidates a corner keeps per scan; it rescans when all of them miss.
-constexpr std::size_t kSkeletonSplitsKept = 8;
+// Cells of the split index per outline edge, and the most cells along either side of its box.
+constexpr double kSkeletonIndexCellsPerEdge = 1.0;
+constexpr int kSkeletonIndexMaxSide = 2048;
+// Plan distance, in cells of the split index, that a segment's or a corner's filed stretch covers
+// before the next stretch is filed: a fast corner is filed a little at a time, so that its region
+// stays near where it can still be hit.
+constexpr double kSkeletonIndexStretchCells = 4.0;
