@@ -2,58 +2,43 @@
 
 #include <ctime>
 
-#include "document/document_path.h"
 #include "document/vh_base_db_database.h"
-#include "engine/cad_settings_placement.h"
-#include "engine/host_boundary.h"
 #include "engine/vh_cad_engine.h"
-#include "od/db/OdDbAuditInfo.h"
+#include "engine/vh_entity_data_list.h"
+#include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbEntity.h"
 #include "od/db/OdDbLayerTableRecord.h"
-#include "od/ed/OdEdCancel.h"
+#include "od/ed/OdDbSelectionSet.h"
+#include "od/gs/OdGsModel.h"
+#include "views/vh_view_base.h"
 
 namespace {
-std::int64_t calendarNow() { return static_cast<std::int64_t>(std::time(nullptr)); }
-
-// Recovery of a damaged drawing keeps what is sound and says nothing about the rest.
-class VhAuditInfo : public OdDbAuditInfo {
-public:
-  void printInfo(const OdString&) override {}
-  void printError(const OdString&, const OdString&, const OdString&, const OdString&) override {}
-};
-
-// Takes the document off its database's reactors and undo recording for a scope (a save must
-// neither mark the drawing modified nor record undo).
-class QuietDatabase {
-public:
-  QuietDatabase(OdDbDatabase* pDb, OdDbDatabaseReactor* reactor) : pDb_(pDb), reactor_(reactor) {
-    pDb_->removeReactor(reactor_);
-    pDb_->disableUndoRecording(true);
-  }
-  ~QuietDatabase() {
-    pDb_->disableUndoRecording(false);
-    pDb_->addReactor(reactor_);
-  }
-  QuietDatabase(const QuietDatabase&) = delete;
-  QuietDatabase& operator=(const QuietDatabase&) = delete;
-
-private:
-  OdDbDatabase* pDb_;
-  OdDbDatabaseReactor* reactor_;
-};
-
 // The installation of the destroyer happens when the library loads, so the engine's final
 // shut-down can destroy what the host left open.
 [[maybe_unused]] const bool kDestroyerInstalled = [] {
   VhCadEngine::instance().setDocumentDestroyers(&VhDocBase::destroy, nullptr);
   return true;
 }();
+
+constexpr char16_t kView3dName[] = u"[Vh3D]";
 }  // namespace
 
-VhDocBase::VhDocBase() : lastSaveTime_(calendarNow()) {}
+VhDocBase::VhDocBase() : lastSaveTime_(now()) {}
 
 VhDocBase::~VhDocBase() {
+  if (!views_.isEmpty()) editAids_.refreshGrips();
+  while (!views_.isEmpty()) {
+    VhViewBase* last = views_.last();
+    try {
+      destroyView(last);
+    } catch (...) {
+      // A view whose viewport record cannot be renamed back is still let go of.
+    }
+    if (!views_.isEmpty() && views_.last() == last) views_.removeLast();
+  }
+  commandContext_.release();
   if (database_) {
+    cleanupBackgroundFiles();
     database_->removeReactor(this);
     database_.release();
   }
@@ -62,11 +47,8 @@ VhDocBase::~VhDocBase() {
 
 void VhDocBase::destroy(VhDocBase* doc) { delete doc; }
 
-OdString VhDocBase::getString(const OdString& prompt, int options, OdEdInputTracker* pTracker) {
-  // Interactive input arrives through the views; without one pending, there is nobody to answer.
-  (void)options, (void)pTracker;
-  putString(prompt);
-  throw OdEdCancel();
+std::int64_t VhDocBase::now() const {
+  return clock_ ? clock_() : static_cast<std::int64_t>(std::time(nullptr));
 }
 
 void VhDocBase::putString(const OdString& text) {
@@ -76,9 +58,29 @@ void VhDocBase::putString(const OdString& text) {
 
 OdRxClass* VhDocBase::databaseClass() const { return VhBaseDbDatabase::desc(); }
 
+void VhDocBase::initDB(std::uint64_t, std::uint64_t, std::uint64_t) {}
+void VhDocBase::getErrorEntitiesData(VhEntityDataList&) {}
+void VhDocBase::setLayerColorVariant(bool) {}
+void VhDocBase::onCommandStart(const OdString&) {}
+void VhDocBase::onCommandEnd(const OdString&, OdRxObject*) {}
+void VhDocBase::attachViewControls(VhViewBase*) {}
+void VhDocBase::fillLayerDefaultColors(const OdDbLayerTableRecord*, vhLayerData*) {}
+
+OdResult VhDocBase::getExtents(OdGeExtents3d& extents) {
+  if (!database_) return eInvalidExtents;
+  OdDbObjectPtr object = database_->getModelSpaceId().openObject();
+  if (object.isNull()) return eInvalidExtents;
+  OdDbBlockTableRecordPtr space = object;  // another class raises the wrong-class error
+  return space->getGeomExtents(extents);
+}
+
 void VhDocBase::reportUndoRedoState() const {
   if (database_ && callbacks_.undoRedoState)
     callbacks_.undoRedoState(database_->hasUndo(), database_->hasRedo());
+}
+
+void VhDocBase::reportDocumentChanged() const {
+  if (callbacks_.documentChanged) callbacks_.documentChanged();
 }
 
 void VhDocBase::beginModification() {
@@ -87,9 +89,12 @@ void VhDocBase::beginModification() {
   reportUndoRedoState();
 }
 
-void VhDocBase::commandFinished(bool quiet) {
+void VhDocBase::commandFinished(vhEntityData* record, bool quiet) {
+  (void)record;
+  autoSave();
+  updateAllViews();
   reportUndoRedoState();
-  if (!quiet && callbacks_.documentChanged) callbacks_.documentChanged();
+  if (!quiet) reportDocumentChanged();
 }
 
 bool VhDocBase::ignoreNotification(const OdDbDatabase* pDb, const OdDbObject* pObject) const {
@@ -126,83 +131,73 @@ void VhDocBase::headerSysVarChanged(const OdDbDatabase* pDb, const OdString& nam
 
 void VhDocBase::resetModifiedState() {
   if (database_) database_->addReactor(this);
-  lastSaveTime_ = calendarNow();
+  lastSaveTime_ = now();
   modified_ = false;
 }
 
-bool VhDocBase::closeDatabase() {
-  if (!database_) return true;
+void VhDocBase::detachDatabaseReactor() {
+  if (database_) database_->removeReactor(this);
+}
+
+void VhDocBase::attachDatabaseReactor(bool setModified) {
+  if (!database_) return;
+  // Never twice: the reactor list counts each attachment.
   database_->removeReactor(this);
-  database_.release();
-  settingsId_ = OdDbObjectId();
+  database_->addReactor(this);
+  if (setModified) modified_ = true;
+}
+
+// --- the list of views
+
+VhViewBase* VhDocBase::getActiveView() const {
+  if (activeView_) return activeView_;
+  return views_.isEmpty() ? nullptr : views_.first();
+}
+
+void VhDocBase::refreshViews() {
+  for (VhViewBase* view : views_) view->refresh();
+}
+
+void VhDocBase::updateAllViews() {
+  for (VhViewBase* view : views_) {
+    view->invalidate();
+    view->requestRedraw();
+  }
+}
+
+void VhDocBase::regenAllViews() {
+  for (VhViewBase* view : views_) {
+    view->invalidate();
+    if (OdGsModel* model = view->gsModel()) model->invalidate(OdGsModel::kInvalidateAll);
+    view->requestRedraw();
+  }
+}
+
+VhViewBase* VhDocBase::findView3d() const {
+  for (VhViewBase* view : views_)
+    if (view->name() == OdString(kView3dName)) return view;
+  return nullptr;
+}
+
+bool VhDocBase::isViewport3d(const OdDbObjectId& viewportId) const {
+  for (VhViewBase* view : views_)
+    if (view->viewportId() == viewportId) return view->is3d();
   return true;
 }
 
-void VhDocBase::afterDatabaseLoaded() {
-  settingsId_ = ensureCadSettings(database_.get());
-  if (settingsId_.isNull()) raiseHostError("strVhCadErrDatabaseInitializationFailed");
-}
-
-void VhDocBase::readOrRecover(const OdString& path) {
-  VhCadEngine& engine = VhCadEngine::instance();
-  engine.setPendingDatabaseClass(databaseClass());
-  VhBaseDbDatabase::setPendingDocument(this);
-  try {
-    database_ = engine.readFile(path, true, false, Oda::kShareDenyNo, OdString());
-  } catch (const OdError&) {
-    // A drawing the reader refuses goes to the recovery below.
-    database_.release();
+void VhDocBase::selectSimilar(const std::function<bool(const OdDbEntity*)>& predicate) {
+  if (!database_) return;
+  OdDbObjectIdArray ids;
+  OdDbBlockTableRecordPtr space = database_->getModelSpaceId().safeOpenObject();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
+    OdDbEntityPtr entity = it->entity();
+    if (!entity.isNull() && predicate(entity.get())) ids.push_back(it->objectId());
   }
-  if (!database_) {
-    VhBaseDbDatabase::setPendingDocument(this);
-    OdStreamBufPtr stream = engine.createFile(path, Oda::kFileRead, Oda::kShareDenyNo, Oda::kOpenExisting);
-    VhAuditInfo audit;
-    try {
-      database_ = engine.recoverFile(stream.get(), &audit, OdString());
-    } catch (const OdError&) {
-      database_.release();
-    }
+  if (OdDbCommandContext* context = editAids_.commandContext()) {
+    OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(context->database());
+    for (const OdDbObjectId& id : ids) selection->append(id);
+    editAids_.setWorkingSelection(selection.get());
   }
-  VhBaseDbDatabase::setPendingDocument(nullptr);
-  if (!database_) raiseHostError("strVhCadErrDatabaseLoadingFailed");
-}
-
-void VhDocBase::initDocument(const OdString& path) {
-  const DocumentPath parts = splitDocumentPath(path);
-  if (parts.hasSeparator) {
-    folder_ = parts.folder;
-    fileName_ = parts.fileName;
-  }
-  if (!closeDatabase()) raiseHostError("strVhCadErrDatabaseResetFailed");
-  VhCadEngine& engine = VhCadEngine::instance();
-  if (path.isEmpty() || !engine.accessFile(path, Oda::kFileRead)) {
-    engine.setPendingDatabaseClass(databaseClass());
-    VhBaseDbDatabase::setPendingDocument(this);
-    database_ = engine.createDatabase(true, OdDb::kMetric);
-    VhBaseDbDatabase::setPendingDocument(nullptr);
-    if (!database_) raiseHostError("strVhCadErrDatabaseCreationFailed");
-  } else {
-    readOrRecover(path);
-  }
-  afterDatabaseLoaded();
-}
-
-bool VhDocBase::openDatabase(const OdString& path, vhChar* errorBuffer) {
-  return ExportGuard::withPrefix("vhOpenDB: ", errorBuffer).run(false, [&] {
-    initDocument(path);
-    resetModifiedState();
-    return true;
-  });
-}
-
-bool VhDocBase::saveDB(const OdString& path, vhChar* errorBuffer) {
-  return ExportGuard::withPrefix("saveDB: ", errorBuffer).run(false, [&] {
-    if (!database_) raiseHostError("strVhCadErrInvalidDatabase");
-    QuietDatabase quiet(database_.get(), this);
-    database_->closeInput();
-    // Written beside the target and renamed over it once complete: a failed save keeps the
-    // previous file.
-    database_->writeFile(path, OdDb::kDwg, OdDb::kDHL_1032, false, 16);
-    return true;
-  });
+  updateAllViews();
+  reportDocumentChanged();
 }

@@ -1,24 +1,71 @@
 #pragma once
-// VhDocBase: one open drawing of the host: its database, the host's document callbacks and the
-// state of the drawing's lifecycle (created, read or recovered, saved, replaced). It is the
-// input/output stream of the commands that run in it and a reactor of its own database, through
-// which it learns of every modified or erased object. The document is not reference counted:
-// the host creates it through the engine and destroys it with vhDestroyDocument.
+// VhDocBase: one open drawing of the host: its database, the host's document callbacks, the views
+// on the host's windows, the drawing aids, the command context commands run in and the state of a
+// command that waits for input. It is the input/output stream of the commands that run in it and
+// a reactor of its own database, through which it learns of every modified or erased object. The
+// document is not reference counted: the host creates it through the engine and destroys it with
+// vhDestroyDocument.
+//
+// Members are implemented in files named by concern: vh_doc_base.cpp (state, reactor, view list),
+// vh_doc_base_lifecycle.cpp (create, open, save, STL, clean-up), vh_doc_base_setup.cpp (styles
+// and layers), vh_doc_base_commands.cpp (runner, input wait, autosave), vh_doc_base_settings.cpp
+// (undo, redo, CAD settings, azimuth) and vh_doc_base_views.cpp (attaching views).
 
 #include <cstdint>
+#include <functional>
 
 #include "od/base/OdArray.h"
 #include "od/base/OdString.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDatabaseReactor.h"
 #include "od/db/OdDbObjectId.h"
+#include "od/ed/ExDbCommandContext.h"
+#include "od/ed/ExStringIO.h"
 #include "od/ed/OdEdBaseIO.h"
+#include "od/ge/OdGeExtents3d.h"
+#include "od/ge/OdGePoint3d.h"
+#include "od/ge/OdGeVector2d.h"
+#include "input/vh_edit_aids.h"
 #include "vhcad/vh_document.h"
+#include "vhcad/vh_view.h"
 
+class OdDbEntity;
+class OdDbLayerTableRecord;
 class OdRxClass;
+class VhEntityDataList;
+class VhViewBase;
+
+// One input request or answer: its kind, with the point (answer kind 1) and the text (kind 2).
+struct VhInputRecord {
+  std::int32_t kind = 0;
+  OdGePoint3d point;
+  OdString text;
+};
 
 class VhDocBase : public OdEdBaseIO, public OdDbDatabaseReactor {
 public:
+  // The input state: what a waiting request awaits.
+  static constexpr std::int32_t kAwaitNothing = 0;
+  static constexpr std::int32_t kAwaitPoint = 1;
+  static constexpr std::int32_t kAwaitText = 2;
+  // The answer to it.
+  static constexpr std::int32_t kResultNone = 0;
+  static constexpr std::int32_t kResultPoint = 1;
+  static constexpr std::int32_t kResultText = 2;
+  static constexpr std::int32_t kResultEnter = 3;
+  static constexpr std::int32_t kResultCancel = 4;
+  // Input option: the point is to be taken as the view gives it, without projection.
+  static constexpr int kOptionNoProjection = 2;
+  // Input option of a point request that also accepts typed text.
+  static constexpr int kOptionAcceptsText = 1024;
+  // The keyword the Delete key answers a waiting request with.
+  static constexpr char16_t kDeleteKeyword[] = u"VHDELETE";
+  // Autosave when the drawing's settings say nothing.
+  static constexpr std::int32_t kDefaultAutoSaveInterval = 10;  // seconds
+
+  // Calendar seconds; tests inject their own clock.
+  using Clock = std::function<std::int64_t()>;
+
   VhDocBase();
   ~VhDocBase() override;
   VhDocBase(const VhDocBase&) = delete;
@@ -28,20 +75,36 @@ public:
   void release() override {}
   long numRefs() const override { return 1; }
 
-  // --- input and output of commands
+  // --- input and output of commands (the waits pump the thread's messages)
   OdString getString(const OdString& prompt, int options, OdEdInputTracker* pTracker) override;
   void putString(const OdString& text) override;
+  OdGePoint3d getPoint(const OdString& prompt, int options, OdEdPointTracker* pTracker) override;
+  OdUInt32 getKeyState() override { return 0; }
   virtual void putError(const OdString& text) { putString(text); }
+  virtual bool reservedPredicate() const { return false; }
 
   // --- what the architecture document replaces
   virtual OdRxClass* databaseClass() const;
+  virtual void initDB(std::uint64_t a, std::uint64_t b, std::uint64_t c);
+  virtual void getErrorEntitiesData(VhEntityDataList& list);
+  // Extents of model space; eInvalidExtents when it cannot be opened.
+  virtual OdResult getExtents(OdGeExtents3d& extents);
+  virtual void settingsChanged() {}
   virtual void beginModification();
-  virtual void commandFinished(bool quiet);
+  virtual void commandFinished(vhEntityData* record, bool quiet);
+  virtual void setLayerColorVariant(bool flag);
   virtual bool ignoreNotification(const OdDbDatabase* pDb, const OdDbObject* pObject) const;
   virtual bool closeDatabase();
   virtual void afterDatabaseLoaded();
+  virtual void convertLegacyRoofs() {}
+  virtual void onCommandStart(const OdString& name);
+  virtual void onCommandEnd(const OdString& name, OdRxObject* result);
   // Creates, reads or recovers the drawing at path (an empty or unreadable path: a new one).
   virtual void initDocument(const OdString& path);
+  virtual void attachViewControls(VhViewBase* view);
+  virtual void fillLayerDefaultColors(const OdDbLayerTableRecord* layer, vhLayerData* record);
+  virtual void beforeUndoRedo() { changedEntityIds_.clear(); }
+  virtual void afterUndoRedo() { changedEntityIds_.clear(); }
 
   // --- database reactor
   void objectModified(const OdDbDatabase* pDb, const OdDbObject* pObject) override;
@@ -51,14 +114,106 @@ public:
   // --- lifecycle
   // Makes the document the reactor of its database and clears the modified state.
   void resetModifiedState();
-  // Replaces the drawing by the one at path; false with the reason in errorBuffer.
+  // Replaces the drawing by the one at path and re-binds the views; false with the reason.
   bool openDatabase(const OdString& path, vhChar* errorBuffer);
   // Writes the drawing through the platform's safe replace: a failed save keeps the old file.
   bool saveDB(const OdString& path, vhChar* errorBuffer);
+  bool exportSTL(const OdString& path, vhChar* errorBuffer);
+  // Deletes the background files of the document folder whose level or reference is gone.
+  void cleanupBackgroundFiles();
+  // Removes the document as database reactor (commands that change many objects unrecorded);
+  // attachDatabaseReactor puts it back, marking the drawing modified when asked.
+  void detachDatabaseReactor();
+  void attachDatabaseReactor(bool setModified);
+
+  // --- drawing set-up: styles and layers
+  void createTextStyle();
+  void createLinetypes();
+  void createDimStyle();
+  void setDimStyleUnit(std::uint8_t unitCode);
+  // colour: the plan view's background, red in the low byte.
+  void updateDimStyle(std::uint32_t colour);
+  // A chain of host layer records in table order; null without a database or on failure.
+  vhLayerData* getLayersList();
+  bool updateCadLayers(const vhLayerData* first, bool colorVariant, vhChar* errorBuffer);
+  void changeLayerColor(std::uint64_t layerHandle, std::int32_t colour);
+  void switchOnOffLayer(std::uint64_t layerHandle, bool on);
+  OdDbObjectId getLayerId(const OdString& name) const;
+
+  // --- commands and the input wait
+  // Runs a command line: its first word names the command, the rest is scripted input. Answers
+  // true; the outcome reaches the host through the callbacks.
+  bool runCommand(const OdString& line, OdRxObject* param = nullptr);
+  // Escape: cancels a waiting request, or clears the working selection when nothing waits.
+  void cancelCommand();
+  // Pumps the thread's messages until an answer arrives (state: kAwaitPoint or kAwaitText).
+  void waitForInput(std::int32_t state);
+  // Typed text for a waiting request; ignored while nothing waits.
+  void setString(const OdString& text);
+  // Saves to the document's own path once the interval has passed and nothing runs or waits.
+  void autoSave();
+  void setClock(Clock clock) { clock_ = std::move(clock); }
+  std::int64_t now() const;
+
+  // The answers the views give a waiting request (each ends the wait).
+  std::int32_t inputState() const { return inputRequest_.kind; }
+  int inputOptions() const { return inputOptions_; }
+  std::uint8_t textInputFlag() const { return textInputFlag_; }
+  const VhInputRecord& inputResult() const { return inputResult_; }
+  void answerPoint(const OdGePoint3d& point);
+  void answerText(const OdString& text);
+  void answerEnter();
+  void answerCancel();
+  // True while a command line runs (nested ones included).
+  bool isCommandRunning() const { return commandDepth_ > 0; }
+  bool requestIsActive() const { return inputRequest_.kind != kAwaitNothing; }
+
+  // --- undo, redo and settings
+  void undo();
+  void redo();
+  void notifyUndoRedoState() const { reportUndoRedoState(); }
+  // Applies the first record of the chain (flag 1: opens a modification, 2: closes it) and frees
+  // the whole chain.
+  void modifyEntity(vhEntityData* first, std::int32_t flags);
+  bool loadCadSettings(const vhCadSettingsData& record);
+  bool loadDefaultCadSettings(const vhCadSettingsData& record);
+  // A new record (calloc) or null without a settings object.
+  vhCadSettingsData* getCadSettings();
+  void setAzimuth(double radians);
+  OdGeVector2d getNorthDirection() const;
+
+  // --- views
+  VhViewBase* getActiveView() const;
+  void refreshViews();
+  void updateAllViews();
+  void regenAllViews();
+  VhViewBase* findView3d() const;
+  bool isViewport3d(const OdDbObjectId& viewportId) const;
+  const OdArray<VhViewBase*>& views() const { return views_; }
+  // The view the drawing aids are attached to; null while they are attached to none.
+  VhViewBase* editView() const { return editAids_.view(); }
+  VhEditAids& editAids() { return editAids_; }
+  // Selects the model-space entities the predicate accepts as the working selection.
+  void selectSimilar(const std::function<bool(const OdDbEntity*)>& predicate);
+
+  // --- views on the host's windows: attaching, detaching, the edit view (vh_doc_base_views.cpp)
+  // BEGIN views block
+  // Back end of vhAddView: the plan view for "[VhMainWindow]", the 3D view for "[Vh3D]", null
+  // for any other name; the document owns the view it answers. Null with "AddView: " and the
+  // reason in errorBuffer when the view cannot be made.
+  VhViewBase* addView(const vhViewData& record, vhChar* errorBuffer);
+  // Detaches and deletes one of the document's views; nothing for a view it does not hold.
+  void destroyView(VhViewBase* view);
+  // Makes the view the edit view: the drawing aids are attached to it.
+  void setEditView(VhViewBase* view);
+  // The viewport record a view of that name shows (see vh_doc_base_views.cpp).
+  OdDbObjectId getViewportForView(const OdString& name);
+  // END views block
 
   void setCallbacks(const DocumentCallbacks& callbacks) { callbacks_ = callbacks; }
   const DocumentCallbacks& callbacks() const { return callbacks_; }
   OdDbDatabase* database() const { return database_.get(); }
+  ExDbCommandContext* commandContext() const { return commandContext_.get(); }
   OdDbObjectId settingsId() const { return settingsId_; }
   const OdDbObjectIdArray& changedEntityIds() const { return changedEntityIds_; }
   void clearChangedEntityIds() { changedEntityIds_.clear(); }
@@ -69,27 +224,42 @@ public:
   const OdString& fileName() const { return fileName_; }
   std::int64_t lastSaveTime() const { return lastSaveTime_; }
 
-  // --- views on the host's windows: attaching, detaching, the edit view (vh_doc_base_views.cpp)
-  // BEGIN views block
-  // END views block
-
   // The engine's final shut-down destroys documents the host left open through this.
   static void destroy(VhDocBase* doc);
 
 protected:
   void reportUndoRedoState() const;
+  void reportDocumentChanged() const;
+  void createCommandContext();
+  void checkLoadedDatabase();
 
 private:
   void readOrRecover(const OdString& path);
   void noteChange(const OdDbObject* pObject);
+  void rebindViews();
+  template <class Step>
+  void undoOrRedo(Step step);
 
   DocumentCallbacks callbacks_{};
   OdDbDatabasePtr database_;
   OdDbObjectIdArray changedEntityIds_;
   OdDbObjectId settingsId_;
+  OdArray<VhViewBase*> views_;
+  VhViewBase* activeView_ = nullptr;
+  VhEditAids editAids_;
+  std::uint8_t textInputFlag_ = 0;
+  ExDbCommandContextPtr commandContext_;
+  ExStringIOPtr scriptInput_;
   OdString currentPrompt_;
+  int inputOptions_ = 0;
+  VhInputRecord inputRequest_;
+  VhInputRecord inputResult_;
+  std::uint8_t inputSequence_ = 0;
   bool modified_ = false;
+  // Command lines running, nested ones counted: a nested line's end leaves the outer one running.
+  int commandDepth_ = 0;
   OdString fileName_;
   OdString folder_;
+  Clock clock_;
   std::int64_t lastSaveTime_ = 0;
 };

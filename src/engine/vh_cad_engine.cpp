@@ -11,6 +11,7 @@
 #include "od/db/OdDbDictionary.h"
 #include "od/db/OdDbEntity.h"
 #include "od/ed/OdEdCommandStack.h"
+#include "od/ed/OdEdModule.h"
 #include "od/rx/OdInitialize.h"
 #include "od/rx/OdRxClassDictionary.h"
 #include "od/rx/OdRxDynamicLinker.h"
@@ -104,6 +105,8 @@ void VhCadEngine::startUp(const std::uint8_t* renderType, StartUp& done) {
   disableOutput(true);
   odInitialize(this);
   done.platform = true;
+  // Commands, trackers and selection sets are cast through their runtime classes.
+  odedInitialize();
   registerBuiltInPlatformModules();
   for (const char16_t* name : kStartUpModules) loadModule(OdString(name), false, false);
   loadModule(OdString(kThreadPoolModule), true, true);

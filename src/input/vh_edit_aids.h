@@ -9,13 +9,24 @@
 #include "od/rx/OdSmartPtr.h"
 
 class OdDbCommandContext;
+class OdDbSelectionSet;
 class OdEdInputTracker;
 class OdGsLayoutHelper;
 class OdGsModel;
 class OdGsView;
 class OdSelectionSet;
+class VhCadSettings;
 class VhDocBase;
 class VhViewBase;
+
+// The key under which the command context keeps the working selection.
+inline constexpr char16_t kVhWorkingSelectionKey[] = u"VhCadEngineWorkingSelectionSet";
+
+// The working selection of a command context: null for a null context; an empty set is made and
+// stored when there is none. Something else under the key raises eNotThatKindOfClass.
+OdSmartPtr<OdDbSelectionSet> getWorkingSelectionSet(OdDbCommandContext* context);
+// Stores the set under the key and does nothing else (no highlighting).
+void setWorkingSelectionSet(OdDbCommandContext* context, OdDbSelectionSet* selection);
 
 class VhEditAids {
 public:
@@ -30,8 +41,9 @@ public:
   // Detaches everything attachView linked; harmless when nothing is attached.
   void refreshGrips();
 
-  // Applies ortho and object snap to a point being picked, from the base point.
-  void constrainPoint(OdGePoint3d& point, const OdGePoint3d* basePoint, int options);
+  // Applies ortho (and, once they exist, grid and object snap) to a point being picked, from
+  // the base point; true when the point changed.
+  bool constrainPoint(OdGePoint3d& point, const OdGePoint3d* basePoint, int options);
   // Selection and grip handling of a click while no command waits; true when the views need a
   // refresh.
   bool leftClick(std::int32_t buttonState, std::int32_t x, std::int32_t y, std::uint8_t shift,
@@ -49,18 +61,30 @@ public:
   void setOrthoOn(std::int32_t on);
   void setWallAdvancedSnapOn(std::int32_t on);
 
+  // Shows the set's entities selected and keeps it as the working selection (the previous one
+  // is shown unselected first).
   void setWorkingSelection(OdSelectionSet* selection);
-  void clearWorkingSelection();
+  // Shows the working selection unselected and replaces it by an empty set; true when at least
+  // one of its entities could be opened.
+  bool clearWorkingSelection();
 
   VhDocBase* document() const { return document_; }
   VhViewBase* view() const { return view_; }
   OdDbCommandContext* commandContext() const { return context_; }
+  OdGsModel* overlayModel() const;
+  OdEdInputTracker* snapAwareTracker() const { return snapAwareTracker_; }
+  // The ortho flag as the aids last read or set it.
+  bool cachedOrtho() const { return orthoCache_; }
 
 private:
+  OdSmartPtr<VhCadSettings> openSettings(bool forWrite) const;
+
   VhDocBase* document_ = nullptr;
   VhViewBase* view_ = nullptr;
   OdGsLayoutHelper* device_ = nullptr;
   OdGsView* gsView_ = nullptr;
   OdDbCommandContext* context_ = nullptr;
   OdEdInputTracker* snapAwareTracker_ = nullptr;
+  OdSmartPtr<OdGsModel> overlayModel_;
+  bool orthoCache_ = false;
 };

@@ -8,8 +8,11 @@
 
 #include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
+#include "od/ge/OdGePoint3d.h"
+#include "od/ge/OdGeVector2d.h"
 #include "od/gi/OdGiContextForDbDatabase.h"
 #include "od/gs/OdGsDCRect.h"
+#include "od/gs/OdGsDevice.h"
 #include "od/gs/OdGsLayoutHelper.h"
 #include "vhcad/vh_view.h"
 
@@ -17,6 +20,20 @@ class OdEdInputTracker;
 class OdGsModel;
 class OdGsView;
 class VhDocBase;
+
+// Colours of a viewport without its own entry in the CAD settings (0xAABBGGRR).
+inline constexpr std::uint32_t kVhDefaultBackColor = 0xFF3A3A3A;
+inline constexpr std::uint32_t kVhDefaultGridMajorColor = 0xFF4E4E4E;
+inline constexpr std::uint32_t kVhDefaultGridMinorColor = 0xFF444444;
+// Device background of a paper-space layout (0x00BBGGRR).
+inline constexpr ODCOLORREF kVhPaperBackground = 0x00ADAEAD;
+// Wheel zoom factors: forward zooms in, anything else out.
+inline constexpr double kVhWheelZoomIn = 1.1111111111111112;
+inline constexpr double kVhWheelZoomOut = 0.9;
+// Two cameras whose fields and lens differ by no more than this are the same (drawing units, mm).
+inline constexpr double kVhCameraFieldTol = 1e-10;
+// Most threads the device may regenerate with.
+inline constexpr std::uint16_t kVhMaxRegenThreads = 4;
 
 class VhViewBase : public OdGiContextForDbDatabase {
 public:
@@ -27,12 +44,17 @@ public:
 
   void addRef() override {}
   void release() override {}
+  long numRefs() const override { return 1; }
 
   // false in the plan view, true in the 3D view.
   virtual bool is3d() const = 0;
+  // A new device from the graphics module the engine loaded at start-up; null without one.
+  virtual OdGsDevicePtr createDevice();
   // Creates the device on the host window for the given viewport, with the view's controls when
   // asked; false with the reason appended to errorText.
   virtual bool initDevice(OdDbObjectId viewportId, OdString& errorText, bool withControls);
+  // The view's own controls in its active graphics view; throws without an active view.
+  virtual void createControls(bool withControls);
   // Removes the grid, overlays and input tracker and lets go of the device (before the database
   // is replaced; initDevice follows).
   virtual void detachControls();
@@ -51,8 +73,37 @@ public:
   void refresh();
   // Invalidates the device (nothing without one).
   void invalidate();
+  // Invalidates the device and the whole graphics model: everything is drawn again.
+  void regen();
   // Asks the host to repaint the window (nothing without the callback).
   void requestRedraw() const;
+  // The new output rectangle (ignored when it has no width or no height); resizes the device.
+  void resize(const OdGsDCRect& rect);
+
+  // --- colours of the view's viewport, kept in the drawing's CAD settings (0xAABBGGRR)
+  std::uint32_t getBackColor() const;
+  void setBackColor(std::uint32_t color);
+  std::uint32_t getGridMajorColor() const;
+  std::uint32_t getGridMinorColor() const;
+  // The palette and background of the device for a background colour.
+  void applyDeviceColors(std::uint32_t backColor);
+
+  // --- grid and snap of the active viewport (the defaults without one)
+  bool getGridMode() const;
+  OdGeVector2d getGridUnit() const;
+  std::uint16_t getGridMajorFrequency() const;
+  bool getSnapMode() const;
+  OdGeVector2d getSnapUnit() const;
+
+  // --- navigation
+  // Device pixel to world point on the plane of the camera's target; the pixel as it is without
+  // an active graphics view.
+  OdGePoint3d screenToWorld(std::int32_t x, std::int32_t y) const;
+  void panByPixels(double dx, double dy);
+  // Writes the active graphics view's camera into its viewport record.
+  void syncViewportFromGsView();
+  // True when the device reports that its recorded graphics are too coarse for the view.
+  bool needsRegen(OdGsView* gsView) const;
 
   VhDocBase* document() const { return document_; }
   const vhViewData& hostRecord() const { return record_; }
@@ -65,8 +116,14 @@ public:
   OdDbObjectId viewportId() const { return viewportId_; }
   OdDbObjectId activeViewportId() const;
   const OdGsDCRect& outputRect() const { return outputRect_; }
+  std::int32_t pressedButton() const { return pressedButton_; }
+  std::int32_t lastX() const { return lastX_; }
+  std::int32_t lastY() const { return lastY_; }
 
 protected:
+  // The cursor callback of the host record, when set.
+  void reportCursor(const OdGePoint3d& point) const;
+
   VhDocBase* document_;
   vhViewData record_;
   OdGsLayoutHelperPtr device_;

@@ -16,8 +16,10 @@
 #include "engine/vh_measure_cmd_param.h"
 #include "engine_test_support.h"
 #include "od/db/OdDbUndoController.h"
+#include "od/ed/OdDbSelectionSet.h"
 #include "od/ed/OdEdCommand.h"
 #include "od/ed/OdEdCommandStack.h"
+#include "od/ed/OdEdPointTracker.h"
 #include "od/rx/OdInitialize.h"
 #include "od/rx/OdRxClassDictionary.h"
 #include "od/rx/OdStaticRxObject.h"
@@ -171,6 +173,10 @@ TEST_F(EngineStartUp, RegistersTheBoundClassesAsTheTableSays) {
     EXPECT_EQ(cls->maintenanceVersion(), filed ? kVhClassMaintVersion : 0);
   }
   EXPECT_GE(registered, 5);  // the engine's own: result, three parameters, CAD settings
+  // The editor framework's classes come up with the platform: trackers and selection sets are
+  // recognised by cast.
+  EXPECT_NE(OdEdPointTracker::desc(), nullptr);
+  EXPECT_NE(OdDbSelectionSet::desc(), nullptr);
   EXPECT_NE(engine.entityDataFreeHooks().find(15), nullptr);
   EXPECT_NE(engine.entityDataFreeHooks().find(29), nullptr);
   engine.terminate();

@@ -17,6 +17,10 @@ struct Command {
 const Command kCommands[] = {
     {"skeleton", "skeleton FILE    faces of the outline in FILE (lines \"x y angle\") as JSON",
      runSkeletonCommand},
+    {"run", "run SCENARIO [--out DIR] [--log FILE]\n"
+            "                   play a scenario against the engine, logging every callback\n"
+            "                   (vhhost run --help lists the steps)",
+     runScenarioCommand},
 };
 
 int usage(std::FILE* to) {

@@ -137,6 +137,20 @@ void OdEdCommandStack::executeCommand(const OdString& name, OdEdCommandContext* 
   executeCommand(command.get(), pCmdCtx);
 }
 
+bool OdEdCommandStack::undoRunStep(OdEdCommandContext* pCmdCtx) {
+  OdDbDatabase* db = pCmdCtx ? OdDbDatabase::cast(pCmdCtx->baseDatabase()).get() : nullptr;
+  if (!db || !db->hasUndoMarkSinceStart()) return false;
+  const bool wasDisabled = db->isUndoRecordingDisabled();
+  db->disableUndoRecording(true);
+  struct Restore {
+    OdDbDatabase* db;
+    bool disabled;
+    ~Restore() { db->disableUndoRecording(disabled); }
+  } restore{db, wasDisabled};
+  db->undo();
+  return true;
+}
+
 std::vector<OdEdCommandPtr> OdEdCommandStack::activeCommands() const {
   std::lock_guard guard(m_impl->lock);
   return m_impl->running;

@@ -56,6 +56,12 @@ public:
   // Looks the name up (both kinds of name, all groups) and runs it; eKeyNotFound when unknown.
   void executeCommand(const OdString& name, OdEdCommandContext* pCmdCtx);
 
+  // "Undo the last step" of a failing run, called while the run is still executing: undoes what
+  // the context's drawing recorded since the run's own record began (undo recording switched off
+  // around it) and answers true. When the run recorded nothing there, it does nothing and answers
+  // false: the step before it belongs to another command and stays.
+  static bool undoRunStep(OdEdCommandContext* pCmdCtx);
+
   // The commands now running, outermost first.
   std::vector<OdEdCommandPtr> activeCommands() const;
 

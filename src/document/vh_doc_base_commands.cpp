@@ -1,0 +1,270 @@
+// The command runner, the input wait that pumps the thread's messages while a command waits for a
+// point or text, the answers the views and the host give it, and the autosave check.
+#include "document/document_path.h"
+#include "document/vh_doc_base.h"
+#include "engine/host_boundary.h"
+#include "engine/vh_cad_engine.h"
+#include "engine/vh_cad_settings.h"
+#include "engine/vh_entity_cmd_res.h"
+#include "od/ed/OdEdCancel.h"
+#include "od/ed/OdEdCommandStack.h"
+#include "od/ed/OdEdFunctionIO.h"
+#include "od/ed/OdEdPointTracker.h"
+#include "views/vh_view_base.h"
+#include "win/WinDebugOutput.h"
+#include "win/WinMessagePump.h"
+#include "win/WinMessages.h"
+
+namespace {
+bool isWordEnd(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; }
+
+OdString firstWordOf(const OdString& line) {
+  const std::u16string& text = line.str();
+  std::size_t n = 0;
+  while (n < text.size() && !isWordEnd(text[n])) ++n;
+  return OdString(text.substr(0, n));
+}
+
+// Counts a command line as running for its scope, also when it ends by an exception.
+class RunningScope {
+public:
+  explicit RunningScope(int& depth) : depth_(depth) { ++depth_; }
+  ~RunningScope() { --depth_; }
+  RunningScope(const RunningScope&) = delete;
+  RunningScope& operator=(const RunningScope&) = delete;
+
+private:
+  int& depth_;
+};
+}  // namespace
+
+bool VhDocBase::runCommand(const OdString& line, OdRxObject* param) {
+  VhEntityCmd_resPtr result;
+  {
+    // A line run from inside the wait of another command is nested: its end leaves the outer
+    // command running, so that autosave never writes in the middle of the outer command.
+    RunningScope running(commandDepth_);
+    try {
+      const OdString firstWord = firstWordOf(line);
+      putString(formatHostText(hostText("strVhCadCommadRunning"), firstWord));
+      OdString name = firstWord;
+      if (line.getLength() > firstWord.getLength()) {
+        scriptInput_ = ExStringIO::create(line);
+        if (!scriptInput_->isEof()) {
+          try {
+            name = getString(OdString(), 0, nullptr);
+          } catch (const OdEdEmptyInput&) {
+            // Enter as the first word: the name stays the first word.
+          }
+        }
+      }
+      OdEdCommandStack* stack = odedRegCmds();
+      const OdEdCommandPtr command =
+          stack->lookupCmd(name, OdEdCommandStack::kGlobalNames | OdEdCommandStack::kLocalNames, OdString());
+      if (command.isNull()) {
+        putString(formatHostText(hostText("strVhCadErrUnknownCommad"), name));
+      } else if (!commandContext_.isNull()) {
+        onCommandStart(name);
+        commandContext_->funcIO()->setParam(param);
+        stack->executeCommand(command.get(), commandContext_.get());
+        OdRxObjectPtr left = commandContext_->funcIO()->result();
+        if (!left.isNull()) result = left;  // another class raises the wrong-class error
+        onCommandEnd(name, result.get());
+        if (!left.isNull()) commandContext_->funcIO()->setResult(nullptr);
+      }
+    } catch (const OdEdCancel&) {
+      putString(hostText("strVhCadCommandCancelled"));
+      if (callbacks_.commandEnded) callbacks_.commandEnded(1);
+    } catch (const OdError& error) {
+      putString(error.description());
+      if (callbacks_.commandEnded) callbacks_.commandEnded(2);
+    } catch (...) {
+      putString(hostText("strVhCadErrUndefinedError"));
+      if (callbacks_.commandEnded) callbacks_.commandEnded(2);
+    }
+    if (result.isNull()) result = VhEntityCmd_res::createObject();
+    if (result->clearViewOverlay)
+      if (VhViewBase* view = editView()) view->setInputTracker(nullptr);
+    updateAllViews();
+    if (result->documentChanged) reportDocumentChanged();
+    reportUndoRedoState();
+  }
+  autoSave();
+  return true;
+}
+
+OdString VhDocBase::getString(const OdString& prompt, int options, OdEdInputTracker* pTracker) {
+  VhViewBase* active = getActiveView();
+  if (!active) return OdString();
+  // The text flag and the tracker are taken back also when the script cancels the request.
+  struct EndOfRequest {
+    VhDocBase& doc;
+    ~EndOfRequest() {
+      doc.textInputFlag_ = 0;
+      if (VhViewBase* view = doc.getActiveView()) view->setInputTracker(nullptr);
+    }
+  } endOfRequest{*this};
+  std::uint8_t mine = 0;
+  do {
+    putString(prompt);
+    inputOptions_ = options;
+    if (VhViewBase* view = editView()) view->setInputTracker(pTracker);
+    textInputFlag_ = 1;
+    mine = ++inputSequence_;
+    if (!scriptInput_.isNull() && !scriptInput_->isEof()) {
+      const OdString answer = scriptInput_->getString(prompt, options, pTracker);
+      inputRequest_.kind = kAwaitNothing;
+      inputResult_.text = answer;
+      inputResult_.kind = kResultText;
+    } else {
+      waitForInput(kAwaitText);
+    }
+    // A request made from inside the wait consumed the answer: this one is asked again.
+  } while (inputSequence_ != mine);
+  switch (inputResult_.kind) {
+    case kResultText:
+      return inputResult_.text;
+    case kResultEnter:
+      throw OdEdOtherInput(OdString());
+    case kResultCancel:
+      throw OdEdCancel();
+    default:
+      return OdString();
+  }
+}
+
+OdGePoint3d VhDocBase::getPoint(const OdString& prompt, int options, OdEdPointTracker* pTracker) {
+  VhViewBase* active = getActiveView();
+  if (!active || !active->device() || !active->activeGsView()) return OdGePoint3d::kOrigin;
+  OdGsView* gsView = active->activeGsView();
+  struct EndOfRequest {
+    VhDocBase& doc;
+    OdGsView* gsView;
+    bool started = false;
+    ~EndOfRequest() {
+      doc.textInputFlag_ = 0;
+      if (VhViewBase* view = doc.editView()) view->setInputTracker(nullptr);
+      if (started) doc.editAids_.endPointInput(gsView);
+    }
+  } endOfRequest{*this, gsView};
+  std::uint8_t mine = 0;
+  do {
+    putString(prompt);
+    inputOptions_ = options;
+    if (VhViewBase* view = editView()) view->setInputTracker(pTracker);
+    // A nested request took the drawing aids' drawables away when it ended; they go back.
+    if (endOfRequest.started) editAids_.endPointInput(gsView);
+    editAids_.beginPointInput(gsView, pTracker);
+    endOfRequest.started = true;
+    textInputFlag_ = (options & kOptionAcceptsText) ? 1 : 0;
+    mine = ++inputSequence_;
+    if (!scriptInput_.isNull() && !scriptInput_->isEof()) {
+      try {
+        scriptInput_->getPoint(prompt, options, pTracker);
+      } catch (const OdEdOtherInput& other) {
+        inputRequest_.kind = kAwaitNothing;
+        inputResult_.text = other.string();
+        inputResult_.kind = kResultText;
+      } catch (const OdEdCancel&) {
+        inputRequest_.kind = kAwaitNothing;
+        inputResult_.kind = kResultCancel;
+      }
+    } else {
+      waitForInput(kAwaitPoint);
+    }
+  } while (inputSequence_ != mine);
+  switch (inputResult_.kind) {
+    case kResultPoint:
+      return inputResult_.point;
+    case kResultText:
+      throw OdEdOtherInput(inputResult_.text);
+    case kResultEnter:
+      throw OdEdOtherInput(OdString());
+    case kResultCancel:
+      throw OdEdCancel();
+    default:
+      return OdGePoint3d::kOrigin;
+  }
+}
+
+void VhDocBase::waitForInput(std::int32_t state) {
+  inputRequest_.kind = state;
+  inputResult_.kind = kResultNone;
+  while (inputResult_.kind == kResultNone) {
+    WaitMessage();
+    MSG message{};
+    while (inputResult_.kind == kResultNone && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+  inputRequest_.kind = kAwaitNothing;
+}
+
+void VhDocBase::answerPoint(const OdGePoint3d& point) {
+  inputRequest_.kind = kAwaitNothing;
+  inputResult_.point = point;
+  inputResult_.kind = kResultPoint;
+}
+
+void VhDocBase::answerText(const OdString& text) {
+  inputRequest_.kind = kAwaitNothing;
+  inputResult_.text = text;
+  inputResult_.kind = kResultText;
+}
+
+void VhDocBase::answerEnter() {
+  inputRequest_.kind = kAwaitNothing;
+  inputResult_.kind = kResultEnter;
+}
+
+void VhDocBase::answerCancel() {
+  inputRequest_.kind = kAwaitNothing;
+  inputResult_.kind = kResultCancel;
+}
+
+void VhDocBase::setString(const OdString& text) {
+  if (inputRequest_.kind == kAwaitPoint || inputRequest_.kind == kAwaitText) answerText(text);
+}
+
+void VhDocBase::cancelCommand() {
+  if (!getActiveView()) return;
+  if (inputRequest_.kind != kAwaitNothing) {
+    answerCancel();
+    return;
+  }
+  editAids_.clearWorkingSelection();
+  refreshViews();
+  reportDocumentChanged();
+}
+
+void VhDocBase::autoSave() {
+  try {
+    bool enabled = true;
+    std::int32_t interval = kDefaultAutoSaveInterval;
+    if (!settingsId_.isNull()) {
+      OdDbObjectPtr object = settingsId_.openObject();
+      if (!object.isNull()) {
+        VhCadSettingsPtr settings = object;  // another class raises the wrong-class error
+        enabled = settings->isAutoSaveOn();
+        interval = settings->autoSaveInterval();
+      }
+    }
+    if (!enabled || folder_.isEmpty() || fileName_.isEmpty() || isCommandRunning() ||
+        inputRequest_.kind != kAwaitNothing || !database_)
+      return;
+    const std::int64_t current = now();
+    if (static_cast<double>(current - lastSaveTime_) < static_cast<double>(interval)) return;
+    vhChar errorBuffer[VH_ERROR_BUFFER_UNITS] = {};
+    // saveDB hands its failure to the host's warning; the debugger output keeps it as well. The
+    // save is tried again at the next check.
+    if (saveDB(joinDocumentPath(folder_, fileName_), errorBuffer)) {
+      lastSaveTime_ = current;
+    } else {
+      OutputDebugStringW((OdString(u"autoSave: ") + OdString(errorBuffer)).c_str());
+    }
+  } catch (const OdError& error) {
+    VhCadEngine::instance().reportHostError(OdString(u"autoSave: ") + error.description(), nullptr);
+    OutputDebugStringW((OdString(u"autoSave: ") + error.description()).c_str());
+  }
+}

@@ -1,0 +1,269 @@
+// The document's drawing: created, read or recovered, prepared, replaced, saved, exported as STL,
+// and the clean-up of background files whose level or reference is gone.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "document/document_path.h"
+#include "document/vh_base_db_database.h"
+#include "document/vh_doc_base.h"
+#include "engine/cad_settings_placement.h"
+#include "engine/host_boundary.h"
+#include "engine/vh_cad_engine.h"
+#include "od/db/OdDbAuditInfo.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbSymUtil.h"
+#include "od/db/OdDbViewportTableRecord.h"
+#include "od/ed/OdDbSelectionSet.h"
+#include "od/rx/OdRxDynamicLinker.h"
+#include "views/vh_view_base.h"
+
+namespace {
+constexpr char16_t kWorkingSelectionKey[] = u"VhDocBase_workingSelectionSet";
+constexpr char16_t kMainViewName[] = u"[VhMainWindow]";
+constexpr char16_t kBackgroundFolder[] = u"VhBackgrounds";
+constexpr char16_t kBackgroundExtension[] = u".bkgr";
+constexpr char16_t kLevelMarker[] = u"VHLevel";
+constexpr char16_t kReferenceMarker[] = u"_VHRefObj";
+// The drawing file format version the saves write.
+constexpr int kDxfPrecision = 16;
+
+// Recovery of a damaged drawing keeps what is sound and says nothing about the rest.
+class VhAuditInfo : public OdDbAuditInfo {
+public:
+  void printInfo(const OdString&) override {}
+  void printError(const OdString&, const OdString&, const OdString&, const OdString&) override {}
+};
+
+// Takes the document off its database's reactors and undo recording for a scope (a save must
+// neither mark the drawing modified nor record undo).
+class QuietDatabase {
+public:
+  QuietDatabase(OdDbDatabase* pDb, OdDbDatabaseReactor* reactor) : pDb_(pDb), reactor_(reactor) {
+    pDb_->removeReactor(reactor_);
+    pDb_->disableUndoRecording(true);
+  }
+  ~QuietDatabase() {
+    pDb_->disableUndoRecording(false);
+    pDb_->addReactor(reactor_);
+  }
+  QuietDatabase(const QuietDatabase&) = delete;
+  QuietDatabase& operator=(const QuietDatabase&) = delete;
+
+private:
+  OdDbDatabase* pDb_;
+  OdDbDatabaseReactor* reactor_;
+};
+
+void renameViewport(const OdDbObjectId& id, const OdString& name) {
+  if (id.isNull()) return;
+  OdDbViewportTableRecordPtr record = id.safeOpenObject(OdDb::kForWrite);
+  record->setName(name);
+}
+
+// The leading decimal digits of a text as a 32-bit number; false without any digit.
+bool leadingNumber(const std::u16string& text, std::uint64_t& out) {
+  std::string digits;
+  for (const char16_t c : text) {
+    if (c < u'0' || c > u'9') break;
+    digits += static_cast<char>(c);
+  }
+  if (digits.empty()) return false;
+  out = static_cast<std::uint32_t>(std::strtoull(digits.c_str(), nullptr, 10));
+  return true;
+}
+
+bool objectIsLive(OdDbDatabase* db, std::uint64_t handle) {
+  const OdDbObjectId id = db->getOdDbObjectId(OdDbHandle(handle));
+  if (id.isNull()) return false;
+  OdDbObjectPtr object = id.openObject();
+  return !object.isNull() && !object->isErased();
+}
+}  // namespace
+
+bool VhDocBase::closeDatabase() {
+  if (!database_) return true;
+  cleanupBackgroundFiles();
+  database_->removeReactor(this);
+  database_.release();
+  settingsId_ = OdDbObjectId();
+  return true;
+}
+
+void VhDocBase::afterDatabaseLoaded() {
+  createTextStyle();
+  createLinetypes();
+  createDimStyle();
+  checkLoadedDatabase();
+}
+
+void VhDocBase::checkLoadedDatabase() {
+  settingsId_ = ensureCadSettings(database_.get());
+  if (settingsId_.isNull()) raiseHostError("strVhCadErrDatabaseInitializationFailed");
+}
+
+void VhDocBase::createCommandContext() {
+  commandContext_.release();
+  commandContext_ = ExDbCommandContext::createObject(this, database_.get());
+  OdRxObjectPtr stored = commandContext_.isNull() ? OdRxObjectPtr()
+                                                  : commandContext_->arbitraryData(OdString(kWorkingSelectionKey));
+  OdDbSelectionSetPtr selection;
+  if (!stored.isNull()) {
+    selection = stored;  // another class raises the wrong-class error
+  } else if (!commandContext_.isNull()) {
+    selection = OdDbSelectionSet::createObject(database_.get());
+    commandContext_->setArbitraryData(OdString(kWorkingSelectionKey), selection.get());
+  }
+  if (commandContext_.isNull() || selection.isNull()) raiseHostError("strVhCadErrCmdContextInitializationFailed");
+}
+
+void VhDocBase::readOrRecover(const OdString& path) {
+  VhCadEngine& engine = VhCadEngine::instance();
+  engine.setPendingDatabaseClass(databaseClass());
+  VhBaseDbDatabase::setPendingDocument(this);
+  try {
+    database_ = engine.readFile(path, true, false, Oda::kShareDenyNo, OdString());
+  } catch (const OdError&) {
+    // A drawing the reader refuses goes to the recovery below.
+    database_.release();
+  }
+  if (!database_) {
+    VhBaseDbDatabase::setPendingDocument(this);
+    OdStreamBufPtr stream = engine.createFile(path, Oda::kFileRead, Oda::kShareDenyNo, Oda::kOpenExisting);
+    VhAuditInfo audit;
+    try {
+      database_ = engine.recoverFile(stream.get(), &audit, OdString());
+    } catch (const OdError&) {
+      database_.release();
+    }
+  }
+  VhBaseDbDatabase::setPendingDocument(nullptr);
+  if (!database_) raiseHostError("strVhCadErrDatabaseLoadingFailed");
+}
+
+void VhDocBase::initDocument(const OdString& path) {
+  const DocumentPath parts = splitDocumentPath(path);
+  if (parts.hasSeparator) {
+    folder_ = parts.folder;
+    fileName_ = parts.fileName;
+  }
+  if (!closeDatabase()) raiseHostError("strVhCadErrDatabaseResetFailed");
+  VhCadEngine& engine = VhCadEngine::instance();
+  if (path.isEmpty() || !engine.accessFile(path, Oda::kFileRead)) {
+    engine.setPendingDatabaseClass(databaseClass());
+    VhBaseDbDatabase::setPendingDocument(this);
+    database_ = engine.createDatabase(true, OdDb::kMetric);
+    VhBaseDbDatabase::setPendingDocument(nullptr);
+    if (!database_) raiseHostError("strVhCadErrDatabaseCreationFailed");
+  } else {
+    readOrRecover(path);
+  }
+  convertLegacyRoofs();
+  createCommandContext();
+  afterDatabaseLoaded();
+  // Preparing the drawing is no step of the user's: undo must not take the styles away again.
+  database_->clearUndoHistory();
+}
+
+void VhDocBase::rebindViews() {
+  for (VhViewBase* view : views_) {
+    view->setDatabase(database_.get());
+    const OdDbObjectId viewportId = getViewportForView(view->name());
+    OdString errorText;
+    if (!view->initDevice(viewportId, errorText, true)) throw OdError(errorText);
+    attachViewControls(view);
+    view->refresh();
+  }
+  if (VhViewBase* active = getActiveView()) setEditView(active);
+}
+
+bool VhDocBase::openDatabase(const OdString& path, vhChar* errorBuffer) {
+  return ExportGuard::withPrefix("vhOpenDB: ", errorBuffer).run(false, [&] {
+    for (VhViewBase* view : views_) {
+      view->detachControls();
+      view->setDatabase(nullptr);
+    }
+    editAids_.refreshGrips();
+    initDocument(path);
+    rebindViews();
+    resetModifiedState();
+    return true;
+  });
+}
+
+bool VhDocBase::saveDB(const OdString& path, vhChar* errorBuffer) {
+  return ExportGuard::withPrefix("saveDB: ", errorBuffer).run(false, [&] {
+    if (!database_) raiseHostError("strVhCadErrInvalidDatabase");
+    QuietDatabase quiet(database_.get(), this);
+    // Views other than the plan view keep their camera in a viewport record named after them in
+    // the file; in memory every record in use keeps the active-viewport name, also when the
+    // write fails.
+    OdDbObjectIdArray renamed;
+    struct RenameBack {
+      OdDbObjectIdArray& ids;
+      ~RenameBack() {
+        for (const OdDbObjectId& id : ids) {
+          try {
+            renameViewport(id, OdDbSymUtil::viewportActiveNameStr());
+          } catch (...) {
+            // The write already has its outcome; a record left under its view's name is still
+            // found again when the view is attached.
+          }
+        }
+      }
+    } renameBack{renamed};
+    for (VhViewBase* view : views_) {
+      if (view->name() == OdString(kMainViewName) || view->viewportId().isNull()) continue;
+      view->syncViewportFromGsView();
+      renameViewport(view->viewportId(), view->name());
+      renamed.push_back(view->viewportId());
+    }
+    database_->closeInput();
+    // Written beside the target and renamed over it once complete: a failed save keeps the
+    // previous file.
+    database_->writeFile(path, OdDb::kDwg, OdDb::kDHL_1032, false, kDxfPrecision);
+    return true;
+  });
+}
+
+bool VhDocBase::exportSTL(const OdString& path, vhChar* errorBuffer) {
+  (void)path;  // written by the export module, which this machine does not have
+  return ExportGuard::withPrefix("exportSTL: ", errorBuffer).run(false, [&] {
+    if (!database_) raiseHostError("strVhCadErrInvalidDatabase");
+    OdRxModulePtr module = odrxDynamicLinker()->loadModule(OdString(u"TD_STLExport"), true);
+    // Without the export module there is nothing to write with; no file is created.
+    if (module.isNull()) throw OdError(eNotApplicable, OdString(u"The STL export module is not available"));
+    throw OdError(eNotImplementedYet, OdString(u"The STL export module has no export entry"));
+    return false;
+  });
+}
+
+void VhDocBase::cleanupBackgroundFiles() {
+  if (folder_.isEmpty() || !database_) return;
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path dir = fs::path(joinDocumentPath(folder_, OdString(kBackgroundFolder)).str());
+  if (!fs::is_directory(dir, ec)) return;
+  try {
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      if (it->is_directory(ec)) continue;
+      const std::u16string name = it->path().filename().u16string();
+      if (it->path().extension().u16string() != kBackgroundExtension) continue;
+      const std::size_t l = name.find(kLevelMarker);
+      const std::size_t r = name.find(kReferenceMarker);
+      const std::size_t e = name.find(kBackgroundExtension);
+      constexpr std::size_t kLevelMarkerLength = 7;
+      constexpr std::size_t kReferenceMarkerLength = 9;
+      if (l == std::u16string::npos || r == std::u16string::npos || e == std::u16string::npos) continue;
+      if (!(l + kLevelMarkerLength < r && r + kReferenceMarkerLength < e)) continue;
+      std::uint64_t level = 0, reference = 0;
+      const bool readable = leadingNumber(name.substr(l + kLevelMarkerLength), level) &&
+                            leadingNumber(name.substr(r + kReferenceMarkerLength), reference);
+      if (!readable || !objectIsLive(database_.get(), level) || !objectIsLive(database_.get(), reference))
+        fs::remove(it->path(), ec);
+    }
+  } catch (...) {
+    // The clean-up is a courtesy: a scan that fails ends quietly and loses nothing.
+  }
+}

@@ -1,0 +1,196 @@
+#include "input/vh_edit_aids.h"
+
+#include <cmath>
+
+#include "document/vh_doc_base.h"
+#include "engine/vh_cad_settings.h"
+#include "od/base/OdError.h"
+#include "od/db/OdDbEntity.h"
+#include "od/ed/OdDbCommandContext.h"
+#include "od/ed/OdDbSelectionSet.h"
+#include "od/ed/OdEdInputTracker.h"
+#include "od/gs/OdGsLayoutHelper.h"
+#include "od/gs/OdGsModel.h"
+#include "views/vh_view_base.h"
+
+namespace {
+
+// Shows every entity of the set selected or unselected; answers whether any could be opened.
+bool showSelected(const OdDbSelectionSet* selection, bool selected) {
+  if (selection == nullptr) return false;
+  bool opened = false;
+  for (const OdDbObjectId& id : selection->objectIdArray()) {
+    OdDbObjectPtr obj = id.openObject(OdDb::kForRead);
+    if (obj.isNull()) continue;  // erased since it was selected
+    OdDbEntityPtr entity = OdDbEntity::cast(obj.get());
+    if (entity.isNull()) throw OdError(eNotThatKindOfClass);
+    opened = true;
+    entity->highlight(selected);
+  }
+  return opened;
+}
+
+OdDbDatabase* contextDatabase(OdDbCommandContext* context) {
+  OdRxObject* base = context->baseDatabase();
+  return OdDbDatabase::cast(base).get();
+}
+
+}  // namespace
+
+OdDbSelectionSetPtr getWorkingSelectionSet(OdDbCommandContext* context) {
+  if (context == nullptr) return OdDbSelectionSetPtr();
+  OdRxObjectPtr stored = context->arbitraryData(OdString(kVhWorkingSelectionKey));
+  if (!stored.isNull()) {
+    // The language's cast holds whether or not the editor's runtime classes are registered.
+    auto* set = dynamic_cast<OdDbSelectionSet*>(stored.get());
+    if (set == nullptr) throw OdError(eNotThatKindOfClass);
+    return OdDbSelectionSetPtr(set);
+  }
+  OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(contextDatabase(context));
+  context->setArbitraryData(OdString(kVhWorkingSelectionKey), set.get());
+  return set;
+}
+
+void setWorkingSelectionSet(OdDbCommandContext* context, OdDbSelectionSet* selection) {
+  if (context == nullptr) return;
+  context->setArbitraryData(OdString(kVhWorkingSelectionKey), selection);
+}
+
+VhEditAids::VhEditAids() = default;
+
+VhEditAids::~VhEditAids() {
+  overlayModel_.release();
+  device_ = nullptr;
+}
+
+OdGsModel* VhEditAids::overlayModel() const { return overlayModel_.get(); }
+
+void VhEditAids::attachView(VhDocBase* document, VhViewBase* view, OdDbCommandContext* context) {
+  document_ = document;
+  view_ = view;
+  context_ = context;
+  device_ = view != nullptr ? view->device() : nullptr;
+  gsView_ = view != nullptr ? view->activeGsView() : nullptr;
+  if (device_ != nullptr) {
+    overlayModel_ = device_->createModel();
+    if (!overlayModel_.isNull()) overlayModel_->setRenderType(OdGsModel::kDirect);
+  }
+  VhCadSettingsPtr settings = openSettings(false);
+  orthoCache_ = !settings.isNull() && settings->isOrthoOn();
+}
+
+void VhEditAids::refreshGrips() {
+  if (context_ != nullptr) {
+    try {
+      // The grips follow the working selection; an empty set leaves none behind.
+      OdDbSelectionSetPtr set = getWorkingSelectionSet(context_);
+      if (!set.isNull()) {
+        OdDbSelectionSetPtr empty = OdDbSelectionSet::createObject(contextDatabase(context_));
+        setWorkingSelectionSet(context_, empty.get());
+      }
+    } catch (const OdError&) {
+      // A context whose store holds something foreign keeps it; the aids let go all the same.
+    }
+  }
+  snapAwareTracker_ = nullptr;
+  document_ = nullptr;
+  view_ = nullptr;
+  device_ = nullptr;
+  gsView_ = nullptr;
+  context_ = nullptr;
+  overlayModel_.release();
+}
+
+VhCadSettingsPtr VhEditAids::openSettings(bool forWrite) const {
+  if (document_ == nullptr || document_->settingsId().isNull()) return VhCadSettingsPtr();
+  OdDbObjectPtr obj = document_->settingsId().openObject(forWrite ? OdDb::kForWrite : OdDb::kForRead);
+  if (obj.isNull()) return VhCadSettingsPtr();
+  VhCadSettingsPtr settings = VhCadSettings::cast(obj.get());
+  if (settings.isNull()) throw OdError(eNotThatKindOfClass);
+  return settings;
+}
+
+bool VhEditAids::isOrthoOn() const {
+  VhCadSettingsPtr s = openSettings(false);
+  return !s.isNull() && s->isOrthoOn();
+}
+
+bool VhEditAids::isOSnapOn() const {
+  VhCadSettingsPtr s = openSettings(false);
+  return !s.isNull() && s->isOSnapOn();
+}
+
+bool VhEditAids::isOTrackOn() const {
+  VhCadSettingsPtr s = openSettings(false);
+  return !s.isNull() && s->isOTrackOn();
+}
+
+void VhEditAids::setOrthoOn(std::int32_t on) {
+  const bool value = (on & 0xFF) != 0;
+  VhCadSettingsPtr s = openSettings(true);
+  if (!s.isNull()) s->setOrthoOn(value);
+  orthoCache_ = value;
+}
+
+void VhEditAids::setWallAdvancedSnapOn(std::int32_t on) {
+  VhCadSettingsPtr s = openSettings(true);
+  if (!s.isNull()) s->setOTrackOn((on & 0xFF) != 0);
+}
+
+bool VhEditAids::constrainPoint(OdGePoint3d& point, const OdGePoint3d* basePoint, int options) {
+  (void)options;  // grid snap, object snap and tracking come with their own managers
+  const OdGePoint3d original = point;
+  if (basePoint != nullptr && isOrthoOn()) {
+    // The larger of the two deltas survives; equal deltas keep the base's x (vertical line).
+    const OdGeVector3d d = point - *basePoint;
+    if (std::fabs(d.x) > std::fabs(d.y)) point.y = basePoint->y;
+    else point.x = basePoint->x;
+  }
+  return !point.isEqualTo(original);
+}
+
+bool VhEditAids::leftClick(std::int32_t buttonState, std::int32_t x, std::int32_t y, std::uint8_t shift,
+                           std::uint8_t control) {
+  (void)x, (void)y, (void)shift, (void)control;
+  // Picking and grips come with the selection subsystem; the right button already deselects.
+  if (buttonState != 3) return buttonState != 1;
+  try {
+    clearWorkingSelection();
+  } catch (const OdError&) {
+    return false;
+  }
+  return true;
+}
+
+void VhEditAids::beginPointInput(OdGsView* gsView, OdEdInputTracker* tracker) {
+  (void)gsView;
+  // No tracker offers snap points of its own until object snap exists.
+  (void)tracker;
+  snapAwareTracker_ = nullptr;
+}
+
+void VhEditAids::endPointInput(OdGsView* gsView) {
+  (void)gsView;
+  snapAwareTracker_ = nullptr;
+}
+
+void VhEditAids::setWorkingSelection(OdSelectionSet* selection) {
+  if (context_ == nullptr) return;
+  OdDbSelectionSetPtr current = getWorkingSelectionSet(context_);
+  showSelected(current.get(), false);
+  auto* next = dynamic_cast<OdDbSelectionSet*>(selection);
+  if (selection != nullptr && next == nullptr) throw OdError(eNotThatKindOfClass);
+  OdDbSelectionSetPtr stored = next != nullptr ? OdDbSelectionSetPtr(next)
+                                               : OdDbSelectionSet::createObject(contextDatabase(context_));
+  setWorkingSelectionSet(context_, stored.get());
+  showSelected(stored.get(), true);
+}
+
+bool VhEditAids::clearWorkingSelection() {
+  if (context_ == nullptr) return false;
+  OdDbSelectionSetPtr current = getWorkingSelectionSet(context_);
+  const bool opened = showSelected(current.get(), false);
+  OdDbSelectionSetPtr empty = OdDbSelectionSet::createObject(contextDatabase(context_));
+  setWorkingSelectionSet(context_, empty.get());
+  return opened;
+}

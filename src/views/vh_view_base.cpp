@@ -1,0 +1,408 @@
+#include "views/vh_view_base.h"
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "document/vh_doc_base.h"
+#include "engine/host_boundary.h"
+#include "engine/vh_cad_engine.h"
+#include "engine/vh_cad_settings.h"
+#include "od/base/OdError.h"
+#include "od/db/OdDbDatabase.h"
+#include "od/db/OdDbObject.h"
+#include "od/ed/OdEdCancel.h"
+#include "od/gs/OdAbstractViewPE.h"
+#include "od/gs/OdDbAbstractViewportData.h"
+#include "od/gs/OdDbGsManager.h"
+#include "od/gs/OdGsClientViewInfo.h"
+#include "od/gs/OdGsModel.h"
+#include "od/gs/OdGsModule.h"
+#include "od/gs/OdGsPalette.h"
+#include "od/gs/OdGsView.h"
+#include "od/rx/OdRxVariantValue.h"
+
+namespace {
+
+constexpr int kPaletteSize = 256;
+// Palette entry and width of the borders between the views of one layout.
+constexpr OdUInt32 kViewportBorderColor = 7;
+constexpr int kViewportBorderWidth = 1;
+// The grid frequency answered when the view shows no viewport record.
+constexpr std::uint16_t kDefaultGridMajorFrequency = 5;
+
+ODCOLORREF deviceColor(std::uint32_t colorWord) { return colorWord & 0x00FFFFFF; }
+
+// Sets a device property only where the device knows it.
+void setIfPresent(OdRxDictionary& props, const char* name, const OdRxObjectPtr& value) {
+  if (props.has(OdString(name))) props.putAt(OdString(name), value.get());
+}
+
+OdDbObjectId viewportObjectOf(const OdGsView* gsView) {
+  if (gsView == nullptr) return OdDbObjectId();
+  OdGsClientViewInfo info;
+  gsView->clientViewInfo(info);
+  return OdDbObjectId(info.viewportObjectId);
+}
+
+// The CAD settings of the document, open as asked; null when the drawing has none.
+VhCadSettingsPtr openSettings(const VhDocBase* doc, OdDb::OpenMode mode) {
+  if (doc == nullptr || doc->settingsId().isNull()) return VhCadSettingsPtr();
+  return VhCadSettings::cast(doc->settingsId().openObject(mode).get());
+}
+
+// Device pixels to eye coordinates on the plane through the target.
+OdGePoint3d deviceToEye(const OdGsView& gsView, double x, double y) {
+  OdGePoint3d p(x, y, 0.0);
+  const OdGeMatrix3d projection = gsView.projectionMatrix();
+  if (gsView.isPerspective()) p.z = projection(2, 3);
+  p = odgsTransformProjective((gsView.screenMatrix() * projection).inverse(), p);
+  return p;
+}
+
+}  // namespace
+
+VhViewBase::VhViewBase(VhDocBase* document, const vhViewData& record) : document_(document), record_(record) {}
+
+VhViewBase::~VhViewBase() {
+  try {
+    detachControls();
+  } catch (...) {
+    // A view being deleted has nobody left to report to.
+  }
+  device_.release();
+  setDatabase(nullptr);
+}
+
+OdString VhViewBase::name() const {
+  std::size_t n = 0;
+  while (n < std::size(record_.name) && record_.name[n] != 0) ++n;
+  return OdString(std::u16string(record_.name, n));
+}
+
+OdGsDevicePtr VhViewBase::createDevice() {
+  OdGsModule* module = OdGsModule::cast(VhCadEngine::instance().gsModule().get()).get();
+  if (module == nullptr) return OdGsDevicePtr();
+  return module->createDevice();
+}
+
+bool VhViewBase::initDevice(OdDbObjectId viewportId, OdString& errorText, bool withControls) {
+  try {
+    OdGsDevicePtr device = createDevice();
+    if (device.isNull()) raiseHostError("strVhCadErrDeviceNotCreated");
+
+    OdRxDictionaryPtr props = device->properties();
+    if (!props.isNull()) {
+      setIfPresent(*props, "WindowHWND", OdRxVariantValue(OdInt64(reinterpret_cast<std::intptr_t>(record_.hwnd))));
+      setIfPresent(*props, "WindowHDC", OdRxVariantValue(OdInt64(reinterpret_cast<std::intptr_t>(record_.hdc))));
+      setIfPresent(*props, "DoubleBufferEnabled", OdRxVariantValue(true));
+      setIfPresent(*props, "DiscardBackFaces", OdRxVariantValue(true));
+      setIfPresent(*props, "BlocksCache", OdRxVariantValue(true));
+      setIfPresent(*props, "DynamicSubEntHlt", OdRxVariantValue(true));
+      setIfPresent(*props, "EnableMultithread", OdRxVariantValue(true));
+      setIfPresent(*props, "MaxRegenThreads", OdRxVariantValue(OdUInt16(kVhMaxRegenThreads)));
+      setIfPresent(*props, "UseOverlays", OdRxVariantValue(true));
+      setIfPresent(*props, "UseVisualStyles", OdRxVariantValue(false));
+    }
+
+    setContextualColorsManagement(true);
+    setTtfPolyDrawMode(true);
+    enableGsModel(true);
+
+    device_ = OdDbGsManager::setupActiveLayoutViews(device.get(), this);
+    // The helper shows exactly this view's viewport: every other layout view goes.
+    for (int i = device_->numViews() - 1; i >= 0; --i) {
+      if (viewportObjectOf(device_->viewAt(i)) != viewportId) device_->eraseView(i);
+    }
+    viewportId_ = viewportId;
+
+    applyDeviceColors(getBackColor());
+    device_->onSize(outputRect_);
+    createControls(withControls);
+    return true;
+  } catch (const OdError& error) {
+    errorText += OdString("InitDevice: ");
+    errorText += error.description();
+  } catch (...) {
+    errorText += OdString("InitDevice: ");
+    errorText += hostText("strVhCadErrUndefinedError");
+  }
+  return false;
+}
+
+void VhViewBase::createControls(bool withControls) {
+  (void)withControls;
+  if (activeGsView() == nullptr) raiseHostError("strVhCadErrNoViewActive");
+}
+
+void VhViewBase::detachControls() { device_.release(); }
+
+void VhViewBase::setInputTracker(OdEdInputTracker* tracker) { (void)tracker; }
+
+void VhViewBase::zoomExtents() {}
+
+void VhViewBase::onKeyDown(std::int16_t key, std::uint64_t value1, std::uint64_t value2, std::uint8_t flag) {
+  (void)key, (void)value1, (void)value2, (void)flag;
+}
+
+void VhViewBase::onMouseBtnDown(std::int16_t button, std::int32_t x, std::int32_t y, std::uint8_t shift,
+                                std::uint8_t control) {
+  (void)shift, (void)control;
+  pressedButton_ = button;
+  lastX_ = x;
+  lastY_ = y;
+}
+
+void VhViewBase::onMouseBtnUp(std::int16_t button, std::int32_t x, std::int32_t y) {
+  (void)button, (void)x, (void)y;
+  pressedButton_ = 0;
+  if (document_ != nullptr) document_->autoSave();
+}
+
+void VhViewBase::onMouseMove(std::int32_t x, std::int32_t y) { (void)x, (void)y; }
+
+void VhViewBase::onMouseWheel(std::int32_t delta, std::int32_t x, std::int32_t y) {
+  OdGsView* gsView = activeGsView();
+  if (gsView == nullptr) return;
+  // The centre of the view in pixels: the cursor's point is brought there, zoomed about, and
+  // moved back, so the world point under the cursor stays under it.
+  OdGePoint3d centre;
+  if (gsView->isPerspective() && gsView->mode() == OdGsView::k2DOptimized)
+    centre = gsView->screenMatrix() * OdGePoint3d(0.5, 0.5, 0.0);
+  else
+    centre = odgsTransformProjective(gsView->worldToDeviceMatrix(), gsView->position());
+  const double cx = std::floor(centre.x + 0.5), cy = std::floor(centre.y + 0.5);
+  const double dx = x - cx, dy = y - cy;
+  panByPixels(-dx, -dy);
+  gsView->zoom(delta > 0 ? kVhWheelZoomIn : kVhWheelZoomOut);
+  panByPixels(dx, dy);
+  syncViewportFromGsView();
+  refresh();
+}
+
+bool VhViewBase::needsRegen(OdGsView* gsView) const {
+  if (gsView == nullptr || gsView->device() == nullptr) return false;
+  OdRxDictionaryPtr props = gsView->device()->properties();
+  if (props.isNull() || !props->has(OdString("RegenCoef"))) return false;
+  OdRxObjectPtr value = props->getAt(OdString("RegenCoef"));
+  const OdRxVariant* v = OdRxVariant::cast(value.get()).get();
+  return v != nullptr && v->varType() == OdRxVariant::kDouble && v->getDouble() > 1.0;
+}
+
+void VhViewBase::refresh() {
+  if (device_.isNull()) return;
+  try {
+    if (needsRegen(activeGsView())) regen();
+    device_->update();
+  } catch (const OdEdCancel&) {
+  } catch (const OdError&) {
+  } catch (...) {
+    // A view that cannot be drawn now stays as it was; the next refresh tries again.
+  }
+}
+
+void VhViewBase::invalidate() {
+  if (!device_.isNull()) device_->invalidate();
+}
+
+void VhViewBase::regen() {
+  if (device_.isNull()) return;
+  device_->invalidate();
+  if (OdGsModel* model = gsModel()) model->invalidate(OdGsModel::kInvalidateAll);
+}
+
+void VhViewBase::requestRedraw() const {
+  if (record_.redraw != nullptr) record_.redraw();
+}
+
+void VhViewBase::reportCursor(const OdGePoint3d& point) const {
+  if (record_.cursorMoved != nullptr) record_.cursorMoved(point.x, point.y, point.z);
+}
+
+void VhViewBase::resize(const OdGsDCRect& rect) {
+  if (rect.m_min.x == rect.m_max.x || rect.m_min.y == rect.m_max.y) return;
+  outputRect_ = rect;
+  if (device_.isNull()) return;
+  device_->onSize(outputRect_);
+  refresh();
+}
+
+OdGsView* VhViewBase::activeGsView() const { return device_.isNull() ? nullptr : device_->activeView(); }
+
+OdGsModel* VhViewBase::gsModel() const { return device_.isNull() ? nullptr : device_->gsModel(); }
+
+OdDbObjectId VhViewBase::activeViewportId() const { return viewportObjectOf(activeGsView()); }
+
+// --- colours
+
+std::uint32_t VhViewBase::getBackColor() const {
+  VhCadSettingsPtr settings = openSettings(document_, OdDb::kForRead);
+  const OdDbObjectId vp = activeViewportId().isNull() ? viewportId_ : activeViewportId();
+  if (settings.isNull() || !settings->hasViewSettings(vp)) return kVhDefaultBackColor;
+  return settings->viewSettings(vp).backgroundColor;
+}
+
+std::uint32_t VhViewBase::getGridMajorColor() const {
+  VhCadSettingsPtr settings = openSettings(document_, OdDb::kForRead);
+  const OdDbObjectId vp = activeViewportId().isNull() ? viewportId_ : activeViewportId();
+  if (settings.isNull() || !settings->hasViewSettings(vp)) return kVhDefaultGridMajorColor;
+  return settings->viewSettings(vp).gridMajorColor;
+}
+
+std::uint32_t VhViewBase::getGridMinorColor() const {
+  VhCadSettingsPtr settings = openSettings(document_, OdDb::kForRead);
+  const OdDbObjectId vp = activeViewportId().isNull() ? viewportId_ : activeViewportId();
+  if (settings.isNull() || !settings->hasViewSettings(vp)) return kVhDefaultGridMinorColor;
+  return settings->viewSettings(vp).gridMinorColor;
+}
+
+void VhViewBase::setBackColor(std::uint32_t color) {
+  {
+    VhCadSettingsPtr settings = openSettings(document_, OdDb::kForWrite);
+    const OdDbObjectId vp = activeViewportId().isNull() ? viewportId_ : activeViewportId();
+    if (!settings.isNull() && !vp.isNull()) settings->setBackgroundColor(vp, color);
+  }
+  applyDeviceColors(color);
+  refresh();
+  regen();
+  requestRedraw();
+}
+
+void VhViewBase::applyDeviceColors(std::uint32_t backColor) {
+  if (device_.isNull()) return;
+  const ODCOLORREF background = deviceColor(backColor);
+  std::vector<ODCOLORREF> palette(odcmAcadPalette(background), odcmAcadPalette(background) + kPaletteSize);
+  palette[0] = background;
+  device_->setLogicalPalette(palette.data(), kPaletteSize);
+  const bool paper = OdGsPaperLayoutHelper::cast(device_.get()).get() != nullptr;
+  device_->setBackgroundColor(paper ? kVhPaperBackground : background);
+  setPaletteBackground(background);
+  OdDbDatabase* db = getDatabase();
+  const int n = device_->numViews();
+  if (db != nullptr && n > 1) {
+    // The paper-space overall view (index 0 when TILEMODE is off) gets no border.
+    for (int i = db->getTILEMODE() ? 0 : 1; i < n; ++i) {
+      OdGsView* v = device_->viewAt(i);
+      v->setViewportBorderVisibility(true);
+      v->setViewportBorderProperties(kViewportBorderColor, kViewportBorderWidth);
+    }
+  }
+}
+
+// --- grid and snap
+
+namespace {
+// The viewport record under its grid and snap interface, or nulls when the view has none.
+struct ViewportData {
+  OdDbObjectPtr record;
+  OdDbAbstractViewportDataPtr pe;
+};
+
+ViewportData openViewportData(const OdDbObjectId& id) {
+  ViewportData d;
+  if (id.isNull()) return d;
+  d.record = id.openObject(OdDb::kForRead);
+  if (d.record.isNull()) return d;
+  d.pe = OdDbAbstractViewportDataPtr(d.record.get());
+  return d;
+}
+}  // namespace
+
+bool VhViewBase::getGridMode() const {
+  ViewportData d = openViewportData(activeViewportId());
+  return d.record.isNull() ? true : d.pe->isGridOn(d.record.get());
+}
+
+OdGeVector2d VhViewBase::getGridUnit() const {
+  ViewportData d = openViewportData(activeViewportId());
+  return d.record.isNull() ? OdGeVector2d(0.0, 0.0) : d.pe->gridIncrement(d.record.get());
+}
+
+std::uint16_t VhViewBase::getGridMajorFrequency() const {
+  ViewportData d = openViewportData(activeViewportId());
+  return d.record.isNull() ? kDefaultGridMajorFrequency : d.pe->gridMajor(d.record.get());
+}
+
+bool VhViewBase::getSnapMode() const {
+  ViewportData d = openViewportData(activeViewportId());
+  return d.record.isNull() ? true : d.pe->isSnapOn(d.record.get());
+}
+
+OdGeVector2d VhViewBase::getSnapUnit() const {
+  ViewportData d = openViewportData(activeViewportId());
+  return d.record.isNull() ? OdGeVector2d(0.0, 0.0) : d.pe->snapIncrement(d.record.get());
+}
+
+// --- navigation
+
+OdGePoint3d VhViewBase::screenToWorld(std::int32_t x, std::int32_t y) const {
+  const OdGsView* gsView = activeGsView();
+  if (gsView == nullptr) return OdGePoint3d(x, y, 0.0);
+  OdGePoint3d eye = deviceToEye(*gsView, x, y);
+  eye.z = 0.0;
+  OdAbstractViewPEPtr pe(gsView);
+  return pe->eyeToWorld(gsView) * eye;
+}
+
+void VhViewBase::panByPixels(double dx, double dy) {
+  OdGsView* gsView = activeGsView();
+  if (gsView == nullptr) return;
+  const OdGeMatrix3d toEye = (gsView->screenMatrix() * gsView->projectionMatrix()).inverse();
+  const OdGeVector3d v = toEye * OdGeVector3d(-dx, -dy, 0.0);
+  gsView->dolly(v);
+}
+
+void VhViewBase::syncViewportFromGsView() {
+  OdGsView* gsView = activeGsView();
+  if (gsView == nullptr) return;
+  const OdDbObjectId vpId = activeViewportId();
+  OdDbObjectPtr vp = vpId.isNull() ? OdDbObjectPtr() : vpId.openObject(OdDb::kForWrite);
+  if (vp.isNull()) return;
+  OdAbstractViewPEPtr vpPe(vp.get());
+
+  const OdGePoint3d target = gsView->target();
+  OdGeVector3d dir = gsView->position() - target;
+  const OdGeVector3d up = gsView->upVector();
+  const double w = gsView->fieldWidth(), h = gsView->fieldHeight();
+  const bool perspective = gsView->isPerspective();
+  const double lens = gsView->lensLength();
+  if (dir.isZeroLength()) {
+    dir = gsView->viewingMatrix().inverse() * OdGeVector3d::kZAxis;
+    if (dir.isZeroLength()) dir = OdGeVector3d::kZAxis;
+  }
+  dir.normalize();
+
+  const OdGePoint3d vpTarget = vpPe->target(vp.get());
+  const OdGeVector3d vpDir = vpPe->direction(vp.get()).normal();
+  const OdGeVector3d vpUp = vpPe->upVector(vp.get());
+  const bool vpPerspective = vpPe->isPerspective(vp.get());
+  const bool same = vpTarget.isEqualTo(target) && vpDir.isEqualTo(dir) && vpUp.isEqualTo(up) &&
+                    std::fabs(vpPe->fieldWidth(vp.get()) - w) <= kVhCameraFieldTol &&
+                    std::fabs(vpPe->fieldHeight(vp.get()) - h) <= kVhCameraFieldTol &&
+                    std::fabs(vpPe->lensLength(vp.get()) - lens) <= kVhCameraFieldTol && vpPerspective == perspective;
+  if (!same) {
+    OdGeVector2d offset(0.0, 0.0);
+    if (vpDir.isEqualTo(dir) && vpUp.isEqualTo(up) && !perspective && !vpPerspective) {
+      // A pan of a parallel view keeps the record's target; the offset says where the view's
+      // centre (the graphics view's target) now sits from it. The graphics view was set up with
+      // the old offset already applied, so adding it again would move the view on reopening.
+      const OdGeVector3d s = up.crossProduct(dir).normal();
+      const OdGeVector3d moved = target - vpTarget;
+      offset.set(moved.dotProduct(s), moved.dotProduct(up));
+      vpPe->setView(vp.get(), vpTarget, dir, up, w, h, perspective, offset);
+    } else {
+      vpPe->setView(vp.get(), target, dir, up, w, h, perspective, offset);
+    }
+    vpPe->setLensLength(vp.get(), lens);
+    if (needsRegen(gsView)) {
+      regen();
+      requestRedraw();
+    }
+  }
+  const OdGsView::RenderMode mode = gsView->mode();
+  const OdGsView::RenderMode stored =
+      (mode >= OdGsView::kWireframe && mode <= OdGsView::kGouraudShadedWithWireframe) ? mode : OdGsView::k2DOptimized;
+  if (vpPe->renderMode(vp.get()) != stored) vpPe->setRenderMode(vp.get(), stored);
+  if (gsView->visualStyle() != nullptr && gsView->visualStyle() != vpPe->visualStyle(vp.get()))
+    vpPe->setVisualStyle(vp.get(), gsView->visualStyle());
+}

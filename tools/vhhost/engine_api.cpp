@@ -1,0 +1,51 @@
+#include "engine_api.h"
+
+#include <dlfcn.h>
+
+namespace vhhost {
+
+template <typename F>
+void EngineApi::bindOne(F& slot, const char* name) {
+  // Binding by name keeps the host free of link-time ties to functions the engine does not export
+  // yet: the step that needs one reports it missing instead.
+  void* symbol = dlsym(RTLD_DEFAULT, name);
+  slot = reinterpret_cast<F>(symbol);
+  if (!symbol) missing_.emplace_back(name);
+}
+
+void EngineApi::bind() {
+  missing_.clear();
+  bindOne(initializeCAD, "vhInitializeCAD");
+  bindOne(terminateCAD, "vhTerminateCAD");
+  bindOne(createDocBase, "vhCreateDocBase");
+  bindOne(destroyDocument, "vhDestroyDocument");
+  bindOne(setDocumentCallbacks, "vhSetDocumentCallbacks");
+  bindOne(openDB, "vhOpenDB");
+  bindOne(saveDB, "vhSaveDB");
+  bindOne(isDBmodified, "vhIsDBmodified");
+  bindOne(freeUnmanagedMemory, "FreeUnmanagedMemory");
+  bindOne(exeCommand, "vhExeCommand");
+  bindOne(cancelCommand, "vhCancelCommand");
+  bindOne(setString, "vhSetString");
+  bindOne(getCurrPrompt, "vhGetCurrPrompt");
+  bindOne(requestIsActive, "vhRequestIsActive");
+  bindOne(undo, "vhUndo");
+  bindOne(redo, "vhRedo");
+  bindOne(getLayersList, "vhGetLayersList");
+  bindOne(changeLayerColor, "vhChangeLayerColor");
+  bindOne(switchOnOffLayer, "vhSwitchOnOffLayer");
+  bindOne(addView, "vhAddView");
+  bindOne(destroyView, "vhDestroyView");
+  bindOne(setEditView, "vhSetEditView");
+  bindOne(viewUpdate, "vhViewUpdate");
+  bindOne(viewRegen, "vhViewRegen");
+  bindOne(viewResize, "vhViewResize");
+  bindOne(zoomExtents, "vhZoomExtents");
+  bindOne(viewOnMouseBtnDown, "vhViewOnMouseBtnDown");
+  bindOne(viewOnMouseBtnUp, "vhViewOnMouseBtnUp");
+  bindOne(viewOnMouseMove, "vhViewOnMouseMove");
+  bindOne(viewOnMouseWheel, "vhViewOnMouseWheel");
+  bindOne(viewOnKeyDown, "vhViewOnKeyDown");
+}
+
+}  // namespace vhhost

@@ -1,0 +1,73 @@
+// The engine's exported functions as the host calls them, bound by name at start-up. A function
+// the engine does not export stays null, and the step that needs it reports which one is missing,
+// so the host runs the steps the engine already supports.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "vhcad/vh_document.h"
+#include "vhcad/vh_engine.h"
+#include "vhcad/vh_view.h"
+
+namespace vhhost {
+
+// One layer as the engine lists it, chained through `next`.
+using HostLayerRecord = vhLayerData;
+
+// A window rectangle as the view's resize takes it.
+struct HostRect {
+  std::int32_t left, top, right, bottom;
+};
+
+struct EngineApi {
+  // Binds every function the executable's engine exports; the missing ones stay null.
+  void bind();
+  // The names of the functions that are still null after bind.
+  const std::vector<std::string>& missing() const { return missing_; }
+
+  decltype(&::vhInitializeCAD) initializeCAD = nullptr;
+  decltype(&::vhTerminateCAD) terminateCAD = nullptr;
+  decltype(&::vhCreateDocBase) createDocBase = nullptr;
+  decltype(&::vhDestroyDocument) destroyDocument = nullptr;
+  decltype(&::vhSetDocumentCallbacks) setDocumentCallbacks = nullptr;
+  decltype(&::vhOpenDB) openDB = nullptr;
+  decltype(&::vhSaveDB) saveDB = nullptr;
+  decltype(&::vhIsDBmodified) isDBmodified = nullptr;
+  decltype(&::FreeUnmanagedMemory) freeUnmanagedMemory = nullptr;
+
+  decltype(&::vhExeCommand) exeCommand = nullptr;
+  decltype(&::vhCancelCommand) cancelCommand = nullptr;
+  decltype(&::vhSetString) setString = nullptr;
+  decltype(&::vhGetCurrPrompt) getCurrPrompt = nullptr;
+  decltype(&::vhRequestIsActive) requestIsActive = nullptr;
+  decltype(&::vhUndo) undo = nullptr;
+  decltype(&::vhRedo) redo = nullptr;
+  decltype(&::vhGetLayersList) getLayersList = nullptr;
+  decltype(&::vhChangeLayerColor) changeLayerColor = nullptr;
+  decltype(&::vhSwitchOnOffLayer) switchOnOffLayer = nullptr;
+
+  vhViewHandle (*addView)(vhDocHandle, vhViewData, std::uint64_t, vhChar*) = nullptr;
+  void (*destroyView)(vhViewHandle) = nullptr;
+  void (*setEditView)(vhViewHandle) = nullptr;
+  void (*viewUpdate)(vhViewHandle) = nullptr;
+  void (*viewRegen)(vhViewHandle) = nullptr;
+  void (*viewResize)(vhViewHandle, const HostRect*) = nullptr;
+  void (*zoomExtents)(vhViewHandle) = nullptr;
+  void (*viewOnMouseBtnDown)(vhViewHandle, std::int16_t, std::int32_t, std::int32_t, std::uint8_t,
+                             std::uint8_t) = nullptr;
+  void (*viewOnMouseBtnUp)(vhViewHandle, std::int16_t, std::int32_t, std::int32_t) = nullptr;
+  void (*viewOnMouseMove)(vhViewHandle, std::int32_t, std::int32_t) = nullptr;
+  void (*viewOnMouseWheel)(vhViewHandle, std::int32_t, std::int32_t, std::int32_t) = nullptr;
+  void (*viewOnKeyDown)(vhViewHandle, std::int16_t, std::uint64_t, std::uint64_t, std::uint8_t) = nullptr;
+
+private:
+  template <typename F>
+  void bindOne(F& slot, const char* name);
+
+  std::vector<std::string> missing_;
+};
+
+}  // namespace vhhost

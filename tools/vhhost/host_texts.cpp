@@ -1,0 +1,58 @@
+#include "host_texts.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace vhhost {
+namespace {
+
+struct HostText {
+  std::u16string_view key;
+  const char16_t* text;
+};
+
+// Sorted by key, so that a lookup is a binary search.
+constexpr HostText kTexts[] = {
+    {u"strMsgInsertRoom_Invalid", u"The room cannot be inserted here."},
+    {u"strMsgInsertRoom_Title", u"Insert room"},
+    {u"strMsgVhRoomGroupsJoins_Descr", u"The rooms cannot be linked."},
+    {u"strMsgVhRoomGroupsJoins_Title", u"Link rooms"},
+    {u"strVhCadBaseLevel", u"Base level"},
+    {u"strVhCadCommadRunning", u"Running command %s"},
+    {u"strVhCadCommandCancelled", u"Command cancelled."},
+    {u"strVhCadErrCantLoadModule", u"The module %s cannot be loaded."},
+    {u"strVhCadErrCmdContextInitializationFailed", u"The command context cannot be set up."},
+    {u"strVhCadErrDatabaseCreationFailed", u"The drawing cannot be created."},
+    {u"strVhCadErrDatabaseInitializationFailed", u"The drawing cannot be prepared."},
+    {u"strVhCadErrDatabaseLoadingFailed", u"The drawing cannot be read."},
+    {u"strVhCadErrDatabaseResetFailed", u"The previous drawing cannot be closed."},
+    {u"strVhCadErrInvalidDatabase", u"The document has no valid drawing."},
+    {u"strVhCadErrInvalidLayerId", u"The layer is not valid."},
+    {u"strVhCadErrInvalidLevelId", u"The level is not valid."},
+    {u"strVhCadErrLoadProxyEntity", u"The drawing holds an object whose class is not available."},
+    {u"strVhCadErrMemoryAllocFailed", u"Out of memory."},
+    {u"strVhCadErrNoEntityFound", u"No element found."},
+    {u"strVhCadErrNoParameters", u"The command was given no parameters."},
+    {u"strVhCadErrNoViewActive", u"No view is active."},
+    {u"strVhCadErrUndefinedError", u"Undefined error"},
+    {u"strVhCadErrUnknownCommad", u"Unknown command %s"},
+    {u"strVhCadErrVhCadEngineNotInitializes", u"The engine is not started."},
+    {u"strVhCadLayerOffDlgDescr", u"The layer is switched off. Switch it on?"},
+    {u"strVhCadMessageBoxTitle", u"Drawing"},
+    {u"strVhCadParamWallFirstPnt", u"First point of the wall:"},
+    {u"strVhCreateDoc", u"vhCreateDoc: "},
+};
+
+static_assert(std::is_sorted(std::begin(kTexts), std::end(kTexts),
+                             [](const HostText& a, const HostText& b) { return a.key < b.key; }),
+              "the table is searched by halves");
+
+}  // namespace
+
+const char16_t* hostText(std::u16string_view key) {
+  const auto it = std::lower_bound(std::begin(kTexts), std::end(kTexts), key,
+                                   [](const HostText& entry, std::u16string_view k) { return entry.key < k; });
+  return it != std::end(kTexts) && it->key == key ? it->text : nullptr;
+}
+
+}  // namespace vhhost

@@ -1,0 +1,318 @@
+#include "scenario.h"
+
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace vhhost {
+namespace {
+
+using Words = std::vector<std::string>;
+
+// Why a step's words are wrong; empty when they are right.
+using Check = std::string (*)(const Words& words);
+
+struct StepKind {
+  const char* verb;
+  bool input;
+  Check check;
+  const char* usage;
+};
+
+bool oneOf(const std::string& word, std::initializer_list<const char*> choices) {
+  for (const char* c : choices)
+    if (word == c) return true;
+  return false;
+}
+
+bool isInteger(const std::string& word, long long low, long long high) {
+  long long v = 0;
+  return parseInteger(word, v) && v >= low && v <= high;
+}
+
+bool isNumber(const std::string& word) {
+  double v = 0;
+  return parseNumber(word, v);
+}
+
+constexpr long long kMaxPixel = 16384;  // the largest window side the platform makes
+
+std::string countIs(const Words& w, std::size_t low, std::size_t high) {
+  if (w.size() < low || w.size() > high) return "wrong number of arguments";
+  return {};
+}
+
+std::string noArgs(const Words& w) { return countIs(w, 0, 0); }
+std::string optionalPath(const Words& w) { return countIs(w, 0, 1); }
+std::string onePath(const Words& w) { return countIs(w, 1, 1); }
+std::string anyText(const Words&) { return {}; }
+
+std::string viewName(const std::string& word) {
+  return oneOf(word, {"plan", "3d"}) ? std::string() : "the view is \"plan\" or \"3d\", not \"" + word + "\"";
+}
+
+std::string startArgs(const Words& w) {
+  if (auto e = countIs(w, 0, 1); !e.empty()) return e;
+  if (w.size() == 1 && !isInteger(w[0], 0, 255)) return "the render type is a byte (0 to 255)";
+  return {};
+}
+
+std::string viewAndSize(const Words& w) {
+  if (auto e = countIs(w, 3, 3); !e.empty()) return e;
+  if (auto e = viewName(w[0]); !e.empty()) return e;
+  if (!isInteger(w[1], 1, kMaxPixel) || !isInteger(w[2], 1, kMaxPixel))
+    return "width and height are whole pixels from 1 to 16384";
+  return {};
+}
+
+std::string oneView(const Words& w) {
+  if (auto e = countIs(w, 1, 1); !e.empty()) return e;
+  return viewName(w[0]);
+}
+
+std::string optionalView(const Words& w) {
+  if (auto e = countIs(w, 0, 1); !e.empty()) return e;
+  return w.empty() ? std::string() : viewName(w[0]);
+}
+
+std::string viewAndPath(const Words& w) {
+  if (auto e = countIs(w, 2, 2); !e.empty()) return e;
+  return viewName(w[0]);
+}
+
+// A position: "px X Y" in window pixels or "X Y" in drawing units.
+std::string point(const Words& w, std::size_t at) {
+  if (w.size() == at + 3 && w[at] == "px") {
+    if (!isInteger(w[at + 1], -kMaxPixel, kMaxPixel) || !isInteger(w[at + 2], -kMaxPixel, kMaxPixel))
+      return "pixel coordinates are whole numbers";
+    return {};
+  }
+  if (w.size() == at + 2) {
+    if (!isNumber(w[at]) || !isNumber(w[at + 1])) return "drawing coordinates are two numbers";
+    return {};
+  }
+  return "expected \"X Y\" (drawing units) or \"px X Y\" (window pixels)";
+}
+
+std::string pointArgs(const Words& w) { return point(w, 0); }
+
+std::string wheelArgs(const Words& w) {
+  if (w.empty() || !isInteger(w[0], -32768, 32767)) return "expected the wheel delta, then a position";
+  return point(w, 1);
+}
+
+std::string keyArgs(const Words& w) {
+  if (w.empty() || !oneOf(w[0], {"escape", "delete", "enter", "other"}))
+    return "the key is escape, delete, enter or \"other CODE\"";
+  if (w[0] == "other") {
+    if (w.size() != 2 || !isInteger(w[1], 0, 255)) return "\"key other\" takes a virtual-key code (0 to 255)";
+  } else if (w.size() != 1) {
+    return "wrong number of arguments";
+  }
+  return {};
+}
+
+std::string typeArgs(const Words& w) { return countIs(w, 1, 1); }
+
+std::string layerArgs(const Words& w) {
+  if (w.size() == 2 && oneOf(w[1], {"on", "off"})) return {};
+  if (w.size() == 5 && w[1] == "color") {
+    for (int i = 2; i < 5; ++i)
+      if (!isInteger(w[i], 0, 255)) return "colour parts are 0 to 255";
+    return {};
+  }
+  return "expected \"layer NAME on|off\" or \"layer NAME color R G B\"";
+}
+
+std::string answerArgs(const Words& w) {
+  if (w.size() != 1 || !oneOf(w[0], {"yes", "no", "ok"})) return "the answer is yes, no or ok";
+  return {};
+}
+
+std::string layerExpectation(const Words& w, std::size_t at) {
+  for (std::size_t i = at; i < w.size();) {
+    if (oneOf(w[i], {"on", "off"})) {
+      ++i;
+    } else if (w[i] == "color" && i + 3 < w.size() && isInteger(w[i + 1], 0, 255) &&
+               isInteger(w[i + 2], 0, 255) && isInteger(w[i + 3], 0, 255)) {
+      i += 4;
+    } else {
+      return "after the layer name: on, off or \"color R G B\"";
+    }
+  }
+  return {};
+}
+
+std::string expectArgs(const Words& w) {
+  if (w.empty()) return "expect what?";
+  const std::string& what = w[0];
+  if (what == "callback") return w.size() >= 2 ? std::string() : "expected the callback's name";
+  if (what == "no") {
+    return w.size() >= 3 && w[1] == "callback" ? std::string() : "expected \"expect no callback NAME ...\"";
+  }
+  if (what == "prompt" || what == "error") return w.size() == 2 ? std::string() : "expected one text";
+  if (what == "modified") return w.size() == 2 && oneOf(w[1], {"yes", "no"}) ? std::string() : "expected yes or no";
+  if (what == "request") {
+    return w.size() == 2 && oneOf(w[1], {"active", "idle"}) ? std::string() : "expected active or idle";
+  }
+  if (what == "layer") return w.size() >= 2 ? layerExpectation(w, 2) : "expected the layer's name";
+  if (what == "layers") return w.size() == 2 && isInteger(w[1], 0, 1 << 20) ? std::string() : "expected a count";
+  if (what == "file" || what == "png") return w.size() == 2 ? std::string() : "expected one path";
+  return "unknown expectation \"" + what + "\"";
+}
+
+const StepKind kSteps[] = {
+    {"start", false, startArgs, "start [RENDER-TYPE]          start the engine"},
+    {"stop", false, noArgs, "stop                         shut the engine down"},
+    {"new", false, optionalPath, "new [PATH]                   a document over a new drawing (PATH: where it is saved)"},
+    {"open", false, onePath, "open PATH                    open a saved drawing (into the document, or a new one)"},
+    {"close", false, noArgs, "close                        destroy the document"},
+    {"save", false, optionalPath, "save [PATH]                  save the drawing (default: its own path)"},
+    {"save-as", false, onePath, "save-as PATH                 save under PATH, which becomes the drawing's path"},
+    {"view", false, viewAndSize, "view plan|3d W H             attach a view on a new off-screen window"},
+    {"destroy-view", false, oneView, "destroy-view plan|3d         detach the view and close its window"},
+    {"edit-view", false, oneView, "edit-view plan|3d            make it the edit view"},
+    {"resize", false, viewAndSize, "resize plan|3d W H           resize the window and the view"},
+    {"zoom-extents", false, optionalView, "zoom-extents [plan|3d]       zoom the view to the drawing"},
+    {"regen", false, optionalView, "regen [plan|3d]              regenerate the view"},
+    {"png", false, viewAndPath, "png plan|3d PATH             draw the view and save it as PNG"},
+    {"run", false, anyText, "run LINE                     run a command line; the queued input answers it"},
+    {"click", true, pointArgs, "click X Y | click px X Y     left click (drawing units or window pixels)"},
+    {"rclick", true, pointArgs, "rclick X Y | rclick px X Y   right click"},
+    {"move", true, pointArgs, "move X Y | move px X Y       mouse move"},
+    {"wheel", true, wheelArgs, "wheel DELTA X Y | ... px X Y mouse wheel"},
+    {"key", true, keyArgs, "key escape|delete|enter|other CODE"},
+    {"type", true, typeArgs, "type TEXT                    typed text for the waiting request"},
+    {"cancel", true, noArgs, "cancel                       cancel the waiting command"},
+    {"undo", false, noArgs, "undo                         undo the last step"},
+    {"redo", false, noArgs, "redo                         redo it"},
+    {"layer", false, layerArgs, "layer NAME on|off | layer NAME color R G B"},
+    {"answer", false, answerArgs, "answer yes|no|ok             the answer to the next message box"},
+    {"expect", false, expectArgs,
+     "expect callback NAME [ARGS] | no callback NAME [ARGS] | prompt TEXT | modified yes|no |\n"
+     "                             request active|idle | layer NAME [on|off] [color R G B] | layers N |\n"
+     "                             file PATH | png PATH | error TEXT"},
+};
+
+const StepKind* findStep(const std::string& verb) {
+  for (const StepKind& k : kSteps)
+    if (verb == k.verb) return &k;
+  return nullptr;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// Splits a line into words; false with the reason for an unterminated quote.
+bool splitWords(std::string_view line, Words& words, std::string& why) {
+  std::size_t i = 0;
+  while (true) {
+    while (i < line.size() && isBlank(line[i])) ++i;
+    if (i == line.size() || line[i] == '#') return true;
+    std::string word;
+    if (line[i] == '"') {
+      ++i;
+      bool closed = false;
+      while (i < line.size()) {
+        const char c = line[i++];
+        if (c == '"') {
+          closed = true;
+          break;
+        }
+        if (c == '\\' && i < line.size() && (line[i] == '"' || line[i] == '\\')) {
+          word += line[i++];
+        } else {
+          word += c;
+        }
+      }
+      if (!closed) {
+        why = "a quoted text is not closed";
+        return false;
+      }
+    } else {
+      while (i < line.size() && !isBlank(line[i])) word += line[i++];
+    }
+    words.push_back(std::move(word));
+  }
+}
+
+}  // namespace
+
+bool parseNumber(const std::string& word, double& out) {
+  const char* end = word.data() + word.size();
+  const auto r = std::from_chars(word.data(), end, out);
+  return !word.empty() && r.ec == std::errc() && r.ptr == end && std::isfinite(out);
+}
+
+bool parseInteger(const std::string& word, long long& out) {
+  const char* end = word.data() + word.size();
+  const auto r = std::from_chars(word.data(), end, out);
+  return !word.empty() && r.ec == std::errc() && r.ptr == end;
+}
+
+bool isInputStep(const ScenarioStep& step) {
+  const StepKind* kind = findStep(step.verb);
+  return kind && kind->input;
+}
+
+bool parseScenario(std::istream& in, std::vector<ScenarioStep>& steps, ScenarioError& error) {
+  std::string line;
+  for (int lineNo = 1; std::getline(in, line); ++lineNo) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    Words words;
+    std::string why;
+    if (!splitWords(line, words, why)) {
+      error = {lineNo, why};
+      return false;
+    }
+    if (words.empty()) continue;
+    ScenarioStep step;
+    step.line = lineNo;
+    std::size_t first = 0;
+    if (words[0] == "fail") {
+      step.mustFail = true;
+      first = 1;
+      if (words.size() == 1) {
+        error = {lineNo, "\"fail\" takes the step that must fail"};
+        return false;
+      }
+    }
+    step.verb = words[first];
+    const StepKind* kind = findStep(step.verb);
+    if (!kind) {
+      error = {lineNo, "unknown step \"" + step.verb + "\""};
+      return false;
+    }
+    if (step.mustFail && step.verb == "expect") {
+      error = {lineNo, "\"fail\" applies to actions and input, not to \"" + step.verb + "\""};
+      return false;
+    }
+    step.args.assign(words.begin() + static_cast<std::ptrdiff_t>(first) + 1, words.end());
+    // The raw rest: everything after the verb and the one blank that ends it.
+    const std::size_t at = line.find(step.verb, step.mustFail ? line.find("fail") + 4 : 0);
+    std::size_t restAt = at + step.verb.size();
+    if (restAt < line.size() && isBlank(line[restAt])) ++restAt;
+    step.rest = restAt < line.size() ? line.substr(restAt) : std::string();
+    if (step.verb == "run" && step.rest.find_first_not_of(" \t") == std::string::npos) {
+      error = {lineNo, "\"run\" takes a command line"};
+      return false;
+    }
+    if (std::string bad = kind->check(step.args); !bad.empty()) {
+      error = {lineNo, step.verb + ": " + bad + " (usage: " + kind->usage + ")"};
+      return false;
+    }
+    steps.push_back(std::move(step));
+  }
+  return true;
+}
+
+const char* scenarioSyntax() {
+  static const std::string text = [] {
+    std::string t = "scenario steps, one a line (# starts a comment; \"quoted text\" is one word;\n"
+                    "\"fail STEP\" passes only when STEP fails):\n";
+    for (const StepKind& k : kSteps) t += std::string("  ") + k.usage + "\n";
+    return t;
+  }();
+  return text.c_str();
+}
+
+}  // namespace vhhost

@@ -1,0 +1,109 @@
+// ScenarioRunner: plays a parsed scenario against the engine as the host application would:
+// starts it with the host callbacks, keeps one document with its views on off-screen windows,
+// turns input steps into window messages and runs command lines while the engine's input wait
+// delivers them, and checks the expectations against what the engine reported.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "callback_log.h"
+#include "engine_api.h"
+#include "host_view.h"
+#include "scenario.h"
+
+namespace vhhost {
+
+class ScenarioRunner : public ViewHostSink {
+public:
+  // Relative paths of the scenario are taken from `outputFolder`.
+  ScenarioRunner(CallbackLog& log, std::filesystem::path outputFolder);
+  ~ScenarioRunner() override;
+  ScenarioRunner(const ScenarioRunner&) = delete;
+  ScenarioRunner& operator=(const ScenarioRunner&) = delete;
+
+  // Runs every step, stopping at the first that fails; then closes what is open and stops the
+  // engine. 0 when every step passed, 1 otherwise. `where` names the scenario in messages.
+  int run(const std::vector<ScenarioStep>& steps, const std::string& where);
+
+  // --- callbacks of the engine and of the document (through static thunks)
+  void translate(const vhChar* key, vhChar* text);
+  void messageBox(HostMessageBoxRequest* request);
+  void documentCallback(const std::string& name, std::vector<std::string> args = {}, std::vector<bool> texts = {});
+
+  // --- ViewHostSink
+  void onRedraw(int slot) override;
+  void onCursorMoved(int slot, double x, double y, double z) override;
+  void onKeyNotify(int slot, std::int32_t x, std::int32_t y, std::uint8_t textInput, std::uint64_t key) override;
+  void onWindowMessage(int slot, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+  struct View {
+    std::string kind;  // "plan" or "3d"
+    HWND window = nullptr;
+    vhViewHandle handle = nullptr;
+    int width = 0;
+    int height = 0;
+    bool paintPending = false;
+    std::optional<std::array<double, 3>> cursor;  // last position the view reported
+  };
+
+  // Each step answers true when it did what it says; false with lastError_ set.
+  bool runStep(const ScenarioStep& step);
+  bool actionStep(const ScenarioStep& step);
+  bool inputStep(const ScenarioStep& step);
+  bool expectStep(const ScenarioStep& step);
+
+  bool fail(std::string why);
+  bool requireDocument();
+  template <typename F>
+  bool requireExport(F function, const char* name);
+
+  bool start(const ScenarioStep& step);
+  void stop();
+  bool createDocument(const std::filesystem::path& path, bool mustExist);
+  void closeDocument();
+  bool addView(const std::string& kind, int width, int height);
+  void destroyView(int slot);
+  bool runCommandLine(const ScenarioStep& step);
+  bool savePng(View& view, const std::filesystem::path& path);
+  bool setLayer(const ScenarioStep& step);
+
+  // Delivers the queued messages as the host's message loop does between actions.
+  void pumpMessages();
+  // The view that input goes to: the edit view, else the plan view, else any.
+  int inputSlot() const;
+  int slotOf(const std::string& kind) const;
+  // The window pixel of a scenario position ("px X Y" or drawing "X Y") in the view.
+  bool toPixel(int slot, const std::vector<std::string>& words, std::size_t at, int& px, int& py);
+  bool post(int slot, UINT message, WPARAM wParam, LPARAM lParam);
+
+  std::filesystem::path resolve(const std::string& path) const;
+  std::vector<HostLayerRecord> layers();
+  std::string recentCallbacks() const;
+
+  CallbackLog& log_;
+  const std::filesystem::path outputFolder_;
+  EngineApi api_;
+  int startCount_ = 0;
+  vhDocHandle doc_ = nullptr;
+  std::filesystem::path docPath_;
+  std::array<std::optional<View>, kMaxViewSlots> views_;
+  std::string editView_;
+  std::deque<std::uint8_t> answers_;
+  std::vector<std::u16string> typedTexts_;
+  std::string lastError_;
+  std::size_t windowStart_ = 0;  // first callback of the latest step that is not an expectation
+  bool painting_ = false;
+  int queuedInput_ = 0;          // input messages posted and not yet delivered
+  std::atomic<bool> exhaustedPending_{false};
+  int exhaustedCount_ = 0;       // times the running command waited with nothing left to give
+};
+
+}  // namespace vhhost
