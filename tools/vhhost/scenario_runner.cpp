@@ -300,15 +300,19 @@ void ScenarioRunner::stop() {
   if (startCount_ == 1) {
     // The last shut-down destroys the document and its views; only the windows stay the host's.
     doc_ = nullptr;
-    for (int slot = 0; slot < kMaxViewSlots; ++slot) {
-      if (!views_[slot]) continue;
-      DestroyWindow(views_[slot]->window);
-      views_[slot].reset();
-    }
-    editView_.clear();
+    closeViewWindows();
   }
   if (api_.terminateCAD) api_.terminateCAD();
   --startCount_;
+}
+
+void ScenarioRunner::closeViewWindows() {
+  for (int slot = 0; slot < kMaxViewSlots; ++slot) {
+    if (!views_[slot]) continue;
+    DestroyWindow(views_[slot]->window);
+    views_[slot].reset();
+  }
+  editView_.clear();
 }
 
 bool ScenarioRunner::createDocument(const std::filesystem::path& path, bool mustExist) {
@@ -327,12 +331,7 @@ void ScenarioRunner::closeDocument() {
   // The document destroys its views; the host then closes their windows.
   if (api_.destroyDocument) api_.destroyDocument(doc_);
   doc_ = nullptr;
-  for (int slot = 0; slot < kMaxViewSlots; ++slot) {
-    if (!views_[slot]) continue;
-    DestroyWindow(views_[slot]->window);
-    views_[slot].reset();
-  }
-  editView_.clear();
+  closeViewWindows();
   docPath_.clear();
 }
 

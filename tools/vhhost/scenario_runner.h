@@ -69,6 +69,8 @@ private:
   void stop();
   bool createDocument(const std::filesystem::path& path, bool mustExist);
   void closeDocument();
+  // Closes the host windows of the views (the engine has destroyed the views themselves).
+  void closeViewWindows();
   bool addView(const std::string& kind, int width, int height);
   void destroyView(int slot);
   bool runCommandLine(const ScenarioStep& step);
