@@ -155,6 +155,8 @@ void CollisionQ::fileSegment(Corner* a) {
   }
   const double shift = e->s > 0 ? e->s * (h1 - h0) : 0;
   const double ax = atX(a, h0), ay = atY(a, h0), bx = atX(b, h0), by = atY(b, h0);
+  a->bodyFrom = ax * e->dx + ay * e->dy;
+  a->bodyTo = bx * e->dx + by * e->dy;
   const double xs[4] = {ax, bx, ax + e->nx * shift, bx + e->nx * shift};
   const double ys[4] = {ay, by, ay + e->ny * shift, by + e->ny * shift};
   fileRegion(a, xs, ys);
@@ -177,6 +179,13 @@ void CollisionQ::fileEnd(Corner* a, bool atEnd, double t0) {
   const double back = e->s > 0 ? e->s * (t1 - t0) : 0;
   const double xs[4] = {x0, x1 - e->nx * back, x0 + e->nx * shift(t0), x1 + e->nx * shift(t1)};
   const double ys[4] = {y0, y1 - e->ny * back, y0 + e->ny * shift(t0), y1 + e->ny * shift(t1)};
+  // An end that slides inwards, as the fast end of a closing slit wall does, sweeps only what
+  // the body already holds: its offsets lie within the body's and so does its reach along the
+  // line. The paths that cross it were offered the segment when the body was filed, or find it
+  // themselves when scanned. The first stretch starts at the body's own corner, so an equal
+  // reach counts as inside.
+  const double u0 = x0 * e->dx + y0 * e->dy, u1 = x1 * e->dx + y1 * e->dy;
+  if (std::min(u0, u1) >= a->bodyFrom && std::max(u0, u1) <= a->bodyTo) return;
   fileRegion(a, xs, ys);
 }
 

@@ -38,6 +38,8 @@ struct Corner : Point3D {
   double segmentTo = -1e300;
   double startTo = -1e300, endTo = -1e300;  // heights up to which its two ends' sweeps are filed
   double refileAt = -1e300;  // height at which the next stretch of that segment is filed, if due
+  // Reach along the segment's line (positions · its direction) of the body stretch filed last.
+  double bodyFrom = 0, bodyTo = 0;
   std::uint32_t indexMark = 0;  // scratch stamp of index queries
   bool pending = false;         // waits for the index to be brought up to date
 

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <sstream>
+#include <unordered_map>
 
 #include "skeleton/co_sited_collision.h"
 #include "skeleton/skeleton_trace.h"
@@ -296,19 +298,53 @@ void Skeleton::run() {
 }
 
 void Skeleton::processHeightCollision(const HeightCollision& hc) {
-  // Group the collisions of this height by place; each group is resolved on its own.
+  // Group the collisions of this height by place; each group is resolved on its own. A collision
+  // joins the first group made within reach of it. Many collisions can share one height (every
+  // gap of a comb closes at once), so the groups are found through a plan grid of cells twice as
+  // wide as the reach (rounding of the cell coordinates then never hides a group in reach from
+  // the 3 x 3 cells around a place); a place too far out for the grid's keys is compared with
+  // every group. Keys that collide only add candidates, each still measured.
+  const double reach = eventTol_ * 4;
   std::vector<CoSitedCollision> groups;
+  std::unordered_map<std::uint64_t, std::vector<std::size_t>> grid;
+  std::vector<std::size_t> unfiled;  // groups whose place has no grid key
+  constexpr double kKeyLimit = 1e15;  // cell coordinates stay exact integers
+  const double cell = 2 * reach;
+  auto cellOf = [&](const Point3D& p, std::int64_t& cx, std::int64_t& cy) {
+    const double qx = std::floor(p.x / cell), qy = std::floor(p.y / cell);
+    if (!(std::fabs(qx) < kKeyLimit) || !(std::fabs(qy) < kKeyLimit)) return false;
+    cx = static_cast<std::int64_t>(qx);
+    cy = static_cast<std::int64_t>(qy);
+    return true;
+  };
+  auto key = [](std::int64_t cx, std::int64_t cy) {
+    return static_cast<std::uint64_t>(cx) * 0x9E3779B97F4A7C15ull ^
+           static_cast<std::uint64_t>(cy) * 0xC2B2AE3D27D4EB4Full;
+  };
   for (const EdgeCollision& ec : hc.collisions) {
-    CoSitedCollision* g = nullptr;
-    for (CoSitedCollision& cand : groups)
-      if (cand.location.distance(ec.location) <= eventTol_ * 4) {
-        g = &cand;
-        break;
-      }
-    if (!g) {
-      groups.emplace_back(*this, ec.location);
-      g = &groups.back();
+    std::size_t found = groups.size();
+    auto consider = [&](std::size_t i) {
+      if (i < found && groups[i].location.distance(ec.location) <= reach) found = i;
+    };
+    std::int64_t cx = 0, cy = 0;
+    const bool filed = reach > 0 && cellOf(ec.location, cx, cy);
+    if (filed) {
+      for (std::int64_t dx = -1; dx <= 1; ++dx)
+        for (std::int64_t dy = -1; dy <= 1; ++dy) {
+          const auto it = grid.find(key(cx + dx, cy + dy));
+          if (it != grid.end())
+            for (std::size_t i : it->second) consider(i);
+        }
+      for (std::size_t i : unfiled) consider(i);
+    } else {
+      for (std::size_t i = 0; i < groups.size(); ++i) consider(i);
     }
+    if (found == groups.size()) {
+      groups.emplace_back(*this, ec.location);
+      if (filed) grid[key(cx, cy)].push_back(found);
+      else unfiled.push_back(found);
+    }
+    CoSitedCollision* g = &groups[found];
     g->seeds.push_back(ec.corner);
     if (ec.partner) g->seeds.push_back(ec.partner);
     if (ec.split) g->hitEdges.push_back(ec.edgeC);
