@@ -17,6 +17,7 @@
 #include "od/db/OdDbViewportTableRecord.h"
 #include "od/ed/OdDbSelectionSet.h"
 #include "od/rx/OdRxDynamicLinker.h"
+#include "od/stl/OdStlExportModule.h"
 #include "views/vh_view_base.h"
 
 namespace {
@@ -228,14 +229,27 @@ bool VhDocBase::saveDB(const OdString& path, vhChar* errorBuffer) {
 }
 
 bool VhDocBase::exportSTL(const OdString& path, vhChar* errorBuffer) {
-  (void)path;  // written by the export module, which this machine does not have
   return ExportGuard::withPrefix("exportSTL: ", errorBuffer).run(false, [&] {
     if (!database_) raiseHostError("strVhCadErrInvalidDatabase");
-    OdRxModulePtr module = odrxDynamicLinker()->loadModule(OdString(u"TD_STLExport"), true);
+    OdRxModulePtr module = odrxDynamicLinker()->loadModule(OdString(kOdStlExportModuleName), true);
+    auto* exporter = dynamic_cast<OdStlExportModule*>(module.get());
     // Without the export module there is nothing to write with; no file is created.
-    if (module.isNull()) throw OdError(eNotApplicable, OdString(u"The STL export module is not available"));
-    throw OdError(eNotImplementedYet, OdString(u"The STL export module has no export entry"));
-    return false;
+    if (exporter == nullptr) throw OdError(eNotApplicable, OdString(u"The STL export module is not available"));
+    // A new file beside the target, put in its place by the module once it is complete.
+    OdStreamBufPtr stream =
+        VhCadEngine::instance().createFile(path, Oda::kFileWrite, Oda::kShareDenyNo, Oda::kCreateAlways);
+    OdDbBlockTableRecordPtr modelSpace = database_->getModelSpaceId().safeOpenObject();
+    // An empty drawing keeps the empty box, whose diagonal still gives a positive deviation.
+    OdGeExtents3d extents;
+    modelSpace->getGeomExtents(extents);
+    const double diagonal = extents.diagonal().length();
+    constexpr double kDeviationPerDiagonal = 1.0 / 100.0;
+    // Binary output, with normals from the vertex order.
+    const OdResult result = exporter->exportStl(database_.get(), modelSpace.get(), stream.get(), false,
+                                                diagonal * kDeviationPerDiagonal, true);
+    // A refusal is reported like every other failure, not as a bare false.
+    if (result != eOk) throw OdError(result);
+    return true;
   });
 }
 
