@@ -22,6 +22,7 @@ void EngineApi::bind() {
   bindOne(setDocumentCallbacks, "vhSetDocumentCallbacks");
   bindOne(openDB, "vhOpenDB");
   bindOne(saveDB, "vhSaveDB");
+  bindOne(exportSTL, "vhExportSTL");
   bindOne(isDBmodified, "vhIsDBmodified");
   bindOne(freeUnmanagedMemory, "FreeUnmanagedMemory");
   bindOne(exeCommand, "vhExeCommand");

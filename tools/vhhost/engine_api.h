@@ -35,6 +35,7 @@ struct EngineApi {
   decltype(&::vhSetDocumentCallbacks) setDocumentCallbacks = nullptr;
   decltype(&::vhOpenDB) openDB = nullptr;
   decltype(&::vhSaveDB) saveDB = nullptr;
+  decltype(&::vhExportSTL) exportSTL = nullptr;
   decltype(&::vhIsDBmodified) isDBmodified = nullptr;
   decltype(&::FreeUnmanagedMemory) freeUnmanagedMemory = nullptr;
 

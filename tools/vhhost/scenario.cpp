@@ -175,6 +175,7 @@ const StepKind kSteps[] = {
     {"resize", false, viewAndSize, "resize plan|3d W H           resize the window and the view"},
     {"zoom-extents", false, optionalView, "zoom-extents [plan|3d]       zoom the view to the drawing"},
     {"regen", false, optionalView, "regen [plan|3d]              regenerate the view"},
+    {"stl", false, onePath, "stl PATH                     export the drawing's faces as STL"},
     {"png", false, viewAndPath, "png plan|3d PATH             draw the view and save it as PNG"},
     {"run", false, anyText, "run LINE                     run a command line; the queued input answers it"},
     {"click", true, pointArgs, "click X Y | click px X Y     left click (drawing units or window pixels)"},

@@ -231,6 +231,15 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
     if (verb == "save-as") docPath_ = path;
     return true;
   }
+  if (verb == "stl") {
+    if (!requireDocument() || !requireExport(api_.exportSTL, "vhExportSTL")) return false;
+    const std::filesystem::path path = resolve(a[0]);
+    std::error_code ignored;
+    if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ignored);
+    vhChar error[kTextUnits] = {};
+    if (!api_.exportSTL(doc_, toUtf16(path.string()).c_str(), error)) return fail("stl: " + errorText(error));
+    return true;
+  }
   if (verb == "view") return addView(a[0], std::stoi(a[1]), std::stoi(a[2]));
   if (verb == "run") return runCommandLine(step);
   if (verb == "undo" || verb == "redo") {
