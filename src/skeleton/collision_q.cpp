@@ -391,3 +391,37 @@ HeightCollision CollisionQ::poll() {
   }
   return hc;
 }
+
+void CollisionQ::addOtherEvent(const DirectionHeightEvent* e) {
+  other_.push(OtherEntry{e, e->getHeight(), seq_++});
+}
+
+const DirectionHeightEvent* CollisionQ::peekOtherEvent() const {
+  return other_.empty() ? nullptr : other_.top().event;
+}
+
+void CollisionQ::popOtherEvent() {
+  if (!other_.empty()) other_.pop();
+}
+
+double CollisionQ::nextCollisionHeight() {
+  const double tol = skeleton_.eventTol();
+  for (;;) {
+    while (!refiles_.empty() && (heap_.empty() || refiles_.top().height <= heap_.top().height + tol)) {
+      refileUpTo(heap_.empty() ? refiles_.top().height : heap_.top().height + tol);
+      queueDirty();
+    }
+    if (heap_.empty()) return kInf;
+    if (current(heap_.top())) return heap_.top().height;
+    heap_.pop();
+  }
+}
+
+void CollisionQ::restart(std::size_t edges) {
+  heap_ = {};
+  refiles_ = {};
+  pending_.clear();
+  dirty_.clear();
+  near_.clear();
+  index_.reset(skeleton_.minX, skeleton_.minY, skeleton_.maxX, skeleton_.maxY, edges);
+}

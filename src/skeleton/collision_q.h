@@ -15,6 +15,7 @@
 struct Corner;
 struct Edge;
 class Skeleton;
+struct DirectionHeightEvent;
 
 // Something that happens to the wavefront at a height.
 struct HeightEvent {
@@ -57,6 +58,18 @@ public:
   HeightCollision poll();
   std::size_t pending() const { return heap_.size(); }
 
+  // Direction changes wait in their own heap, lowest height on top; at equal heights the one
+  // queued first comes first.
+  void addOtherEvent(const DirectionHeightEvent* e);
+  // The lowest direction change, or null.
+  const DirectionHeightEvent* peekOtherEvent() const;
+  void popOtherEvent();
+  // Height of the lowest edge collision that is still current (stale ones are dropped), or +inf.
+  double nextCollisionHeight();
+  // Forgets every queued collision and everything filed for the current wavefront; the
+  // wavefront of `edges` edges is then queued afresh (after a cut, every corner is new).
+  void restart(std::size_t edges);
+
 private:
   struct Later {
     bool operator()(const EdgeCollision& a, const EdgeCollision& b) const {
@@ -93,6 +106,16 @@ private:
   // Height at which c would split the segment from a to a's next corner, if it can; inf if not.
   double splitHeight(const Corner* c, const Corner* a, double from, double to) const;
   void offerSplit(Corner* c, double h, Edge* e, bool markDirty);
+
+  struct OtherEntry {
+    const DirectionHeightEvent* event;
+    double height;
+    std::uint64_t seq;
+    bool operator>(const OtherEntry& o) const {
+      return height != o.height ? height > o.height : seq > o.seq;
+    }
+  };
+  std::priority_queue<OtherEntry, std::vector<OtherEntry>, std::greater<OtherEntry>> other_;
 
   Skeleton& skeleton_;
   std::priority_queue<EdgeCollision, std::vector<EdgeCollision>, Later> heap_;

@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <stdexcept>
 
-void addDirectionEvent(Machine& machine, double angle) {
-  machine.events.push_back(DirectionHeightEvent{angle, &machine, 0});
+#include "skeleton/collision_q.h"
+#include "skeleton/skeleton.h"
+
+void addDirectionEvent(Machine& machine, double angle, double height) {
+  if (machine.nextIndex != -1) throw std::logic_error("machine already started");
+  machine.events.push_back(DirectionHeightEvent{angle, &machine, height});
   std::stable_sort(machine.events.begin(), machine.events.end(),
                    [](const DirectionHeightEvent& a, const DirectionHeightEvent& b) {
                      return a.height < b.height;
@@ -12,7 +16,7 @@ void addDirectionEvent(Machine& machine, double angle) {
   machine.currentAngle = angle;
 }
 
-void Machine::addNextEvent() {
+void Machine::addNextEvent(CollisionQ& q) {
   if (events.empty()) throw std::runtime_error("I need height events!");
   if (nextIndex == -1) {
     if (events.front().height != 0)
@@ -22,7 +26,17 @@ void Machine::addNextEvent() {
     currentAngle = events.front().angle;
     currentEvent = &events.front();
     nextIndex = 1;
+  } else {
+    ++nextIndex;
   }
-  if (nextIndex < static_cast<int>(events.size()))
-    throw std::runtime_error("direction changes above the eaves are not supported");
+  if (nextIndex >= static_cast<int>(events.size())) return;
+  currentEvent = &events[static_cast<std::size_t>(nextIndex)];
+  q.addOtherEvent(currentEvent);
+}
+
+bool DirectionHeightEvent::process(Skeleton& skeleton) const {
+  machine->currentAngle = angle;
+  skeleton.changeDirection(*this);
+  machine->addNextEvent(skeleton.queue());
+  return true;
 }

@@ -1,4 +1,5 @@
-// What sets the angle of an edge: its height events, the first of which gives the start angle.
+// What sets the angle of an edge: its height events, the first of which gives the start angle and
+// each later one a new angle from its height on.
 #pragma once
 
 #include <string>
@@ -7,12 +8,19 @@
 #include "skeleton/skeleton_tolerances.h"
 
 class Machine;
+class Skeleton;
+class CollisionQ;
 
 // A change of a machine's edges' angle at a height.
 struct DirectionHeightEvent {
   double angle = kSkeletonDefaultAngle;
   Machine* machine = nullptr;
   double height = 0;
+
+  double getHeight() const { return height; }
+  // Gives the machine's edges the new angle from this height on; the wavefront is cut there and
+  // rises again from the cut. Always changes the topology.
+  bool process(Skeleton& skeleton) const;
 };
 
 class Machine {
@@ -23,11 +31,11 @@ public:
   const DirectionHeightEvent* currentEvent = nullptr;
   int nextIndex = -1;
 
-  // Starts the machine: its first event must be at height 0 and sets the angle. A machine whose
-  // later events would change the angle in mid-flight is refused with a std::runtime_error, as the
-  // solver keeps each face's plane for the whole run.
-  void addNextEvent();
+  // Steps to the next event. The first call starts the machine: its first event sets the angle.
+  // Each later event is queued in q in turn. Events must not be added once the machine started.
+  void addNextEvent(CollisionQ& q);
 };
 
-// Appends a direction event at height 0 with this angle and makes it the current angle.
-void addDirectionEvent(Machine& machine, double angle);
+// Adds a direction event at this height (0: the start angle), keeping the events sorted by height;
+// the angle becomes the machine's current angle.
+void addDirectionEvent(Machine& machine, double angle, double height = 0);

@@ -102,7 +102,7 @@ void Skeleton::setup(const std::vector<Point3D>& points) {
     edgeStore_.emplace_back(a, b);
     Edge* e = &edgeStore_.back();
     Machine* m = machines_[kept[j]];
-    m->addNextEvent();
+    if (!m->currentEvent) m->addNextEvent(queue_);
     e->machine = m;
     e->angle = m->currentAngle;
     e->face = static_cast<int>(kept[j]);
@@ -274,6 +274,28 @@ void Skeleton::run() {
   const std::size_t limit = static_cast<std::size_t>(kSkeletonEventsPerCorner) * (inputCount_ + 8);
   std::size_t count = 0;
   for (;;) {
+    // A direction change goes before the collisions of its own height.
+    if (const DirectionHeightEvent* de = queue_.peekOtherEvent();
+        de && de->getHeight() <= queue_.nextCollisionHeight() + eventTol_) {
+      queue_.popOtherEvent();
+      if (++count > limit) {
+        traceErr("skeleton: stopped after " + std::to_string(limit) + " events");
+        break;
+      }
+      if (SkeletonTrace::enabled()) {
+        std::ostringstream s;
+        s << "***About to process he with height " << de->getHeight()
+          << " of type DirectionHeightEvent";
+        traceOut(s.str());
+      }
+      try {
+        if (de->process(*this)) height = std::max(height, de->getHeight());
+      } catch (const std::exception& e) {
+        traceErr(e.what());
+      }
+      queue_.flush();
+      continue;
+    }
     HeightCollision hc = queue_.poll();
     if (hc.collisions.empty()) break;
     if (++count > limit) {
@@ -383,4 +405,93 @@ int Skeleton::validate() const {
         traceErr(" on edge is " + e->text() + " validate error: stale corner");
       }
   return errors;
+}
+
+namespace {
+
+// The edge old continues as from height h at the given angle: same plan line and face.
+void rebaseEdge(Edge& e, const Edge& old, double h, double angle) {
+  e.angle = angle;
+  e.machine = old.machine;
+  e.face = old.face;
+  e.dx = old.dx;
+  e.dy = old.dy;
+  e.nx = old.nx;
+  e.ny = old.ny;
+  e.k = old.offsetAt(h);
+  e.z0 = h;
+  e.s = std::tan(angle);
+  const double sa = std::sin(angle), ca = std::cos(angle);
+  e.uphill = Vector3D(e.nx * sa, e.ny * sa, ca);
+  // Normal = plan direction x uphill; the plane passes through the line's point at height h.
+  const Vector3D n(e.dy * ca, -e.dx * ca, e.dx * e.uphill.y - e.dy * e.uphill.x);
+  const double px = e.nx * e.k, py = e.ny * e.k;
+  e.plane = LinearForm{n.x, n.y, n.z, -(n.x * px + n.y * py + n.z * h)};
+}
+
+}  // namespace
+
+std::vector<std::vector<Corner*>> Skeleton::capCopy(double h) {
+  std::vector<Corner*> live;
+  for (Corner& c : corners_)
+    if (c.live) live.push_back(&c);
+  std::unordered_map<Corner*, Corner*> copyOf;
+  for (Corner* c : live) {
+    Corner* n = makeCorner(c->positionAtHeight(h), -1);
+    n->z = h;
+    copyOf[c] = n;
+    capCornerMap.put(n, c);
+  }
+  std::unordered_map<Edge*, Edge*> newEdge;  // old edge -> its copy, one per old edge
+  auto edgeFor = [&](Edge* old, Corner* from, Corner* to) {
+    Edge*& e = newEdge[old];
+    if (!e) {
+      edgeStore_.emplace_back(from, to);
+      e = &edgeStore_.back();
+      rebaseEdge(*e, *old, h, old->machine ? old->machine->currentAngle : old->angle);
+      edges_.push_back(e);
+      capEdgeMap[e] = old;
+    }
+    return e;
+  };
+  std::vector<std::vector<Corner*>> loops;
+  std::unordered_map<Corner*, bool> done;
+  for (Corner* first : live) {
+    if (done[first]) continue;
+    loops.emplace_back();
+    Corner* c = first;
+    do {
+      done[c] = true;
+      Corner* s = copyOf.at(c);
+      Corner* e = copyOf.at(c->nextC);
+      Edge* edge = edgeFor(c->nextL, s, e);
+      loops.back().push_back(s);
+      s->nextC = e;
+      e->prevC = s;
+      s->nextL = edge;
+      e->prevL = edge;
+      c = c->nextC;
+    } while (!done[c]);
+  }
+  return loops;
+}
+
+void Skeleton::changeDirection(const DirectionHeightEvent& ev) {
+  const double h = ev.getHeight();
+  const std::vector<std::vector<Corner*>> cap = capCopy(h);
+  std::vector<Corner*> created;
+  for (const std::vector<Corner*>& loop : cap)
+    for (Corner* n : loop) {
+      Corner* old = capCornerMap.get(n);
+      const int node = output_->addNode(Point3D(n->x, n->y, h));
+      kill(old, node);
+      n->birthNode = node;
+      created.push_back(n);
+    }
+  for (Corner* n : created) attach(n);
+  // The cut's corners are all new and move differently: nothing queued or filed for the old
+  // wavefront still holds, so the queue starts again from the cut.
+  queue_.restart(created.size());
+  height = std::max(height, h);
+  settle(created, h);
 }

@@ -5,11 +5,13 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <unordered_map>
 #include <stdexcept>
 #include <vector>
 
 #include "skeleton/collision_q.h"
 #include "skeleton/corner.h"
+#include "skeleton/dhash.h"
 #include "skeleton/edge.h"
 #include "skeleton/machine.h"
 #include "skeleton/output.h"
@@ -34,6 +36,17 @@ public:
   // Checks the loop links and edge corner sets; prints every breach and returns their count.
   int validate() const;
   std::size_t liveCornerCount() const;
+
+  // The wavefront cut at height h, as new corner loops joined by new edges; each new edge keeps
+  // its old edge's face and machine and takes the machine's current angle. capCornerMap maps
+  // each new corner to the live corner it copies, capEdgeMap each new edge to its old edge. The
+  // live wavefront is left as it is.
+  std::vector<std::vector<Corner*>> capCopy(double h);
+  DHash<Corner*, Corner*> capCornerMap;
+  std::unordered_map<Edge*, Edge*> capEdgeMap;
+  // Makes the cap at the event's height the live wavefront: every live corner ends there and its
+  // copy rises on, along the edges' new angles.
+  void changeDirection(const DirectionHeightEvent& e);
 
   // --- used by the queue and the collision groups ---
   double eventTol() const { return eventTol_; }
