@@ -10,7 +10,7 @@
 #include "od/ents/OdDbEntsModule.h"
 #include "od/ge/OdGeMatrix3d.h"
 #include "od/gi/OdGiDrawable.h"
-#include "od/gi/OdGiSubEntityTraits.h"
+#include "od/gi/OdGiStoredSubEntityTraits.h"
 #include "od/rx/OdInitialize.h"
 #include "od/rx/OdStaticRxObject.h"
 
@@ -31,57 +31,8 @@ public:
 
 [[maybe_unused]] ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
 
-// Traits that keep nothing but the colour: entities set them, the tests do not look at them.
-class NullTraits : public OdGiSubEntityTraits {
-public:
-  void setColor(OdUInt16 c) override { m_color = c; }
-  void setTrueColor(const OdCmEntityColor& c) override { m_true = c; }
-  void setLayer(OdDbStub*) override {}
-  void setLineType(OdDbStub*) override {}
-  void setSelectionMarker(OdGsMarker) override {}
-  void setFillType(OdGiFillType f) override { m_fill = f; }
-  void setLineWeight(OdDb::LineWeight) override {}
-  void setLineTypeScale(double) override {}
-  void setThickness(double) override {}
-  void setPlotStyleName(OdDb::PlotStyleNameType, OdDbStub*) override {}
-  void setMaterial(OdDbStub*) override {}
-  void setMapper(const OdGiMapper*) override {}
-  void setVisualStyle(OdDbStub*) override {}
-  void setTransparency(const OdCmTransparency&) override {}
-  void setDrawFlags(OdUInt32) override {}
-  void setSelectionGeom(bool) override {}
-  void setShadowFlags(ShadowFlags) override {}
-  void setSectionable(bool) override {}
-  void setSelectionFlags(SelectionFlags) override {}
-  void setSecondaryTrueColor(const OdCmEntityColor&) override {}
-  void setLineStyleModifiers(const OdGiDgLinetypeModifiers*) override {}
-  OdUInt16 color() const override { return m_color; }
-  OdCmEntityColor trueColor() const override { return m_true; }
-  OdDbStub* layer() const override { return nullptr; }
-  OdDbStub* lineType() const override { return nullptr; }
-  OdGiFillType fillType() const override { return m_fill; }
-  OdDb::LineWeight lineWeight() const override { return OdDb::kLnWtByLayer; }
-  double lineTypeScale() const override { return 1.0; }
-  double thickness() const override { return 0.0; }
-  OdDb::PlotStyleNameType plotStyleNameType() const override { return OdDb::PlotStyleNameType(0); }
-  OdDbStub* plotStyleNameId() const override { return nullptr; }
-  OdDbStub* material() const override { return nullptr; }
-  const OdGiMapper* mapper() const override { return nullptr; }
-  OdDbStub* visualStyle() const override { return nullptr; }
-  OdCmTransparency transparency() const override { return OdCmTransparency(); }
-  OdUInt32 drawFlags() const override { return 0; }
-  bool selectionGeom() const override { return false; }
-  ShadowFlags shadowFlags() const override { return kShadowsCastAndReceive; }
-  bool sectionable() const override { return false; }
-  SelectionFlags selectionFlags() const override { return kNoSelectionFlags; }
-  OdCmEntityColor secondaryTrueColor() const override { return OdCmEntityColor(); }
-  const OdGiDgLinetypeModifiers* lineStyleModifiers() const override { return nullptr; }
-
-private:
-  OdUInt16 m_color = 0;
-  OdCmEntityColor m_true;
-  OdGiFillType m_fill = OdGiFillType(0);
-};
+// Traits the entities set while they draw; the tests do not look at them.
+using NullTraits = OdGiStoredSubEntityTraits;
 
 }  // namespace
 
