@@ -125,7 +125,7 @@ void VhView2D::onMouseBtnDown(std::int16_t button, std::int32_t x, std::int32_t 
   if (record_.hwnd == nullptr || GetCapture() != static_cast<HWND>(record_.hwnd)) return;
   OdGePoint3d point = screenToWorld(x, y);
   const int options = document_->inputOptions();
-  if ((options & kNoProjection) == 0 && !projectToConstructionPlane(point)) return;
+  if ((options & VhDocBase::kOptionNoProjection) == 0 && !projectToConstructionPlane(point)) return;
   document_->editAids().constrainPoint(point, basePointRef(), options);
   document_->answerPoint(point);
   ReleaseCapture();
@@ -145,7 +145,7 @@ void VhView2D::onMouseMove(std::int32_t x, std::int32_t y) {
     pan(x, y);
   } else if (state == VhDocBase::kAwaitPoint) {
     const int options = document_->inputOptions();
-    if ((options & kNoProjection) != 0 || projectToConstructionPlane(point)) {
+    if ((options & VhDocBase::kOptionNoProjection) != 0 || projectToConstructionPlane(point)) {
       document_->editAids().constrainPoint(point, basePointRef(), options);
       if (auto* tracker = dynamic_cast<OdEdPointTracker*>(inputTracker_)) tracker->setValue(point);
     }

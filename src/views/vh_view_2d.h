@@ -10,7 +10,6 @@
 class VhView2D : public VhViewBase {
 public:
   // Option bits of a waiting point request that the plan view reads.
-  static constexpr int kNoProjection = 0x02;   // take the point as the view gives it
   static constexpr int kUseBasePoint = 0x80;   // constrain from the tracker's base point
 
   VhView2D(VhDocBase* document, const vhViewData& record);
