@@ -7,10 +7,13 @@
 #include "skeleton/edge.h"
 #include "skeleton/skeleton.h"
 
+CoSitedCollision::CoSitedCollision(Skeleton& skeleton, const Point3D& location)
+    : location(location), reach(skeleton.eventTol() * 4), skeleton_(skeleton) {}
+
 bool CoSitedCollision::arrives(const Corner* c) const {
   if (!c || !c->live) return false;
   if (c == forced) return true;
-  const double tol = skeleton_.eventTol() * 4;
+  const double tol = std::max(reach, skeleton_.placeTol(c, location.z));
   if (c->motion != Corner::Motion::Moving)
     return std::hypot(c->x - location.x, c->y - location.y) <= tol &&
            std::fabs(c->z - location.z) <= tol;
@@ -24,7 +27,7 @@ bool CoSitedCollision::arrives(const Corner* c) const {
 }
 
 bool CoSitedCollision::collectChains() {
-  const double tol = skeleton_.eventTol() * 4;
+  const double tol = reach;
   const double h = location.z;
   const std::uint32_t inSet = skeleton_.nextStamp();
   arriving_.clear();

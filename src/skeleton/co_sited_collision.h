@@ -13,10 +13,10 @@ class Skeleton;
 
 class CoSitedCollision {
 public:
-  CoSitedCollision(Skeleton& skeleton, const Point3D& location)
-      : location(location), skeleton_(skeleton) {}
+  CoSitedCollision(Skeleton& skeleton, const Point3D& location);
 
   Point3D location;  // z is the height
+  double reach;      // plan distance within which a corner counts as reaching the point
   std::vector<Corner*> seeds;     // corners named by the collisions
   std::vector<Edge*> hitEdges;    // edges hit by a reflex corner
   Corner* forced = nullptr;       // a corner known to reach the point (a collapsing spike)

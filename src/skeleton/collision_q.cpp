@@ -116,8 +116,9 @@ void CollisionQ::fileRegion(Corner* a, const double* xs, const double* ys) {
   const double tol = skeleton_.eventTol();
   const double margin = 8 * tol;
   Corner* b = a->nextC;
-  index_.addSegment(a, a->segmentTo, xs, ys, 4, margin);
-  index_.pathsNear(xs, ys, 4, margin, skeleton_.height - tol, near_);
+  const Edge* e = a->nextL;
+  index_.addSegment(a, a->segmentTo, xs, ys, 4, margin, e->nx, e->ny);
+  index_.pathsNear(xs, ys, 4, margin, e->nx, e->ny, skeleton_.height - tol, near_);
   for (Corner* c : near_) {
     if (c == a || c == b || !c->reflex || c->motion != Corner::Motion::Moving) continue;
     const double h = splitHeight(c, a, -kInf, c->scannedBound);
@@ -243,7 +244,7 @@ void CollisionQ::scanSplits(Corner* c) {
   const double xs[2] = {atX(c, h0), atX(c, to)};
   const double ys[2] = {atY(c, h0), atY(c, to)};
   const double margin = 8 * tol;
-  index_.addPath(c, to, xs, ys, 2, margin);
+  index_.addPath(c, to, xs[0], ys[0], xs[1], ys[1], margin);
   index_.segmentsNear(xs, ys, 2, margin, skeleton_.height - tol, near_);
   for (Corner* a : near_) {
     const double h = splitHeight(c, a, from, to);

@@ -319,6 +319,14 @@ void Skeleton::run() {
   output_->calulate(tolerance, eventTol_);
 }
 
+double Skeleton::placeTol(const Corner* c, double h) const {
+  const double base = eventTol_ * 4;
+  if (c->motion != Corner::Motion::Moving) return base;
+  const double rounding = 8 * kSkeletonMachineEps * std::hypot(c->vx, c->vy) *
+                          (std::fabs(h) + std::fabs(c->z));
+  return std::max(base, rounding);
+}
+
 void Skeleton::processHeightCollision(const HeightCollision& hc) {
   // Group the collisions of this height by place; each group is resolved on its own. A collision
   // joins the first group made within reach of it. Many collisions can share one height (every
@@ -328,6 +336,8 @@ void Skeleton::processHeightCollision(const HeightCollision& hc) {
   // every group. Keys that collide only add candidates, each still measured.
   const double reach = eventTol_ * 4;
   std::vector<CoSitedCollision> groups;
+  // A collision of corners so fast that their places are known only within more than the reach
+  // is measured against every group, and a group it starts against every later collision.
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> grid;
   std::vector<std::size_t> unfiled;  // groups whose place has no grid key
   constexpr double kKeyLimit = 1e15;  // cell coordinates stay exact integers
@@ -344,12 +354,15 @@ void Skeleton::processHeightCollision(const HeightCollision& hc) {
            static_cast<std::uint64_t>(cy) * 0xC2B2AE3D27D4EB4Full;
   };
   for (const EdgeCollision& ec : hc.collisions) {
+    double r = std::max(reach, placeTol(ec.corner, ec.location.z));
+    if (ec.partner) r = std::max(r, placeTol(ec.partner, ec.location.z));
     std::size_t found = groups.size();
     auto consider = [&](std::size_t i) {
-      if (i < found && groups[i].location.distance(ec.location) <= reach) found = i;
+      if (i < found && groups[i].location.distance(ec.location) <= std::max(r, groups[i].reach))
+        found = i;
     };
     std::int64_t cx = 0, cy = 0;
-    const bool filed = reach > 0 && cellOf(ec.location, cx, cy);
+    const bool filed = reach > 0 && r <= reach && cellOf(ec.location, cx, cy);
     if (filed) {
       for (std::int64_t dx = -1; dx <= 1; ++dx)
         for (std::int64_t dy = -1; dy <= 1; ++dy) {
@@ -367,6 +380,7 @@ void Skeleton::processHeightCollision(const HeightCollision& hc) {
       else unfiled.push_back(found);
     }
     CoSitedCollision* g = &groups[found];
+    g->reach = std::max(g->reach, r);
     g->seeds.push_back(ec.corner);
     if (ec.partner) g->seeds.push_back(ec.partner);
     if (ec.split) g->hitEdges.push_back(ec.edgeC);

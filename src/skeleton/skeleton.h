@@ -50,6 +50,9 @@ public:
 
   // --- used by the queue and the collision groups ---
   double eventTol() const { return eventTol_; }
+  // Plan distance within which corner c's place at height h is known: the event tolerance, or
+  // for a corner so fast that rounding its height moves it further, that rounding's reach.
+  double placeTol(const Corner* c, double h) const;
   double minX, minY, maxX, maxY;
   const std::vector<Edge*>& inputEdges() const { return edges_; }
   CollisionQ& queue() { return queue_; }

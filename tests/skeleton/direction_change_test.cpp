@@ -58,12 +58,15 @@ Solved solve(const Plan& plan) {
   return out;
 }
 
-// Height of face i's surface over a plan point at distance d inside its edge's line.
-double surfaceHeight(const Plan& plan, std::size_t i, double d) {
+// How far the point q of face i lies from the face's surface: in height over the plan point at
+// distance d inside the edge's line, or, above a turn to vertical, across from the wall.
+double offSurface(const Plan& plan, std::size_t i, double d, const Point3D& q) {
   const std::size_t m = static_cast<std::size_t>(plan.machineOf[i]);
   const double t0 = std::tan(plan.start[m]);
-  if (plan.at[m] <= 0 || d <= plan.at[m] * t0) return d / t0;
-  return plan.at[m] + (d - plan.at[m] * t0) / std::tan(plan.turn[m]);
+  const double cut = plan.at[m] * t0;
+  if (plan.at[m] > 0 && plan.turn[m] == 0 && q.z > plan.at[m] + kTol) return d - cut;
+  if (plan.at[m] <= 0 || d <= cut) return q.z - d / t0;
+  return q.z - (plan.at[m] + (d - cut) / std::tan(plan.turn[m]));
 }
 
 double distanceInside(const Plan& plan, std::size_t i, const Point3D& q) {
@@ -135,7 +138,7 @@ TEST_P(DirectionChange, FacesFollowBothPlanesAndTileTheFootprint) {
       area += planArea(loop);
       for (const Point3D& q : loop) {
         top = std::max(top, q.z);
-        EXPECT_NEAR(q.z, surfaceHeight(c.plan, i, distanceInside(c.plan, i, q)), 1e-6)
+        EXPECT_NEAR(offSurface(c.plan, i, distanceInside(c.plan, i, q), q), 0, 1e-6)
             << "face " << i << " at (" << q.x << ", " << q.y << ", " << q.z << ")";
       }
     }
@@ -180,6 +183,22 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"StarSteepens",
              {star(14), std::vector<int>(14, 0), {50 * kDeg}, {25 * kDeg}, {0.8}},
              kNaN},
+        // Edge 0 turns vertical at 1: a gable wall stands on the line y = 1 from there up, and
+        // the three sloped faces close over the 10 x 9 rest at 5.
+        Case{"OneEdgeTurnsVertical",
+             {rect(10, 10), {0, 1, 1, 1}, {45 * kDeg, 45 * kDeg}, {0, 0}, {1, 0}},
+             5},
+        // Turning all but flat at 1: the cap closes almost at once, a nearly level top.
+        Case{"SquareTurnsAlmostHorizontal",
+             {rect(10, 10), {0, 0, 0, 0}, {45 * kDeg}, {kSkeletonMaxAngle}, {1}},
+             1 + 4 / std::tan(kSkeletonMaxAngle)},
+        Case{"RectangleOneSideTurnsAlmostHorizontal",
+             {rect(12, 8), {0, 1, 1, 1}, {45 * kDeg, 45 * kDeg}, {89.9 * kDeg, 0}, {1, 0}},
+             kNaN},
+        // A turn at the apex, where the four corners close, changes nothing.
+        Case{"TurnWhereTheCornersClose",
+             {rect(10, 10), {0, 0, 0, 0}, {45 * kDeg}, {30 * kDeg}, {5}},
+             5},
         // A change above the roof's top never matters.
         Case{"ChangeAboveTheTop",
              {rect(10, 10), {0, 0, 0, 0}, {45 * kDeg}, {30 * kDeg}, {50}},
@@ -207,6 +226,24 @@ TEST(SkeletonDirectionChange, GoesBeforeCollisionOfTheSameHeight) {
     }
   EXPECT_NEAR(area, 40, 1e-6);
   EXPECT_NEAR(top, 2, 1e-9);
+}
+
+// Walls that all turn vertical never meet: the run ends with the cut's corners open and says so,
+// as it does for an outline of gables only.
+TEST(SkeletonDirectionChange, AllEdgesTurningVerticalLeaveTheCutOpen) {
+  std::vector<Machine> machines(1);
+  addDirectionEvent(machines[0], 0, 1);
+  addDirectionEvent(machines[0], 45 * kDeg);
+  const std::vector<Point3D> points{{0, 0, 0}, {10, 0, 0}, {10, 6, 0}, {0, 6, 0}};
+  std::vector<std::string> errors;
+  ScopedSkeletonTrace capture([&](SkeletonStream stream, std::string_view s) {
+    if (stream == SkeletonStream::Err) errors.emplace_back(s);
+  });
+  Skeleton sk(points, std::vector<Machine*>(4, &machines[0]));
+  sk.run();
+  EXPECT_EQ(sk.liveCornerCount(), 4u);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors.back(), "skeleton: 4 corners left open");
 }
 
 struct SquareAt45 {
