@@ -64,7 +64,7 @@ double offSurface(const Plan& plan, std::size_t i, double d, const Point3D& q) {
   const std::size_t m = static_cast<std::size_t>(plan.machineOf[i]);
   const double t0 = std::tan(plan.start[m]);
   const double cut = plan.at[m] * t0;
-  if (plan.at[m] > 0 && plan.turn[m] == 0 && q.z > plan.at[m] + kTol) return d - cut;
+  if (plan.at[m] > 0 && plan.turn[m] == 0 && q.z > plan.at[m] - kTol) return d - cut;
   if (plan.at[m] <= 0 || d <= cut) return q.z - d / t0;
   return q.z - (plan.at[m] + (d - cut) / std::tan(plan.turn[m]));
 }
@@ -188,6 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"OneEdgeTurnsVertical",
              {rect(10, 10), {0, 1, 1, 1}, {45 * kDeg, 45 * kDeg}, {0, 0}, {1, 0}},
              5},
+        // The U's bottom and outer sides turn vertical at 0.5, before its arms close: walls
+        // stand on the cut and the arms' faces close against them.
+        Case{"UShapeOuterSidesTurnVertical",
+             {uShape(), {0, 0, 1, 1, 1, 1, 1, 0}, {45 * kDeg, 45 * kDeg}, {0, 0}, {0.5, 0}},
+             kNaN},
         // Turning all but flat at 1: the cap closes almost at once, a nearly level top.
         Case{"SquareTurnsAlmostHorizontal",
              {rect(10, 10), {0, 0, 0, 0}, {45 * kDeg}, {kSkeletonMaxAngle}, {1}},
