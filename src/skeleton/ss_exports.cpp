@@ -102,6 +102,13 @@ extern "C" VH_EXPORT ss_output_face* ss_skeleton(const ss_input_corner* corners,
       refuse("no face was built");
       return nullptr;
     }
+    // A wavefront left open means faces are missing: the caller gets no roof rather than part
+    // of one.
+    if (const std::size_t open = skeleton.liveCornerCount()) {
+      freeFaces(faces, n);
+      refuse("the roof did not close: " + std::to_string(open) + " corners left open");
+      return nullptr;
+    }
     try {
       results().push_back(LastResult{faces, n});
     } catch (...) {

@@ -155,6 +155,52 @@ TEST(SkeletonEntry, MutedTraceWritesNothing) {
   EXPECT_TRUE(lines.empty());
 }
 
+// Faces within 3e-8 rad of level beside ordinary ones: the solver may fail to close such a
+// wavefront, and then the caller gets no roof and the reason, never a roof with faces missing.
+TEST(SkeletonEntry, ARoofThatDoesNotCloseIsNeverHandedOutInPart) {
+  std::vector<ss_input_corner> in = {
+      {102.10669725416632, -49.196175557147335, 0, 0.54697329447470422},
+      {101.98060171587046, -48.1037680686157, 0, 1.1031866656669611},
+      {104.54186151012622, -41.356790387876003, 0, 0.45216809240511868},
+      {100.11017725628203, -47.35975907622516, 0, 0.75968705691454619},
+      {98.421332789792075, -45.864939219271285, 0, 1.1338564630741828},
+      {97.853301800770296, -46.687969059962178, 0, 1.5707963},
+      {97.144383313337499, -49.156504601483192, 0, 0.50399399533391553},
+      {93.014444691954552, -50.546342697728932, 0, 0.12735894148014279},
+      {97.307972513646305, -51.141770360956251, 0, 1.5707963},
+      {94.884375930870775, -57.967658830457864, 0, 1.3472805851599898},
+      {99.04918586937886, -52.330012704465894, 0, 1.5707963},
+      {100.53281238030605, -58.935074454441498, 0, 0.59895676798233488},
+      {102.70078419509187, -56.300979643940828, 0, 1.5707963},
+      {103.55786375694417, -51.998941216090621, 0, 0.6924883404036325},
+      {109.53365548929, -52.534619061223651, 0, 1.0239813781098848}};
+  std::vector<std::string> err;
+  ScopedSkeletonTrace capture([&](SkeletonStream s, std::string_view l) {
+    if (s == SkeletonStream::Err) err.emplace_back(l);
+  });
+  int count = 0;
+  const ss_output_face* faces = ss_skeleton(in.data(), static_cast<int>(in.size()), &count, 1e-9);
+  if (faces) {
+    double footprint = 0, area = 0;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+      const ss_input_corner& p = in[i];
+      const ss_input_corner& q = in[(i + 1) % in.size()];
+      footprint += (p.x * q.y - q.x * p.y) / 2;
+    }
+    for (int i = 0; i < count; ++i)
+      for (int j = 0; j < faces[i].pointCount; ++j) {
+        const double* p = faces[i].points + 3 * j;
+        const double* q = faces[i].points + 3 * ((j + 1) % faces[i].pointCount);
+        area += (p[0] * q[1] - q[0] * p[1]) / 2;
+      }
+    EXPECT_NEAR(area, footprint, 1e-6 * footprint);
+  } else {
+    ASSERT_FALSE(err.empty());
+    EXPECT_EQ(err.back().rfind("ss_skeleton: the roof did not close: ", 0), 0u) << err.back();
+  }
+  ss_cleanup();
+}
+
 struct RefusedCase {
   const char* name;
   std::vector<ss_input_corner> in;
