@@ -235,6 +235,11 @@ const RefusedCase kRefused[] = {
     {"two_distinct_corners", {{0, 0, 0, 0.7}, {4, 0, 0, 0.7}, {4, 0, 0, 0.7}}, 0.001},
     {"mixed_heights", {{0, 0, 0, 0.7}, {4, 0, 1, 0.7}, {4, 4, 0, 0.7}}, 0.001},
     {"negative_tolerance", {{0, 0, 0, 0.7}, {4, 0, 0, 0.7}, {4, 4, 0, 0.7}}, -1},
+    // The one sloped face closes over its short edge and leaves three gable walls standing
+    // around the rest, with nothing to roof it.
+    {"only_walls_left_standing",
+     {{4.217, 7.659, 0, 0}, {2.157, 4.211, 0, 0.948}, {0.147, 1.449, 0, 0}, {5.166, 0.638, 0, 0}},
+     0.001},
 };
 
 INSTANTIATE_TEST_SUITE_P(Input, SkeletonRefused, ::testing::ValuesIn(kRefused),
