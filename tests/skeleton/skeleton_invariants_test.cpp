@@ -30,6 +30,40 @@ struct MixedCase {
 
 double deg(double d) { return d * M_PI / 180; }
 
+// A building of k columns of width 3 standing on a stepped base: every top and bottom height is a
+// multiple of 3, so many events share a height and many edges a line. The pitches come from
+// three common ones; the two end walls are gables.
+MixedCase histogramCase(unsigned seed) {
+  std::mt19937 rng(seed);
+  const int k = 2 + static_cast<int>(rng() % 12);
+  std::vector<int> top(static_cast<std::size_t>(k)), bottom(static_cast<std::size_t>(k));
+  for (int i = 0; i < k; ++i) {
+    top[static_cast<std::size_t>(i)] = 3 + static_cast<int>(rng() % 6);
+    bottom[static_cast<std::size_t>(i)] = static_cast<int>(rng() % 3);
+  }
+  std::vector<P2> pts;
+  for (int i = 0; i < k; ++i) {
+    pts.push_back({3.0 * i, -3.0 * bottom[static_cast<std::size_t>(i)]});
+    pts.push_back({3.0 * (i + 1), -3.0 * bottom[static_cast<std::size_t>(i)]});
+  }
+  for (int i = k - 1; i >= 0; --i) {
+    pts.push_back({3.0 * (i + 1), 3.0 * top[static_cast<std::size_t>(i)]});
+    pts.push_back({3.0 * i, 3.0 * top[static_cast<std::size_t>(i)]});
+  }
+  MixedCase m{"histogram_seed_" + std::to_string(seed), {}, {}, false};
+  for (const P2& p : pts)
+    if (m.outline.empty() || m.outline.back().x != p.x || m.outline.back().y != p.y) m.outline.push_back(p);
+  const double pitches[3] = {deg(30), deg(45), deg(60)};
+  const std::size_t n = m.outline.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const P2& a = m.outline[i];
+    const P2& b = m.outline[(i + 1) % n];
+    const bool endWall = a.x == b.x && (a.x == 0 || a.x == 3.0 * k);
+    m.angles.push_back(endWall ? 0 : pitches[rng() % 3]);
+  }
+  return m;
+}
+
 std::vector<MixedCase> mixedCases() {
   std::vector<MixedCase> c = {
       {"rectangle_two_gables", rectangle(20, 10), {deg(45), 0, deg(45), 0}, true},
@@ -57,6 +91,7 @@ std::vector<MixedCase> mixedCases() {
     for (std::size_t i = 0; i < convex.size(); ++i) m.angles.push_back(angle(rng));
     c.push_back(m);
   }
+  for (unsigned seed = 1; seed <= 8; ++seed) c.push_back(histogramCase(seed * 104729));
   return c;
 }
 
