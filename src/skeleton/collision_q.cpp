@@ -256,7 +256,10 @@ void CollisionQ::scanSplits(Corner* c) {
 void CollisionQ::pushNextSplit(Corner* c) {
   // The lowest candidate stays on top of the corner's heap until it is handed out, so that a
   // refreshed corner queues it again.
-  const double floor = skeleton_.height - skeleton_.eventTol();
+  // A crossing below the current height is rounding only within the tolerance in plan: for a
+  // fast corner or a fast face that is a much thinner slice of height, and an older crossing is
+  // one whose segment has changed since (an end that now lies where the old one passed).
+  const double speed = std::hypot(c->vx, c->vy);
   for (;;) {
     if (c->splits.empty()) {
       // The path is scanned further only when every candidate found so far has gone, and only
@@ -267,6 +270,7 @@ void CollisionQ::pushNextSplit(Corner* c) {
       return;
     }
     const auto [h, e] = c->splits.front();
+    const double floor = skeleton_.height - skeleton_.heightTol(std::max(speed, e->s));
     if (h < floor || e->touchingCorners.empty()) {
       std::pop_heap(c->splits.begin(), c->splits.end(), LaterSplit{});
       c->splits.pop_back();

@@ -327,6 +327,10 @@ double Skeleton::placeTol(const Corner* c, double h) const {
   return std::max(base, rounding);
 }
 
+double Skeleton::heightTol(double speed) const {
+  return std::max(eventTol_ / std::max(speed, 1.0), 4 * kSkeletonMachineEps * std::fabs(height));
+}
+
 void Skeleton::processHeightCollision(const HeightCollision& hc) {
   // Group the collisions of this height by place; each group is resolved on its own. A collision
   // joins the first group made within reach of it. Many collisions can share one height (every

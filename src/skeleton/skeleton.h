@@ -53,6 +53,10 @@ public:
   // Plan distance within which corner c's place at height h is known: the event tolerance, or
   // for a corner so fast that rounding its height moves it further, that rounding's reach.
   double placeTol(const Corner* c, double h) const;
+  // Height within which something moving at this plan speed stays within the event tolerance
+  // of a place (the event tolerance itself for anything no faster than its faces rise), never
+  // below what rounding the current height can hide.
+  double heightTol(double speed) const;
   double minX, minY, maxX, maxY;
   const std::vector<Edge*>& inputEdges() const { return edges_; }
   CollisionQ& queue() { return queue_; }

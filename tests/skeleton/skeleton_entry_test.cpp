@@ -155,10 +155,13 @@ TEST(SkeletonEntry, MutedTraceWritesNothing) {
   EXPECT_TRUE(lines.empty());
 }
 
-// Faces within 3e-8 rad of level beside ordinary ones: the solver may fail to close such a
-// wavefront, and then the caller gets no roof and the reason, never a roof with faces missing.
-TEST(SkeletonEntry, ARoofThatDoesNotCloseIsNeverHandedOutInPart) {
-  std::vector<ss_input_corner> in = {
+// Faces within 3e-8 rad of level beside ordinary ones sweep over the whole outline within a
+// millionth of a unit of height while their corners race across it: a crossing found that much
+// below the current height is then no rounding but one the wavefront has already passed. Both
+// outlines close, each face lies on its plane and the faces tile the footprint.
+TEST(SkeletonEntry, NearLevelFacesBesideOrdinaryOnesCloseTheRoof) {
+  const std::vector<std::vector<ss_input_corner>> outlines = {
+      {
       {102.10669725416632, -49.196175557147335, 0, 0.54697329447470422},
       {101.98060171587046, -48.1037680686157, 0, 1.1031866656669611},
       {104.54186151012622, -41.356790387876003, 0, 0.45216809240511868},
@@ -173,32 +176,47 @@ TEST(SkeletonEntry, ARoofThatDoesNotCloseIsNeverHandedOutInPart) {
       {100.53281238030605, -58.935074454441498, 0, 0.59895676798233488},
       {102.70078419509187, -56.300979643940828, 0, 1.5707963},
       {103.55786375694417, -51.998941216090621, 0, 0.6924883404036325},
-      {109.53365548929, -52.534619061223651, 0, 1.0239813781098848}};
-  std::vector<std::string> err;
-  ScopedSkeletonTrace capture([&](SkeletonStream s, std::string_view l) {
-    if (s == SkeletonStream::Err) err.emplace_back(l);
-  });
-  int count = 0;
-  const ss_output_face* faces = ss_skeleton(in.data(), static_cast<int>(in.size()), &count, 1e-9);
-  if (faces) {
+      {109.53365548929, -52.534619061223651, 0, 1.0239813781098848}},
+      {
+      {108.34918477184851, -46.146004547891543, 0, 0.73466692061184469},
+      {102.57253226101344, -47.597178429841584, 0, 0.64682327965041708},
+      {101.70359796827456, -43.548046914212442, 0, 0.66582296084403614},
+      {99.55003333554879, -48.007317430933306, 0, 1.5707963},
+      {93.03648094344851, -47.458431065306556, 0, 0.91902360208738165},
+      {91.729340798099216, -50.751338340313886, 0, 1.200489504075517},
+      {98.035882528793749, -50.918401500474587, 0, 0.38780914779412667},
+      {95.657905794256394, -56.43104181669834, 0, 0.52622803367672222},
+      {100.87498627433268, -52.798817503255059, 0, 0.85068988010029312},
+      {102.3109957449518, -53.290743632269141, 0, 1.5707963},
+      {106.244121740319, -53.205654839196534, 0, 1.5707963}}};
+  ScopedSkeletonTrace mute(nullptr);
+  for (const std::vector<ss_input_corner>& in : outlines) {
+    int count = 0;
+    const ss_output_face* faces =
+        ss_skeleton(in.data(), static_cast<int>(in.size()), &count, 1e-9);
+    ASSERT_NE(faces, nullptr);
+    ASSERT_EQ(count, static_cast<int>(in.size()));
     double footprint = 0, area = 0;
     for (std::size_t i = 0; i < in.size(); ++i) {
-      const ss_input_corner& p = in[i];
-      const ss_input_corner& q = in[(i + 1) % in.size()];
-      footprint += (p.x * q.y - q.x * p.y) / 2;
-    }
-    for (int i = 0; i < count; ++i)
-      for (int j = 0; j < faces[i].pointCount; ++j) {
-        const double* p = faces[i].points + 3 * j;
-        const double* q = faces[i].points + 3 * ((j + 1) % faces[i].pointCount);
+      const ss_input_corner& a = in[i];
+      const ss_input_corner& b = in[(i + 1) % in.size()];
+      footprint += (a.x * b.y - b.x * a.y) / 2;
+      const double len = std::hypot(b.x - a.x, b.y - a.y);
+      const double nx = -(b.y - a.y) / len, ny = (b.x - a.x) / len, s = std::tan(a.angle);
+      const ss_output_face& f = faces[i];
+      for (int j = 0; j < f.pointCount; ++j) {
+        const double* p = f.points + 3 * j;
+        const double* q = f.points + 3 * ((j + 1) % f.pointCount);
         area += (p[0] * q[1] - q[0] * p[1]) / 2;
+        // Distance from the face's plane through the edge.
+        EXPECT_NEAR((nx * (p[0] - a.x) + ny * (p[1] - a.y) - s * p[2]) / std::sqrt(1 + s * s), 0,
+                    1e-9)
+            << "face " << i;
       }
-    EXPECT_NEAR(area, footprint, 1e-6 * footprint);
-  } else {
-    ASSERT_FALSE(err.empty());
-    EXPECT_EQ(err.back().rfind("ss_skeleton: the roof did not close: ", 0), 0u) << err.back();
+    }
+    EXPECT_NEAR(area, footprint, 1e-9 * footprint);
+    ss_cleanup();
   }
-  ss_cleanup();
 }
 
 struct RefusedCase {
