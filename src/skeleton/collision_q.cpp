@@ -90,7 +90,11 @@ double CollisionQ::splitHeight(const Corner* c, const Corner* a, double from, do
   // The crossing must lie on the segment as it is at that height; a wider margin than the one the
   // collision group applies, so that every split it accepts is offered.
   const Corner* b = a->nextC;
-  const Tuple3D p = a->positionAtHeight(h), q = b->positionAtHeight(h);
+  // An end corner born above the crossing is not traced back below its birth: the segment did
+  // not reach further then than where that corner starts (a crossing replayed there, after a
+  // near-level face swept past, is one the wavefront has already passed).
+  const Tuple3D p = a->positionAtHeight(std::max(h, a->z));
+  const Tuple3D q = b->positionAtHeight(std::max(h, b->z));
   const double t = (lx - p.x) * e->dx + (ly - p.y) * e->dy;
   const double len = (q.x - p.x) * e->dx + (q.y - p.y) * e->dy;
   const double margin = 8 * tol;
@@ -116,9 +120,8 @@ void CollisionQ::fileRegion(Corner* a, const double* xs, const double* ys) {
   const double tol = skeleton_.eventTol();
   const double margin = 8 * tol;
   Corner* b = a->nextC;
-  const Edge* e = a->nextL;
-  index_.addSegment(a, a->segmentTo, xs, ys, 4, margin, e->nx, e->ny);
-  index_.pathsNear(xs, ys, 4, margin, e->nx, e->ny, skeleton_.height - tol, near_);
+  index_.addSegment(a, a->segmentTo, xs, ys, 4, margin);
+  index_.pathsNear(xs, ys, 4, margin, skeleton_.height - tol, near_);
   for (Corner* c : near_) {
     if (c == a || c == b || !c->reflex || c->motion != Corner::Motion::Moving) continue;
     const double h = splitHeight(c, a, -kInf, c->scannedBound);
@@ -244,7 +247,7 @@ void CollisionQ::scanSplits(Corner* c) {
   const double xs[2] = {atX(c, h0), atX(c, to)};
   const double ys[2] = {atY(c, h0), atY(c, to)};
   const double margin = 8 * tol;
-  index_.addPath(c, to, xs[0], ys[0], xs[1], ys[1], margin);
+  index_.addPath(c, to, xs, ys, 2, margin);
   index_.segmentsNear(xs, ys, 2, margin, skeleton_.height - tol, near_);
   for (Corner* a : near_) {
     const double h = splitHeight(c, a, from, to);
@@ -371,6 +374,7 @@ bool CollisionQ::seen(const EdgeCollision& e) {
 HeightCollision CollisionQ::poll() {
   HeightCollision hc;
   const double tol = skeleton_.eventTol();
+  double window = tol;  // the narrowest height window of the collisions taken so far
   for (;;) {
     // Regions that run out below the next event are filed further first: the next stretch may
     // hold an earlier split.
@@ -380,7 +384,8 @@ HeightCollision CollisionQ::poll() {
     }
     if (heap_.empty()) break;
     EdgeCollision top = heap_.top();
-    if (!hc.collisions.empty() && top.height - hc.height > tol) break;
+    if (!hc.collisions.empty() && top.height - hc.height > std::min(window, heightWindow(top)))
+      break;
     heap_.pop();
     if (!current(top)) continue;
     // A split handed out keeps the corner's next candidate queued behind it.
@@ -392,9 +397,17 @@ HeightCollision CollisionQ::poll() {
     }
     if (seen(top)) continue;
     if (hc.collisions.empty()) hc.height = top.height;
+    window = std::min(window, heightWindow(top));
     hc.collisions.push_back(top);
   }
   return hc;
+}
+
+double CollisionQ::heightWindow(const EdgeCollision& e) const {
+  double speed = std::hypot(e.corner->vx, e.corner->vy);
+  if (e.partner) speed = std::max(speed, std::hypot(e.partner->vx, e.partner->vy));
+  if (e.split) speed = std::max(speed, e.edgeC->s);
+  return skeleton_.heightTol(speed);
 }
 
 void CollisionQ::addOtherEvent(const DirectionHeightEvent* e) {

@@ -79,6 +79,9 @@ private:
   };
   void push(EdgeCollision e);
   bool current(const EdgeCollision& e) const;
+  // Height span within which another collision counts as happening with e: the plan tolerance
+  // at the speed of its corners and of the face it hits.
+  double heightWindow(const EdgeCollision& e) const;
   // Height at which corner c meets its next neighbour d, or +inf.
   double meetHeight(const Corner* c, const Corner* d) const;
   // Queues the corner's next-neighbour event and its lowest split candidate.

@@ -84,36 +84,16 @@ void SplitIndex::cover(const double* xs, const double* ys, int count, double m, 
   }
 }
 
-namespace {
-
-// The span of the points along the unit axis (nx, ny), widened by margin.
-void project(const double* xs, const double* ys, int count, double nx, double ny, double margin,
-             double& lo, double& hi) {
-  lo = std::numeric_limits<double>::infinity();
-  hi = -lo;
-  for (int i = 0; i < count; ++i) {
-    const double d = nx * xs[i] + ny * ys[i];
-    lo = std::min(lo, d);
-    hi = std::max(hi, d);
-  }
-  lo -= margin;
-  hi += margin;
-}
-
-}  // namespace
-
 void SplitIndex::addSegment(Corner* start, double top, const double* xs, const double* ys,
-                            int count, double margin, double nx, double ny) {
-  SegmentRef ref{start, start->nextC, top, nx, ny, 0, 0};
-  project(xs, ys, count, nx, ny, margin, ref.lo, ref.hi);
-  cover(xs, ys, count, margin, [&](std::size_t cell) { segments_[cell].push_back(ref); });
+                            int count, double margin) {
+  Corner* end = start->nextC;
+  cover(xs, ys, count, margin,
+        [&](std::size_t cell) { segments_[cell].push_back(SegmentRef{start, end, top}); });
 }
 
-void SplitIndex::addPath(Corner* corner, double top, double x0, double y0, double x1, double y1,
+void SplitIndex::addPath(Corner* corner, double top, const double* xs, const double* ys, int count,
                          double margin) {
-  const double xs[2] = {x0, x1}, ys[2] = {y0, y1};
-  const PathRef ref{corner, top, x0, y0, x1, y1, margin};
-  cover(xs, ys, 2, margin, [&](std::size_t cell) { paths_[cell].push_back(ref); });
+  cover(xs, ys, count, margin, [&](std::size_t cell) { paths_[cell].push_back(PathRef{corner, top}); });
 }
 
 void SplitIndex::segmentsNear(const double* xs, const double* ys, int count, double margin,
@@ -123,22 +103,13 @@ void SplitIndex::segmentsNear(const double* xs, const double* ys, int count, dou
   cover(xs, ys, count, margin, [&](std::size_t cell) {
     auto& list = segments_[cell];
     for (std::size_t i = 0; i < list.size();) {
-      const SegmentRef& s = list[i];
-      if (s.top < after) {
+      const SegmentRef s = list[i];
+      if (!s.start->live || s.start->nextC != s.end || s.top < after) {
         list[i] = list.back();
         list.pop_back();
         continue;
       }
       ++i;
-      // Separated along the segment's normal: the query lies wholly on one side of its region.
-      double lo, hi;
-      project(xs, ys, count, s.nx, s.ny, margin, lo, hi);
-      if (hi < s.lo || lo > s.hi) continue;
-      if (!s.start->live || s.start->nextC != s.end) {
-        list[--i] = list.back();
-        list.pop_back();
-        continue;
-      }
       if (s.start->indexMark == stamp) continue;
       s.start->indexMark = stamp;
       out.push_back(s.start);
@@ -147,29 +118,19 @@ void SplitIndex::segmentsNear(const double* xs, const double* ys, int count, dou
 }
 
 void SplitIndex::pathsNear(const double* xs, const double* ys, int count, double margin,
-                           double nx, double ny, double after, std::vector<Corner*>& out) {
+                           double after, std::vector<Corner*>& out) {
   out.clear();
   const std::uint32_t stamp = ++stamp_;
-  double lo, hi;
-  project(xs, ys, count, nx, ny, margin, lo, hi);
   cover(xs, ys, count, margin, [&](std::size_t cell) {
     auto& list = paths_[cell];
     for (std::size_t i = 0; i < list.size();) {
-      const PathRef& p = list[i];
-      if (p.top < after) {
+      Corner* c = list[i].corner;
+      if (!c->live || list[i].top < after) {
         list[i] = list.back();
         list.pop_back();
         continue;
       }
       ++i;
-      const double d0 = nx * p.x0 + ny * p.y0, d1 = nx * p.x1 + ny * p.y1;
-      if (std::max(d0, d1) + p.margin < lo || std::min(d0, d1) - p.margin > hi) continue;
-      Corner* c = p.corner;
-      if (!c->live) {
-        list[--i] = list.back();
-        list.pop_back();
-        continue;
-      }
       if (c->indexMark == stamp) continue;
       c->indexMark = stamp;
       out.push_back(c);

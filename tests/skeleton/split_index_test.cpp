@@ -1,10 +1,8 @@
 // The split index finds every filed segment or path whose region a query touches, including thin
-// diagonal regions that cross cells only at a corner, passes over what shares a cell but lies
-// beside the region along its normal, and drops entries nothing can hit any more.
+// diagonal regions that cross cells only at a corner, and drops entries nothing can hit any more.
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -27,8 +25,6 @@ const IndexCase kCases[] = {
     {"query_at_the_far_end", {98.5}, {96.5}, 0, true},
     {"point_just_beside_within_margin", {50.2}, {49.0}, 0, true},
     {"query_far_from_the_sliver", {10, 12}, {80, 82}, 0, false},
-    {"parallel_beside_in_the_same_cells", {50, 60}, {51, 60.8}, 0, false},
-    {"crossing_it_in_a_shared_cell", {52, 56}, {56, 48}, 0, true},
     {"stretch_ended_below_the_height", {50, 51}, {49.2, 49.2}, 3, false},
 };
 
@@ -42,8 +38,7 @@ TEST_P(SplitIndexQuery, FindsWhatTheRegionTouches) {
   SplitIndex index;
   index.reset(0, 0, 100, 100, 400);
   const double xs[4] = {1, 1.5, 99, 98.5}, ys[4] = {1, 1, 97, 97};
-  const double len = std::hypot(98.0, 96.0);
-  index.addSegment(&a, 2, xs, ys, 4, 0.5, -96 / len, 98 / len);
+  index.addSegment(&a, 2, xs, ys, 4, 0.5);
   std::vector<Corner*> out;
   index.segmentsNear(c.xs.data(), c.ys.data(), static_cast<int>(c.xs.size()), 0.5, c.after, out);
   EXPECT_EQ(out.size(), c.found ? 1u : 0u);
@@ -59,25 +54,21 @@ TEST(SplitIndex, StaleEntriesAreDroppedAndEachLiveOneIsReportedOnce) {
   SplitIndex index;
   index.reset(0, 0, 10, 10, 4);
   const double xs[2] = {0.5, 9.5}, ys[2] = {0.5, 9.5};
-  const double nx = -std::sqrt(0.5), ny = std::sqrt(0.5);
-  index.addSegment(&a, 1, xs, ys, 2, 0, nx, ny);
-  index.addSegment(&a, 2, xs, ys, 2, 0, nx, ny);  // a second stretch over the same cells
-  index.addPath(&c, 1, xs[0], ys[0], xs[1], ys[1], 0);
+  index.addSegment(&a, 1, xs, ys, 2, 0);
+  index.addSegment(&a, 2, xs, ys, 2, 0);  // a second stretch over the same cells
+  index.addPath(&c, 1, xs, ys, 2, 0);
   std::vector<Corner*> out;
   const double qx[2] = {0, 10}, qy[2] = {0, 10};
   index.segmentsNear(qx, qy, 2, 0, 0, out);
   EXPECT_EQ(out, std::vector<Corner*>{&a});
-  index.pathsNear(qx, qy, 2, 0, nx, ny, 0, out);
+  index.pathsNear(qx, qy, 2, 0, 0, out);
   EXPECT_EQ(out, std::vector<Corner*>{&c});
-  const double bx[2] = {1, 10}, by[2] = {0, 9};  // beside the path along the axis
-  index.pathsNear(bx, by, 2, 0.1, nx, ny, 0, out);
-  EXPECT_TRUE(out.empty());
 
   a.nextC = &other;  // the segment filed no longer exists
   c.live = false;
   index.segmentsNear(qx, qy, 2, 0, 0, out);
   EXPECT_TRUE(out.empty());
-  index.pathsNear(qx, qy, 2, 0, nx, ny, 0, out);
+  index.pathsNear(qx, qy, 2, 0, 0, out);
   EXPECT_TRUE(out.empty());
 }
 
