@@ -94,15 +94,19 @@ TEST_P(SkeletonOracle, FacesMatchCgal) {
 // A 10,000-corner random star (seed 7) has slits so narrow that the reflex corners at their feet
 // move about a thousand times faster than the faces; with a wide event window they overran their
 // splits and the faces summed to 1287.8 over a footprint of 1260.8. No smaller star showed it.
+// The benchmark's star (seed 22345) left twelve corners open when the split index passed over
+// walls that only seemed to lie beside a corner's path.
 TEST(SkeletonArea, FastReflexCornersOfDenseStarCoverFootprintOnce) {
-  const std::vector<P2> outline = randomStar(10000, 7);
-  const double footprint = signedArea(outline);
-  const SkeletonRun r = run(outline, 0.7853981633974483, kTinyMerge);
-  ASSERT_TRUE(r.ok);
-  EXPECT_EQ(r.faceCount, static_cast<int>(outline.size()));
-  double planSum = 0;
-  for (const Face& f : r.faces) planSum += signedArea(plan(f));
-  EXPECT_NEAR(planSum, footprint, kAreaTol * footprint);
+  for (const unsigned seed : {7u, 22345u}) {
+    const std::vector<P2> outline = randomStar(10000, seed);
+    const double footprint = signedArea(outline);
+    const SkeletonRun r = run(outline, 0.7853981633974483, kTinyMerge);
+    ASSERT_TRUE(r.ok) << "seed " << seed;
+    EXPECT_EQ(r.faceCount, static_cast<int>(outline.size()));
+    double planSum = 0;
+    for (const Face& f : r.faces) planSum += signedArea(plan(f));
+    EXPECT_NEAR(planSum, footprint, kAreaTol * footprint) << "seed " << seed;
+  }
 }
 
 const AngleCase kAngles[] = {{"pitch_45", 0.7853981633974483}, {"steep_20", 0.3490658503988659},
