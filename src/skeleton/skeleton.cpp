@@ -341,7 +341,7 @@ void Skeleton::processHeightCollision(const HeightCollision& hc) {
   const double reach = eventTol_ * 4;
   std::vector<CoSitedCollision> groups;
   // A collision of corners so fast that their places are known only within more than the reach
-  // is measured against every group, and a group it starts against every later collision.
+  // is measured against every group, and a group it starts or joins against every later one.
   std::unordered_map<std::uint64_t, std::vector<std::size_t>> grid;
   std::vector<std::size_t> unfiled;  // groups whose place has no grid key
   constexpr double kKeyLimit = 1e15;  // cell coordinates stay exact integers
@@ -378,13 +378,19 @@ void Skeleton::processHeightCollision(const HeightCollision& hc) {
     } else {
       for (std::size_t i = 0; i < groups.size(); ++i) consider(i);
     }
+    bool listed = false;  // measured against every later collision already
     if (found == groups.size()) {
       groups.emplace_back(*this, ec.location);
       if (filed) grid[key(cx, cy)].push_back(found);
       else unfiled.push_back(found);
+      listed = !filed;
     }
     CoSitedCollision* g = &groups[found];
-    g->reach = std::max(g->reach, r);
+    if (r > g->reach) {
+      // Its reach now passes the grid's 3 x 3 cells.
+      if (!listed && g->reach <= reach) unfiled.push_back(found);
+      g->reach = r;
+    }
     g->seeds.push_back(ec.corner);
     if (ec.partner) g->seeds.push_back(ec.partner);
     if (ec.split) g->hitEdges.push_back(ec.edgeC);
