@@ -30,6 +30,11 @@ std::uint64_t tripleKey(const Edge* a, const Edge* b, const Edge* c) {
 
 }  // namespace
 
+CollisionQ::CollisionQ(Skeleton& skeleton)
+    : skeleton_(skeleton), mesh_([this](Corner* c, Corner* a) { meshOffer(c, a); }) {
+  meshMode_ = skeletonKineticMeshEnabled();
+}
+
 void CollisionQ::push(EdgeCollision e) {
   e.seq = seq_++;
   heap_.push(e);
@@ -82,7 +87,7 @@ double CollisionQ::splitHeight(const Corner* c, const Corner* a, double from, do
   const double rate = e->nx * c->vx + e->ny * c->vy - e->s;
   if (f0 < -tol || !(rate < 0)) return kInf;
   const double h = c->z - f0 / rate;
-  if (h > to || h <= from || h > a->segmentTo) return kInf;
+  if (h > to || h <= from || (!meshMode_ && h > a->segmentTo)) return kInf;
   const double lx = c->x + c->vx * (h - c->z), ly = c->y + c->vy * (h - c->z);
   if (lx < skeleton_.minX - tol || lx > skeleton_.maxX + tol || ly < skeleton_.minY - tol ||
       ly > skeleton_.maxY + tol)
@@ -100,6 +105,14 @@ double CollisionQ::splitHeight(const Corner* c, const Corner* a, double from, do
   const double margin = 8 * tol;
   if (t < -margin || t > len + margin) return kInf;
   return h;
+}
+
+void CollisionQ::meshOffer(Corner* c, Corner* a) {
+  if (!c->live || !c->reflex || c->motion != Corner::Motion::Moving || !a->live || a == c ||
+      a->nextC == c)
+    return;
+  const double h = splitHeight(c, a, -kInf, kInf);
+  if (h < kInf) offerSplit(c, h, a->nextL, true);
 }
 
 void CollisionQ::offerSplit(Corner* c, double h, Edge* e, bool markDirty) {
@@ -268,7 +281,7 @@ void CollisionQ::pushNextSplit(Corner* c) {
       // The path is scanned further only when every candidate found so far has gone, and only
       // once the wavefront reaches the end of the part scanned, so that the filed paths stay
       // near the heights being processed.
-      if (c->scannedBound < c->splitLimit + skeleton_.eventTol())
+      if (!meshMode_ && c->scannedBound < c->splitLimit + skeleton_.eventTol())
         refiles_.push(Refile{c->scannedBound, c, nullptr, Refile::Kind::Path});
       return;
     }
@@ -341,14 +354,21 @@ void CollisionQ::flush() {
   std::vector<Corner*> list;
   list.swap(pending_);
   for (Corner* c : list) c->pending = false;
-  // Segments first, so that the new paths scanned next see every segment of this height.
-  for (Corner* c : list)
-    if (c->live) {
-      fileSegment(c->prevC);
-      fileSegment(c);
-    }
-  for (Corner* c : list)
-    if (c->live && c->reflex && c->motion == Corner::Motion::Moving) scanSplits(c);
+  if (meshMode_) {
+    const bool ok = mesh_.active()
+                        ? mesh_.repair(list, skeleton_.height)
+                        : mesh_.build(skeleton_.liveCorners(), skeleton_.height, skeleton_.eventTol());
+    if (!ok) switchToIndex();
+  } else {
+    // Segments first, so that the new paths scanned next see every segment of this height.
+    for (Corner* c : list)
+      if (c->live) {
+        fileSegment(c->prevC);
+        fileSegment(c);
+      }
+    for (Corner* c : list)
+      if (c->live && c->reflex && c->motion == Corner::Motion::Moving) scanSplits(c);
+  }
   const std::uint32_t stamp = skeleton_.nextStamp();
   auto queue = [&](Corner* c) {
     if (c->live && c->mark != stamp) {
@@ -376,12 +396,7 @@ HeightCollision CollisionQ::poll() {
   const double tol = skeleton_.eventTol();
   double window = tol;  // the narrowest height window of the collisions taken so far
   for (;;) {
-    // Regions that run out below the next event are filed further first: the next stretch may
-    // hold an earlier split.
-    while (!refiles_.empty() && (heap_.empty() || refiles_.top().height <= heap_.top().height + tol)) {
-      refileUpTo(heap_.empty() ? refiles_.top().height : heap_.top().height + tol);
-      queueDirty();
-    }
+    advance(hc.collisions.empty() ? kInf : hc.height + window);
     if (heap_.empty()) break;
     EdgeCollision top = heap_.top();
     if (!hc.collisions.empty() && top.height - hc.height > std::min(window, heightWindow(top)))
@@ -423,19 +438,66 @@ void CollisionQ::popOtherEvent() {
 }
 
 double CollisionQ::nextCollisionHeight() {
-  const double tol = skeleton_.eventTol();
   for (;;) {
-    while (!refiles_.empty() && (heap_.empty() || refiles_.top().height <= heap_.top().height + tol)) {
-      refileUpTo(heap_.empty() ? refiles_.top().height : heap_.top().height + tol);
-      queueDirty();
-    }
+    advance(kInf);
     if (heap_.empty()) return kInf;
     if (current(heap_.top())) return heap_.top().height;
     heap_.pop();
   }
 }
 
+void CollisionQ::advance(double limit) {
+  const double tol = skeleton_.eventTol();
+  if (meshMode_) {
+    // Collapses below the next collision first: a flip there may bring a corner and a segment
+    // into one triangle, and with them an earlier split. With nothing queued, the lowest
+    // collapses go until one queues something.
+    for (;;) {
+      const double next = mesh_.nextHeight();
+      const double bound = heap_.empty() ? limit : std::min(limit, heap_.top().height + tol);
+      if (next == kInf || next > bound) return;
+      if (!mesh_.step()) break;
+      queueDirty();
+    }
+    switchToIndex();
+  }
+  // Regions that run out below the next event are filed further first: the next stretch may
+  // hold an earlier split.
+  while (!refiles_.empty() && (heap_.empty() || refiles_.top().height <= heap_.top().height + tol)) {
+    refileUpTo(heap_.empty() ? refiles_.top().height : heap_.top().height + tol);
+    queueDirty();
+  }
+}
+
+void CollisionQ::switchToIndex() {
+  meshMode_ = false;
+  mesh_.clear();
+  const std::vector<Corner*> live = skeleton_.liveCorners();
+  refiles_ = {};
+  index_.reset(skeleton_.minX, skeleton_.minY, skeleton_.maxX, skeleton_.maxY, live.size());
+  for (Corner* c : live) {
+    c->segmentEnd = nullptr;
+    c->segmentTo = c->startTo = c->endTo = c->refileAt = -1e300;
+    c->scannedBound = -1e300;
+  }
+  for (Corner* c : live) fileSegment(c);
+  for (Corner* c : live)
+    if (c->reflex && c->motion == Corner::Motion::Moving) scanSplits(c);
+  const std::uint32_t stamp = skeleton_.nextStamp();
+  for (Corner* c : live)
+    if (c->live && c->mark != stamp && !c->pending) {
+      c->mark = stamp;
+      queueEvents(c);
+    }
+}
+
+void CollisionQ::cornerDied(Corner* c) {
+  if (meshMode_) mesh_.died(c);
+}
+
 void CollisionQ::restart(std::size_t edges) {
+  mesh_.clear();
+  meshMode_ = skeletonKineticMeshEnabled();
   heap_ = {};
   refiles_ = {};
   pending_.clear();

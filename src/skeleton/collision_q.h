@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "skeleton/kinetic_mesh.h"
 #include "skeleton/split_index.h"
 #include "skeleton/tuple_3d.h"
 
@@ -44,7 +45,7 @@ struct HeightCollision : HeightEvent {
 
 class CollisionQ {
 public:
-  explicit CollisionQ(Skeleton& skeleton) : skeleton_(skeleton) {}
+  explicit CollisionQ(Skeleton& skeleton);
 
   // Builds the split index over the outline's box; called once the box is known.
   void start(std::size_t edges);
@@ -69,6 +70,12 @@ public:
   // Forgets every queued collision and everything filed for the current wavefront; the
   // wavefront of `edges` edges is then queued afresh (after a cut, every corner is new).
   void restart(std::size_t edges);
+  // A live corner has ended.
+  void cornerDied(Corner* c);
+  // Whether splits are found through the kinetic mesh (false: through the plan index), and the
+  // mesh itself, for tests.
+  bool meshInUse() const { return meshMode_ && mesh_.active(); }
+  const KineticMesh& mesh() const { return mesh_; }
 
 private:
   struct Later {
@@ -109,6 +116,13 @@ private:
   // Height at which c would split the segment from a to a's next corner, if it can; inf if not.
   double splitHeight(const Corner* c, const Corner* a, double from, double to) const;
   void offerSplit(Corner* c, double h, Edge* e, bool markDirty);
+  // The mesh found the corner across the segment from a: its crossing, if any, is a candidate.
+  void meshOffer(Corner* c, Corner* a);
+  // Processes the mesh's collapses up to the next collision and no higher than limit (or files
+  // index stretches due by then); the mesh's failure hands the search over to the index.
+  void advance(double limit);
+  // Leaves the mesh for the plan index: every live corner is filed and queued afresh.
+  void switchToIndex();
 
   struct OtherEntry {
     const DirectionHeightEvent* event;
@@ -134,6 +148,8 @@ private:
     bool operator>(const Refile& o) const { return height > o.height; }
   };
   SplitIndex index_;
+  KineticMesh mesh_;
+  bool meshMode_ = true;  // the mesh is tried (built at the next flush if not active)
   std::priority_queue<Refile, std::vector<Refile>, std::greater<Refile>> refiles_;
   std::vector<Corner*> pending_;  // corners added since the last flush
   std::vector<Corner*> dirty_;    // corners whose lowest split candidate changed

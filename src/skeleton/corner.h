@@ -42,6 +42,8 @@ struct Corner : Point3D {
   double bodyFrom = 0, bodyTo = 0;
   std::uint32_t indexMark = 0;  // scratch stamp of index queries
   bool pending = false;         // waits for the index to be brought up to date
+  // The kinetic mesh's record: one of its triangles, -2 known to the mesh with none, -1 unknown.
+  int meshTri = -1;
 
   Corner(double ax, double ay, double az) : Point3D(ax, ay, az) {}
   explicit Corner(const Tuple3D& t) : Point3D(t) {}

@@ -38,11 +38,19 @@ void Skeleton::kill(Corner* c, int node) {
   if (!c->live) return;
   c->live = false;
   ++c->version;
+  queue_.cornerDied(c);
   c->prevL->removeTouching(c);
   c->nextL->removeTouching(c);
   // The trace rises with the face of prevL on its left and the face of nextL on its right.
   output_->addSide(c->prevL->face, c->birthNode, node);
   output_->addSide(c->nextL->face, node, c->birthNode);
+}
+
+std::vector<Corner*> Skeleton::liveCorners() {
+  std::vector<Corner*> live;
+  for (Corner& c : corners_)
+    if (c.live) live.push_back(&c);
+  return live;
 }
 
 std::size_t Skeleton::liveCornerCount() const {

@@ -36,6 +36,7 @@ public:
   // Checks the loop links and edge corner sets; prints every breach and returns their count.
   int validate() const;
   std::size_t liveCornerCount() const;
+  std::vector<Corner*> liveCorners();
 
   // The wavefront cut at height h, as new corner loops joined by new edges; each new edge keeps
   // its old edge's face and machine and takes the machine's current angle. capCornerMap maps
