@@ -27,6 +27,16 @@ double atY(const Corner* c, double h) { return c->vy == 0 ? c->y : c->y + c->vy 
 int next(int i) { return i == 2 ? 0 : i + 1; }
 int prev(int i) { return i == 0 ? 2 : i - 1; }
 
+// The loop's triangles where its corners are at height h.
+std::vector<std::array<int, 3>> triangulateAt(const std::vector<Corner*>& loop, double h) {
+  std::vector<double> xs(loop.size()), ys(loop.size());
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    xs[i] = atX(loop[i], h);
+    ys[i] = atY(loop[i], h);
+  }
+  return triangulateLoop(xs, ys);
+}
+
 struct PairHash {
   std::size_t operator()(const std::pair<const Corner*, const Corner*>& p) const {
     const auto a = reinterpret_cast<std::uintptr_t>(p.first);
@@ -97,7 +107,6 @@ bool KineticMesh::build(const std::vector<Corner*>& live, double h, double event
   now_ = h;
   std::vector<Corner*> triangles;  // three corners each
   std::vector<Corner*> loop;
-  std::vector<double> xs, ys;
   std::unordered_map<const Corner*, bool> done;
   done.reserve(live.size() * 2);
   auto giveUp = [&]() {
@@ -117,13 +126,7 @@ bool KineticMesh::build(const std::vector<Corner*>& live, double h, double event
     if (c != first) return giveUp();
     for (Corner* x : loop) x->meshTri = -2;  // known to the mesh, no triangle yet
     if (loop.size() < 3) continue;
-    xs.resize(loop.size());
-    ys.resize(loop.size());
-    for (std::size_t i = 0; i < loop.size(); ++i) {
-      xs[i] = atX(loop[i], h);
-      ys[i] = atY(loop[i], h);
-    }
-    const auto tris = triangulateLoop(xs, ys);
+    const auto tris = triangulateAt(loop, h);
     if (tris.empty()) return giveUp();
     for (const auto& t : tris)
       for (int k : t) triangles.push_back(loop[static_cast<std::size_t>(k)]);
@@ -366,16 +369,9 @@ bool KineticMesh::fill(const std::vector<Corner*>& fresh,
         !walk(const_cast<Corner*>(from)))
       return false;
   std::unordered_map<std::pair<const Corner*, const Corner*>, int, PairHash> sides;
-  std::vector<double> xs, ys;
   for (const auto& loop : loops) {
     if (loop.size() < 3) continue;
-    xs.resize(loop.size());
-    ys.resize(loop.size());
-    for (std::size_t i = 0; i < loop.size(); ++i) {
-      xs[i] = atX(loop[i], h);
-      ys[i] = atY(loop[i], h);
-    }
-    const auto tris = triangulateLoop(xs, ys);
+    const auto tris = triangulateAt(loop, h);
     if (tris.empty()) return false;
     for (const auto& q : tris) {
       const int t = addTri(loop[static_cast<std::size_t>(q[0])], loop[static_cast<std::size_t>(q[1])],
