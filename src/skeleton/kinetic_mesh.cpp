@@ -27,6 +27,16 @@ double atY(const Corner* c, double h) { return c->vy == 0 ? c->y : c->y + c->vy 
 int next(int i) { return i == 2 ? 0 : i + 1; }
 int prev(int i) { return i == 0 ? 2 : i - 1; }
 
+// Twice the signed area of the triangle (a, b, c) at height h, with the lengths of its two sides
+// from a (the scale of its rounding).
+double area2(const Corner* a, const Corner* b, const Corner* c, double h, double* scale = nullptr) {
+  const double ax = atX(a, h), ay = atY(a, h);
+  const double bx = atX(b, h) - ax, by = atY(b, h) - ay;
+  const double cx = atX(c, h) - ax, cy = atY(c, h) - ay;
+  if (scale) *scale = std::hypot(bx, by) + std::hypot(cx, cy);
+  return bx * cy - by * cx;
+}
+
 // The loop's triangles where its corners are at height h.
 std::vector<std::array<int, 3>> triangulateAt(const std::vector<Corner*>& loop, double h) {
   std::vector<double> xs(loop.size()), ys(loop.size());
@@ -67,7 +77,6 @@ int KineticMesh::addTri(Corner* a, Corner* b, Corner* c) {
   r.v[1] = b;
   r.v[2] = c;
   r.n[0] = r.n[1] = r.n[2] = -1;
-  r.collapse = kInf;
   ++r.version;
   r.live = true;
   r.parked = false;
@@ -137,9 +146,7 @@ bool KineticMesh::build(const std::vector<Corner*>& live, double h, double event
     Corner* a = triangles[i];
     Corner* b = triangles[i + 1];
     Corner* c = triangles[i + 2];
-    const double area = (atX(b, h) - atX(a, h)) * (atY(c, h) - atY(a, h)) -
-                        (atY(b, h) - atY(a, h)) * (atX(c, h) - atX(a, h));
-    if (area < 0) std::swap(b, c);
+    if (area2(a, b, c, h) < 0) std::swap(b, c);
     const int t = addTri(a, b, c);
     for (int k = 0; k < 3; ++k) {
       const Tri& r = tris_[static_cast<std::size_t>(t)];
@@ -200,8 +207,8 @@ double KineticMesh::collapseHeight(const Tri& t, double h) const {
 
 void KineticMesh::schedule(int t, double h) {
   Tri& r = tris_[static_cast<std::size_t>(t)];
-  r.collapse = collapseHeight(r, h);
-  if (r.collapse < kInf) due_.push(Due{r.collapse, t, r.version});
+  const double at = collapseHeight(r, h);
+  if (at < kInf) due_.push(Due{at, t, r.version});
 }
 
 void KineticMesh::offerAll(int t) {
@@ -332,6 +339,44 @@ void KineticMesh::died(Corner* c) {
   if (active_ && c->meshTri != -1) dead_.push_back(c);
 }
 
+bool KineticMesh::linkOuter(int outer, const Corner* x, const Corner* y, int t) {
+  Tri& o = tris_[static_cast<std::size_t>(outer)];
+  for (int k = 0; k < 3; ++k)
+    if (o.v[next(k)] == y && o.v[prev(k)] == x) {
+      o.n[k] = t;
+      return true;
+    }
+  return false;
+}
+
+bool KineticMesh::fan(const std::vector<Corner*>& fresh,
+                      std::unordered_map<const Corner*, Rim>& rim, std::vector<int>& made) {
+  for (Corner* c : fresh) {
+    c->meshTri = -2;
+    if (c->nextC == c->prevC) continue;  // two corners: nothing to triangulate
+    Corner* x = c->nextC;
+    int before = -1;
+    for (std::size_t steps = 0;; ++steps) {
+      auto it = rim.find(x);
+      if (it == rim.end() || it->second.used || steps > rim.size()) return false;
+      Rim& e = it->second;
+      e.used = true;
+      Corner* y = e.to;
+      const int t = addTri(c, x, y);
+      made.push_back(t);
+      Tri& r = tris_[static_cast<std::size_t>(t)];
+      r.n[0] = e.outer;
+      if (e.outer >= 0 && !linkOuter(e.outer, x, y, t)) return false;
+      r.n[2] = before;  // across c-x; the first is the segment c -> c.next
+      if (before >= 0) tris_[static_cast<std::size_t>(before)].n[1] = t;
+      before = t;
+      if (y == c->prevC) break;
+      x = y;
+    }
+  }
+  return true;
+}
+
 bool KineticMesh::fill(const std::vector<Corner*>& fresh,
                        const std::unordered_set<const Corner*>& isFresh,
                        std::unordered_map<const Corner*, Rim>& rim, double h,
@@ -394,14 +439,7 @@ bool KineticMesh::fill(const std::vector<Corner*>& fresh,
       const auto it = rim.find(x);
       if (it == rim.end() || it->second.to != y || it->second.outer < 0) return false;
       r.n[k] = it->second.outer;
-      Tri& o = tris_[static_cast<std::size_t>(it->second.outer)];
-      bool linked = false;
-      for (int j = 0; j < 3; ++j)
-        if (o.v[next(j)] == y && o.v[prev(j)] == x) {
-          o.n[j] = t;
-          linked = true;
-        }
-      if (!linked) return false;
+      if (!linkOuter(it->second.outer, x, y, t)) return false;
     }
   }
   for (Corner* c : fresh)
@@ -487,50 +525,9 @@ bool KineticMesh::repair(const std::vector<Corner*>& candidates, double h) {
   std::unordered_set<const Corner*> isFresh(fresh.begin(), fresh.end());
   bool fans = true;
   for (Corner* c : fresh) fans = fans && !isFresh.count(c->nextC) && !isFresh.count(c->prevC);
-  if (!fans) {
-    if (!fill(fresh, isFresh, rim, h, made)) {
-      fail();
-      return false;
-    }
-  }
-  // A fan around each new corner over the rim from its next corner round to its previous one.
-  for (Corner* c : fans ? fresh : std::vector<Corner*>{}) {
-    c->meshTri = -2;
-    if (c->nextC == c->prevC) continue;  // two corners: nothing to triangulate
-    Corner* x = c->nextC;
-    int before = -1;
-    for (std::size_t steps = 0;; ++steps) {
-      auto it = rim.find(x);
-      if (it == rim.end() || it->second.used || steps > rim.size()) {
-        fail();
-        return false;
-      }
-      Rim& e = it->second;
-      e.used = true;
-      Corner* y = e.to;
-      const int t = addTri(c, x, y);
-      made.push_back(t);
-      Tri& r = tris_[static_cast<std::size_t>(t)];
-      r.n[0] = e.outer;
-      if (e.outer >= 0) {
-        Tri& o = tris_[static_cast<std::size_t>(e.outer)];
-        bool linked = false;
-        for (int k = 0; k < 3; ++k)
-          if (o.v[next(k)] == y && o.v[prev(k)] == x) {
-            o.n[k] = t;
-            linked = true;
-          }
-        if (!linked) {
-          fail();
-          return false;
-        }
-      }
-      r.n[2] = before;  // across c-x; the first is the segment c -> c.next
-      if (before >= 0) tris_[static_cast<std::size_t>(before)].n[1] = t;
-      before = t;
-      if (y == c->prevC) break;
-      x = y;
-    }
+  if (!(fans ? fan(fresh, rim, made) : fill(fresh, isFresh, rim, h, made))) {
+    fail();
+    return false;
   }
   for (const auto& [from, e] : rim)
     if (!e.used && (e.outer >= 0 || from->nextC == e.to)) {
@@ -539,11 +536,8 @@ bool KineticMesh::repair(const std::vector<Corner*>& candidates, double h) {
     }
   for (int t : made) {
     const Tri& r = tris_[static_cast<std::size_t>(t)];
-    const double ax = atX(r.v[0], h), ay = atY(r.v[0], h);
-    const double bx = atX(r.v[1], h) - ax, by = atY(r.v[1], h) - ay;
-    const double cx = atX(r.v[2], h) - ax, cy = atY(r.v[2], h) - ay;
-    const double area = bx * cy - by * cx;
-    if (area < -8 * tol_ * (std::hypot(bx, by) + std::hypot(cx, cy))) {
+    double scale = 0;
+    if (area2(r.v[0], r.v[1], r.v[2], h, &scale) < -8 * tol_ * scale) {
       fail();
       return false;
     }

@@ -52,7 +52,6 @@ private:
   struct Tri {
     Corner* v[3];
     int n[3];  // triangle across the side opposite v[i]; -1 for a wavefront segment
-    double collapse;
     std::uint32_t version = 0;
     bool live = true;
     bool parked = false;
@@ -72,10 +71,17 @@ private:
     int outer;
     bool used;
   };
+  // Fills the cavity with a fan around each new corner over the rim from its next corner round to
+  // its previous one.
+  bool fan(const std::vector<Corner*>& fresh, std::unordered_map<const Corner*, Rim>& rim,
+           std::vector<int>& made);
   // Triangulates the cavity with new corners that are neighbours of new corners.
   bool fill(const std::vector<Corner*>& fresh, const std::unordered_set<const Corner*>& isFresh,
             std::unordered_map<const Corner*, Rim>& rim, double h, std::vector<int>& made);
   int addTri(Corner* a, Corner* b, Corner* c);
+  // Points the side y-x of the outer triangle at the new triangle t across it; false if the
+  // outer triangle has no such side.
+  bool linkOuter(int outer, const Corner* x, const Corner* y, int t);
   void removeTri(int t);
   // Lowest height from h at which the triangle's area reaches zero, h itself if it is flat and
   // shrinking, +inf if never.

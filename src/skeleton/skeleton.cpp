@@ -464,9 +464,7 @@ void rebaseEdge(Edge& e, const Edge& old, double h, double angle) {
 }  // namespace
 
 std::vector<std::vector<Corner*>> Skeleton::capCopy(double h) {
-  std::vector<Corner*> live;
-  for (Corner& c : corners_)
-    if (c.live) live.push_back(&c);
+  const std::vector<Corner*> live = liveCorners();
   std::unordered_map<Corner*, Corner*> copyOf;
   for (Corner* c : live) {
     Corner* n = makeCorner(c->positionAtHeight(h), -1);
