@@ -1,5 +1,6 @@
 #include "geometry/planar/boundary_edges_boolean.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "geometry/planar/clipper_grid.h"
@@ -33,13 +34,14 @@ ClipperLib::Paths BoundaryEdgesBoolean::toPaths(const WallEdgeLoops& region) con
   ClipperLib::Path outer;
   outer.reserve(region.outer.size());
   for (const WallEdge& e : region.outer) outer.push_back(clipper_grid::toGrid(e.getSegment().startPoint(), m_origin, kBooleanUnit));
+  const bool outerClockwise = VhGeometric::_signedPolygonAreaXY(region.outer) < 0.0;
   paths.push_back(std::move(outer));
+  // Each hole is turned against the outer loop by its own signed area, whichever way it comes.
   for (const auto& hole : region.holes) {
     ClipperLib::Path path;
     path.reserve(hole.size());
-    for (auto it = hole.rbegin(); it != hole.rend(); ++it) {
-      path.push_back(clipper_grid::toGrid(it->getSegment().startPoint(), m_origin, kBooleanUnit));
-    }
+    for (const WallEdge& e : hole) path.push_back(clipper_grid::toGrid(e.getSegment().startPoint(), m_origin, kBooleanUnit));
+    if ((VhGeometric::_signedPolygonAreaXY(hole) < 0.0) == outerClockwise) std::reverse(path.begin(), path.end());
     paths.push_back(std::move(path));
   }
   return paths;

@@ -18,25 +18,23 @@
 
 namespace vh_planar_detail {
 
-double signedAreaOfPoints2d(const OdGePoint2d* p, std::size_t n) {
+// Drawing coordinates are large (x about 5e5, y about 5e6 m): each shoelace term is summed
+// relative to the loop's first vertex, which is the same area in exact arithmetic but keeps the
+// products small enough that a few square centimetres survive the sum.
+template <class P>
+double shoelaceXY(const P* p, std::size_t n) {
+  if (n < 3) return 0.0;
+  const double ox = p[0].x, oy = p[0].y;
   double sum = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const OdGePoint2d& a = p[i];
-    const OdGePoint2d& b = p[(i + 1) % n];
-    sum += a.x * b.y - a.y * b.x;
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    sum += (p[i].x - ox) * (p[i + 1].y - oy) - (p[i].y - oy) * (p[i + 1].x - ox);
   }
   return 0.5 * sum;
 }
 
-double signedAreaOfPoints3dXY(const OdGePoint3d* p, std::size_t n) {
-  double sum = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const OdGePoint3d& a = p[i];
-    const OdGePoint3d& b = p[(i + 1) % n];
-    sum += a.x * b.y - a.y * b.x;
-  }
-  return 0.5 * sum;
-}
+double signedAreaOfPoints2d(const OdGePoint2d* p, std::size_t n) { return shoelaceXY(p, n); }
+
+double signedAreaOfPoints3dXY(const OdGePoint3d* p, std::size_t n) { return shoelaceXY(p, n); }
 
 double signedAreaAboutNormal(const OdGePoint3d* p, std::size_t n, const OdGeVector3d& normal) {
   if (n < 3) return 0.0;
@@ -51,10 +49,11 @@ double signedAreaAboutNormal(const OdGePoint3d* p, std::size_t n, const OdGeVect
     u = 2; v = 0; nc = normal.y;
   }
   if (nc == 0.0) return std::numeric_limits<double>::quiet_NaN();  // zero normal: no orientation
+  // Relative to the first vertex, as in the XY shoelace.
+  const OdGePoint3d& o = p[0];
   double sum = 0.0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const OdGePoint3d& a = p[i];
-    const OdGePoint3d& b = p[(i + 1) % n];
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    const OdGeVector3d a = p[i] - o, b = p[i + 1] - o;
     sum += a[u] * b[v] - a[v] * b[u];
   }
   return normal.length() / (2.0 * nc) * sum;
@@ -122,14 +121,21 @@ double area2d(const Loop& loop) { return signedAreaOfPoints2d(loop.data(), loop.
 template <class Loop>
 double area3dXY(const Loop& loop) { return signedAreaOfPoints3dXY(loop.data(), loop.size()); }
 
+// Each edge's own two ends, relative to the first edge's start: s × e = (s − o) × (e − o) +
+// o × (e − s), and the last term, summed, vanishes for a closed chain; it is added back so an
+// unchained vector keeps the value of the plain formula.
 double wallEdgeArea(const std::vector<WallEdge>& loop) {
+  if (loop.empty()) return 0.0;
+  const OdGePoint2d o = loop.front().getSegment().startPoint();
   double sum = 0.0;
+  OdGeVector2d run;
   for (const WallEdge& e : loop) {
     const OdGeLineSeg2d s = e.getSegment();
-    const OdGePoint2d a = s.startPoint(), b = s.endPoint();
+    const OdGeVector2d a = s.startPoint() - o, b = s.endPoint() - o;
     sum += a.x * b.y - a.y * b.x;
+    run += b - a;
   }
-  return 0.5 * sum;
+  return 0.5 * (sum + (o.x * run.y - o.y * run.x));
 }
 
 template <class P>
@@ -145,12 +151,16 @@ struct CentroidSums {
   double s = 0.0, cx = 0.0, cy = 0.0;
 };
 
+// Summed relative to the first vertex (see shoelaceXY); the sums of the centroid's numerators are
+// relative to it too, and the callers add it back.
 template <class GetXY>
 CentroidSums centroidSums(std::size_t n, GetXY xy) {
   CentroidSums r;
+  const auto [ox, oy] = xy(0);
   for (std::size_t i = 0; i < n; ++i) {
-    const auto [x0, y0] = xy(i == 0 ? n - 1 : i - 1);
-    const auto [x1, y1] = xy(i);
+    const auto [ax, ay] = xy(i == 0 ? n - 1 : i - 1);
+    const auto [bx, by] = xy(i);
+    const double x0 = ax - ox, y0 = ay - oy, x1 = bx - ox, y1 = by - oy;
     const double c = x0 * y1 - x1 * y0;
     r.s += c;
     r.cx += (x1 + x0) * c;
@@ -165,7 +175,7 @@ bool centroid2d(const OdGePoint2d* p, std::size_t n, OdGePoint2d& c) {
   if (n < 3) return false;
   const CentroidSums r = centroidSums(n, [p](std::size_t i) { return xyOf(p[i]); });
   if (r.s == 0.0) return false;
-  c.set(r.cx / (3.0 * r.s), r.cy / (3.0 * r.s));
+  c.set(p[0].x + r.cx / (3.0 * r.s), p[0].y + r.cy / (3.0 * r.s));
   return true;
 }
 
@@ -174,7 +184,7 @@ bool centroid2dTol(const std::vector<OdGePoint2d>& loop, OdGePoint2d& c, const O
   if (n < 3) return false;
   const CentroidSums r = centroidSums(n, [&loop](std::size_t i) { return xyOf(loop[i]); });
   if (std::fabs(r.s) <= tol.equalPoint()) return false;
-  c.set(r.cx / (3.0 * r.s), r.cy / (3.0 * r.s));
+  c.set(loop[0].x + r.cx / (3.0 * r.s), loop[0].y + r.cy / (3.0 * r.s));
   return true;
 }
 
@@ -182,7 +192,7 @@ bool centroidXY3d(const OdGePoint3d* p, std::size_t n, OdGePoint3d& c) {
   if (n < 3) return false;
   const CentroidSums r = centroidSums(n, [p](std::size_t i) { return std::pair{p[i].x, p[i].y}; });
   if (r.s == 0.0) return false;
-  c.set(r.cx / (3.0 * r.s), r.cy / (3.0 * r.s), p[0].z);
+  c.set(p[0].x + r.cx / (3.0 * r.s), p[0].y + r.cy / (3.0 * r.s), p[0].z);
   return true;
 }
 

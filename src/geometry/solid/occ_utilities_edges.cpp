@@ -220,10 +220,13 @@ double occ_internal::signedAreaAbout(const std::vector<gp_XYZ>& points, const gp
   }
   auto a = [dropped](const gp_XYZ& p) { return dropped == 0 ? p.Y() : dropped == 1 ? p.Z() : p.X(); };
   auto b = [dropped](const gp_XYZ& p) { return dropped == 0 ? p.Z() : dropped == 1 ? p.X() : p.Y(); };
+  // Relative to the first point: at drawing coordinates the absolute products would swamp a
+  // small loop's area.
+  const gp_XYZ& o = points.front();
   double sum = 0.0;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    const gp_XYZ& p = points[i];
-    const gp_XYZ& q = points[(i + 1) % points.size()];
+  for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+    const gp_XYZ p = points[i] - o;
+    const gp_XYZ q = points[i + 1] - o;
     sum += a(p) * b(q) - b(p) * a(q);
   }
   const double droppedComponent = dropped == 0 ? normal.X() : dropped == 1 ? normal.Y() : normal.Z();
