@@ -257,14 +257,17 @@ void WallGraph::walkFromBranchVertex(Order& order, Vertex* s) {
   Vertex* t = turnMost(*s, OdGeVector2d(0.0, -1.0), s->neighbours, true);
   Vertex* p = s;
   Vertex* c = t;
-  enum class Outcome { kCycle, kFilament, kDeadEnd } outcome;
+  enum class Outcome { kCycle, kFilament, kBridge, kDeadEnd } outcome;
   while (true) {
     if (c == s) {
       outcome = Outcome::kCycle;
       break;
     }
     if (visited.count(c) != 0) {
-      outcome = Outcome::kFilament;
+      // Back at a vertex passed before: when the walk would leave it the way it first came in,
+      // that edge is a bridge to a closed part (a core tied to its outline by one wall), not a
+      // filament hanging off the start.
+      outcome = cameInOnBridge(sequence, p, c) ? Outcome::kBridge : Outcome::kFilament;
       break;
     }
     sequence.push_back(c);
@@ -307,6 +310,10 @@ void WallGraph::walkFromBranchVertex(Order& order, Vertex* s) {
     if (Vertex* tv = find(tId); tv != nullptr && tv->neighbours.size() == 1) {
       walkFromEndVertex(order, tv, tv->neighbours[0]);
     }
+  } else if (outcome == Outcome::kBridge) {
+    // The bridge goes out as a filament; both sides stay in the graph and the extraction walks
+    // from the start again, now finding the outline's cycle, and the core's later.
+    removeBridge(order, sequence, c);
   } else if (outcome == Outcome::kFilament) {
     Vertex* w = s;
     Vertex* q = t;
@@ -320,4 +327,43 @@ void WallGraph::walkFromBranchVertex(Order& order, Vertex* s) {
   } else if (c->neighbours.size() == 1) {
     walkFromEndVertex(order, c, c->neighbours[0]);
   }
+}
+
+bool WallGraph::cameInOnBridge(const std::vector<Vertex*>& sequence, const Vertex* p, const Vertex* c) const {
+  const auto first = std::find(sequence.begin(), sequence.end(), c);
+  if (first == sequence.begin() || first == sequence.end()) return false;
+  const Vertex* entry = *(first - 1);
+  std::vector<Vertex*> candidates;
+  for (Vertex* n : c->neighbours) {
+    if (n != p) candidates.push_back(n);
+  }
+  return turnMost(*c, c->point - p->point, candidates, false) == entry;
+}
+
+void WallGraph::removeBridge(Order& order, const std::vector<Vertex*>& sequence, Vertex* c) {
+  // The bridge runs back from c through the vertices of two neighbours to the first vertex that
+  // has more (or to the walk's start).
+  auto at = std::find(sequence.begin(), sequence.end(), c);
+  std::vector<Vertex*> chain{c};
+  while (at != sequence.begin()) {
+    --at;
+    chain.push_back(*at);
+    if ((*at)->neighbours.size() != 2 || at == sequence.begin()) break;
+  }
+  auto primitive = std::make_unique<WallGraphPrimitive>();
+  primitive->type = WallGraphPrimitive::kFilament;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    primitive->sequence.emplace_back((*it)->point, (*it)->id);
+    if (it + 1 == chain.rend()) break;
+    Vertex* a = *it;
+    Vertex* b = *(it + 1);
+    if (const EdgeData* edge = findEdge(a, b)) {
+      primitive->wallIds.push_back(edge->wallId);
+      primitive->flags.push_back(edge->flag);
+    }
+    removeEdge(a, b);
+    if (a->neighbours.empty()) eraseVertex(order, a);
+  }
+  if (c->neighbours.empty()) eraseVertex(order, c);
+  primitives_.push_back(std::move(primitive));
 }

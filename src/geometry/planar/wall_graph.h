@@ -93,6 +93,12 @@ private:
   EdgeData* findEdge(const Vertex* a, const Vertex* b);
   bool removeEdge(Vertex* a, Vertex* b);
   void eraseVertex(Order& order, Vertex* v);
+  // True when the branch walk, back at c (passed before) coming from p, would leave c along the
+  // edge it first came in on: that edge is then a bridge.
+  bool cameInOnBridge(const std::vector<Vertex*>& sequence, const Vertex* p, const Vertex* c) const;
+  // Takes the bridge ending at c, with the chain of two-neighbour vertices before it in the walk's
+  // sequence, out of the graph as one filament.
+  void removeBridge(Order& order, const std::vector<Vertex*>& sequence, Vertex* c);
   bool wallTakesEdgeOver(const EdgeData& stored, const OdDbObjectId& wallId, const Vertex& a,
                          const Vertex& b) const;
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -201,6 +204,120 @@ TEST(WallGraphEditing, ExtractionAppendsUntilCleared) {
   EXPECT_EQ(graph.primitives().size(), 2u);
   graph.clear();
   EXPECT_TRUE(graph.primitives().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A storey outline tied by one wall to an enclosed core: the ring (-4,0) (-3,-3) (3,-3) (3,3)
+// (-3,3), the triangle (-1,-1) (1,-1) (0,1) inside it, and a bridge from ring vertex `from` to
+// triangle vertex `to`.
+struct BridgedRing {
+  std::vector<OdGePoint2d> points{{-4, 0}, {-3, -3}, {3, -3}, {3, 3}, {-3, 3}, {-1, -1}, {1, -1}, {0, 1}};
+  std::vector<std::pair<int, int>> edges{{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 0}, {5, 6}, {6, 7}, {7, 5}};
+};
+
+struct Decomposition {
+  std::vector<std::vector<std::int32_t>> cycles, filaments;
+  std::size_t vertexCount = 0, edgeCount = 0;
+};
+
+std::vector<std::int32_t> sortedIds(const WallGraphPrimitive& p) {
+  std::vector<std::int32_t> ids;
+  for (const auto& entry : p.sequence) ids.push_back(entry.second);
+  std::sort(ids.begin(), ids.end());
+  return ids;
+}
+
+Decomposition decompose(const std::vector<OdGePoint2d>& points, const std::vector<std::pair<int, int>>& edges) {
+  WallGraph graph;
+  for (std::size_t k = 0; k < points.size(); ++k) graph.addVertex(points[k], int(k));
+  for (const auto& [a, b] : edges) graph.addEdge(a, b, OdDbObjectId(), 0);
+  graph.extractFilaments();
+  Decomposition d;
+  for (const auto& p : graph.primitives()) {
+    if (p->type == kCycle) d.cycles.push_back(sortedIds(*p));
+    if (p->type == kFilament) d.filaments.push_back(sortedIds(*p));
+    EXPECT_EQ(p->wallIds.size(), p->type == kCycle ? p->sequence.size() : p->sequence.size() - 1);
+  }
+  std::sort(d.cycles.begin(), d.cycles.end());
+  d.vertexCount = graph.vertexCount();
+  d.edgeCount = graph.edgeCount();
+  return d;
+}
+
+TEST(WallGraphBridge, RingTiedToACoreGivesBothCycles) {
+  for (int from = 0; from < 5; ++from) {
+    for (int to = 5; to < 8; ++to) {
+      SCOPED_TRACE(testing::Message() << "bridge " << from << "-" << to);
+      BridgedRing g;
+      g.edges.emplace_back(from, to);
+      const Decomposition d = decompose(g.points, g.edges);
+      const std::vector<std::vector<std::int32_t>> cycles{{0, 1, 2, 3, 4}, {5, 6, 7}};
+      EXPECT_EQ(d.cycles, cycles);
+      ASSERT_EQ(d.filaments.size(), 1u);
+      EXPECT_EQ(d.filaments[0], (std::vector<std::int32_t>{std::min(from, to), std::max(from, to)}));
+      EXPECT_EQ(d.vertexCount, 0u);
+      EXPECT_EQ(d.edgeCount, 0u);
+    }
+  }
+}
+
+TEST(WallGraphBridge, BridgeOfSeveralWallsIsOneFilament) {
+  BridgedRing g;
+  g.points.emplace_back(-2, -2);  // 8: a joint in the middle of the bridge
+  g.edges.emplace_back(1, 8);
+  g.edges.emplace_back(8, 5);
+  const Decomposition d = decompose(g.points, g.edges);
+  EXPECT_EQ(d.cycles.size(), 2u);
+  ASSERT_EQ(d.filaments.size(), 1u);
+  EXPECT_EQ(d.filaments[0], (std::vector<std::int32_t>{1, 5, 8}));
+  EXPECT_EQ(d.edgeCount, 0u);
+}
+
+// Seeded: a grid of rooms inside a ring, tied to it by one wall from a random ring vertex to the
+// nearest grid corner. Every room and the ring come out as cycles, the bridge as a filament.
+TEST(WallGraphBridge, RandomGridsInARing) {
+  std::mt19937 rng(20);
+  std::uniform_int_distribution<int> cells(1, 4), ringSides(3, 9);
+  std::uniform_real_distribution<double> jitter(-0.2, 0.2);
+  for (int trial = 0; trial < 200; ++trial) {
+    SCOPED_TRACE(trial);
+    const int nx = cells(rng), ny = cells(rng);
+    std::vector<OdGePoint2d> points;
+    std::vector<std::pair<int, int>> edges;
+    const auto id = [&](int i, int j) { return j * (nx + 1) + i; };
+    for (int j = 0; j <= ny; ++j) {
+      for (int i = 0; i <= nx; ++i) points.emplace_back(i + 0.1 * jitter(rng), j + 0.1 * jitter(rng));
+    }
+    for (int j = 0; j <= ny; ++j) {
+      for (int i = 0; i <= nx; ++i) {
+        if (i < nx) edges.emplace_back(id(i, j), id(i + 1, j));
+        if (j < ny) edges.emplace_back(id(i, j), id(i, j + 1));
+      }
+    }
+    // The ring: a regular polygon well outside the grid.
+    const int sides = ringSides(rng);
+    const int first = int(points.size());
+    const double cx = nx / 2.0, cy = ny / 2.0, r = 3.0 * (nx + ny);
+    for (int k = 0; k < sides; ++k) {
+      const double a = (k + 0.5 + jitter(rng)) * 2.0 * 3.141592653589793 / sides;
+      points.emplace_back(cx + r * std::cos(a), cy + r * std::sin(a));
+      edges.emplace_back(first + k, first + (k + 1) % sides);
+    }
+    const int from = first + int(rng() % unsigned(sides));
+    int to = 0;
+    for (const int corner : {id(0, 0), id(nx, 0), id(nx, ny), id(0, ny)}) {
+      if (points[corner].distanceTo(points[from]) < points[to].distanceTo(points[from])) to = corner;
+    }
+    edges.emplace_back(from, to);
+    const Decomposition d = decompose(points, edges);
+    EXPECT_EQ(d.cycles.size(), std::size_t(nx * ny + 1));
+    ASSERT_EQ(d.filaments.size(), 1u);
+    EXPECT_EQ(d.filaments[0], (std::vector<std::int32_t>{std::min(from, to), std::max(from, to)}));
+    EXPECT_EQ(d.edgeCount, 0u);
+  }
 }
 
 }  // namespace
