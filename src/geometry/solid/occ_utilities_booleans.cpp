@@ -1,6 +1,12 @@
 // OCCUtilities: common, fuse and cut of edges, wires, planar faces and solids.
 
+#include <algorithm>
+#include <string>
+#include <type_traits>
+
 #include <BOPAlgo_GlueEnum.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepAlgoAPI_Common.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -21,7 +27,9 @@ using namespace occ_internal;
 namespace {
 
 // Every boolean of the toolkit runs single-threaded (callers parallelise themselves), with the
-// caller's fuzzy value, in place on its arguments and without gluing.
+// caller's fuzzy value and without gluing. It runs non-destructively: in place, a fuzzy run
+// raises the tolerances of the very shapes it was given (a failed one included), and every later
+// boolean on them, on any thread, would then see other shapes.
 template <class Algorithm>
 bool runBoolean(Algorithm& algorithm, const TopTools_ListOfShape& arguments,
                 const TopTools_ListOfShape& tools, double fuzzy) {
@@ -29,7 +37,7 @@ bool runBoolean(Algorithm& algorithm, const TopTools_ListOfShape& arguments,
   algorithm.SetTools(tools);
   algorithm.SetRunParallel(false);
   algorithm.SetFuzzyValue(fuzzy);
-  algorithm.SetNonDestructive(false);
+  algorithm.SetNonDestructive(true);
   algorithm.SetGlue(BOPAlgo_GlueOff);
   algorithm.Build();
   return !algorithm.HasErrors();
@@ -88,14 +96,66 @@ std::vector<TopoDS_Face> planarFaceBoolean(const char* name, const TopoDS_Face& 
   return faces;
 }
 
+// One run of a shape boolean: false when it reported errors; `result` is its shape, or null when
+// that is empty.
+template <class Algorithm>
+bool shapeBooleanRun(const TopoDS_Shape& a, const TopoDS_Shape& b, double fuzzy, TopoDS_Shape& result) {
+  Algorithm algorithm;
+  const bool succeeded = runBoolean(algorithm, a, b, fuzzy);
+  result = succeeded && !OCCUtilities::isEmptyShape(algorithm.Shape()) ? algorithm.Shape() : TopoDS_Shape();
+  return succeeded;
+}
+
+Bnd_Box boundsOf(const TopoDS_Shape& shape) {
+  Bnd_Box bounds;
+  BRepBndLib::AddOptimal(shape, bounds, false, false);
+  return bounds;
+}
+
+// True when the box lies within the other, enlarged by `gap`.
+bool boxWithin(const Bnd_Box& inner, const Bnd_Box& outer, double gap) {
+  if (inner.IsVoid() || outer.IsVoid()) return false;
+  double ix0, iy0, iz0, ix1, iy1, iz1, ox0, oy0, oz0, ox1, oy1, oz1;
+  inner.Get(ix0, iy0, iz0, ix1, iy1, iz1);
+  outer.Get(ox0, oy0, oz0, ox1, oy1, oz1);
+  return ix0 >= ox0 - gap && iy0 >= oy0 - gap && iz0 >= oz0 - gap && ix1 <= ox1 + gap && iy1 <= oy1 + gap &&
+         iz1 <= oz1 + gap;
+}
+
+// The smallest extent of the shape's bounds.
+double thicknessOf(const Bnd_Box& bounds) {
+  if (bounds.IsVoid()) return 0.0;
+  double x0, y0, z0, x1, y1, z1;
+  bounds.Get(x0, y0, z0, x1, y1, z1);
+  return std::min({x1 - x0, y1 - y0, z1 - z0});
+}
+
+void reportFallback(const char* name, const char* what) {
+  const std::string line = std::string(name) + ": " + what + "\n";
+  occ_guard::reportLine(line.c_str());
+}
+
+// A fuzzy value merges what lies closer than it, and a tool thinner than that can make the run
+// fail or swallow the whole argument. A run that reports errors, or a cut that comes out empty
+// although the argument reaches outside the tool's bounds, is run again at fuzzy 0; a cut that
+// still fails by a tool thinner than the fuzzy value leaves the argument as it was.
 template <class Algorithm>
 TopoDS_Shape shapeBoolean(const char* name, const TopoDS_Shape& a, const TopoDS_Shape& b,
                           double fuzzy) {
+  constexpr bool isCut = std::is_same_v<Algorithm, BRepAlgoAPI_Cut>;
   TopoDS_Shape result;
   occ_guard::run(name, [&] {
-    Algorithm algorithm;
-    if (runBoolean(algorithm, a, b, fuzzy) && !OCCUtilities::isEmptyShape(algorithm.Shape())) {
-      result = algorithm.Shape();
+    const bool succeeded = shapeBooleanRun<Algorithm>(a, b, fuzzy, result);
+    if (fuzzy <= 0.0 || a.IsNull() || b.IsNull()) return;
+    const auto emptyRuledOut = [&] { return isCut && !boxWithin(boundsOf(a), boundsOf(b), fuzzy); };
+    if (succeeded && (!result.IsNull() || !emptyRuledOut())) return;
+    reportFallback(name, succeeded ? "empty at the fuzzy value, run again at fuzzy 0"
+                                   : "failed at the fuzzy value, run again at fuzzy 0");
+    const bool exact = shapeBooleanRun<Algorithm>(a, b, 0.0, result);
+    if (exact && (!result.IsNull() || !emptyRuledOut())) return;
+    if (isCut && thicknessOf(boundsOf(b)) < fuzzy) {
+      reportFallback(name, "the tool is thinner than the fuzzy value, the argument is kept");
+      result = a;
     }
   });
   return result;
