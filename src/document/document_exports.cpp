@@ -1,5 +1,5 @@
 // The host's document functions: creation, destruction, callbacks, open, save and STL export,
-// layers, undo and redo, and the CAD settings.
+// layers, undo and redo, the CAD settings, and attaching views.
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -10,6 +10,7 @@
 #include "engine/vh_cad_settings.h"
 #include "engine/vh_entity_data_list.h"
 #include "vhcad/vh_document.h"
+#include "vhcad/vh_view.h"
 
 namespace {
 VhDocBase* asDocument(vhDocHandle doc) { return static_cast<VhDocBase*>(doc); }
@@ -209,4 +210,10 @@ VH_EXPORT double vhGetAzimuth(vhDocHandle doc) {
     if (settings.isNull()) return 0.0;
     return settings->northAzimuth() / kPi * kDegreesPerRadian;
   });
+}
+
+VH_EXPORT vhViewHandle vhAddView(vhDocHandle doc, vhViewData data, uint64_t unused, vhChar* errorBuffer) {
+  (void)unused;
+  if (!doc) return nullptr;
+  return asDocument(doc)->addView(data, errorBuffer);
 }

@@ -4,16 +4,12 @@
 // command that waits for input. It is the input/output stream of the commands that run in it and
 // a reactor of its own database, through which it learns of every modified or erased object. The
 // document is not reference counted: the host creates it through the engine and destroys it with
-// vhDestroyDocument.
-//
-// Members are implemented in files named by concern: vh_doc_base.cpp (state, reactor, view list),
-// vh_doc_base_lifecycle.cpp (create, open, save, STL, clean-up), vh_doc_base_setup.cpp (styles
-// and layers), vh_doc_base_commands.cpp (runner, input wait, autosave), vh_doc_base_settings.cpp
-// (undo, redo, CAD settings, azimuth) and vh_doc_base_views.cpp (attaching views).
+// vhDestroyDocument. Its views see it through VhViewOwner.
 
 #include <cstdint>
 #include <functional>
 
+#include "input/vh_edit_aids.h"
 #include "od/base/OdArray.h"
 #include "od/base/OdString.h"
 #include "od/db/OdDbDatabase.h"
@@ -25,9 +21,9 @@
 #include "od/ge/OdGeExtents3d.h"
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeVector2d.h"
-#include "input/vh_edit_aids.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_view.h"
+#include "views/vh_view_owner.h"
 
 class OdDbEntity;
 class OdDbLayerTableRecord;
@@ -42,24 +38,14 @@ struct VhInputRecord {
   OdString text;
 };
 
-class VhDocBase : public OdEdBaseIO, public OdDbDatabaseReactor {
+class VhDocBase : public OdEdBaseIO, public OdDbDatabaseReactor, public VhViewOwner {
 public:
-  // The input state: what a waiting request awaits.
-  static constexpr std::int32_t kAwaitNothing = 0;
-  static constexpr std::int32_t kAwaitPoint = 1;
-  static constexpr std::int32_t kAwaitText = 2;
-  // The answer to it.
+  // The answer to a waiting request (what it awaits: VhViewOwner's kAwait constants).
   static constexpr std::int32_t kResultNone = 0;
   static constexpr std::int32_t kResultPoint = 1;
   static constexpr std::int32_t kResultText = 2;
   static constexpr std::int32_t kResultEnter = 3;
   static constexpr std::int32_t kResultCancel = 4;
-  // Input option: the point is to be taken as the view gives it, without projection.
-  static constexpr int kOptionNoProjection = 2;
-  // Input option of a point request that also accepts typed text.
-  static constexpr int kOptionAcceptsText = 1024;
-  // The keyword the Delete key answers a waiting request with.
-  static constexpr char16_t kDeleteKeyword[] = u"VHDELETE";
   // Autosave when the drawing's settings say nothing.
   static constexpr std::int32_t kDefaultAutoSaveInterval = 10;  // seconds
 
@@ -143,26 +129,26 @@ public:
   // --- commands and the input wait
   // Runs a command line: its first word names the command, the rest is scripted input. Answers
   // true; the outcome reaches the host through the callbacks.
-  bool runCommand(const OdString& line, OdRxObject* param = nullptr);
+  bool runCommand(const OdString& line, OdRxObject* param = nullptr) override;
   // Escape: cancels a waiting request, or clears the working selection when nothing waits.
-  void cancelCommand();
+  void cancelCommand() override;
   // Pumps the thread's messages until an answer arrives (state: kAwaitPoint or kAwaitText).
   void waitForInput(std::int32_t state);
   // Typed text for a waiting request; ignored while nothing waits.
   void setString(const OdString& text);
   // Saves to the document's own path once the interval has passed and nothing runs or waits.
-  void autoSave();
+  void autoSave() override;
   void setClock(Clock clock) { clock_ = std::move(clock); }
   std::int64_t now() const;
 
   // The answers the views give a waiting request (each ends the wait).
-  std::int32_t inputState() const { return inputRequest_.kind; }
-  int inputOptions() const { return inputOptions_; }
-  std::uint8_t textInputFlag() const { return textInputFlag_; }
+  std::int32_t inputState() const override { return inputRequest_.kind; }
+  int inputOptions() const override { return inputOptions_; }
+  std::uint8_t textInputFlag() const override { return textInputFlag_; }
   const VhInputRecord& inputResult() const { return inputResult_; }
-  void answerPoint(const OdGePoint3d& point);
-  void answerText(const OdString& text);
-  void answerEnter();
+  void answerPoint(const OdGePoint3d& point) override;
+  void answerText(const OdString& text) override;
+  void answerEnter() override;
   void answerCancel();
   // True while a command line runs (nested ones included).
   bool isCommandRunning() const { return commandDepth_ > 0; }
@@ -184,7 +170,7 @@ public:
 
   // --- views
   VhViewBase* getActiveView() const;
-  void refreshViews();
+  void refreshViews() override;
   void updateAllViews();
   void regenAllViews();
   VhViewBase* findView3d() const;
@@ -193,28 +179,33 @@ public:
   // The view the drawing aids are attached to; null while they are attached to none.
   VhViewBase* editView() const { return editAids_.view(); }
   VhEditAids& editAids() { return editAids_; }
+  bool leftClickAids(std::int32_t buttonState, std::int32_t x, std::int32_t y, std::uint8_t shift,
+                     std::uint8_t control) override {
+    return editAids_.leftClick(buttonState, x, y, shift, control);
+  }
+  bool constrainPoint(OdGePoint3d& point, const OdGePoint3d* basePoint, int options) override {
+    return editAids_.constrainPoint(point, basePoint, options);
+  }
   // Selects the model-space entities the predicate accepts as the working selection.
   void selectSimilar(const std::function<bool(const OdDbEntity*)>& predicate);
 
-  // --- views on the host's windows: attaching, detaching, the edit view (vh_doc_base_views.cpp)
-  // BEGIN views block
+  // --- views on the host's windows: attaching, detaching, the edit view
   // Back end of vhAddView: the plan view for "[VhMainWindow]", the 3D view for "[Vh3D]", null
   // for any other name; the document owns the view it answers. Null with "AddView: " and the
   // reason in errorBuffer when the view cannot be made.
   VhViewBase* addView(const vhViewData& record, vhChar* errorBuffer);
   // Detaches and deletes one of the document's views; nothing for a view it does not hold.
-  void destroyView(VhViewBase* view);
+  void destroyView(VhViewBase* view) override;
   // Makes the view the edit view: the drawing aids are attached to it.
-  void setEditView(VhViewBase* view);
+  void setEditView(VhViewBase* view) override;
   // The viewport record a view of that name shows (see vh_doc_base_views.cpp).
   OdDbObjectId getViewportForView(const OdString& name);
-  // END views block
 
   void setCallbacks(const DocumentCallbacks& callbacks) { callbacks_ = callbacks; }
-  const DocumentCallbacks& callbacks() const { return callbacks_; }
+  const DocumentCallbacks& callbacks() const override { return callbacks_; }
   OdDbDatabase* database() const { return database_.get(); }
   ExDbCommandContext* commandContext() const { return commandContext_.get(); }
-  OdDbObjectId settingsId() const { return settingsId_; }
+  OdDbObjectId settingsId() const override { return settingsId_; }
   const OdDbObjectIdArray& changedEntityIds() const { return changedEntityIds_; }
   void clearChangedEntityIds() { changedEntityIds_.clear(); }
   const OdString& currentPrompt() const { return currentPrompt_; }

@@ -5,7 +5,6 @@
 
 #include "engine/entity_data_kinds.h"
 #include "engine/vh_cad_engine.h"
-#include "engine/vh_entity_data_list.h"
 
 namespace {
 
@@ -74,31 +73,31 @@ vhEntityData* newMarkerEntityData(std::uint64_t handle, std::uint8_t elementKind
 }
 
 vhEntityData* cloneEntityDataList(const vhEntityData* head) {
-  VhEntityDataList copy;
+  // The copy is private to this call until it returns: a plain head and tail, no lock.
+  vhEntityData* first = nullptr;
+  vhEntityData* last = nullptr;
+  const auto append = [&](vhEntityData* record) {
+    record->next = nullptr;
+    (last ? last->next : first) = record;
+    last = record;
+  };
   const auto& copyHooks = VhCadEngine::instance().entityDataCopyHooks();
   for (const vhEntityData* source = head; source; source = source->next) {
     if (EntityDataCopyHook hook = copyHooks.find(source->kind)) {
-      vhEntityData* made = hook(source);
-      if (made) {
-        made->next = nullptr;
-        copy.append(made);
-      }
+      if (vhEntityData* made = hook(source)) append(made);
       continue;
     }
     if (!isDaylightKind(source->kind)) continue;
     auto* record = static_cast<vhEntityData*>(std::malloc(sizeof(vhEntityData)));
     if (!record) continue;
     std::memcpy(record, source, sizeof(vhEntityData));
-    record->next = nullptr;
     record->payload = std::calloc(1, kDaylightPayloadBytes);
     if (!record->payload) {
       std::free(record);
       continue;
     }
     if (source->payload) std::memcpy(record->payload, source->payload, kDaylightPayloadBytes);
-    copy.append(record);
+    append(record);
   }
-  vhEntityData* result = copy.getHead();
-  copy.detach();
-  return result;
+  return first;
 }

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "document/vh_doc_base.h"
 #include "engine/vh_cad_settings.h"
 #include "od/base/OdError.h"
+#include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbEntity.h"
 #include "od/ed/OdDbCommandContext.h"
 #include "od/ed/OdDbSelectionSet.h"
@@ -12,6 +12,7 @@
 #include "od/gs/OdGsLayoutHelper.h"
 #include "od/gs/OdGsModel.h"
 #include "views/vh_view_base.h"
+#include "views/vh_view_owner.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ VhEditAids::~VhEditAids() {
 
 OdGsModel* VhEditAids::overlayModel() const { return overlayModel_.get(); }
 
-void VhEditAids::attachView(VhDocBase* document, VhViewBase* view, OdDbCommandContext* context) {
+void VhEditAids::attachView(VhViewOwner* document, VhViewBase* view, OdDbCommandContext* context) {
   document_ = document;
   view_ = view;
   context_ = context;

@@ -16,7 +16,7 @@ class OdGsModel;
 class OdGsView;
 class OdSelectionSet;
 class VhCadSettings;
-class VhDocBase;
+class VhViewOwner;
 class VhViewBase;
 
 // The key under which the command context keeps the working selection.
@@ -37,7 +37,7 @@ public:
 
   // Links the aids to the document, the view (its device and active graphics view) and the
   // command context, and sets up the grips there.
-  void attachView(VhDocBase* document, VhViewBase* view, OdDbCommandContext* context);
+  void attachView(VhViewOwner* document, VhViewBase* view, OdDbCommandContext* context);
   // Detaches everything attachView linked; harmless when nothing is attached.
   void refreshGrips();
 
@@ -68,7 +68,7 @@ public:
   // one of its entities could be opened.
   bool clearWorkingSelection();
 
-  VhDocBase* document() const { return document_; }
+  VhViewOwner* document() const { return document_; }
   VhViewBase* view() const { return view_; }
   OdDbCommandContext* commandContext() const { return context_; }
   OdGsModel* overlayModel() const;
@@ -79,7 +79,7 @@ public:
 private:
   OdSmartPtr<VhCadSettings> openSettings(bool forWrite) const;
 
-  VhDocBase* document_ = nullptr;
+  VhViewOwner* document_ = nullptr;
   VhViewBase* view_ = nullptr;
   OdGsLayoutHelper* device_ = nullptr;
   OdGsView* gsView_ = nullptr;

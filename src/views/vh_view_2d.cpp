@@ -1,7 +1,7 @@
 #include "views/vh_view_2d.h"
 
-#include "document/vh_doc_base.h"
 #include "engine/host_boundary.h"
+#include "od/db/OdDbObject.h"
 #include "od/ed/OdEdInputTracker.h"
 #include "od/ed/OdEdPointDefTracker.h"
 #include "od/ed/OdEdPointTracker.h"
@@ -10,6 +10,7 @@
 #include "od/gs/OdDbAbstractViewportData.h"
 #include "od/gs/OdGsModel.h"
 #include "od/gs/OdGsView.h"
+#include "views/vh_view_owner.h"
 #include "win/WinCapture.h"
 
 namespace {
@@ -28,7 +29,7 @@ constexpr const char16_t* kZoomLevelCommand = u"VhZoomWinCmd Level";
 
 }  // namespace
 
-VhView2D::VhView2D(VhDocBase* document, const vhViewData& record) : VhViewBase(document, record) {}
+VhView2D::VhView2D(VhViewOwner* document, const vhViewData& record) : VhViewBase(document, record) {}
 
 VhView2D::~VhView2D() {
   try {
@@ -107,10 +108,10 @@ void VhView2D::onMouseBtnDown(std::int16_t button, std::int32_t x, std::int32_t 
   VhViewBase::onMouseBtnDown(button, x, y, shift, control);
   if (document_ == nullptr || button == kButtonMiddle) return;
   const std::int32_t state = document_->inputState();
-  if (state == VhDocBase::kAwaitText) return;
-  if (state == VhDocBase::kAwaitNothing) {
+  if (state == VhViewOwner::kAwaitText) return;
+  if (state == VhViewOwner::kAwaitNothing) {
     if (button != kButtonLeft && button != kButtonRight) return;
-    if (document_->editAids().leftClick(button, x, y, shift, control)) document_->refreshViews();
+    if (document_->leftClickAids(button, x, y, shift, control)) document_->refreshViews();
     if (document_->callbacks().documentChanged != nullptr) document_->callbacks().documentChanged();
     return;
   }
@@ -125,8 +126,8 @@ void VhView2D::onMouseBtnDown(std::int16_t button, std::int32_t x, std::int32_t 
   if (record_.hwnd == nullptr || GetCapture() != static_cast<HWND>(record_.hwnd)) return;
   OdGePoint3d point = screenToWorld(x, y);
   const int options = document_->inputOptions();
-  if ((options & VhDocBase::kOptionNoProjection) == 0 && !projectToConstructionPlane(point)) return;
-  document_->editAids().constrainPoint(point, basePointRef(), options);
+  if ((options & VhViewOwner::kOptionNoProjection) == 0 && !projectToConstructionPlane(point)) return;
+  document_->constrainPoint(point, basePointRef(), options);
   document_->answerPoint(point);
   ReleaseCapture();
 }
@@ -138,15 +139,15 @@ void VhView2D::pan(std::int32_t x, std::int32_t y) {
 
 void VhView2D::onMouseMove(std::int32_t x, std::int32_t y) {
   OdGePoint3d point = screenToWorld(x, y);
-  const std::int32_t state = document_ != nullptr ? document_->inputState() : VhDocBase::kAwaitNothing;
+  const std::int32_t state = document_ != nullptr ? document_->inputState() : VhViewOwner::kAwaitNothing;
   if (pressedButton_ == kButtonMiddle) {
     // Without a layout view to pan there is nothing to show for the move at all.
     if (device_.isNull() || device_->viewAt(0) == nullptr) return;
     pan(x, y);
-  } else if (state == VhDocBase::kAwaitPoint) {
+  } else if (state == VhViewOwner::kAwaitPoint) {
     const int options = document_->inputOptions();
-    if ((options & VhDocBase::kOptionNoProjection) != 0 || projectToConstructionPlane(point)) {
-      document_->editAids().constrainPoint(point, basePointRef(), options);
+    if ((options & VhViewOwner::kOptionNoProjection) != 0 || projectToConstructionPlane(point)) {
+      document_->constrainPoint(point, basePointRef(), options);
       if (auto* tracker = dynamic_cast<OdEdPointTracker*>(inputTracker_)) tracker->setValue(point);
     }
   }
@@ -173,11 +174,11 @@ void VhView2D::onKeyDown(std::int16_t key, std::uint64_t value1, std::uint64_t v
   switch (key) {
     case kKeyEscape: document_->cancelCommand(); break;
     case kKeyDelete:
-      if (state != VhDocBase::kAwaitNothing) document_->answerText(OdString(VhDocBase::kDeleteKeyword));
+      if (state != VhViewOwner::kAwaitNothing) document_->answerText(OdString(VhViewOwner::kDeleteKeyword));
       else document_->runCommand(OdString(kEraseCommand));
       break;
     case kKeyEnter:
-      if (state == VhDocBase::kAwaitPoint || state == VhDocBase::kAwaitText) document_->answerEnter();
+      if (state == VhViewOwner::kAwaitPoint || state == VhViewOwner::kAwaitText) document_->answerEnter();
       break;
     default: break;
   }

@@ -12,7 +12,7 @@ public:
   // Option bits of a waiting point request that the plan view reads.
   static constexpr int kUseBasePoint = 0x80;   // constrain from the tracker's base point
 
-  VhView2D(VhDocBase* document, const vhViewData& record);
+  VhView2D(VhViewOwner* document, const vhViewData& record);
   ~VhView2D() override;
 
   bool is3d() const override { return false; }

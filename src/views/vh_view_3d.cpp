@@ -2,12 +2,12 @@
 
 #include <cmath>
 
-#include "document/vh_doc_base.h"
 #include "engine/host_boundary.h"
 #include "engine/vh_cad_settings.h"
 #include "od/gs/OdAbstractViewPE.h"
 #include "od/gs/OdGsModel.h"
 #include "od/gs/OdGsView.h"
+#include "views/vh_view_owner.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ constexpr double kExtentsFactor = 1.02;
 
 OdGeVector3d compass(double angle) { return OdGeVector3d(std::cos(angle), std::sin(angle), 0.0); }
 
-double northAzimuthOf(const VhDocBase* doc) {
+double northAzimuthOf(const VhViewOwner* doc) {
   if (doc == nullptr || doc->settingsId().isNull()) return 0.0;
   VhCadSettingsPtr settings = VhCadSettings::cast(doc->settingsId().openObject().get());
   return settings.isNull() ? 0.0 : settings->northAzimuth();
@@ -27,7 +27,7 @@ double northAzimuthOf(const VhDocBase* doc) {
 
 }  // namespace
 
-VhView3D::VhView3D(VhDocBase* document, const vhViewData& record) : VhViewBase(document, record) {}
+VhView3D::VhView3D(VhViewOwner* document, const vhViewData& record) : VhViewBase(document, record) {}
 
 VhView3D::~VhView3D() = default;
 

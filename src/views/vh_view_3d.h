@@ -11,7 +11,7 @@ public:
   // the isometric views from the south-west, south-east, north-east and north-west.
   static constexpr std::int16_t kLastViewDirection = 9;
 
-  VhView3D(VhDocBase* document, const vhViewData& record);
+  VhView3D(VhViewOwner* document, const vhViewData& record);
   ~VhView3D() override;
 
   bool is3d() const override { return true; }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "document/vh_doc_base.h"
 #include "engine/host_boundary.h"
 #include "engine/vh_cad_engine.h"
 #include "engine/vh_cad_settings.h"
@@ -21,6 +20,7 @@
 #include "od/gs/OdGsPalette.h"
 #include "od/gs/OdGsView.h"
 #include "od/rx/OdRxVariantValue.h"
+#include "views/vh_view_owner.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ OdDbObjectId viewportObjectOf(const OdGsView* gsView) {
 }
 
 // The CAD settings of the document, open as asked; null when the drawing has none.
-VhCadSettingsPtr openSettings(const VhDocBase* doc, OdDb::OpenMode mode) {
+VhCadSettingsPtr openSettings(const VhViewOwner* doc, OdDb::OpenMode mode) {
   if (doc == nullptr || doc->settingsId().isNull()) return VhCadSettingsPtr();
   return VhCadSettings::cast(doc->settingsId().openObject(mode).get());
 }
@@ -62,7 +62,7 @@ OdGePoint3d deviceToEye(const OdGsView& gsView, double x, double y) {
 
 }  // namespace
 
-VhViewBase::VhViewBase(VhDocBase* document, const vhViewData& record) : document_(document), record_(record) {}
+VhViewBase::VhViewBase(VhViewOwner* document, const vhViewData& record) : document_(document), record_(record) {}
 
 VhViewBase::~VhViewBase() {
   try {

@@ -19,7 +19,7 @@
 class OdEdInputTracker;
 class OdGsModel;
 class OdGsView;
-class VhDocBase;
+class VhViewOwner;
 
 // Colours of a viewport without its own entry in the CAD settings (0xAABBGGRR).
 inline constexpr std::uint32_t kVhDefaultBackColor = 0xFF3A3A3A;
@@ -37,7 +37,7 @@ inline constexpr std::uint16_t kVhMaxRegenThreads = 4;
 
 class VhViewBase : public OdGiContextForDbDatabase {
 public:
-  VhViewBase(VhDocBase* document, const vhViewData& record);
+  VhViewBase(VhViewOwner* document, const vhViewData& record);
   ~VhViewBase() override;
   VhViewBase(const VhViewBase&) = delete;
   VhViewBase& operator=(const VhViewBase&) = delete;
@@ -105,7 +105,7 @@ public:
   // True when the device reports that its recorded graphics are too coarse for the view.
   bool needsRegen(OdGsView* gsView) const;
 
-  VhDocBase* document() const { return document_; }
+  VhViewOwner* document() const { return document_; }
   const vhViewData& hostRecord() const { return record_; }
   OdString name() const;
   OdGsLayoutHelper* device() const { return device_.get(); }
@@ -124,7 +124,7 @@ protected:
   // The cursor callback of the host record, when set.
   void reportCursor(const OdGePoint3d& point) const;
 
-  VhDocBase* document_;
+  VhViewOwner* document_;
   vhViewData record_;
   OdGsLayoutHelperPtr device_;
   OdGsDCRect outputRect_{0, 100, 0, 100};

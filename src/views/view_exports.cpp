@@ -1,8 +1,8 @@
-// The host's view functions: attaching views, drawing, colours, grid and snap, navigation and
-// the mouse and key events of the views' windows.
+// The host's view functions: detaching views, the edit view, drawing, colours, grid and snap,
+// navigation and the mouse and key events of the views' windows. Attaching a view is the
+// document's (vhAddView takes the document).
 #include <string>
 
-#include "document/vh_doc_base.h"
 #include "engine/host_boundary.h"
 #include "engine/vh_cad_settings.h"
 #include "od/db/OdDbObject.h"
@@ -12,6 +12,7 @@
 #include "vhcad/vh_view.h"
 #include "views/vh_view_3d.h"
 #include "views/vh_view_base.h"
+#include "views/vh_view_owner.h"
 
 namespace {
 
@@ -50,26 +51,20 @@ void invalidateAndRedraw(VhViewBase& v) {
 }
 
 void runCommandOf(VhViewBase& v, const OdString& line) {
-  if (VhDocBase* doc = v.document()) doc->runCommand(line);
+  if (VhViewOwner* doc = v.document()) doc->runCommand(line);
 }
 
 }  // namespace
 
-VH_EXPORT vhViewHandle vhAddView(vhDocHandle doc, vhViewData data, uint64_t unused, vhChar* errorBuffer) {
-  (void)unused;
-  if (!doc) return nullptr;
-  return static_cast<VhDocBase*>(doc)->addView(data, errorBuffer);
-}
-
 VH_EXPORT void vhDestroyView(vhViewHandle view) {
   quietly("vhDestroyView", view, [](VhViewBase& v) {
-    if (VhDocBase* doc = v.document()) doc->destroyView(&v);
+    if (VhViewOwner* doc = v.document()) doc->destroyView(&v);
   });
 }
 
 VH_EXPORT void vhSetEditView(vhViewHandle view) {
   quietly("vhSetEditView", view, [](VhViewBase& v) {
-    if (VhDocBase* doc = v.document()) doc->setEditView(&v);
+    if (VhViewOwner* doc = v.document()) doc->setEditView(&v);
   });
 }
 
@@ -111,7 +106,7 @@ VH_EXPORT int32_t vhViewGetGridMinorColor(vhViewHandle view) {
 
 VH_EXPORT void vhViewSetGridColors(vhViewHandle view, int32_t major, int32_t minor) {
   quietly("vhViewSetGridColors", view, [&](VhViewBase& v) {
-    VhDocBase* doc = v.document();
+    VhViewOwner* doc = v.document();
     if (doc != nullptr && !doc->settingsId().isNull()) {
       VhCadSettingsPtr settings = VhCadSettings::cast(doc->settingsId().openObject(OdDb::kForWrite).get());
       const OdDbObjectId vp = v.activeViewportId();
