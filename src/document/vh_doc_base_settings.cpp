@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "document/vh_doc_base.h"
+#include "elements/vh_settable_entity.h"
 #include "engine/entity_data.h"
 #include "engine/vh_cad_settings.h"
 #include "od/db/OdDbEntity.h"
@@ -52,10 +53,10 @@ void VhDocBase::modifyEntity(vhEntityData* first, std::int32_t flags) {
   if (flags & kModifyBegins) beginModification();
   if (database_) {
     const OdDbObjectId id = database_->getOdDbObjectId(OdDbHandle(first->handle));
-    // Element entities that take a host record come with the element subsystem; until then an
-    // entity opens and stays as it is.
+    // Entities that take host records apply the record themselves; others stay as they are.
     OdDbObjectPtr object = id.isNull() ? OdDbObjectPtr() : id.openObject(OdDb::kForWrite);
-    (void)object;
+    if (OdDbEntityPtr entity = OdDbEntity::cast(object.get()); !entity.isNull())
+      if (auto* settable = dynamic_cast<VhSettableEntity*>(entity.get())) settable->setFromHostRecord(first);
   }
   if (flags & kModifyEnds) commandFinished(first, false);
 }

@@ -1,6 +1,7 @@
 /* The public headers are plain C: this file only has to compile as C. */
 #include "vhcad/vh_engine.h"
 #include "vhcad/vh_entity_data.h"
+#include "vhcad/vh_entity_records.h"
 #include "vhcad/vh_types.h"
 
 size_t vhHostRecordSizeForCCheck(void);

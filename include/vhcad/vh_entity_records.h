@@ -1,0 +1,316 @@
+/* Payload records of the element kinds the engine describes to the host: the room parameters
+ * shared by rooms, room groups and the room commands, rooms, room groups, walls, windows,
+ * levels, block-reference backgrounds and geographic maps. Fixed little-endian layouts; text
+ * fields are UTF-16, NUL-terminated inside the field; bytes between fields are zero. The host
+ * sends the same layouts back when it edits an element. */
+#ifndef VHCAD_VH_ENTITY_RECORDS_H
+#define VHCAD_VH_ENTITY_RECORDS_H
+
+#include <stdint.h>
+
+#include "vhcad/vh_entity_data.h"
+#include "vhcad/vh_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define VH_NAME_UNITS 256       /* names and the first wall text */
+#define VH_PATH_UNITS 260       /* file paths */
+#define VH_SHORT_TEXT_UNITS 25  /* codes and structure names */
+#define VH_WALL_TEXT2_UNITS 8
+
+/* 624 bytes: kind 7, and the head of kinds 8 and 9. */
+typedef struct RoomParams {
+  vhChar name[VH_NAME_UNITS];
+  uint8_t conditioned;
+  uint8_t option1;
+  uint8_t option2;
+  uint8_t option3; /* only when conditioned, else 0 */
+  uint8_t pad516[4];
+  uint64_t roomGroupHandle;
+  uint64_t zoneHandle;
+  int32_t number;
+  uint8_t autoHeight;
+  uint8_t pad541[3];
+  double height;
+  double netArea;
+  double grossArea;
+  double netVolume;
+  double grossVolume;
+  uint8_t pad584[32];
+  vhEntityData* nested; /* not written by the filler */
+} RoomParams;
+
+/* 832 bytes: kind 8. */
+typedef struct vhRoomData {
+  RoomParams params;
+  uint8_t ceilingFromLevel;
+  uint8_t pad625[3];
+  int32_t ceilingStructure;
+  double ceilingThickness;
+  vhChar ceilingStructureName[VH_SHORT_TEXT_UNITS];
+  uint8_t pad690[2];
+  int32_t ceilingShadowStructure;
+  uint8_t ceilingUnderRoofs;
+  uint8_t floorFromLevel;
+  uint8_t pad698[2];
+  int32_t floorStructure;
+  double floorThickness;
+  vhChar floorStructureName[VH_SHORT_TEXT_UNITS];
+  uint8_t pad762[2];
+  int32_t floorStructure2;
+  int32_t ceilingStructure2;
+  uint8_t pad772[4];
+  double ceilingValue2;
+  uint8_t floorPartHasRegion;
+  uint8_t floorPartFlag;
+  uint8_t ceilingPartHasRegion;
+  uint8_t ceilingPartFlag;
+  uint8_t flags[3];
+  uint8_t pad791;
+  double value1;
+  double value2;
+  vhEntityData* floorParts;   /* kind 2 */
+  vhEntityData* ceilingParts; /* kind 3 */
+  vhEntityData* level;        /* kind 15 */
+} vhRoomData;
+
+/* 640 bytes: kind 9. */
+typedef struct vhRoomGroupData {
+  RoomParams params;
+  uint64_t selectedRoomHandle;
+  vhEntityData* rooms; /* kind 8 */
+} vhRoomGroupData;
+
+/* One wall junction's thermal bridge. */
+typedef struct vhWallJunction {
+  uint8_t ownBridge;
+  uint8_t pad[3];
+  int32_t bridgeStructure;
+} vhWallJunction;
+
+/* 688 bytes: kind 1. */
+typedef struct vhWallData {
+  uint8_t locationLine;
+  uint8_t option;
+  uint8_t pad2[6];
+  double height; /* out: the level's shown height; in: the wall's height value */
+  double length;
+  vhWallJunction junctions[4];
+  uint8_t wallType;
+  uint8_t pad57[3];
+  int32_t structure;
+  int32_t shadowStructure;
+  uint8_t pad68[4];
+  double width;
+  double startHeight;
+  double endHeight;
+  int32_t structure2;
+  int32_t shadowStructure2;
+  double thickness2;
+  double value112;
+  int32_t value120;
+  int32_t value124;
+  int32_t value128;
+  uint8_t pad132[4];
+  int32_t side1Structure;
+  int32_t side2Structure;
+  vhChar text1[VH_NAME_UNITS];
+  int32_t value656;
+  uint8_t pad660[4];
+  double value664;
+  vhChar text2[VH_WALL_TEXT2_UNITS];
+} vhWallData;
+
+/* 96 bytes: kind 6. */
+typedef struct vhWindowData {
+  int32_t structure;
+  int32_t shadowStructure;
+  uint64_t hostWallHandle;
+  double width;
+  uint8_t ownSize;
+  uint8_t pad25[7];
+  double height;
+  uint8_t curtainWall;
+  uint8_t pad41[7];
+  double bottomHeight;
+  double setback;
+  uint8_t guestFlag;
+  uint8_t pad65[3];
+  int32_t curtainWallNumber;
+  uint8_t pad72[8];
+  double grossArea;
+  double netArea;
+} vhWindowData;
+
+/* 792 bytes: kind 15. */
+typedef struct vhLevelData {
+  vhChar name[VH_NAME_UNITS];
+  double elevation;
+  double baseOffset;
+  double height;
+  vhChar code[VH_SHORT_TEXT_UNITS];
+  uint8_t pad586[2];
+  int32_t floorStructure;
+  double floorThickness;
+  vhChar floorStructureName[VH_SHORT_TEXT_UNITS];
+  uint8_t pad650[2];
+  int32_t ceilingStructure;
+  double ceilingThickness;
+  vhChar ceilingStructureName[VH_SHORT_TEXT_UNITS];
+  uint8_t pad714[2];
+  int32_t ceilingShadowStructure;
+  int32_t floorStructure2;
+  int32_t ceilingStructure2;
+  double ceilingValue2;
+  int32_t junctionBridge[4];
+  uint8_t backgroundVisible;
+  uint8_t showPrevLevel; /* the previous level exists and is shown below this one */
+  uint8_t showNextLevel; /* the next level exists and is shown above this one */
+  uint8_t pad755[5];
+  uint64_t prevLevelHandle;
+  uint64_t nextLevelHandle;
+  uint8_t opaque;
+  uint8_t alpha;
+  uint8_t pad778;
+  uint8_t showNetworkNodes;
+  uint8_t showOverlay;
+  uint8_t pad781[3];
+  vhEntityData* nested; /* never filled by the engine */
+} vhLevelData;
+
+/* 560 bytes: kind 11. */
+typedef struct vhBlockRefData {
+  vhChar path[VH_PATH_UNITS];
+  uint8_t ownColors;
+  uint8_t pad521[3];
+  uint32_t color; /* red in bits 0-7, green 8-15, blue 16-23, 0xFF in 24-31 */
+  uint8_t alpha;  /* 255 when the transparency is not set by alpha */
+  uint8_t pad529[7];
+  double scaleX;
+  double scaleY;
+  uint8_t scaleAnchor;
+  uint8_t pad553[7];
+} vhBlockRefData;
+
+/* 560 bytes: kind 26. */
+typedef struct vhGeoMapData {
+  vhChar path[VH_PATH_UNITS];
+  double value1;
+  double value2;
+  uint8_t option1;
+  uint8_t option2;
+  uint8_t pad538[6];
+  double value3;
+  uint8_t brightness;
+  uint8_t contrast;
+  uint8_t fade;
+  uint8_t alpha;
+  uint8_t pad556[4];
+} vhGeoMapData;
+
+#ifdef __cplusplus
+}
+#include <cstddef>
+#define VH_RECORD_ASSERT static_assert
+#else
+#include <stddef.h>
+#define VH_RECORD_ASSERT _Static_assert
+#endif
+
+VH_RECORD_ASSERT(sizeof(RoomParams) == 624, "RoomParams is 624 bytes");
+VH_RECORD_ASSERT(offsetof(RoomParams, conditioned) == 512 && offsetof(RoomParams, option3) == 515 &&
+                     offsetof(RoomParams, roomGroupHandle) == 520 &&
+                     offsetof(RoomParams, zoneHandle) == 528 && offsetof(RoomParams, number) == 536 &&
+                     offsetof(RoomParams, autoHeight) == 540 && offsetof(RoomParams, height) == 544 &&
+                     offsetof(RoomParams, netArea) == 552 && offsetof(RoomParams, grossArea) == 560 &&
+                     offsetof(RoomParams, netVolume) == 568 &&
+                     offsetof(RoomParams, grossVolume) == 576 && offsetof(RoomParams, nested) == 616,
+                 "RoomParams layout");
+VH_RECORD_ASSERT(sizeof(vhRoomData) == 832, "vhRoomData is 832 bytes");
+VH_RECORD_ASSERT(offsetof(vhRoomData, ceilingFromLevel) == 624 &&
+                     offsetof(vhRoomData, ceilingStructure) == 628 &&
+                     offsetof(vhRoomData, ceilingThickness) == 632 &&
+                     offsetof(vhRoomData, ceilingStructureName) == 640 &&
+                     offsetof(vhRoomData, ceilingShadowStructure) == 692 &&
+                     offsetof(vhRoomData, ceilingUnderRoofs) == 696 &&
+                     offsetof(vhRoomData, floorFromLevel) == 697 &&
+                     offsetof(vhRoomData, floorStructure) == 700 &&
+                     offsetof(vhRoomData, floorThickness) == 704 &&
+                     offsetof(vhRoomData, floorStructureName) == 712 &&
+                     offsetof(vhRoomData, floorStructure2) == 764 &&
+                     offsetof(vhRoomData, ceilingStructure2) == 768 &&
+                     offsetof(vhRoomData, ceilingValue2) == 776 &&
+                     offsetof(vhRoomData, floorPartHasRegion) == 784 &&
+                     offsetof(vhRoomData, ceilingPartFlag) == 787 && offsetof(vhRoomData, flags) == 788 &&
+                     offsetof(vhRoomData, value1) == 792 && offsetof(vhRoomData, value2) == 800 &&
+                     offsetof(vhRoomData, floorParts) == 808 &&
+                     offsetof(vhRoomData, ceilingParts) == 816 && offsetof(vhRoomData, level) == 824,
+                 "vhRoomData layout");
+VH_RECORD_ASSERT(sizeof(vhRoomGroupData) == 640 &&
+                     offsetof(vhRoomGroupData, selectedRoomHandle) == 624 &&
+                     offsetof(vhRoomGroupData, rooms) == 632,
+                 "vhRoomGroupData layout");
+VH_RECORD_ASSERT(sizeof(vhWallData) == 688, "vhWallData is 688 bytes");
+VH_RECORD_ASSERT(offsetof(vhWallData, height) == 8 && offsetof(vhWallData, length) == 16 &&
+                     offsetof(vhWallData, junctions) == 24 &&
+                     offsetof(vhWallData, junctions[1].ownBridge) == 32 &&
+                     offsetof(vhWallData, junctions[3].bridgeStructure) == 52 &&
+                     offsetof(vhWallData, wallType) == 56 && offsetof(vhWallData, structure) == 60 &&
+                     offsetof(vhWallData, shadowStructure) == 64 && offsetof(vhWallData, width) == 72 &&
+                     offsetof(vhWallData, startHeight) == 80 && offsetof(vhWallData, endHeight) == 88 &&
+                     offsetof(vhWallData, structure2) == 96 &&
+                     offsetof(vhWallData, shadowStructure2) == 100 &&
+                     offsetof(vhWallData, thickness2) == 104 && offsetof(vhWallData, value112) == 112 &&
+                     offsetof(vhWallData, value120) == 120 && offsetof(vhWallData, value128) == 128 &&
+                     offsetof(vhWallData, side1Structure) == 136 &&
+                     offsetof(vhWallData, side2Structure) == 140 && offsetof(vhWallData, text1) == 144 &&
+                     offsetof(vhWallData, value656) == 656 && offsetof(vhWallData, value664) == 664 &&
+                     offsetof(vhWallData, text2) == 672,
+                 "vhWallData layout");
+VH_RECORD_ASSERT(sizeof(vhWindowData) == 96, "vhWindowData is 96 bytes");
+VH_RECORD_ASSERT(offsetof(vhWindowData, hostWallHandle) == 8 && offsetof(vhWindowData, width) == 16 &&
+                     offsetof(vhWindowData, ownSize) == 24 && offsetof(vhWindowData, height) == 32 &&
+                     offsetof(vhWindowData, curtainWall) == 40 &&
+                     offsetof(vhWindowData, bottomHeight) == 48 &&
+                     offsetof(vhWindowData, setback) == 56 && offsetof(vhWindowData, guestFlag) == 64 &&
+                     offsetof(vhWindowData, curtainWallNumber) == 68 &&
+                     offsetof(vhWindowData, grossArea) == 80 && offsetof(vhWindowData, netArea) == 88,
+                 "vhWindowData layout");
+VH_RECORD_ASSERT(sizeof(vhLevelData) == 792, "vhLevelData is 792 bytes");
+VH_RECORD_ASSERT(offsetof(vhLevelData, elevation) == 512 && offsetof(vhLevelData, baseOffset) == 520 &&
+                     offsetof(vhLevelData, height) == 528 && offsetof(vhLevelData, code) == 536 &&
+                     offsetof(vhLevelData, floorStructure) == 588 &&
+                     offsetof(vhLevelData, floorThickness) == 592 &&
+                     offsetof(vhLevelData, floorStructureName) == 600 &&
+                     offsetof(vhLevelData, ceilingStructure) == 652 &&
+                     offsetof(vhLevelData, ceilingThickness) == 656 &&
+                     offsetof(vhLevelData, ceilingStructureName) == 664 &&
+                     offsetof(vhLevelData, ceilingShadowStructure) == 716 &&
+                     offsetof(vhLevelData, floorStructure2) == 720 &&
+                     offsetof(vhLevelData, ceilingStructure2) == 724 &&
+                     offsetof(vhLevelData, ceilingValue2) == 728 &&
+                     offsetof(vhLevelData, junctionBridge) == 736 &&
+                     offsetof(vhLevelData, backgroundVisible) == 752 &&
+                     offsetof(vhLevelData, showPrevLevel) == 753 &&
+                     offsetof(vhLevelData, showNextLevel) == 754 &&
+                     offsetof(vhLevelData, prevLevelHandle) == 760 &&
+                     offsetof(vhLevelData, nextLevelHandle) == 768 &&
+                     offsetof(vhLevelData, opaque) == 776 && offsetof(vhLevelData, alpha) == 777 &&
+                     offsetof(vhLevelData, showNetworkNodes) == 779 &&
+                     offsetof(vhLevelData, showOverlay) == 780 && offsetof(vhLevelData, nested) == 784,
+                 "vhLevelData layout");
+VH_RECORD_ASSERT(sizeof(vhBlockRefData) == 560 && offsetof(vhBlockRefData, ownColors) == 520 &&
+                     offsetof(vhBlockRefData, color) == 524 && offsetof(vhBlockRefData, alpha) == 528 &&
+                     offsetof(vhBlockRefData, scaleX) == 536 && offsetof(vhBlockRefData, scaleY) == 544 &&
+                     offsetof(vhBlockRefData, scaleAnchor) == 552,
+                 "vhBlockRefData layout");
+VH_RECORD_ASSERT(sizeof(vhGeoMapData) == 560 && offsetof(vhGeoMapData, value1) == 520 &&
+                     offsetof(vhGeoMapData, value2) == 528 && offsetof(vhGeoMapData, option1) == 536 &&
+                     offsetof(vhGeoMapData, option2) == 537 && offsetof(vhGeoMapData, value3) == 544 &&
+                     offsetof(vhGeoMapData, brightness) == 552 && offsetof(vhGeoMapData, alpha) == 555,
+                 "vhGeoMapData layout");
+#undef VH_RECORD_ASSERT
+
+#endif
