@@ -1,12 +1,15 @@
 #include "elements/vh_level_obj.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <exception>
 #include <vector>
 
 #include "elements/vh_level_host.h"
 #include "engine/architecture_classes.h"
 #include "engine/engine_names.h"
+#include "engine/host_boundary.h"
 #include "engine/xml_text.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
@@ -366,4 +369,20 @@ void fillLevelDataRecord(vhLevelData* data, OdDbObjectPtr object) {
   data->alpha = level->alpha();
   data->showNetworkNodes = level->showNetworkNodes();
   data->showOverlay = level->showOverlay();
+}
+
+VhLevelObjPtr createLevelFromRecord(OdDbDatabase* pDb, const vhLevelData* data) {
+  if (!data) raiseHostError("strVhCadErrNoParameters");
+  for (double value : {data->elevation, data->baseOffset, data->height, data->floorThickness,
+                       data->ceilingThickness, data->ceilingValue2})
+    if (!std::isfinite(value)) throw OdError(eInvalidInput);
+  VhLevelObjPtr level = VhLevelObj::createObject();
+  level->setDatabaseDefaults(pDb);
+  level->setData(data);
+  const auto idOf = [pDb](std::uint64_t handle) {
+    return handle == 0 || !pDb ? OdDbObjectId() : pDb->getOdDbObjectId(OdDbHandle(handle));
+  };
+  level->setPrevLevel(idOf(data->prevLevelHandle));
+  level->setNextLevel(idOf(data->nextLevelHandle));
+  return level;
 }

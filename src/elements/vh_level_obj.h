@@ -137,3 +137,9 @@ using VhLevelObjPtr = OdSmartPtr<VhLevelObj>;
 // Fills a zeroed level record from the level (nothing for a null pointer or another class);
 // takes over the caller's reference and releases it.
 void fillLevelDataRecord(vhLevelData* data, OdDbObjectPtr level);
+
+// A new level (in no block yet) with the database's defaults and the record applied; its
+// previous and next level from the record's handles (handles the database does not know give
+// null). Refuses a null record (strVhCadErrNoParameters) and non-finite elevations, heights
+// and thicknesses (eInvalidInput).
+VhLevelObjPtr createLevelFromRecord(OdDbDatabase* pDb, const vhLevelData* data);

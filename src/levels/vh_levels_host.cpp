@@ -1,0 +1,17 @@
+#include "levels/vh_levels_host.h"
+
+#include "levels/vh_level_obj_manager.h"
+
+VhLevelsHost* levelsHostOf(const OdDbDatabase* pDb) {
+  return dynamic_cast<VhLevelsHost*>(levelHostOf(pDb));
+}
+
+VhLevelObjManager* getLevelObjManager(const OdDbDatabase* pDb, const OdDbObjectId& levelId) {
+  VhLevelsHost* host = levelsHostOf(pDb);
+  return host && !levelId.isNull() ? host->getLevelObjManager(levelId) : nullptr;
+}
+
+void updateLevelRooms(const OdDbDatabase* pDb, const OdDbObjectId& levelId, bool, bool) {
+  if (levelId.isNull() || !getLevelObjManager(pDb, levelId)) return;
+  // The rooms of a level are brought up to date by the level model once rooms exist.
+}

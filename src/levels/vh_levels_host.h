@@ -1,0 +1,32 @@
+#pragma once
+// What the level commands and the level model ask of the building document: its ordered level
+// list, the per-level managers it owns, the level switch and the end report of a command. The
+// building document implements it; levelsHostOf finds it from a database.
+
+#include "elements/vh_level_host.h"
+#include "od/db/OdDbObjectId.h"
+
+class OdDbDatabase;
+class VhLevelObjManager;
+class VhLevelsManager;
+
+class VhLevelsHost : public VhLevelHost {
+public:
+  virtual VhLevelsManager& levelsManager() = 0;
+  // The level's manager, made on first use; null for a null id.
+  virtual VhLevelObjManager* getLevelObjManager(const OdDbObjectId& levelId) = 0;
+  // Destroys the level's manager when there is one.
+  virtual void removeLevelObjManager(const OdDbObjectId& levelId) = 0;
+  // The level switch: the level (null: none) becomes current.
+  virtual void setCurrentLevel(const OdDbObjectId& levelId) = 0;
+  // The host's command-ended callback (0 done, 1 cancelled, 2 failed), when it has one.
+  virtual void reportCommandEnded(int status) = 0;
+};
+
+// Null for a database of no building document.
+VhLevelsHost* levelsHostOf(const OdDbDatabase* pDb);
+// The level's manager through the database's document; null without one or for a null id.
+VhLevelObjManager* getLevelObjManager(const OdDbDatabase* pDb, const OdDbObjectId& levelId);
+// Brings the rooms of the level up to date through its manager; nothing for a null id or a
+// level without manager.
+void updateLevelRooms(const OdDbDatabase* pDb, const OdDbObjectId& levelId, bool flag1, bool flag2);
