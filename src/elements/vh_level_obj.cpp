@@ -30,13 +30,6 @@ constexpr int kJunctionCount = 4;
 constexpr int kThermalViewModeFirst = 5;
 constexpr int kThermalViewModeLast = 8;
 
-VhLevelObjPtr openLevel(const OdDbObjectId& id, OdDb::OpenMode mode) {
-  if (id.isNull()) return VhLevelObjPtr();
-  OdDbObjectPtr object = id.openObject(mode);
-  if (object.isNull()) return VhLevelObjPtr();
-  return VhLevelObjPtr(object);  // another class throws not-that-kind-of-class
-}
-
 OdString neighbourText(const OdDbObjectId& id) {
   if (id.isNull()) return OdString(u"(null) (0)");
   OdString text;
@@ -46,6 +39,13 @@ OdString neighbourText(const OdDbObjectId& id) {
 }  // namespace
 
 VhLevelObj::VhLevelObj() = default;
+
+VhLevelObjPtr VhLevelObj::openLevel(const OdDbObjectId& id, OdDb::OpenMode mode) {
+  if (id.isNull()) return VhLevelObjPtr();
+  OdDbObjectPtr object = id.openObject(mode);
+  if (object.isNull()) return VhLevelObjPtr();
+  return VhLevelObjPtr(object);  // another class throws not-that-kind-of-class
+}
 
 const OdString& VhLevelObj::name() const {
   assertReadEnabled();
@@ -359,8 +359,8 @@ void fillLevelDataRecord(vhLevelData* data, OdDbObjectPtr object) {
   data->ceilingValue2 = level->ceilingValue2();
   for (int j = 0; j < kJunctionCount; ++j) data->junctionBridge[j] = level->junctionBridge(j);
   data->backgroundVisible = level->isLevelBackgroundVisible() ? 1 : 0;
-  const VhLevelObjPtr prev = openLevel(level->prevLevelId(), OdDb::kForRead);
-  const VhLevelObjPtr next = openLevel(level->nextLevelId(), OdDb::kForRead);
+  const VhLevelObjPtr prev = VhLevelObj::openLevel(level->prevLevelId(), OdDb::kForRead);
+  const VhLevelObjPtr next = VhLevelObj::openLevel(level->nextLevelId(), OdDb::kForRead);
   data->showPrevLevel = !prev.isNull() && prev->showingMode() == VhLevelObj::kShownBelowCurrent;
   data->showNextLevel = !next.isNull() && next->showingMode() == VhLevelObj::kShownAboveCurrent;
   data->prevLevelHandle = level->prevLevelId().isNull() ? 0 : level->prevLevelId().getHandle().value();

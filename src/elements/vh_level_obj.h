@@ -14,6 +14,8 @@
 #include "vhcad/vh_entity_records.h"
 
 class VhLevelContent;
+class VhLevelObj;
+using VhLevelObjPtr = OdSmartPtr<VhLevelObj>;
 
 class VhLevelObj : public OdDbEntity, public VhSettableEntity {
 public:
@@ -30,6 +32,10 @@ public:
   static constexpr OdInt32 kShownAboveCurrent = 3;  // the current level is its previous level
 
   VhLevelObj();
+
+  // The level of an id: null for a null id or an object that does not open; an object of
+  // another class throws not-that-kind-of-class.
+  static VhLevelObjPtr openLevel(const OdDbObjectId& id, OdDb::OpenMode mode);
 
   // --- members (getters need the level open for read, setters for write)
   const OdString& name() const;
@@ -131,8 +137,6 @@ private:
   OdUInt8 alpha_ = kDefaultAlpha;
   double baseOffset_ = 0.0;
 };
-
-using VhLevelObjPtr = OdSmartPtr<VhLevelObj>;
 
 // Fills a zeroed level record from the level (nothing for a null pointer or another class);
 // takes over the caller's reference and releases it.

@@ -8,12 +8,7 @@
 #include "od/base/OdError.h"
 
 namespace {
-// Null for a null id or an object that does not open; another class throws.
-VhLevelObjPtr openLevel(const OdDbObjectId& id, OdDb::OpenMode mode) {
-  if (id.isNull()) return VhLevelObjPtr();
-  OdDbObjectPtr object = id.openObject(mode);
-  return object.isNull() ? VhLevelObjPtr() : VhLevelObjPtr(object);
-}
+constexpr auto openLevel = &VhLevelObj::openLevel;
 }  // namespace
 
 int VhLevelsManager::indexOf(const OdDbObjectId& levelId) const {
