@@ -1,0 +1,39 @@
+#pragma once
+// VhStrTrasp: a transparent structure (kinds 6 and 9: windows and curtain walls) with the frame
+// and size data of its window type. The members keep the order in which the host's record names
+// them; the unnamed ones are host values that only the host reads.
+
+#include "elements/vh_therm_structure.h"
+
+class VhStrTrasp : public VhThermStructure {
+public:
+  using VhThermStructure::VhThermStructure;
+
+  OdUInt32 upperSizeSet = 0;            // 1: > 0 when set
+  double upperWidth = 0.0;              // 2
+  double upperHeight = 0.0;             // 3
+  OdUInt32 topKind = 0;                 // 4: 0 flat, 3 arched, 4 pointed
+  OdUInt8 topFilterValue = 0;           // 5
+  double topHeight = 0.0;               // 6
+  OdUInt32 shape = 0;                   // 7: 0 to 5
+  double referenceWidth = 1.2;          // 8
+  double referenceHeight = 1.0;         // 9
+  double stepHeight = 1.0;              // 10
+  OdUInt8 sillFilterValue = 0;          // 11
+  OdUInt32 hostValue12 = 0;             // 12
+  double sillHeight = 0.0;              // 13
+  double curtainFrameHeight = 1.0;      // 14
+  double hostValue15 = 0.0;             // 15
+  OdUInt32 lowerSizeSet = 0;            // 16
+  double lowerWidth = 0.0;              // 17
+  double lowerHeight = 0.0;             // 18
+  double hostValues19to27[9] = {};      // 19 to 27
+  double hostValue28 = 1.0;             // 28: no host value
+  OdUInt64 hostValue29 = 0;             // 29
+  OdUInt64 hostValue30 = 0;             // 30
+  double hostValue31 = 0.0;             // 31
+  double hostValue32 = 0.0;             // 32
+  OdUInt32 hostValue33 = 0;             // 33
+  OdUInt32 hostValue34 = 0;             // 34
+  OdUInt32 hostValue35 = 0;             // 35
+};
