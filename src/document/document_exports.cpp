@@ -134,7 +134,8 @@ VH_EXPORT vhLayerData* vhGetLayersList(vhDocHandle doc) {
 VH_EXPORT bool vhUpdateCadLayers(vhDocHandle doc, const vhLayerData* first, int32_t colorVariant,
                                  vhChar* errorBuffer) {
   if (!doc) return false;
-  return asDocument(doc)->updateCadLayers(first, lowByte(colorVariant), errorBuffer);
+  // The variant is a signed byte: -1 leaves the drawing's variant as it is.
+  return asDocument(doc)->updateCadLayers(first, static_cast<std::int8_t>(colorVariant & 0xFF), errorBuffer);
 }
 
 VH_EXPORT void vhChangeLayerColor(vhDocHandle doc, uint64_t layerHandle, int32_t color) {

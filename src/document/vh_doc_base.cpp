@@ -60,7 +60,7 @@ OdRxClass* VhDocBase::databaseClass() const { return VhBaseDbDatabase::desc(); }
 
 void VhDocBase::initDB(std::uint64_t, std::uint64_t, std::uint64_t) {}
 void VhDocBase::getErrorEntitiesData(VhEntityDataList&) {}
-void VhDocBase::setLayerColorVariant(bool) {}
+void VhDocBase::setLayerColorVariant(std::int8_t) {}
 void VhDocBase::onCommandStart(const OdString&) {}
 void VhDocBase::onCommandEnd(const OdString&, OdRxObject*) {}
 void VhDocBase::attachViewControls(VhViewBase*) {}

@@ -78,7 +78,8 @@ public:
   virtual void settingsChanged() {}
   virtual void beginModification();
   virtual void commandFinished(vhEntityData* record, bool quiet);
-  virtual void setLayerColorVariant(bool flag);
+  // The layer colour variant the host chose (0 or 1); a negative one changes nothing.
+  virtual void setLayerColorVariant(std::int8_t variant);
   virtual bool ignoreNotification(const OdDbDatabase* pDb, const OdDbObject* pObject) const;
   virtual bool closeDatabase();
   virtual void afterDatabaseLoaded();
@@ -121,7 +122,7 @@ public:
   void updateDimStyle(std::uint32_t colour);
   // A chain of host layer records in table order; null without a database or on failure.
   vhLayerData* getLayersList();
-  bool updateCadLayers(const vhLayerData* first, bool colorVariant, vhChar* errorBuffer);
+  bool updateCadLayers(const vhLayerData* first, std::int8_t colorVariant, vhChar* errorBuffer);
   void changeLayerColor(std::uint64_t layerHandle, std::int32_t colour);
   void switchOnOffLayer(std::uint64_t layerHandle, bool on);
   OdDbObjectId getLayerId(const OdString& name) const;

@@ -210,7 +210,7 @@ vhLayerData* VhDocBase::getLayersList() {
   return head;
 }
 
-bool VhDocBase::updateCadLayers(const vhLayerData* first, bool colorVariant, vhChar* errorBuffer) {
+bool VhDocBase::updateCadLayers(const vhLayerData* first, std::int8_t colorVariant, vhChar* errorBuffer) {
   return ExportGuard::withPrefix("UpdateCadLayers: ", errorBuffer).run(false, [&] {
     if (!database_) raiseHostError("strVhCadErrInvalidDatabase");
     database_->disableUndoRecording(true);

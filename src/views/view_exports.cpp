@@ -229,8 +229,8 @@ VH_EXPORT void vhPan(vhViewHandle view) {
 
 VH_EXPORT void vhZoomAndSelectEntity(vhViewHandle view, uint64_t handle) {
   quietly("vhZoomAndSelectEntity", view, [&](VhViewBase& v) {
-    const auto low = static_cast<std::int32_t>(static_cast<std::uint32_t>(handle & 0xFFFFFFFFu));
-    runCommandOf(v, OdString(("VhZoomWinCmd Object " + std::to_string(low)).c_str()));
+    // The whole handle: its low 32 bits alone would name another entity in a large drawing.
+    runCommandOf(v, OdString(("VhZoomWinCmd Object " + std::to_string(handle)).c_str()));
   });
 }
 

@@ -115,6 +115,22 @@ TEST_F(CommandRunner, RestOfTheLineFeedsTheFirstRequests) {
   vhDestroyDocument(doc);
 }
 
+TEST_F(CommandRunner, ZoomToAnEntityNamesItsWholeHandle) {
+  VhDocBase* doc = create();
+  vhViewHandle view = addPlanView(doc);
+  ASSERT_NE(view, nullptr);
+  std::vector<std::string> got;
+  addCommand(u"VhZoomWinCmd", [&](OdEdCommandContext* ctx) {
+    got.push_back(askText(ctx));
+    got.push_back(askText(ctx));
+  });
+  // 2^33 + 418: its low 32 bits alone would be 418, another entity.
+  vhZoomAndSelectEntity(view, (std::uint64_t{1} << 33) + 418);
+  vhZoomAndSelectEntity(view, 418);
+  EXPECT_EQ(got, (std::vector<std::string>{"text:Object", "text:8589935010", "text:Object", "text:418"}));
+  vhDestroyDocument(doc);
+}
+
 struct AnswerCase {
   const char* name;
   bool pointRequest;

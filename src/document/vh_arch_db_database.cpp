@@ -1,0 +1,18 @@
+#include "document/vh_arch_db_database.h"
+
+#include "document/vh_arch_doc.h"
+#include "engine/architecture_classes.h"
+#include "od/rx/OdRxDefineMembers.h"
+
+ODRX_DEFINE_MEMBERS(VhArchDbDatabase, VhBaseDbDatabase, VhArchDbDatabase::pseudoConstructor);
+ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(VhArchDbDatabase);
+
+namespace {
+[[maybe_unused]] const bool kBound = bindArchitectureClass(
+    OdString(u"VhArchDbDatabase"), architectureClassBindingOf<VhArchDbDatabase>());
+}  // namespace
+
+VhArchDoc* VhArchDbDatabase::archDocument(const OdDbDatabase* pDb) {
+  OdSmartPtr<VhArchDbDatabase> db = VhArchDbDatabase::cast(pDb);
+  return db.isNull() ? nullptr : dynamic_cast<VhArchDoc*>(db->document());
+}

@@ -1,0 +1,95 @@
+#pragma once
+// VhArchDoc: the building document the host creates with vhCreateDoc. On top of the document base
+// it keeps the host's options, the element layers with their default colours, the thermal and
+// shadow structure catalogues, the thermal colour map of the display and the drawing's
+// architecture settings; its database is a VhArchDbDatabase.
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "document/vh_doc_base.h"
+#include "document/vh_structure_catalogue.h"
+#include "vhcad/vh_building.h"
+
+class VhViewBase;
+
+// The thermal colour map scale the structure colouring and its legend use.
+struct ThermalColorMapParams {
+  std::int32_t stepCount = 32;
+  float lowerBound = 0.25f;
+  float upperBound = 1.25f;
+  std::uint8_t alpha = 200;
+};
+
+class VhArchDoc : public VhDocBase, public StructureCatalogueOwner {
+public:
+  // Room label items without a legend layout of the host.
+  static constexpr std::uint8_t kDefaultRoomLabelItems[] = {8, 7, 9, 14, 15};
+
+  // options may be null (all zero).
+  explicit VhArchDoc(const vhDocOptions* options);
+  ~VhArchDoc() override;
+
+  // Back end of vhCreateDoc: the drawing at path (new when empty or missing) with the host's
+  // catalogues. Null with "vhCreateDoc: " and the reason in errorBuffer; a document that fails
+  // once registered is destroyed again.
+  static VhArchDoc* createDocument(const OdString& path, vhThermStructureData* thermal,
+                                   const vhShadowStructureData* shadows, const vhDocOptions* options,
+                                   vhChar* errorBuffer);
+
+  // --- what the document base leaves to it
+  OdRxClass* databaseClass() const override;
+  void initDB(std::uint64_t a, std::uint64_t b, std::uint64_t c) override;
+  void setLayerColorVariant(std::int8_t variant) override;
+  bool closeDatabase() override;
+  void afterDatabaseLoaded() override;
+  void fillLayerDefaultColors(const OdDbLayerTableRecord* layer, vhLayerData* record) override;
+
+  // The settings object's id; a missing or erased one is made anew (with the scheme index and
+  // layer colour variant of the options). Null when the drawing has no engine dictionary.
+  OdDbObjectId getArchSettingsId();
+  // Whether the options enable the element layer of this key.
+  bool isLayerEnabled(const OdString& key) const;
+  // Creates the enabled element layers the drawing lacks, in the colours of the settings'
+  // layer colour variant.
+  void createMissingLayers();
+  // The settings found or made, and the thermal colour map taken from them. Throws when the
+  // drawing cannot hold them.
+  bool initializeLoadedDatabase();
+
+  // --- display services
+  // 0 or 1 is stored; other values are not, but everything that depends on it is redrawn.
+  void setRoofSlopeWidthMethod(std::int32_t method);
+  // The display mode of the view's viewport (0 to 255), then the view redrawn.
+  void setViewMode(VhViewBase& view, std::int32_t mode);
+  std::uint16_t viewMode(const VhViewBase& view);
+  std::vector<std::uint8_t> getRoomLabelItems() const;
+  std::vector<std::uint8_t> getFloorLabelItems() const;
+  std::vector<std::uint8_t> getCeilingLabelItems() const;
+  std::vector<std::uint8_t> getSlopeLabelItems() const;
+
+  // --- StructureCatalogueOwner
+  OdDbObjectId archSettingsId() const override { return archSettingsId_; }
+  const vhDocOptions& options() const override { return options_; }
+
+  VhStructureCatalogue& catalogue() { return catalogue_; }
+  ThermalColorMapParams& thermalColorMap() { return thermalColorMap_; }
+  std::uint32_t roomViewMode() const { return roomViewMode_; }
+  void setRoomViewMode(std::uint32_t mode) { roomViewMode_ = mode; }
+  bool hasUnsetRoomOption() const { return hasUnsetRoomOption_; }
+  // Whether a guest dragged by its grip may move to another wall (options byte 21).
+  bool rehostOnGripMove() const { return options_.rehostOnGripMove != 0; }
+  // The two default colours of an element layer (variants 0 and 1); false for another name.
+  bool layerDefaultColors(const OdString& key, std::pair<std::uint32_t, std::uint32_t>& colors) const;
+
+private:
+  vhDocOptions options_{};
+  OdDbObjectId archSettingsId_;
+  VhStructureCatalogue catalogue_;
+  ThermalColorMapParams thermalColorMap_;
+  std::uint32_t roomViewMode_ = 0;
+  bool hasUnsetRoomOption_ = false;
+  std::unordered_map<OdString, std::pair<std::uint32_t, std::uint32_t>> layerColors_;
+};

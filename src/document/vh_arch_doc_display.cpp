@@ -1,0 +1,50 @@
+// The building document's display services: the roof slope width method, the display mode of
+// each view and the label items of the room, floor, ceiling and slope labels.
+#include "document/vh_arch_doc.h"
+#include "engine/vh_arch_settings.h"
+#include "od/base/OdError.h"
+#include "od/gs/OdGsView.h"
+#include "views/vh_view_base.h"
+
+namespace {
+constexpr std::uint16_t kNoViewMode = 0xFFFF;
+}  // namespace
+
+void VhArchDoc::setRoofSlopeWidthMethod(std::int32_t method) {
+  const OdDbObjectId id = getArchSettingsId();
+  if (id.isNull()) return;
+  VhArchSettingsPtr settings = id.safeOpenObject(OdDb::kForWrite);
+  if (method == 0 || method == 1) settings->setRoofSlopeWidthMethod(static_cast<OdUInt8>(method));
+  // The walls, roofs, skylights, rooms and room groups whose geometry follows the method are
+  // marked modified here once those elements exist in the drawing.
+}
+
+void VhArchDoc::setViewMode(VhViewBase& view, std::int32_t mode) {
+  if (archSettingsId_.isNull()) return;
+  OdDbObjectPtr object = archSettingsId_.openObject(OdDb::kForWrite);
+  if (object.isNull()) return;
+  VhArchSettingsPtr settings = object;  // another class raises the wrong-class error
+  settings->setViewMode(view.viewportId(), mode);
+  settings.release();
+  object.release();
+  view.invalidate();
+  if (OdGsView* gsView = view.activeGsView()) gsView->invalidate();
+  view.requestRedraw();
+}
+
+std::uint16_t VhArchDoc::viewMode(const VhViewBase& view) {
+  if (archSettingsId_.isNull()) return kNoViewMode;
+  OdDbObjectPtr object = archSettingsId_.openObject();
+  if (object.isNull()) return kNoViewMode;
+  VhArchSettingsPtr settings = object;
+  return static_cast<std::uint16_t>(settings->getViewMode(view.viewportId()));
+}
+
+// Without the host's legend layout the labels show their defaults; the layout's own items come
+// with the legends.
+std::vector<std::uint8_t> VhArchDoc::getRoomLabelItems() const {
+  return {std::begin(kDefaultRoomLabelItems), std::end(kDefaultRoomLabelItems)};
+}
+std::vector<std::uint8_t> VhArchDoc::getFloorLabelItems() const { return {}; }
+std::vector<std::uint8_t> VhArchDoc::getCeilingLabelItems() const { return {}; }
+std::vector<std::uint8_t> VhArchDoc::getSlopeLabelItems() const { return {}; }
