@@ -9,6 +9,7 @@
 
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
+#include "vhcad/vh_entity_data.h"
 #include "vhcad/vh_export.h"
 #include "vhcad/vh_types.h"
 #include "vhcad/vh_view.h"
@@ -190,6 +191,30 @@ VH_EXPORT void vhSetRoomViewMode(vhDocHandle doc, int32_t mode);
 VH_EXPORT void vhSetViewMode(vhViewHandle view, int32_t mode);
 VH_EXPORT uint16_t vhGetViewMode(vhViewHandle view);
 
+/* The host's import callbacks of vhImportIFC, 56 bytes, passed by value. */
+typedef struct vhIfcImportCallbacks {
+  void* entries[7];
+} vhIfcImportCallbacks;
+
+/* Functions whose work belongs to subsystems that are not in this library yet. Each checks its
+ * arguments and, until its subsystem is there, answers its failure value and says (to the error
+ * buffer where it has one, else to the debugger output) that it is not available yet. */
+VH_EXPORT vhShadowSettings* vhGetShadowSettings(vhDocHandle doc);
+VH_EXPORT bool vhComputeShadows(vhDocHandle doc, const vhShadowSettings* settings);
+VH_EXPORT vhEntityData* vhGetShadowData(vhDocHandle doc, uint64_t handle, int32_t subId);
+VH_EXPORT bool vhSetShadowData(vhDocHandle doc, vhEntityData* record);
+VH_EXPORT vhEntityData* vhGetBuildingData(vhDocHandle doc, const char* request);
+/* A new result the host frees with FreeUnmanagedMemory (status 1 and the reason in errorBuffer
+ * on failure). */
+VH_EXPORT IfcImportResult* vhImportIFC(const void* importSettings, const vhChar* drawingPath,
+                                       const vhDocOptions* options, const vhChar* ifcPath,
+                                       EngineCallbacks callbacks, vhIfcImportCallbacks importCallbacks,
+                                       int32_t option, vhChar* errorBuffer);
+VH_EXPORT bool vhPrepare3Dview(vhDocHandle doc);
+VH_EXPORT void vhLegendLayoutInit(vhDocHandle doc, const void* layout);
+VH_EXPORT void vhLegendLayoutUpdate(vhDocHandle doc, const void* layout, int32_t currentLevelOnly,
+                                    int32_t labelFlag);
+
 #ifdef __cplusplus
 }
 #include <cstddef>
@@ -267,6 +292,7 @@ VH_BUILDING_ASSERT(sizeof(vhAcDefJointsData) == 32 && offsetof(vhAcDefJointsData
                    "vhAcDefJointsData layout");
 VH_BUILDING_ASSERT(sizeof(vhShadowSettings) == 24 && offsetof(vhShadowSettings, value1) == 8,
                    "vhShadowSettings layout");
+VH_BUILDING_ASSERT(sizeof(vhIfcImportCallbacks) == 56, "vhIfcImportCallbacks is 56 bytes");
 VH_BUILDING_ASSERT(sizeof(IfcImportResult) == 2562 && offsetof(IfcImportResult, header) == 2,
                    "IfcImportResult layout");
 #undef VH_BUILDING_ASSERT

@@ -87,6 +87,17 @@ VH_EXPORT void vhViewOnMouseMove(vhViewHandle view, int32_t x, int32_t y);
 VH_EXPORT void vhViewOnMouseWheel(vhViewHandle view, int32_t delta, int32_t x, int32_t y);
 VH_EXPORT void vhViewOnKeyDown(vhViewHandle view, int16_t key, uint64_t value1, uint64_t value2, uint8_t flag);
 
+/* Overlay controls. The north arrow's visibility is the drawing's CAD setting; the controls
+ * themselves are drawn once the views hold them, until then the colour getters answer
+ * 0xFF000000 and the control-side setters change nothing. Colours are COLORREF words. */
+VH_EXPORT void vhToggleAzimuthCtrl(vhViewHandle view, int32_t on);
+VH_EXPORT int32_t vhAzimuthCtrlColor(vhViewHandle view);
+VH_EXPORT void vhSetAzimuthCtrlColor(vhViewHandle view, int32_t color);
+VH_EXPORT void vhToggle3DViewCubeCtrl(vhViewHandle view, int32_t on);
+VH_EXPORT void vhToggle3DOrbitCtrl(vhViewHandle view, int32_t on);
+VH_EXPORT int32_t vh3DOrbitCtrlColor(vhViewHandle view);
+VH_EXPORT void vhSet3DOrbitCtrlColor(vhViewHandle view, int32_t color);
+
 #ifdef __cplusplus
 }
 static_assert(sizeof(vhViewData) == 552, "the host passes 552 bytes");

@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "document/host_object_destroyer.h"
 #include "document/vh_doc_base.h"
 #include "engine/host_boundary.h"
 #include "engine/vh_cad_engine.h"
@@ -44,7 +45,7 @@ VH_EXPORT vhDocHandle vhCreateDocBase(const vhChar* path, vhChar* errorBuffer) {
 }
 
 VH_EXPORT void vhDestroyDocument(vhDocHandle doc) {
-  ExportGuard::silent("vhDestroyDocument").run([&] { delete asDocument(doc); });
+  ExportGuard::silent("vhDestroyDocument").run([&] { destroyHostObject(doc); });
 }
 
 VH_EXPORT void vhSetDocumentCallbacks(vhDocHandle doc, const DocumentCallbacks* callbacks) {

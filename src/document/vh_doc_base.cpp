@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "document/vh_base_db_database.h"
+#include "document/vh_simple_document.h"
 #include "engine/vh_cad_engine.h"
 #include "engine/vh_entity_data_list.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -16,7 +17,8 @@ namespace {
 // The installation of the destroyer happens when the library loads, so the engine's final
 // shut-down can destroy what the host left open.
 [[maybe_unused]] const bool kDestroyerInstalled = [] {
-  VhCadEngine::instance().setDocumentDestroyers(&VhDocBase::destroy, nullptr);
+  VhCadEngine::instance().setDocumentDestroyers(&VhDocBase::destroy,
+                                                [](VhSimpleDocument* doc) { delete doc; });
   return true;
 }();
 

@@ -187,6 +187,18 @@ void VhCadEngine::destroyDocuments() {
   simpleDocuments_.clear();
 }
 
+bool VhCadEngine::hasDocument(const void* handle) const {
+  for (const VhDocBase* doc : documents_)
+    if (static_cast<const void*>(doc) == handle) return true;
+  return false;
+}
+
+bool VhCadEngine::hasSimpleDocument(const void* handle) const {
+  for (const VhSimpleDocument* doc : simpleDocuments_)
+    if (static_cast<const void*>(doc) == handle) return true;
+  return false;
+}
+
 void VhCadEngine::setDocumentDestroyers(DocumentDestroyer destroy,
                                         SimpleDocumentDestroyer destroySimple) {
   destroyDocument_ = destroy;

@@ -78,6 +78,10 @@ public:
   void registerSimpleDocument(VhSimpleDocument* doc) { simpleDocuments_.insert(doc); }
   void unregisterSimpleDocument(VhSimpleDocument* doc) { simpleDocuments_.erase(doc); }
   std::size_t numDocuments() const { return documents_.size(); }
+  // Whether a handle the host passes names a live document or preview document.
+  bool hasDocument(const void* handle) const;
+  bool hasSimpleDocument(const void* handle) const;
+  const std::unordered_set<VhSimpleDocument*>& simpleDocuments() const { return simpleDocuments_; }
   std::size_t numSimpleDocuments() const { return simpleDocuments_.size(); }
   // The document layer installs how its documents are destroyed (their destructors unregister
   // them); the engine itself knows only their addresses.

@@ -263,3 +263,34 @@ VH_EXPORT void vhViewOnMouseWheel(vhViewHandle view, int32_t delta, int32_t x, i
 VH_EXPORT void vhViewOnKeyDown(vhViewHandle view, int16_t key, uint64_t value1, uint64_t value2, uint8_t flag) {
   quietly("vhViewOnKeyDown", view, [&](VhViewBase& v) { v.onKeyDown(key, value1, value2, flag); });
 }
+
+// --- overlay controls: the CAD-settings side; the views do not hold their controls yet.
+
+VH_EXPORT void vhToggleAzimuthCtrl(vhViewHandle view, int32_t on) {
+  quietly("vhToggleAzimuthCtrl", view, [&](VhViewBase& v) {
+    VhDocBase* doc = v.document();
+    if (doc && !doc->settingsId().isNull()) {
+      VhCadSettingsPtr settings = VhCadSettings::cast(doc->settingsId().openObject(OdDb::kForWrite).get());
+      if (!settings.isNull()) settings->setNorthArrowVisible(lowByte(on));
+    }
+    invalidateAndRedraw(v);
+  });
+}
+
+VH_EXPORT int32_t vhAzimuthCtrlColor(vhViewHandle view) {
+  (void)view;
+  return kNullViewColor;
+}
+
+VH_EXPORT void vhSetAzimuthCtrlColor(vhViewHandle view, int32_t color) { (void)view, (void)color; }
+
+VH_EXPORT void vhToggle3DViewCubeCtrl(vhViewHandle view, int32_t on) { (void)view, (void)on; }
+
+VH_EXPORT void vhToggle3DOrbitCtrl(vhViewHandle view, int32_t on) { (void)view, (void)on; }
+
+VH_EXPORT int32_t vh3DOrbitCtrlColor(vhViewHandle view) {
+  (void)view;
+  return kNullViewColor;
+}
+
+VH_EXPORT void vhSet3DOrbitCtrlColor(vhViewHandle view, int32_t color) { (void)view, (void)color; }

@@ -17,6 +17,7 @@
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
+#include "vhcad/vh_preview.h"
 #include "vhcad/vh_view.h"
 #include "win/WinWindow.h"
 
@@ -91,12 +92,14 @@ constexpr uint32_t rgb(int r, int g, int b) { return 0xFF000000u | r | (g << 8) 
 
 }  // namespace
 
-TEST(BuildingHostWithoutEngine, CreateDocNeedsTheEngine) {
+TEST(BuildingHostWithoutEngine, DocumentsAndPreviewsNeedTheEngine) {
   vhChar buffer[VH_ERROR_BUFFER_UNITS] = {};
   EXPECT_TRUE(vhInitializeCAD(nullptr, EngineCallbacks{&translate, nullptr, nullptr}, buffer));
   vhTerminateCAD();
   EXPECT_EQ(vhCreateDoc(u"", nullptr, nullptr, nullptr, buffer), nullptr);
   EXPECT_EQ(std::u16string(buffer), u"vhCreateDoc: Engine not initialised");
+  EXPECT_EQ(vhSimpleDocument_Create(u"", buffer), nullptr);
+  EXPECT_EQ(std::u16string(buffer), u"VhSimpleDocument::vhCreateDocument: VhCadEngine not initialized!");
 }
 
 TEST_F(BuildingHost, LayersFollowTheOptions) {
@@ -256,6 +259,9 @@ TEST_F(BuildingHost, ViewModesPerViewport) {
   EXPECT_EQ(vhGetViewMode(view), 5);
   vhSetViewMode(view, 300);  // does not fit the filed byte
   EXPECT_EQ(vhGetViewMode(view), 5);
+  vhToggleAzimuthCtrl(view, 0x100);  // low byte 0: the north arrow is hidden
+  EXPECT_EQ(static_cast<uint32_t>(vhAzimuthCtrlColor(view)), 0xFF000000u);
+  EXPECT_EQ(static_cast<uint32_t>(vh3DOrbitCtrlColor(view)), 0xFF000000u);
   vhDestroyView(view);
   DestroyWindow(window);
 }
@@ -322,4 +328,106 @@ TEST_F(BuildingHost, LayerVariantAndSchemeIndexTakeOnlyValidValues) {
   walls.add(1, 1, 1);
   ASSERT_NE(create(u"", &walls, &options), nullptr) << error();
   EXPECT_EQ(walls.records[0].color, 0xC89FA696u);
+}
+
+namespace {
+int g_previewRedraws = 0;
+extern "C" void previewRedraw() { ++g_previewRedraws; }
+
+vhPreviewViewData previewRecord(HWND window) {
+  vhPreviewViewData record{};
+  record.hwnd = window;
+  record.hdc = GetDC(window);
+  record.backgroundColor = 0x00FFFFFF;
+  record.redraw = &previewRedraw;
+  return record;
+}
+}  // namespace
+
+TEST_F(BuildingHost, PreviewShowsSavesAndGoesWithItsViews) {
+  void* preview = vhSimpleDocument_Create(u"", buffer);
+  ASSERT_NE(preview, nullptr) << error();
+  HWND windows[2] = {vhwinCreateSurface(120, 80, nullptr, nullptr), vhwinCreateSurface(60, 40, nullptr, nullptr)};
+  const vhPreviewRect rect{0, 0, 120, 80};
+  void* views[2];
+  for (int i = 0; i < 2; ++i) {
+    const vhPreviewViewData record = previewRecord(windows[i]);
+    views[i] = vhSimpleView_Create(preview, &record, &rect, buffer);
+    ASSERT_NE(views[i], nullptr) << error();
+  }
+  const vhPreviewRect flat{0, 0, 0, 80};
+  vhSimpleView_Resize(views[0], &flat);  // kept the old size, still resized and updated
+  vhSimpleView_Update(views[0]);
+  g_previewRedraws = 0;
+  vhSimpleView_ZoomExtents(views[1]);
+  EXPECT_EQ(g_previewRedraws, 1);
+
+  const std::u16string dwg = path("preview.dwg"), dxf = path("preview.dxf");
+  ASSERT_TRUE(vhSimpleDocument_Save(preview, VH_SAVE_DWG, VH_FILE_VERSION_2010, dwg.c_str(), buffer)) << error();
+  ASSERT_TRUE(vhSimpleDocument_Save(preview, VH_SAVE_DXF, VH_FILE_VERSION_2010, dxf.c_str(), buffer)) << error();
+  const std::string dxfPath((dir / "preview.dxf").string());
+  const std::string check = "/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); "
+                            "sys.exit(0 if d.dxfversion=='AC1024' else 1)\" " + dxfPath;
+  EXPECT_EQ(std::system(check.c_str()), 0) << "ezdxf does not read the preview as DXF 2010";
+  const auto size = fs::file_size(dxfPath);
+  const std::u16string inside = path("preview.dxf/inside.dxf");
+  EXPECT_FALSE(vhSimpleDocument_Save(preview, VH_SAVE_DXF, VH_FILE_VERSION_2010, inside.c_str(), buffer));
+  EXPECT_EQ(error().rfind("VhSimpleDocument::vhSave: ", 0), 0u) << error();
+  EXPECT_EQ(fs::file_size(dxfPath), size);
+
+  // The preview reopens from its own file; destroying it takes both views with it, and the one
+  // body behind the three destroy functions then ignores the stale handles.
+  void* reopened = vhSimpleDocument_Create(dwg.c_str(), buffer);
+  ASSERT_NE(reopened, nullptr) << error();
+  vhDestroyDocument(reopened);
+  vhSimpleDocument_Destroy(preview);
+  vhSimpleView_Destroy(views[0]);
+  vhSimpleDocument_Destroy(preview);
+  vhSimpleView_Update(views[1]);
+  for (HWND w : windows) DestroyWindow(w);
+
+  EXPECT_EQ(vhSimpleView_Create(nullptr, nullptr, nullptr, buffer), nullptr);
+  EXPECT_FALSE(vhSimpleDocument_Save(nullptr, 0, 33, dwg.c_str(), buffer));
+  EXPECT_FALSE(vhSimpleDocument_PreviewLegendLabel(nullptr, nullptr, 0, nullptr));
+  EXPECT_FALSE(vhSimpleDocument_PreviewLegendTable(nullptr, nullptr, 0, nullptr));
+  vhSimpleView_Resize(nullptr, &rect);
+  vhSimpleView_ZoomExtents(nullptr);
+}
+
+TEST_F(BuildingHost, ExportsOfLaterSubsystemsAnswerTheirFailureValues) {
+  vhDocHandle d = create(u"", nullptr);
+  ASSERT_NE(d, nullptr) << error();
+  const vhShadowSettings shadows{45, 15, 0.0, 0.0};
+  EXPECT_EQ(vhGetShadowSettings(d), nullptr);
+  EXPECT_FALSE(vhComputeShadows(d, &shadows));
+  EXPECT_EQ(vhGetShadowData(d, 1, 0), nullptr);
+  vhEntityData record{};
+  EXPECT_FALSE(vhSetShadowData(d, &record));
+  EXPECT_FALSE(vhSetShadowData(d, nullptr));
+  EXPECT_EQ(vhGetBuildingData(d, "all"), nullptr);
+  EXPECT_FALSE(vhPrepare3Dview(d));
+  char layout[512] = {};
+  vhLegendLayoutInit(d, layout);
+  vhLegendLayoutUpdate(d, layout, 1, 0);
+  void* preview = vhSimpleDocument_Create(u"", buffer);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_FALSE(vhSimpleDocument_PreviewLegendLabel(preview, layout, 0, nullptr));
+  EXPECT_FALSE(vhSimpleDocument_PreviewLegendTable(preview, layout, 0, nullptr));
+  vhSimpleDocument_Destroy(preview);
+
+  char settings[584] = {};
+  IfcImportResult* result = vhImportIFC(settings, u"", nullptr, u"model.ifc", EngineCallbacks{&translate, nullptr, nullptr},
+                                        vhIfcImportCallbacks{}, 0, buffer);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->status, 1);
+  EXPECT_EQ(error(), "vhImportIFC: The IFC import is not available yet");
+  FreeUnmanagedMemory(result);
+
+  for (vhDocHandle none : {static_cast<vhDocHandle>(nullptr)}) {
+    EXPECT_EQ(vhGetShadowSettings(none), nullptr);
+    EXPECT_FALSE(vhComputeShadows(none, &shadows));
+    EXPECT_EQ(vhGetShadowData(none, 1, 0), nullptr);
+    EXPECT_EQ(vhGetBuildingData(none, "all"), nullptr);
+    EXPECT_FALSE(vhPrepare3Dview(none));
+  }
 }
