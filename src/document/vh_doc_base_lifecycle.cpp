@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "document/document_path.h"
+#include "document/drawing_reader.h"
 #include "document/vh_base_db_database.h"
 #include "document/vh_doc_base.h"
 #include "engine/cad_settings_placement.h"
@@ -29,13 +30,6 @@ constexpr char16_t kLevelMarker[] = u"VHLevel";
 constexpr char16_t kReferenceMarker[] = u"_VHRefObj";
 // The drawing file format version the saves write.
 constexpr int kDxfPrecision = 16;
-
-// Recovery of a damaged drawing keeps what is sound and says nothing about the rest.
-class VhAuditInfo : public OdDbAuditInfo {
-public:
-  void printInfo(const OdString&) override {}
-  void printError(const OdString&, const OdString&, const OdString&, const OdString&) override {}
-};
 
 // Takes the document off its database's reactors and undo recording for a scope (a save must
 // neither mark the drawing modified nor record undo).
@@ -120,25 +114,8 @@ void VhDocBase::createCommandContext() {
 }
 
 void VhDocBase::readOrRecover(const OdString& path) {
-  VhCadEngine& engine = VhCadEngine::instance();
-  engine.setPendingDatabaseClass(databaseClass());
-  VhBaseDbDatabase::setPendingDocument(this);
-  try {
-    database_ = engine.readFile(path, true, false, Oda::kShareDenyNo, OdString());
-  } catch (const OdError&) {
-    // A drawing the reader refuses goes to the recovery below.
-    database_.release();
-  }
-  if (!database_) {
-    VhBaseDbDatabase::setPendingDocument(this);
-    OdStreamBufPtr stream = engine.createFile(path, Oda::kFileRead, Oda::kShareDenyNo, Oda::kOpenExisting);
-    VhAuditInfo audit;
-    try {
-      database_ = engine.recoverFile(stream.get(), &audit, OdString());
-    } catch (const OdError&) {
-      database_.release();
-    }
-  }
+  VhCadEngine::instance().setPendingDatabaseClass(databaseClass());
+  database_ = readOrRecoverDrawing(path, [this] { VhBaseDbDatabase::setPendingDocument(this); });
   VhBaseDbDatabase::setPendingDocument(nullptr);
   if (!database_) raiseHostError("strVhCadErrDatabaseLoadingFailed");
 }

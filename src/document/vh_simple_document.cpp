@@ -3,23 +3,16 @@
 #include <memory>
 #include <vector>
 
+#include "document/drawing_reader.h"
 #include "document/vh_simple_database.h"
 #include "document/vh_simple_view.h"
 #include "engine/host_boundary.h"
 #include "engine/vh_cad_engine.h"
 #include "od/base/OdError.h"
-#include "od/db/OdDbAuditInfo.h"
 #include "od/ed/OdEdCancel.h"
 
 namespace {
 constexpr int kDxfPrecision = 16;
-
-// Recovery of a damaged preview says nothing about what it left out.
-class VhAuditInfo : public OdDbAuditInfo {
-public:
-  void printInfo(const OdString&) override {}
-  void printError(const OdString&, const OdString&, const OdString&, const OdString&) override {}
-};
 
 [[noreturn]] void fail(const char* text) { throw OdError(OdString(text)); }
 
@@ -85,23 +78,8 @@ void VhSimpleDocument::vhInitDocument(const OdString& path) {
     if (!database_) fail("Failed to create database!");
     return;
   }
-  try {
-    database_ = engine.readFile(path, true, false, Oda::kShareDenyNo, OdString());
-  } catch (const OdError&) {
-    // A damaged file goes to the recovery below.
-    database_.release();
-  }
-  if (!database_) {
-    VhSimpleDatabase::setPendingDocument(this);
-    OdStreamBufPtr stream = engine.createFile(path, Oda::kFileRead, Oda::kShareDenyNo, Oda::kOpenExisting);
-    VhAuditInfo audit;
-    try {
-      database_ = engine.recoverFile(stream.get(), &audit, OdString());
-    } catch (const OdError&) {
-      database_.release();
-    }
-    if (!database_) throw OdError(OdString("Failed to recover file: ") + path);
-  }
+  database_ = readOrRecoverDrawing(path, [this] { VhSimpleDatabase::setPendingDocument(this); });
+  if (!database_) throw OdError(OdString("Failed to recover file: ") + path);
 }
 
 bool VhSimpleDocument::vhSave(const OdString& path, OdDb::SaveType type, OdDb::DwgVersion version,

@@ -11,18 +11,13 @@
 #include "od/gs/OdGsModule.h"
 #include "od/gs/OdGsPalette.h"
 #include "od/gs/OdGsView.h"
-#include "od/rx/OdRxVariantValue.h"
+#include "views/view_device_properties.h"
 
 namespace {
 constexpr int kPaletteSize = 256;
-constexpr OdUInt16 kMaxRegenThreads = 4;
 constexpr double kExtentsFactor = 1.02;
 // Background of a paper-space layout (0x00BBGGRR).
 constexpr ODCOLORREF kPaperBackground = 0x00ADAEAD;
-
-void setIfPresent(OdRxDictionary& props, const char* name, const OdRxObjectPtr& value) {
-  if (props.has(OdString(name))) props.putAt(OdString(name), value.get());
-}
 }  // namespace
 
 VhSimpleView::VhSimpleView(VhSimpleDocument* document, const vhPreviewViewData& record, const vhPreviewRect* rect)
@@ -49,17 +44,7 @@ void VhSimpleView::vhInitDevice() {
   OdGsModule* module = OdGsModule::cast(VhCadEngine::instance().gsModule().get()).get();
   OdGsDevicePtr device = module ? module->createDevice() : OdGsDevicePtr();
   if (device.isNull()) throw OdError(OdString("Failed to create device!"));
-  OdRxDictionaryPtr props = device->properties();
-  if (!props.isNull()) {
-    setIfPresent(*props, "WindowHWND", OdRxVariantValue(OdInt64(reinterpret_cast<std::intptr_t>(record_.hwnd))));
-    setIfPresent(*props, "WindowHDC", OdRxVariantValue(OdInt64(reinterpret_cast<std::intptr_t>(record_.hdc))));
-    setIfPresent(*props, "DoubleBufferEnabled", OdRxVariantValue(true));
-    setIfPresent(*props, "DiscardBackFaces", OdRxVariantValue(true));
-    setIfPresent(*props, "BlocksCache", OdRxVariantValue(true));
-    setIfPresent(*props, "DynamicSubEntHlt", OdRxVariantValue(true));
-    setIfPresent(*props, "EnableMultithread", OdRxVariantValue(true));
-    setIfPresent(*props, "MaxRegenThreads", OdRxVariantValue(kMaxRegenThreads));
-  }
+  setWindowDeviceProperties(*device, record_.hwnd, record_.hdc);
   setContextualColorsManagement(true);
   setTtfPolyDrawMode(true);
   enableGsModel(true);

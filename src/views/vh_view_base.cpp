@@ -20,6 +20,7 @@
 #include "od/gs/OdGsPalette.h"
 #include "od/gs/OdGsView.h"
 #include "od/rx/OdRxVariantValue.h"
+#include "views/view_device_properties.h"
 #include "views/vh_view_owner.h"
 
 namespace {
@@ -91,16 +92,9 @@ bool VhViewBase::initDevice(OdDbObjectId viewportId, OdString& errorText, bool w
     OdGsDevicePtr device = createDevice();
     if (device.isNull()) raiseHostError("strVhCadErrDeviceNotCreated");
 
+    setWindowDeviceProperties(*device, record_.hwnd, record_.hdc);
     OdRxDictionaryPtr props = device->properties();
     if (!props.isNull()) {
-      setIfPresent(*props, "WindowHWND", OdRxVariantValue(OdInt64(reinterpret_cast<std::intptr_t>(record_.hwnd))));
-      setIfPresent(*props, "WindowHDC", OdRxVariantValue(OdInt64(reinterpret_cast<std::intptr_t>(record_.hdc))));
-      setIfPresent(*props, "DoubleBufferEnabled", OdRxVariantValue(true));
-      setIfPresent(*props, "DiscardBackFaces", OdRxVariantValue(true));
-      setIfPresent(*props, "BlocksCache", OdRxVariantValue(true));
-      setIfPresent(*props, "DynamicSubEntHlt", OdRxVariantValue(true));
-      setIfPresent(*props, "EnableMultithread", OdRxVariantValue(true));
-      setIfPresent(*props, "MaxRegenThreads", OdRxVariantValue(OdUInt16(kVhMaxRegenThreads)));
       setIfPresent(*props, "UseOverlays", OdRxVariantValue(true));
       setIfPresent(*props, "UseVisualStyles", OdRxVariantValue(false));
     }

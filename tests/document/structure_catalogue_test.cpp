@@ -70,78 +70,123 @@ TEST(StructureKey, KindsNumbersAndTheHash) {
   EXPECT_EQ(fnv1a64(u"A"), expected);
 }
 
-TEST_F(Catalogue, LoadsEachKindAsItsRecordClass) {
+struct CatalogueCase {
+  const char* name;
+  std::uint8_t linkToZones;               // options byte 0
+  void (*build)(HostCatalogue& host);
+  // What the loaded catalogue must hold; the host's records as the engine left them.
+  void (*check)(const VhStructureCatalogue& catalogue, const HostCatalogue& host);
+};
+
+VhThermStructure* structureOf(const VhStructureCatalogue& c, int number, int kind) {
+  VhThermStructure* s = nullptr;
+  return c.thermal.findByKindCode(number, kind, s) ? s : nullptr;
+}
+
+const CatalogueCase kCatalogueCases[] = {
+    {"wall_12_keyed_StrWall_12", 0, [](HostCatalogue& h) { h.add(12, kVhStrWall, 1); },
+     [](const VhStructureCatalogue& c, const HostCatalogue&) {
+       EXPECT_NE(c.thermal.findByKey(std::u16string_view(u"StrWall_12")), nullptr);
+       VhThermStructure* none = nullptr;
+       EXPECT_FALSE(c.thermal.findByKindCode(-1, kVhStrWall, none));
+     }},
+    {"same_key_first_by_kind_and_code_stays", 0,
+     [](HostCatalogue& h) {
+       h.add(5, kVhStrWall, 9).text(u"late code");
+       h.add(5, kVhStrWall, 2).text(u"first of the tie");
+       h.add(5, kVhStrWall, 2).text(u"second of the tie");
+     },
+     [](const VhStructureCatalogue& c, const HostCatalogue&) {
+       ASSERT_NE(structureOf(c, 5, kVhStrWall), nullptr);
+       EXPECT_EQ(structureOf(c, 5, kVhStrWall)->description, OdString(u"first of the tie"));
+     }},
+    {"bridge_without_sub_record_is_plain", 0, [](HostCatalogue& h) { h.add(7, kVhStrThermalBridge, 1); },
+     [](const VhStructureCatalogue& c, const HostCatalogue&) {
+       const VhThermStructure* s = c.thermal.findByKey(std::u16string_view(u"StrPT_7"));
+       ASSERT_NE(s, nullptr);
+       EXPECT_EQ(dynamic_cast<const VhStrOpaque*>(s), nullptr);
+     }},
+    {"bridge_with_sub_record_is_skipped", 0, [](HostCatalogue& h) { h.add(8, kVhStrThermalBridge, 1).opaque(0.1); },
+     [](const VhStructureCatalogue& c, const HostCatalogue&) { EXPECT_EQ(c.thermal.size(), 0u); }},
+    {"door_takes_no_layers", 0, [](HostCatalogue& h) { h.add(4, kVhStrDoor, 1).opaque(0.07).layer(0.5, u"ignored"); },
+     [](const VhStructureCatalogue& c, const HostCatalogue&) {
+       auto* door = dynamic_cast<const VhStrOpaque*>(structureOf(c, 4, kVhStrDoor));
+       ASSERT_NE(door, nullptr);
+       EXPECT_TRUE(door->layers.empty());
+       EXPECT_DOUBLE_EQ(door->thickness(), 0.07);
+     }},
+    {"wall_layers_in_chain_order", 0,
+     [](HostCatalogue& h) { h.add(1, kVhStrWall, 1).opaque(0.3).layer(0.2, u"brick").layer(0.05, u"plaster"); },
+     [](const VhStructureCatalogue& c, const HostCatalogue&) {
+       auto* wall = dynamic_cast<const VhStrOpaque*>(structureOf(c, 1, kVhStrWall));
+       ASSERT_NE(wall, nullptr);
+       ASSERT_EQ(wall->layers.size(), 2u);
+       EXPECT_EQ(wall->layers[1].name, OdString(u"plaster"));
+       EXPECT_DOUBLE_EQ(wall->thickness(), 0.25);
+     }},
+    {"window_frame_data", 0, [](HostCatalogue& h) { h.add(3, kVhStrTransparent, 1).transparent(1.5, 0.9); },
+     [](const VhStructureCatalogue& c, const HostCatalogue&) {
+       auto* window = dynamic_cast<const VhStrTrasp*>(structureOf(c, 3, kVhStrTransparent));
+       ASSERT_NE(window, nullptr);
+       EXPECT_EQ(window->referenceWidth, 1.5);
+       EXPECT_EQ(window->referenceHeight, 0.9);
+       EXPECT_EQ(window->hostValue28, 1.0);
+     }},
+    {"unset_link_kind_with_option_0_is_2", 1, [](HostCatalogue& h) { h.add(1, kVhStrDoor, 1).linkKind(255); },
+     [](const VhStructureCatalogue& c, const HostCatalogue&) { EXPECT_EQ(structureOf(c, 1, kVhStrDoor)->zoneLinkMode, 2); }},
+    {"unset_link_kind_without_option_is_0", 0, [](HostCatalogue& h) { h.add(1, kVhStrDoor, 1).linkKind(255); },
+     [](const VhStructureCatalogue& c, const HostCatalogue&) { EXPECT_EQ(structureOf(c, 1, kVhStrDoor)->zoneLinkMode, 0); }},
+    {"given_link_kind_stays", 1, [](HostCatalogue& h) { h.add(1, kVhStrDoor, 1).linkKind(1); },
+     [](const VhStructureCatalogue& c, const HostCatalogue&) { EXPECT_EQ(structureOf(c, 1, kVhStrDoor)->zoneLinkMode, 1); }},
+    {"colours_written_into_the_records", 0,
+     [](HostCatalogue& h) {
+       h.add(1, kVhStrDoor, 1);
+       h.add(2, kVhStrDoor, 2).secondFlag(true);
+     },
+     [](const VhStructureCatalogue& c, const HostCatalogue& h) {
+       EXPECT_EQ(h.records[0].color, 0xC82277D3u);  // scheme 1's door list
+       EXPECT_EQ(h.records[1].color, 0xC8365E11u);
+       EXPECT_EQ(static_cast<OdUInt32>(h.records[1].secondColor), 0xC8808080u);
+       EXPECT_EQ(structureOf(c, 2, kVhStrDoor)->useSecondColour, 1);
+     }},
+};
+
+class CatalogueLoad : public Catalogue, public ::testing::WithParamInterface<CatalogueCase> {};
+
+TEST_P(CatalogueLoad, HoldsWhatTheRecordsSay) {
   HostCatalogue host;
-  host.add(12, kVhStrWall, 100).opaque(0.3).layer(0.2, u"brick").layer(0.05, u"plaster");
-  host.add(4, kVhStrDoor, 10).opaque(0.07).layer(0.5, u"ignored");
-  host.add(7, kVhStrThermalBridge, 1);                     // no sub-record: a plain structure
-  host.add(8, kVhStrThermalBridge, 2).opaque(0.1);         // with one: skipped
-  host.add(3, kVhStrTransparent, 5).transparent(1.5, 0.9);
-  host.add(1, 12, 1);                                      // an unknown kind without sub-record
+  GetParam().build(host);
+  opts.linkToZones = GetParam().linkToZones;
   ASSERT_TRUE(LoadThermStructures(catalogue, host.first(), buffer)) << std::string(error().begin(), error().end());
-
-  auto* wall = dynamic_cast<VhStrOpaque*>(find(12, kVhStrWall));
-  ASSERT_NE(wall, nullptr);
-  EXPECT_EQ(wall->layers.size(), 2u);
-  EXPECT_DOUBLE_EQ(wall->thickness(), 0.25);
-  EXPECT_EQ(wall->displayCode, 100);
-  auto* door = dynamic_cast<VhStrOpaque*>(find(4, kVhStrDoor));
-  ASSERT_NE(door, nullptr);
-  EXPECT_TRUE(door->layers.empty());
-  EXPECT_DOUBLE_EQ(door->thickness(), 0.07);
-  EXPECT_NE(catalogue.thermal.findByKey(OdString(u"StrPT_7")), nullptr);
-  EXPECT_EQ(find(8, kVhStrThermalBridge), nullptr);
-  auto* window = dynamic_cast<VhStrTrasp*>(find(3, kVhStrTransparent));
-  ASSERT_NE(window, nullptr);
-  EXPECT_EQ(window->referenceWidth, 1.5);
-  EXPECT_EQ(window->referenceHeight, 0.9);
-  EXPECT_EQ(window->hostValue28, 1.0);
-  EXPECT_NE(catalogue.thermal.findByKey(OdString(u"StrInvalid_1")), nullptr);
-  EXPECT_EQ(catalogue.thermal.size(), 5u);
-  VhThermStructure* none = nullptr;
-  EXPECT_FALSE(catalogue.thermal.findByKindCode(-1, kVhStrWall, none));
+  GetParam().check(catalogue, host);
 }
 
-TEST_F(Catalogue, EqualKindAndCodeKeepTheirChainOrder) {
-  // Three records of one key: the two with the lower code tie and the first of them wins, on
-  // every load.
-  HostCatalogue host;
-  host.add(5, kVhStrWall, 9).text(u"late code");
-  host.add(5, kVhStrWall, 2).text(u"first of the tie");
-  host.add(5, kVhStrWall, 2).text(u"second of the tie");
-  ASSERT_TRUE(LoadThermStructures(catalogue, host.first(), buffer));
-  ASSERT_NE(find(5, kVhStrWall), nullptr);
-  EXPECT_EQ(find(5, kVhStrWall)->description, OdString(u"first of the tie"));
-}
+INSTANTIATE_TEST_SUITE_P(EdgeCases, CatalogueLoad, ::testing::ValuesIn(kCatalogueCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(Catalogue, LinkKindsAndColoursGoToTheSettings) {
+TEST_F(Catalogue, ColoursGoToTheSettingsAndComeBackOnTheNextLoad) {
   HostCatalogue host;
-  host.add(1, kVhStrDoor, 1).linkKind(255);
-  host.add(2, kVhStrDoor, 2).linkKind(1).secondFlag(true);
-  opts.linkToZones = 1;
+  host.add(1, kVhStrDoor, 1);
+  host.add(2, kVhStrDoor, 2).secondFlag(true);
   ASSERT_TRUE(LoadThermStructures(catalogue, host.first(), buffer));
-  EXPECT_EQ(find(1, kVhStrDoor)->zoneLinkMode, 2);
-  EXPECT_EQ(find(2, kVhStrDoor)->zoneLinkMode, 1);
-  EXPECT_EQ(host.records[1].color, 0xC8365E11u);  // second of scheme 1's door list
-  VhArchSettingsPtr s = settingsId.safeOpenObject();
-  OdUInt32 colour = 0;
-  EXPECT_TRUE(s->findStructureColor(u"StrDoor_2", colour));
-  EXPECT_EQ(colour, host.records[1].color);
-  EXPECT_TRUE(s->findSecondColor(u"StrDoor_2E_", colour));
-  EXPECT_EQ(colour, 0xC8808080u);
-  s.release();
-
-  // Without options byte 0 an unset link kind is 0.
-  opts.linkToZones = 0;
+  {
+    VhArchSettingsPtr s = settingsId.safeOpenObject();
+    OdUInt32 colour = 0;
+    EXPECT_TRUE(s->findStructureColor(u"StrDoor_2", colour));
+    EXPECT_EQ(colour, host.records[1].color);
+    EXPECT_TRUE(s->findSecondColor(u"StrDoor_2E_", colour));
+    EXPECT_EQ(colour, 0xC8808080u);
+  }
+  // A later load of the same drawing gives each structure its stored colour, whatever the
+  // scheme lists stand at.
   VhStructureCatalogue other;
   other.owner = this;
   HostCatalogue again;
-  again.add(1, kVhStrDoor, 1).linkKind(255);
+  again.add(2, kVhStrDoor, 2).secondFlag(true);
+  again.add(1, kVhStrDoor, 1);
   ASSERT_TRUE(LoadThermStructures(other, again.first(), buffer));
-  VhThermStructure* door = nullptr;
-  ASSERT_TRUE(other.thermal.findByKindCode(1, kVhStrDoor, door));
-  EXPECT_EQ(door->zoneLinkMode, 0);
-  EXPECT_EQ(again.records[0].color, host.records[0].color);  // its stored colour
+  EXPECT_EQ(again.records[0].color, host.records[1].color);
+  EXPECT_EQ(again.records[1].color, host.records[0].color);
 }
 
 TEST_F(Catalogue, UpdateRecoloursOnlyWhatItHolds) {

@@ -32,6 +32,10 @@ const RefusedCase kRefused[] = {
     {"expect_unknown", "expect weather sunny\n", 1, "unknown expectation"},
     {"layer_colour_range", "layer 0 color 256 0 0\n", 1, "0 to 255"},
     {"start_render_type", "start 300\n", 1, "render type"},
+    {"building_option_without_value", "building new.dwg options\n", 1, "options needs a value"},
+    {"building_unknown_word", "building new.dwg colours 3\n", 1, "expected options HEX or catalogue FILE"},
+    {"structure_kind", "structure-color brick 1 1 2 3\n", 1, "unknown structure kind"},
+    {"view_mode_view", "view-mode side 3\n", 1, "\"plan\" or \"3d\""},
 };
 
 class ScenarioRefused : public ::testing::TestWithParam<RefusedCase> {};

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
+#include "vhcad/vh_preview.h"
 #include "vhcad/vh_engine.h"
 #include "vhcad/vh_view.h"
 
@@ -38,6 +40,22 @@ struct EngineApi {
   decltype(&::vhExportSTL) exportSTL = nullptr;
   decltype(&::vhIsDBmodified) isDBmodified = nullptr;
   decltype(&::FreeUnmanagedMemory) freeUnmanagedMemory = nullptr;
+
+  decltype(&::vhCreateDoc) createDoc = nullptr;
+  decltype(&::vhUpdateThermStructures) updateThermStructures = nullptr;
+  decltype(&::vhSetThermalColorMap) setThermalColorMap = nullptr;
+  decltype(&::vhGetThermalColorMap) getThermalColorMap = nullptr;
+  decltype(&::vhSetAcColor) setAcColor = nullptr;
+  decltype(&::vhGetAcColor) getAcColor = nullptr;
+  decltype(&::vhSetRoofSlopeWidthMethod) setRoofSlopeWidthMethod = nullptr;
+  decltype(&::vhGetRoofSlopeWidthMethod) getRoofSlopeWidthMethod = nullptr;
+  decltype(&::vhSetViewMode) setViewMode = nullptr;
+  decltype(&::vhGetViewMode) getViewMode = nullptr;
+  decltype(&::vhSimpleDocument_Create) simpleDocumentCreate = nullptr;
+  decltype(&::vhSimpleDocument_Destroy) simpleDocumentDestroy = nullptr;
+  decltype(&::vhSimpleDocument_Save) simpleDocumentSave = nullptr;
+  decltype(&::vhSimpleView_Create) simpleViewCreate = nullptr;
+  decltype(&::vhSimpleView_ZoomExtents) simpleViewZoomExtents = nullptr;
 
   decltype(&::vhExeCommand) exeCommand = nullptr;
   decltype(&::vhCancelCommand) cancelCommand = nullptr;

@@ -143,6 +143,51 @@ std::string layerExpectation(const Words& w, std::size_t at) {
   return {};
 }
 
+std::string buildingArgs(const Words& w) {
+  std::size_t i = 0;
+  if (i < w.size() && w[i] != "options" && w[i] != "catalogue") ++i;
+  for (; i < w.size(); i += 2) {
+    if (w[i] != "options" && w[i] != "catalogue") return "expected options HEX or catalogue FILE";
+    if (i + 1 >= w.size()) return w[i] + " needs a value";
+  }
+  return {};
+}
+
+bool isRgb(const Words& w, std::size_t at) {
+  return w.size() >= at + 3 && isInteger(w[at], 0, 255) && isInteger(w[at + 1], 0, 255) && isInteger(w[at + 2], 0, 255);
+}
+
+const char* const kKindWords[] = {"wall", "floor", "ceiling", "roof", "door", "window", "bridge", "small", "curtain", "slit"};
+bool isKindWord(const std::string& word) {
+  for (const char* k : kKindWords)
+    if (word == k) return true;
+  return false;
+}
+
+std::string colorMapArgs(const Words& w) {
+  return w.size() == 3 && isNumber(w[0]) && isNumber(w[1]) && isInteger(w[2], -(1LL << 31), (1LL << 31) - 1)
+             ? std::string()
+             : "expected LOWER UPPER STEPS";
+}
+std::string acColorArgs(const Words& w) {
+  return w.size() == 4 && isInteger(w[0], -(1LL << 31), (1LL << 31) - 1) && isRgb(w, 1) ? std::string()
+                                                                                          : "expected CODE R G B";
+}
+std::string oneInteger(const Words& w) {
+  return w.size() == 1 && isInteger(w[0], -(1LL << 31), (1LL << 31) - 1) ? std::string() : "expected a number";
+}
+std::string viewModeArgs(const Words& w) {
+  if (w.size() != 2) return "expected plan|3d N";
+  if (auto e = viewName(w[0]); !e.empty()) return e;
+  return isInteger(w[1], -(1LL << 31), (1LL << 31) - 1) ? std::string() : "expected a number";
+}
+std::string structureColorArgs(const Words& w) {
+  if (w.size() != 5 && w.size() != 6) return "expected KIND NUMBER R G B [SCHEME]";
+  if (!isKindWord(w[0])) return "unknown structure kind \"" + w[0] + "\"";
+  if (!isInteger(w[1], -(1LL << 31), (1LL << 31) - 1) || !isRgb(w, 2)) return "expected KIND NUMBER R G B [SCHEME]";
+  return w.size() == 6 && !isInteger(w[5], -128, 127) ? "the scheme is a signed byte" : std::string();
+}
+
 std::string expectArgs(const Words& w) {
   if (w.empty()) return "expect what?";
   const std::string& what = w[0];
@@ -158,6 +203,18 @@ std::string expectArgs(const Words& w) {
   if (what == "layer") return w.size() >= 2 ? layerExpectation(w, 2) : "expected the layer's name";
   if (what == "layers") return w.size() == 2 && isInteger(w[1], 0, 1 << 20) ? std::string() : "expected a count";
   if (what == "file" || what == "png") return w.size() == 2 ? std::string() : "expected one path";
+  if (what == "structure-color") {
+    return w.size() == 6 && isKindWord(w[1]) && isInteger(w[2], -(1LL << 31), (1LL << 31) - 1) && isRgb(w, 3)
+               ? std::string()
+               : "expected KIND NUMBER R G B";
+  }
+  if (what == "color-map") return colorMapArgs(Words(w.begin() + 1, w.end()));
+  if (what == "ac-color") {
+    if (w.size() == 3 && w[2] == "none") return oneInteger(Words(w.begin() + 1, w.begin() + 2));
+    return acColorArgs(Words(w.begin() + 1, w.end()));
+  }
+  if (what == "width-method") return oneInteger(Words(w.begin() + 1, w.end()));
+  if (what == "view-mode") return viewModeArgs(Words(w.begin() + 1, w.end()));
   return "unknown expectation \"" + what + "\"";
 }
 
@@ -189,10 +246,23 @@ const StepKind kSteps[] = {
     {"redo", false, noArgs, "redo                         redo it"},
     {"layer", false, layerArgs, "layer NAME on|off | layer NAME color R G B"},
     {"answer", false, answerArgs, "answer yes|no|ok             the answer to the next message box"},
+    {"building", false, buildingArgs,
+     "building [PATH] [options HEX] [catalogue FILE]\n"
+     "                             a building document with its options and structure catalogue"},
+    {"color-map", false, colorMapArgs, "color-map LOWER UPPER STEPS  the thermal colour map scale"},
+    {"ac-color", false, acColorArgs, "ac-color CODE R G B          the colour of an AC class"},
+    {"width-method", false, oneInteger, "width-method N               the roof slope width method"},
+    {"view-mode", false, viewModeArgs, "view-mode plan|3d N          the display mode of the view"},
+    {"structure-color", false, structureColorArgs,
+     "structure-color KIND NUMBER R G B [SCHEME]\n"
+     "                             recolour a catalogue structure (and choose the new structures' scheme)"},
+    {"preview", false, onePath, "preview PATH                 show PATH in a preview, save it as .preview.dwg and .dxf"},
     {"expect", false, expectArgs,
      "expect callback NAME [ARGS] | no callback NAME [ARGS] | prompt TEXT | modified yes|no |\n"
      "                             request active|idle | layer NAME [on|off] [color R G B] | layers N |\n"
-     "                             file PATH | png PATH | error TEXT"},
+     "                             file PATH | png PATH | error TEXT | structure-color KIND NUMBER R G B |\n"
+     "                             color-map LOWER UPPER STEPS | ac-color CODE R G B|none | width-method N |\n"
+     "                             view-mode plan|3d N"},
 };
 
 const StepKind* findStep(const std::string& verb) {

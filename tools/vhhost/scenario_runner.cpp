@@ -127,6 +127,8 @@ private:
 
 }  // namespace
 
+const DocumentCallbacks& documentCallbackTable() { return kDocumentCallbacks; }
+
 ScenarioRunner::ScenarioRunner(CallbackLog& log, std::filesystem::path outputFolder)
     : log_(log), outputFolder_(std::move(outputFolder)) {
   api_.bind();
@@ -144,12 +146,12 @@ bool ScenarioRunner::fail(std::string why) {
   return false;
 }
 
-template <typename F>
-bool ScenarioRunner::requireExport(F function, const char* name) {
-  return function ? true : fail(std::string("the engine does not export ") + name);
-}
-
 bool ScenarioRunner::requireDocument() { return doc_ ? true : fail("no document is open (use new or open)"); }
+
+std::filesystem::path ScenarioRunner::resolveInput(const std::string& path) const {
+  const std::filesystem::path p(path);
+  return p.is_absolute() ? p : scenarioFolder_ / p;
+}
 
 std::filesystem::path ScenarioRunner::resolve(const std::string& path) const {
   const std::filesystem::path p(path);
@@ -158,6 +160,7 @@ std::filesystem::path ScenarioRunner::resolve(const std::string& path) const {
 
 int ScenarioRunner::run(const std::vector<ScenarioStep>& steps, const std::string& where) {
   int status = 0;
+  scenarioFolder_ = std::filesystem::path(where).parent_path();
   for (const ScenarioStep& step : steps) {
     // The host's message loop delivers what is queued before the next action or check; input
     // steps add to the queue and a command line's own input wait delivers it.
@@ -253,6 +256,10 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
     answers_.push_back(a[0] == "yes" ? kIdYes : a[0] == "no" ? kIdNo : kIdOk);
     return true;
   }
+
+  if (verb == "building" || verb == "preview" || verb == "color-map" || verb == "ac-color" ||
+      verb == "width-method" || verb == "view-mode" || verb == "structure-color")
+    return buildingStep(step);
 
   // The view steps.
   const int slot = a.empty() ? inputSlot() : slotOf(a[0]);
@@ -699,6 +706,9 @@ bool ScenarioRunner::expectStep(const ScenarioStep& step) {
     }
     return true;
   }
+  bool handled = false;
+  const bool met = expectBuilding(step, handled);
+  if (handled) return met;
   if (!requireDocument()) return false;
   if (what == "prompt") {
     if (!requireExport(api_.getCurrPrompt, "vhGetCurrPrompt")) return false;

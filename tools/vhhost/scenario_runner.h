@@ -14,11 +14,15 @@
 #include <vector>
 
 #include "callback_log.h"
+#include "host_catalogue.h"
 #include "engine_api.h"
 #include "host_view.h"
 #include "scenario.h"
 
 namespace vhhost {
+
+// The document callbacks every document of a scenario gets.
+const DocumentCallbacks& documentCallbackTable();
 
 class ScenarioRunner : public ViewHostSink {
 public:
@@ -63,7 +67,9 @@ private:
   bool fail(std::string why);
   bool requireDocument();
   template <typename F>
-  bool requireExport(F function, const char* name);
+  bool requireExport(F function, const char* name) {
+    return function ? true : fail(std::string("the engine does not export ") + name);
+  }
 
   bool start(const ScenarioStep& step);
   void stop();
@@ -76,6 +82,14 @@ private:
   bool runCommandLine(const ScenarioStep& step);
   bool savePng(View& view, const std::filesystem::path& path);
   bool setLayer(const ScenarioStep& step);
+  // The building steps (building_steps.cpp).
+  bool buildingStep(const ScenarioStep& step);
+  bool createBuilding(const ScenarioStep& step);
+  bool showPreview(const std::filesystem::path& path);
+  // handled: whether the expectation is one of the building's.
+  bool expectBuilding(const ScenarioStep& step, bool& handled);
+  // An input file of the scenario (a catalogue): relative paths start at the scenario's folder.
+  std::filesystem::path resolveInput(const std::string& path) const;
 
   // Delivers the queued messages as the host's message loop does between actions.
   void pumpMessages();
@@ -95,6 +109,8 @@ private:
   EngineApi api_;
   int startCount_ = 0;
   vhDocHandle doc_ = nullptr;
+  std::unique_ptr<HostCatalogue> catalogue_;  // the records of the building's catalogue
+  std::filesystem::path scenarioFolder_;
   std::filesystem::path docPath_;
   std::array<std::optional<View>, kMaxViewSlots> views_;
   std::string editView_;
