@@ -6,7 +6,7 @@
 #include "catalogue_records.h"
 #include "document/vh_structure_catalogue.h"
 #include "elements/structure_key.h"
-#include "engine/vh_arch_settings.h"
+#include "elements/vh_arch_settings.h"
 #include "engine/vh_cad_engine.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDictionary.h"

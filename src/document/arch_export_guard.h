@@ -6,7 +6,7 @@
 
 #include "document/vh_arch_doc.h"
 #include "engine/host_boundary.h"
-#include "engine/vh_arch_settings.h"
+#include "elements/vh_arch_settings.h"
 #include "vhcad/vh_document.h"
 
 // The building document behind a handle; null for a null handle or a plain document (the

@@ -8,7 +8,7 @@
 #include "document/vh_arch_db_database.h"
 #include "engine/cad_settings_placement.h"
 #include "engine/host_boundary.h"
-#include "engine/vh_arch_settings.h"
+#include "elements/vh_arch_settings.h"
 #include "engine/vh_cad_engine.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDictionary.h"

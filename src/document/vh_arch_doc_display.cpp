@@ -1,7 +1,7 @@
 // The building document's display services: the roof slope width method, the display mode of
 // each view and the label items of the room, floor, ceiling and slope labels.
 #include "document/vh_arch_doc.h"
-#include "engine/vh_arch_settings.h"
+#include "elements/vh_arch_settings.h"
 #include "od/base/OdError.h"
 #include "od/gs/OdGsView.h"
 #include "views/vh_view_base.h"

@@ -10,7 +10,7 @@
 #include "elements/vh_str_opaque.h"
 #include "elements/vh_str_trasp.h"
 #include "engine/host_boundary.h"
-#include "engine/vh_arch_settings.h"
+#include "elements/vh_arch_settings.h"
 #include "od/base/OdError.h"
 
 namespace {

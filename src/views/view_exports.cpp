@@ -268,7 +268,7 @@ VH_EXPORT void vhViewOnKeyDown(vhViewHandle view, int16_t key, uint64_t value1, 
 
 VH_EXPORT void vhToggleAzimuthCtrl(vhViewHandle view, int32_t on) {
   quietly("vhToggleAzimuthCtrl", view, [&](VhViewBase& v) {
-    VhDocBase* doc = v.document();
+    VhViewOwner* doc = v.document();
     if (doc && !doc->settingsId().isNull()) {
       VhCadSettingsPtr settings = VhCadSettings::cast(doc->settingsId().openObject(OdDb::kForWrite).get());
       if (!settings.isNull()) settings->setNorthArrowVisible(lowByte(on));

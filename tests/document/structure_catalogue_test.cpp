@@ -12,7 +12,7 @@
 #include "elements/structure_key.h"
 #include "elements/vh_str_opaque.h"
 #include "elements/vh_str_trasp.h"
-#include "engine/vh_arch_settings.h"
+#include "elements/vh_arch_settings.h"
 #include "engine/vh_cad_engine.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDictionary.h"
@@ -25,6 +25,8 @@ protected:
   void SetUp() override {
     odInitialize(&VhCadEngine::instance());
     VhArchSettings::rxInit();
+    // A plain drawing: a document test before this one leaves its database class pending.
+    VhCadEngine::instance().setPendingDatabaseClass(nullptr);
     db = VhCadEngine::instance().createDatabase(true);
     OdDbDictionaryPtr named = db->getNamedObjectsDictionaryId().safeOpenObject(OdDb::kForWrite);
     VhArchSettingsPtr settings = VhArchSettings::createObject();

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "elements/structure_key.h"
-#include "engine/vh_arch_settings.h"
+#include "elements/vh_arch_settings.h"
 #include "engine/vh_cad_engine.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"

@@ -1,4 +1,4 @@
-#include "engine/vh_arch_settings.h"
+#include "elements/vh_arch_settings.h"
 
 #include <cstring>
 
