@@ -9,10 +9,10 @@
 #include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGeLineSeg2d.h"
 
-class RoomBoundary;
+class Boundary;
 
 struct GraphWallEdge {
   OdDbObjectId wallId;
   OdGeLineSeg2d segment;
-  std::vector<std::shared_ptr<RoomBoundary>> regions;
+  std::vector<std::shared_ptr<Boundary>> regions;  // the rooms' regions, through their Boundary base
 };

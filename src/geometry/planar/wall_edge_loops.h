@@ -7,6 +7,9 @@
 #include "geometry/planar/wall_edge.h"
 
 struct WallEdgeLoops {
+  // True when an edge of the outer loop, or of a valid hole loop, has the owner id.
+  bool containsObject(const OdDbObjectId& id) const;
+
   std::vector<WallEdge> outer;
   std::vector<std::vector<WallEdge>> holes;
 };

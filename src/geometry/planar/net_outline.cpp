@@ -1,0 +1,128 @@
+#include "geometry/planar/net_outline.h"
+
+#include <cstddef>
+
+#include "geometry/planar/filament.h"
+#include "geometry/planar/loop_repair.h"
+#include "geometry/planar/oriented_box_2d.h"
+#include "geometry/planar/planar_region_tolerances.h"
+#include "geometry/planar/vh_geometric.h"
+#include "od/base/OdError.h"
+#include "od/ge/OdGeTol.h"
+
+namespace {
+
+double halfLengthOrMin(double h) { return h > kWallBodyMinHalfLength ? h : kWallBodyMinHalfLength; }
+
+}  // namespace
+
+bool dropCollapsedLoop(std::vector<WallEdge>& loop) {
+  if (loop.size() < 3) loop.clear();
+  return !loop.empty();
+}
+
+bool findJunctionLevel(const WallEdge& prev, const WallEdge& cur, const WallEdge& next, OdDbObjectId& levelId) {
+  for (const WallEdge* e : {&prev, &cur, &next}) {
+    const OdDbObjectId owner = e->ownerId();
+    if (owner.isNull()) continue;
+    const PlanarWallData wall = openWallOwner(owner);
+    if (levelHasManager(wall.levelId)) {
+      levelId = wall.levelId;
+      return true;
+    }
+  }
+  return false;
+}
+
+void pruneWallEdges(std::vector<WallEdge>& loop) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    const WallEdge& e = loop[i];
+    const bool tooShort = e.getSegment().length() < kPruneEdgeLength;
+    const bool stray = e.ownerId().isNull() && e.flag() == 0;
+    if (tooShort || stray) continue;
+    if (kept != i) loop[kept] = loop[i];
+    ++kept;
+  }
+  loop.resize(kept);
+}
+
+bool isInsideWallBody(const OdGeLineSeg2d& segment, const WallEdge& edge) {
+  const OdDbObjectId owner = edge.ownerId();
+  if (owner.isNull()) return false;
+  const PlanarWallData wall = openWallOwner(owner);
+  const OdGeLineSeg2d s = edge.getSegment();
+  OrientedBox2d box;
+  box.centre = s.midPoint();
+  const OdGeVector2d dir = s.endPoint() - s.startPoint();
+  box.axisU = dir.isZeroLength(OdGeContext::gTol) ? OdGeVector2d::kXAxis : dir.normal(OdGeContext::gTol);
+  box.axisV = wall.perpDir.isZeroLength(OdGeContext::gTol) ? OdGeVector2d::kYAxis : wall.perpDir;
+  box.halfU = halfLengthOrMin(s.length() / 2.0);
+  box.halfV = halfLengthOrMin(wall.width / 2.0);
+  return box.containsSegment(segment);
+}
+
+void removeEdgesInsideWallBodies(std::vector<WallEdge>& loop) {
+  const OdGeTol& tol = OdGeContext::gTol;
+  for (std::size_t i = 0; i < loop.size();) {
+    const std::size_t n = loop.size();
+    WallEdge& prev = loop[(i + n - 1) % n];
+    const WallEdge& cur = loop[i];
+    WallEdge& next = loop[(i + 1) % n];
+    const OdGeLineSeg2d curSeg = cur.getSegment();
+    if (!isInsideWallBody(curSeg, prev) && !isInsideWallBody(curSeg, next)) {
+      ++i;
+      continue;
+    }
+    OdDbObjectId level;
+    if (findJunctionLevel(prev, cur, next, level) && !prev.ownerId().isNull() && !next.ownerId().isNull()) {
+      OdGePoint2d j;
+      const OdGeLineSeg2d p = prev.getSegment();
+      if (firstWallJunction(level, prev.ownerId(), next.ownerId(), j) && !j.isEqualTo(p.startPoint(), tol)) {
+        prev.setSegment(OdGeLineSeg2d(p.startPoint(), j));
+      }
+      const OdGeLineSeg2d q = next.getSegment();
+      if (firstWallJunction(level, next.ownerId(), prev.ownerId(), j) && !j.isEqualTo(q.endPoint(), tol)) {
+        next.setSegment(OdGeLineSeg2d(j, q.endPoint()));
+      }
+    }
+    loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+void offsetEdgesByHalfWidth(bool isHole, std::vector<WallEdge>& loop) {
+  for (WallEdge& e : loop) {
+    const OdDbObjectId owner = e.ownerId();
+    if (owner.isNull()) continue;
+    const double x = openWallOwner(owner).width / 2.0;
+    const OdGeLineSeg2d s = e.getSegment();
+    const OdGeVector2d dir = s.endPoint() - s.startPoint();
+    if (!(x > 0.0) || dir.isZeroLength(OdGeContext::gTol)) continue;
+    const OdGeVector2d left = dir.normal(OdGeContext::gTol).perpVector();
+    const OdGeVector2d move = left * (isHole ? -x : x);
+    e.setSegment(OdGeLineSeg2d(s.startPoint() + move, s.endPoint() + move));
+  }
+}
+
+void copyPrunedLoop(const std::vector<WallEdge>& source, bool isHole, std::vector<WallEdge>& out) {
+  out.clear();
+  if (!VhGeometric::_isValidLoop(source)) return;
+  try {
+    out = flattenWallEdges(source);
+    pruneWallEdges(out);
+    removeEdgesInsideWallBodies(out);
+    if (!dropCollapsedLoop(out)) return;
+    out = mergeConsecutiveWallEdges(out);
+    if (!dropCollapsedLoop(out)) return;
+    offsetEdgesByHalfWidth(isHole, out);
+    if (!dropCollapsedLoop(out)) return;
+    joinLoopCorners(out);
+    if (!dropCollapsedLoop(out)) return;
+    splitSelfIntersections(out);
+    dropCollapsedLoop(out);
+  } catch (const OdError&) {
+    out.clear();
+  } catch (const std::exception&) {
+    out.clear();
+  }
+}
