@@ -116,4 +116,15 @@ TEST(SplitSelfIntersections, TouchInsideAnEdgeSplitsOnlyThatEdge) {
   EXPECT_NEAR(std::fabs(VhGeometric::_signedPolygonAreaXY(loop)), 4.5, 1e-9);
 }
 
+TEST(CloseLoopGaps, MovesUpToAMicrometreAndBridgesBeyond) {
+  std::vector<WallEdge> loop = {testEdge(kW, P(0, 0), P(4, 0)), testEdge(kW, P(4, 5e-7), P(4, 3)),
+                                testEdge(kW, P(4, 3), P(0.5, 3)), testEdge(kW, P(0, 3), P(0, 0))};
+  closeLoopGaps(loop);
+  ASSERT_EQ(loop.size(), 5u);
+  EXPECT_EQ(loop[1].getSegment().startPoint(), P(4, 0));
+  EXPECT_TRUE(loop[3].ownerId().isNull());
+  EXPECT_EQ(loop[3].getSegment().startPoint(), P(0.5, 3));
+  EXPECT_TRUE(closedChain(loop));
+}
+
 }  // namespace

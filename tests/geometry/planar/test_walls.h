@@ -64,6 +64,23 @@ public:
     walls_[id.stub()] = w;
     return id;
   }
+  // Four walls for the bottom, right, top and left of a rectangle.
+  std::vector<OdDbObjectId> addRectangleWalls(double width, std::optional<int> type = 3) {
+    return {addWall(width, type, OdGeVector2d(0, 1)), addWall(width, type, OdGeVector2d(1, 0)),
+            addWall(width, type, OdGeVector2d(0, 1)), addWall(width, type, OdGeVector2d(1, 0))};
+  }
+  void setType(const OdDbObjectId& id, std::optional<int> type) {
+    PlanarWallData& w = walls_[id.stub()];
+    w.structureType = type;
+    w.widthShareCounted = testWidthShare(type, w.width, true);
+    w.widthShareUncounted = testWidthShare(type, w.width, false);
+  }
+  void setWidth(const OdDbObjectId& id, double width) {
+    PlanarWallData& w = walls_[id.stub()];
+    w.width = width;
+    w.widthShareCounted = testWidthShare(w.structureType, width, true);
+    w.widthShareUncounted = testWidthShare(w.structureType, width, false);
+  }
   void setPerpDir(const OdDbObjectId& id, const OdGeVector2d& perp) { walls_[id.stub()].perpDir = perp; }
   void addJunction(const OdDbObjectId& wall, const OdDbObjectId& other, const OdGePoint2d& at) {
     junctions_[wall.stub()].push_back({other, at});
