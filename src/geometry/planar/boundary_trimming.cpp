@@ -19,9 +19,18 @@ const OdGeTol& trimTol() { return VhGeometric::zero_MicromTol; }
 // Structure types of partition walls, whose two sides belong to different regions.
 bool isPartitionType(int type) { return type == 3 || type == 4 || type == 5 || type == 6 || type == 9; }
 
-bool inside(const std::vector<WallEdge>& region, const OdGePoint2d& p) {
-  return VhGeometric::_pointInPolygon(region, p, true, trimTol());
-}
+// A derived region as the trimming reads it: its edges and their start points, taken once.
+struct TrimRegion {
+  std::vector<WallEdge> edges;
+  std::vector<OdGePoint2d> points;
+
+  explicit TrimRegion(std::vector<WallEdge> list) : edges(std::move(list)) {
+    points.reserve(edges.size());
+    for (const WallEdge& e : edges) points.push_back(e.getSegment().startPoint());
+  }
+  // Points on the region's outline count as outside.
+  bool inside(const OdGePoint2d& p) const { return VhGeometric::_pointInPolygon(points, p, true, trimTol()); }
+};
 
 // Edges of the neighbour that can cut edge d: not of the same owner, not parallel to it.
 bool canCut(const WallEdge& d, const OdGeVector2d& dir, const WallEdge& r) {
@@ -72,8 +81,10 @@ Regions Boundary::collectTrimNeighbours() const {
 }
 
 void Boundary::trimAgainstNeighbours(std::vector<WallEdge>& loop) {
-  const Regions neighbours = collectTrimNeighbours();
-  const std::vector<WallEdge> own = getDerivedEdges();
+  // Each derived list is read once: a region's derived edges do not change while it is clean.
+  std::vector<TrimRegion> neighbours;
+  for (const std::shared_ptr<Boundary>& r : collectTrimNeighbours()) neighbours.emplace_back(r->getDerivedEdges());
+  const TrimRegion own(getDerivedEdges());
   std::vector<std::size_t> removed;
   const OdGeTol& tol = trimTol();
   for (std::size_t d = 0; d < loop.size(); ++d) {
@@ -81,10 +92,10 @@ void Boundary::trimAgainstNeighbours(std::vector<WallEdge>& loop) {
     OdGeLineSeg2d seg = edge.getSegment();
     const OdGeVector2d dir = seg.endPoint() - seg.startPoint();
     bool drop = false;
-    for (const std::shared_ptr<Boundary>& region : neighbours) {
-      const std::vector<WallEdge> nE = region->getDerivedEdges();
+    for (const TrimRegion& region : neighbours) {
+      const std::vector<WallEdge>& nE = region.edges;
       const OdGePoint2d s = seg.startPoint(), e = seg.endPoint();
-      const bool g = inside(nE, s), h = inside(nE, e);
+      const bool g = region.inside(s), h = region.inside(e);
       if (!g && !h) continue;
       if (g && h) {
         std::vector<OdGePoint2d> crossings;
@@ -109,8 +120,8 @@ void Boundary::trimAgainstNeighbours(std::vector<WallEdge>& loop) {
         const OdGeLineSeg2d rs = r.getSegment();
         OdGePoint2d x;
         if (!seg.intersectWith(rs, x, tol)) continue;
-        if (x.isEqualTo(rs.startPoint(), tol) && !inside(own, rs.endPoint())) continue;
-        if (x.isEqualTo(rs.endPoint(), tol) && !inside(own, rs.startPoint())) continue;
+        if (x.isEqualTo(rs.startPoint(), tol) && !own.inside(rs.endPoint())) continue;
+        if (x.isEqualTo(rs.endPoint(), tol) && !own.inside(rs.startPoint())) continue;
         if (!x.isEqualTo(s, tol) && !x.isEqualTo(e, tol)) {
           seg = g ? OdGeLineSeg2d(x, e) : OdGeLineSeg2d(s, x);
           break;
