@@ -10,7 +10,6 @@
 #include "geometry/planar/planar_region_tolerances.h"
 #include "geometry/planar/vh_geometric.h"
 #include "geometry/planar/wall_owner_services.h"
-#include "od/base/OdError.h"
 #include "od/ge/OdGeLine2d.h"
 #include "od/ge/OdGeTol.h"
 
@@ -53,21 +52,13 @@ void offsetLoopByWallShare(const std::vector<WallEdge>& loop, bool clockwise, bo
                            std::vector<WallEdge>& out) {
   out.clear();
   if (!VhGeometric::_isValidLoop(loop)) return;
-  try {
+  buildLoopOrEmpty(out, [&] {
     for (const WallEdge& e : loop) {
       if (!e.ownerId().isNull() || e.flag() != 0) out.push_back(flattenWallEdge(e));
     }
     offsetEdgesByWallShare(clockwise, widthShareFlag, isHole, out);
-    if (!dropCollapsedLoop(out)) return;
-    joinLoopCorners(out);
-    if (!dropCollapsedLoop(out)) return;
-    splitSelfIntersections(out);
-    dropCollapsedLoop(out);
-  } catch (const OdError&) {
-    out.clear();
-  } catch (const std::exception&) {
-    out.clear();
-  }
+    repairMovedLoop(out);
+  });
 }
 
 bool isInsideAdjacentWallBody(bool sideFlag, const OdGeLineSeg2d& segment, const WallEdge& edge, bool centred) {
@@ -108,36 +99,18 @@ bool offsetEdgesMeet(bool sideFlag, const WallEdge& a, const WallEdge& b, bool c
 }
 
 void removeEdgesAcrossWallEnds(bool sideFlag, std::vector<WallEdge>& loop, bool centred) {
-  for (std::size_t i = 0; i < loop.size();) {
-    const std::size_t n = loop.size();
-    WallEdge& prev = loop[(i + n - 1) % n];
-    const WallEdge& cur = loop[i];
-    WallEdge& next = loop[(i + 1) % n];
-    const OdGeLineSeg2d curSeg = cur.getSegment();
-    const bool v = isInsideAdjacentWallBody(sideFlag, curSeg, prev, centred);
-    const bool w = isInsideAdjacentWallBody(sideFlag, curSeg, next, centred);
-    const bool stays = (!v && !w) || (w && !v && offsetEdgesMeet(sideFlag, cur, next, centred)) ||
-                       (v && !w && offsetEdgesMeet(sideFlag, prev, cur, centred));
-    if (stays) {
-      ++i;
-      continue;
-    }
-    OdDbObjectId level;
-    if (findJunctionLevel(prev, cur, next, level) && !prev.ownerId().isNull() && !next.ownerId().isNull()) {
-      OdGePoint2d j, x;
-      const OdGeLineSeg2d p = prev.getSegment();
-      if (firstWallJunction(level, prev.ownerId(), next.ownerId(), j) && footOnSegment(p, j, x) &&
-          !x.isEqualTo(p.startPoint(), gTol())) {
-        prev.setSegment(OdGeLineSeg2d(p.startPoint(), x));
-      }
-      const OdGeLineSeg2d q = next.getSegment();
-      if (firstWallJunction(level, next.ownerId(), prev.ownerId(), j) && footOnSegment(q, j, x) &&
-          !x.isEqualTo(q.endPoint(), gTol())) {
-        next.setSegment(OdGeLineSeg2d(x, q.endPoint()));
-      }
-    }
-    loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(i));
-  }
+  removeEdgesReconnecting(
+      loop,
+      [&](const WallEdge& prev, const WallEdge& cur, const WallEdge& next) {
+        const OdGeLineSeg2d seg = cur.getSegment();
+        const bool v = isInsideAdjacentWallBody(sideFlag, seg, prev, centred);
+        const bool w = isInsideAdjacentWallBody(sideFlag, seg, next, centred);
+        const bool stays = (!v && !w) || (w && !v && offsetEdgesMeet(sideFlag, cur, next, centred)) ||
+                           (v && !w && offsetEdgesMeet(sideFlag, prev, cur, centred));
+        return !stays;
+      },
+      // The neighbours end at the feet of the perpendiculars from the junction.
+      footOnSegment);
 }
 
 void Boundary::buildGrossOuterLoop(const std::vector<WallEdge>& derivedEdges, std::vector<WallEdge>& out) {

@@ -7,7 +7,6 @@
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/planar_region_tolerances.h"
 #include "geometry/planar/vh_geometric.h"
-#include "od/base/OdError.h"
 #include "od/ge/OdGeTol.h"
 
 namespace {
@@ -32,6 +31,14 @@ bool findJunctionLevel(const WallEdge& prev, const WallEdge& cur, const WallEdge
     }
   }
   return false;
+}
+
+void repairMovedLoop(std::vector<WallEdge>& loop) {
+  if (!dropCollapsedLoop(loop)) return;
+  joinLoopCorners(loop);
+  if (!dropCollapsedLoop(loop)) return;
+  splitSelfIntersections(loop);
+  dropCollapsedLoop(loop);
 }
 
 void pruneWallEdges(std::vector<WallEdge>& loop) {
@@ -63,31 +70,17 @@ bool isInsideWallBody(const OdGeLineSeg2d& segment, const WallEdge& edge) {
 }
 
 void removeEdgesInsideWallBodies(std::vector<WallEdge>& loop) {
-  const OdGeTol& tol = OdGeContext::gTol;
-  for (std::size_t i = 0; i < loop.size();) {
-    const std::size_t n = loop.size();
-    WallEdge& prev = loop[(i + n - 1) % n];
-    const WallEdge& cur = loop[i];
-    WallEdge& next = loop[(i + 1) % n];
-    const OdGeLineSeg2d curSeg = cur.getSegment();
-    if (!isInsideWallBody(curSeg, prev) && !isInsideWallBody(curSeg, next)) {
-      ++i;
-      continue;
-    }
-    OdDbObjectId level;
-    if (findJunctionLevel(prev, cur, next, level) && !prev.ownerId().isNull() && !next.ownerId().isNull()) {
-      OdGePoint2d j;
-      const OdGeLineSeg2d p = prev.getSegment();
-      if (firstWallJunction(level, prev.ownerId(), next.ownerId(), j) && !j.isEqualTo(p.startPoint(), tol)) {
-        prev.setSegment(OdGeLineSeg2d(p.startPoint(), j));
-      }
-      const OdGeLineSeg2d q = next.getSegment();
-      if (firstWallJunction(level, next.ownerId(), prev.ownerId(), j) && !j.isEqualTo(q.endPoint(), tol)) {
-        next.setSegment(OdGeLineSeg2d(j, q.endPoint()));
-      }
-    }
-    loop.erase(loop.begin() + static_cast<std::ptrdiff_t>(i));
-  }
+  removeEdgesReconnecting(
+      loop,
+      [](const WallEdge& prev, const WallEdge& cur, const WallEdge& next) {
+        const OdGeLineSeg2d seg = cur.getSegment();
+        return isInsideWallBody(seg, prev) || isInsideWallBody(seg, next);
+      },
+      // The neighbours end at the junction itself.
+      [](const OdGeLineSeg2d&, const OdGePoint2d& j, OdGePoint2d& cut) {
+        cut = j;
+        return true;
+      });
 }
 
 void offsetEdgesByHalfWidth(bool isHole, std::vector<WallEdge>& loop) {
@@ -107,7 +100,7 @@ void offsetEdgesByHalfWidth(bool isHole, std::vector<WallEdge>& loop) {
 void copyPrunedLoop(const std::vector<WallEdge>& source, bool isHole, std::vector<WallEdge>& out) {
   out.clear();
   if (!VhGeometric::_isValidLoop(source)) return;
-  try {
+  buildLoopOrEmpty(out, [&] {
     out = flattenWallEdges(source);
     pruneWallEdges(out);
     removeEdgesInsideWallBodies(out);
@@ -115,14 +108,6 @@ void copyPrunedLoop(const std::vector<WallEdge>& source, bool isHole, std::vecto
     out = mergeConsecutiveWallEdges(out);
     if (!dropCollapsedLoop(out)) return;
     offsetEdgesByHalfWidth(isHole, out);
-    if (!dropCollapsedLoop(out)) return;
-    joinLoopCorners(out);
-    if (!dropCollapsedLoop(out)) return;
-    splitSelfIntersections(out);
-    dropCollapsedLoop(out);
-  } catch (const OdError&) {
-    out.clear();
-  } catch (const std::exception&) {
-    out.clear();
-  }
+    repairMovedLoop(out);
+  });
 }

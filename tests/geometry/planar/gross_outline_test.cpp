@@ -18,15 +18,9 @@ struct Box {
 };
 
 Box boxOf(const std::vector<WallEdge>& loop) {
-  Box b{1e300, 1e300, -1e300, -1e300};
-  for (const WallEdge& e : loop) {
-    const P p = e.getSegment().startPoint();
-    b.x0 = std::min(b.x0, p.x);
-    b.y0 = std::min(b.y0, p.y);
-    b.x1 = std::max(b.x1, p.x);
-    b.y1 = std::max(b.y1, p.y);
-  }
-  return b;
+  OdGeExtents3d ext;
+  Filament(loop).getExtents(ext, 0.0);
+  return {ext.minPoint().x, ext.minPoint().y, ext.maxPoint().x, ext.maxPoint().y};
 }
 
 void expectBox(const std::vector<WallEdge>& loop, const Box& expected, const char* what) {

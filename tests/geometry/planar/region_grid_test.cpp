@@ -21,19 +21,13 @@ double sumOfAreas(const std::vector<Triangle2D>& triangles) {
 }
 
 struct Bounds {
-  double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+  double x0, y0, x1, y1;
 };
 
 Bounds boundsOf(const std::vector<WallEdge>& loop) {
-  Bounds b;
-  for (const WallEdge& e : loop) {
-    const P p = e.getSegment().startPoint();
-    b.x0 = std::min(b.x0, p.x);
-    b.y0 = std::min(b.y0, p.y);
-    b.x1 = std::max(b.x1, p.x);
-    b.y1 = std::max(b.y1, p.y);
-  }
-  return b;
+  OdGeExtents3d ext;
+  Filament(loop).getExtents(ext, 0.0);
+  return {ext.minPoint().x, ext.minPoint().y, ext.maxPoint().x, ext.maxPoint().y};
 }
 
 // How far an outer side of the grid moves from its axis: in by half the wall, out by its share.
