@@ -35,6 +35,25 @@ inline Linear3d ray3d(const OdGePoint3d& o, const OdGeVector3d& d) { return {o, 
 inline Linear2d segmentOf(const OdGePoint2d& a, const OdGePoint2d& b) { return segment2d(a, b); }
 inline Linear3d segmentOf(const OdGePoint3d& a, const OdGePoint3d& b) { return segment3d(a, b); }
 
+// The magnitude of a cross product: |a × b| in the plane, its length in space.
+inline double crossMagnitude(const OdGeVector2d& a, const OdGeVector2d& b) {
+  const double c = a.crossProduct(b);
+  return c < 0 ? -c : c;
+}
+inline double crossMagnitude(const OdGeVector3d& a, const OdGeVector3d& b) { return a.crossProduct(b).length(); }
+
+// A triangle's area as half the cross product of the two sides at the corner opposite its longest
+// side: Heron's formula loses a few parts in a billion on slivers, this keeps the rounding of one
+// product.
+template <class P>
+double triangleArea(const P& p0, const P& p1, const P& p2) {
+  const P* q[3] = {&p0, &p1, &p2};
+  const double opposite[3] = {p1.distanceTo(p2), p2.distanceTo(p0), p0.distanceTo(p1)};
+  const int k = opposite[0] >= opposite[1] && opposite[0] >= opposite[2] ? 0 : (opposite[1] >= opposite[2] ? 1 : 2);
+  const P& o = *q[k];
+  return crossMagnitude(*q[(k + 1) % 3] - o, *q[(k + 2) % 3] - o) / 2.0;
+}
+
 // Parameter of the foot of p (0 at origin, 1 at origin + dir); 0 for a zero direction.
 double paramOf(const Linear2d& e, const OdGePoint2d& p);
 double paramOf(const Linear3d& e, const OdGePoint3d& p);

@@ -7,12 +7,7 @@
 #include "od/gi/OdGiEdgeData.h"
 #include "od/gi/OdGiGeometry.h"
 
-double Triangle2D::area() const {
-  const double a = p0.distanceTo(p1), b = p1.distanceTo(p2), c = p2.distanceTo(p0);
-  const double s = (a + b + c) / 2.0;
-  const double h = s * (s - a) * (s - b) * (s - c);
-  return h > 0.0 ? std::sqrt(h) : 0.0;
-}
+double Triangle2D::area() const { return vh_planar_detail::triangleArea(p0, p1, p2); }
 
 bool Triangle2D::contains(const OdGePoint2d& q) const {
   const bool t1 = (p1 - p2).crossProduct(q - p2) > 0.0;

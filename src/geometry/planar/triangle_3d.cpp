@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "geometry/planar/planar_linear_math.h"
+
 namespace {
 
 // Below this a triangle's sides, their cross product or its area count as zero.
@@ -16,12 +18,7 @@ OdGeVector3d Triangle3D::normal() {
   return normalCache;
 }
 
-double Triangle3D::area() const {
-  const double a = p0.distanceTo(p1), b = p1.distanceTo(p2), c = p2.distanceTo(p0);
-  const double s = (a + b + c) / 2.0;
-  const double h = s * (s - a) * (s - b) * (s - c);
-  return h > 0.0 ? std::sqrt(h) : 0.0;
-}
+double Triangle3D::area() const { return vh_planar_detail::triangleArea(p0, p1, p2); }
 
 bool Triangle3D::isValid() const {
   const OdGeTol tol(kDegenerateTol, kDegenerateTol);

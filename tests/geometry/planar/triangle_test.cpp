@@ -1,7 +1,11 @@
 // Plan and spatial triangles: area, containment, centroid, segment clipping, Clipper overlap,
 // volumes above a level and ray hits.
 
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <random>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -13,6 +17,7 @@
 #include "geometry/planar/triangle_operations.h"
 #include "od/base/OdError.h"
 #include "od/ge/OdGeLineSeg2d.h"
+#include "exact_area.h"
 #include "recording_geometry.h"
 
 namespace {
@@ -31,6 +36,26 @@ TEST(Triangle2D, AreaIgnoresOrderAndCollinearIsZero) {
   EXPECT_DOUBLE_EQ(kCcw.area(), 0.5);
   EXPECT_DOUBLE_EQ(kCw.area(), 0.5);
   EXPECT_EQ(Triangle2D(P2(0, 0), P2(1, 1), P2(2, 2)).area(), 0.0);
+}
+
+// Slivers on the 1/1024 m grid, at drawing coordinates: the exact area is known from integers.
+TEST(Triangle2D, SliverAreasAreExact) {
+  std::mt19937 rng(20);
+  std::uniform_int_distribution<std::int64_t> along(1, 20 * 1024), apart(1, 3);
+  double worst = 0.0;
+  for (int trial = 0; trial < 2000; ++trial) {
+    // A long base and an apex a few grid steps off it, somewhere along it.
+    const std::int64_t length = along(rng), offsetAlong = std::int64_t(rng() % std::uint64_t(length + 1)), height = apart(rng);
+    const double o = exact_area::kOffsets[trial % 4], g = exact_area::kGrid;
+    const P2 a(o, o), b(o + double(length) * g, o), c(o + double(offsetAlong) * g, o + double(height) * g);
+    const double exact = double(length * height) * g * g / 2.0;
+    for (const Triangle2D& t : {Triangle2D(a, b, c), Triangle2D(c, a, b), Triangle2D(b, a, c)}) {
+      worst = std::max(worst, std::fabs(t.area() - exact) / exact);
+    }
+    const Triangle3D spatial(P3(a.x, 0.0, a.y), P3(b.x, 0.0, b.y), P3(c.x, 0.0, c.y));
+    worst = std::max(worst, std::fabs(spatial.area() - exact) / exact);
+  }
+  EXPECT_LT(worst, 1e-15);
 }
 
 struct ContainsCase {
