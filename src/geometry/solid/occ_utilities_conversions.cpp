@@ -1,7 +1,10 @@
 // OCCUtilities: wires and faces built from drawing geometry (point lists, wall edges, holed
 // polygons) and the way back to closed polylines and holed polygons.
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
+#include <type_traits>
 #include <numbers>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -138,7 +141,7 @@ TopoDS_Face buildFaceWithHoles(const TopoDS_Wire& outer, const std::vector<TopoD
 }
 
 template <class Loop, class Holes, class WireOf>
-TopoDS_Face faceWithHoles(const Loop& outerLoop, const Holes& holeLoops, WireOf wireOf) {
+TopoDS_Face faceFromWires(const Loop& outerLoop, const Holes& holeLoops, WireOf wireOf) {
   TopoDS_Face face;
   if (outerLoop.empty()) return face;
   occ_guard::run("getFaceOf", [&] {
@@ -155,6 +158,152 @@ TopoDS_Face faceWithHoles(const Loop& outerLoop, const Holes& holeLoops, WireOf 
     }
     face = buildFaceWithHoles(outer, inner, crossing);
   });
+  return face;
+}
+
+OdGePoint2d startOf(const WallEdge& edge) { return edge.getSegment().startPoint(); }
+
+double loopArea(const std::vector<OdGePoint2d>& loop) { return std::abs(VhGeometric::_signedPolygonAreaXY(loop)); }
+double loopArea(const std::vector<OdGePoint3d>& loop) { return std::abs(VhGeometric::_signedPolygonArea3D(loop)); }
+
+// Twice the signed area of a loop about a normal, summed relative to its first point; for 2D
+// loops the normal is +Z.
+double signedAreaAbout(const std::vector<OdGePoint2d>& loop, const OdGeVector3d&) {
+  return VhGeometric::_signedPolygonAreaXY(loop);
+}
+double signedAreaAbout(const std::vector<OdGePoint3d>& loop, const OdGeVector3d& normal) {
+  return VhGeometric::_signedPolygonArea3D(loop, normal);
+}
+
+// Newell's normal of a loop (any shape of loop, self-touching included), relative to its first
+// point.
+OdGeVector3d newellNormal(const std::vector<OdGePoint2d>&) { return OdGeVector3d::kZAxis; }
+OdGeVector3d newellNormal(const std::vector<OdGePoint3d>& loop) {
+  OdGeVector3d n;
+  for (std::size_t i = 1; i + 1 < loop.size(); ++i) n += (loop[i] - loop[0]).crossProduct(loop[i + 1] - loop[0]);
+  return n;
+}
+
+// The loop without points repeating their predecessor (the closing one included).
+template <class P>
+std::vector<P> withoutRepeatedPoints(const std::vector<P>& loop, double tolerance) {
+  const OdGeTol tol(tolerance, tolerance);
+  std::vector<P> result;
+  for (const P& p : loop) {
+    if (result.empty() || !result.back().isEqualTo(p, tol)) result.push_back(p);
+  }
+  while (result.size() > 1 && result.back().isEqualTo(result.front(), tol)) result.pop_back();
+  return result;
+}
+
+// A loop that touches itself, cut at every point it passes twice into loops that do not; pieces
+// of fewer than three points (a spike walked out and back) drop out.
+template <class P>
+std::vector<std::vector<P>> simplePiecesOf(const std::vector<P>& loop, double tolerance) {
+  const OdGeTol tol(tolerance, tolerance);
+  std::vector<std::vector<P>> pieces;
+  std::vector<P> rest = withoutRepeatedPoints(loop, tolerance);
+  bool cut = true;
+  while (cut) {
+    cut = false;
+    for (std::size_t i = 0; i < rest.size() && !cut; ++i) {
+      for (std::size_t j = i + 1; j < rest.size(); ++j) {
+        if (!rest[i].isEqualTo(rest[j], tol)) continue;
+        std::vector<P> piece(rest.begin() + std::ptrdiff_t(i), rest.begin() + std::ptrdiff_t(j));
+        rest.erase(rest.begin() + std::ptrdiff_t(i), rest.begin() + std::ptrdiff_t(j));
+        piece = withoutRepeatedPoints(piece, tolerance);
+        if (piece.size() >= 3) pieces.push_back(std::move(piece));
+        cut = true;
+        break;
+      }
+    }
+    rest = withoutRepeatedPoints(rest, tolerance);
+  }
+  if (rest.size() >= 3) pieces.push_back(std::move(rest));
+  return pieces;
+}
+
+// The face of the loops built by booleans rather than by wires: each self-touching loop cut into
+// simple pieces, the outer pieces that run the outline's way fused, the others and every hole
+// piece cut out one by one. This is what holes that share an edge or touch the outline, and
+// outlines that touch themselves, need; a single face with such wires is not valid.
+template <class P, class WireOf>
+TopoDS_Face faceByBooleans(const std::vector<P>& outerLoop, const std::vector<std::vector<P>>& holeLoops,
+                           WireOf wireOf, double tolerance) {
+  TopoDS_Face face;
+  occ_guard::run("getFaceOf", [&] {
+    std::vector<std::vector<P>> pieces = simplePiecesOf(outerLoop, tolerance);
+    if (pieces.empty()) return;
+    const OdGeVector3d normal = newellNormal(withoutRepeatedPoints(outerLoop, tolerance));
+    std::sort(pieces.begin(), pieces.end(),
+              [](const auto& a, const auto& b) { return loopArea(a) > loopArea(b); });
+    const bool outlineWay = signedAreaAbout(pieces.front(), normal) >= 0.0;
+    std::vector<std::vector<P>> holes;
+    for (std::size_t k = 0; k < pieces.size(); ++k) {
+      const TopoDS_Face piece = OCCUtilities::buildFaceFrom(wireOf(pieces[k]));
+      if (k > 0 && (signedAreaAbout(pieces[k], normal) >= 0.0) != outlineWay) {
+        holes.push_back(pieces[k]);
+        continue;
+      }
+      if (piece.IsNull()) continue;
+      if (face.IsNull()) {
+        face = piece;
+        continue;
+      }
+      const std::vector<TopoDS_Face> fused = OCCUtilities::fuseFaceFace(face, piece, kHoleBooleanFuzzy);
+      if (fused.size() != 1) {
+        occ_guard::reportLine("getFaceOf: the outline falls apart into separate faces\n");
+        face.Nullify();
+        return;
+      }
+      face = fused.front();
+    }
+    for (const auto& loop : holeLoops) {
+      for (auto& piece : simplePiecesOf(loop, tolerance)) holes.push_back(std::move(piece));
+    }
+    for (const auto& hole : holes) {
+      if (face.IsNull()) return;
+      const TopoDS_Face holeFace = OCCUtilities::buildFaceFrom(wireOf(hole));
+      if (holeFace.IsNull()) continue;
+      const std::vector<TopoDS_Face> cut = OCCUtilities::differencePlanarFaces(face, holeFace, kHoleBooleanFuzzy);
+      // As on the wire path, a hole that would split the face has no effect.
+      if (cut.size() == 1) {
+        face = cut.front();
+      } else if (cut.empty()) {
+        face.Nullify();
+      }
+    }
+  });
+  return face;
+}
+
+// Area slack between a face and its loops before the face counts as having lost part of them.
+double areaSlack(double area) { return kFaceAreaCheckRelTol * area + kFaceAreaCheckAbsTol; }
+
+// The face of an outer loop and its holes. The wire path is tried first; when it gives no face,
+// or one whose area shows a hole or part of the outline lost, the face is built by booleans.
+// When that gives no face either (an outline of lobes meeting at a point has no single valid
+// face), the wire path's result stands and the debugger output says what is missing.
+template <class Loop, class Holes, class WireOf, class PointsOf, class PointWireOf>
+TopoDS_Face faceWithHoles(const Loop& outerLoop, const Holes& holeLoops, WireOf wireOf, PointsOf pointsOf,
+                          PointWireOf pointWireOf, double minEdgeLength) {
+  if (outerLoop.empty()) return TopoDS_Face();
+  const auto outerPoints = pointsOf(outerLoop);
+  std::vector<std::decay_t<decltype(outerPoints)>> holePoints;
+  double expected = loopArea(outerPoints);
+  for (const auto& loop : holeLoops) {
+    if (loop.empty()) continue;
+    holePoints.push_back(pointsOf(loop));
+    expected -= loopArea(holePoints.back());
+  }
+  TopoDS_Face face = faceFromWires(outerLoop, holeLoops, wireOf);
+  if (!face.IsNull() && std::abs(OCCUtilities::computeArea(face) - expected) <= areaSlack(loopArea(outerPoints))) {
+    return face;
+  }
+  const TopoDS_Face rebuilt = faceByBooleans(outerPoints, holePoints, pointWireOf, minEdgeLength);
+  if (!rebuilt.IsNull()) return rebuilt;
+  occ_guard::reportLine(face.IsNull() ? "getFaceOf: no face could be built from the loops\n"
+                                      : "getFaceOf: the face leaves out part of its loops\n");
   return face;
 }
 
@@ -221,19 +370,30 @@ TopoDS_Face OCCUtilities::getFaceOf(const std::vector<WallEdge>& edges, bool rev
 }
 
 TopoDS_Face OCCUtilities::getFaceOf(const WallEdgeLoops& loops, double minEdgeLength, double tolerance) {
-  return faceWithHoles(loops.outer, loops.holes, [&](const std::vector<WallEdge>& loop) {
-    return getWireOf(loop, false, minEdgeLength, tolerance);
-  });
+  return faceWithHoles(
+      loops.outer, loops.holes,
+      [&](const std::vector<WallEdge>& loop) { return getWireOf(loop, false, minEdgeLength, tolerance); },
+      [](const std::vector<WallEdge>& loop) {
+        std::vector<OdGePoint2d> points;
+        for (const WallEdge& edge : loop) points.push_back(startOf(edge));
+        return points;
+      },
+      [&](const std::vector<OdGePoint2d>& loop) { return getWireOf(loop, false, minEdgeLength, tolerance); },
+      minEdgeLength);
 }
 TopoDS_Face OCCUtilities::getFaceOf(const HoledPolygon<OdGePoint2d>& polygon, double minEdgeLength, double tolerance) {
-  return faceWithHoles(polygon.outer, polygon.holes, [&](const std::vector<OdGePoint2d>& loop) {
+  const auto wireOf = [&](const std::vector<OdGePoint2d>& loop) {
     return getWireOf(loop, false, minEdgeLength, tolerance);
-  });
+  };
+  return faceWithHoles(polygon.outer, polygon.holes, wireOf, [](const auto& loop) { return loop; }, wireOf,
+                       minEdgeLength);
 }
 TopoDS_Face OCCUtilities::getFaceOf(const HoledPolygon<OdGePoint3d>& polygon, double minEdgeLength, double tolerance) {
-  return faceWithHoles(polygon.outer, polygon.holes, [&](const std::vector<OdGePoint3d>& loop) {
+  const auto wireOf = [&](const std::vector<OdGePoint3d>& loop) {
     return getWireOf(loop, false, minEdgeLength, tolerance);
-  });
+  };
+  return faceWithHoles(polygon.outer, polygon.holes, wireOf, [](const auto& loop) { return loop; }, wireOf,
+                       minEdgeLength);
 }
 
 OdArray<OdGePoint3d> OCCUtilities::getPolylineArrayOf(const TopoDS_Wire& wire, const OdGeTol& tol) {
@@ -328,13 +488,15 @@ HoledPolygon<OdGePoint2d> OCCUtilities::getHoledPolygonOf(const TopoDS_Face& fac
   if (minArea >= areaForThreshold(face)) return polygon;
   const TopoDS_Wire outer = outerWireOf(face);
   if (outer.IsNull()) return polygon;
-  polygon.setOuterLoop(toVector(getPolyline2dArrayOf(outer, OdGeContext::gTol)));
+  // A point repeated in a row would make the loop invalid and the face drop out.
+  const double repeat = OdGeContext::gTol.equalPoint();
+  polygon.setOuterLoop(withoutRepeatedPoints(toVector(getPolyline2dArrayOf(outer, OdGeContext::gTol)), repeat));
   if (polygon.outer.empty()) return HoledPolygon<OdGePoint2d>();
   const bool done = occ_guard::run("getHoledPolygonOf", [&] {
     for (TopExp_Explorer it(face, TopAbs_WIRE); it.More(); it.Next()) {
       const TopoDS_Wire wire = TopoDS::Wire(it.Current());
       if (!IsInnerWire(wire, face)) continue;
-      const std::vector<OdGePoint2d> hole = getPolyline2dOf(wire, OdGeContext::gTol);
+      const std::vector<OdGePoint2d> hole = withoutRepeatedPoints(getPolyline2dOf(wire, OdGeContext::gTol), repeat);
       if (VhGeometric::_isValidLoop(hole)) polygon.addHole(hole);
     }
   });
@@ -347,14 +509,17 @@ HoledPolygon<OdGePoint3d> OCCUtilities::getHoledPolygon3dOf(const TopoDS_Face& f
   if (minArea >= areaForThreshold(face)) return polygon;
   const TopoDS_Wire outer = outerWireOf(face);
   if (outer.IsNull()) return polygon;
-  const std::vector<OdGePoint3d> outerLoop = getProjectedPolyline3dOf(outer, plane, OdGeContext::gTol);
+  const double repeat = OdGeContext::gTol.equalPoint();
+  const std::vector<OdGePoint3d> outerLoop =
+      withoutRepeatedPoints(getProjectedPolyline3dOf(outer, plane, OdGeContext::gTol), repeat);
   if (!VhGeometric::_isValidLoop(outerLoop)) return polygon;
   polygon.setOuterLoop(outerLoop);
   const bool done = occ_guard::run("getHoledPolygon3dOf", [&] {
     for (TopExp_Explorer it(face, TopAbs_WIRE); it.More(); it.Next()) {
       const TopoDS_Wire wire = TopoDS::Wire(it.Current());
       if (!IsInnerWire(wire, face)) continue;
-      const std::vector<OdGePoint3d> hole = getProjectedPolyline3dOf(wire, plane, OdGeContext::gTol);
+      const std::vector<OdGePoint3d> hole =
+          withoutRepeatedPoints(getProjectedPolyline3dOf(wire, plane, OdGeContext::gTol), repeat);
       if (VhGeometric::_isValidLoop(hole)) polygon.addHole(hole);
     }
   });

@@ -73,6 +73,11 @@ inline constexpr double kRetrievedSolidRepairTol = 0.001;
 // repair tolerances of such a face, m.
 inline constexpr double kHoleBooleanFuzzy = 0.001;
 inline constexpr double kHoledFaceRepairTol = 0.001;
+// How far the area of a face built from loops may stray from the loops' own area (outer minus
+// holes) before the face counts as having lost part of them: relative to the outer loop's area,
+// plus m².
+inline constexpr double kFaceAreaCheckRelTol = 1e-6;
+inline constexpr double kFaceAreaCheckAbsTol = 1e-6;
 // Classification tolerance of a candidate point inside a face, m, and the resolution of the
 // curvature evaluation that picks the section directions.
 inline constexpr double kInsidePointTol = 1e-7;
