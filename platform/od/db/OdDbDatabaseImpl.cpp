@@ -1,9 +1,13 @@
 #include "od/db/OdDbDatabaseImpl.h"
 
+#include <algorithm>
+#include <string>
+
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabaseReactor.h"
 #include "od/db/OdDbMemoryFiler.h"
 #include "od/db/OdDbObjectReactor.h"
+#include "win/WinDebugOutput.h"
 
 OdDbDatabaseImpl::OdDbDatabaseImpl(OdDbDatabase* pDb) : m_pDb(pDb) {}
 
@@ -147,7 +151,17 @@ void OdDbDatabaseImpl::onLastUser(OdDbObject* pObj) {
   }
   // This runs inside a smart pointer's destructor: nothing may escape.
   try {
+    // A reactor that writes to the object while its change is being reported (directly or
+    // through other objects) changes it again: that change is reported once the first one is
+    // through, rather than lost when the open ends.
     reportChange(pObj);
+    for (int round = 1; pObj->m_state.load(std::memory_order_acquire) & OdDbObject::kChanged; ++round) {
+      if (round > kMaxNotificationRounds) {
+        reportNotificationCycle("modified");
+        break;
+      }
+      reportChange(pObj);
+    }
     if (!pObj->m_reactors.empty()) fire(OdDbEvent::kObjectClosed, pObj);
   } catch (...) {
     odDbReportReactorFailure("close");
@@ -156,6 +170,12 @@ void OdDbDatabaseImpl::onLastUser(OdDbObject* pObj) {
   pObj->m_state.fetch_and(~(OdDbObject::kClosing | OdDbObject::kNew | OdDbObject::kChanged), std::memory_order_acq_rel);
   // A reactor that opened the object again and still holds it keeps its open.
   if (pObj->m_nRefs.load(std::memory_order_acquire) == 1) pObj->m_open.store(0, std::memory_order_release);
+}
+
+void OdDbDatabaseImpl::reportNotificationCycle(const char* event) {
+  const std::string line = std::string("Reactor notifications (") + event + ") still feed each other after " +
+                           std::to_string(kMaxNotificationRounds) + " rounds; the rest is dropped\n";
+  OutputDebugStringW(OdString(line.c_str()).c_str());
 }
 
 namespace {
@@ -189,15 +209,54 @@ void dispatch(R* r, OdDbEvent e, const OdDbObject* obj, const OdDbObject* other,
 }  // namespace
 
 void OdDbDatabaseImpl::fire(OdDbEvent event, const OdDbObject* pObj, const OdDbObject* pOther, bool flag) {
-  const OdUInt32 bit = 1u << static_cast<OdUInt32>(event);
-  // The same event of the same object is not started again while it runs.
-  if (pObj->m_firing.fetch_or(bit, std::memory_order_acq_rel) & bit) return;
+  const OdUInt32 code = static_cast<OdUInt32>(event);
+  const OdUInt32 bit = 1u << code;
+  std::mutex& lock = lockFor(pObj);
+  {
+    // The same event of the same object is not started again while it runs: it waits and
+    // follows once the running one returns, so no change goes unheard.
+    std::lock_guard<std::mutex> guard(lock);
+    if (pObj->m_firing.fetch_or(bit, std::memory_order_acq_rel) & bit) {
+      pObj->m_pendingFire.push_back({code, pOther, flag});
+      return;
+    }
+  }
+  // Whatever escapes, the event is free again and nothing of it stays queued.
   struct ClearBit {
     const OdDbObject* obj;
-    OdUInt32 bit;
-    ~ClearBit() { obj->m_firing.fetch_and(~bit, std::memory_order_acq_rel); }
-  } clear{pObj, bit};
+    std::mutex& lock;
+    OdUInt32 code;
+    bool done = false;
+    ~ClearBit() {
+      if (done) return;
+      std::lock_guard<std::mutex> guard(lock);
+      auto& q = obj->m_pendingFire;
+      q.erase(std::remove_if(q.begin(), q.end(), [this](const auto& p) { return p.event == code; }), q.end());
+      obj->m_firing.fetch_and(~(1u << code), std::memory_order_acq_rel);
+    }
+  } clear{pObj, lock, code};
+  deliver(event, pObj, pOther, flag);
+  for (int round = 1;; ++round) {
+    OdDbObject::PendingFire next{};
+    {
+      std::lock_guard<std::mutex> guard(lock);
+      auto& q = pObj->m_pendingFire;
+      const auto it = std::find_if(q.begin(), q.end(), [code](const auto& p) { return p.event == code; });
+      if (it == q.end()) {
+        pObj->m_firing.fetch_and(~bit, std::memory_order_acq_rel);
+        clear.done = true;
+        return;
+      }
+      if (round > kMaxNotificationRounds) break;  // the guard drops the rest
+      next = *it;
+      q.erase(it);
+    }
+    deliver(event, pObj, next.other, next.flag);
+  }
+  reportNotificationCycle(eventName(event));
+}
 
+void OdDbDatabaseImpl::deliver(OdDbEvent event, const OdDbObject* pObj, const OdDbObject* pOther, bool flag) {
   if (!pObj->m_reactors.empty()) {
     std::vector<OdDbObjectReactorPtr> reactors;
     reactors.reserve(pObj->m_reactors.size());

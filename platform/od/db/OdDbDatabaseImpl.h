@@ -100,6 +100,12 @@ public:
 
   // --- notifications; a reactor that throws is reported to the debugger output
   void fire(OdDbEvent event, const OdDbObject* pObj, const OdDbObject* pOther = nullptr, bool flag = true);
+  // How many times a notification may follow itself (a reactor changing the object whose change
+  // it hears, directly or through others) before the cycle is cut with a debugger line.
+  static constexpr int kMaxNotificationRounds = 64;
+  static void reportNotificationCycle(const char* event);
+  // One round of a notification: the transient reactors, then the persistent ones.
+  void deliver(OdDbEvent event, const OdDbObject* pObj, const OdDbObject* pOther, bool flag);
   template <class F>
   void fireDatabase(const char* what, F&& f);
 
@@ -115,6 +121,9 @@ public:
                bool* pHeaderSeen);
   void applyRecord(const OdDbUndoRecord& record, OdDbUndoRecord* pOpposite);
   void flushCurrentRecord();
+  // True when an object of the database is open for write: undo or redo would rewrite it under
+  // whoever holds it, and that holder's later writes would go into no record.
+  bool anyOpenForWrite() const;
   void setHeader(const char* name, const std::function<bool(OdDbHeaderVars&)>& change);
 
   OdDbDatabase* m_pDb;

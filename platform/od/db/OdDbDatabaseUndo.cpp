@@ -216,6 +216,14 @@ void OdDbDatabaseImpl::flushCurrentRecord() {
   m_currentHeader = false;
 }
 
+bool OdDbDatabaseImpl::anyOpenForWrite() const {
+  for (const OdDbStub& stub : m_stubs) {
+    const OdDbObject* obj = stub.object.load(std::memory_order_acquire);
+    if (obj && (obj->m_open.load(std::memory_order_acquire) & OdDbObject::kOpenWrite)) return true;
+  }
+  return false;
+}
+
 OdDbUndoController* OdDbDatabase::undoController() const { return m_pImpl->m_undoController.get(); }
 
 void OdDbDatabase::startUndoRecord() { m_pImpl->flushCurrentRecord(); }
@@ -225,22 +233,32 @@ bool OdDbDatabase::hasUndoMarkSinceStart() const { return !m_pImpl->m_current.is
 void OdDbDatabase::undo() {
   OdDbDatabaseImpl& d = *m_pImpl;
   if (d.m_inUndo) throw OdError(eUndoOperationNotAllowed);
+  if (d.anyOpenForWrite()) throw OdError(eWasOpenForWrite, "Undo is not possible while an object is open for write");
   d.flushCurrentRecord();
   OdDbUndoRecord record;
   if (!d.m_undoController || !d.m_undoController->popUndo(record)) throw OdError(eUndoNoGroupBegin, "Nothing to undo");
   OdDbUndoRecord opposite;
+  // With recording off (a failed step taken back) the step is gone for good: nothing may redo it.
+  const auto keepOpposite = [&] {
+    if (d.m_undoDisabled) {
+      d.m_undoController->clearRedo();
+    } else {
+      d.m_undoController->pushRedo(std::move(opposite));
+    }
+  };
   try {
     d.applyRecord(record, &opposite);
   } catch (...) {
-    d.m_undoController->pushRedo(std::move(opposite));
+    keepOpposite();
     throw;
   }
-  d.m_undoController->pushRedo(std::move(opposite));
+  keepOpposite();
 }
 
 void OdDbDatabase::redo() {
   OdDbDatabaseImpl& d = *m_pImpl;
   if (d.m_inUndo) throw OdError(eUndoOperationNotAllowed);
+  if (d.anyOpenForWrite()) throw OdError(eWasOpenForWrite, "Redo is not possible while an object is open for write");
   d.flushCurrentRecord();
   OdDbUndoRecord record;
   if (!d.m_undoController || !d.m_undoController->popRedo(record)) throw OdError(eUndoNoGroupBegin, "Nothing to redo");

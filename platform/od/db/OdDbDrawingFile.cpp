@@ -67,13 +67,15 @@ struct Record {
 
 }  // namespace
 
-std::vector<OdUInt8> OdDbDrawingFile::write(const OdDbDatabase* pDb) {
+std::vector<OdUInt8> OdDbDrawingFile::write(const OdDbDatabase* pDb, OdUInt32 version) {
+  if (version != kFormatVersion && version != kFormatVersion1) throw OdError(eInvalidInput, "unknown drawing file version");
+  const bool partChecksums = version >= 2;
   OdDbDatabaseImpl& d = *OdDbDatabaseImpl::of(pDb);
   // One buffer for the whole file: the preamble is filled in at the end.
   OdDbMemoryFiler body(OdDb::kFileFiler, const_cast<OdDbDatabase*>(pDb), OdDbMemoryFiler::kIdsAsHandles);
   body.reserve(kPreambleSize + d.m_stubs.size() * 160);
   body.wrBytes(kMagic, 8);
-  body.wrUInt32(kFormatVersion);
+  body.wrUInt32(version);
   body.wrUInt64(0);
 
   OdDbMemoryFiler header(OdDb::kFileFiler, const_cast<OdDbDatabase*>(pDb), OdDbMemoryFiler::kIdsAsHandles);
@@ -113,9 +115,11 @@ std::vector<OdUInt8> OdDbDrawingFile::write(const OdDbDatabase* pDb) {
     body.wrUInt32(c.proxyFlags);
     body.wrUInt8(c.isEntity ? 1 : 0);
   }
+  if (partChecksums) body.wrUInt64(odDbChecksum(body.buffer().data() + kPreambleSize, body.size() - kPreambleSize));
   body.wrUInt32(static_cast<OdUInt32>(objects.size()));
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const OdDbObject* obj = objects[i];
+    const std::size_t recordAt = body.size();
     body.wrUInt64(obj->objectId().getHandle().value());
     body.wrUInt32(objectClass[i]);
     body.wrUInt64(obj->ownerId().getHandle().value());
@@ -125,6 +129,7 @@ std::vector<OdUInt8> OdDbDrawingFile::write(const OdDbDatabase* pDb) {
     body.wrUInt32(0);
     obj->dwgOutFields(&body);
     body.patchUInt32(lengthAt, static_cast<OdUInt32>(body.size() - lengthAt - 4));
+    if (partChecksums) body.wrUInt64(odDbChecksum(body.buffer().data() + recordAt, body.size() - recordAt));
   }
 
   std::vector<OdUInt8> out = body.takeBuffer();
@@ -144,6 +149,14 @@ void OdDbDrawingFile::read(OdDbDatabase* pDb, const OdUInt8* data, std::size_t s
       pAudit->printError(OdString("Drawing file"), OdString(what), OdString("discarded"), OdString());
     }
   };
+  // A record whose bytes could not be verified: left out, or (a version 1 file) loaded as read.
+  auto reportRecord = [&](OdUInt64 handle, bool loaded) {
+    if (!pAudit) return;
+    pAudit->errorsFound(1);
+    pAudit->recordNotVerified(handle, loaded);
+    pAudit->printError(OdString("Object"), OdDbHandle(handle).ascii(), OdString("could not be verified"),
+                       OdString(loaded ? "loaded as read" : "discarded"));
+  };
 
   if (size == 0) refuse(eEndOfFile, "the file is empty");
   if (size < kPreambleSize || std::memcmp(data, kMagic, 8) != 0) refuse(eBadDwgHeader, "not a drawing file");
@@ -151,9 +164,13 @@ void OdDbDrawingFile::read(OdDbDatabase* pDb, const OdUInt8* data, std::size_t s
   std::memcpy(&version, data + 8, 4);
   if (version > kFormatVersion) refuse(eInvalidDwgVersion, "the file was written by a newer version");
   if (version == 0) refuse(eBadDwgHeader, "not a drawing file");
+  if (pAudit) pAudit->setFileFormatVersion(version);
+  // The version branch: version 1 has no checksums of its parts.
+  const bool partChecksums = version >= 2;
   OdUInt64 bodySize = get64(data + 12);
   const std::size_t available = size - kPreambleSize;
   bool sizeOk = available >= kChecksumSize && bodySize == available - kChecksumSize;
+  bool wholeVerified = sizeOk;
   if (!sizeOk) {
     if (!recover) refuse(available < bodySize + kChecksumSize ? eEndOfFile : eInvalidFileFormat,
                          available < bodySize + kChecksumSize ? "the file is truncated" : "the file has extra bytes");
@@ -162,7 +179,13 @@ void OdDbDrawingFile::read(OdDbDatabase* pDb, const OdUInt8* data, std::size_t s
   } else if (get64(data + kPreambleSize + bodySize) != odDbChecksum(data, kPreambleSize + bodySize)) {
     if (!recover) refuse(eDwgCRCError, "the file is damaged (checksum mismatch)");
     report("checksum mismatch");
+    wholeVerified = false;
   }
+  // Where a part's own checksum fails, the part cannot be trusted (strict reading has already
+  // refused the file by its whole checksum).
+  const auto partSound = [&](std::size_t from, std::size_t to, OdUInt64 sum) {
+    return odDbChecksum(data + kPreambleSize + from, to - from) == sum;
+  };
 
   auto staging = std::make_unique<OdDbDatabaseImpl>(pDb);
   OdDbDatabaseImpl& s = *staging;
@@ -198,6 +221,14 @@ void OdDbDrawingFile::read(OdDbDatabase* pDb, const OdUInt8* data, std::size_t s
       if (c.className.isEmpty()) refuse(eInvalidFileFormat, "a class without a name");
       classes.push_back(std::move(c));
     }
+    if (partChecksums) {
+      const std::size_t headEnd = body.tell();
+      if (!partSound(0, headEnd, body.rdUInt64())) {
+        if (!recover) refuse(eDwgCRCError, "the file is damaged (checksum mismatch)");
+        report("the header variables and class table could not be verified");
+        pAudit->headerNotVerified();
+      }
+    }
   } catch (const OdError& e) {
     // Without the header and the class table nothing can be placed, recovery or not.
     if (e.code() == eEndOfFile) refuse(eEndOfFile, "the file is truncated");
@@ -214,6 +245,7 @@ void OdDbDrawingFile::read(OdDbDatabase* pDb, const OdUInt8* data, std::size_t s
     records.reserve(objectCount);
     for (OdUInt32 i = 0; i < objectCount; ++i) {
       Record r;
+      const std::size_t recordAt = body.tell();
       r.handle = body.rdUInt64();
       r.classIndex = body.rdUInt32();
       r.owner = body.rdUInt64();
@@ -222,6 +254,12 @@ void OdDbDrawingFile::read(OdDbDatabase* pDb, const OdUInt8* data, std::size_t s
       if (r.size > body.size() - body.tell()) refuse(eEndOfFile, "an object record is truncated");
       r.data = data + kPreambleSize + body.tell();
       body.skip(r.size);
+      const std::size_t recordEnd = body.tell();
+      if (partChecksums && !partSound(recordAt, recordEnd, body.rdUInt64())) {
+        if (!recover) refuse(eDwgCRCError, "the file is damaged (checksum mismatch)");
+        reportRecord(r.handle, false);
+        continue;
+      }
       if (r.handle == 0 || r.classIndex >= classes.size()) {
         if (!recover) refuse(eInvalidFileFormat, "an object record is malformed");
         report("malformed object record");
@@ -319,6 +357,8 @@ void OdDbDrawingFile::read(OdDbDatabase* pDb, const OdUInt8* data, std::size_t s
       }
     }
     s.attachLoaded(stubs[i], obj.get(), OdDbObjectId(s.findStub(r.owner)));
+    // Without checksums of its own a record is only as sound as the whole file.
+    if (!partChecksums && !wholeVerified) reportRecord(r.handle, true);
   }
 
   // The roots must name objects of their kinds; a drawing without them cannot be used.

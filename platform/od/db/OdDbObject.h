@@ -154,8 +154,15 @@ private:
   std::atomic<long> m_nRefs{1};  // a new object belongs to whoever made it
   std::atomic<OdUInt8> m_open{kOpenWrite};
   std::atomic<OdUInt32> m_state{0};
-  // Events whose notifications are running for this object; they are not started again.
+  // Events whose notifications are running for this object; they are not started again, but what
+  // comes meanwhile waits in m_pendingFire (event, other object, flag) and follows when they return.
   mutable std::atomic<OdUInt32> m_firing{0};
+  struct PendingFire {
+    OdUInt32 event;
+    const OdDbObject* other;
+    bool flag;
+  };
+  mutable std::vector<PendingFire> m_pendingFire;
 };
 
 using OdDbObjectPtr = OdSmartPtr<OdDbObject>;

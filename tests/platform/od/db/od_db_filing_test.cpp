@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -259,6 +261,89 @@ TEST(SystemServices, CreationModesAndFileExists) {
   EXPECT_THROW(system.createFile(name, Oda::kFileWrite, Oda::kShareDenyNo, Oda::kCreateNew), OdError);
   OdStreamBufPtr in = system.createFile(name, Oda::kFileRead, Oda::kShareDenyNo, Oda::kOpenExisting);
   EXPECT_EQ(in->length(), 3u);
+}
+
+}  // namespace
+
+namespace {
+
+// Where a 32-bit value sits in the written file.
+std::size_t offsetOf(const std::vector<OdUInt8>& bytes, OdUInt32 value) {
+  for (std::size_t i = 0; i + 4 <= bytes.size(); ++i) {
+    OdUInt32 v;
+    std::memcpy(&v, bytes.data() + i, 4);
+    if (v == value) return i;
+  }
+  return bytes.size();
+}
+
+struct RecoveredDrawing {
+  OdDbAuditInfo audit;
+  OdDbDatabasePtr db = testServices().createDatabase(false);
+  explicit RecoveredDrawing(const std::vector<OdUInt8>& bytes) { db->recoverFromMemory(bytes.data(), bytes.size(), &audit); }
+  DbTestEntityPtr entity(const OdDbObjectId& id) const {
+    return DbTestEntity::cast(db->getOdDbObjectId(id.getHandle()).openObject());
+  }
+};
+
+// One flipped bit in an entity's field: recovery names the record it could not verify. A file of
+// the current version leaves it out; a version 1 file (no checksum per record) loads every record
+// as read and names them all.
+TEST(DrawingFile, RecoveryNamesTheRecordsItCouldNotVerify) {
+  Drawing drawing;
+  DbTestEntity::cast(drawing.entity.openObject(OdDb::kForWrite))->i32 = 0x11223344;
+  for (const OdUInt32 version : {OdDbDrawingFile::kFormatVersion, OdDbDrawingFile::kFormatVersion1}) {
+    SCOPED_TRACE(version);
+    std::vector<OdUInt8> bytes = OdDbDrawingFile::write(drawing.db, version);
+    {
+      OdDbDatabasePtr sound = testServices().createDatabase(false);
+      sound->readFromMemory(bytes.data(), bytes.size());
+      EXPECT_EQ(DbTestEntity::cast(sound->getOdDbObjectId(drawing.entity.getHandle()).openObject())->i32, 0x11223344);
+    }
+    const std::size_t at = offsetOf(bytes, 0x11223344);
+    ASSERT_LT(at, bytes.size());
+    bytes[at + 3] ^= 0x80;  // 0x91223344
+    expectRefused(bytes);
+    RecoveredDrawing recovered(bytes);
+    EXPECT_EQ(recovered.audit.fileFormatVersion(), version);
+    EXPECT_FALSE(recovered.audit.isHeaderUnverified());
+    const auto& unverified = recovered.audit.unverifiedRecords();
+    const auto named = std::find_if(unverified.begin(), unverified.end(), [&](const auto& r) {
+      return r.handle == drawing.entity.getHandle().value();
+    });
+    ASSERT_NE(named, unverified.end());
+    if (version == OdDbDrawingFile::kFormatVersion1) {
+      EXPECT_TRUE(named->loaded);
+      EXPECT_GT(unverified.size(), 1u);  // every record: none can be told sound
+      EXPECT_EQ(recovered.entity(drawing.entity)->i32, static_cast<OdInt32>(0x91223344));
+    } else {
+      EXPECT_FALSE(named->loaded);
+      EXPECT_EQ(unverified.size(), 1u);  // the others check out
+      EXPECT_TRUE(recovered.entity(drawing.entity).isNull());
+      EXPECT_FALSE(recovered.db->getLayerZeroId().isNull());
+    }
+  }
+}
+
+// Damage in the header variables shows as such; the records still check out.
+TEST(DrawingFile, RecoveryTellsADamagedHeaderFromDamagedRecords) {
+  Drawing drawing;
+  std::vector<OdUInt8> bytes = drawing.db->writeToMemory();
+  // The first byte of the header variables' section, behind its length.
+  bytes[OdDbDrawingFile::kPreambleSize + 4] ^= 0x01;
+  RecoveredDrawing recovered(bytes);
+  EXPECT_TRUE(recovered.audit.isHeaderUnverified());
+  EXPECT_TRUE(recovered.audit.unverifiedRecords().empty());
+  EXPECT_TRUE(recovered.audit.hasUnverifiedData());
+}
+
+TEST(DrawingFile, SoundRecoveryReportsNothingUnverified) {
+  Drawing drawing;
+  const std::vector<OdUInt8> bytes = drawing.db->writeToMemory();
+  RecoveredDrawing recovered(bytes);
+  EXPECT_FALSE(recovered.audit.hasUnverifiedData());
+  EXPECT_EQ(recovered.audit.numErrors(), 0);
+  EXPECT_TRUE(recovered.entity(drawing.entity).get());
 }
 
 }  // namespace

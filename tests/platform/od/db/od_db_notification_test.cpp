@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "db_test_support.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -113,20 +115,27 @@ TEST(Notifications, ThrowingReactorIsReportedAndTheEditStands) {
   EXPECT_EQ(log.lines, withHandle({"openedForModify:H", "modified:H"}, hex(id)));
 }
 
-// Changes another entity whenever its own entity is modified, and its own entity again.
+// Changes another entity whenever its own entity is modified, and its own entity again the first
+// time.
 class PropagatingReactor : public OdStaticRxObject<OdDbObjectReactor> {
 public:
   OdDbObjectId other;
   int calls = 0;
+  int depth = 0;
+  bool reentered = false;
   void modified(const OdDbObject* o) override {
     ++calls;
+    reentered = reentered || depth > 0;
+    ++depth;
     DbTestEntity::cast(other.openObject(OdDb::kForWrite))->setValue(o->objectId().getHandle().value() ? 7 : 0);
-    // Writing to the same object again inside its own notification must not start it again.
-    DbTestEntity::cast(o->objectId().openObject(OdDb::kForWrite))->setValue(99);
+    // Writing to the same object again inside its own notification does not start it again: it
+    // is heard once this one has returned.
+    if (calls == 1) DbTestEntity::cast(o->objectId().openObject(OdDb::kForWrite))->setValue(99);
+    --depth;
   }
 };
 
-TEST(Notifications, NestedNotificationsDoNotReenterTheSameEvent) {
+TEST(Notifications, NestedNotificationsFollowInsteadOfReenteringTheSameEvent) {
   // Declared first: the reactors must outlive the database they listen to.
   PropagatingReactor reactor;
   EventLog log;
@@ -138,10 +147,82 @@ TEST(Notifications, NestedNotificationsDoNotReenterTheSameEvent) {
   a.openObject()->addReactor(&reactor);
   b.openObject()->addReactor(&onB);
   DbTestEntity::cast(a.openObject(OdDb::kForWrite))->setValue(5);
-  EXPECT_EQ(reactor.calls, 1);
+  EXPECT_EQ(reactor.calls, 2);
+  EXPECT_FALSE(reactor.reentered);
   EXPECT_EQ(DbTestEntity::cast(b.openObject())->value(), 7);
   EXPECT_EQ(DbTestEntity::cast(a.openObject())->value(), 99);
-  EXPECT_EQ(log.lines, withHandle({"openedForModify:H", "modified:H"}, hex(b)));
+  EXPECT_EQ(log.lines, withHandle({"openedForModify:H", "modified:H", "openedForModify:H", "modified:H"}, hex(b)));
+}
+
+// Two entities whose reactors keep each other one above the other, up to a ceiling: each reactor
+// hears every value its entity takes.
+class FollowerReactor : public OdStaticRxObject<OdDbObjectReactor> {
+public:
+  OdDbObjectId other;
+  OdInt32 ceiling = 3;
+  std::vector<OdInt32> heard;
+  void modified(const OdDbObject* o) override {
+    const OdInt32 value = DbTestEntity::cast(o)->value();
+    heard.push_back(value);
+    if (value + 1 <= ceiling) DbTestEntity::cast(other.openObject(OdDb::kForWrite))->setValue(value + 1);
+  }
+};
+
+struct FollowCase {
+  const char* name;
+  OdInt32 ceiling;
+  std::vector<OdInt32> heardByA, heardByB;
+};
+
+const FollowCase kFollowCases[] = {
+    {"stops_at_3", 3, {1, 3}, {2}},
+    {"stops_at_6", 6, {1, 3, 5}, {2, 4, 6}},
+};
+
+class ReactorCycles : public ::testing::TestWithParam<FollowCase> {};
+
+TEST_P(ReactorCycles, EveryChangeIsHeard) {
+  const FollowCase& c = GetParam();
+  FollowerReactor onA, onB;
+  OdDbDatabasePtr db = newTestDatabase();
+  const OdDbObjectId a = appendTestEntity(db, 0);
+  const OdDbObjectId b = appendTestEntity(db, 0);
+  onA.other = b;
+  onB.other = a;
+  onA.ceiling = onB.ceiling = c.ceiling;
+  a.openObject()->addReactor(&onA);
+  b.openObject()->addReactor(&onB);
+  DbTestEntity::cast(a.openObject(OdDb::kForWrite))->setValue(1);
+  EXPECT_EQ(onA.heard, c.heardByA);
+  EXPECT_EQ(onB.heard, c.heardByB);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cycles, ReactorCycles, ::testing::ValuesIn(kFollowCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A reactor that changes its own entity every time it hears it is cut after 64 rounds, and the
+// debugger output says so.
+TEST(Notifications, EndlessCycleIsCutWithALine) {
+  class Restless : public OdStaticRxObject<OdDbObjectReactor> {
+  public:
+    int calls = 0;
+    void modified(const OdDbObject* o) override {
+      ++calls;
+      DbTestEntity::cast(o->objectId().openObject(OdDb::kForWrite))->setValue(calls);
+    }
+  } restless;
+  OdDbDatabasePtr db = newTestDatabase();
+  const OdDbObjectId a = appendTestEntity(db, 0);
+  a.openObject()->addReactor(&restless);
+  DebugOutputCapture capture;
+  DbTestEntity::cast(a.openObject(OdDb::kForWrite))->setValue(1);
+  EXPECT_EQ(restless.calls, 65);
+  EXPECT_NE(capture.text().find(u"64 rounds"), std::u16string::npos);
+  // The cut leaves nothing queued behind.
+  restless.calls = 100;
+  a.openObject()->removeReactor(&restless);
+  DbTestEntity::cast(a.openObject(OdDb::kForWrite))->setValue(1);
+  EXPECT_EQ(restless.calls, 100);
 }
 
 TEST(Notifications, NotifyOpenWithGraphicsChangeIsSeenAsNotify) {

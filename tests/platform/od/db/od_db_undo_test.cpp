@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 #include "db_test_support.h"
 #include "od/base/OdError.h"
@@ -282,6 +283,87 @@ TEST(Transactions, AbortPutsEverythingBackEvenWithUndoOff) {
   EXPECT_TRUE(made.isErased());
   EXPECT_EQ(db->numActiveTransactions(), 0);
   EXPECT_THROW(db->endTransaction(), OdError);
+}
+
+}  // namespace
+
+namespace {
+
+// Undo and redo while something is open for write would rewrite it under its holder, whose later
+// writes would then go into no record: both are refused and change nothing.
+struct OpenDuringUndoCase {
+  const char* name;
+  // Opens something for write while the step a = 2 waits to be undone; the open ends with the
+  // returned pointer.
+  std::function<OdDbObjectPtr(OdDbDatabase*, const OdDbObjectId& a, const OdDbObjectId& b)> open;
+};
+
+const OpenDuringUndoCase kOpenDuringUndoCases[] = {
+    {"the_object_of_the_step", [](OdDbDatabase*, const OdDbObjectId& a, const OdDbObjectId&) {
+       return a.openObject(OdDb::kForWrite);
+     }},
+    {"another_object", [](OdDbDatabase*, const OdDbObjectId&, const OdDbObjectId& b) {
+       return b.openObject(OdDb::kForWrite);
+     }},
+    {"an_upgraded_read_open", [](OdDbDatabase*, const OdDbObjectId& a, const OdDbObjectId&) {
+       OdDbObjectPtr p = a.openObject(OdDb::kForRead);
+       p->upgradeOpen();
+       return p;
+     }},
+};
+
+class UndoWhileOpen : public ::testing::TestWithParam<OpenDuringUndoCase> {};
+
+TEST_P(UndoWhileOpen, IsRefusedAndChangesNothing) {
+  OdDbDatabasePtr db = newTestDatabase();
+  const OdDbObjectId a = appendTestEntity(db, 1);
+  const OdDbObjectId b = appendTestEntity(db, 5);
+  db->startUndoRecord();
+  setValue(a, 2);
+  db->startUndoRecord();
+  {
+    OdDbObjectPtr held = GetParam().open(db, a, b);
+    for (const bool redo : {false, true}) {
+      try {
+        redo ? db->redo() : db->undo();
+        ADD_FAILURE() << (redo ? "redo" : "undo") << " ran";
+      } catch (const OdError& e) {
+        EXPECT_EQ(e.code(), eWasOpenForWrite);
+      }
+    }
+    // The holder's write goes into the current record.
+    DbTestEntity::cast(held)->setValue(DbTestEntity::cast(held)->value() + 10);
+  }
+  EXPECT_EQ(valueOf(a) + valueOf(b), 2 + 5 + 10);
+  db->undo();  // the held write
+  EXPECT_EQ(valueOf(a), 2);
+  EXPECT_EQ(valueOf(b), 5);
+  db->undo();  // the step
+  EXPECT_EQ(valueOf(a), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Opens, UndoWhileOpen, ::testing::ValuesIn(kOpenDuringUndoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A failed step taken back with recording off (what a command does after its own failure) is gone
+// for good: no redo puts it back, and the redo of an earlier undo is gone too.
+TEST(Undo, AStepUndoneWithRecordingOffLeavesNoRedo) {
+  OdDbDatabasePtr db = newTestDatabase();
+  const OdDbObjectId a = appendTestEntity(db, 1);
+  db->startUndoRecord();
+  setValue(a, 2);
+  db->startUndoRecord();
+  setValue(a, 3);  // the failed step
+  db->disableUndoRecording(true);
+  db->undo();
+  db->disableUndoRecording(false);
+  EXPECT_EQ(valueOf(a), 2);
+  EXPECT_FALSE(db->hasRedo());
+  EXPECT_THROW(db->redo(), OdError);
+  EXPECT_EQ(valueOf(a), 2);
+  db->undo();
+  EXPECT_EQ(valueOf(a), 1);
+  EXPECT_TRUE(db->hasRedo());  // an ordinary undo still gives a redo
 }
 
 }  // namespace
