@@ -19,6 +19,9 @@ template <class Step>
 void VhDocBase::undoOrRedo(Step step) {
   if (!database_) return;
   try {
+    // A command that runs or waits for input holds its objects and its undo record: undo now
+    // would rewrite what it works on under it.
+    if (isCommandRunning()) throw OdError(eUndoOperationNotAllowed, "Undo and redo wait until the running command ends");
     beforeUndoRedo();
     step(*database_);
     afterUndoRedo();

@@ -318,6 +318,34 @@ TEST_F(CommandRunner, UndoAndRedoReportTheirState) {
   vhDestroyDocument(doc);
 }
 
+// While a command runs or waits, undo and redo are refused with a text and change nothing: the
+// command holds its objects and its step.
+TEST_F(CommandRunner, UndoAndRedoWaitUntilTheRunningCommandEnds) {
+  VhDocBase* doc = create();
+  ASSERT_NE(addPlanView(doc), nullptr);
+  addCommand(u"TESTCHANGE", [&](OdEdCommandContext*) { switchLayerZero(doc, true); });
+  addCommand(u"TESTWAITCHANGE", [&](OdEdCommandContext* ctx) {
+    switchLayerZero(doc, false);
+    askText(ctx);
+  });
+  vhExeCommand(doc, u"TESTCHANGE");
+  bool offDuringWait = true;
+  std::string promptAfterUndo;
+  post([&] {
+    vhUndo(doc);
+    vhRedo(doc);
+    offDuringWait = layerZeroOff(doc);
+    promptAfterUndo = text(doc->currentPrompt().c_str());
+    post([&] { vhSetString(doc, u"done"); });
+  });
+  vhExeCommand(doc, u"TESTWAITCHANGE");
+  EXPECT_FALSE(offDuringWait);  // the waiting command's change stands
+  EXPECT_EQ(promptAfterUndo.rfind("Error: ", 0), 0u);
+  vhUndo(doc);  // once it has ended, its step is undone, and only its step
+  EXPECT_TRUE(layerZeroOff(doc));
+  vhDestroyDocument(doc);
+}
+
 class AutoSave : public DocumentTest {
 protected:
   std::int64_t clock = 1000;
