@@ -21,10 +21,6 @@ namespace {
 VhAddLevelCmd g_addLevel;
 VhModifyLevelCmd g_modifyLevel;
 VhDeleteLevelCmd g_deleteLevel;
-[[maybe_unused]] const bool kProvided =
-    VhCadEngine::instance().commands().provide(OdString(u"VhAddLevelCmd"), &g_addLevel) &&
-    VhCadEngine::instance().commands().provide(OdString(u"VhModifyLevelCmd"), &g_modifyLevel) &&
-    VhCadEngine::instance().commands().provide(OdString(u"VhDeleteLevelCmd"), &g_deleteLevel);
 
 OdDbCommandContext* dbContext(OdEdCommandContext* pCmdCtx) {
   auto* ctx = dynamic_cast<OdDbCommandContext*>(pCmdCtx);
@@ -154,4 +150,11 @@ void VhDeleteLevelCmd::afterEnd(OdEdCommandContext* pCmdCtx) {
   VhEntityCmd_resPtr result = VhEntityCmd_res::createObject();
   result->documentChanged = false;
   pCmdCtx->funcIO()->setResult(result.get());
+}
+
+void registerLevelCommands() {
+  auto& commands = VhCadEngine::instance().commands();
+  commands.provide(OdString(u"VhAddLevelCmd"), &g_addLevel);
+  commands.provide(OdString(u"VhModifyLevelCmd"), &g_modifyLevel);
+  commands.provide(OdString(u"VhDeleteLevelCmd"), &g_deleteLevel);
 }

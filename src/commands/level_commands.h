@@ -45,3 +45,7 @@ protected:
   void run(OdEdCommandContext* pCmdCtx) override;
   void afterEnd(OdEdCommandContext* pCmdCtx) override;
 };
+
+// Provides the three level commands to the engine's command set; harmless when done already.
+// Called by the composition root.
+void registerLevelCommands();

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 
 #include "document/host_object_destroyer.h"
 #include "document/vh_doc_base.h"
@@ -16,20 +17,11 @@
 namespace {
 VhDocBase* asDocument(vhDocHandle doc) { return static_cast<VhDocBase*>(doc); }
 OdString hostPath(const vhChar* path) { return path ? OdString(path) : OdString(); }
-bool lowByte(std::int32_t value) { return (value & 0xFF) != 0; }
 constexpr double kDegreesPerRadian = 180.0;
-constexpr double kPi = 3.141592653589793;
-
-// An export without an error buffer: failures go to the debugger output.
-template <class R, class Work>
-R quietly(const char* name, vhDocHandle doc, R failure, Work&& work) {
-  return ExportGuard::silent(name).runOn(asDocument(doc), failure, std::forward<Work>(work));
-}
-template <class Work>
-void quietly(const char* name, vhDocHandle doc, Work&& work) {
-  if (!doc) return;
-  ExportGuard::silent(name).run([&] { work(*asDocument(doc)); });
-}
+// The exports without an error buffer, on a document handle.
+constexpr auto quietly = [](auto&&... args) {
+  return quietlyOn<VhDocBase>(std::forward<decltype(args)>(args)...);
+};
 }  // namespace
 
 VH_EXPORT vhDocHandle vhCreateDocBase(const vhChar* path, vhChar* errorBuffer) {
@@ -210,7 +202,7 @@ VH_EXPORT double vhGetAzimuth(vhDocHandle doc) {
     OdDbObjectPtr object = d.settingsId().openObject();
     VhCadSettingsPtr settings = VhCadSettings::cast(object.get());
     if (settings.isNull()) return 0.0;
-    return settings->northAzimuth() / kPi * kDegreesPerRadian;
+    return settings->northAzimuth() / std::numbers::pi * kDegreesPerRadian;
   });
 }
 

@@ -7,11 +7,6 @@
 ODRX_DEFINE_MEMBERS(VhArchDbDatabase, VhBaseDbDatabase, VhArchDbDatabase::pseudoConstructor);
 ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(VhArchDbDatabase);
 
-namespace {
-[[maybe_unused]] const bool kBound = bindArchitectureClass(
-    OdString(u"VhArchDbDatabase"), architectureClassBindingOf<VhArchDbDatabase>());
-}  // namespace
-
 VhArchDoc* VhArchDbDatabase::archDocument(const OdDbDatabase* pDb) {
   OdSmartPtr<VhArchDbDatabase> db = VhArchDbDatabase::cast(pDb);
   return db.isNull() ? nullptr : dynamic_cast<VhArchDoc*>(db->document());

@@ -14,14 +14,6 @@
 #include "views/vh_view_base.h"
 
 namespace {
-// The installation of the destroyer happens when the library loads, so the engine's final
-// shut-down can destroy what the host left open.
-[[maybe_unused]] const bool kDestroyerInstalled = [] {
-  VhCadEngine::instance().setDocumentDestroyers(&VhDocBase::destroy,
-                                                [](VhSimpleDocument* doc) { delete doc; });
-  return true;
-}();
-
 constexpr char16_t kView3dName[] = u"[Vh3D]";
 }  // namespace
 

@@ -8,8 +8,6 @@ ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(VhSimpleDatabase);
 
 namespace {
 VhSimpleDocument* g_pendingDocument = nullptr;
-[[maybe_unused]] const bool kBound = bindArchitectureClass(
-    OdString(u"VhSimpleDatabase"), architectureClassBindingOf<VhSimpleDatabase>());
 }  // namespace
 
 VhSimpleDatabase::VhSimpleDatabase() : document_(g_pendingDocument) { g_pendingDocument = nullptr; }

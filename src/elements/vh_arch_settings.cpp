@@ -17,8 +17,6 @@ ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(VhArchSettings);
 
 namespace {
 constexpr std::size_t kInitialBuckets = 8;
-[[maybe_unused]] const bool kBound =
-    bindArchitectureClass(OdString(u"VhArchSettings"), architectureClassBindingOf<VhArchSettings>());
 
 // The filing versions from which each group of members is in the stream.
 constexpr OdInt16 kSinceSchemeCursors = 2;

@@ -23,9 +23,6 @@ ODRX_DEFINE_MEMBERS_EX(VhLevelObj, OdDbEntity, VhLevelObj::pseudoConstructor, kV
 ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(VhLevelObj);
 
 namespace {
-[[maybe_unused]] const bool kBound =
-    bindArchitectureClass(OdString(u"VhLevelObj"), architectureClassBindingOf<VhLevelObj>());
-
 constexpr int kJunctionCount = 4;
 constexpr int kThermalViewModeFirst = 5;
 constexpr int kThermalViewModeLast = 8;

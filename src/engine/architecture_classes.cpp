@@ -8,6 +8,7 @@
 
 #include "engine/engine_command_set.h"
 #include "engine/entity_data.h"
+#include "engine/every_steps.h"
 #include "engine/vh_cad_engine.h"
 #include "od/base/OdError.h"
 
@@ -106,7 +107,7 @@ struct Bindings {
   std::unordered_map<OdString, ArchitectureClassBinding> byName;
 };
 
-// Built on first use: subsystems bind their classes from their own static initialisers.
+// Built on first use; the subsystems' register functions fill it before the start-up.
 Bindings& bindings() {
   static Bindings* const instance = new Bindings;
   return *instance;
@@ -175,14 +176,8 @@ void registerArchitectureClasses(EngineCommandSet& commands) {
 }
 
 void unregisterArchitectureClasses(bool solidRegisteredHere) {
-  std::exception_ptr first;
-  const auto step = [&first](auto&& work) {
-    try {
-      work();
-    } catch (...) {
-      if (!first) first = std::current_exception();
-    }
-  };
+  EverySteps steps;
+  const auto step = [&steps](auto&& work) { steps.run(work); };
   auto& hooks = VhCadEngine::instance().entityDataFreeHooks();
   hooks.remove(kLevelKind);
   hooks.remove(kThermalPackageKind);
@@ -191,5 +186,5 @@ void unregisterArchitectureClasses(bool solidRegisteredHere) {
     if (OdString(name) == kVhSolidObjClassName && !solidRegisteredHere) continue;
     step([name] { unregisterBoundClass(OdString(name)); });
   }
-  if (first) std::rethrow_exception(first);
+  steps.rethrowFirst();
 }

@@ -1,10 +1,10 @@
 #pragma once
 // The engine's runtime classes: the table of the 52 classes in registration order with what each
 // files into drawings, the order they are removed in, and the bindings through which each
-// subsystem hands over its class's registration (the engine sits below the subsystems that
-// define most of these classes, so each of them binds its class while the library loads).
-// Start-up registers the bound classes in table order; a row whose subsystem is not linked in is
-// passed over.
+// subsystem hands over its class's registration. The engine sits below the subsystems that
+// define most of these classes: each binds its rows from its own register function, which the
+// composition root (src/engine/root) calls before the start-up. Start-up registers the bound
+// classes in table order; a row no subsystem has bound is passed over.
 
 #include <cstddef>
 #include <span>

@@ -1,8 +1,9 @@
 #pragma once
 // EngineCommandSet: the engine's ten commands, the order they join the command stack in and the
 // flag telling whether the class registration brought up VhSolidObj itself. The command objects
-// are static objects of the commands layer, which hands each one over by its global name while
-// the library loads; the set only names their places and moves them in and out of the stack.
+// belong to the subsystems that define them, which hand each one over by its global name from
+// their register functions (called by the composition root); the set only names their places and
+// moves them in and out of the stack.
 
 #include <array>
 #include <cstddef>

@@ -7,6 +7,7 @@
 // An export without an error buffer reports to the debugger output instead. A null handle returns
 // the failure value at once. No exception ever leaves a guarded export.
 
+#include <cstdint>
 #include <utility>
 
 #include "od/base/OdError.h"
@@ -75,6 +76,22 @@ private:
 
 // The host's text of a resource key (empty without a translate callback).
 OdString hostText(const char* resourceKey);
+
+// A host's on/off word: only its low byte counts.
+inline bool lowByte(std::int32_t value) { return (value & 0xFF) != 0; }
+
+// The guard of an export without an error buffer that works on the engine object of type T behind
+// a handle: failures go to the debugger output; a null handle answers the failure value, or does
+// nothing.
+template <class T, class R, class Work>
+R quietlyOn(const char* name, void* handle, R failure, Work&& work) {
+  return ExportGuard::silent(name).runOn(static_cast<T*>(handle), failure, std::forward<Work>(work));
+}
+template <class T, class Work>
+void quietlyOn(const char* name, void* handle, Work&& work) {
+  if (!handle) return;
+  ExportGuard::silent(name).run([&] { work(*static_cast<T*>(handle)); });
+}
 
 template <class... Args>
 void raiseHostErrorFormatted(const char* resourceKey, const Args&... args) {

@@ -6,6 +6,7 @@
 
 #include "engine/architecture_classes.h"
 #include "engine/builtin_platform_modules.h"
+#include "engine/every_steps.h"
 #include "engine/host_boundary.h"
 #include "od/db/ExUndoController.h"
 #include "od/db/OdDbDictionary.h"
@@ -154,14 +155,8 @@ void VhCadEngine::terminate() {
   if (initCount_ <= 0) return;  // a surplus call: the engine is already stopped
   if (--initCount_ >= 1) return;
 
-  std::exception_ptr first;
-  const auto step = [&first](auto&& work) {
-    try {
-      work();
-    } catch (...) {
-      if (!first) first = std::current_exception();
-    }
-  };
+  EverySteps steps;
+  const auto step = [&steps](auto&& work) { steps.run(work); };
   step([this] { destroyDocuments(); });
   gsModule_.release();
   for (const char16_t* name : kDatabaseClassRemovalOrder)
@@ -171,7 +166,7 @@ void VhCadEngine::terminate() {
   step([] { unregisterBoundClass(OdString(kEntityCmdResClass)); });
   // The platform goes down whatever failed above, so that the next start-up starts clean.
   odUninitialize();
-  if (first) std::rethrow_exception(first);
+  steps.rethrowFirst();
 }
 
 void VhCadEngine::destroyDocuments() {

@@ -1,6 +1,5 @@
 #include "engine/vh_cad_settings.h"
 
-#include "engine/architecture_classes.h"
 #include "engine/engine_names.h"
 #include "od/rx/OdRxDefineMembers.h"
 
@@ -11,8 +10,6 @@ ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(VhCadSettings);
 
 namespace {
 constexpr std::size_t kInitialBuckets = 8;
-[[maybe_unused]] const bool kBound =
-    bindArchitectureClass(OdString(u"VhCadSettings"), architectureClassBindingOf<VhCadSettings>());
 
 int colorByteSum(OdUInt32 color) {
   return static_cast<int>((color & 0xFF) + ((color >> 8) & 0xFF) + ((color >> 16) & 0xFF));

@@ -22,17 +22,10 @@ constexpr float kNullViewSpacing = 10.0f;
 constexpr std::int16_t kNullViewGridFrequency = 5;
 
 VhViewBase* asView(vhViewHandle view) { return static_cast<VhViewBase*>(view); }
-bool lowByte(std::int32_t value) { return (value & 0xFF) != 0; }
-
-template <class R, class Work>
-R quietly(const char* name, vhViewHandle view, R failure, Work&& work) {
-  return ExportGuard::silent(name).runOn(asView(view), failure, std::forward<Work>(work));
-}
-template <class Work>
-void quietly(const char* name, vhViewHandle view, Work&& work) {
-  if (!view) return;
-  ExportGuard::silent(name).run([&] { work(*asView(view)); });
-}
+// The exports without an error buffer, on a view handle.
+constexpr auto quietly = [](auto&&... args) {
+  return quietlyOn<VhViewBase>(std::forward<decltype(args)>(args)...);
+};
 
 // Writes one grid or snap setting on the viewport of the view's active graphics view.
 template <class Write>

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/root/engine_composition.h"
 #include "od/ed/OdEdCommandStack.h"
 #include "win/WinMessagePump.h"
 #include "win/WinMessages.h"
@@ -38,6 +39,7 @@ DocumentTest::DocumentTest()
             {u"strVhCadErrVhCadEngineNotInitializes", u"Engine not initialised"}}} {}
 
 void DocumentTest::SetUp() {
+  composeEngine();
   registerStandInDeviceModules();
   ASSERT_TRUE(engine.initialize(nullptr, ScopedTestHost::callbacks(), buffer)) << text(buffer);
   char pattern[] = "/tmp/vhdocXXXXXX";

@@ -15,6 +15,7 @@
 #include "document/vh_base_db_database.h"
 #include "document/vh_doc_base.h"
 #include "engine/cad_settings_placement.h"
+#include "engine/root/engine_composition.h"
 #include "engine/vh_cad_engine.h"
 #include "engine_test_support.h"
 #include "od/db/OdDbLayerTable.h"
@@ -59,6 +60,7 @@ protected:
   fs::path dir;
 
   void SetUp() override {
+    composeEngine();
     registerStandInDeviceModules();
     ASSERT_TRUE(engine.initialize(nullptr, ScopedTestHost::callbacks(), buffer)) << text(buffer);
     char pattern[] = "/tmp/vhdocXXXXXX";

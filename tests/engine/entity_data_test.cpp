@@ -1,5 +1,5 @@
 // Host records: the byte layout the host reads, freeing of every kind with what it owns, copies
-// and markers. Leaks and double frees show under AddressSanitizer.
+// and markers. Every freed tree is built of counted records whose frees a hook counts.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -26,14 +26,43 @@ void putPointer(void* payload, std::size_t offset, void* p) {
   std::memcpy(static_cast<char*>(payload) + offset, &p, sizeof p);
 }
 
+// Where the nested chains this file builds by hand stand in their payloads.
+constexpr std::size_t kLevelNestedChainOffset = 784;           // level record (kind 15)
+constexpr std::size_t kThermalPackageNestedChainOffset = 520;  // IFC thermal package (kind 29)
+constexpr std::size_t kRoomFloorPartsOffset = 808;             // room (kind 8): floor parts
+constexpr std::size_t kRoomCeilingPartsOffset = 816;           // ceiling parts
+constexpr std::size_t kRoomLevelRecordOffset = 824;            // the record of the room's level
+
+// Records of a kind that no table owns, whose payload frees a free hook counts: a tree whose
+// leaves are such records shows by the count that every one of them was reached and freed once.
+constexpr std::uint8_t kCountedKind = 200;
+int g_countedBuilt = 0;
+int g_countedFreed = 0;
+
+vhEntityData* countedRecord() {
+  ++g_countedBuilt;
+  return newRecord(kCountedKind, 16);
+}
+
+class ScopedFreeCounter {
+public:
+  ScopedFreeCounter() {
+    g_countedBuilt = 0;
+    g_countedFreed = 0;
+    VhCadEngine::instance().entityDataFreeHooks().add(kCountedKind, [](void*) { ++g_countedFreed; });
+  }
+  ~ScopedFreeCounter() { VhCadEngine::instance().entityDataFreeHooks().remove(kCountedKind); }
+};
+
 // A record of the kind whose every owned chain holds two records (the first with its own nested
-// chain where its kind has one) and whose every owned buffer is allocated.
+// chain where its kind has one, else a counted record; the second counted) and whose every owned
+// buffer is allocated.
 vhEntityData* fullRecord(std::uint8_t kind, int depth = 0) {
   vhEntityData* r = newRecord(kind, entityPayloadSize(kind));
   if (const EntityDataOwnership* owns = entityDataOwnership(kind)) {
     for (std::size_t i = 0; i < owns->chainCount; ++i) {
-      vhEntityData* first = depth < 2 ? fullRecord(kind, depth + 1) : newRecord(1, 688);
-      first->next = newRecord(2, 112);
+      vhEntityData* first = depth < 2 ? fullRecord(kind, depth + 1) : countedRecord();
+      first->next = countedRecord();
       putPointer(r->payload, owns->chains[i], first);
     }
     for (std::size_t i = 0; i < owns->bufferCount; ++i)
@@ -102,19 +131,29 @@ class FreeEveryKind : public ::testing::TestWithParam<int> {};
 
 TEST_P(FreeEveryKind, FreesPayloadWithItsNestedChainsAndBuffers) {
   ScopedFreeHooks hooks;
+  ScopedFreeCounter counter;
   const auto kind = static_cast<std::uint8_t>(GetParam());
   vhEntityData* r = fullRecord(kind);
-  if (kind == 15) putPointer(r->payload, 784, fullRecord(8));
-  if (kind == 29) putPointer(r->payload, 520, fullRecord(15));
-  FreeUnmanagedItemMemory(r);  // a leak or a double free fails the sanitizer build
-  SUCCEED();
+  if (kind == 15) putPointer(r->payload, kLevelNestedChainOffset, fullRecord(8));
+  if (kind == 29) putPointer(r->payload, kThermalPackageNestedChainOffset, fullRecord(15));
+  vhEntityData* rest = countedRecord();
+  r->next = rest;
+  FreeUnmanagedItemMemory(r);
+  EXPECT_EQ(g_countedFreed, g_countedBuilt - 1);  // the rest of the chain stays
+  freeEntityDataList(rest);
+  EXPECT_EQ(g_countedFreed, g_countedBuilt);
 }
 
 TEST_P(FreeEveryKind, NullPayloadFreesOnlyTheRecord) {
   ScopedFreeHooks hooks;
+  ScopedFreeCounter counter;
   vhEntityData* r = newRecord(static_cast<std::uint8_t>(GetParam()), 0);
+  vhEntityData* rest = countedRecord();
+  r->next = rest;
   FreeUnmanagedItemMemory(r);
-  SUCCEED();
+  EXPECT_EQ(g_countedFreed, 0);
+  freeEntityDataList(rest);
+  EXPECT_EQ(g_countedFreed, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, FreeEveryKind,
@@ -138,23 +177,27 @@ TEST(EntityDataFree, ItemFreeLeavesTheRestOfTheChain) {
 
 TEST(EntityDataFree, RoomWithPartsAndNestedLevelChainIsFreedWhole) {
   ScopedFreeHooks hooks;
-  vhEntityData* room = newRecord(8, 832);
-  vhEntityData* level = newRecord(15, 792);
-  putPointer(level->payload, 784, fullRecord(9));
-  putPointer(room->payload, 808, newRecord(2, 112));
-  putPointer(room->payload, 816, newRecord(3, 112));
-  putPointer(room->payload, 824, level);
+  ScopedFreeCounter counter;
+  vhEntityData* room = newRecord(8, entityPayloadSize(8));
+  vhEntityData* level = newRecord(15, entityPayloadSize(15));
+  putPointer(level->payload, kLevelNestedChainOffset, fullRecord(9));
+  putPointer(room->payload, kRoomFloorPartsOffset, countedRecord());
+  putPointer(room->payload, kRoomCeilingPartsOffset, countedRecord());
+  putPointer(room->payload, kRoomLevelRecordOffset, level);
   FreeUnmanagedItemMemory(room);
-  SUCCEED();
+  EXPECT_GT(g_countedBuilt, 2);
+  EXPECT_EQ(g_countedFreed, g_countedBuilt);
 }
 
 TEST(EntityDataFree, NullsAreIgnored) {
+  ScopedFreeCounter counter;
   FreeUnmanagedItemMemory(nullptr);
   FreeUnmanagedMemory(nullptr);
   freeEntityDataList(nullptr);
   vhEntityData* head = nullptr;
   freeEntityDataListAt(&head);
-  SUCCEED();
+  EXPECT_EQ(head, nullptr);
+  EXPECT_EQ(g_countedFreed, 0);
 }
 
 TEST(EntityDataMemory, CallocRefusesSizesBelowOne) {

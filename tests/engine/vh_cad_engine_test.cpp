@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/architecture_classes.h"
+#include "engine/engine_classes.h"
 #include "engine/engine_command_set.h"
 #include "engine/engine_names.h"
 #include "engine/vh_cad_engine.h"
@@ -36,6 +37,7 @@ protected:
   vhChar buffer[VH_ERROR_BUFFER_UNITS] = {};
 
   void SetUp() override {
+    registerEngineClasses();
     registerStandInDeviceModules();
     unsetenv(kMissingModule);
   }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "document/vh_doc_base.h"
+#include "engine/root/engine_composition.h"
 #include "engine/vh_cad_engine.h"
 #include "engine_test_support.h"
 #include "input/vh_edit_aids.h"
@@ -19,6 +20,7 @@ namespace {
 class EditAids : public ::testing::Test {
 protected:
   void SetUp() override {
+    composeEngine();
     VhCadEngine& engine = VhCadEngine::instance();
     registerStandInDeviceModules();
     ASSERT_TRUE(engine.initialize(nullptr, ScopedTestHost::callbacks(), buffer));

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "engine/root/engine_composition.h"
 #include "engine/vh_cad_engine.h"
 #include "od/db/OdDbViewportTable.h"
 #include "od/db/OdDbViewportTableRecord.h"
@@ -21,6 +22,7 @@ ViewsTest::ViewsTest()
 void ViewsTest::SetUp() {
   // The real device, not the engine tests' stand-in: these tests look at what it draws.
   ASSERT_TRUE(odgsRegisterDeviceModules());
+  composeEngine();
   VhCadEngine& engine = VhCadEngine::instance();
   ASSERT_TRUE(engine.initialize(nullptr, ScopedTestHost::callbacks(), buffer)) << text(buffer);
   odEntsInitialize();

@@ -1,4 +1,4 @@
-#include "RxTestClasses.h"
+#include "rx_test_classes.h"
 
 #include "od/rx/OdInitialize.h"
 #include "od/rx/OdRxDefineMembers.h"

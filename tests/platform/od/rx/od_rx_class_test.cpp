@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "RxTestClasses.h"
+#include "rx_test_classes.h"
 #include "od/rx/OdInitialize.h"
 #include "od/rx/OdRxClass.h"
 #include "od/rx/OdRxClassDictionary.h"

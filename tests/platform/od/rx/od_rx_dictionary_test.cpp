@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "RxTestClasses.h"
+#include "rx_test_classes.h"
 #include "od/rx/OdRxDictionary.h"
 #include "od/rx/OdRxVariantValue.h"
 

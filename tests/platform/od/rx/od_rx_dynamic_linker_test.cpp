@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "RxTestClasses.h"
+#include "rx_test_classes.h"
 #include "od/rx/OdInitialize.h"
 #include "od/rx/OdRxDefineMembers.h"
 #include "od/rx/OdRxDynamicLinker.h"

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "RxTestClasses.h"
+#include "rx_test_classes.h"
 #include "od/rx/OdRxObjectImpl.h"
 #include "od/rx/OdSmartPtr.h"
 #include "od/rx/OdStaticRxObject.h"

@@ -1,0 +1,15 @@
+#include "engine/root/engine_composition.h"
+
+#include "commands/level_commands.h"
+#include "document/document_classes.h"
+#include "elements/element_classes.h"
+#include "engine/engine_classes.h"
+
+void composeEngine() {
+  // A subsystem that joins the engine adds its register call here, at its first row's place.
+  registerDocumentClasses();  // the drawing databases, first in the table
+  registerEngineClasses();    // the command result, the CAD settings, the command parameters
+  registerElementClasses();   // the level entity
+  registerStructureClasses(); // the architecture settings
+  registerLevelCommands();    // the commands the host runs on the storeys
+}
