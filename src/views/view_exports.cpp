@@ -21,7 +21,6 @@ constexpr std::int32_t kNullViewColor = static_cast<std::int32_t>(0xFF000000u);
 constexpr float kNullViewSpacing = 10.0f;
 constexpr std::int16_t kNullViewGridFrequency = 5;
 
-VhViewBase* asView(vhViewHandle view) { return static_cast<VhViewBase*>(view); }
 // The exports without an error buffer, on a view handle.
 constexpr auto quietly = [](auto&&... args) {
   return quietlyOn<VhViewBase>(std::forward<decltype(args)>(args)...);
