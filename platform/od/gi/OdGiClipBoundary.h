@@ -1,6 +1,8 @@
 #pragma once
 // A clip boundary pushed around nested geometry (a clipped block): a closed 2D outline in the
-// clip plane, with optional front and back clip distances along its normal.
+// clip plane, with optional front and back clip distances along its normal. Model points reach
+// clip space as m_xToClipSpace * inverse(m_xInverseBlockRefXForm) * point; front keeps clip z
+// at most m_dFrontClipZ, back keeps it at least m_dBackClipZ.
 
 #include "od/ge/OdGeMatrix3d.h"
 #include "od/ge/OdGePoint2dArray.h"
@@ -18,4 +20,5 @@ struct OdGiClipBoundary {
   double m_dFrontClipZ = 0.0;
   double m_dBackClipZ = 0.0;
   bool m_bDrawBoundary = false;
+  bool m_bInverted = false;              // keep what lies outside the outline instead
 };

@@ -44,7 +44,7 @@ void OdGiGeometrySimplifier::polylineOut(OdInt32, const OdGePoint3d*) {}
 void OdGiGeometrySimplifier::polygonOut(OdInt32 n, const OdGePoint3d* pts, const OdGeVector3d* pNormal) {
   if (n < 3 || pts == nullptr) return;
   if (n == 3) {
-    triangleOut(pts, pNormal);
+    outTriangle(pts, pNormal);
     return;
   }
   std::vector<std::vector<OdGePoint3d>> loops(1, std::vector<OdGePoint3d>(pts, pts + n));
@@ -81,7 +81,7 @@ void OdGiGeometrySimplifier::circularArc(const OdGePoint3d& center, double radiu
 
 void OdGiGeometrySimplifier::polyline(OdInt32 n, const OdGePoint3d* pts, const OdGeVector3d*, OdGsMarker) {
   std::vector<OdGePoint3d> w = toWorld(n, pts);
-  if (!w.empty()) polylineOut(static_cast<OdInt32>(w.size()), w.data());
+  if (!w.empty()) outPolyline(static_cast<OdInt32>(w.size()), w.data());
 }
 
 void OdGiGeometrySimplifier::polygon(OdInt32 n, const OdGePoint3d* pts) {
@@ -89,7 +89,7 @@ void OdGiGeometrySimplifier::polygon(OdInt32 n, const OdGePoint3d* pts) {
   if (w.size() < 2) return;
   if (!isFilled()) {
     w.push_back(w.front());
-    polylineOut(static_cast<OdInt32>(w.size()), w.data());
+    outPolyline(static_cast<OdInt32>(w.size()), w.data());
     return;
   }
   const OdGeVector3d normal = odgiLoopNormal(w);
@@ -147,7 +147,7 @@ void OdGiGeometrySimplifier::shell(OdInt32 nv, const OdGePoint3d* verts, OdInt32
       for (OdInt32 k = 0; k < m; ++k) {
         if (edgeVis == nullptr || edgeVis[edgeIndex + k] != 0) {
           const OdGePoint3d seg[2] = {loop[k], loop[(k + 1) % m]};
-          polylineOut(2, seg);
+          outPolyline(2, seg);
         }
       }
     }
@@ -214,3 +214,37 @@ OdGeMatrix3d OdGiGeometrySimplifier::getModelToWorldTransform() const {
 }
 
 OdGeMatrix3d OdGiGeometrySimplifier::getWorldToModelTransform() const { return getModelToWorldTransform().inverse(); }
+
+void OdGiGeometrySimplifier::pushClipBoundary(OdGiClipBoundary* pBoundary) {
+  // A null boundary still nests, so that its pop matches; it clips nothing.
+  m_clips.push(pBoundary != nullptr ? OdGiClipRegion::fromBoundary(*pBoundary, getModelToWorldTransform())
+                                    : OdGiClipRegion());
+}
+
+void OdGiGeometrySimplifier::popClipBoundary() { m_clips.pop(); }
+
+void OdGiGeometrySimplifier::outPolyline(OdInt32 n, const OdGePoint3d* pts) {
+  if (m_clips.empty()) {
+    polylineOut(n, pts);
+    return;
+  }
+  if (n < 1 || pts == nullptr) return;
+  m_clips.clipPolyline(std::vector<OdGePoint3d>(pts, pts + n), [&](const std::vector<OdGePoint3d>& run) {
+    polylineOut(static_cast<OdInt32>(run.size()), run.data());
+  });
+}
+
+void OdGiGeometrySimplifier::outTriangle(const OdGePoint3d* v, const OdGeVector3d* pNormal) {
+  if (m_clips.empty()) {
+    triangleOut(v, pNormal);
+    return;
+  }
+  // The cut keeps the triangle's plane, so its normal (given or from its winding) holds.
+  const OdGeVector3d n = pNormal != nullptr ? *pNormal : (v[1] - v[0]).crossProduct(v[2] - v[0]);
+  m_clips.clipConvexPolygon({v[0], v[1], v[2]}, [&](const std::vector<OdGePoint3d>& poly) {
+    for (std::size_t i = 1; i + 1 < poly.size(); ++i) {
+      const OdGePoint3d tri[3] = {poly[0], poly[i], poly[i + 1]};
+      triangleOut(tri, &n);
+    }
+  });
+}

@@ -10,6 +10,7 @@
 
 #include "od/ge/OdGeMatrix3d.h"
 #include "od/gi/OdGiArcSampling.h"
+#include "od/gi/OdGiClipStack.h"
 #include "od/gi/OdGiGeometry.h"
 
 class OdGiCommonDraw;
@@ -53,6 +54,9 @@ public:
   void popModelTransform() override;
   OdGeMatrix3d getModelToWorldTransform() const override;
   OdGeMatrix3d getWorldToModelTransform() const override;
+  // Boundaries nest; what reaches the *Out members lies within all of them.
+  void pushClipBoundary(OdGiClipBoundary* pBoundary) override;
+  void popClipBoundary() override;
 
   // One face of a shell: its outer loop and holes as vertex indices. Subclasses that keep
   // per-face attributes override it; the default triangulates the loops into polygonOut.
@@ -64,11 +68,18 @@ protected:
   virtual bool isFilled() const;
   OdGePoint3d toWorld(const OdGePoint3d& p) const;
   std::vector<OdGePoint3d> toWorld(OdInt32 n, const OdGePoint3d* pts) const;
+  // World polylines and triangles on their way out, clipped by the regions in force.
+  void outPolyline(OdInt32 numPoints, const OdGePoint3d* pointList);
+  void outTriangle(const OdGePoint3d* vertices, const OdGeVector3d* pNormal);
+  // Subclasses push regions of their own (a view's front and back planes) beneath the
+  // boundaries drawables push.
+  OdGiClipStack& clipStack() { return m_clips; }
 
 private:
   OdGiCommonDraw* m_pDrawContext = nullptr;
   double m_deviation = kOdGiDefaultDeviation;
   std::vector<OdGeMatrix3d> m_transforms;  // model to world, innermost last
+  OdGiClipStack m_clips;
 };
 
 // The normal of a closed loop by Newell's method; zero for a degenerate loop.

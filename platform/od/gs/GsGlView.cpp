@@ -215,7 +215,9 @@ bool GsGlView::drawnExtents(OdGeExtents3d& extents) const {
 
 bool GsGlView::isValid() const {
   for (const Root& r : m_roots)
-    if (!r.graphics.valid || r.graphics.viewDependent || r.graphics.generation != m_viewGeneration) return false;
+    if (!r.graphics.valid || r.graphics.viewDependent || r.graphics.generation != m_viewGeneration ||
+        r.graphics.clipKey != clipKey())
+      return false;
   return true;
 }
 
@@ -328,15 +330,28 @@ OdGsModel::RenderType GsGlView::passOf(const Root& root) const {
   return root.model.isNull() ? OdGsModel::kMain : root.model->renderType();
 }
 
+std::vector<double> GsGlView::clipKey() const {
+  // The front and back planes in world terms: a pan along them keeps the record, a turn or a
+  // new distance does not.
+  if (!m_frontClipOn && !m_backClipOn) return {};
+  const OdGeVector3d n = m_camera.direction();
+  const double at = n.dotProduct(m_camera.target().asVector());
+  return {n.x, n.y, n.z, m_frontClipOn ? at + m_frontClip : 0.0, m_backClipOn ? at + m_backClip : 0.0,
+          double(m_frontClipOn), double(m_backClipOn)};
+}
+
 void GsGlView::regenerate(Root& root) {
   auto* model = dynamic_cast<GsGlModel*>(root.model.get());
   const OdUInt64 modelGen = model != nullptr ? model->generation() : 0;
   GsGraphics& g = root.graphics;
-  if (g.valid && !g.viewDependent && g.generation == m_viewGeneration && g.modelGeneration == modelGen)
+  std::vector<double> key = clipKey();
+  if (g.valid && !g.viewDependent && g.generation == m_viewGeneration && g.modelGeneration == modelGen &&
+      g.clipKey == key)
     return;
   GsRecorder rec(*this, m_info.viewportObjectId, m_mode, m_device != nullptr ? m_device->userGiContext() : nullptr,
                  m_device != nullptr ? m_device->palette() : GsGlDevice::defaultPalette(), g);
   rec.record(root.drawable.get());
+  g.clipKey = std::move(key);
   g.generation = m_viewGeneration;
   g.modelGeneration = modelGen;
 }

@@ -104,6 +104,7 @@ private:
     GsGraphics graphics;
   };
   void regenerate(Root& root);
+  std::vector<double> clipKey() const;
   void drawPrimitives(const GsGraphics& g, bool discardBackFaces);
   void drawImage(const GsPrimitive& p);
   OdGsModel::RenderType passOf(const Root& root) const;

@@ -51,6 +51,7 @@ struct GsGraphics {
   OdGeExtents3d extents;
   OdUInt64 generation = 0;       // of the view when recorded
   OdUInt64 modelGeneration = 0;  // of the model when recorded
+  std::vector<double> clipKey;   // the view's clip planes in world terms when recorded
   bool viewDependent = false;    // drawn per view or regenerated at every draw: never reused
   bool valid = false;
 };

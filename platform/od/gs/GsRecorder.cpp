@@ -75,7 +75,13 @@ void GsRecorder::restoreTraits(const TraitsState& s) {
 void GsRecorder::record(const OdGiDrawable* root) {
   m_out = GsGraphics();
   m_pathIndex = -1;
+  // The view's front and back planes clip beneath whatever the drawables push.
+  bool clipFront = false, clipBack = false;
+  double front = 0.0, back = 0.0;
+  const bool slab = m_viewport.getFrontAndBackClipValues(clipFront, clipBack, front, back);
+  if (slab) clipStack().push(OdGiClipRegion::viewSlab(m_viewport.getWorldToEyeTransform(), clipFront, front, clipBack, back));
   if (root != nullptr) drawNested(root);
+  if (slab) clipStack().pop();
   for (auto& node : m_out.path) node.owner = &m_out.path;
   m_out.valid = true;
 }
@@ -278,7 +284,7 @@ void GsRecorder::polylineEye(OdInt32 n, const OdGePoint3d* pts) {
   std::vector<OdGePoint3d> w;
   w.reserve(n);
   for (OdInt32 i = 0; i < n; ++i) w.push_back(toWorld * pts[i]);
-  polylineOut(n, w.data());
+  outPolyline(n, w.data());
 }
 
 void GsRecorder::polygonEye(OdInt32 n, const OdGePoint3d* pts) {
@@ -292,7 +298,7 @@ void GsRecorder::polygonEye(OdInt32 n, const OdGePoint3d* pts) {
     polygonOut(n, w.data(), nullptr);
   } else {
     w.push_back(w.front());
-    polylineOut(static_cast<OdInt32>(w.size()), w.data());
+    outPolyline(static_cast<OdInt32>(w.size()), w.data());
   }
 }
 
