@@ -121,10 +121,17 @@ OdSmartPtr<BoxesDrawable> makeBoxes() {
   return boxes;
 }
 
-void runFrames(benchmark::State& state, Scene& s, bool invalidate) {
+void runFrames(benchmark::State& state, Scene& s, int mode, bool plan) {
   s.device->update();
+  int frame = 0;
   for (auto _ : state) {
-    if (invalidate) s.device->invalidate();
+    if (mode == 1) s.device->invalidate();
+    if (mode == 2) {
+      // Back and forth, so that the scene stays in view.
+      const double step = (frame++ % 2 == 0) ? 1.0 : -1.0;
+      if (plan) s.view->dolly(step, 0.0, 0.0);
+      else s.view->orbit(0.02 * step, 0.0);
+    }
     s.device->update();
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
@@ -135,17 +142,17 @@ void BM_PlanUpdate(benchmark::State& state) {
   auto plan = makePlan();
   Scene s = makeScene(plan.get(), OdGsView::k2DOptimized);
   s.view->setView(OdGePoint3d(50, 31.25, 10), OdGePoint3d(50, 31.25, 0), OdGeVector3d::kYAxis, 104, 65);
-  runFrames(state, s, state.range(0) != 0);
+  runFrames(state, s, static_cast<int>(state.range(0)), true);
 }
 
 void BM_ShellsUpdate(benchmark::State& state) {
   auto boxes = makeBoxes();
   Scene s = makeScene(boxes.get(), OdGsView::kFlatShaded);
   s.view->setView(OdGePoint3d(-40, -60, 80), OdGePoint3d(50, 40, 0), OdGeVector3d::kZAxis, 160, 100);
-  runFrames(state, s, state.range(0) != 0);
+  runFrames(state, s, static_cast<int>(state.range(0)), false);
 }
 
 }  // namespace
 
-BENCHMARK(BM_PlanUpdate)->ArgName("invalidate")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ShellsUpdate)->ArgName("invalidate")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlanUpdate)->ArgName("mode")->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShellsUpdate)->ArgName("mode")->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();

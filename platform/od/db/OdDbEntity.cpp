@@ -56,6 +56,32 @@ void OdDbEntity::setColor(const OdCmColor& color, bool) {
   m_color = color.entityColor();
 }
 
+OdResult OdDbEntity::setColorId(const OdDbObjectId& colorId, bool) {
+  if (!colorId.isNull()) return eNotApplicable;
+  assertWriteEnabled();
+  return eOk;
+}
+
+OdDbObjectId OdDbEntity::colorId() const {
+  assertReadEnabled();
+  return OdDbObjectId();
+}
+
+void OdDbEntity::setPropertiesFrom(const OdDbEntity* pEntity, bool doSubents) {
+  if (pEntity == nullptr) throw OdError(eInvalidInput);
+  setLayer(pEntity->layerId(), doSubents);
+  setColor(pEntity->color(), doSubents);
+  setLinetype(pEntity->linetypeId(), doSubents);
+  setLinetypeScale(pEntity->linetypeScale(), doSubents);
+  setLineWeight(pEntity->lineWeight(), doSubents);
+  setTransparency(pEntity->transparency(), doSubents);
+  setVisibility(pEntity->visibility(), doSubents);
+}
+
+void OdDbEntity::saveAs(OdGiWorldDraw* pWd, OdDb::DwgVersion) const {
+  if (pWd != nullptr) worldDraw(pWd);
+}
+
 void OdDbEntity::setColorIndex(OdInt16 index, bool doSubents) {
   OdCmColor c;
   c.setColorIndex(index);

@@ -41,6 +41,10 @@ public:
   OdInt16 colorIndex() const { return m_color.colorIndex(); }
   virtual void setColor(const OdCmColor& color, bool doSubents = true);
   void setColorIndex(OdInt16 index, bool doSubents = true);
+  // The colour-book colour the entity's colour came from. Entities keep no link to a colour
+  // book, so the null id (no book) is the one accepted; another id gives eNotApplicable.
+  OdResult setColorId(const OdDbObjectId& colorId, bool doSubents = true);
+  OdDbObjectId colorId() const;
 
   OdDbObjectId linetypeId() const;
   OdString linetype() const;
@@ -57,6 +61,10 @@ public:
 
   OdDb::Visibility visibility() const;
   virtual void setVisibility(OdDb::Visibility visibility, bool doSubents = true);
+
+  // Layer, colour, linetype and its scale, lineweight, transparency and visibility of another
+  // entity; eInvalidInput (thrown) for a null source.
+  void setPropertiesFrom(const OdDbEntity* pEntity, bool doSubents = true);
 
   // Current layer, ByLayer colour, linetype, lineweight and transparency of the database (the
   // entity's own when null); the entity remembers the database for lookups by name.
@@ -83,6 +91,13 @@ public:
                           OdGePoint3dArray& snapPoints, OdIntArray& geomIds) const;
   virtual void highlight(bool doIt = true, const OdDbFullSubentPath* pSubId = nullptr,
                          bool highlightAll = false) const;
+  // Whether the entity lies in one plane; false unless a class knows better.
+  virtual bool isPlanar() const { return false; }
+  // Whether a drag may draw a clone of the entity (else the entity is left out of the preview).
+  virtual bool cloneMeForDragging() { return true; }
+  // The graphics a file of an older version keeps for the entity (its proxy graphics): the
+  // world drawing unless a class writes none.
+  virtual void saveAs(OdGiWorldDraw* pWd, OdDb::DwgVersion version) const;
 
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;

@@ -20,6 +20,7 @@
 #include "od/ents/OdDbPolyFaceMesh.h"
 #include "od/ents/OdDbPolyline.h"
 #include "od/ents/OdDbRasterImage.h"
+#include "od/ents/OdDbRegion.h"
 #include "od/ents/OdDbText.h"
 #include "od/ents/OdDbViewport.h"
 
@@ -303,6 +304,34 @@ void writeHatch(OdDxfOutput& out, const OdDbHatch* e) {
   out.integer(98, 0);
 }
 
+// A region needs a solid modeller's body in DXF; it goes out as what it looks like: each loop a
+// closed lightweight polyline, and the loops together one SOLID hatch.
+void writeRegion(OdDxfOutput& out, const OdDbRegion* e, EntityContext& ctx, OdUInt64 handle) {
+  OdDbHatchPtr fill = OdDbHatch::createObject();
+  fill->setNormal(e->normal());
+  fill->setElevation(e->elevation());
+  fill->setPattern(OdDbHatch::kPreDefined, u"SOLID");
+  for (int i = 0; i < e->numLoops(); ++i) {
+    OdGePoint2dArray pts;
+    OdGeDoubleArray bulges;
+    e->getLoopAt(i, pts, bulges);
+    writeEntityHeader(out, "LWPOLYLINE", e, ctx, i == 0 ? handle : ctx.newHandle());
+    out.str(100, "AcDbPolyline");
+    out.integer(90, pts.size());
+    out.integer(70, 1);
+    if (e->elevation() != 0.0) out.real(38, e->elevation());
+    for (unsigned k = 0; k < pts.size(); ++k) {
+      out.point2d(10, pts[k]);
+      if (k < bulges.size() && bulges[k] != 0.0) out.real(42, bulges[k]);
+    }
+    writeNormal(out, e->normal());
+    fill->appendLoop(i == 0 ? OdDbHatch::kExternal : OdDbHatch::kDefault, pts, bulges);
+  }
+  if (e->numLoops() == 0) return;
+  writeEntityHeader(out, "HATCH", e, ctx, ctx.newHandle());
+  writeHatch(out, fill);
+}
+
 }  // namespace
 
 double radToDeg(double radians) { return radians * 180.0 / std::numbers::pi; }
@@ -436,6 +465,8 @@ bool writeEntity(OdDxfOutput& out, const OdDbEntity* e, EntityContext& ctx) {
   } else if (const auto* hatch = OdDbHatch::cast(e).get()) {
     writeEntityHeader(out, "HATCH", e, ctx, h);
     writeHatch(out, hatch);
+  } else if (const auto* region = OdDbRegion::cast(e).get()) {
+    writeRegion(out, region, ctx, h);
   } else {
     return false;
   }

@@ -9,6 +9,8 @@
 #include "od/ents/OdDbAttributeDefinition.h"
 #include "od/ents/OdDbEntityDrawable.h"
 #include "od/ents/OdDbEntsGeom.h"
+#include "od/ents/OdDbSpatialFilter.h"
+#include "od/gi/OdGiClipBoundary.h"
 #include "od/gi/OdGiWorldDraw.h"
 #include "od/rx/OdRxDefineMembers.h"
 #include "od/rx/OdRxObjectImpl.h"
@@ -174,6 +176,13 @@ bool OdDbBlockReference::subWorldDraw(OdGiWorldDraw* pWd) const {
   if (!block.isNull()) {
     OdGiGeometry& g = pWd->geometry();
     g.pushModelTransform(blockTransform());
+    // An enabled clip of the reference bounds what its block draws.
+    OdGiClipBoundary clip;
+    bool clipped = false;
+    OdDbSpatialFilterPtr filter =
+        OdDbSpatialFilter::cast(OdDbIndexFilterManager::getFilter(this, OdDbSpatialFilter::desc(), OdDb::kForRead).get());
+    if (!filter.isNull()) filter->getDefinition(clip, clipped);
+    if (clipped) g.pushClipBoundary(&clip);
     for (const OdDbObjectId& id : block->entityIds()) {
       if (pWd->regenAbort()) break;
       OdDbEntityPtr e = OdDbEntity::cast(id.openObject());
@@ -182,6 +191,7 @@ bool OdDbBlockReference::subWorldDraw(OdGiWorldDraw* pWd) const {
       // Nested, so that the device gives each entity its own properties and ByBlock ours.
       odDrawEntity(g, e);
     }
+    if (clipped) g.popClipBoundary();
     g.popModelTransform();
   }
   for (const OdDbObjectId& id : m_attributes) {

@@ -2,7 +2,8 @@
 // An insertion of a block: the block's entities drawn through the reference's transform
 // (position, rotation about the normal, scale factors, relative to the block's origin), with the
 // attributes the reference owns drawn where they stand. Attribute definitions of the block are
-// not drawn through a reference.
+// not drawn through a reference. A reference with an enabled spatial filter (OdDbSpatialFilter)
+// draws only what of its block lies within the filter's clip.
 
 #include "od/db/OdDbEntity.h"
 #include "od/db/OdDbObjectIterator.h"

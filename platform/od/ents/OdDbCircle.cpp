@@ -28,7 +28,8 @@ double OdDbCircle::radius() const {
   return m_radius;
 }
 OdResult OdDbCircle::setRadius(double radius) {
-  if (!(radius > 0.0) || !std::isfinite(radius)) return eInvalidInput;
+  // Zero is a degenerate circle that still draws (a point); negative radii are refused.
+  if (!(radius >= 0.0) || !std::isfinite(radius)) return eInvalidInput;
   assertWriteEnabled();
   m_radius = radius;
   return eOk;

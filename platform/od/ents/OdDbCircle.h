@@ -10,7 +10,7 @@ public:
   OdGePoint3d center() const;
   void setCenter(const OdGePoint3d& center);
   double radius() const;
-  // eInvalidInput for a radius that is not positive and finite.
+  // eInvalidInput for a negative or non-finite radius; 0 is a degenerate circle (a point).
   OdResult setRadius(double radius);
   OdGeVector3d normal() const;
   void setNormal(const OdGeVector3d& normal);

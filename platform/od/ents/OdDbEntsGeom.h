@@ -16,6 +16,11 @@ inline constexpr double kDegenerateLength = 1.0e-12;
 inline constexpr double kUniformScaleTol = 1.0e-9;
 // Bulges with a smaller magnitude are straight segments.
 inline constexpr double kStraightBulge = 1.0e-12;
+// Curve ends closer than this (drawing units) join into one outline of a region.
+inline constexpr double kRegionJoinTol = 1.0e-6;
+// Chord deviation of the outline points that a region's extents are taken from, relative to
+// each arc's radius.
+inline constexpr double kRegionExtentsDeviation = 1.0e-4;
 
 // The object coordinate system of a plane known by its normal (arbitrary-axis rule).
 OdGeMatrix3d ocsToWorld(const OdGeVector3d& normal);

@@ -13,6 +13,8 @@
 #include "od/ents/OdDbPolyline.h"
 #include "od/ents/OdDbRasterImage.h"
 #include "od/ents/OdDbRasterImageDef.h"
+#include "od/ents/OdDbRegion.h"
+#include "od/ents/OdDbSpatialFilter.h"
 #include "od/ents/OdDbText.h"
 #include "od/ents/OdDbViewport.h"
 #include "od/rx/OdRxDynamicLinker.h"
@@ -49,7 +51,7 @@ OdRxModulePtr makeModule() {
 #define OD_ENTS_CLASSES(X) X(OdDbLine) X(OdDbCircle) X(OdDbArc) X(OdDbPolyline) X(OdDbText) \
   X(OdDbAttributeDefinition) X(OdDbAttribute) X(OdDbBlockReference) X(OdDbHatch) X(OdDbMText) \
   X(OdDbRasterImageDef) X(OdDbRasterImage) \
-  X(OdDbPolyFaceMeshVertex) X(OdDbFaceRecord) X(OdDbPolyFaceMesh) X(OdDbViewport)
+  X(OdDbPolyFaceMeshVertex) X(OdDbFaceRecord) X(OdDbPolyFaceMesh) X(OdDbViewport) X(OdDbSpatialFilter) X(OdDbRegion)
 
 void odEntsInitialize() {
   odDbInitialize();
@@ -59,6 +61,8 @@ void odEntsInitialize() {
 }
 
 void odEntsUninitialize() {
+  uninit<OdDbRegion>();
+  uninit<OdDbSpatialFilter>();
   uninit<OdDbViewport>();
   uninit<OdDbPolyFaceMesh>();
   uninit<OdDbFaceRecord>();

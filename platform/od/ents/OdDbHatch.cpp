@@ -8,6 +8,7 @@
 #include "od/ents/OdDbCircle.h"
 #include "od/ents/OdDbEntsGeom.h"
 #include "od/ents/OdDbPolyline.h"
+#include "od/ents/OdDbRegion.h"
 #include "od/ge/OdGeCircArc2d.h"
 #include "od/ge/OdGeLineSeg2d.h"
 #include "od/gi/OdGiSubEntityTraits.h"
@@ -199,6 +200,25 @@ OdResult OdDbHatch::appendLoop(OdInt32 loopType, const OdDbObjectIdArray& object
       pts.append(OdGePoint2d(p.x - c->radius(), p.y));
       bulges.append(1.0);
       bulges.append(1.0);
+    } else if (OdDbRegionPtr region = OdDbRegion::cast(obj); !region.isNull()) {
+      // Every loop of the region: its outline of the given type, its holes as plain loops.
+      const bool flip = region->normal().dotProduct(m_normal) < 0;
+      const OdGeMatrix3d toHatch = toPlane * region->planeToWorld();
+      for (int i = 0; i < region->numLoops(); ++i) {
+        OdGePoint2dArray rp;
+        OdGeDoubleArray rb;
+        region->getLoopAt(i, rp, rb);
+        OdGePoint2dArray hp;
+        OdGeDoubleArray hb;
+        for (unsigned k = 0; k < rp.size(); ++k) {
+          const OdGePoint3d p = toHatch.transformPoint(OdGePoint3d(rp[k].x, rp[k].y, 0.0));
+          hp.append(OdGePoint2d(p.x, p.y));
+          hb.append(flip ? -rb[k] : rb[k]);
+        }
+        const OdResult r = appendLoop(i == 0 ? loopType : OdInt32(kDefault), hp, hb);
+        if (r != eOk) return r;
+      }
+      continue;
     } else {
       return eInvalidInput;
     }

@@ -54,8 +54,9 @@ public:
   // A loop of edges: line segments and circular arcs joined end to end. eNotImplementedYet for
   // other curve kinds. The hatch takes ownership of nothing: the caller keeps its curves.
   OdResult appendLoop(OdInt32 loopType, const EdgeArray& edges);
-  // Loops from the outlines of polylines and circles (and arcs' closing chords) in the hatch's
-  // plane; eInvalidInput when an object cannot give a closed outline.
+  // Loops from the outlines of polylines, circles and regions (a region gives its outline with
+  // the loop type and its holes as plain loops) in the hatch's plane; eInvalidInput when an
+  // object cannot give a closed outline.
   OdResult appendLoop(OdInt32 loopType, const OdDbObjectIdArray& objectIds);
   int numLoops() const;
   OdInt32 loopTypeAt(int index) const;

@@ -4,12 +4,6 @@
 #include "od/db/OdDbEntity.h"
 
 void odDbSetPropertiesFrom(OdDbEntity* pTarget, const OdDbEntity* pSource, bool doSubents) {
-  if (!pTarget || !pSource) throw OdError(eInvalidInput);
-  pTarget->setLayer(pSource->layerId(), doSubents);
-  pTarget->setColor(pSource->color(), doSubents);
-  pTarget->setLinetype(pSource->linetypeId(), doSubents);
-  pTarget->setLinetypeScale(pSource->linetypeScale(), doSubents);
-  pTarget->setLineWeight(pSource->lineWeight(), doSubents);
-  pTarget->setTransparency(pSource->transparency(), doSubents);
-  pTarget->setVisibility(pSource->visibility(), doSubents);
+  if (!pTarget) throw OdError(eInvalidInput);
+  pTarget->setPropertiesFrom(pSource, doSubents);
 }

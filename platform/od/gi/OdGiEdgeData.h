@@ -7,6 +7,13 @@
 
 struct OdDbStub;
 
+// Whether an edge of a shell or mesh is drawn (the values setVisibility takes).
+enum OdGiVisibility : OdUInt8 {
+  kOdGiInvisible = 0,
+  kOdGiVisible = 1,
+  kOdGiSilhouette = 2,
+};
+
 class OdGiEdgeData {
 public:
   void setColors(const OdUInt16* colors) { m_colors = colors; }
@@ -14,7 +21,7 @@ public:
   void setLayers(OdDbStub** layers) { m_layers = layers; }
   void setLinetypes(OdDbStub** linetypes) { m_linetypes = linetypes; }
   void setSelectionMarkers(const OdGsMarker* markers) { m_selectionMarkers = markers; }
-  // 1 visible, 0 invisible.
+  // OdGiVisibility values: 0 invisible, else drawn.
   void setVisibility(const OdUInt8* visibilities) { m_visibilities = visibilities; }
 
   const OdUInt16* colors() const { return m_colors; }

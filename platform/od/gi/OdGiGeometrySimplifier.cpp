@@ -107,6 +107,8 @@ void OdGiGeometrySimplifier::shellFaceOut(const std::vector<std::vector<OdGePoin
   for (std::size_t i = 0; i + 2 < tris.size(); i += 3) polygonOut(3, &tris[i], &faceNormal);
 }
 
+void OdGiGeometrySimplifier::shellEdgeOut(const OdGePoint3d edge[2], OdInt32) { outPolyline(2, edge); }
+
 void OdGiGeometrySimplifier::shell(OdInt32 nv, const OdGePoint3d* verts, OdInt32 faceListSize, const OdInt32* faceList,
                                    const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData,
                                    const OdGiVertexData*) {
@@ -147,7 +149,7 @@ void OdGiGeometrySimplifier::shell(OdInt32 nv, const OdGePoint3d* verts, OdInt32
       for (OdInt32 k = 0; k < m; ++k) {
         if (edgeVis == nullptr || edgeVis[edgeIndex + k] != 0) {
           const OdGePoint3d seg[2] = {loop[k], loop[(k + 1) % m]};
-          outPolyline(2, seg);
+          shellEdgeOut(seg, edgeIndex + k);
         }
       }
     }

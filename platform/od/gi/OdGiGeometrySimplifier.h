@@ -62,6 +62,9 @@ public:
   // per-face attributes override it; the default triangulates the loops into polygonOut.
   virtual void shellFaceOut(const std::vector<std::vector<OdGePoint3d>>& loops, const OdGeVector3d& faceNormal,
                             OdInt32 faceIndex);
+  // One visible edge of a shell drawn as an outline (edgeIndex counts the edges of the face
+  // list in order); subclasses that keep per-edge attributes override it.
+  virtual void shellEdgeOut(const OdGePoint3d edge[2], OdInt32 edgeIndex);
 
 protected:
   // Whether closed shapes come out as polygons (else as outlines); the traits' fill by default.

@@ -26,12 +26,13 @@ public:
     kShadowsDoesNotReceive = 2,
     kShadowsIgnore = 3,
   };
+  // Drawing hints the device honours: thin lines whatever the lineweight, and closed shapes
+  // filled whatever the fill type.
   enum DrawFlags : OdUInt32 {
     kNoDrawFlags = 0,
-    kDrawNoFill = 1,
-    kDrawSolidFill = 2,
-    kDrawNoPlotstyle = 4,
-    kDrawContourFill = 8,
+    kDrawNoLineWeight = 0x1,
+    kDrawSolidFill = 0x10,
+    kDrawPolygonFill = kDrawSolidFill,
   };
 
   ~OdGiSubEntityTraits() override = default;

@@ -13,11 +13,6 @@
 
 namespace {
 
-// Light of shaded faces: a share that every face gets, the rest by how squarely it faces the
-// camera.
-constexpr double kAmbientLight = 0.35;
-constexpr double kDiffuseLight = 0.65;
-
 struct DevicePoint {
   double x, y;
 };
@@ -356,7 +351,7 @@ void GsGlView::regenerate(Root& root) {
   g.modelGeneration = modelGen;
 }
 
-void GsGlView::drawImage(const GsPrimitive& p) {
+void GsGlView::drawImage(const GsPrimitive& p, const OdGeVector3d& origin) {
   if (!p.image || p.points.size() != 6) return;
   GLuint texture = 0;
   glGenTextures(1, &texture);
@@ -376,7 +371,7 @@ void GsGlView::drawImage(const GsPrimitive& p) {
   glBegin(GL_TRIANGLES);
   for (int i = 0; i < 6; ++i) {
     glTexCoord2d(kCorners[i][0], kCorners[i][1]);
-    glVertex3d(p.points[i].x, p.points[i].y, p.points[i].z);
+    glVertex3d(p.points[i].x - origin.x, p.points[i].y - origin.y, p.points[i].z - origin.z);
   }
   glEnd();
   glEnable(GL_BLEND);
@@ -385,71 +380,44 @@ void GsGlView::drawImage(const GsPrimitive& p) {
   glDeleteTextures(1, &texture);
 }
 
-void GsGlView::drawPrimitives(const GsGraphics& g, bool discardBackFaces) {
-  const OdGeVector3d toCamera = m_camera.direction();
+void GsGlView::drawPrimitives(GsGraphics& g, bool discardBackFaces) {
+  GsDrawCache& cache = g.draw;
+  cache.build(g);
+  if (cache.batches().empty()) return;
   const bool shaded = m_mode >= kFlatShaded && m_mode <= kGouraudShadedWithWireframe;
-  // Line strips of one colour and width go to GL together, as separate segments.
-  std::vector<OdGePoint3d> segments;
-  const GsPrimitive* segmentState = nullptr;
-  auto flushSegments = [&] {
-    if (segments.empty()) return;
-    glLineWidth(segmentState->lineWidth);
-    glColor4ubv(segmentState->rgba);
-    glVertexPointer(3, GL_DOUBLE, sizeof(OdGePoint3d), segments.data());
-    glDrawArrays(GL_LINES, 0, static_cast<GLsizei>(segments.size()));
-    segments.clear();
-  };
-  std::vector<GLubyte> colors;
+  cache.light(m_camera.direction());
   glEnableClientState(GL_VERTEX_ARRAY);
-  for (const GsPrimitive& p : g.primitives) {
-    if (p.kind == GsPrimitive::kLines) {
-      if (segmentState != nullptr &&
-          (segmentState->lineWidth != p.lineWidth || !std::equal(p.rgba, p.rgba + 4, segmentState->rgba)))
-        flushSegments();
-      segmentState = &p;
-      if (p.points.size() == 2 && p.points[0] == p.points[1]) {
-        // A point: a segment one pixel long would depend on the view; draw it as a GL point.
-        flushSegments();
-        glPointSize(p.lineWidth);
-        glColor4ubv(p.rgba);
-        glVertexPointer(3, GL_DOUBLE, sizeof(OdGePoint3d), p.points.data());
-        glDrawArrays(GL_POINTS, 0, 1);
-        continue;
-      }
-      for (std::size_t i = 0; i + 1 < p.points.size(); ++i) {
-        segments.push_back(p.points[i]);
-        segments.push_back(p.points[i + 1]);
-      }
-      continue;
+  glVertexPointer(3, GL_FLOAT, 0, cache.xyz().data());
+  for (const GsDrawBatch& b : cache.batches()) {
+    switch (b.mode) {
+      case GsDrawBatch::kImage:
+        drawImage(g.primitives[b.primitive], cache.origin());
+        break;
+      case GsDrawBatch::kPoints:
+        glPointSize(b.width);
+        glColor4ubv(b.rgba);
+        glDrawArrays(GL_POINTS, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        break;
+      case GsDrawBatch::kLines:
+        glLineWidth(b.width);
+        glColor4ubv(b.rgba);
+        glDrawArrays(GL_LINES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        break;
+      case GsDrawBatch::kTriangles:
+        if (b.cullable && discardBackFaces && shaded) glEnable(GL_CULL_FACE);
+        else glDisable(GL_CULL_FACE);
+        if (!b.colored) {
+          glColor4ubv(b.rgba);
+          glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+          break;
+        }
+        glEnableClientState(GL_COLOR_ARRAY);
+        glColorPointer(4, GL_UNSIGNED_BYTE, 0, cache.colors().data());
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        glDisableClientState(GL_COLOR_ARRAY);
+        break;
     }
-    flushSegments();
-    if (p.kind == GsPrimitive::kImage) {
-      drawImage(p);
-      continue;
-    }
-    if (p.cullable && discardBackFaces && shaded) glEnable(GL_CULL_FACE);
-    else glDisable(GL_CULL_FACE);
-    glVertexPointer(3, GL_DOUBLE, sizeof(OdGePoint3d), p.points.data());
-    if (!p.shade) {
-      glColor4ubv(p.rgba);
-      glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(p.points.size() / 3 * 3));
-      continue;
-    }
-    colors.resize(p.points.size() * 4);
-    for (std::size_t t = 0; t * 3 + 2 < p.points.size(); ++t) {
-      const double k = t < p.normals.size()
-                           ? kAmbientLight + kDiffuseLight * std::fabs(p.normals[t].dotProduct(toCamera))
-                           : 1.0;
-      const GLubyte c[4] = {static_cast<GLubyte>(p.rgba[0] * k), static_cast<GLubyte>(p.rgba[1] * k),
-                            static_cast<GLubyte>(p.rgba[2] * k), p.rgba[3]};
-      for (int i = 0; i < 3; ++i) std::copy(c, c + 4, colors.begin() + static_cast<std::ptrdiff_t>((t * 3 + i) * 4));
-    }
-    glEnableClientState(GL_COLOR_ARRAY);
-    glColorPointer(4, GL_UNSIGNED_BYTE, 0, colors.data());
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(p.points.size() / 3 * 3));
-    glDisableClientState(GL_COLOR_ARRAY);
   }
-  flushSegments();
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisable(GL_CULL_FACE);
 }
@@ -508,8 +476,10 @@ void GsGlView::render(int deviceWidth, int deviceHeight, bool discardBackFaces) 
                                           OdGsModel::kDirect, OdGsModel::kDirectTopmost};
   const bool shadedWire = m_mode == kFlatShadedWithWireframe || m_mode == kGouraudShadedWithWireframe;
   for (OdGsModel::RenderType pass : passes) {
+    const bool any = std::any_of(m_roots.begin(), m_roots.end(), [&](const Root& r) { return passOf(r) == pass; });
+    if (!any) continue;
     // Each overlay pass is drawn over what came before, whatever its depth.
-    glClear(GL_DEPTH_BUFFER_BIT);
+    if (depthTest) glClear(GL_DEPTH_BUFFER_BIT);
     if (depthTest) {
       glEnable(GL_DEPTH_TEST);
       glDepthFunc(GL_LEQUAL);
@@ -520,8 +490,23 @@ void GsGlView::render(int deviceWidth, int deviceHeight, bool discardBackFaces) 
       glEnable(GL_POLYGON_OFFSET_FILL);
       glPolygonOffset(1.0f, 1.0f);
     }
-    for (const Root& r : m_roots)
-      if (passOf(r) == pass) drawPrimitives(r.graphics, discardBackFaces);
+    for (Root& r : m_roots) {
+      if (passOf(r) != pass) continue;
+      r.graphics.draw.build(r.graphics);
+      // Each record is drawn relative to its own origin; the shift goes into the matrix in
+      // doubles, so far-away drawings keep their precision in GL's floats.
+      const OdGeVector3d o = r.graphics.draw.origin();
+      if (o.isZeroLength(OdGeTol(0.0))) {
+        glLoadMatrixd(gm);
+      } else {
+        const OdGeMatrix3d shifted = m * OdGeMatrix3d::translation(o);
+        GLdouble sm[16];
+        for (int col = 0; col < 4; ++col)
+          for (int row = 0; row < 4; ++row) sm[col * 4 + row] = shifted[row][col];
+        glLoadMatrixd(sm);
+      }
+      drawPrimitives(r.graphics, discardBackFaces);
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
   glDisable(GL_DEPTH_TEST);

@@ -105,8 +105,8 @@ private:
   };
   void regenerate(Root& root);
   std::vector<double> clipKey() const;
-  void drawPrimitives(const GsGraphics& g, bool discardBackFaces);
-  void drawImage(const GsPrimitive& p);
+  void drawPrimitives(GsGraphics& g, bool discardBackFaces);
+  void drawImage(const GsPrimitive& p, const OdGeVector3d& origin);
   OdGsModel::RenderType passOf(const Root& root) const;
 
   GsGlDevice* m_device = nullptr;

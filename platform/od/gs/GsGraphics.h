@@ -11,6 +11,7 @@
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeVector3d.h"
 #include "od/gi/OdGiPathNode.h"
+#include "od/gs/GsDrawCache.h"
 
 struct GsPathNode : OdGiPathNode {
   int parentIndex = -1;
@@ -38,6 +39,7 @@ struct GsPrimitive {
   OdGsMarker marker = kNullSubentIndex;
   std::vector<OdGePoint3d> points;    // a strip for lines, three per triangle
   std::vector<OdGeVector3d> normals;  // one per triangle when shaded
+  std::vector<OdUInt8> colors;        // triangles with vertex colours: RGBA per point, else empty
   // Images: points holds two triangles over the image (corners 0, 1, 2 and 0, 2, 3 of the
   // quad from the origin); the pixels are RGBA rows, bottom row first.
   std::shared_ptr<const std::vector<OdUInt8>> image;
@@ -54,4 +56,5 @@ struct GsGraphics {
   std::vector<double> clipKey;   // the view's clip planes in world terms when recorded
   bool viewDependent = false;    // drawn per view or regenerated at every draw: never reused
   bool valid = false;
+  GsDrawCache draw;              // built from the primitives at the first draw
 };

@@ -4,9 +4,12 @@
 #include <cmath>
 
 #include "od/db/OdDbLayerTableRecord.h"
+#include "od/db/OdDbLinetypeTableRecord.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/gi/OdGiDrawable.h"
+#include "od/gi/OdGiEdgeData.h"
 #include "od/gi/OdGiFaceData.h"
+#include "od/gi/OdGiVertexData.h"
 #include "od/gi/OdGiRasterImage.h"
 #include "od/gi/OdGiViewport.h"
 
@@ -14,6 +17,9 @@ namespace {
 
 // Nesting deeper than this is a block that contains itself: it stops there.
 constexpr int kMaxNesting = 64;
+// A polyline that its linetype would cut into more dashes than this is drawn continuous (a
+// pattern far below a pixel at the drawing's scale).
+constexpr double kMaxDashesPerPolyline = 20000.0;
 
 OdSmartPtr<OdDbLayerTableRecord> openLayer(OdDbStub* layer) {
   if (layer == nullptr) return {};
@@ -48,6 +54,7 @@ void GsRecorder::resetTraits() {
   m_color = OdCmEntityColor();  // ByLayer
   m_layer = nullptr;
   m_lineType = nullptr;
+  m_ltScale = 1.0;
   m_marker = kNullSubentIndex;
   m_fill = kOdGiFillNever;
   m_lineWeight = OdDb::kLnWtByLwDefault;
@@ -57,13 +64,14 @@ void GsRecorder::resetTraits() {
 }
 
 GsRecorder::TraitsState GsRecorder::saveTraits() const {
-  return {m_color, m_layer, m_lineType, m_marker, m_fill, m_lineWeight, m_transparency, m_drawFlags, m_selectionFlags};
+  return {m_color, m_layer, m_lineType, m_ltScale, m_marker, m_fill, m_lineWeight, m_transparency, m_drawFlags, m_selectionFlags};
 }
 
 void GsRecorder::restoreTraits(const TraitsState& s) {
   m_color = s.color;
   m_layer = s.layer;
   m_lineType = s.lineType;
+  m_ltScale = s.lineTypeScale;
   m_marker = s.marker;
   m_fill = s.fill;
   m_lineWeight = s.lineWeight;
@@ -99,7 +107,9 @@ void GsRecorder::drawNested(const OdGiDrawable* d) {
   m_pathIndex = static_cast<int>(m_out.path.size()) - 1;
   const TraitsState saved = saveTraits();
   OdUInt8 savedByBlock[3] = {m_byBlock[0], m_byBlock[1], m_byBlock[2]};
+  OdDbStub* const savedByBlockLinetype = m_byBlockLinetype;
   if (m_depth > 0) {
+    m_byBlockLinetype = effectiveLinetype();
     // ByBlock inside a nested drawable is the colour its container was drawing with.
     OdUInt8 rgba[4];
     effectiveRgba(rgba);
@@ -119,6 +129,7 @@ void GsRecorder::drawNested(const OdGiDrawable* d) {
   --m_depth;
   restoreTraits(saved);
   std::copy(savedByBlock, savedByBlock + 3, m_byBlock);
+  m_byBlockLinetype = savedByBlockLinetype;
   m_pathIndex = parent;
 }
 
@@ -178,11 +189,11 @@ float GsRecorder::effectiveLineWidth() const {
     const auto layer = openLayer(m_layer);
     lw = layer.get() != nullptr ? layer->lineWeight() : OdDb::kLnWtByLwDefault;
   }
-  if (lw <= 0) return 1.0f;
+  if (lw <= 0 || (m_drawFlags & kDrawNoLineWeight) != 0) return 1.0f;
   return std::max(1.0f, static_cast<float>(std::round(static_cast<int>(lw) / 100.0 * kGsPixelsPerMm)));
 }
 
-GsPrimitive& GsRecorder::startPrimitive(GsPrimitive::Kind kind) {
+GsPrimitive& GsRecorder::startPrimitive(GsPrimitive::Kind kind, bool vertexColors) {
   GsPrimitive p;
   p.kind = kind;
   effectiveRgba(p.rgba);
@@ -197,19 +208,96 @@ GsPrimitive& GsRecorder::startPrimitive(GsPrimitive::Kind kind) {
     GsPrimitive& last = m_out.primitives.back();
     if (last.kind == p.kind && std::equal(p.rgba, p.rgba + 4, last.rgba) && last.pathIndex == p.pathIndex &&
         last.marker == p.marker && last.shade == p.shade && last.cullable == p.cullable &&
-        last.selectable == p.selectable)
+        last.selectable == p.selectable && last.colors.empty() != vertexColors)
       return last;
   }
   m_out.primitives.push_back(std::move(p));
   return m_out.primitives.back();
 }
 
-void GsRecorder::polylineOut(OdInt32 n, const OdGePoint3d* pts) {
-  if (n < 1 || pts == nullptr) return;
+OdDbStub* GsRecorder::effectiveLinetype() const {
+  OdDbStub* lt = m_lineType;
+  OdDbLinetypeTableRecordPtr rec = OdDbLinetypeTableRecord::cast(OdDbObjectId(lt).openObject().get());
+  if (rec.isNull()) return nullptr;
+  if (rec->getName().iCompare(u"ByLayer") == 0) {
+    const auto layer = openLayer(m_layer);
+    return layer.get() != nullptr ? static_cast<OdDbStub*>(layer->linetypeObjectId()) : nullptr;
+  }
+  if (rec->getName().iCompare(u"ByBlock") == 0) return m_byBlockLinetype;
+  return lt;
+}
+
+std::vector<double> GsRecorder::dashPattern() const {
+  std::vector<double> dashes;
+  OdDbLinetypeTableRecordPtr rec =
+      OdDbLinetypeTableRecord::cast(OdDbObjectId(effectiveLinetype()).openObject().get());
+  if (rec.isNull()) return dashes;
+  const double scale = m_ltScale > 0.0 && std::isfinite(m_ltScale) ? m_ltScale : 1.0;
+  bool anyGap = false;
+  for (int i = 0; i < rec->numDashes(); ++i) {
+    const double d = rec->dashLengthAt(i) * scale;
+    if (!std::isfinite(d)) return {};
+    anyGap = anyGap || d < 0.0;
+    dashes.push_back(d);
+  }
+  // A pattern without gaps draws as a continuous line.
+  if (!anyGap) dashes.clear();
+  return dashes;
+}
+
+void GsRecorder::addStrip(const OdGePoint3d* pts, std::size_t n) {
   GsPrimitive& p = startPrimitive(GsPrimitive::kLines);
   p.points.assign(pts, pts + n);
   if (n == 1) p.points.push_back(pts[0]);
-  for (OdInt32 i = 0; i < n; ++i) m_out.extents.addPoint(pts[i]);
+  for (std::size_t i = 0; i < n; ++i) m_out.extents.addPoint(pts[i]);
+}
+
+void GsRecorder::polylineOut(OdInt32 n, const OdGePoint3d* pts) {
+  if (n < 1 || pts == nullptr) return;
+  const std::vector<double> dashes = n > 1 ? dashPattern() : std::vector<double>();
+  double period = 0.0, length = 0.0;
+  for (double d : dashes) period += std::fabs(d);
+  for (OdInt32 i = 0; i + 1 < n; ++i) length += pts[i].distanceTo(pts[i + 1]);
+  if (dashes.empty() || !(period > 0.0) || length / period > kMaxDashesPerPolyline) {
+    addStrip(pts, static_cast<std::size_t>(n));
+    return;
+  }
+  // The pattern runs on along the whole polyline, through its corners, from its start: a
+  // positive length draws, a negative one leaves a gap, zero is a dot.
+  std::vector<OdGePoint3d> run;
+  std::size_t dash = 0;
+  double left = std::fabs(dashes[0]);  // of the current dash
+  auto drawing = [&] { return dashes[dash] >= 0.0; };
+  auto nextDash = [&] {
+    if (drawing() && !run.empty()) addStrip(run.data(), run.size());
+    run.clear();
+    dash = (dash + 1) % dashes.size();
+    left = std::fabs(dashes[dash]);
+  };
+  for (OdInt32 i = 0; i + 1 < n; ++i) {
+    const OdGePoint3d a = pts[i], b = pts[i + 1];
+    const double segLen = a.distanceTo(b);
+    double at = 0.0;
+    if (drawing() && run.empty()) run.push_back(a);
+    while (true) {
+      if (dashes[dash] == 0.0) {
+        const OdGePoint3d dot = segLen > 0.0 ? a + (b - a) * (at / segLen) : a;
+        addStrip(&dot, 1);
+        nextDash();
+        if (drawing()) run.push_back(segLen > 0.0 ? a + (b - a) * (at / segLen) : a);
+        continue;
+      }
+      if (at + left > segLen) break;
+      at += left;
+      const OdGePoint3d cut = a + (b - a) * (at / segLen);
+      if (drawing()) run.push_back(cut);
+      nextDash();
+      if (drawing()) run.push_back(cut);
+    }
+    left -= segLen - at;
+    if (drawing()) run.push_back(b);
+  }
+  if (drawing() && run.size() >= 2) addStrip(run.data(), run.size());
 }
 
 void GsRecorder::triangleOut(const OdGePoint3d* v, const OdGeVector3d* pNormal) {
@@ -218,37 +306,61 @@ void GsRecorder::triangleOut(const OdGePoint3d* v, const OdGeVector3d* pNormal) 
   // Emit in the winding of the normal so that back-face discard reads the facing right.
   const OdGeVector3d wn = (v[1] - v[0]).crossProduct(v[2] - v[0]);
   const bool flip = wn.dotProduct(n) < 0.0;
-  GsPrimitive& p = startPrimitive(GsPrimitive::kTriangles);
-  p.points.push_back(v[0]);
-  p.points.push_back(flip ? v[2] : v[1]);
-  p.points.push_back(flip ? v[1] : v[2]);
+  const OdGePoint3d tri[3] = {v[0], flip ? v[2] : v[1], flip ? v[1] : v[2]};
+  GsPrimitive& p = startPrimitive(GsPrimitive::kTriangles, m_vertexColors != nullptr);
+  p.points.insert(p.points.end(), tri, tri + 3);
   p.normals.push_back(n);
+  if (m_vertexColors != nullptr) {
+    // Each corner takes the colour of the shell vertex nearest to it (its own, unless the
+    // corner is a cut), so the colours blend across the face.
+    for (const OdGePoint3d& q : tri) {
+      OdCmEntityColor c = m_color;
+      double best = 1e300;
+      for (const auto& [at, color] : m_vertexColorOf) {
+        const double d = at.distanceTo(q);
+        if (d < best) best = d, c = color;
+        if (d == 0.0) break;
+      }
+      OdUInt8 rgb[3];
+      resolveRgb(c, rgb);
+      p.colors.insert(p.colors.end(), {rgb[0], rgb[1], rgb[2], p.rgba[3]});
+    }
+  }
   for (int i = 0; i < 3; ++i) m_out.extents.addPoint(v[i]);
 }
 
 bool GsRecorder::isFilled() const {
   if (m_shellPass == ShellPass::kFaces) return true;
   if (m_shellPass == ShellPass::kEdges) return false;
-  return m_fill == kOdGiFillAlways || shadedMode();
+  return m_fill == kOdGiFillAlways || (m_drawFlags & kDrawSolidFill) != 0 || shadedMode();
 }
 
 void GsRecorder::shell(OdInt32 nv, const OdGePoint3d* verts, OdInt32 faceListSize, const OdInt32* faceList,
                        const OdGiEdgeData* pEdgeData, const OdGiFaceData* pFaceData, const OdGiVertexData* pVertexData) {
-  const bool faces = shadedMode() || m_fill == kOdGiFillAlways;
+  const bool faces = shadedMode() || m_fill == kOdGiFillAlways || (m_drawFlags & kDrawSolidFill) != 0;
   const bool edges = !faces || wireInShaded();
   const OdCmEntityColor color = m_color;
   if (faces) {
     m_shellPass = ShellPass::kFaces;
     m_faceData = pFaceData;
     m_cullable = true;
+    if (pVertexData != nullptr && pVertexData->trueColors() != nullptr && nv > 0 && verts != nullptr) {
+      m_vertexColors = pVertexData->trueColors();
+      const std::vector<OdGePoint3d> w = toWorld(nv, verts);
+      for (OdInt32 i = 0; i < nv; ++i) m_vertexColorOf.emplace_back(w[static_cast<std::size_t>(i)], m_vertexColors[i]);
+    }
     OdGiGeometrySimplifier::shell(nv, verts, faceListSize, faceList, pEdgeData, pFaceData, pVertexData);
+    m_vertexColors = nullptr;
+    m_vertexColorOf.clear();
     m_cullable = false;
     m_faceData = nullptr;
     m_color = color;
   }
   if (edges) {
     m_shellPass = ShellPass::kEdges;
+    m_edgeData = pEdgeData;
     OdGiGeometrySimplifier::shell(nv, verts, faceListSize, faceList, pEdgeData, pFaceData, pVertexData);
+    m_edgeData = nullptr;
   }
   m_shellPass = ShellPass::kNone;
 }
@@ -268,6 +380,20 @@ void GsRecorder::shellFaceOut(const std::vector<std::vector<OdGePoint3d>>& loops
   OdGiGeometrySimplifier::shellFaceOut(loops, faceNormal, faceIndex);
   m_color = saved;
   m_transparency = savedT;
+  m_marker = savedMarker;
+}
+
+void GsRecorder::shellEdgeOut(const OdGePoint3d edge[2], OdInt32 edgeIndex) {
+  const OdCmEntityColor saved = m_color;
+  const OdGsMarker savedMarker = m_marker;
+  if (m_edgeData != nullptr && edgeIndex >= 0) {
+    if (m_edgeData->trueColors() != nullptr) m_color = m_edgeData->trueColors()[edgeIndex];
+    else if (m_edgeData->colors() != nullptr)
+      m_color = OdCmEntityColor::fromColorIndex(static_cast<OdInt16>(m_edgeData->colors()[edgeIndex]));
+    if (m_edgeData->selectionMarkers() != nullptr) m_marker = m_edgeData->selectionMarkers()[edgeIndex];
+  }
+  OdGiGeometrySimplifier::shellEdgeOut(edge, edgeIndex);
+  m_color = saved;
   m_marker = savedMarker;
 }
 

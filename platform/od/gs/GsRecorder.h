@@ -32,6 +32,7 @@ public:
   void triangleOut(const OdGePoint3d* vertices, const OdGeVector3d* pNormal) override;
   void shellFaceOut(const std::vector<std::vector<OdGePoint3d>>& loops, const OdGeVector3d& faceNormal,
                     OdInt32 faceIndex) override;
+  void shellEdgeOut(const OdGePoint3d edge[2], OdInt32 edgeIndex) override;
   void shell(OdInt32 numVertices, const OdGePoint3d* vertexList, OdInt32 faceListSize, const OdInt32* faceList,
              const OdGiEdgeData* pEdgeData = nullptr, const OdGiFaceData* pFaceData = nullptr,
              const OdGiVertexData* pVertexData = nullptr) override;
@@ -69,6 +70,7 @@ private:
     OdCmEntityColor color;
     OdDbStub* layer;
     OdDbStub* lineType;
+    double lineTypeScale;
     OdGsMarker marker;
     OdGiFillType fill;
     OdDb::LineWeight lineWeight;
@@ -86,7 +88,12 @@ private:
   void resolveRgb(const OdCmEntityColor& c, OdUInt8 rgb[3]) const;
   float effectiveLineWidth() const;
   bool layerHidden() const;
-  GsPrimitive& startPrimitive(GsPrimitive::Kind kind);
+  GsPrimitive& startPrimitive(GsPrimitive::Kind kind, bool vertexColors = false);
+  // A strip of world points as drawn, with the extents.
+  void addStrip(const OdGePoint3d* pts, std::size_t n);
+  // The dash pattern of the current linetype in drawing units (scaled), empty for continuous.
+  std::vector<double> dashPattern() const;
+  OdDbStub* effectiveLinetype() const;
   bool shadedMode() const;
   bool wireInShaded() const;
 
@@ -103,6 +110,11 @@ private:
   OdUInt8 m_byBlock[3] = {255, 255, 255};
   enum class ShellPass { kNone, kFaces, kEdges } m_shellPass = ShellPass::kNone;
   const OdGiFaceData* m_faceData = nullptr;
+  const OdGiEdgeData* m_edgeData = nullptr;
+  // Vertex colours of the shell being filled, by the world position of each vertex.
+  const OdCmEntityColor* m_vertexColors = nullptr;
+  std::vector<std::pair<OdGePoint3d, OdCmEntityColor>> m_vertexColorOf;
+  OdDbStub* m_byBlockLinetype = nullptr;
   bool m_cullable = false;
 
 };

@@ -25,6 +25,8 @@
 #include "od/ents/OdDbCircle.h"
 #include "od/ents/OdDbLine.h"
 #include "od/ents/OdDbPolyline.h"
+#include "od/ents/OdDbRegion.h"
+#include "od/dxf/OdDxfReader.h"
 #include "od/ents/OdDbText.h"
 
 namespace {
@@ -110,6 +112,51 @@ TEST(DxfWriter, DatabaseWritesDxfThroughWriteFileAlsoFromACopy) {
                            "layer Walls 7 13109790", "paper VIEWPORT 1"}) {
     EXPECT_TRUE(r.has(line)) << line << "\n" << r.joined();
   }
+}
+
+// A region has no body in DXF here: it goes out as its loops (closed lightweight polylines)
+// and one SOLID hatch over them, which a third-party reader audits clean and ours reads back.
+TEST(DxfWriter, RegionGoesOutAsClosedOutlinesAndASolidHatch) {
+  TempFolder tmp;
+  OdDbDatabasePtr db = newEntsTestDatabase();
+  OdRxObjectPtrArray curves, regions;
+  for (const auto& [x, side] : {std::pair{5e6, 10.0}, std::pair{5e6 + 3, 4.0}}) {
+    OdDbPolylinePtr pl = OdDbPolyline::createObject();
+    pl->addVertexAt(0, {x, x});
+    pl->addVertexAt(1, {x + side, x}, 0.0);
+    pl->addVertexAt(2, {x + side, x + side});
+    pl->addVertexAt(3, {x, x + side});
+    pl->setClosed(true);
+    curves.append(OdRxObjectPtr(pl.get()));
+  }
+  ASSERT_EQ(OdDbRegion::createFromCurves(curves, regions), eOk);
+  ASSERT_EQ(regions.size(), 1u);
+  OdDbRegionPtr region = OdDbRegion::cast(regions[0].get());
+  region->setColorIndex(3);
+  appendToModelSpace(db, region);
+  const std::string path = tmp.path("region.dxf");
+  OdDxfWriter::writeFile(db, OdString::fromUtf8(path));
+
+  const ScriptResult r = runPythonScript("check_dxf.py", {path});
+  ASSERT_EQ(r.status, 0) << r.joined();
+  for (const char* line : {"audit_errors 0", "count LWPOLYLINE 2", "count HATCH 1"})
+    EXPECT_TRUE(r.has(line)) << line << "\n" << r.joined();
+
+  OdDbDatabasePtr back = newEntsTestDatabase();
+  OdDxfReader::readFile(back, OdString::fromUtf8(path));
+  OdDbBlockTableRecordPtr ms = back->getModelSpaceId().safeOpenObject();
+  int polylines = 0;
+  double hatchArea = 0.0;
+  for (const OdDbObjectId& id : ms->entityIds()) {
+    OdDbEntityPtr e = OdDbEntity::cast(id.openObject());
+    if (OdDbPolyline::cast(e.get()).get() != nullptr) ++polylines;
+    if (OdDbHatchPtr h = OdDbHatch::cast(e.get()); !h.isNull()) {
+      EXPECT_TRUE(h->isSolidFill());
+      hatchArea += h->area();
+    }
+  }
+  EXPECT_EQ(polylines, 2);
+  EXPECT_NEAR(hatchArea, 84.0, 1e-6);
 }
 
 // Takes the DXF writer out of the database for a test, and puts it back.

@@ -18,6 +18,7 @@
 #include "od/ents/OdDbLine.h"
 #include "od/ents/OdDbPolyline.h"
 #include "od/ents/OdDbRasterImage.h"
+#include "od/ents/OdDbRegion.h"
 #include "od/ents/OdDbSetPropertiesFrom.h"
 #include "od/ents/OdDbText.h"
 #include "od/ents/OdDbViewport.h"
@@ -112,6 +113,17 @@ const EntityCase kEntities[] = {
        m->setContents(u"two\\Plines");
        m->setWidth(2);
        return OdDbEntityPtr(m);
+     }},
+    {"region",
+     [] {
+       OdRxObjectPtrArray curves, regions;
+       for (double r : {3.0, 1.0}) {
+         OdDbCirclePtr c = OdDbCircle::createObject();
+         c->setRadius(r);
+         curves.append(OdRxObjectPtr(c.get()));
+       }
+       OdDbRegion::createFromCurves(curves, regions);
+       return OdDbEntityPtr(OdDbRegion::cast(regions[0].get()));
      }},
     {"raster_image",
      [] {

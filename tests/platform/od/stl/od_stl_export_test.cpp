@@ -25,6 +25,7 @@
 #include "od/ents/OdDbLine.h"
 #include "od/ents/OdDbPolyFaceMesh.h"
 #include "od/ents/OdDbPolyline.h"
+#include "od/ents/OdDbSpatialFilter.h"
 #include "od/rx/OdRxDynamicLinker.h"
 #include "od/stl/OdStlExportModule.h"
 #include "od/stl/OdStlTriangleCollector.h"
@@ -284,6 +285,51 @@ TEST_P(StlExportKept, KeepsOnlySurfacesWithTheirArea) {
 
 INSTANTIATE_TEST_SUITE_P(Entities, StlExportKept, ::testing::ValuesIn(kKeptCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The reference of the box at (10, 0, 0) twice its size, clipped to x in [9, 11] (or, inverted,
+// to what lies outside that strip): only the triangles within the clip are written, cut where
+// the boundary crosses them.
+TEST_F(StlExport, ClippedReferenceKeepsOnlyTheInnerTriangles) {
+  for (bool inverted : {false, true}) {
+    SCOPED_TRACE(inverted ? "outside" : "inside");
+    db = newEntsTestDatabase();
+    scaledBoxReference(db.get());
+    OdDbBlockTableRecordPtr ms = db->getModelSpaceId().safeOpenObject();
+    OdDbBlockReferencePtr ref = OdDbBlockReference::cast(ms->entityIds()[ms->entityIds().size() - 1].safeOpenObject(OdDb::kForWrite));
+    ASSERT_FALSE(ref.isNull());
+    OdDbSpatialFilterPtr filter = OdDbSpatialFilter::createObject();
+    ASSERT_EQ(filter->setDefinition(OdGePoint2dArray{{9, -5}, {11, 5}}, OdGeVector3d::kZAxis, 0.0,
+                                    kOdDbInfiniteClipDepth, kOdDbInfiniteClipDepth, true),
+              eOk);
+    filter->setInverted(inverted);
+    ASSERT_EQ(OdDbIndexFilterManager::addFilter(ref.get(), filter.get()), eOk);
+    // Moving the reference afterwards carries its clip along.
+    ASSERT_EQ(ref->transformBy(OdGeMatrix3d::translation(OdGeVector3d(0, 100, 0))), eOk);
+    ref.release();
+    filter.release();
+    ms.release();
+    const fs::path file = dir / "clipped.stl";
+    ASSERT_EQ(exportTo(file), eOk);
+    const auto stl = readBinaryStl(file);
+    ASSERT_TRUE(stl.has_value());
+    double area = 0.0;
+    for (const ReadFacet& f : stl->facets) {
+      area += facetArea(f);
+      for (const OdGePoint3d& v : f.v) {
+        EXPECT_GE(v.y, 100.0 - 1e-4);
+        if (!inverted) EXPECT_LE(v.x, 11.0 + 1e-4);
+        else EXPECT_GE(v.x, 11.0 - 1e-4);
+      }
+    }
+    // Either way: one end of the box (4) and half of the four sides along x (4 x 2).
+    EXPECT_NEAR(area, 12.0, 1e-5);
+    if (!admeshAvailable()) continue;
+    const auto report = admeshReport(file, "--exact");
+    ASSERT_FALSE(report.empty());
+    EXPECT_EQ(report.at("Number of facets"), static_cast<double>(stl->facets.size()));
+    EXPECT_EQ(report.at("Degenerate facets"), 0);
+  }
+}
 
 // A circle drawn filled becomes a fan of triangles whose chords stay within the deviation; the
 // same circle drawn as an outline gives nothing.

@@ -1,0 +1,116 @@
+#include "od/gs/GsDrawCache.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "od/gs/GsGraphics.h"
+
+namespace {
+
+// Light of shaded faces: a share that every face gets, the rest by how squarely it faces the
+// camera.
+constexpr double kAmbientLight = 0.35;
+constexpr double kDiffuseLight = 0.65;
+// Records within this distance of the world origin (drawing units) keep it as their origin, so
+// that their floats are the very ones GL would make of the doubles.
+constexpr double kOriginKeptWithin = 65536.0;
+// Origins of records further out snap to this grid (a power of two: exact in floats).
+constexpr double kOriginGrid = 1024.0;
+
+bool sameState(const GsDrawBatch& b, GsDrawBatch::Mode mode, const OdUInt8 rgba[4], float width, bool cullable,
+               bool colored) {
+  return b.mode == mode && b.width == width && b.cullable == cullable && b.colored == colored &&
+         (colored || std::equal(rgba, rgba + 4, b.rgba));
+}
+
+}  // namespace
+
+void GsDrawCache::build(const GsGraphics& g) {
+  if (m_built) return;
+  clear();
+  m_built = true;
+  if (g.extents.isValidExtents()) {
+    const OdGePoint3d lo = g.extents.minPoint(), hi = g.extents.maxPoint();
+    const double reach = std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(lo.z), std::fabs(hi.x),
+                                   std::fabs(hi.y), std::fabs(hi.z)});
+    if (reach > kOriginKeptWithin) {
+      auto snap = [](double v) { return std::round(v / kOriginGrid) * kOriginGrid; };
+      m_origin = OdGeVector3d(snap((lo.x + hi.x) / 2), snap((lo.y + hi.y) / 2), snap((lo.z + hi.z) / 2));
+    }
+  }
+  auto addVertex = [&](const OdGePoint3d& p, const OdUInt8* rgba, const OdGeVector3d* normal) {
+    m_xyz.push_back(static_cast<float>(p.x - m_origin.x));
+    m_xyz.push_back(static_cast<float>(p.y - m_origin.y));
+    m_xyz.push_back(static_cast<float>(p.z - m_origin.z));
+    m_baseColors.insert(m_baseColors.end(), rgba, rgba + 4);
+    m_normals.push_back(normal != nullptr ? *normal : OdGeVector3d());
+  };
+  auto batchFor = [&](GsDrawBatch::Mode mode, const OdUInt8 rgba[4], float width, bool cullable,
+                      bool colored) -> GsDrawBatch& {
+    if (!m_batches.empty() && mode != GsDrawBatch::kPoints && mode != GsDrawBatch::kImage &&
+        sameState(m_batches.back(), mode, rgba, width, cullable, colored))
+      return m_batches.back();
+    GsDrawBatch b;
+    b.mode = mode;
+    std::copy(rgba, rgba + 4, b.rgba);
+    b.width = width;
+    b.cullable = cullable;
+    b.colored = colored;
+    b.first = m_xyz.size() / 3;
+    m_batches.push_back(b);
+    return m_batches.back();
+  };
+  for (std::size_t i = 0; i < g.primitives.size(); ++i) {
+    const GsPrimitive& p = g.primitives[i];
+    if (p.kind == GsPrimitive::kImage) {
+      GsDrawBatch& b = batchFor(GsDrawBatch::kImage, p.rgba, 1.0f, false, false);
+      b.primitive = i;
+      continue;
+    }
+    if (p.kind == GsPrimitive::kLines) {
+      if (p.points.size() == 2 && p.points[0] == p.points[1]) {
+        // A point: a segment one pixel long would depend on the view.
+        GsDrawBatch& b = batchFor(GsDrawBatch::kPoints, p.rgba, p.lineWidth, false, false);
+        addVertex(p.points[0], p.rgba, nullptr);
+        b.count = 1;
+        continue;
+      }
+      if (p.points.size() < 2) continue;
+      GsDrawBatch& b = batchFor(GsDrawBatch::kLines, p.rgba, p.lineWidth, false, false);
+      for (std::size_t k = 0; k + 1 < p.points.size(); ++k) {
+        addVertex(p.points[k], p.rgba, nullptr);
+        addVertex(p.points[k + 1], p.rgba, nullptr);
+        b.count += 2;
+      }
+      continue;
+    }
+    const std::size_t n = p.points.size() / 3 * 3;
+    if (n == 0) continue;
+    const bool perVertex = p.colors.size() == p.points.size() * 4;
+    const bool colored = p.shade || perVertex;
+    GsDrawBatch& b = batchFor(GsDrawBatch::kTriangles, p.rgba, 1.0f, p.cullable, colored);
+    for (std::size_t k = 0; k < n; ++k) {
+      const OdGeVector3d* normal = p.shade && k / 3 < p.normals.size() ? &p.normals[k / 3] : nullptr;
+      addVertex(p.points[k], perVertex ? &p.colors[k * 4] : p.rgba, normal);
+      ++b.count;
+    }
+  }
+  m_colors = m_baseColors;
+}
+
+void GsDrawCache::light(const OdGeVector3d& toCamera) {
+  if (m_lit && m_litFor == toCamera) return;
+  m_lit = true;
+  m_litFor = toCamera;
+  for (const GsDrawBatch& b : m_batches) {
+    if (b.mode != GsDrawBatch::kTriangles || !b.colored) continue;
+    for (std::size_t v = b.first; v < b.first + b.count; ++v) {
+      // A zero normal marks a vertex that is not lit (vertex colours alone).
+      const OdGeVector3d& n = m_normals[v];
+      const bool shaded = n.x != 0.0 || n.y != 0.0 || n.z != 0.0;
+      const double k = shaded ? kAmbientLight + kDiffuseLight * std::fabs(n.dotProduct(toCamera)) : 1.0;
+      for (int c = 0; c < 3; ++c) m_colors[v * 4 + c] = static_cast<OdUInt8>(m_baseColors[v * 4 + c] * k);
+      m_colors[v * 4 + 3] = m_baseColors[v * 4 + 3];
+    }
+  }
+}

@@ -1,0 +1,51 @@
+#pragma once
+// What the device hands GL for one record: its primitives in draw order as runs of one state
+// over one vertex array (floats relative to an origin near the geometry), built once per record
+// and drawn again at every update until the record changes. Only the lit colours of shaded faces
+// are computed again, when the view turns.
+
+#include <cstddef>
+#include <vector>
+
+#include "od/base/OdTypes.h"
+#include "od/ge/OdGeVector3d.h"
+
+struct GsGraphics;
+
+struct GsDrawBatch {
+  enum Mode : OdUInt8 { kLines, kPoints, kTriangles, kImage };
+  Mode mode = kLines;
+  OdUInt8 rgba[4] = {255, 255, 255, 255};
+  float width = 1.0f;
+  bool cullable = false;
+  bool colored = false;       // colours per vertex (shaded faces, vertex colours)
+  std::size_t first = 0;      // vertices into the arrays
+  std::size_t count = 0;
+  std::size_t primitive = 0;  // images: the primitive of the record
+};
+
+class GsDrawCache {
+public:
+  // Rebuilt from the record when it is not built yet.
+  void build(const GsGraphics& g);
+  // Recomputes the lit colours for a camera direction (towards the camera) when it changed.
+  void light(const OdGeVector3d& toCamera);
+  void clear() { *this = GsDrawCache(); }
+
+  bool built() const { return m_built; }
+  const OdGeVector3d& origin() const { return m_origin; }
+  const std::vector<float>& xyz() const { return m_xyz; }
+  const std::vector<OdUInt8>& colors() const { return m_colors; }
+  const std::vector<GsDrawBatch>& batches() const { return m_batches; }
+
+private:
+  bool m_built = false;
+  OdGeVector3d m_origin;
+  std::vector<float> m_xyz;
+  std::vector<OdUInt8> m_colors;      // RGBA per vertex of colored batches, as drawn
+  std::vector<OdUInt8> m_baseColors;  // the same before lighting
+  std::vector<OdGeVector3d> m_normals;  // per vertex of shaded faces, zero elsewhere
+  std::vector<GsDrawBatch> m_batches;
+  bool m_lit = false;
+  OdGeVector3d m_litFor;
+};
