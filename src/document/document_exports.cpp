@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "document/host_handles.h"
 #include "document/vh_doc_base.h"
 #include "engine/host_boundary.h"
 #include "engine/vh_cad_engine.h"
@@ -13,7 +14,6 @@
 #include "vhcad/vh_view.h"
 
 namespace {
-VhDocBase* asDocument(vhDocHandle doc) { return static_cast<VhDocBase*>(doc); }
 OdString hostPath(const vhChar* path) { return path ? OdString(path) : OdString(); }
 bool lowByte(std::int32_t value) { return (value & 0xFF) != 0; }
 constexpr double kDegreesPerRadian = 180.0;
@@ -22,12 +22,16 @@ constexpr double kPi = 3.141592653589793;
 // An export without an error buffer: failures go to the debugger output.
 template <class R, class Work>
 R quietly(const char* name, vhDocHandle doc, R failure, Work&& work) {
-  return ExportGuard::silent(name).runOn(asDocument(doc), failure, std::forward<Work>(work));
+  return onDocument(ExportGuard::silent(name), doc, failure, std::forward<Work>(work));
 }
 template <class Work>
 void quietly(const char* name, vhDocHandle doc, Work&& work) {
-  if (!doc) return;
-  ExportGuard::silent(name).run([&] { work(*asDocument(doc)); });
+  onDocument(ExportGuard::silent(name), doc, std::forward<Work>(work));
+}
+// An export with an error buffer: an unknown handle is reported there with the prefix.
+template <class R, class Work>
+R reporting(const char* prefix, vhChar* errorBuffer, vhDocHandle doc, R failure, Work&& work) {
+  return onDocument(ExportGuard::withPrefix(prefix, errorBuffer), doc, failure, std::forward<Work>(work));
 }
 }  // namespace
 
@@ -44,32 +48,36 @@ VH_EXPORT vhDocHandle vhCreateDocBase(const vhChar* path, vhChar* errorBuffer) {
 }
 
 VH_EXPORT void vhDestroyDocument(vhDocHandle doc) {
-  ExportGuard::silent("vhDestroyDocument").run([&] { delete asDocument(doc); });
+  if (!doc) return;
+  // No frame here: a document in use elsewhere is closed and deleted when that use ends.
+  ExportGuard::silent("vhDestroyDocument").run([&] { VhDocBase::destroy(&liveDocument(doc)); });
 }
 
 VH_EXPORT void vhSetDocumentCallbacks(vhDocHandle doc, const DocumentCallbacks* callbacks) {
-  if (!doc || !callbacks) return;
-  asDocument(doc)->setCallbacks(*callbacks);
+  if (!callbacks) return;
+  quietly("vhSetDocumentCallbacks", doc, [&](VhDocBase& d) { d.setCallbacks(*callbacks); });
 }
 
 VH_EXPORT bool vhOpenDB(vhDocHandle doc, const vhChar* path, vhChar* errorBuffer) {
-  if (!doc) return false;
-  return asDocument(doc)->openDatabase(hostPath(path), errorBuffer);
+  return reporting("vhOpenDB: ", errorBuffer, doc, false,
+                   [&](VhDocBase& d) { return d.openDatabase(hostPath(path), errorBuffer); });
 }
 
 VH_EXPORT bool vhSaveDB(vhDocHandle doc, const vhChar* path, vhChar* errorBuffer) {
-  if (!doc) return false;
-  VhDocBase* document = asDocument(doc);
-  if (!document->saveDB(hostPath(path), errorBuffer)) return false;
-  document->setModified(false);
-  return true;
+  return reporting("saveDB: ", errorBuffer, doc, false, [&](VhDocBase& d) {
+    if (!d.saveDB(hostPath(path), errorBuffer)) return false;
+    d.setModified(false);
+    return true;
+  });
 }
 
-VH_EXPORT bool vhIsDBmodified(vhDocHandle doc) { return doc && asDocument(doc)->isModified(); }
+VH_EXPORT bool vhIsDBmodified(vhDocHandle doc) {
+  return quietly("vhIsDBmodified", doc, false, [](VhDocBase& d) { return d.isModified(); });
+}
 
 VH_EXPORT bool vhExportSTL(vhDocHandle doc, const vhChar* path, vhChar* errorBuffer) {
-  if (!doc) return false;
-  return asDocument(doc)->exportSTL(hostPath(path), errorBuffer);
+  return reporting("exportSTL: ", errorBuffer, doc, false,
+                   [&](VhDocBase& d) { return d.exportSTL(hostPath(path), errorBuffer); });
 }
 
 VH_EXPORT void vhRegenViews(vhDocHandle doc) {
@@ -107,12 +115,14 @@ VH_EXPORT void vhSetString(vhDocHandle doc, const vhChar* text) {
 }
 
 VH_EXPORT void vhGetCurrPrompt(vhDocHandle doc, vhChar* buffer) {
-  if (!doc || !buffer) return;
+  if (!buffer) return;
   // A longer prompt is cut to the buffer, terminated.
-  asDocument(doc)->currentPrompt().copyTo(buffer, VH_TRANSLATION_UNITS);
+  quietly("vhGetCurrPrompt", doc, [&](VhDocBase& d) { d.currentPrompt().copyTo(buffer, VH_TRANSLATION_UNITS); });
 }
 
-VH_EXPORT bool vhRequestIsActive(vhDocHandle doc) { return doc && asDocument(doc)->requestIsActive(); }
+VH_EXPORT bool vhRequestIsActive(vhDocHandle doc) {
+  return quietly("vhRequestIsActive", doc, false, [](VhDocBase& d) { return d.requestIsActive(); });
+}
 
 VH_EXPORT void vhUndo(vhDocHandle doc) {
   quietly("vhUndo", doc, [](VhDocBase& d) { d.undo(); });
@@ -133,8 +143,9 @@ VH_EXPORT vhLayerData* vhGetLayersList(vhDocHandle doc) {
 
 VH_EXPORT bool vhUpdateCadLayers(vhDocHandle doc, const vhLayerData* first, int32_t colorVariant,
                                  vhChar* errorBuffer) {
-  if (!doc) return false;
-  return asDocument(doc)->updateCadLayers(first, lowByte(colorVariant), errorBuffer);
+  return reporting("UpdateCadLayers: ", errorBuffer, doc, false, [&](VhDocBase& d) {
+    return d.updateCadLayers(first, lowByte(colorVariant), errorBuffer);
+  });
 }
 
 VH_EXPORT void vhChangeLayerColor(vhDocHandle doc, uint64_t layerHandle, int32_t color) {
@@ -214,6 +225,6 @@ VH_EXPORT double vhGetAzimuth(vhDocHandle doc) {
 
 VH_EXPORT vhViewHandle vhAddView(vhDocHandle doc, vhViewData data, uint64_t unused, vhChar* errorBuffer) {
   (void)unused;
-  if (!doc) return nullptr;
-  return asDocument(doc)->addView(data, errorBuffer);
+  return reporting("AddView: ", errorBuffer, doc, vhViewHandle(nullptr),
+                   [&](VhDocBase& d) { return vhViewHandle(d.addView(data, errorBuffer)); });
 }

@@ -201,7 +201,9 @@ public:
   // The viewport record a view of that name shows (see vh_doc_base_views.cpp).
   OdDbObjectId getViewportForView(const OdString& name);
 
-  void setCallbacks(const DocumentCallbacks& callbacks) { callbacks_ = callbacks; }
+  void setCallbacks(const DocumentCallbacks& callbacks) {
+    if (!closing_) callbacks_ = callbacks;
+  }
   const DocumentCallbacks& callbacks() const override { return callbacks_; }
   OdDbDatabase* database() const { return database_.get(); }
   ExDbCommandContext* commandContext() const { return commandContext_.get(); }
@@ -215,7 +217,30 @@ public:
   const OdString& fileName() const { return fileName_; }
   std::int64_t lastSaveTime() const { return lastSaveTime_; }
 
-  // The engine's final shut-down destroys documents the host left open through this.
+  // --- frames: the host may destroy the document, or stop the engine, from inside any callback.
+  // Every export, the runner and the input wait hold a frame while they run. Destroying the
+  // document while a frame is active closes it: its handle and its views' handles die at once,
+  // a waiting request ends as a cancel, no callback reaches the host any more, and the deletion
+  // happens when the outermost frame returns.
+  class Frame {
+  public:
+    explicit Frame(VhDocBase& doc) : doc_(doc) { doc_.holdForHostCall(); }
+    ~Frame() { doc_.releaseAfterHostCall(); }
+    Frame(const Frame&) = delete;
+    Frame& operator=(const Frame&) = delete;
+
+  private:
+    VhDocBase& doc_;
+  };
+  void holdForHostCall() override { ++frames_; }
+  // Deletes the document when it was destroyed meanwhile and this was its outermost frame.
+  void releaseAfterHostCall() override;
+  // True once the document was destroyed while in use: it only unwinds from then on.
+  bool isClosing() const { return closing_; }
+  // Frames active on the document (an export called from inside a callback makes it two or more).
+  int activeFrames() const { return frames_; }
+  // vhDestroyDocument and the engine's final shut-down: deletes the document now, or closes it
+  // and leaves the deletion to its outermost frame.
   static void destroy(VhDocBase* doc);
 
 protected:
@@ -228,6 +253,8 @@ private:
   void readOrRecover(const OdString& path);
   void noteChange(const OdDbObject* pObject);
   void rebindViews();
+  template <class Visit>
+  void forEachView(Visit&& visit);
   template <class Step>
   void undoOrRedo(Step step);
 
@@ -253,4 +280,10 @@ private:
   OdString folder_;
   Clock clock_;
   std::int64_t lastSaveTime_ = 0;
+  int frames_ = 0;
+  bool closing_ = false;
+  // Views the host destroyed while a frame was active: detached, and deleted when the frames end
+  // (code below the frame may still hold them).
+  OdArray<VhViewBase*> retiredViews_;
+  void deleteRetiredViews();
 };

@@ -181,6 +181,13 @@ void VhDocBase::rebindViews() {
 
 bool VhDocBase::openDatabase(const OdString& path, vhChar* errorBuffer) {
   return ExportGuard::withPrefix("vhOpenDB: ", errorBuffer).run(false, [&] {
+    // Called from inside a callback or a wait of this document (a frame below the host's own
+    // call): the code below still uses the drawing, its context and its views. A waiting request
+    // is cancelled so that the command unwinds; the host opens the drawing once its call returns.
+    if (frames_ > 1) {
+      if (inputRequest_.kind != kAwaitNothing) answerCancel();
+      raiseHostError("strVhCadErrDocumentBusy");
+    }
     for (VhViewBase* view : views_) {
       view->detachControls();
       view->setDatabase(nullptr);

@@ -13,6 +13,7 @@
 #include "views/vh_view_3d.h"
 #include "views/vh_view_base.h"
 #include "views/vh_view_owner.h"
+#include "views/view_host_call.h"
 
 namespace {
 
@@ -21,17 +22,15 @@ constexpr std::int32_t kNullViewColor = static_cast<std::int32_t>(0xFF000000u);
 constexpr float kNullViewSpacing = 10.0f;
 constexpr std::int16_t kNullViewGridFrequency = 5;
 
-VhViewBase* asView(vhViewHandle view) { return static_cast<VhViewBase*>(view); }
 bool lowByte(std::int32_t value) { return (value & 0xFF) != 0; }
 
 template <class R, class Work>
 R quietly(const char* name, vhViewHandle view, R failure, Work&& work) {
-  return ExportGuard::silent(name).runOn(asView(view), failure, std::forward<Work>(work));
+  return onView(ExportGuard::silent(name), view, failure, std::forward<Work>(work));
 }
 template <class Work>
 void quietly(const char* name, vhViewHandle view, Work&& work) {
-  if (!view) return;
-  ExportGuard::silent(name).run([&] { work(*asView(view)); });
+  onView(ExportGuard::silent(name), view, std::forward<Work>(work));
 }
 
 // Writes one grid or snap setting on the viewport of the view's active graphics view.
@@ -188,7 +187,11 @@ VH_EXPORT void vhViewSetSnapUnit(vhViewHandle view, float x, float y) {
 VH_EXPORT void vhSetRenderMode(vhViewHandle view, int32_t mode) {
   quietly("vhSetRenderMode", view, [&](VhViewBase& v) {
     OdGsView* gsView = v.activeGsView();
-    const auto wanted = static_cast<OdGsView::RenderMode>(static_cast<std::int16_t>(mode & 0xFFFF));
+    const auto value = static_cast<std::int16_t>(mode & 0xFFFF);
+    // Only the device's own modes: any other value would sit in the view as no mode at all.
+    if (value < OdGsView::kBoundingBox || value > OdGsView::kNone)
+      raiseHostErrorFormatted("strVhCadErrInvalidRenderMode", static_cast<int>(value));
+    const auto wanted = static_cast<OdGsView::RenderMode>(value);
     if (gsView == nullptr || gsView->mode() == wanted) return;
     gsView->setMode(wanted);
     v.refresh();

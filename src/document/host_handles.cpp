@@ -1,0 +1,7 @@
+#include "document/host_handles.h"
+
+VhDocBase& liveDocument(const void* handle) {
+  VhDocBase* doc = VhCadEngine::instance().findDocument(handle);
+  if (doc == nullptr || doc->isClosing()) raiseHostError("strVhCadErrInvalidHandle");
+  return *doc;
+}

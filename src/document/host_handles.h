@@ -1,0 +1,36 @@
+#pragma once
+// The exports' side of the handle registries: every export that takes a document
+// looks the handle up in the engine's registries, answers its failure value for a null handle at
+// once and, with the text of "strVhCadErrInvalidHandle", for one that names no live object, and
+// runs its work inside a frame of the document, so that the host may destroy the document or the
+// view, or stop the engine, from any callback the work makes.
+
+#include <utility>
+
+#include "document/vh_doc_base.h"
+#include "engine/host_boundary.h"
+#include "engine/vh_cad_engine.h"
+
+// The live document behind a handle; raises "strVhCadErrInvalidHandle" for a handle that names
+// none (null included). The view exports have their own side in views/view_host_call.h.
+VhDocBase& liveDocument(const void* handle);
+
+template <class R, class Work>
+R onDocument(const ExportGuard& guard, const void* handle, R failure, Work&& work) {
+  if (handle == nullptr) return failure;
+  return guard.run(failure, [&]() -> R {
+    VhDocBase& doc = liveDocument(handle);
+    VhDocBase::Frame frame(doc);
+    return std::forward<Work>(work)(doc);
+  });
+}
+
+template <class Work>
+void onDocument(const ExportGuard& guard, const void* handle, Work&& work) {
+  if (handle == nullptr) return;
+  guard.run([&] {
+    VhDocBase& doc = liveDocument(handle);
+    VhDocBase::Frame frame(doc);
+    std::forward<Work>(work)(doc);
+  });
+}
