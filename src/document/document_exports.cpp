@@ -39,11 +39,25 @@ VH_EXPORT vhDocHandle vhCreateDocBase(const vhChar* path, vhChar* errorBuffer) {
   return ExportGuard::withPrefix("vhCreateDocument: ", errorBuffer).run(vhDocHandle(nullptr), [&] {
     VhCadEngine& engine = VhCadEngine::instance();
     if (!engine.isInitialized()) raiseHostError("strVhCadErrVhCadEngineNotInitializes");
-    auto doc = std::make_unique<VhDocBase>();
-    doc->initDocument(hostPath(path));
-    engine.registerDocument(doc.get());
-    doc->resetModifiedState();
-    return vhDocHandle(doc.release());
+    auto made = std::make_unique<VhDocBase>();
+    made->initDocument(hostPath(path));
+    engine.registerDocument(made.get());
+    VhDocBase* doc = made.release();
+    bool closed = false;
+    {
+      // The recovery warning reaches the host before the handle does: whatever the host does in
+      // it (stopping the engine among others), the document goes only when this frame ends.
+      VhDocBase::Frame frame(*doc);
+      try {
+        doc->finishOpen();
+      } catch (...) {
+        VhDocBase::destroy(doc);
+        throw;
+      }
+      closed = doc->isClosing();
+    }
+    if (closed) raiseHostError("strVhCadErrInvalidHandle");
+    return vhDocHandle(doc);
   });
 }
 
@@ -67,6 +81,7 @@ VH_EXPORT bool vhSaveDB(vhDocHandle doc, const vhChar* path, vhChar* errorBuffer
   return reporting("saveDB: ", errorBuffer, doc, false, [&](VhDocBase& d) {
     if (!d.saveDB(hostPath(path), errorBuffer)) return false;
     d.setModified(false);
+    d.setCurrentPath(hostPath(path));
     return true;
   });
 }
@@ -173,31 +188,25 @@ VH_EXPORT vhCadSettingsData* vhGetCadSettings(vhDocHandle doc) {
 }
 
 VH_EXPORT bool vhGetOrthoOn(vhDocHandle doc) {
-  return quietly("vhGetOrthoOn", doc, false, [](VhDocBase& d) { return d.editAids().isOrthoOn(); });
+  return quietly("vhGetOrthoOn", doc, false, [](VhDocBase& d) { return d.isOrthoOn(); });
 }
 VH_EXPORT void vhSetOrthoOn(vhDocHandle doc, int32_t on) {
-  quietly("vhSetOrthoOn", doc, [&](VhDocBase& d) { d.editAids().setOrthoOn(on); });
+  quietly("vhSetOrthoOn", doc, [&](VhDocBase& d) { d.setOrthoOn(lowByte(on)); });
 }
 VH_EXPORT void vhToggleOrtho(vhDocHandle doc, int32_t on) { vhSetOrthoOn(doc, on); }
 
 VH_EXPORT bool vhGetOSnapOn(vhDocHandle doc) {
-  return quietly("vhGetOSnapOn", doc, false, [](VhDocBase& d) { return d.editAids().isOSnapOn(); });
+  return quietly("vhGetOSnapOn", doc, false, [](VhDocBase& d) { return d.isOSnapOn(); });
 }
 VH_EXPORT void vhSetOSnapOn(vhDocHandle doc, int32_t on) {
-  quietly("vhSetOSnapOn", doc, [&](VhDocBase& d) {
-    if (d.settingsId().isNull()) return;
-    OdDbObjectPtr object = d.settingsId().openObject(OdDb::kForWrite);
-    if (object.isNull()) return;
-    VhCadSettingsPtr settings = object;
-    settings->setOSnapOn(lowByte(on));
-  });
+  quietly("vhSetOSnapOn", doc, [&](VhDocBase& d) { d.setOSnapOn(lowByte(on)); });
 }
 
 VH_EXPORT bool vhGetOTrackOn(vhDocHandle doc) {
-  return quietly("vhGetOTrackOn", doc, false, [](VhDocBase& d) { return d.editAids().isOTrackOn(); });
+  return quietly("vhGetOTrackOn", doc, false, [](VhDocBase& d) { return d.isOTrackOn(); });
 }
 VH_EXPORT void vhSetOTrackOn(vhDocHandle doc, int32_t on) {
-  quietly("vhSetOTrackOn", doc, [&](VhDocBase& d) { d.editAids().setWallAdvancedSnapOn(on); });
+  quietly("vhSetOTrackOn", doc, [&](VhDocBase& d) { d.setOTrackOn(lowByte(on)); });
 }
 VH_EXPORT void vhToggleWallAdvancedSnap(vhDocHandle doc, int32_t on) { vhSetOTrackOn(doc, on); }
 

@@ -30,6 +30,7 @@ class OdDbLayerTableRecord;
 class OdRxClass;
 class VhEntityDataList;
 class VhViewBase;
+class VhCadSettings;
 
 // One input request or answer: its kind, with the point (answer kind 1) and the text (kind 2).
 struct VhInputRecord {
@@ -100,13 +101,25 @@ public:
   // --- lifecycle
   // Makes the document the reactor of its database and clears the modified state.
   void resetModifiedState();
+  // After a drawing was created or opened: the modified state reset, and when the drawing had to
+  // be recovered, marked modified with the host warned.
+  void finishOpen();
+  // The host saved the drawing under path: autosave writes there from now on.
+  void setCurrentPath(const OdString& path);
+  // The damaged file the drawing was recovered from; empty when it was read (or saved) normally.
+  const OdString& recoveredFrom() const { return recoveredFrom_; }
   // Replaces the drawing by the one at path and re-binds the views; false with the reason.
   bool openDatabase(const OdString& path, vhChar* errorBuffer);
   // Writes the drawing through the platform's safe replace: a failed save keeps the old file.
   bool saveDB(const OdString& path, vhChar* errorBuffer);
   bool exportSTL(const OdString& path, vhChar* errorBuffer);
-  // Deletes the background files of the document folder whose level or reference is gone.
+  // Deletes the background files this drawing made (see registerBackgroundFile) whose level or
+  // reference is gone; other files of the folder are never touched.
   void cleanupBackgroundFiles();
+  // Enters a background file (its name in the folder "VhBackgrounds") in the drawing's list of
+  // the files it made; the writer of a level's background calls it.
+  void registerBackgroundFile(const OdString& fileName);
+  OdStringArray backgroundFiles() const;
   // Removes the document as database reactor (commands that change many objects unrecorded);
   // attachDatabaseReactor puts it back, marking the drawing modified when asked.
   void detachDatabaseReactor();
@@ -167,6 +180,15 @@ public:
   vhCadSettingsData* getCadSettings();
   void setAzimuth(double radians);
   OdGeVector2d getNorthDirection() const;
+  // The drawing aids' switches, kept in the drawing's VhCadSettings with or without a view.
+  bool isOrthoOn() const;
+  bool isOSnapOn() const;
+  bool isOTrackOn() const;
+  void setOrthoOn(bool on);
+  void setOSnapOn(bool on);
+  void setOTrackOn(bool on);
+  // The viewport the plan view shows (the edit view's, else the drawing's active viewport).
+  OdDbObjectId planViewportId() const;
 
   // --- views
   VhViewBase* getActiveView() const;
@@ -253,6 +275,9 @@ private:
   void readOrRecover(const OdString& path);
   void noteChange(const OdDbObject* pObject);
   void rebindViews();
+  OdSmartPtr<VhCadSettings> openCadSettings(bool forWrite) const;
+  // The 3D fields of a settings record, given to a 3D view.
+  void apply3dSettings(VhViewBase& view3d, const vhCadSettingsData& record);
   template <class Visit>
   void forEachView(Visit&& visit);
   template <class Step>
@@ -278,6 +303,7 @@ private:
   int commandDepth_ = 0;
   OdString fileName_;
   OdString folder_;
+  OdString recoveredFrom_;
   Clock clock_;
   std::int64_t lastSaveTime_ = 0;
   int frames_ = 0;
@@ -285,5 +311,9 @@ private:
   // Views the host destroyed while a frame was active: detached, and deleted when the frames end
   // (code below the frame may still hold them).
   OdArray<VhViewBase*> retiredViews_;
+  // The host's last settings record: the north arrow, the orbit control and a 3D view that is
+  // not attached yet take their fields from it.
+  vhCadSettingsData hostViewSettings_{};
+  bool hasHostViewSettings_ = false;
   void deleteRetiredViews();
 };

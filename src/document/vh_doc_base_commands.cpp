@@ -278,7 +278,8 @@ void VhDocBase::autoSave() {
         interval = settings->autoSaveInterval();
       }
     }
-    if (!enabled || closing_ || folder_.isEmpty() || fileName_.isEmpty() || isCommandRunning() ||
+    // A recovered drawing is never written over the damaged file it came from.
+    if (!enabled || closing_ || !recoveredFrom_.isEmpty() || folder_.isEmpty() || fileName_.isEmpty() || isCommandRunning() ||
         inputRequest_.kind != kAwaitNothing || !database_)
       return;
     const std::int64_t current = now();

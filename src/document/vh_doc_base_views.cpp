@@ -52,6 +52,8 @@ VhViewBase* VhDocBase::addView(const vhViewData& record, vhChar* errorBuffer) {
     views_.push_back(view.get());
     try {
       attachViewControls(view.get());
+      // A 3D view takes up what the host set for it while it was not there.
+      if (hasHostViewSettings_ && view->is3d()) apply3dSettings(*view, hostViewSettings_);
     } catch (...) {
       // A view whose controls failed is not kept: the host gets null and owns nothing.
       views_.remove(view.get());

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "win/WinMessagePump.h"
+#include "win/WinMessageQueue.h"
 #include "win/WinMessages.h"
 #include "win/WinWindow.h"
 
@@ -15,6 +16,8 @@ namespace vhhosttest {
 namespace {
 
 constexpr UINT kMsgAction = 0x8000 + 40;
+constexpr UINT kMsgIdleWait = 0x8000 + 41;
+constexpr auto kWatchInterval = std::chrono::milliseconds(2);
 constexpr int kWindowWidth = 200;
 constexpr int kWindowHeight = 150;
 constexpr int kMaxViewSlots = 4;
@@ -53,6 +56,12 @@ extern "C" void onLayerModified() {
     e.onLayerModified = nullptr;
     run();
   }
+}
+extern "C" void onMessageBox(HostMessageBoxRequest* request) {
+  if (!gCurrent || !request) return;
+  gCurrent->events.messageBoxes.push_back(
+      {request->caption ? request->caption : u"", request->text ? request->text : u"", request->icon});
+  request->result = VH_MB_OK;
 }
 extern "C" void hostTranslate(const vhChar* key, vhChar* text) {
   // The key itself is the host's text: tests read which text the engine chose.
@@ -130,9 +139,24 @@ HostDriver::HostDriver() {
 #undef VH_API
   main_ = vhwinCreateSurface(kWindowWidth, kWindowHeight, &HostDriver::mainProc, this);
   loaded_ = all && main_ != nullptr;
+  auto queue = WinMessageQueue::current();
+  queue_ = queue;
+  watcher_ = std::thread([this, queue] {
+    while (!quit_) {
+      if (watching_ && !idlePosted_ && queue->waitingThreads() > 0) {
+        idlePosted_ = true;
+        PostMessageW(main_, kMsgIdleWait, 0, 0);
+      }
+      std::this_thread::sleep_for(kWatchInterval);
+    }
+  });
 }
 
+void HostDriver::watchIdleWaits(bool on) { watching_ = on; }
+
 HostDriver::~HostDriver() {
+  quit_ = true;
+  if (watcher_.joinable()) watcher_.join();
   if (loaded_) {
     // What the host leaves open goes with the last shut-down.
     for (int i = 0; i < 8; ++i) api_.vhTerminateCAD();
@@ -144,7 +168,7 @@ HostDriver::~HostDriver() {
 }
 
 bool HostDriver::start() {
-  const EngineCallbacks callbacks{&hostTranslate, nullptr, nullptr};
+  const EngineCallbacks callbacks{&hostTranslate, &onMessageBox, nullptr};
   return api_.vhInitializeCAD(nullptr, callbacks, errorText);
 }
 
@@ -185,6 +209,11 @@ HWND HostDriver::windowOf(vhViewHandle view) const {
   return nullptr;
 }
 
+void HostDriver::closeViewWindows() {
+  for (const ViewWindow& w : windows_) DestroyWindow(w.window);
+  windows_.clear();
+}
+
 void HostDriver::post(std::function<void()> action) {
   actions_.push_back(std::move(action));
   PostMessageW(main_, kMsgAction, 0, 0);
@@ -199,7 +228,13 @@ void HostDriver::pump() {
 }
 
 LRESULT HostDriver::mainProc(HWND, UINT message, WPARAM, LPARAM) {
-  if (message != kMsgAction || !gCurrent || gCurrent->actions_.empty()) return 0;
+  if (!gCurrent) return 0;
+  if (message == kMsgIdleWait) {
+    gCurrent->idlePosted_ = false;
+    if (gCurrent->onIdleWait) gCurrent->onIdleWait();
+    return 0;
+  }
+  if (message != kMsgAction || gCurrent->actions_.empty()) return 0;
   std::function<void()> action = std::move(gCurrent->actions_.front());
   gCurrent->actions_.pop_front();
   action();

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <chrono>
+#include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -56,6 +58,12 @@ struct DocumentEvents {
   int layerModified = 0;
   // Run by the callback of that name (once, then cleared), if set.
   std::function<void()> onPrompt, onLayerModified, onUndoRedoState;
+  // The message boxes the engine showed: caption, text and icon.
+  struct Box {
+    std::u16string caption, text;
+    int icon;
+  };
+  std::vector<Box> messageBoxes;
 };
 
 class HostDriver {
@@ -74,11 +82,18 @@ public:
   // A plan ("[VhMainWindow]") or 3D ("[Vh3D]") view on a new window; null when refused.
   vhViewHandle addView(vhDocHandle doc, const std::u16string& name);
   HWND windowOf(vhViewHandle view) const;
+  // Closes every view window (after the views are gone).
+  void closeViewWindows();
   // Queues an action for the main window: it runs when the engine's wait (or pump()) dispatches.
   void post(std::function<void()> action);
   // Runs the queued actions as the host's message loop does between calls.
   void pump();
   std::size_t queuedActions() const { return actions_.size(); }
+
+  // While on, a wait of the engine that finds nothing left to answer it (the host thread blocks
+  // in the engine's input wait) gets onIdleWait run through the main window.
+  void watchIdleWaits(bool on);
+  std::function<void()> onIdleWait;
 
   DocumentEvents events;
   // Called from each view's redraw callback with the view's window slot.
@@ -100,6 +115,11 @@ private:
     HWND window;
   };
   std::vector<ViewWindow> windows_;
+  std::shared_ptr<void> queue_;  // the host thread's message queue
+  std::atomic<bool> idlePosted_{false};
+  std::atomic<bool> watching_{false};
+  std::atomic<bool> quit_{false};
+  std::thread watcher_;
 };
 
 std::u16string promptOf(const EngineApi& api, vhDocHandle doc);

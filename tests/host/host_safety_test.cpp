@@ -7,8 +7,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+
+#include <unistd.h>
 
 #include "host_driver.h"
 #include "win/WinCapture.h"
@@ -291,6 +295,173 @@ TEST_F(HostSafety, RenderModesOutsideTheDevicesRangeAreRefused) {
   ASSERT_NE(view, nullptr);
   for (int32_t mode : {99, -2, 8, 0x7FFF, 3, -1, 7, 0}) api().vhSetRenderMode(view, mode);
   api().vhRegenViews(doc);
+}
+
+// --- drawings on disk
+
+class HostFiles : public HostSafety {
+protected:
+  void SetUp() override {
+    HostSafety::SetUp();
+    folder = std::filesystem::temp_directory_path() /
+             ("vhcad-host-files-" + std::to_string(::getpid()) + "-" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+  }
+  void TearDown() override {
+    HostSafety::TearDown();
+    std::filesystem::remove_all(folder);
+  }
+  std::u16string file(const std::string& name) const { return (folder / name).u16string(); }
+  // A saved drawing whose checksum no longer matches: the reader refuses it, recovery keeps it.
+  std::u16string damagedDrawing() {
+    vhDocHandle doc = host.createDocument();
+    const std::u16string path = file("damaged.dwg");
+    EXPECT_TRUE(api().vhSaveDB(doc, path.c_str(), host.errorText));
+    api().vhDestroyDocument(doc);
+    std::fstream f(folder / "damaged.dwg", std::ios::in | std::ios::out | std::ios::binary);
+    f.seekg(-3, std::ios::end);
+    const char byte = static_cast<char>(f.get() ^ 1);
+    f.seekp(-3, std::ios::end);
+    f.put(byte);
+    return path;
+  }
+  std::filesystem::path folder;
+};
+
+TEST_F(HostFiles, ARecoveredDrawingIsModifiedAndTheHostIsWarned) {
+  const std::u16string damaged = damagedDrawing();
+  for (bool throughOpen : {false, true}) {
+    host.events.messageBoxes.clear();
+    vhDocHandle doc = throughOpen ? host.createDocument() : host.createDocument(damaged);
+    ASSERT_NE(doc, nullptr) << std::string(host.error().begin(), host.error().end());
+    if (throughOpen) {
+      ASSERT_TRUE(api().vhOpenDB(doc, damaged.c_str(), host.errorText));
+    }
+    ASSERT_EQ(host.events.messageBoxes.size(), 1u);
+    EXPECT_EQ(host.events.messageBoxes[0].text, u"strVhCadMsgDrawingRecovered");
+    EXPECT_EQ(host.events.messageBoxes[0].icon, VH_MB_ICONWARNING);
+    EXPECT_TRUE(api().vhIsDBmodified(doc));
+    // Saved under another name, it is an ordinary drawing again.
+    EXPECT_TRUE(api().vhSaveDB(doc, file("repaired.dwg").c_str(), host.errorText));
+    EXPECT_FALSE(api().vhIsDBmodified(doc));
+    api().vhDestroyDocument(doc);
+  }
+}
+
+TEST_F(HostFiles, TheHostStopsTheEngineInTheRecoveryWarning) {
+  const std::u16string damaged = damagedDrawing();
+  vhDocHandle doc = api().vhCreateDocBase(damaged.c_str(), host.errorText);
+  ASSERT_NE(doc, nullptr);
+  api().vhDestroyDocument(doc);
+  // The warning reaches the host before the handle: stopping the engine there leaves no document.
+  struct Stop {
+    static void box(HostMessageBoxRequest*) { HostDriver::current()->api().vhTerminateCAD(); }
+  };
+  api().vhTerminateCAD();
+  ASSERT_TRUE(api().vhInitializeCAD(nullptr, EngineCallbacks{nullptr, &Stop::box, nullptr}, host.errorText));
+  EXPECT_EQ(api().vhCreateDocBase(damaged.c_str(), host.errorText), nullptr);
+  EXPECT_FALSE(engineRuns());
+}
+
+TEST_F(HostFiles, ClosingADrawingLeavesTheBackgroundsOfOtherDrawings) {
+  const auto backgrounds = folder / "VhBackgrounds";
+  std::filesystem::create_directories(backgrounds);
+  const auto others = backgrounds / "VHLevel12_VHRefObj0.bkgr";
+  std::ofstream(others) << "another drawing's background";
+  vhDocHandle doc = host.createDocument(file("mine.dwg"));
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(api().vhSaveDB(doc, file("mine.dwg").c_str(), host.errorText));
+  ASSERT_TRUE(api().vhOpenDB(doc, file("mine.dwg").c_str(), host.errorText));
+  api().vhDestroyDocument(doc);
+  EXPECT_TRUE(std::filesystem::exists(others));
+}
+
+// --- settings
+
+TEST_F(HostSafety, DrawingAidSwitchesWorkWithoutAView) {
+  vhDocHandle doc = host.createDocument();
+  ASSERT_NE(doc, nullptr);
+  for (int32_t on : {1, 0, 0x100 /* low byte 0 */, 1}) {
+    api().vhSetOrthoOn(doc, on);
+    api().vhSetOSnapOn(doc, on);
+    api().vhSetOTrackOn(doc, on);
+    const bool expected = (on & 0xFF) != 0;
+    EXPECT_EQ(api().vhGetOrthoOn(doc), expected);
+    EXPECT_EQ(api().vhGetOSnapOn(doc), expected);
+    EXPECT_EQ(api().vhGetOTrackOn(doc), expected);
+  }
+  // The settings record carries them, and sets them, without a view as well.
+  vhCadSettingsData* record = api().vhGetCadSettings(doc);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->orthoOn, 1);
+  EXPECT_EQ(record->oTrackOn, 1);
+  record->orthoOn = 0;
+  record->oTrackOn = 0;
+  EXPECT_TRUE(api().vhSetCadSettings(doc, record));
+  api().FreeUnmanagedMemory(record);
+  EXPECT_FALSE(api().vhGetOrthoOn(doc));
+  EXPECT_FALSE(api().vhGetOTrackOn(doc));
+}
+
+vhCadSettingsData everyFieldSet() {
+  vhCadSettingsData r{};
+  r.unit = 2;
+  r.gridOn = 1;
+  r.gridSpacing[0] = 0.5;
+  r.gridSpacing[1] = 0.25;
+  r.gridMajorFrequency = 4;
+  r.gridMajorColor = static_cast<int32_t>(0xFF112233u);
+  r.gridMinorColor = static_cast<int32_t>(0xFF445566u);
+  r.snapOn = 1;
+  r.snapSpacing[0] = 0.125;
+  r.snapSpacing[1] = 0.0625;
+  r.oSnapOn = 0;
+  r.oSnapModes = 5;
+  r.oSnapModes2 = 6;
+  r.snapAperture = 9;
+  r.oTrackOn = 1;
+  r.orthoOn = 1;
+  r.backgroundColor = static_cast<int32_t>(0xFF202020u);
+  r.northArrowColor = 0x0000FF;
+  r.grid3dOn = 1;
+  r.grid3dSpacing[0] = 2.0;
+  r.grid3dSpacing[1] = 3.0;
+  r.grid3dMajorFrequency = 7;
+  r.grid3dMajorColor = static_cast<int32_t>(0xFF778899u);
+  r.grid3dMinorColor = static_cast<int32_t>(0xFF99AABBu);
+  r.background3dColor = static_cast<int32_t>(0xFF101010u);
+  r.orbitCtrlShown = 1;
+  r.orbitCtrlColor = 0x00FF00;
+  r.lineweightDisplay = 1;
+  return r;
+}
+
+TEST_F(HostSafety, SettingsRoundTripWithOrWithoutViews) {
+  const vhCadSettingsData wanted = everyFieldSet();
+  vhDocHandle doc = host.createDocument();
+  ASSERT_NE(doc, nullptr);
+  const auto roundTrip = [&](const char* stage) {
+    vhCadSettingsData* got = api().vhGetCadSettings(doc);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(std::memcmp(got, &wanted, sizeof wanted), 0) << stage;
+    EXPECT_EQ(got->gridMajorFrequency, wanted.gridMajorFrequency) << stage;
+    EXPECT_EQ(got->northArrowColor, wanted.northArrowColor) << stage;
+    EXPECT_EQ(got->grid3dSpacing[1], wanted.grid3dSpacing[1]) << stage;
+    EXPECT_EQ(got->orbitCtrlColor, wanted.orbitCtrlColor) << stage;
+    api().FreeUnmanagedMemory(got);
+  };
+  ASSERT_TRUE(api().vhSetCadSettings(doc, &wanted));
+  roundTrip("without views");
+  // The views take up what was set before they came.
+  vhViewHandle plan = host.addView(doc, u"[VhMainWindow]");
+  api().vhSetEditView(plan);
+  roundTrip("with the plan view");
+  host.addView(doc, u"[Vh3D]");
+  roundTrip("with both views");
+  ASSERT_TRUE(api().vhSetCadSettings(doc, &wanted));
+  roundTrip("set again with both views");
 }
 
 }  // namespace
