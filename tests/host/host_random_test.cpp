@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <random>
@@ -30,14 +31,30 @@ std::uint64_t envNumber(const char* name, std::uint64_t fallback) {
   return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
 }
 
+// What the sequences did, so that a run shows it reached the waits and callbacks.
+struct RandomStats {
+  std::uint64_t steps = 0, nested = 0, waitsCancelledByTheWatcher = 0, commandsRun = 0;
+};
+
 class RandomHost {
 public:
-  RandomHost(HostDriver& host, std::uint64_t seed, std::filesystem::path folder)
-      : host_(host), api_(host.api()), rng_(seed), folder_(std::move(folder)) {}
+  RandomHost(HostDriver& host, std::uint64_t seed, std::filesystem::path folder, RandomStats& stats)
+      : host_(host), api_(host.api()), rng_(seed), folder_(std::move(folder)), stats_(stats) {}
 
   void run(int steps) {
-    host_.onIdleWait = [this] { cancelEverything(); };
+    host_.onIdleWait = [this] {
+      ++stats_.waitsCancelledByTheWatcher;
+      cancelEverything();
+    };
     host_.watchIdleWaits(true);
+    // Most hosts start the engine and open a drawing in a window first.
+    if (chance(90) && host_.start()) ++startsLeft_;
+    if (chance(70)) {
+      if (vhDocHandle d = host_.createDocument()) {
+        docs_.push_back(d);
+        if (vhViewHandle v = host_.addView(d, u"[VhMainWindow]")) views_.push_back(v);
+      }
+    }
     for (int i = 0; i < steps; ++i) step(0);
     host_.pump();
     host_.watchIdleWaits(false);
@@ -70,6 +87,8 @@ private:
 
   // One export, or (from inside a wait or a callback) one action of the host's window procedure.
   void step(int depth) {
+    ++stats_.steps;
+    if (depth > 0) ++stats_.nested;
     switch (pick(22)) {
       case 0:
         if (host_.start()) ++startsLeft_;
@@ -166,6 +185,7 @@ private:
         }
       });
     }
+    ++stats_.commandsRun;
     api_.vhExeCommand(doc(), chance(80) ? u"VhDummyCmd" : u"VhDummyCmd word");
   }
 
@@ -175,6 +195,7 @@ private:
   std::filesystem::path folder_;
   std::vector<vhDocHandle> docs_;
   std::vector<vhViewHandle> views_;
+  RandomStats& stats_;
   int startsLeft_ = 0;
   int garbage_[32] = {};
 };
@@ -189,10 +210,11 @@ TEST(HostRandom, SequencesOfExportsEndWithTheEngineStoppedAndNothingLeaked) {
   const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                        ("vhcad-host-random-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
+  RandomStats stats;
   for (std::uint64_t seed = first; seed < first + count; ++seed) {
     const std::string name = "seed " + std::to_string(seed);
     watchdog.arm(name, std::chrono::seconds(120));
-    RandomHost(host, seed, folder).run(steps);
+    RandomHost(host, seed, folder, stats).run(steps);
     watchdog.disarm();
     // Stopped: no document can be made any more.
     vhDocHandle probe = host.api().vhCreateDocBase(u"", host.errorText);
@@ -206,6 +228,12 @@ TEST(HostRandom, SequencesOfExportsEndWithTheEngineStoppedAndNothingLeaked) {
     }
   }
   std::filesystem::remove_all(folder);
+  std::printf("host random: %llu sequences from seed %llu, %llu steps (%llu inside waits and callbacks), "
+              "%llu waiting commands, %llu waits ended by the watcher\n",
+              static_cast<unsigned long long>(count), static_cast<unsigned long long>(first),
+              static_cast<unsigned long long>(stats.steps), static_cast<unsigned long long>(stats.nested),
+              static_cast<unsigned long long>(stats.commandsRun),
+              static_cast<unsigned long long>(stats.waitsCancelledByTheWatcher));
 }
 
 }  // namespace
