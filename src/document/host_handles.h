@@ -10,6 +10,7 @@
 #include "document/vh_doc_base.h"
 #include "engine/host_boundary.h"
 #include "engine/vh_cad_engine.h"
+#include "views/view_host_call.h"
 
 // The live document behind a handle; raises "strVhCadErrInvalidHandle" for a handle that names
 // none (null included). The view exports have their own side in views/view_host_call.h.
@@ -17,20 +18,16 @@ VhDocBase& liveDocument(const void* handle);
 
 template <class R, class Work>
 R onDocument(const ExportGuard& guard, const void* handle, R failure, Work&& work) {
-  if (handle == nullptr) return failure;
-  return guard.run(failure, [&]() -> R {
-    VhDocBase& doc = liveDocument(handle);
-    VhDocBase::Frame frame(doc);
-    return std::forward<Work>(work)(doc);
-  });
+  return onHostHandle(
+      guard, handle, failure, liveDocument, [](VhDocBase& doc) -> VhViewOwner& { return doc; },
+      std::forward<Work>(work));
 }
 
 template <class Work>
 void onDocument(const ExportGuard& guard, const void* handle, Work&& work) {
-  if (handle == nullptr) return;
-  guard.run([&] {
-    VhDocBase& doc = liveDocument(handle);
-    VhDocBase::Frame frame(doc);
-    std::forward<Work>(work)(doc);
-  });
+  onHostHandle(guard, handle, 0, liveDocument, [](VhDocBase& doc) -> VhViewOwner& { return doc; },
+               [&](VhDocBase& doc) {
+                 std::forward<Work>(work)(doc);
+                 return 0;
+               });
 }

@@ -23,6 +23,7 @@
 #include "od/ge/OdGeVector2d.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_view.h"
+#include "views/view_host_call.h"
 #include "views/vh_view_owner.h"
 
 class OdDbEntity;
@@ -240,20 +241,11 @@ public:
   std::int64_t lastSaveTime() const { return lastSaveTime_; }
 
   // --- frames: the host may destroy the document, or stop the engine, from inside any callback.
-  // Every export, the runner and the input wait hold a frame while they run. Destroying the
-  // document while a frame is active closes it: its handle and its views' handles die at once,
-  // a waiting request ends as a cancel, no callback reaches the host any more, and the deletion
-  // happens when the outermost frame returns.
-  class Frame {
-  public:
-    explicit Frame(VhDocBase& doc) : doc_(doc) { doc_.holdForHostCall(); }
-    ~Frame() { doc_.releaseAfterHostCall(); }
-    Frame(const Frame&) = delete;
-    Frame& operator=(const Frame&) = delete;
-
-  private:
-    VhDocBase& doc_;
-  };
+  // Every export holds a frame while it runs (the runner, the wait and the reactor all run below
+  // one). Destroying the document while a frame is active closes it: its handle and its views'
+  // handles die at once, a waiting request ends as a cancel, no callback reaches the host any
+  // more, and the deletion happens when the outermost frame returns.
+  using Frame = HostCallHold;
   void holdForHostCall() override { ++frames_; }
   // Deletes the document when it was destroyed meanwhile and this was its outermost frame.
   void releaseAfterHostCall() override;

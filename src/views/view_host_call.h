@@ -32,22 +32,31 @@ private:
   VhViewOwner& owner_;
 };
 
-template <class R, class Work>
-R onView(const ExportGuard& guard, const void* handle, R failure, Work&& work) {
+// Runs the work on the object a lookup finds for the handle, with the owner the hold takes held
+// for the call. A null handle answers the failure value without a word.
+template <class R, class Lookup, class OwnerOf, class Work>
+R onHostHandle(const ExportGuard& guard, const void* handle, R failure, Lookup&& lookup, OwnerOf&& ownerOf,
+               Work&& work) {
   if (handle == nullptr) return failure;
   return guard.run(failure, [&]() -> R {
-    VhViewBase& view = liveView(handle);
-    HostCallHold hold(*view.document());
-    return std::forward<Work>(work)(view);
+    auto& object = lookup(handle);
+    HostCallHold hold(ownerOf(object));
+    return std::forward<Work>(work)(object);
   });
+}
+
+template <class R, class Work>
+R onView(const ExportGuard& guard, const void* handle, R failure, Work&& work) {
+  return onHostHandle(
+      guard, handle, failure, liveView, [](VhViewBase& view) -> VhViewOwner& { return *view.document(); },
+      std::forward<Work>(work));
 }
 
 template <class Work>
 void onView(const ExportGuard& guard, const void* handle, Work&& work) {
-  if (handle == nullptr) return;
-  guard.run([&] {
-    VhViewBase& view = liveView(handle);
-    HostCallHold hold(*view.document());
-    std::forward<Work>(work)(view);
-  });
+  onHostHandle(guard, handle, 0, liveView, [](VhViewBase& view) -> VhViewOwner& { return *view.document(); },
+               [&](VhViewBase& view) {
+                 std::forward<Work>(work)(view);
+                 return 0;
+               });
 }
