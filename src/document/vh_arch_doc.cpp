@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "document/host_handles.h"
 #include "document/vh_arch_db_database.h"
 #include "engine/cad_settings_placement.h"
 #include "engine/host_boundary.h"
@@ -102,7 +103,7 @@ VhArchDoc* VhArchDoc::createDocument(const OdString& path, vhThermStructureData*
     if (!LoadShadowStructures(doc->catalogue_, shadows, errorBuffer))
       raiseHostError("strVhCadErrShadowsLoadingFailed");
     doc->resetModifiedState();
-    return doc.release();
+    return static_cast<VhArchDoc*>(handOverToHost(std::move(doc)));
   });
 }
 
