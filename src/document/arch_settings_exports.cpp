@@ -13,8 +13,6 @@ constexpr std::uint32_t kLightBridgeColor = 0xC8C0C0C0u;
 constexpr std::uint32_t kDarkBridgeColor = 0xC8808080u;
 constexpr std::int32_t kBridgeWithoutColor = 7;
 constexpr std::uint16_t kNoViewMode = 0xFFFF;
-
-bool lowByte(std::int32_t value) { return (value & 0xFF) != 0; }
 }  // namespace
 
 VH_EXPORT void vhSetThermalColorMap(vhDocHandle doc, const vhThermalColorMapData* record) {
