@@ -266,6 +266,25 @@ TEST_F(BuildingHost, ViewModesPerViewport) {
   DestroyWindow(window);
 }
 
+TEST_F(BuildingHost, AClosedBuildingsHandleAnswersLikeNull) {
+  vhDocHandle d = create(u"", nullptr);
+  ASSERT_NE(d, nullptr) << error();
+  destroy(d);
+  // The handle names freed memory now: every building function must find it gone first.
+  vhInitDB(d, 1, 2, 3);
+  EXPECT_FALSE(vhUpdateThermStructures(d, nullptr, 0, buffer));
+  EXPECT_EQ(vhGetThermalColorMap(d).stepCount, -1);
+  uint8_t byte = 9;
+  EXPECT_FALSE(vhGetIntervColorMapSetts(d, &byte));
+  EXPECT_EQ(byte, 9);
+  int32_t colour = 5;
+  EXPECT_FALSE(vhGetAcColor(d, 1, &colour));
+  EXPECT_EQ(colour, 5);
+  EXPECT_EQ(vhGetViewMode(d), 0xFFFF);
+  EXPECT_EQ(vhGetShadowSettings(d), nullptr);
+  vhDestroyDocument(d);  // a second time: nothing is deleted twice
+}
+
 TEST_F(BuildingHost, NullHandlesAnswerTheirFailureValues) {
   EXPECT_FALSE(vhTestCAD());
   EXPECT_FALSE(vhExportIFC());
