@@ -259,6 +259,11 @@ TEST_F(BuildingHost, ViewModesPerViewport) {
   EXPECT_EQ(vhGetViewMode(view), 5);
   vhSetViewMode(view, 300);  // does not fit the filed byte
   EXPECT_EQ(vhGetViewMode(view), 5);
+  vhViewHandle closed = vhAddView(d, record, 0, buffer);
+  ASSERT_NE(closed, nullptr) << error();
+  vhDestroyView(closed);
+  vhSetViewMode(closed, 2);  // a closed view: nothing, and no crash
+  EXPECT_EQ(vhGetViewMode(closed), 0xFFFF);
   vhToggleAzimuthCtrl(view, 0x100);  // low byte 0: the north arrow is hidden
   EXPECT_EQ(static_cast<uint32_t>(vhAzimuthCtrlColor(view)), 0xFF000000u);
   EXPECT_EQ(static_cast<uint32_t>(vh3DOrbitCtrlColor(view)), 0xFF000000u);
@@ -280,7 +285,6 @@ TEST_F(BuildingHost, AClosedBuildingsHandleAnswersLikeNull) {
   int32_t colour = 5;
   EXPECT_FALSE(vhGetAcColor(d, 1, &colour));
   EXPECT_EQ(colour, 5);
-  EXPECT_EQ(vhGetViewMode(d), 0xFFFF);
   EXPECT_EQ(vhGetShadowSettings(d), nullptr);
   vhDestroyDocument(d);  // a second time: nothing is deleted twice
 }
