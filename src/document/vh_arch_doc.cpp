@@ -84,6 +84,7 @@ VhArchDoc::VhArchDoc(const vhDocOptions* options) : layerColors_(kMapBuckets) {
 VhArchDoc::~VhArchDoc() {
   catalogue_.thermal.clear();
   catalogue_.shadows.clear();
+  deleteLevelManagers();
 }
 
 VhArchDoc* VhArchDoc::createDocument(const OdString& path, vhThermStructureData* thermal,
@@ -101,6 +102,7 @@ VhArchDoc* VhArchDoc::createDocument(const OdString& path, vhThermStructureData*
       raiseHostError("strVhCadErrThermStructsLoadingFailed");
     if (!LoadShadowStructures(doc->catalogue_, shadows, errorBuffer))
       raiseHostError("strVhCadErrShadowsLoadingFailed");
+    doc->loadLevelStructures();
     doc->resetModifiedState();
     return doc.release();
   });
@@ -121,6 +123,9 @@ void VhArchDoc::setLayerColorVariant(std::int8_t variant) {
 }
 
 bool VhArchDoc::closeDatabase() {
+  deleteLevelManagers();
+  levels_.levels().clear();
+  levels_.setCurrentLevelId(OdDbObjectId());
   archSettingsId_ = OdDbObjectId();
   return VhDocBase::closeDatabase();
 }
