@@ -85,6 +85,7 @@ VhArchDoc::VhArchDoc(const vhDocOptions* options) : layerColors_(kMapBuckets) {
 VhArchDoc::~VhArchDoc() {
   catalogue_.thermal.clear();
   catalogue_.shadows.clear();
+  deleteLevelManagers();
 }
 
 VhArchDoc* VhArchDoc::createDocument(const OdString& path, vhThermStructureData* thermal,
@@ -102,6 +103,7 @@ VhArchDoc* VhArchDoc::createDocument(const OdString& path, vhThermStructureData*
       raiseHostError("strVhCadErrThermStructsLoadingFailed");
     if (!LoadShadowStructures(doc->catalogue_, shadows, errorBuffer))
       raiseHostError("strVhCadErrShadowsLoadingFailed");
+    doc->loadLevelStructures();
     doc->resetModifiedState();
     return static_cast<VhArchDoc*>(handOverToHost(std::move(doc)));
   });
@@ -122,6 +124,9 @@ void VhArchDoc::setLayerColorVariant(std::int8_t variant) {
 }
 
 bool VhArchDoc::closeDatabase() {
+  deleteLevelManagers();
+  levels_.levels().clear();
+  levels_.setCurrentLevelId(OdDbObjectId());
   archSettingsId_ = OdDbObjectId();
   return VhDocBase::closeDatabase();
 }

@@ -176,6 +176,13 @@ public:
   // Applies the first record of the chain (flag 1: opens a modification, 2: closes it) and frees
   // the whole chain.
   void modifyEntity(vhEntityData* first, std::int32_t flags);
+  // --- host records of entities (vh_doc_base_entity_data.cpp)
+  // A new record of the entity, or null for a null id and for classes without a host record.
+  vhEntityData* getEntityData(const OdDbObjectId& id);
+  // The records of the working selection; with nothing selected, the record of whenEmpty (the
+  // current level of a building), or null. Any failure frees what was built and raises
+  // "strVhCadErrMemoryAllocFailed".
+  vhEntityData* getSelectedEntitiesData(const OdDbObjectId& whenEmpty);
   bool loadCadSettings(const vhCadSettingsData& record);
   bool loadDefaultCadSettings(const vhCadSettingsData& record);
   // A new record (calloc) or null without a settings object.

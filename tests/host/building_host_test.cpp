@@ -17,6 +17,7 @@
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
+#include "vhcad/vh_levels.h"
 #include "vhcad/vh_preview.h"
 #include "vhcad/vh_view.h"
 #include "win/WinWindow.h"
@@ -286,6 +287,10 @@ TEST_F(BuildingHost, AClosedBuildingsHandleAnswersLikeNull) {
   EXPECT_FALSE(vhGetAcColor(d, 1, &colour));
   EXPECT_EQ(colour, 5);
   EXPECT_EQ(vhGetShadowSettings(d), nullptr);
+  EXPECT_EQ(vhGetLevelsList(d), nullptr);
+  EXPECT_EQ(vhGetEntityData(d, 1), nullptr);
+  EXPECT_FALSE(vhExeAddLevelCommand(d, nullptr));
+  EXPECT_FALSE(vhExeMeasureCommand(d, 0));
   vhDestroyDocument(d);  // a second time: nothing is deleted twice
 }
 
