@@ -1,6 +1,7 @@
 // The host's building-document functions: creation with the catalogues, the room-option
 // request, recolouring the catalogue, and the two probes that answer false.
 #include "document/arch_export_guard.h"
+#include "document/host_handles.h"
 #include "document/vh_arch_doc.h"
 #include "engine/host_boundary.h"
 #include "vhcad/vh_building.h"
@@ -15,8 +16,8 @@ VH_EXPORT vhDocHandle vhCreateDoc(const vhChar* path, vhThermStructureData* ther
 }
 
 VH_EXPORT void vhInitDB(vhDocHandle doc, uint64_t a, uint64_t b, uint64_t c) {
-  if (!doc) return;
-  ExportGuard::silent("vhInitDB").run([&] { static_cast<VhDocBase*>(doc)->initDB(a, b, c); });
+  // The host's database callback may close the document: it goes when the hold ends.
+  onDocument(ExportGuard::silent("vhInitDB"), doc, [&](VhDocBase& d) { d.initDB(a, b, c); });
 }
 
 VH_EXPORT bool vhUpdateThermStructures(vhDocHandle doc, const vhThermStructureData* first,

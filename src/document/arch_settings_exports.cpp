@@ -141,18 +141,16 @@ VH_EXPORT void vhSetRoomViewMode(vhDocHandle doc, int32_t mode) {
   });
 }
 
+// A view handle is looked up in the engine's registry first: a closed view answers like null.
 VH_EXPORT void vhSetViewMode(vhViewHandle view, int32_t mode) {
-  if (!view) return;
-  auto* v = static_cast<VhViewBase*>(view);
-  VhArchDoc* d = dynamic_cast<VhArchDoc*>(v->document());
-  if (!d) return;
-  ExportGuard::silent("vhSetViewMode").run([&] { d->setViewMode(*v, mode & 0xFFFF); });
+  onView(ExportGuard::silent("vhSetViewMode"), view, [&](VhViewBase& v) {
+    if (auto* d = dynamic_cast<VhArchDoc*>(v.document())) d->setViewMode(v, mode & 0xFFFF);
+  });
 }
 
 VH_EXPORT uint16_t vhGetViewMode(vhViewHandle view) {
-  if (!view) return kNoViewMode;
-  auto* v = static_cast<VhViewBase*>(view);
-  VhArchDoc* d = dynamic_cast<VhArchDoc*>(v->document());
-  if (!d) return kNoViewMode;
-  return ExportGuard::silent("vhGetViewMode").run(kNoViewMode, [&] { return d->viewMode(*v); });
+  return onView(ExportGuard::silent("vhGetViewMode"), view, kNoViewMode, [&](VhViewBase& v) {
+    auto* d = dynamic_cast<VhArchDoc*>(v.document());
+    return d ? d->viewMode(v) : kNoViewMode;
+  });
 }

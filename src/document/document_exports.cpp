@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "document/host_object_destroyer.h"
+#include "document/host_handles.h"
 #include "document/vh_doc_base.h"
 #include "engine/host_boundary.h"
 #include "engine/vh_cad_engine.h"
@@ -15,54 +16,66 @@
 #include "vhcad/vh_view.h"
 
 namespace {
-VhDocBase* asDocument(vhDocHandle doc) { return static_cast<VhDocBase*>(doc); }
 OdString hostPath(const vhChar* path) { return path ? OdString(path) : OdString(); }
 constexpr double kDegreesPerRadian = 180.0;
-// The exports without an error buffer, on a document handle.
-constexpr auto quietly = [](auto&&... args) {
-  return quietlyOn<VhDocBase>(std::forward<decltype(args)>(args)...);
-};
+// An export without an error buffer: failures go to the debugger output.
+template <class R, class Work>
+R quietly(const char* name, vhDocHandle doc, R failure, Work&& work) {
+  return onDocument(ExportGuard::silent(name), doc, failure, std::forward<Work>(work));
+}
+template <class Work>
+void quietly(const char* name, vhDocHandle doc, Work&& work) {
+  onDocument(ExportGuard::silent(name), doc, std::forward<Work>(work));
+}
+// An export with an error buffer: an unknown handle is reported there with the prefix.
+template <class R, class Work>
+R reporting(const char* prefix, vhChar* errorBuffer, vhDocHandle doc, R failure, Work&& work) {
+  return onDocument(ExportGuard::withPrefix(prefix, errorBuffer), doc, failure, std::forward<Work>(work));
+}
 }  // namespace
 
 VH_EXPORT vhDocHandle vhCreateDocBase(const vhChar* path, vhChar* errorBuffer) {
   return ExportGuard::withPrefix("vhCreateDocument: ", errorBuffer).run(vhDocHandle(nullptr), [&] {
     VhCadEngine& engine = VhCadEngine::instance();
     if (!engine.isInitialized()) raiseHostError("strVhCadErrVhCadEngineNotInitializes");
-    auto doc = std::make_unique<VhDocBase>();
-    doc->initDocument(hostPath(path));
-    engine.registerDocument(doc.get());
-    doc->resetModifiedState();
-    return vhDocHandle(doc.release());
+    auto made = std::make_unique<VhDocBase>();
+    made->initDocument(hostPath(path));
+    engine.registerDocument(made.get());
+    return vhDocHandle(handOverToHost(std::move(made)));
   });
 }
 
 VH_EXPORT void vhDestroyDocument(vhDocHandle doc) {
+  // No frame here: a document in use elsewhere is closed and deleted when that use ends.
   ExportGuard::silent("vhDestroyDocument").run([&] { destroyHostObject(doc); });
 }
 
 VH_EXPORT void vhSetDocumentCallbacks(vhDocHandle doc, const DocumentCallbacks* callbacks) {
-  if (!doc || !callbacks) return;
-  asDocument(doc)->setCallbacks(*callbacks);
+  if (!callbacks) return;
+  quietly("vhSetDocumentCallbacks", doc, [&](VhDocBase& d) { d.setCallbacks(*callbacks); });
 }
 
 VH_EXPORT bool vhOpenDB(vhDocHandle doc, const vhChar* path, vhChar* errorBuffer) {
-  if (!doc) return false;
-  return asDocument(doc)->openDatabase(hostPath(path), errorBuffer);
+  return reporting("vhOpenDB: ", errorBuffer, doc, false,
+                   [&](VhDocBase& d) { return d.openDatabase(hostPath(path), errorBuffer); });
 }
 
 VH_EXPORT bool vhSaveDB(vhDocHandle doc, const vhChar* path, vhChar* errorBuffer) {
-  if (!doc) return false;
-  VhDocBase* document = asDocument(doc);
-  if (!document->saveDB(hostPath(path), errorBuffer)) return false;
-  document->setModified(false);
-  return true;
+  return reporting("saveDB: ", errorBuffer, doc, false, [&](VhDocBase& d) {
+    if (!d.saveDB(hostPath(path), errorBuffer)) return false;
+    d.setModified(false);
+    d.setCurrentPath(hostPath(path));
+    return true;
+  });
 }
 
-VH_EXPORT bool vhIsDBmodified(vhDocHandle doc) { return doc && asDocument(doc)->isModified(); }
+VH_EXPORT bool vhIsDBmodified(vhDocHandle doc) {
+  return quietly("vhIsDBmodified", doc, false, [](VhDocBase& d) { return d.isModified(); });
+}
 
 VH_EXPORT bool vhExportSTL(vhDocHandle doc, const vhChar* path, vhChar* errorBuffer) {
-  if (!doc) return false;
-  return asDocument(doc)->exportSTL(hostPath(path), errorBuffer);
+  return reporting("exportSTL: ", errorBuffer, doc, false,
+                   [&](VhDocBase& d) { return d.exportSTL(hostPath(path), errorBuffer); });
 }
 
 VH_EXPORT void vhRegenViews(vhDocHandle doc) {
@@ -100,12 +113,14 @@ VH_EXPORT void vhSetString(vhDocHandle doc, const vhChar* text) {
 }
 
 VH_EXPORT void vhGetCurrPrompt(vhDocHandle doc, vhChar* buffer) {
-  if (!doc || !buffer) return;
+  if (!buffer) return;
   // A longer prompt is cut to the buffer, terminated.
-  asDocument(doc)->currentPrompt().copyTo(buffer, VH_TRANSLATION_UNITS);
+  quietly("vhGetCurrPrompt", doc, [&](VhDocBase& d) { d.currentPrompt().copyTo(buffer, VH_TRANSLATION_UNITS); });
 }
 
-VH_EXPORT bool vhRequestIsActive(vhDocHandle doc) { return doc && asDocument(doc)->requestIsActive(); }
+VH_EXPORT bool vhRequestIsActive(vhDocHandle doc) {
+  return quietly("vhRequestIsActive", doc, false, [](VhDocBase& d) { return d.requestIsActive(); });
+}
 
 VH_EXPORT void vhUndo(vhDocHandle doc) {
   quietly("vhUndo", doc, [](VhDocBase& d) { d.undo(); });
@@ -126,9 +141,10 @@ VH_EXPORT vhLayerData* vhGetLayersList(vhDocHandle doc) {
 
 VH_EXPORT bool vhUpdateCadLayers(vhDocHandle doc, const vhLayerData* first, int32_t colorVariant,
                                  vhChar* errorBuffer) {
-  if (!doc) return false;
   // The variant is a signed byte: -1 leaves the drawing's variant as it is.
-  return asDocument(doc)->updateCadLayers(first, static_cast<std::int8_t>(colorVariant & 0xFF), errorBuffer);
+  return reporting("UpdateCadLayers: ", errorBuffer, doc, false, [&](VhDocBase& d) {
+    return d.updateCadLayers(first, static_cast<std::int8_t>(colorVariant & 0xFF), errorBuffer);
+  });
 }
 
 VH_EXPORT void vhChangeLayerColor(vhDocHandle doc, uint64_t layerHandle, int32_t color) {
@@ -156,31 +172,25 @@ VH_EXPORT vhCadSettingsData* vhGetCadSettings(vhDocHandle doc) {
 }
 
 VH_EXPORT bool vhGetOrthoOn(vhDocHandle doc) {
-  return quietly("vhGetOrthoOn", doc, false, [](VhDocBase& d) { return d.editAids().isOrthoOn(); });
+  return quietly("vhGetOrthoOn", doc, false, [](VhDocBase& d) { return d.isOrthoOn(); });
 }
 VH_EXPORT void vhSetOrthoOn(vhDocHandle doc, int32_t on) {
-  quietly("vhSetOrthoOn", doc, [&](VhDocBase& d) { d.editAids().setOrthoOn(on); });
+  quietly("vhSetOrthoOn", doc, [&](VhDocBase& d) { d.setOrthoOn(lowByte(on)); });
 }
 VH_EXPORT void vhToggleOrtho(vhDocHandle doc, int32_t on) { vhSetOrthoOn(doc, on); }
 
 VH_EXPORT bool vhGetOSnapOn(vhDocHandle doc) {
-  return quietly("vhGetOSnapOn", doc, false, [](VhDocBase& d) { return d.editAids().isOSnapOn(); });
+  return quietly("vhGetOSnapOn", doc, false, [](VhDocBase& d) { return d.isOSnapOn(); });
 }
 VH_EXPORT void vhSetOSnapOn(vhDocHandle doc, int32_t on) {
-  quietly("vhSetOSnapOn", doc, [&](VhDocBase& d) {
-    if (d.settingsId().isNull()) return;
-    OdDbObjectPtr object = d.settingsId().openObject(OdDb::kForWrite);
-    if (object.isNull()) return;
-    VhCadSettingsPtr settings = object;
-    settings->setOSnapOn(lowByte(on));
-  });
+  quietly("vhSetOSnapOn", doc, [&](VhDocBase& d) { d.setOSnapOn(lowByte(on)); });
 }
 
 VH_EXPORT bool vhGetOTrackOn(vhDocHandle doc) {
-  return quietly("vhGetOTrackOn", doc, false, [](VhDocBase& d) { return d.editAids().isOTrackOn(); });
+  return quietly("vhGetOTrackOn", doc, false, [](VhDocBase& d) { return d.isOTrackOn(); });
 }
 VH_EXPORT void vhSetOTrackOn(vhDocHandle doc, int32_t on) {
-  quietly("vhSetOTrackOn", doc, [&](VhDocBase& d) { d.editAids().setWallAdvancedSnapOn(on); });
+  quietly("vhSetOTrackOn", doc, [&](VhDocBase& d) { d.setOTrackOn(lowByte(on)); });
 }
 VH_EXPORT void vhToggleWallAdvancedSnap(vhDocHandle doc, int32_t on) { vhSetOTrackOn(doc, on); }
 
@@ -208,6 +218,6 @@ VH_EXPORT double vhGetAzimuth(vhDocHandle doc) {
 
 VH_EXPORT vhViewHandle vhAddView(vhDocHandle doc, vhViewData data, uint64_t unused, vhChar* errorBuffer) {
   (void)unused;
-  if (!doc) return nullptr;
-  return asDocument(doc)->addView(data, errorBuffer);
+  return reporting("AddView: ", errorBuffer, doc, vhViewHandle(nullptr),
+                   [&](VhDocBase& d) { return vhViewHandle(d.addView(data, errorBuffer)); });
 }

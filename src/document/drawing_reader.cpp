@@ -12,7 +12,9 @@ public:
 };
 }  // namespace
 
-OdDbDatabasePtr readOrRecoverDrawing(const OdString& path, const std::function<void()>& beforeEachTry) {
+OdDbDatabasePtr readOrRecoverDrawing(const OdString& path, const std::function<void()>& beforeEachTry,
+                                     bool* recovered) {
+  if (recovered) *recovered = false;
   VhCadEngine& engine = VhCadEngine::instance();
   OdDbDatabasePtr database;
   beforeEachTry();
@@ -31,5 +33,6 @@ OdDbDatabasePtr readOrRecoverDrawing(const OdString& path, const std::function<v
   } catch (const OdError&) {
     database.release();
   }
+  if (recovered) *recovered = !database.isNull();
   return database;
 }

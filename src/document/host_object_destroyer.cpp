@@ -8,11 +8,11 @@
 void destroyHostObject(void* object) {
   if (!object) return;
   VhCadEngine& engine = VhCadEngine::instance();
-  if (engine.hasDocument(object)) {
+  if (engine.findDocument(object)) {
     VhDocBase::destroy(static_cast<VhDocBase*>(object));
     return;
   }
-  if (engine.hasSimpleDocument(object)) {
+  if (engine.findSimpleDocument(object)) {
     delete static_cast<VhSimpleDocument*>(object);
     return;
   }

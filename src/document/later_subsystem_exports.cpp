@@ -17,9 +17,7 @@ namespace {
 
 template <class R, class Work>
 R onBuilding(const char* name, vhDocHandle doc, R failure, Work&& work) {
-  VhArchDoc* d = asArchDocument(doc);
-  if (!d) return failure;
-  return ExportGuard::silent(name).run(failure, [&] { return work(*d); });
+  return onArchDocument(name, doc, failure, std::forward<Work>(work));
 }
 }  // namespace
 

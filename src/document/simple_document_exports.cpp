@@ -12,7 +12,7 @@
 namespace {
 // Only what the engine made and still holds is worked on: a stale handle answers like null.
 VhSimpleDocument* asPreview(void* doc) {
-  return doc && VhCadEngine::instance().hasSimpleDocument(doc) ? static_cast<VhSimpleDocument*>(doc) : nullptr;
+  return VhCadEngine::instance().findSimpleDocument(doc);
 }
 VhSimpleView* asPreviewView(void* view) {
   if (!view) return nullptr;

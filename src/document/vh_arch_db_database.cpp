@@ -11,3 +11,6 @@ VhArchDoc* VhArchDbDatabase::archDocument(const OdDbDatabase* pDb) {
   OdSmartPtr<VhArchDbDatabase> db = VhArchDbDatabase::cast(pDb);
   return db.isNull() ? nullptr : dynamic_cast<VhArchDoc*>(db->document());
 }
+
+// No smart pointer here: the levels ask while the database may be being torn down.
+VhLevelHost* VhArchDbDatabase::levelHost() const { return dynamic_cast<VhArchDoc*>(document()); }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <memory>
 
+#include "document/host_handles.h"
 #include "document/vh_arch_db_database.h"
 #include "engine/cad_settings_placement.h"
 #include "engine/host_boundary.h"
@@ -84,6 +85,7 @@ VhArchDoc::VhArchDoc(const vhDocOptions* options) : layerColors_(kMapBuckets) {
 VhArchDoc::~VhArchDoc() {
   catalogue_.thermal.clear();
   catalogue_.shadows.clear();
+  deleteLevelManagers();
 }
 
 VhArchDoc* VhArchDoc::createDocument(const OdString& path, vhThermStructureData* thermal,
@@ -101,8 +103,9 @@ VhArchDoc* VhArchDoc::createDocument(const OdString& path, vhThermStructureData*
       raiseHostError("strVhCadErrThermStructsLoadingFailed");
     if (!LoadShadowStructures(doc->catalogue_, shadows, errorBuffer))
       raiseHostError("strVhCadErrShadowsLoadingFailed");
+    doc->loadLevelStructures();
     doc->resetModifiedState();
-    return doc.release();
+    return static_cast<VhArchDoc*>(handOverToHost(std::move(doc)));
   });
 }
 
@@ -121,6 +124,9 @@ void VhArchDoc::setLayerColorVariant(std::int8_t variant) {
 }
 
 bool VhArchDoc::closeDatabase() {
+  deleteLevelManagers();
+  levels_.levels().clear();
+  levels_.setCurrentLevelId(OdDbObjectId());
   archSettingsId_ = OdDbObjectId();
   return VhDocBase::closeDatabase();
 }

@@ -5,12 +5,16 @@
 // architecture settings; its database is a VhArchDbDatabase.
 
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "document/vh_doc_base.h"
 #include "document/vh_structure_catalogue.h"
+#include "levels/vh_level_obj_manager.h"
+#include "levels/vh_levels_host.h"
+#include "levels/vh_levels_manager.h"
 #include "vhcad/vh_building.h"
 
 class VhViewBase;
@@ -23,7 +27,7 @@ struct ThermalColorMapParams {
   std::uint8_t alpha = 200;
 };
 
-class VhArchDoc : public VhDocBase, public StructureCatalogueOwner {
+class VhArchDoc : public VhDocBase, public StructureCatalogueOwner, public VhLevelsHost {
 public:
   // Room label items without a legend layout of the host.
   static constexpr std::uint8_t kDefaultRoomLabelItems[] = {8, 7, 9, 14, 15};
@@ -46,6 +50,51 @@ public:
   bool closeDatabase() override;
   void afterDatabaseLoaded() override;
   void fillLayerDefaultColors(const OdDbLayerTableRecord* layer, vhLayerData* record) override;
+  void commandFinished(vhEntityData* record, bool quiet) override;
+  void beforeUndoRedo() override;
+  void afterUndoRedo() override;
+  // The union of the levels' extents (levels without a manager do not count); eInvalidExtents,
+  // the output untouched, when none has any.
+  OdResult getExtents(OdGeExtents3d& extents) override;
+  // The structure markers of every model-space entity.
+  void getErrorEntitiesData(VhEntityDataList& list) override;
+
+  // --- storeys (vh_arch_doc_levels.cpp)
+  // Back end of vhMakeVhCADTemplate: a drawing in metres with its base level and nothing else.
+  static bool makeTemplate(const OdString& path, vhChar* errorBuffer);
+  // Appends the first level (named by the host's "strVhCadBaseLevel", elevation 0).
+  static OdDbObjectId createBaseLevel(OdDbDatabase* pDb);
+  // The scan after creation: the levels listed and sorted, a manager each, entities without a
+  // level erased, the per-level tasks run (unless options byte 25 says not to).
+  void loadLevelStructures();
+  // A chain of level records in list order; null without levels.
+  vhEntityData* getLevelsList();
+  // The level switch; a handle that names nothing changes nothing. Without an active view the
+  // level still becomes current (and the undo history is cleared), only the camera is skipped.
+  void setCurrentLevel(std::uint64_t levelHandle, bool zoom);
+  // The current level's record; null without one.
+  vhEntityData* getCurrentLevelData();
+  void setShowPreviousLevel(std::uint64_t levelHandle, bool show);
+  void setShowNextLevel(std::uint64_t levelHandle, bool show);
+  bool isCurrentLevelBackgroundOn();
+  void setCurrentLevelBackgroundOn(bool on);
+  void setLevelsBackgroundOn(bool on);
+  // The crossed walls split over all levels (none until the level model splits walls).
+  std::uint32_t splitCrossedWalls(std::int32_t a, double x);
+  std::uint32_t totalRoomsNumber() const;
+  std::vector<OdDbObjectId> getAllRoofIds() const;
+  const std::unordered_map<OdDbObjectId, std::unique_ptr<VhLevelObjManager>>& levelManagers() const {
+    return levelManagers_;
+  }
+
+  // --- VhLevelsHost
+  VhLevelsManager& levelsManager() override { return levels_; }
+  VhLevelObjManager* getLevelObjManager(const OdDbObjectId& levelId) override;
+  void removeLevelObjManager(const OdDbObjectId& levelId) override;
+  void setCurrentLevel(const OdDbObjectId& levelId) override;
+  void reportCommandEnded(int status) override;
+  VhLevelContent* levelContent(const OdDbObjectId& levelId) override;
+  int viewModeOf(const OdDbObjectId& viewportId) override;
 
   // The settings object's id; a missing or erased one is made anew (with the scheme index and
   // layer colour variant of the options). Null when the drawing has no engine dictionary.
@@ -85,8 +134,14 @@ public:
   bool layerDefaultColors(const OdString& key, std::pair<std::uint32_t, std::uint32_t>& colors) const;
 
 private:
+  void switchToLevel(const OdDbObjectId& levelId, bool zoom);
+  void setNeighbourShowing(std::uint64_t levelHandle, bool show, OdInt32 mode);
+  void deleteLevelManagers();
+
   vhDocOptions options_{};
+  VhLevelsManager levels_;
   OdDbObjectId archSettingsId_;
+  std::unordered_map<OdDbObjectId, std::unique_ptr<VhLevelObjManager>> levelManagers_;
   VhStructureCatalogue catalogue_;
   ThermalColorMapParams thermalColorMap_;
   std::uint32_t roomViewMode_ = 0;

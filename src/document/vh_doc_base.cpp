@@ -30,6 +30,7 @@ VhDocBase::~VhDocBase() {
     }
     if (!views_.isEmpty() && views_.last() == last) views_.removeLast();
   }
+  deleteRetiredViews();
   commandContext_.release();
   if (database_) {
     cleanupBackgroundFiles();
@@ -39,7 +40,40 @@ VhDocBase::~VhDocBase() {
   VhCadEngine::instance().unregisterDocument(this);
 }
 
-void VhDocBase::destroy(VhDocBase* doc) { delete doc; }
+void VhDocBase::destroy(VhDocBase* doc) {
+  if (doc == nullptr) return;
+  VhCadEngine& engine = VhCadEngine::instance();
+  if (doc->frames_ == 0) {
+    delete doc;
+    engine.documentDeleted(doc);
+    return;
+  }
+  if (doc->closing_) return;
+  doc->closing_ = true;
+  // Nothing reaches the host from a document it has destroyed.
+  doc->callbacks_ = DocumentCallbacks{};
+  if (doc->inputRequest_.kind != kAwaitNothing) doc->answerCancel();
+  for (VhViewBase* view : doc->views_) engine.unregisterView(view);
+  engine.retireDocument(doc);
+}
+
+void VhDocBase::releaseAfterHostCall() {
+  if (--frames_ > 0) return;
+  deleteRetiredViews();
+  if (!closing_) return;
+  // The last use of the document: nothing below touches it.
+  VhDocBase* doc = this;
+  delete doc;
+  VhCadEngine::instance().documentDeleted(doc);
+}
+
+void VhDocBase::deleteRetiredViews() {
+  while (!retiredViews_.isEmpty()) {
+    VhViewBase* view = retiredViews_.last();
+    retiredViews_.removeLast();
+    delete view;
+  }
+}
 
 std::int64_t VhDocBase::now() const {
   return clock_ ? clock_() : static_cast<std::int64_t>(std::time(nullptr));
@@ -148,23 +182,34 @@ VhViewBase* VhDocBase::getActiveView() const {
   return views_.isEmpty() ? nullptr : views_.first();
 }
 
+template <class Visit>
+void VhDocBase::forEachView(Visit&& visit) {
+  // The host's redraw callback may destroy views (or the document): the walk goes over a copy
+  // and skips every view that has left the list meanwhile.
+  const OdArray<VhViewBase*> snapshot = views_;
+  for (VhViewBase* view : snapshot) {
+    if (closing_) return;
+    if (views_.contains(view)) visit(*view);
+  }
+}
+
 void VhDocBase::refreshViews() {
-  for (VhViewBase* view : views_) view->refresh();
+  forEachView([](VhViewBase& view) { view.refresh(); });
 }
 
 void VhDocBase::updateAllViews() {
-  for (VhViewBase* view : views_) {
-    view->invalidate();
-    view->requestRedraw();
-  }
+  forEachView([](VhViewBase& view) {
+    view.invalidate();
+    view.requestRedraw();
+  });
 }
 
 void VhDocBase::regenAllViews() {
-  for (VhViewBase* view : views_) {
-    view->invalidate();
-    if (OdGsModel* model = view->gsModel()) model->invalidate(OdGsModel::kInvalidateAll);
-    view->requestRedraw();
-  }
+  forEachView([](VhViewBase& view) {
+    view.invalidate();
+    if (OdGsModel* model = view.gsModel()) model->invalidate(OdGsModel::kInvalidateAll);
+    view.requestRedraw();
+  });
 }
 
 VhViewBase* VhDocBase::findView3d() const {

@@ -23,6 +23,7 @@
 #include "od/ge/OdGeVector2d.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_view.h"
+#include "views/view_host_call.h"
 #include "views/vh_view_owner.h"
 
 class OdDbEntity;
@@ -30,6 +31,7 @@ class OdDbLayerTableRecord;
 class OdRxClass;
 class VhEntityDataList;
 class VhViewBase;
+class VhCadSettings;
 
 // One input request or answer: its kind, with the point (answer kind 1) and the text (kind 2).
 struct VhInputRecord {
@@ -101,13 +103,25 @@ public:
   // --- lifecycle
   // Makes the document the reactor of its database and clears the modified state.
   void resetModifiedState();
+  // After a drawing was created or opened: the modified state reset, and when the drawing had to
+  // be recovered, marked modified with the host warned.
+  void finishOpen();
+  // The host saved the drawing under path: autosave writes there from now on.
+  void setCurrentPath(const OdString& path);
+  // The damaged file the drawing was recovered from; empty when it was read (or saved) normally.
+  const OdString& recoveredFrom() const { return recoveredFrom_; }
   // Replaces the drawing by the one at path and re-binds the views; false with the reason.
   bool openDatabase(const OdString& path, vhChar* errorBuffer);
   // Writes the drawing through the platform's safe replace: a failed save keeps the old file.
   bool saveDB(const OdString& path, vhChar* errorBuffer);
   bool exportSTL(const OdString& path, vhChar* errorBuffer);
-  // Deletes the background files of the document folder whose level or reference is gone.
+  // Deletes the background files this drawing made (see registerBackgroundFile) whose level or
+  // reference is gone; other files of the folder are never touched.
   void cleanupBackgroundFiles();
+  // Enters a background file (its name in the folder "VhBackgrounds") in the drawing's list of
+  // the files it made; the writer of a level's background calls it.
+  void registerBackgroundFile(const OdString& fileName);
+  OdStringArray backgroundFiles() const;
   // Removes the document as database reactor (commands that change many objects unrecorded);
   // attachDatabaseReactor puts it back, marking the drawing modified when asked.
   void detachDatabaseReactor();
@@ -162,12 +176,28 @@ public:
   // Applies the first record of the chain (flag 1: opens a modification, 2: closes it) and frees
   // the whole chain.
   void modifyEntity(vhEntityData* first, std::int32_t flags);
+  // --- host records of entities (vh_doc_base_entity_data.cpp)
+  // A new record of the entity, or null for a null id and for classes without a host record.
+  vhEntityData* getEntityData(const OdDbObjectId& id);
+  // The records of the working selection; with nothing selected, the record of whenEmpty (the
+  // current level of a building), or null. Any failure frees what was built and raises
+  // "strVhCadErrMemoryAllocFailed".
+  vhEntityData* getSelectedEntitiesData(const OdDbObjectId& whenEmpty);
   bool loadCadSettings(const vhCadSettingsData& record);
   bool loadDefaultCadSettings(const vhCadSettingsData& record);
   // A new record (calloc) or null without a settings object.
   vhCadSettingsData* getCadSettings();
   void setAzimuth(double radians);
   OdGeVector2d getNorthDirection() const;
+  // The drawing aids' switches, kept in the drawing's VhCadSettings with or without a view.
+  bool isOrthoOn() const;
+  bool isOSnapOn() const;
+  bool isOTrackOn() const;
+  void setOrthoOn(bool on);
+  void setOSnapOn(bool on);
+  void setOTrackOn(bool on);
+  // The viewport the plan view shows (the edit view's, else the drawing's active viewport).
+  OdDbObjectId planViewportId() const;
 
   // --- views
   VhViewBase* getActiveView() const;
@@ -202,7 +232,9 @@ public:
   // The viewport record a view of that name shows (see vh_doc_base_views.cpp).
   OdDbObjectId getViewportForView(const OdString& name);
 
-  void setCallbacks(const DocumentCallbacks& callbacks) { callbacks_ = callbacks; }
+  void setCallbacks(const DocumentCallbacks& callbacks) {
+    if (!closing_) callbacks_ = callbacks;
+  }
   const DocumentCallbacks& callbacks() const override { return callbacks_; }
   OdDbDatabase* database() const { return database_.get(); }
   ExDbCommandContext* commandContext() const { return commandContext_.get(); }
@@ -216,7 +248,21 @@ public:
   const OdString& fileName() const { return fileName_; }
   std::int64_t lastSaveTime() const { return lastSaveTime_; }
 
-  // The engine's final shut-down destroys documents the host left open through this.
+  // --- frames: the host may destroy the document, or stop the engine, from inside any callback.
+  // Every export holds a frame while it runs (the runner, the wait and the reactor all run below
+  // one). Destroying the document while a frame is active closes it: its handle and its views'
+  // handles die at once, a waiting request ends as a cancel, no callback reaches the host any
+  // more, and the deletion happens when the outermost frame returns.
+  using Frame = HostCallHold;
+  void holdForHostCall() override { ++frames_; }
+  // Deletes the document when it was destroyed meanwhile and this was its outermost frame.
+  void releaseAfterHostCall() override;
+  // True once the document was destroyed while in use: it only unwinds from then on.
+  bool isClosing() const { return closing_; }
+  // Frames active on the document (an export called from inside a callback makes it two or more).
+  int activeFrames() const { return frames_; }
+  // vhDestroyDocument and the engine's final shut-down: deletes the document now, or closes it
+  // and leaves the deletion to its outermost frame.
   static void destroy(VhDocBase* doc);
 
 protected:
@@ -229,6 +275,11 @@ private:
   void readOrRecover(const OdString& path);
   void noteChange(const OdDbObject* pObject);
   void rebindViews();
+  OdSmartPtr<VhCadSettings> openCadSettings(bool forWrite) const;
+  // The 3D fields of a settings record, given to a 3D view.
+  void apply3dSettings(VhViewBase& view3d, const vhCadSettingsData& record);
+  template <class Visit>
+  void forEachView(Visit&& visit);
   template <class Step>
   void undoOrRedo(Step step);
 
@@ -252,6 +303,17 @@ private:
   int commandDepth_ = 0;
   OdString fileName_;
   OdString folder_;
+  OdString recoveredFrom_;
   Clock clock_;
   std::int64_t lastSaveTime_ = 0;
+  int frames_ = 0;
+  bool closing_ = false;
+  // Views the host destroyed while a frame was active: detached, and deleted when the frames end
+  // (code below the frame may still hold them).
+  OdArray<VhViewBase*> retiredViews_;
+  // The host's last settings record: the north arrow, the orbit control and a 3D view that is
+  // not attached yet take their fields from it.
+  vhCadSettingsData hostViewSettings_{};
+  bool hasHostViewSettings_ = false;
+  void deleteRetiredViews();
 };

@@ -44,6 +44,16 @@ bool VhDocBase::runCommand(const OdString& line, OdRxObject* param) {
     // A line run from inside the wait of another command is nested: its end leaves the outer
     // command running, so that autosave never writes in the middle of the outer command.
     RunningScope running(commandDepth_);
+    // Each line reads only its own scripted rest: what it leaves is dropped when it ends, and a
+    // nested line's script never answers the outer command (nor the outer's the nested one).
+    struct OwnScript {
+      ExStringIOPtr& slot;
+      ExStringIOPtr outer;
+      explicit OwnScript(ExStringIOPtr& s) : slot(s), outer(s) { slot.release(); }
+      ~OwnScript() { slot = outer; }
+      OwnScript(const OwnScript&) = delete;
+      OwnScript& operator=(const OwnScript&) = delete;
+    } ownScript(scriptInput_);
     try {
       const OdString firstWord = firstWordOf(line);
       putString(formatHostText(hostText("strVhCadCommadRunning"), firstWord));
@@ -63,14 +73,17 @@ bool VhDocBase::runCommand(const OdString& line, OdRxObject* param) {
           stack->lookupCmd(name, OdEdCommandStack::kGlobalNames | OdEdCommandStack::kLocalNames, OdString());
       if (command.isNull()) {
         putString(formatHostText(hostText("strVhCadErrUnknownCommad"), name));
-      } else if (!commandContext_.isNull()) {
+      } else if (!commandContext_.isNull() && !closing_) {
         onCommandStart(name);
-        commandContext_->funcIO()->setParam(param);
-        stack->executeCommand(command.get(), commandContext_.get());
-        OdRxObjectPtr left = commandContext_->funcIO()->result();
+        // The context is held for the command's run: an open of another drawing is refused while
+        // the command runs, but the reference keeps the context alive whatever happens.
+        ExDbCommandContextPtr context = commandContext_;
+        context->funcIO()->setParam(param);
+        stack->executeCommand(command.get(), context.get());
+        OdRxObjectPtr left = context->funcIO()->result();
         if (!left.isNull()) result = left;  // another class raises the wrong-class error
         onCommandEnd(name, result.get());
-        if (!left.isNull()) commandContext_->funcIO()->setResult(nullptr);
+        if (!left.isNull()) context->funcIO()->setResult(nullptr);
       }
     } catch (const OdEdCancel&) {
       putString(hostText("strVhCadCommandCancelled"));
@@ -106,6 +119,7 @@ OdString VhDocBase::getString(const OdString& prompt, int options, OdEdInputTrac
   } endOfRequest{*this};
   std::uint8_t mine = 0;
   do {
+    if (closing_) throw OdEdCancel();
     putString(prompt);
     inputOptions_ = options;
     if (VhViewBase* view = editView()) view->setInputTracker(pTracker);
@@ -120,7 +134,8 @@ OdString VhDocBase::getString(const OdString& prompt, int options, OdEdInputTrac
       waitForInput(kAwaitText);
     }
     // A request made from inside the wait consumed the answer: this one is asked again.
-  } while (inputSequence_ != mine);
+  } while (inputSequence_ != mine && !closing_);
+  if (closing_) throw OdEdCancel();
   switch (inputResult_.kind) {
     case kResultText:
       return inputResult_.text;
@@ -134,8 +149,15 @@ OdString VhDocBase::getString(const OdString& prompt, int options, OdEdInputTrac
 }
 
 OdGePoint3d VhDocBase::getPoint(const OdString& prompt, int options, OdEdPointTracker* pTracker) {
+  if (closing_) throw OdEdCancel();
   VhViewBase* active = getActiveView();
-  if (!active || !active->device() || !active->activeGsView()) return OdGePoint3d::kOrigin;
+  if (!active || !active->device() || !active->activeGsView()) {
+    // Nobody can click: only the script can answer, and without one the request is cancelled
+    // (answering the origin would place what the user never picked).
+    if (scriptInput_.isNull() || scriptInput_->isEof()) throw OdEdCancel();
+    scriptInput_->getPoint(prompt, options, pTracker);  // answers by raising, like a typed word
+    throw OdEdCancel();
+  }
   OdGsView* gsView = active->activeGsView();
   struct EndOfRequest {
     VhDocBase& doc;
@@ -149,6 +171,7 @@ OdGePoint3d VhDocBase::getPoint(const OdString& prompt, int options, OdEdPointTr
   } endOfRequest{*this, gsView};
   std::uint8_t mine = 0;
   do {
+    if (closing_) throw OdEdCancel();
     putString(prompt);
     inputOptions_ = options;
     if (VhViewBase* view = editView()) view->setInputTracker(pTracker);
@@ -172,7 +195,8 @@ OdGePoint3d VhDocBase::getPoint(const OdString& prompt, int options, OdEdPointTr
     } else {
       waitForInput(kAwaitPoint);
     }
-  } while (inputSequence_ != mine);
+  } while (inputSequence_ != mine && !closing_);
+  if (closing_) throw OdEdCancel();
   switch (inputResult_.kind) {
     case kResultPoint:
       return inputResult_.point;
@@ -190,14 +214,17 @@ OdGePoint3d VhDocBase::getPoint(const OdString& prompt, int options, OdEdPointTr
 void VhDocBase::waitForInput(std::int32_t state) {
   inputRequest_.kind = state;
   inputResult_.kind = kResultNone;
-  while (inputResult_.kind == kResultNone) {
+  // A document destroyed (or an engine stopped) by a window procedure run from here ends the
+  // wait as a cancel; the document itself is deleted only after the command has unwound.
+  while (inputResult_.kind == kResultNone && !closing_) {
     WaitMessage();
     MSG message{};
-    while (inputResult_.kind == kResultNone && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    while (inputResult_.kind == kResultNone && !closing_ && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
       TranslateMessage(&message);
       DispatchMessageW(&message);
     }
   }
+  if (closing_) inputResult_.kind = kResultCancel;
   inputRequest_.kind = kAwaitNothing;
 }
 
@@ -228,11 +255,12 @@ void VhDocBase::setString(const OdString& text) {
 }
 
 void VhDocBase::cancelCommand() {
-  if (!getActiveView()) return;
+  // A waiting request ends whether or not a view is left to answer it.
   if (inputRequest_.kind != kAwaitNothing) {
     answerCancel();
     return;
   }
+  if (!getActiveView()) return;
   editAids_.clearWorkingSelection();
   refreshViews();
   reportDocumentChanged();
@@ -250,7 +278,8 @@ void VhDocBase::autoSave() {
         interval = settings->autoSaveInterval();
       }
     }
-    if (!enabled || folder_.isEmpty() || fileName_.isEmpty() || isCommandRunning() ||
+    // A recovered drawing is never written over the damaged file it came from.
+    if (!enabled || closing_ || !recoveredFrom_.isEmpty() || folder_.isEmpty() || fileName_.isEmpty() || isCommandRunning() ||
         inputRequest_.kind != kAwaitNothing || !database_)
       return;
     const std::int64_t current = now();

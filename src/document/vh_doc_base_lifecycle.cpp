@@ -14,6 +14,7 @@
 #include "engine/vh_cad_engine.h"
 #include "od/db/OdDbAuditInfo.h"
 #include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbDictionary.h"
 #include "od/db/OdDbSymUtil.h"
 #include "od/db/OdDbViewportTableRecord.h"
 #include "od/ed/OdDbSelectionSet.h"
@@ -28,6 +29,7 @@ constexpr char16_t kBackgroundFolder[] = u"VhBackgrounds";
 constexpr char16_t kBackgroundExtension[] = u".bkgr";
 constexpr char16_t kLevelMarker[] = u"VHLevel";
 constexpr char16_t kReferenceMarker[] = u"_VHRefObj";
+constexpr char16_t kBackgroundListKey[] = u"VHBACKGROUNDFILES";
 // The drawing file format version the saves write.
 constexpr int kDxfPrecision = 16;
 
@@ -115,7 +117,10 @@ void VhDocBase::createCommandContext() {
 
 void VhDocBase::readOrRecover(const OdString& path) {
   VhCadEngine::instance().setPendingDatabaseClass(databaseClass());
-  database_ = readOrRecoverDrawing(path, [this] { VhBaseDbDatabase::setPendingDocument(this); });
+  bool recovered = false;
+  database_ = readOrRecoverDrawing(path, [this] { VhBaseDbDatabase::setPendingDocument(this); }, &recovered);
+  // What was recovered is not the file on disk: autosave must not write over the original.
+  if (database_ && recovered) recoveredFrom_ = path;
   VhBaseDbDatabase::setPendingDocument(nullptr);
   if (!database_) raiseHostError("strVhCadErrDatabaseLoadingFailed");
 }
@@ -127,6 +132,7 @@ void VhDocBase::initDocument(const OdString& path) {
     fileName_ = parts.fileName;
   }
   if (!closeDatabase()) raiseHostError("strVhCadErrDatabaseResetFailed");
+  recoveredFrom_ = OdString();
   VhCadEngine& engine = VhCadEngine::instance();
   if (path.isEmpty() || !engine.accessFile(path, Oda::kFileRead)) {
     engine.setPendingDatabaseClass(databaseClass());
@@ -158,6 +164,13 @@ void VhDocBase::rebindViews() {
 
 bool VhDocBase::openDatabase(const OdString& path, vhChar* errorBuffer) {
   return ExportGuard::withPrefix("vhOpenDB: ", errorBuffer).run(false, [&] {
+    // Called from inside a callback or a wait of this document (a frame below the host's own
+    // call): the code below still uses the drawing, its context and its views. A waiting request
+    // is cancelled so that the command unwinds; the host opens the drawing once its call returns.
+    if (frames_ > 1) {
+      if (inputRequest_.kind != kAwaitNothing) answerCancel();
+      raiseHostError("strVhCadErrDocumentBusy");
+    }
     for (VhViewBase* view : views_) {
       view->detachControls();
       view->setDatabase(nullptr);
@@ -165,9 +178,29 @@ bool VhDocBase::openDatabase(const OdString& path, vhChar* errorBuffer) {
     editAids_.refreshGrips();
     initDocument(path);
     rebindViews();
-    resetModifiedState();
+    finishOpen();
     return true;
   });
+}
+
+void VhDocBase::finishOpen() {
+  resetModifiedState();
+  if (recoveredFrom_.isEmpty()) return;
+  // The drawing in memory differs from the damaged file: it is unsaved work, and the host is told
+  // which drawing was repaired so that it can save it under a name of the user's choice.
+  modified_ = true;
+  VhCadEngine& engine = VhCadEngine::instance();
+  engine.reportHostError(hostText("strVhCadMsgDrawingRecovered") + u": " + recoveredFrom_, nullptr);
+  engine.showHostMessageBox(OdString(u"strVhCadMsgDrawingRecovered"), OdString(u"strVhCadMessageBoxTitle"), VH_MB_OK,
+                            VH_MB_ICONWARNING);
+}
+
+void VhDocBase::setCurrentPath(const OdString& path) {
+  const DocumentPath parts = splitDocumentPath(path);
+  // A path without a folder leaves nothing autosave could write to.
+  folder_ = parts.hasSeparator ? parts.folder : OdString();
+  fileName_ = parts.hasSeparator ? parts.fileName : path;
+  recoveredFrom_ = OdString();
 }
 
 bool VhDocBase::saveDB(const OdString& path, vhChar* errorBuffer) {
@@ -230,6 +263,44 @@ bool VhDocBase::exportSTL(const OdString& path, vhChar* errorBuffer) {
   });
 }
 
+namespace {
+// The list of the background files the drawing made, kept in the engine dictionary: one empty
+// dictionary per file, under the file's name.
+OdDbDictionaryPtr backgroundList(OdDbDatabase* db, OdDb::OpenMode mode, bool create) {
+  OdDbDictionaryPtr named = OdDbDictionary::cast(db->getNamedObjectsDictionaryId().openObject(OdDb::kForRead).get());
+  if (named.isNull()) return OdDbDictionaryPtr();
+  OdDbDictionaryPtr engine =
+      OdDbDictionary::cast(named->getAt(OdString(kVhEngineDictionaryName), OdDb::kForWrite).get());
+  if (engine.isNull()) return OdDbDictionaryPtr();
+  OdDbDictionaryPtr list = OdDbDictionary::cast(engine->getAt(OdString(kBackgroundListKey), mode).get());
+  if (list.isNull() && create) {
+    OdDbDictionaryPtr made = OdDbDictionary::createObject();
+    engine->setAt(OdString(kBackgroundListKey), made.get());
+    list = made;
+  }
+  return list;
+}
+}  // namespace
+
+void VhDocBase::registerBackgroundFile(const OdString& fileName) {
+  if (!database_) raiseHostError("strVhCadErrInvalidDatabase");
+  OdDbDictionaryPtr list = backgroundList(database_.get(), OdDb::kForWrite, true);
+  if (list.isNull()) raiseHostError("strVhCadErrDatabaseInitializationFailed");
+  if (!list->has(fileName)) {
+    OdDbDictionaryPtr entry = OdDbDictionary::createObject();
+    list->setAt(fileName, entry.get());
+  }
+}
+
+OdStringArray VhDocBase::backgroundFiles() const {
+  OdStringArray names;
+  if (!database_) return names;
+  OdDbDictionaryPtr list = backgroundList(database_.get(), OdDb::kForRead, false);
+  if (list.isNull()) return names;
+  for (const auto& entry : list->entries()) names.push_back(entry.first);
+  return names;
+}
+
 void VhDocBase::cleanupBackgroundFiles() {
   if (folder_.isEmpty() || !database_) return;
   namespace fs = std::filesystem;
@@ -237,10 +308,14 @@ void VhDocBase::cleanupBackgroundFiles() {
   const fs::path dir = fs::path(joinDocumentPath(folder_, OdString(kBackgroundFolder)).str());
   if (!fs::is_directory(dir, ec)) return;
   try {
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-      if (it->is_directory(ec)) continue;
-      const std::u16string name = it->path().filename().u16string();
-      if (it->path().extension().u16string() != kBackgroundExtension) continue;
+    // Other drawings of the folder keep their backgrounds there too: only the files this drawing
+    // made are looked at.
+    for (const OdString& listed : backgroundFiles()) {
+      const std::u16string name = listed.str();
+      if (name.find(u'/') != std::u16string::npos || name.find(u'\\') != std::u16string::npos) continue;
+      const fs::path file = dir / fs::path(name);
+      if (!fs::is_regular_file(file, ec)) continue;
+      if (file.extension().u16string() != kBackgroundExtension) continue;
       const std::size_t l = name.find(kLevelMarker);
       const std::size_t r = name.find(kReferenceMarker);
       const std::size_t e = name.find(kBackgroundExtension);
@@ -252,7 +327,7 @@ void VhDocBase::cleanupBackgroundFiles() {
       const bool readable = leadingNumber(name.substr(l + kLevelMarkerLength), level) &&
                             leadingNumber(name.substr(r + kReferenceMarkerLength), reference);
       if (!readable || !objectIsLive(database_.get(), level) || !objectIsLive(database_.get(), reference))
-        fs::remove(it->path(), ec);
+        fs::remove(file, ec);
     }
   } catch (...) {
     // The clean-up is a courtesy: a scan that fails ends quietly and loses nothing.

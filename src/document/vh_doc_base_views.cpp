@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/host_boundary.h"
+#include "engine/vh_cad_engine.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbSymUtil.h"
 #include "od/db/OdDbViewportTable.h"
@@ -51,11 +52,14 @@ VhViewBase* VhDocBase::addView(const vhViewData& record, vhChar* errorBuffer) {
     views_.push_back(view.get());
     try {
       attachViewControls(view.get());
+      // A 3D view takes up what the host set for it while it was not there.
+      if (hasHostViewSettings_ && view->is3d()) apply3dSettings(*view, hostViewSettings_);
     } catch (...) {
       // A view whose controls failed is not kept: the host gets null and owns nothing.
       views_.remove(view.get());
       throw;
     }
+    VhCadEngine::instance().registerView(view.get());
     return view.release();
   });
 }
@@ -88,6 +92,10 @@ OdDbObjectId VhDocBase::getViewportForView(const OdString& name) {
 
 void VhDocBase::destroyView(VhViewBase* view) {
   if (view == nullptr || !views_.contains(view)) return;
+  VhCadEngine::instance().unregisterView(view);
+  // A request waiting for input in the view that goes ends as a cancel: nothing can answer it
+  // there any more, and the command unwinds once the host's call returns.
+  if (inputRequest_.kind != kAwaitNothing && (view == getActiveView() || view == editView())) answerCancel();
   // The drawing aids never keep a view that goes.
   if (view->name() == OdString(kPlanViewName) || editAids_.view() == view) editAids_.refreshGrips();
   views_.remove(view);
@@ -108,8 +116,15 @@ void VhDocBase::destroyView(VhViewBase* view) {
     }
   }
   if (view == activeView_) activeView_ = nullptr;
+  // The command's tracker may be gone before the view is deleted: it leaves the view now.
+  view->setInputTracker(nullptr);
   view->setDatabase(nullptr);
-  delete view;
+  // Code below an active frame (a waiting request, the view's own event handler) may still hold
+  // the view: it is deleted when the frames end.
+  if (frames_ > 0)
+    retiredViews_.push_back(view);
+  else
+    delete view;
 }
 
 void VhDocBase::setEditView(VhViewBase* view) {

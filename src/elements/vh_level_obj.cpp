@@ -83,7 +83,9 @@ VH_LEVEL_GETTER(OdInt32, ceilingStructure, ceilingStructure_)
 VH_LEVEL_SETTER(OdInt32, setCeilingStructure, ceilingStructure_)
 VH_LEVEL_GETTER(OdInt32, ceilingShadowStructure, ceilingShadowStructure_)
 VH_LEVEL_GETTER(OdInt32, floorStructure2, floorStructure2_)
+VH_LEVEL_SETTER(OdInt32, setFloorStructure2, floorStructure2_)
 VH_LEVEL_GETTER(OdInt32, ceilingStructure2, ceilingStructure2_)
+VH_LEVEL_SETTER(OdInt32, setCeilingStructure2, ceilingStructure2_)
 VH_LEVEL_GETTER(double, ceilingValue2, ceilingValue2_)
 VH_LEVEL_GETTER(OdDbObjectId, prevLevelId, prevLevelId_)
 VH_LEVEL_GETTER(OdDbObjectId, nextLevelId, nextLevelId_)
@@ -117,6 +119,19 @@ void VhLevelObj::setStructureCode(OdInt32 number) {
   assertWriteEnabled();
   junctionBridge_[2] = number;
   recordGraphicsModified();
+}
+
+void VhLevelObj::setJunctionBridge(int junction, OdInt32 number) {
+  assertWriteEnabled();
+  if (junction < 0 || junction >= kJunctionCount) throw OdError_InvalidIndex();
+  junctionBridge_[static_cast<std::size_t>(junction)] = number;
+  recordGraphicsModified();
+}
+
+void VhLevelObj::setCeilingShadowStructure(OdInt32 number) {
+  // The shadow number draws nothing: no graphics change.
+  assertWriteEnabled();
+  ceilingShadowStructure_ = number;
 }
 
 void VhLevelObj::refuseSelfLink(const OdDbObjectId& id) const {

@@ -57,10 +57,14 @@ public:
   OdInt32 ceilingStructure() const;
   void setCeilingStructure(OdInt32 number);
   OdInt32 ceilingShadowStructure() const;
+  void setCeilingShadowStructure(OdInt32 number);
   OdInt32 floorStructure2() const;
+  void setFloorStructure2(OdInt32 number);
   OdInt32 ceilingStructure2() const;
+  void setCeilingStructure2(OdInt32 number);
   double ceilingValue2() const;
   OdInt32 junctionBridge(int junction) const;  // junction 0 to 3
+  void setJunctionBridge(int junction, OdInt32 number);  // junction 0 to 3
   void setStructureCode(OdInt32 number);       // the third junction's bridge
   OdString getCode() const;
   void setCode(const OdString& code);

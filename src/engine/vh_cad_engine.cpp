@@ -72,6 +72,13 @@ VhCadEngine& VhCadEngine::instance() {
 VhCadEngine::VhCadEngine() = default;
 
 VhCadEngine::~VhCadEngine() {
+  if (shutDownPending_) {
+    shutDownPending_ = false;
+    try {
+      tearDown();
+    } catch (...) {
+    }
+  }
   if (initCount_ > 0) {
     initCount_ = 1;
     try {
@@ -89,6 +96,13 @@ bool VhCadEngine::initialize(const std::uint8_t* renderType, const EngineCallbac
     return true;
   }
   hostCallbacks_ = callbacks;
+  if (shutDownPending_) {
+    // A shut-down made from inside a callback still waits for its documents; the platform is up,
+    // so starting again only takes the shut-down back.
+    shutDownPending_ = false;
+    initCount_ = 1;
+    return true;
+  }
   return ExportGuard::withPrefix("InitCAD: ", errorBuffer).run(false, [&] {
     StartUp done;
     try {
@@ -154,10 +168,21 @@ OdRxModulePtr VhCadEngine::loadModule(const OdString& name, bool silent, bool as
 void VhCadEngine::terminate() {
   if (initCount_ <= 0) return;  // a surplus call: the engine is already stopped
   if (--initCount_ >= 1) return;
+  EverySteps steps;
+  steps.run([this] { destroyDocuments(); });
+  if (!retiring_.empty()) {
+    // A document in use (the shut-down came from inside one of its callbacks) goes when its
+    // outermost frame returns; the rest of the shut-down follows the last of them.
+    shutDownPending_ = true;
+  } else {
+    steps.run([this] { tearDown(); });
+  }
+  steps.rethrowFirst();
+}
 
+void VhCadEngine::tearDown() {
   EverySteps steps;
   const auto step = [&steps](auto&& work) { steps.run(work); };
-  step([this] { destroyDocuments(); });
   gsModule_.release();
   for (const char16_t* name : kDatabaseClassRemovalOrder)
     step([name] { unregisterBoundClass(OdString(name)); });
@@ -174,24 +199,46 @@ void VhCadEngine::destroyDocuments() {
   // set that changes under them.
   std::vector<VhDocBase*> docs(documents_.begin(), documents_.end());
   for (VhDocBase* doc : docs)
-    if (destroyDocument_) destroyDocument_(doc);
+    if (destroyDocument_ && documents_.count(doc)) destroyDocument_(doc);
   documents_.clear();
   std::vector<VhSimpleDocument*> simple(simpleDocuments_.begin(), simpleDocuments_.end());
   for (VhSimpleDocument* doc : simple)
-    if (destroySimpleDocument_) destroySimpleDocument_(doc);
+    if (destroySimpleDocument_ && simpleDocuments_.count(doc)) destroySimpleDocument_(doc);
   simpleDocuments_.clear();
 }
 
-bool VhCadEngine::hasDocument(const void* handle) const {
-  for (const VhDocBase* doc : documents_)
-    if (static_cast<const void*>(doc) == handle) return true;
-  return false;
+VhDocBase* VhCadEngine::findDocument(const void* handle) const {
+  auto* doc = static_cast<VhDocBase*>(const_cast<void*>(handle));
+  return handle && documents_.count(doc) ? doc : nullptr;
 }
 
-bool VhCadEngine::hasSimpleDocument(const void* handle) const {
-  for (const VhSimpleDocument* doc : simpleDocuments_)
-    if (static_cast<const void*>(doc) == handle) return true;
-  return false;
+VhViewBase* VhCadEngine::findView(const void* handle) const {
+  auto* view = static_cast<VhViewBase*>(const_cast<void*>(handle));
+  return handle && views_.count(view) ? view : nullptr;
+}
+
+VhSimpleDocument* VhCadEngine::findSimpleDocument(const void* handle) const {
+  auto* doc = static_cast<VhSimpleDocument*>(const_cast<void*>(handle));
+  return handle && simpleDocuments_.count(doc) ? doc : nullptr;
+}
+
+void VhCadEngine::retireDocument(VhDocBase* doc) {
+  documents_.erase(doc);
+  retiring_.insert(doc);
+}
+
+void VhCadEngine::documentDeleted(VhDocBase* doc) noexcept {
+  documents_.erase(doc);
+  retiring_.erase(doc);
+  if (!shutDownPending_ || !retiring_.empty()) return;
+  shutDownPending_ = false;
+  try {
+    tearDown();
+  } catch (const OdError& error) {
+    OutputDebugStringW((OdString(u"vhTerminateCAD: ") + error.description() + u"\n").c_str());
+  } catch (...) {
+    OutputDebugStringW(u"vhTerminateCAD: the shut-down failed\n");
+  }
 }
 
 void VhCadEngine::setDocumentDestroyers(DocumentDestroyer destroy,

@@ -22,6 +22,7 @@
 class OdDbEntity;
 class VhDocBase;
 class VhSimpleDocument;
+class VhViewBase;
 
 class VhCadEngine : public ExSystemServices, public ExHostAppServices {
 public:
@@ -72,19 +73,35 @@ public:
   void setPendingDatabaseClass(OdRxClass* pClass) { pendingDatabaseClass_ = pClass; }
   OdRxClass* pendingDatabaseClass() const { return pendingDatabaseClass_; }
 
-  // --- document registries: the final shut-down destroys what the host left open
+  // --- registries of the handles the host holds. Every export looks its handle up here: an
+  // unknown or destroyed one answers the export's failure value. The find functions never read
+  // through the handle, so any value the host passes is safe to look up.
   void registerDocument(VhDocBase* doc) { documents_.insert(doc); }
   void unregisterDocument(VhDocBase* doc) { documents_.erase(doc); }
+  VhDocBase* findDocument(const void* handle) const;
+  void registerView(VhViewBase* view) { views_.insert(view); }
+  void unregisterView(VhViewBase* view) { views_.erase(view); }
+  VhViewBase* findView(const void* handle) const;
   void registerSimpleDocument(VhSimpleDocument* doc) { simpleDocuments_.insert(doc); }
   void unregisterSimpleDocument(VhSimpleDocument* doc) { simpleDocuments_.erase(doc); }
+  VhSimpleDocument* findSimpleDocument(const void* handle) const;
   std::size_t numDocuments() const { return documents_.size(); }
-  // Whether a handle the host passes names a live document or preview document.
-  bool hasDocument(const void* handle) const;
-  bool hasSimpleDocument(const void* handle) const;
   const std::unordered_set<VhSimpleDocument*>& simpleDocuments() const { return simpleDocuments_; }
   std::size_t numSimpleDocuments() const { return simpleDocuments_.size(); }
-  // The document layer installs how its documents are destroyed (their destructors unregister
-  // them); the engine itself knows only their addresses.
+  std::size_t numViews() const { return views_.size(); }
+
+  // A document destroyed while one of its frames is active leaves the registry at once (its
+  // handle is dead for the host) and is deleted when the outermost frame returns. The final
+  // shut-down waits for such documents: it finishes when the last of them is gone.
+  void retireDocument(VhDocBase* doc);
+  // Called by the code that deleted a document (after its destructor has run).
+  void documentDeleted(VhDocBase* doc) noexcept;
+  std::size_t numRetiringDocuments() const { return retiring_.size(); }
+  // True while the final shut-down waits for documents still in use.
+  bool isShutDownPending() const { return shutDownPending_; }
+
+  // The document layer installs how its documents are destroyed: at once, or when they are no
+  // longer in use. The engine itself knows only their addresses.
   using DocumentDestroyer = void (*)(VhDocBase*);
   using SimpleDocumentDestroyer = void (*)(VhSimpleDocument*);
   void setDocumentDestroyers(DocumentDestroyer destroy, SimpleDocumentDestroyer destroySimple);
@@ -110,11 +127,16 @@ private:
   void startUp(const std::uint8_t* renderType, StartUp& done);
   void undoStartUp(StartUp& done) noexcept;
   void destroyDocuments();
+  // Shut-down steps after the documents: device, classes, commands, platform.
+  void tearDown();
   OdRxModulePtr loadModule(const OdString& name, bool silent, bool asApp);
 
   int initCount_ = 0;
   std::unordered_set<VhDocBase*> documents_;
   std::unordered_set<VhSimpleDocument*> simpleDocuments_;
+  std::unordered_set<VhViewBase*> views_;
+  std::unordered_set<VhDocBase*> retiring_;
+  bool shutDownPending_ = false;
   OdRxModulePtr gsModule_;
   EngineCallbacks hostCallbacks_{};
   EntityDataHookTable<EntityDataFreeHook> freeHooks_;

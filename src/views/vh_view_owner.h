@@ -60,6 +60,12 @@ public:
   virtual OdDbObjectId settingsId() const = 0;
   virtual const DocumentCallbacks& callbacks() const = 0;
 
+  // --- host calls: a view export holds its owner while it runs, so that the host may destroy the
+  // owner (or the view) from any callback; what it destroyed goes when the last hold ends. The
+  // release may delete the owner: nothing may use it afterwards.
+  virtual void holdForHostCall() = 0;
+  virtual void releaseAfterHostCall() = 0;
+
 protected:
   ~VhViewOwner() = default;
 };

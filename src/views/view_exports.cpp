@@ -13,6 +13,7 @@
 #include "views/vh_view_3d.h"
 #include "views/vh_view_base.h"
 #include "views/vh_view_owner.h"
+#include "views/view_host_call.h"
 
 namespace {
 
@@ -21,10 +22,14 @@ constexpr std::int32_t kNullViewColor = static_cast<std::int32_t>(0xFF000000u);
 constexpr float kNullViewSpacing = 10.0f;
 constexpr std::int16_t kNullViewGridFrequency = 5;
 
-// The exports without an error buffer, on a view handle.
-constexpr auto quietly = [](auto&&... args) {
-  return quietlyOn<VhViewBase>(std::forward<decltype(args)>(args)...);
-};
+template <class R, class Work>
+R quietly(const char* name, vhViewHandle view, R failure, Work&& work) {
+  return onView(ExportGuard::silent(name), view, failure, std::forward<Work>(work));
+}
+template <class Work>
+void quietly(const char* name, vhViewHandle view, Work&& work) {
+  onView(ExportGuard::silent(name), view, std::forward<Work>(work));
+}
 
 // Writes one grid or snap setting on the viewport of the view's active graphics view.
 template <class Write>
@@ -180,7 +185,11 @@ VH_EXPORT void vhViewSetSnapUnit(vhViewHandle view, float x, float y) {
 VH_EXPORT void vhSetRenderMode(vhViewHandle view, int32_t mode) {
   quietly("vhSetRenderMode", view, [&](VhViewBase& v) {
     OdGsView* gsView = v.activeGsView();
-    const auto wanted = static_cast<OdGsView::RenderMode>(static_cast<std::int16_t>(mode & 0xFFFF));
+    const auto value = static_cast<std::int16_t>(mode & 0xFFFF);
+    // Only the device's own modes: any other value would sit in the view as no mode at all.
+    if (value < OdGsView::kBoundingBox || value > OdGsView::kNone)
+      raiseHostErrorFormatted("strVhCadErrInvalidRenderMode", static_cast<int>(value));
+    const auto wanted = static_cast<OdGsView::RenderMode>(value);
     if (gsView == nullptr || gsView->mode() == wanted) return;
     gsView->setMode(wanted);
     v.refresh();

@@ -3,6 +3,9 @@
 // request from inside the message pump, the callbacks of a run, nesting, undo of a run's own step
 // and autosave.
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include "document_test_support.h"
 #include "engine/vh_cad_settings.h"
@@ -388,6 +391,44 @@ TEST_F(AutoSave, NeverWhileACommandWaitsNorWhenANestedCommandEnds) {
   vhExeCommand(doc, u"TESTOUTER");
   EXPECT_FALSE(savedDuringWait);
   EXPECT_TRUE(saved());  // once the outer command ended
+  vhDestroyDocument(doc);
+}
+
+TEST_F(AutoSave, WritesWhereTheHostLastSavedTheDrawing) {
+  VhDocBase* doc = createSaved();
+  ASSERT_TRUE(vhSaveDB(doc, path("renamed.dwg").c_str(), buffer)) << text(buffer);
+  doc->resetModifiedState();
+  clock += 2 * VhCadSettings::kDefaultAutoSaveInterval;
+  doc->autoSave();
+  EXPECT_FALSE(saved());
+  EXPECT_EQ(doc->lastSaveTime(), clock);
+  EXPECT_TRUE(fs::exists(dir / "renamed.dwg"));
+  vhDestroyDocument(doc);
+}
+
+TEST_F(AutoSave, NeverWritesOverTheFileADrawingWasRecoveredFrom) {
+  {
+    VhDocBase* doc = create();
+    ASSERT_TRUE(vhSaveDB(doc, path("auto.dwg").c_str(), buffer)) << text(buffer);
+    vhDestroyDocument(doc);
+  }
+  std::string bytes;
+  {
+    std::ifstream in(dir / "auto.dwg", std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  bytes[bytes.size() - 3] ^= 1;  // the checksum no longer matches: only recovery reads it
+  std::ofstream(dir / "auto.dwg", std::ios::binary) << bytes;
+  VhDocBase* doc = createSaved();
+  EXPECT_EQ(doc->recoveredFrom(), path("auto.dwg"));
+  clock += 2 * VhCadSettings::kDefaultAutoSaveInterval;
+  doc->autoSave();
+  std::string after;
+  {
+    std::ifstream in(dir / "auto.dwg", std::ios::binary);
+    after.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_EQ(after, bytes);
   vhDestroyDocument(doc);
 }
 

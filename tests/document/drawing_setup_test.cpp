@@ -225,7 +225,7 @@ TEST_F(DrawingSetup, SaveKeepsTheThreeDViewsViewportUnderItsNameAndOpenRebindsTh
   DestroyWindow(window3d);
 }
 
-TEST_F(DrawingSetup, ClosingDeletesBackgroundFilesWhoseObjectsAreGone) {
+TEST_F(DrawingSetup, ClosingDeletesTheDrawingsOwnBackgroundFilesWhoseObjectsAreGone) {
   VhDocBase* doc = create(path("b.dwg"));
   const fs::path backgrounds = dir / "VhBackgrounds";
   fs::create_directory(backgrounds);
@@ -234,11 +234,21 @@ TEST_F(DrawingSetup, ClosingDeletesBackgroundFilesWhoseObjectsAreGone) {
   const char* const gone = "VHLevel12_VHRefObj0.bkgr";                     // handle 0 names nothing
   const std::string kept = "VHLevel" + live + "_VHRefObj" + live + ".bkgr";  // both objects exist
   const char* const unreadable = "VHLevel_VHRefObj5.bkgr";                 // nothing between markers
-  for (const std::string& name : {std::string(gone), kept, std::string(unreadable)}) std::ofstream(backgrounds / name) << "x";
+  const char* const others = "VHLevel13_VHRefObj0.bkgr";                   // another drawing's
+  for (const std::string& name : {std::string(gone), kept, std::string(unreadable), std::string(others)})
+    std::ofstream(backgrounds / name) << "x";
+  for (const std::string& name : {std::string(gone), kept, std::string(unreadable), std::string("../b.dwg")})
+    doc->registerBackgroundFile(OdString(name.c_str()));
+  // The list travels with the drawing.
+  ASSERT_TRUE(vhSaveDB(doc, path("b.dwg").c_str(), buffer)) << text(buffer);
+  ASSERT_TRUE(vhOpenDB(doc, path("b.dwg").c_str(), buffer)) << text(buffer);
+  EXPECT_EQ(doc->backgroundFiles().size(), 4u);
   vhDestroyDocument(doc);
   EXPECT_FALSE(fs::exists(backgrounds / gone));
   EXPECT_TRUE(fs::exists(backgrounds / kept));
   EXPECT_TRUE(fs::exists(backgrounds / unreadable));
+  EXPECT_TRUE(fs::exists(backgrounds / others));
+  EXPECT_TRUE(fs::exists(dir / "b.dwg"));
 }
 
 std::string readAll(const fs::path& file) {

@@ -17,6 +17,7 @@
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
+#include "vhcad/vh_levels.h"
 #include "vhcad/vh_preview.h"
 #include "vhcad/vh_view.h"
 #include "win/WinWindow.h"
@@ -259,11 +260,38 @@ TEST_F(BuildingHost, ViewModesPerViewport) {
   EXPECT_EQ(vhGetViewMode(view), 5);
   vhSetViewMode(view, 300);  // does not fit the filed byte
   EXPECT_EQ(vhGetViewMode(view), 5);
+  vhViewHandle closed = vhAddView(d, record, 0, buffer);
+  ASSERT_NE(closed, nullptr) << error();
+  vhDestroyView(closed);
+  vhSetViewMode(closed, 2);  // a closed view: nothing, and no crash
+  EXPECT_EQ(vhGetViewMode(closed), 0xFFFF);
   vhToggleAzimuthCtrl(view, 0x100);  // low byte 0: the north arrow is hidden
   EXPECT_EQ(static_cast<uint32_t>(vhAzimuthCtrlColor(view)), 0xFF000000u);
   EXPECT_EQ(static_cast<uint32_t>(vh3DOrbitCtrlColor(view)), 0xFF000000u);
   vhDestroyView(view);
   DestroyWindow(window);
+}
+
+TEST_F(BuildingHost, AClosedBuildingsHandleAnswersLikeNull) {
+  vhDocHandle d = create(u"", nullptr);
+  ASSERT_NE(d, nullptr) << error();
+  destroy(d);
+  // The handle names freed memory now: every building function must find it gone first.
+  vhInitDB(d, 1, 2, 3);
+  EXPECT_FALSE(vhUpdateThermStructures(d, nullptr, 0, buffer));
+  EXPECT_EQ(vhGetThermalColorMap(d).stepCount, -1);
+  uint8_t byte = 9;
+  EXPECT_FALSE(vhGetIntervColorMapSetts(d, &byte));
+  EXPECT_EQ(byte, 9);
+  int32_t colour = 5;
+  EXPECT_FALSE(vhGetAcColor(d, 1, &colour));
+  EXPECT_EQ(colour, 5);
+  EXPECT_EQ(vhGetShadowSettings(d), nullptr);
+  EXPECT_EQ(vhGetLevelsList(d), nullptr);
+  EXPECT_EQ(vhGetEntityData(d, 1), nullptr);
+  EXPECT_FALSE(vhExeAddLevelCommand(d, nullptr));
+  EXPECT_FALSE(vhExeMeasureCommand(d, 0));
+  vhDestroyDocument(d);  // a second time: nothing is deleted twice
 }
 
 TEST_F(BuildingHost, NullHandlesAnswerTheirFailureValues) {

@@ -1,8 +1,15 @@
 // The plan view's camera on a storey.
+#include <memory>
+
 #include "document/level_camera.h"
+#include "od/base/OdCmColor.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/ents/OdDbLine.h"
 #include "od/gs/OdAbstractViewPE.h"
 #include "od/gs/OdGsView.h"
 #include "views_fixture.h"
+#include "win/WinSurface.h"
+#include "win/WinWindow.h"
 
 using LevelCamera = ViewsTest;
 
@@ -35,4 +42,50 @@ TEST_F(LevelCamera, LooksDownOnTheLevelThroughASlabAroundIt) {
   // The record keeps the area on screen: its centre (target plus offset) is the view's target.
   EXPECT_NEAR(pe->target(vp.get()).x + pe->viewOffset(vp.get()).x, gs->target().x, 1e-9);
   EXPECT_NEAR(pe->target(vp.get()).y + pe->viewOffset(vp.get()).y, gs->target().y, 1e-9);
+}
+
+namespace {
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+
+Rgb pixelOf(HWND window, int x, int y) {
+  std::shared_ptr<WinSurface> s = vhwinGetSurface(window);
+  const std::uint8_t* p = s->pixels() + static_cast<std::size_t>(y) * s->stride() + x * WinSurface::kBytesPerPixel;
+  return {p[0], p[1], p[2]};
+}
+
+void addLine(OdDbDatabase* db, double y, double z, const OdCmEntityColor& colour) {
+  OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
+  OdDbLinePtr line = OdDbLine::createObject();
+  line->setDatabaseDefaults(db);
+  line->setStartPoint(OdGePoint3d(-40, y, z));
+  line->setEndPoint(OdGePoint3d(40, y, z));
+  line->setColor(OdCmColor(colour));
+  ms->appendOdDbEntity(line.get());
+}
+}  // namespace
+
+TEST_F(LevelCamera, DrawsOnlyWhatLiesInTheSlab) {
+  VhDocBase* doc = createDocument();
+  ASSERT_NE(doc, nullptr);
+  frameActiveViewport(doc);
+  constexpr double kElevation = 6.2;
+  // Two pixels a unit: world y 20, 0 and -20 are rows 60, 100 and 140.
+  addLine(doc->database(), 20, kElevation + 0.03, OdCmEntityColor(255, 0, 0));
+  addLine(doc->database(), -20, kElevation + 0.01, OdCmEntityColor(0, 0, 255));
+  addLine(doc->database(), 0, kElevation - 0.03, OdCmEntityColor(0, 255, 0));
+  auto* view = static_cast<VhViewBase*>(addView(doc, kPlanName));
+  ASSERT_NE(view, nullptr);
+  const auto window = static_cast<HWND>(view->hostRecord().hwnd);
+  vhViewUpdate(view);
+  EXPECT_EQ(pixelOf(window, 100, 60), (Rgb{255, 0, 0}));  // no slab yet: everything is drawn
+  EXPECT_EQ(pixelOf(window, 100, 100), (Rgb{0, 255, 0}));
+  ASSERT_TRUE(applyLevelCamera(*view, kElevation));
+  view->invalidate();
+  vhViewUpdate(view);
+  EXPECT_EQ(pixelOf(window, 100, 140), (Rgb{0, 0, 255}));
+  EXPECT_EQ(pixelOf(window, 100, 60), (Rgb{0x3A, 0x3A, 0x3A}));
+  EXPECT_EQ(pixelOf(window, 100, 100), (Rgb{0x3A, 0x3A, 0x3A}));
 }

@@ -469,6 +469,21 @@ void GsGlView::render(int deviceWidth, int deviceHeight, bool discardBackFaces) 
   glLoadIdentity();
   glMatrixMode(GL_MODELVIEW);
   glLoadMatrixd(gm);
+  // Front and back clips, measured from the target along the direction towards the camera. The
+  // planes are given in world coordinates while the full matrix is loaded, so GL takes them
+  // into its own space with the inverse of that matrix.
+  const OdGeVector3d toCamera = c.direction();
+  const double targetDepth = toCamera.dotProduct(c.target().asVector());
+  if (m_frontClipOn) {
+    const GLdouble plane[4] = {-toCamera.x, -toCamera.y, -toCamera.z, targetDepth + m_frontClip};
+    glClipPlane(GL_CLIP_PLANE0, plane);
+    glEnable(GL_CLIP_PLANE0);
+  }
+  if (m_backClipOn) {
+    const GLdouble plane[4] = {toCamera.x, toCamera.y, toCamera.z, -targetDepth - m_backClip};
+    glClipPlane(GL_CLIP_PLANE1, plane);
+    glEnable(GL_CLIP_PLANE1);
+  }
 
   const bool depthTest = m_mode != k2DOptimized;
   const OdGsModel::RenderType passes[] = {OdGsModel::kMain, OdGsModel::kSprite, OdGsModel::kHighlight,
@@ -510,6 +525,8 @@ void GsGlView::render(int deviceWidth, int deviceHeight, bool discardBackFaces) 
     glDisable(GL_POLYGON_OFFSET_FILL);
   }
   glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CLIP_PLANE0);
+  glDisable(GL_CLIP_PLANE1);
 
   if (m_borderVisible) {
     const OdUInt32 col = (m_device != nullptr ? m_device->palette() : GsGlDevice::defaultPalette())[m_borderColor & 0xFF];

@@ -1,0 +1,58 @@
+/* The storeys of a building document: the template with its base level, the level list and
+ * records, the current level, the neighbours shown with it, the level backgrounds, the level
+ * commands and the entity, hook-up and measure commands that work on the current level.
+ * A null document handle gives the failure value in brackets and changes nothing. */
+#ifndef VHCAD_VH_LEVELS_H
+#define VHCAD_VH_LEVELS_H
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#include "vhcad/vh_document.h"
+#include "vhcad/vh_entity_data.h"
+#include "vhcad/vh_entity_records.h"
+#include "vhcad/vh_export.h"
+#include "vhcad/vh_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Writes a drawing in metres with one level (named by the host's "strVhCadBaseLevel", elevation
+ * 0) and nothing else; false with the reason in errorBuffer. */
+VH_EXPORT bool vhMakeVhCADTemplate(const vhChar* path, vhChar* errorBuffer);
+/* The levels from the lowest up, one kind-15 record each [null]; the host frees the chain. */
+VH_EXPORT vhEntityData* vhGetLevelsList(vhDocHandle doc);
+/* Makes the level current and looks at it in the plan view; a handle of nothing changes nothing. */
+VH_EXPORT void vhSetCurrLevel(vhDocHandle doc, uint64_t levelHandle);
+/* The current level's record [null]. */
+VH_EXPORT vhEntityData* vhGetCurrLevel(vhDocHandle doc);
+/* Shows the level under (previous) or over (next) the current one, or stops showing it. */
+VH_EXPORT void vhSetShowPrevLevel(vhDocHandle doc, uint64_t levelHandle, int32_t show);
+VH_EXPORT void vhSetShowNextLevel(vhDocHandle doc, uint64_t levelHandle, int32_t show);
+VH_EXPORT bool vhGetCurrLevelBackGroundOn(vhDocHandle doc);
+VH_EXPORT void vhSetCurrLevelBackGroundOn(vhDocHandle doc, int32_t on);
+VH_EXPORT void vhSetLevelsBackGroundOn(vhDocHandle doc, int32_t on);
+/* The number of crossed walls split [0]. */
+VH_EXPORT int32_t vhSplitCrossedWalls(vhDocHandle doc, int32_t a, double x);
+/* The rooms of all levels [-1]. */
+VH_EXPORT int32_t vhGetTotalRoomsNumber(vhDocHandle doc);
+/* The record of one entity [null]; null for a handle of nothing or of a class without record. */
+VH_EXPORT vhEntityData* vhGetEntityData(vhDocHandle doc, uint64_t handle);
+/* The records of the selection; with nothing selected the current level's [null]. */
+VH_EXPORT vhEntityData* vhGetSelectedEntities(vhDocHandle doc);
+
+/* Commands; each answers false for a null document. The level record is the host's and stays
+ * the host's. */
+VH_EXPORT bool vhExeEntityCommand(vhDocHandle doc, int32_t typeCode, uint64_t handle);
+VH_EXPORT bool vhExeAddLevelCommand(vhDocHandle doc, vhLevelData* level);
+VH_EXPORT bool vhExeModifyLevelCommand(vhDocHandle doc, uint64_t levelHandle, vhLevelData* level);
+VH_EXPORT bool vhDeleteLevelCommand(vhDocHandle doc, uint64_t levelHandle);
+VH_EXPORT bool vhExeHookUpWallCommand(vhDocHandle doc);
+VH_EXPORT bool vhExeMeasureCommand(vhDocHandle doc, int32_t kind);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

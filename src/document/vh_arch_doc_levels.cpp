@@ -1,0 +1,363 @@
+// The storeys of the building document: the template with its base level, the scan after
+// creation, the level managers, the level switch with the plan camera, the neighbours' and the
+// backgrounds' display, the level records and the level side of undo and redo.
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "document/level_camera.h"
+#include "document/structure_application.h"
+#include "document/vh_arch_db_database.h"
+#include "document/vh_arch_doc.h"
+#include "elements/vh_arch_settings.h"
+#include "elements/vh_level_obj.h"
+#include "engine/entity_data.h"
+#include "engine/host_boundary.h"
+#include "engine/vh_cad_engine.h"
+#include "engine/vh_entity_data_list.h"
+#include "levels/level_tasks.h"
+#include "od/base/OdError.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbObjectIterator.h"
+#include "views/vh_view_base.h"
+
+namespace {
+
+constexpr std::size_t kManagerBuckets = 8;
+
+// The level of a handle, open in mode; null when the drawing holds nothing under it. Another
+// class raises the wrong-class error.
+VhLevelObjPtr levelOfHandle(OdDbDatabase* pDb, std::uint64_t handle, OdDb::OpenMode mode) {
+  if (!pDb) raiseHostError("strVhCadErrInvalidDatabase");
+  const OdDbObjectId id = pDb->getOdDbObjectId(OdDbHandle(handle));
+  return VhLevelObj::openLevel(id, mode);
+}
+
+// A new kind-15 record of the level; the caller owns it.
+vhEntityData* newLevelRecord(const VhLevelObjPtr& level) {
+  auto* record = static_cast<vhEntityData*>(std::calloc(1, sizeof(vhEntityData)));
+  auto* payload = static_cast<vhLevelData*>(std::calloc(1, sizeof(vhLevelData)));
+  if (!record || !payload) {
+    std::free(record);
+    std::free(payload);
+    throw OdError(OdString(u"Memory allocation failed for structure"));
+  }
+  record->handle = static_cast<std::uint64_t>(level->objectId().handle());
+  record->secondHandle = record->handle;
+  record->kind = VH_KIND_LEVEL;
+  record->payload = payload;
+  fillLevelDataRecord(payload, OdDbObjectPtr(level.get()));
+  return record;
+}
+
+}  // namespace
+
+// --- template
+
+OdDbObjectId VhArchDoc::createBaseLevel(OdDbDatabase* pDb) {
+  OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  if (!VhLevelObj::desc()) throw OdError(eNotRegistered);
+  VhLevelObjPtr level = VhLevelObj::createObject();
+  const OdDbObjectId id = space->appendOdDbEntity(level.get());
+  level->setDatabaseDefaults(pDb);
+  level->setName(hostText("strVhCadBaseLevel"));
+  level->setElevation(0.0);
+  level->setPrevLevel(OdDbObjectId());
+  level->setNextLevel(OdDbObjectId());
+  return id;
+}
+
+bool VhArchDoc::makeTemplate(const OdString& path, vhChar* errorBuffer) {
+  return ExportGuard::withPrefix("vhMakeVhCADTemplate: ", errorBuffer).run(false, [&] {
+    VhCadEngine& engine = VhCadEngine::instance();
+    if (!engine.isInitialized()) raiseHostError("strVhCadErrVhCadEngineNotInitializes");
+    // The document is there only so that the drawing is a building drawing while it is made.
+    VhArchDoc doc(nullptr);
+    engine.setPendingDatabaseClass(VhArchDbDatabase::desc());
+    VhBaseDbDatabase::setPendingDocument(&doc);
+    OdDbDatabasePtr db = engine.createDatabase(true, OdDb::kMetric);
+    VhBaseDbDatabase::setPendingDocument(nullptr);
+    if (db.isNull()) raiseHostError("strVhCadErrDatabaseCreationFailed");
+    db->setINSUNITS(OdDb::kUnitsMeters);
+    createBaseLevel(db.get());
+    db->writeFile(path, OdDb::kDwg, OdDb::kDHL_1032, false);
+    return true;
+  });
+}
+
+// --- level managers
+
+VhLevelObjManager* VhArchDoc::getLevelObjManager(const OdDbObjectId& levelId) {
+  if (levelId.isNull()) return nullptr;
+  if (levelManagers_.empty()) {
+    levelManagers_.rehash(kManagerBuckets);
+    levelManagers_.max_load_factor(1.0f);
+  }
+  auto& slot = levelManagers_[levelId];
+  if (!slot) slot = std::make_unique<VhLevelObjManager>(levelId);
+  return slot.get();
+}
+
+void VhArchDoc::removeLevelObjManager(const OdDbObjectId& levelId) { levelManagers_.erase(levelId); }
+
+void VhArchDoc::deleteLevelManagers() { levelManagers_.clear(); }
+
+VhLevelContent* VhArchDoc::levelContent(const OdDbObjectId& levelId) { return getLevelObjManager(levelId); }
+
+int VhArchDoc::viewModeOf(const OdDbObjectId& viewportId) {
+  if (archSettingsId_.isNull()) return 0;
+  OdDbObjectPtr object = archSettingsId_.openObject();
+  VhArchSettingsPtr settings = VhArchSettings::cast(object.get());
+  return settings.isNull() ? 0 : settings->getViewMode(viewportId);
+}
+
+void VhArchDoc::reportCommandEnded(int status) {
+  if (callbacks().commandEnded) callbacks().commandEnded(status);
+}
+
+std::vector<OdDbObjectId> VhArchDoc::getAllRoofIds() const {
+  std::vector<OdDbObjectId> roofs;
+  for (const auto& [levelId, manager] : levelManagers_)
+    for (const auto& [roofId, linked] : manager->roofLinks()) roofs.push_back(roofId);
+  return roofs;
+}
+
+std::uint32_t VhArchDoc::splitCrossedWalls(std::int32_t, double) {
+  // Walls are split by the level model; until it is there no level has crossed walls to split.
+  return 0;
+}
+
+std::uint32_t VhArchDoc::totalRoomsNumber() const {
+  // Rooms join the level managers with the level model: no manager keeps one yet.
+  return 0;
+}
+
+OdResult VhArchDoc::getExtents(OdGeExtents3d& extents) {
+  OdGeExtents3d all;
+  for (const auto& [levelId, manager] : levelManagers_) {
+    const OdGeExtents3d level = manager->computeGeomExtents(levelId);
+    if (level.isValidExtents()) all.addExt(level);
+  }
+  if (!all.isValidExtents()) return eInvalidExtents;
+  extents = all;
+  return eOk;
+}
+
+// --- the scan after creation
+
+void VhArchDoc::loadLevelStructures() {
+  OdDbDatabase* db = database();
+  if (!db) raiseHostError("strVhCadErrInvalidDatabase");
+  levels_.levels().clear();
+  {
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
+      OdDbEntityPtr entity = it->entity();
+      if (entity.isNull()) continue;
+      if (entity->isAProxy()) raiseHostError("strVhCadErrLoadProxyEntity");
+      applyStructuresToEntity(catalogue_, entity);
+      OdDbObjectPtr object = it->objectId().openObject();
+      if (VhLevelObj::cast(object.get()).isNull()) continue;
+      getLevelObjManager(it->objectId());
+      levels_.levels().push_back(it->objectId());
+    }
+  }
+  levels_.sortLevels();
+  levels_.setCurrentLevelId(OdDbObjectId());
+  if (!options_.skipLevelTasks) {
+    LevelManagerMap managers;
+    for (const auto& [levelId, manager] : levelManagers_) managers.emplace(levelId, manager.get());
+    performLevelTask(OdDbDatabasePtr(db), std::move(managers));
+  }
+}
+
+// --- level list and records
+
+vhEntityData* VhArchDoc::getLevelsList() {
+  VhEntityDataList list;
+  try {
+    for (const OdDbObjectId& id : levels_.levels()) {
+      if (id.isNull()) continue;
+      OdDbObjectPtr object = id.openObject();
+      VhLevelObjPtr level = VhLevelObj::cast(object.get());
+      if (!level.isNull()) list.append(newLevelRecord(level));
+    }
+  } catch (...) {
+    list.clear();
+    throw;
+  }
+  vhEntityData* head = list.getHead();
+  list.detach();
+  return head;
+}
+
+vhEntityData* VhArchDoc::getCurrentLevelData() {
+  const OdDbObjectId current = levels_.currentLevelId();
+  if (current.isNull()) return nullptr;
+  try {
+    return getEntityData(current);
+  } catch (...) {
+    throw OdError(hostText("strVhCadErrMemoryAllocFailed"));
+  }
+}
+
+// --- the level switch
+
+void VhArchDoc::setCurrentLevel(const OdDbObjectId& levelId) {
+  if (levelId.isNull()) return;
+  switchToLevel(levelId, false);
+}
+
+void VhArchDoc::setCurrentLevel(std::uint64_t levelHandle, bool zoom) {
+  if (!database()) raiseHostError("strVhCadErrInvalidDatabase");
+  const OdDbObjectId id = database()->getOdDbObjectId(OdDbHandle(levelHandle));
+  if (id.isNull() || id.openObject().isNull()) return;
+  switchToLevel(id, zoom);
+}
+
+void VhArchDoc::switchToLevel(const OdDbObjectId& levelId, bool zoom) {
+  if (!database()) raiseHostError("strVhCadErrInvalidDatabase");
+  VhLevelObjPtr level = VhLevelObj::openLevel(levelId, OdDb::kForWrite);
+  if (level.isNull()) return;
+  const bool changed = levels_.currentLevelId() != levelId;
+  if (changed) {
+    editAids().clearWorkingSelection();
+    if (VhLevelObjPtr previous = VhLevelObj::openLevel(levels_.currentLevelId(), OdDb::kForWrite);
+        !previous.isNull() && previous.get() != level.get())
+      previous->setShowingMode(VhLevelObj::kNotShown);
+    levels_.setCurrentLevelId(levelId);
+    level->setShowingMode(VhLevelObj::kCurrent);
+    getLevelObjManager(levelId);
+  }
+  const double elevation = level->elevation();
+  level.release();
+  // A document without views (a batch host, an import) still changes its level; only the
+  // camera has nothing to look through.
+  VhViewBase* view = getActiveView();
+  if (view && applyLevelCamera(*view, elevation)) {
+    if (zoom) {
+      view->zoomExtents();
+    } else {
+      view->invalidate();
+      view->requestRedraw();
+    }
+  }
+  if (changed) {
+    database()->clearUndoHistory();
+    reportUndoRedoState();
+  }
+}
+
+// --- neighbours and backgrounds
+
+void VhArchDoc::setNeighbourShowing(std::uint64_t levelHandle, bool show, OdInt32 mode) {
+  VhLevelObjPtr level = levelOfHandle(database(), levelHandle, OdDb::kForWrite);
+  if (level.isNull()) return;
+  level->setShowingMode(show ? mode : VhLevelObj::kNotShown);
+}
+
+void VhArchDoc::setShowPreviousLevel(std::uint64_t levelHandle, bool show) {
+  setNeighbourShowing(levelHandle, show, VhLevelObj::kShownBelowCurrent);
+}
+
+void VhArchDoc::setShowNextLevel(std::uint64_t levelHandle, bool show) {
+  setNeighbourShowing(levelHandle, show, VhLevelObj::kShownAboveCurrent);
+}
+
+bool VhArchDoc::isCurrentLevelBackgroundOn() {
+  if (!database()) raiseHostError("strVhCadErrInvalidDatabase");
+  VhLevelObjPtr level = VhLevelObj::openLevel(levels_.currentLevelId(), OdDb::kForRead);
+  if (level.isNull()) raiseHostError("strVhCadErrInvalidDatabase");
+  return level->isLevelBackgroundVisible();
+}
+
+void VhArchDoc::setCurrentLevelBackgroundOn(bool on) {
+  if (!database()) raiseHostError("strVhCadErrInvalidDatabase");
+  VhLevelObjPtr level = VhLevelObj::openLevel(levels_.currentLevelId(), OdDb::kForWrite);
+  if (level.isNull()) raiseHostError("strVhCadErrInvalidDatabase");
+  level->setBackgroundVisible(on);
+  level.release();
+  updateAllViews();
+}
+
+void VhArchDoc::setLevelsBackgroundOn(bool on) {
+  if (!database()) raiseHostError("strVhCadErrInvalidDatabase");
+  for (const OdDbObjectId& id : levels_.levels()) {
+    VhLevelObjPtr level = VhLevelObj::openLevel(id, OdDb::kForWrite);
+    if (level.isNull()) raiseHostError("strVhCadErrInvalidDatabase");
+    level->setBackgroundVisible(on);
+  }
+  updateAllViews();
+}
+
+// --- commands, undo and redo
+
+void VhArchDoc::commandFinished(vhEntityData* record, bool quiet) {
+  if (record && record->kind == VH_KIND_LEVEL && database()) {
+    const OdDbObjectId id = database()->getOdDbObjectId(OdDbHandle(record->handle));
+    if (!id.isNull()) {
+      levels_.updateFrom(id);
+      setCurrentLevel(id);
+    }
+  }
+  VhDocBase::commandFinished(record, quiet);
+}
+
+void VhArchDoc::beforeUndoRedo() {
+  VhDocBase::beforeUndoRedo();
+  getLevelObjManager(levels_.currentLevelId());
+}
+
+void VhArchDoc::afterUndoRedo() {
+  // A level the step erased (an undone add) leaves the list, one it brought back (an undone
+  // delete) joins it at its place; the restored links and elevations are the step's own.
+  bool listChanged = false;
+  for (const OdDbObjectId& id : changedEntityIds()) {
+    OdDbObjectPtr object = id.openObject(OdDb::kForRead, true);
+    if (VhLevelObj::cast(object.get()).isNull()) continue;
+    OdDbObjectIdArray& levels = levels_.levels();
+    OdDbObjectIdArray::size_type at = 0;
+    const bool listed = levels.find(id, at);
+    if (object->isErased() && listed) {
+      levels.removeAt(at);
+      removeLevelObjManager(id);
+      if (levels_.currentLevelId() == id) levels_.setCurrentLevelId(OdDbObjectId());
+    } else if (!object->isErased() && !listed) {
+      levels.push_back(id);
+      getLevelObjManager(id);
+      listChanged = true;
+    }
+  }
+  if (listChanged) {
+    // Back in elevation order, equal elevations by handle, without writing any level.
+    std::vector<std::pair<double, OdDbObjectId>> order;
+    for (const OdDbObjectId& id : levels_.levels()) {
+      VhLevelObjPtr level = VhLevelObj::openLevel(id, OdDb::kForRead);
+      if (!level.isNull()) order.emplace_back(level->elevation(), id);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) {
+      if (a.first != b.first) return a.first < b.first;
+      return a.second.handle() < b.second.handle();
+    });
+    levels_.levels().clear();
+    for (const auto& entry : order) levels_.levels().push_back(entry.second);
+  }
+  VhDocBase::afterUndoRedo();
+}
+
+// --- the structure check of the whole drawing
+
+void VhArchDoc::getErrorEntitiesData(VhEntityDataList& list) {
+  list.clear();
+  if (!database()) return;
+  try {
+    OdDbBlockTableRecordPtr space = database()->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
+      OdDbEntityPtr entity = it->entity();
+      if (!entity.isNull()) checkEntityStructures(catalogue_, entity.get(), options_, list);
+    }
+  } catch (const std::exception&) {
+    list.clear();
+    throw OdError(hostText("strVhCadErrMemoryAllocFailed"));
+  }
+}

@@ -1,0 +1,80 @@
+// Host records of single entities and of the working selection. Each class with a host record
+// has its row: its kind and the filler of its payload; classes join the table as they come.
+#include <cstdlib>
+
+#include "document/vh_doc_base.h"
+#include "elements/vh_level_obj.h"
+#include "engine/entity_data.h"
+#include "engine/entity_data_kinds.h"
+#include "engine/host_boundary.h"
+#include "engine/vh_entity_data_list.h"
+#include "input/vh_edit_aids.h"
+#include "od/base/OdError.h"
+#include "od/db/OdDbEntity.h"
+#include "od/ed/ExDbCommandContext.h"
+#include "od/ed/OdDbSelectionSet.h"
+
+namespace {
+
+struct EntityDataRow {
+  OdRxClass* (*cls)();
+  std::uint8_t kind;
+  // Fills the zeroed payload; takes the entity's reference.
+  void (*fill)(void* payload, OdDbObjectPtr entity);
+  // The header's second handle and name.
+  void (*header)(vhEntityData& record, const OdDbEntity& entity);
+};
+
+void levelHeader(vhEntityData& record, const OdDbEntity& entity) {
+  const auto& level = static_cast<const VhLevelObj&>(entity);
+  record.secondHandle = record.handle;
+  level.name().copyTo(record.name, VH_ENTITY_NAME_UNITS);
+}
+
+const EntityDataRow kEntityDataRows[] = {
+    {&VhLevelObj::desc, VH_KIND_LEVEL,
+     [](void* payload, OdDbObjectPtr entity) { fillLevelDataRecord(static_cast<vhLevelData*>(payload), entity); },
+     &levelHeader},
+};
+
+const EntityDataRow* rowOf(const OdDbEntity& entity) {
+  for (const EntityDataRow& row : kEntityDataRows)
+    if (row.cls() && entity.isKindOf(row.cls())) return &row;
+  return nullptr;
+}
+
+}  // namespace
+
+vhEntityData* VhDocBase::getEntityData(const OdDbObjectId& id) {
+  if (id.isNull()) return nullptr;
+  OdDbObjectPtr object = id.openObject();
+  if (object.isNull()) return nullptr;
+  OdDbEntityPtr entity = object;  // another class raises the wrong-class error
+  const EntityDataRow* row = rowOf(*entity);
+  if (!row) return nullptr;
+  ScopedEntityDataChain record(static_cast<vhEntityData*>(std::calloc(1, sizeof(vhEntityData))));
+  if (!record.get()) raiseHostError("strVhCadErrMemoryAllocFailed");
+  record.get()->handle = static_cast<std::uint64_t>(entity->objectId().handle());
+  row->header(*record.get(), *entity);
+  record.get()->kind = row->kind;
+  record.get()->payload = std::calloc(1, entityPayloadSize(row->kind));
+  if (!record.get()->payload) raiseHostError("strVhCadErrMemoryAllocFailed");
+  row->fill(record.get()->payload, OdDbObjectPtr(entity.get()));
+  return record.release();
+}
+
+vhEntityData* VhDocBase::getSelectedEntitiesData(const OdDbObjectId& whenEmpty) {
+  VhEntityDataList list;
+  try {
+    OdDbSelectionSetPtr selection = getWorkingSelectionSet(commandContext());
+    if (!selection.isNull())
+      for (const OdDbObjectId& id : selection->objectIdArray()) list.append(getEntityData(id));
+    if (!list.getHead()) list.append(getEntityData(whenEmpty));
+  } catch (...) {
+    list.clear();
+    raiseHostError("strVhCadErrMemoryAllocFailed");
+  }
+  vhEntityData* head = list.getHead();
+  list.detach();
+  return head;
+}

@@ -1,0 +1,239 @@
+// Random hosts: sequences of exports drawn from a seed (start and stop the engine, create, open
+// and save drawings, attach and destroy views, run a command that waits and answer it with
+// clicks, keys, text and cancels given from inside the wait, destroy documents and views from
+// inside callbacks and waits, pass stale and made-up handles). Every sequence ends with the engine
+// stopped; under the sanitizers each is checked for leaks on its own. A failure names the seed
+// that reproduces it:
+//   VHCAD_FUZZ_SEED=<seed> VHCAD_FUZZ_SEQUENCES=1 host_random_tests
+// scripts/fuzz-host runs many more sequences.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host_driver.h"
+#include "win/WinCapture.h"
+
+extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
+
+using namespace vhhosttest;
+
+namespace {
+
+std::uint64_t envNumber(const char* name, std::uint64_t fallback) {
+  const char* text = std::getenv(name);
+  return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+// What the sequences did, so that a run shows it reached the waits and callbacks.
+struct RandomStats {
+  std::uint64_t steps = 0, nested = 0, waitsCancelledByTheWatcher = 0, commandsRun = 0;
+};
+
+class RandomHost {
+public:
+  RandomHost(HostDriver& host, std::uint64_t seed, std::filesystem::path folder, RandomStats& stats)
+      : host_(host), api_(host.api()), rng_(seed), folder_(std::move(folder)), stats_(stats) {}
+
+  void run(int steps) {
+    host_.onIdleWait = [this] {
+      ++stats_.waitsCancelledByTheWatcher;
+      cancelEverything();
+    };
+    host_.watchIdleWaits(true);
+    // Most hosts start the engine and open a drawing in a window first.
+    if (chance(90) && host_.start()) ++startsLeft_;
+    if (chance(70)) {
+      if (vhDocHandle d = host_.createDocument()) {
+        docs_.push_back(d);
+        if (vhViewHandle v = host_.addView(d, u"[VhMainWindow]")) views_.push_back(v);
+      }
+    }
+    for (int i = 0; i < steps; ++i) step(0);
+    host_.pump();
+    host_.watchIdleWaits(false);
+    host_.events = DocumentEvents{};
+    host_.onRedraw = nullptr;
+    for (int i = 0; i < startsLeft_ + 8; ++i) api_.vhTerminateCAD();
+    host_.pump();
+    host_.closeViewWindows();
+  }
+
+private:
+  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng_); }
+  bool chance(int percent) { return pick(100) < percent; }
+
+  template <class T>
+  T any(const std::vector<T>& known) {
+    if (known.empty() || chance(5)) return T(garbage_);
+    return known[static_cast<std::size_t>(pick(static_cast<int>(known.size())))];
+  }
+  vhDocHandle doc() { return any(docs_); }
+  vhViewHandle view() { return any(views_); }
+
+  std::u16string path(int which) {
+    return (folder_ / ("drawing" + std::to_string(which) + ".dwg")).u16string();
+  }
+
+  void cancelEverything() {
+    for (vhDocHandle d : docs_) api_.vhCancelCommand(d);
+  }
+
+  // One export, or (from inside a wait or a callback) one action of the host's window procedure.
+  void step(int depth) {
+    ++stats_.steps;
+    if (depth > 0) ++stats_.nested;
+    switch (pick(22)) {
+      case 0:
+        if (host_.start()) ++startsLeft_;
+        break;
+      case 1:
+        api_.vhTerminateCAD();
+        if (startsLeft_ > 0) --startsLeft_;
+        break;
+      case 2:
+      case 3: {
+        vhDocHandle d = host_.createDocument(chance(50) ? std::u16string() : path(pick(3)));
+        if (d) docs_.push_back(d);
+        break;
+      }
+      case 4: api_.vhDestroyDocument(doc()); break;
+      case 5:
+      case 6: {
+        vhViewHandle v = host_.addView(doc(), chance(60) ? u"[VhMainWindow]" : u"[Vh3D]");
+        if (v) views_.push_back(v);
+        break;
+      }
+      case 7: api_.vhDestroyView(view()); break;
+      case 8: api_.vhSetEditView(view()); break;
+      case 9: api_.vhSaveDB(doc(), path(pick(3)).c_str(), host_.errorText); break;
+      case 10: api_.vhOpenDB(doc(), chance(20) ? u"" : path(pick(4)).c_str(), host_.errorText); break;
+      case 11:
+      case 12:
+        runWaitingCommand(depth);
+        break;
+      case 13: {
+        vhViewHandle v = view();
+        SetCapture(host_.windowOf(v));
+        api_.vhViewOnMouseBtnDown(v, static_cast<std::int16_t>(1 + pick(3)), pick(200), pick(150), 0, 0);
+        api_.vhViewOnMouseBtnUp(v, 1, pick(200), pick(150));
+        break;
+      }
+      case 14: api_.vhViewOnKeyDown(view(), static_cast<std::int16_t>(1 + pick(4)), 0, 65, 0); break;
+      case 15: api_.vhSetString(doc(), chance(50) ? u"text" : u"^C"); break;
+      case 16: api_.vhCancelCommand(doc()); break;
+      case 17: api_.vhExeCommand(doc(), chance(50) ? u"NOSUCH DeleteEverything" : u"  VhDummyCmd x"); break;
+      case 18: chance(50) ? api_.vhUndo(doc()) : api_.vhRedo(doc()); break;
+      case 19: {
+        vhCadSettingsData* settings = api_.vhGetCadSettings(doc());
+        if (settings) {
+          api_.vhSetCadSettings(doc(), settings);
+          api_.FreeUnmanagedMemory(settings);
+        }
+        api_.vhSetOrthoOn(doc(), pick(2));
+        api_.vhSetRenderMode(view(), pick(12) - 2);
+        break;
+      }
+      case 20: api_.vhRegenViews(doc()); api_.vhZoomExtents(view()); break;
+      case 21: armCallback(depth); break;
+    }
+  }
+
+  // A host action waits in a callback: the next prompt, redraw or undo state runs it.
+  void armCallback(int depth) {
+    if (depth > 1) return;
+    auto action = [this, depth] { step(depth + 1); };
+    switch (pick(3)) {
+      case 0: host_.events.onPrompt = action; break;
+      case 1: host_.events.onUndoRedoState = action; break;
+      case 2: {
+        auto once = std::make_shared<bool>(false);
+        host_.onRedraw = [this, depth, once](int) {
+          if (*once) return;
+          *once = true;
+          step(depth + 1);
+        };
+        break;
+      }
+    }
+  }
+
+  // A command that asks for text, then a point; what answers it is posted before it runs and
+  // dispatched by its wait (anything left over reaches the idle views afterwards).
+  void runWaitingCommand(int depth) {
+    const int actions = depth > 1 ? 0 : pick(4);
+    for (int i = 0; i < actions; ++i) host_.post([this, depth] { step(depth + 1); });
+    const int answers = pick(3);
+    for (int i = 0; i < answers; ++i) {
+      host_.post([this] {
+        switch (pick(4)) {
+          case 0: api_.vhSetString(doc(), u"typed"); break;
+          case 1: {
+            vhViewHandle v = view();
+            SetCapture(host_.windowOf(v));
+            api_.vhViewOnMouseBtnDown(v, 1, pick(200), pick(150), 0, 0);
+            break;
+          }
+          case 2: api_.vhViewOnKeyDown(view(), static_cast<std::int16_t>(1 + pick(3)), 0, 0, 0); break;
+          case 3: api_.vhCancelCommand(doc()); break;
+        }
+      });
+    }
+    ++stats_.commandsRun;
+    api_.vhExeCommand(doc(), chance(80) ? u"VhDummyCmd" : u"VhDummyCmd word");
+  }
+
+  HostDriver& host_;
+  const EngineApi& api_;
+  std::mt19937_64 rng_;
+  std::filesystem::path folder_;
+  std::vector<vhDocHandle> docs_;
+  std::vector<vhViewHandle> views_;
+  RandomStats& stats_;
+  int startsLeft_ = 0;
+  int garbage_[32] = {};
+};
+
+TEST(HostRandom, SequencesOfExportsEndWithTheEngineStoppedAndNothingLeaked) {
+  HostDriver host;
+  ASSERT_TRUE(host.loaded());
+  Watchdog watchdog;
+  const std::uint64_t first = envNumber("VHCAD_FUZZ_SEED", 19000);
+  const std::uint64_t count = envNumber("VHCAD_FUZZ_SEQUENCES", 200);
+  const int steps = static_cast<int>(envNumber("VHCAD_FUZZ_STEPS", 30));
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                       ("vhcad-host-random-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  RandomStats stats;
+  for (std::uint64_t seed = first; seed < first + count; ++seed) {
+    const std::string name = "seed " + std::to_string(seed);
+    watchdog.arm(name, std::chrono::seconds(120));
+    RandomHost(host, seed, folder, stats).run(steps);
+    watchdog.disarm();
+    // Stopped: no document can be made any more.
+    vhDocHandle probe = host.api().vhCreateDocBase(u"", host.errorText);
+    ASSERT_EQ(probe, nullptr) << name << ": the engine still runs";
+    if (__lsan_do_recoverable_leak_check) {
+      ASSERT_EQ(__lsan_do_recoverable_leak_check(), 0) << name << " leaks";
+    }
+    if (::testing::Test::HasFailure()) {
+      ADD_FAILURE() << "reproduce with VHCAD_FUZZ_SEED=" << seed << " VHCAD_FUZZ_SEQUENCES=1";
+      break;
+    }
+  }
+  std::filesystem::remove_all(folder);
+  std::printf("host random: %llu sequences from seed %llu, %llu steps (%llu inside waits and callbacks), "
+              "%llu waiting commands, %llu waits ended by the watcher\n",
+              static_cast<unsigned long long>(count), static_cast<unsigned long long>(first),
+              static_cast<unsigned long long>(stats.steps), static_cast<unsigned long long>(stats.nested),
+              static_cast<unsigned long long>(stats.commandsRun),
+              static_cast<unsigned long long>(stats.waitsCancelledByTheWatcher));
+}
+
+}  // namespace
