@@ -299,8 +299,12 @@ TEST_F(Storeys, AModifiedLevelRecordMakesTheLevelCurrentWithoutAView) {
   const auto selected = take(vhGetSelectedEntities(d));
   ASSERT_EQ(selected.size(), 1u);
   EXPECT_EQ(selected[0].handle, upper);
-  // The current level record through vhGetEntityData; a handle of nothing gives null.
-  EXPECT_EQ(take(vhGetEntityData(d, upper)).at(0).name, u"Upper renamed");
+  // The current level record through vhGetEntityData, its code in the header's name; a handle
+  // of nothing gives null.
+  vhEntityData* single = vhGetEntityData(d, upper);
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(std::u16string(single->name), u"-");  // a record does not set the code
+  EXPECT_EQ(take(single).at(0).name, u"Upper renamed");
   EXPECT_EQ(vhGetEntityData(d, 0xFFFFFF), nullptr);
 }
 
