@@ -28,7 +28,8 @@ struct EntityDataRow {
 void levelHeader(vhEntityData& record, const OdDbEntity& entity) {
   const auto& level = static_cast<const VhLevelObj&>(entity);
   record.secondHandle = record.handle;
-  level.name().copyTo(record.name, VH_ENTITY_NAME_UNITS);
+  // The header's field holds a short text: the level's code, not its (longer) name.
+  level.getCode().copyTo(record.name, VH_ENTITY_NAME_UNITS);
 }
 
 const EntityDataRow kEntityDataRows[] = {

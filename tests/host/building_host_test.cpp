@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalogue_records.h"
+#include "host_texts.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
@@ -25,8 +26,8 @@
 namespace {
 namespace fs = std::filesystem;
 
-const std::map<std::u16string, std::u16string>& hostTexts() {
-  static const std::map<std::u16string, std::u16string> texts = {
+const HostTextTable& hostTexts() {
+  static const HostTextTable texts = {
       {u"strVhCreateDoc", u"vhCreateDoc: "},
       {u"strVhCadErrVhCadEngineNotInitializes", u"Engine not initialised"},
       {u"strVhCadErrThermStructsLoadingFailed", u"Thermal structures not loaded"},
@@ -34,13 +35,8 @@ const std::map<std::u16string, std::u16string>& hostTexts() {
   return texts;
 }
 
-extern "C" void translate(const vhChar* key, vhChar* text) {
-  const auto it = hostTexts().find(key);
-  if (it == hostTexts().end()) return;
-  std::memcpy(text, it->second.c_str(), (it->second.size() + 1) * sizeof(vhChar));
-}
+extern "C" void translate(const vhChar* key, vhChar* text) { copyHostText(hostTexts(), key, text); }
 
-std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 struct LayerSeen {
   uint32_t color, default1, default2;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "catalogue_records.h"
+#include "host_texts.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
@@ -23,24 +24,19 @@
 namespace {
 namespace fs = std::filesystem;
 
-const std::map<std::u16string, std::u16string>& hostTexts() {
-  static const std::map<std::u16string, std::u16string> texts = {
+const HostTextTable& hostTexts() {
+  static const HostTextTable texts = {
       {u"strVhCadBaseLevel", u"Ground floor"},
       {u"strVhCadErrVhCadEngineNotInitializes", u"Engine not initialised"},
       {u"strVhCadErrNoParameters", u"No parameters"}};
   return texts;
 }
 
-extern "C" void translate(const vhChar* key, vhChar* text) {
-  const auto it = hostTexts().find(key);
-  if (it == hostTexts().end()) return;
-  std::memcpy(text, it->second.c_str(), (it->second.size() + 1) * sizeof(vhChar));
-}
+extern "C" void translate(const vhChar* key, vhChar* text) { copyHostText(hostTexts(), key, text); }
 
 std::vector<int32_t> g_commandEnds;
 extern "C" void commandEnded(int32_t status) { g_commandEnds.push_back(status); }
 
-std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 // One level as the host sees it in a record.
 struct SeenLevel {
@@ -303,8 +299,12 @@ TEST_F(Storeys, AModifiedLevelRecordMakesTheLevelCurrentWithoutAView) {
   const auto selected = take(vhGetSelectedEntities(d));
   ASSERT_EQ(selected.size(), 1u);
   EXPECT_EQ(selected[0].handle, upper);
-  // The current level record through vhGetEntityData; a handle of nothing gives null.
-  EXPECT_EQ(take(vhGetEntityData(d, upper)).at(0).name, u"Upper renamed");
+  // The current level record through vhGetEntityData, its code in the header's name; a handle
+  // of nothing gives null.
+  vhEntityData* single = vhGetEntityData(d, upper);
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(std::u16string(single->name), u"-");  // a record does not set the code
+  EXPECT_EQ(take(single).at(0).name, u"Upper renamed");
   EXPECT_EQ(vhGetEntityData(d, 0xFFFFFF), nullptr);
 }
 

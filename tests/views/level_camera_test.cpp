@@ -1,6 +1,4 @@
 // The plan view's camera on a storey.
-#include <memory>
-
 #include "document/level_camera.h"
 #include "od/base/OdCmColor.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -8,8 +6,6 @@
 #include "od/gs/OdAbstractViewPE.h"
 #include "od/gs/OdGsView.h"
 #include "views_fixture.h"
-#include "win/WinSurface.h"
-#include "win/WinWindow.h"
 
 using LevelCamera = ViewsTest;
 
@@ -45,17 +41,6 @@ TEST_F(LevelCamera, LooksDownOnTheLevelThroughASlabAroundIt) {
 }
 
 namespace {
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
-
-Rgb pixelOf(HWND window, int x, int y) {
-  std::shared_ptr<WinSurface> s = vhwinGetSurface(window);
-  const std::uint8_t* p = s->pixels() + static_cast<std::size_t>(y) * s->stride() + x * WinSurface::kBytesPerPixel;
-  return {p[0], p[1], p[2]};
-}
-
 void addLine(OdDbDatabase* db, double y, double z, const OdCmEntityColor& colour) {
   OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
   OdDbLinePtr line = OdDbLine::createObject();
@@ -80,12 +65,12 @@ TEST_F(LevelCamera, DrawsOnlyWhatLiesInTheSlab) {
   ASSERT_NE(view, nullptr);
   const auto window = static_cast<HWND>(view->hostRecord().hwnd);
   vhViewUpdate(view);
-  EXPECT_EQ(pixelOf(window, 100, 60), (Rgb{255, 0, 0}));  // no slab yet: everything is drawn
-  EXPECT_EQ(pixelOf(window, 100, 100), (Rgb{0, 255, 0}));
+  EXPECT_EQ(windowPixel(window, 100, 60), (Rgb{255, 0, 0}));  // no slab yet: everything is drawn
+  EXPECT_EQ(windowPixel(window, 100, 100), (Rgb{0, 255, 0}));
   ASSERT_TRUE(applyLevelCamera(*view, kElevation));
   view->invalidate();
   vhViewUpdate(view);
-  EXPECT_EQ(pixelOf(window, 100, 140), (Rgb{0, 0, 255}));
-  EXPECT_EQ(pixelOf(window, 100, 60), (Rgb{0x3A, 0x3A, 0x3A}));
-  EXPECT_EQ(pixelOf(window, 100, 100), (Rgb{0x3A, 0x3A, 0x3A}));
+  EXPECT_EQ(windowPixel(window, 100, 140), (Rgb{0, 0, 255}));
+  EXPECT_EQ(windowPixel(window, 100, 60), (Rgb{0x3A, 0x3A, 0x3A}));
+  EXPECT_EQ(windowPixel(window, 100, 100), (Rgb{0x3A, 0x3A, 0x3A}));
 }

@@ -12,17 +12,6 @@
 
 namespace {
 
-struct Rgb {
-  int r, g, b;
-  bool operator==(const Rgb&) const = default;
-};
-
-Rgb pixel(HWND window, int x, int y) {
-  std::shared_ptr<WinSurface> s = vhwinGetSurface(window);
-  const std::uint8_t* p = s->pixels() + static_cast<std::size_t>(y) * s->stride() + x * WinSurface::kBytesPerPixel;
-  return {p[0], p[1], p[2]};
-}
-
 class ViewDrawing : public ViewsTest {
 protected:
   void SetUp() override {
@@ -53,11 +42,11 @@ protected:
 
 TEST_F(ViewDrawing, ShowsTheLineOnTheViewportBackground) {
   vhViewUpdate(view);
-  EXPECT_EQ(pixel(window, 100, 100), (Rgb{255, 0, 0}));
-  EXPECT_EQ(pixel(window, 30, 100), (Rgb{255, 0, 0}));
+  EXPECT_EQ(windowPixel(window, 100, 100), (Rgb{255, 0, 0}));
+  EXPECT_EQ(windowPixel(window, 30, 100), (Rgb{255, 0, 0}));
   // Beyond the line's ends and off it: the default background 0x3A3A3A.
-  EXPECT_EQ(pixel(window, 100, 40), (Rgb{0x3A, 0x3A, 0x3A}));
-  EXPECT_EQ(pixel(window, 190, 100), (Rgb{0x3A, 0x3A, 0x3A}));
+  EXPECT_EQ(windowPixel(window, 100, 40), (Rgb{0x3A, 0x3A, 0x3A}));
+  EXPECT_EQ(windowPixel(window, 190, 100), (Rgb{0x3A, 0x3A, 0x3A}));
   const OdString png = path("plan.png");
   ASSERT_EQ(odgsSaveSurfacePng(window, png.toUtf8()), eOk);
   EXPECT_GT(std::filesystem::file_size(png.toUtf8()), 0u);
@@ -69,7 +58,7 @@ TEST_F(ViewDrawing, BackColourIsKeptForTheViewportAndDrawn) {
   vhViewSetBackColor(view, static_cast<int32_t>(0xFF102030u));
   EXPECT_EQ(static_cast<std::uint32_t>(vhViewGetBackColor(view)), 0xFF102030u);
   vhViewUpdate(view);
-  EXPECT_EQ(pixel(window, 100, 40), (Rgb{0x30, 0x20, 0x10}));
+  EXPECT_EQ(windowPixel(window, 100, 40), (Rgb{0x30, 0x20, 0x10}));
   // A null view answers the documented defaults.
   EXPECT_EQ(static_cast<std::uint32_t>(vhViewGetBackColor(nullptr)), 0xFF000000u);
   float x = 0, y = 0;
@@ -80,7 +69,7 @@ TEST_F(ViewDrawing, BackColourIsKeptForTheViewportAndDrawn) {
 
 TEST_F(ViewDrawing, RegenShowsAnEntityAddedAfterTheFirstFrame) {
   vhViewUpdate(view);
-  EXPECT_EQ(pixel(window, 100, 60), (Rgb{0x3A, 0x3A, 0x3A}));
+  EXPECT_EQ(windowPixel(window, 100, 60), (Rgb{0x3A, 0x3A, 0x3A}));
   OdDbBlockTableRecordPtr ms =
       OdDbBlockTableRecord::cast(doc->database()->getModelSpaceId().openObject(OdDb::kForWrite));
   OdDbLinePtr line = OdDbLine::createObject();
@@ -93,7 +82,7 @@ TEST_F(ViewDrawing, RegenShowsAnEntityAddedAfterTheFirstFrame) {
   ms.release();
   vhViewRegen(view);
   vhViewUpdate(view);
-  EXPECT_EQ(pixel(window, 100, 60), (Rgb{0, 0, 255}));
+  EXPECT_EQ(windowPixel(window, 100, 60), (Rgb{0, 0, 255}));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "od/gs/OdGsModule.h"
 #include "win/WinMessagePump.h"
 #include "win/WinMessages.h"
+#include "win/WinSurface.h"
 #include "win/WinWindow.h"
 
 ViewsTest::ViewsTest()
@@ -115,4 +116,10 @@ std::vector<std::u16string> viewportNames(VhDocBase* doc) {
     names.push_back(rec->getName().str());
   }
   return names;
+}
+
+Rgb windowPixel(HWND window, int x, int y) {
+  std::shared_ptr<WinSurface> s = vhwinGetSurface(window);
+  const std::uint8_t* p = s->pixels() + static_cast<std::size_t>(y) * s->stride() + x * WinSurface::kBytesPerPixel;
+  return {p[0], p[1], p[2]};
 }

@@ -74,5 +74,12 @@ protected:
   static LRESULT windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 };
 
+// One pixel of a host window's surface (x right, y down from the top-left).
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb&) const = default;
+};
+Rgb windowPixel(HWND window, int x, int y);
+
 // The viewport record names of the drawing, in table order.
 std::vector<std::u16string> viewportNames(VhDocBase* doc);

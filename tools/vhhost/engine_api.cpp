@@ -40,6 +40,16 @@ void EngineApi::bind() {
   bindOne(simpleDocumentSave, "vhSimpleDocument_Save");
   bindOne(simpleViewCreate, "vhSimpleView_Create");
   bindOne(simpleViewZoomExtents, "vhSimpleView_ZoomExtents");
+  bindOne(makeTemplate, "vhMakeVhCADTemplate");
+  bindOne(getLevelsList, "vhGetLevelsList");
+  bindOne(setCurrLevel, "vhSetCurrLevel");
+  bindOne(getCurrLevel, "vhGetCurrLevel");
+  bindOne(setShowPrevLevel, "vhSetShowPrevLevel");
+  bindOne(setShowNextLevel, "vhSetShowNextLevel");
+  bindOne(exeAddLevelCommand, "vhExeAddLevelCommand");
+  bindOne(exeModifyLevelCommand, "vhExeModifyLevelCommand");
+  bindOne(deleteLevelCommand, "vhDeleteLevelCommand");
+  bindOne(freeUnmanagedItemMemory, "FreeUnmanagedItemMemory");
   bindOne(exeCommand, "vhExeCommand");
   bindOne(cancelCommand, "vhCancelCommand");
   bindOne(setString, "vhSetString");

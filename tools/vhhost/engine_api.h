@@ -12,6 +12,7 @@
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_preview.h"
 #include "vhcad/vh_engine.h"
+#include "vhcad/vh_levels.h"
 #include "vhcad/vh_view.h"
 
 namespace vhhost {
@@ -56,6 +57,17 @@ struct EngineApi {
   decltype(&::vhSimpleDocument_Save) simpleDocumentSave = nullptr;
   decltype(&::vhSimpleView_Create) simpleViewCreate = nullptr;
   decltype(&::vhSimpleView_ZoomExtents) simpleViewZoomExtents = nullptr;
+
+  decltype(&::vhMakeVhCADTemplate) makeTemplate = nullptr;
+  decltype(&::vhGetLevelsList) getLevelsList = nullptr;
+  decltype(&::vhSetCurrLevel) setCurrLevel = nullptr;
+  decltype(&::vhGetCurrLevel) getCurrLevel = nullptr;
+  decltype(&::vhSetShowPrevLevel) setShowPrevLevel = nullptr;
+  decltype(&::vhSetShowNextLevel) setShowNextLevel = nullptr;
+  decltype(&::vhExeAddLevelCommand) exeAddLevelCommand = nullptr;
+  decltype(&::vhExeModifyLevelCommand) exeModifyLevelCommand = nullptr;
+  decltype(&::vhDeleteLevelCommand) deleteLevelCommand = nullptr;
+  decltype(&::FreeUnmanagedItemMemory) freeUnmanagedItemMemory = nullptr;
 
   decltype(&::vhExeCommand) exeCommand = nullptr;
   decltype(&::vhCancelCommand) cancelCommand = nullptr;

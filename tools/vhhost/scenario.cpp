@@ -188,6 +188,25 @@ std::string structureColorArgs(const Words& w) {
   return w.size() == 6 && !isInteger(w[5], -128, 127) ? "the scheme is a signed byte" : std::string();
 }
 
+// level add NAME ELEVATION [on PREVIOUS] | modify NAME ELEVATION [on PREVIOUS] | delete NAME |
+// current NAME | show-prev NAME on|off | show-next NAME on|off
+std::string levelArgs(const Words& w) {
+  if (w.empty()) return "expected add, modify, delete, current, show-prev or show-next";
+  const std::string& what = w[0];
+  if (what == "add" || what == "modify") {
+    if (w.size() != 3 && w.size() != 5) return "expected " + what + " NAME ELEVATION [on PREVIOUS]";
+    if (!isNumber(w[2])) return "the elevation is a number";
+    return w.size() == 5 && w[3] != "on" ? "expected on PREVIOUS" : std::string();
+  }
+  if (what == "delete" || what == "current") return w.size() == 2 ? std::string() : "expected " + what + " NAME";
+  if (what == "show-prev" || what == "show-next")
+    return w.size() == 3 && oneOf(w[2], {"on", "off"}) ? std::string() : "expected " + what + " NAME on|off";
+  return "unknown level step \"" + what + "\"";
+}
+std::string jsonArgs(const Words& w) {
+  return w.size() == 2 && w[0] == "levels" ? std::string() : "expected json levels PATH";
+}
+
 std::string expectArgs(const Words& w) {
   if (w.empty()) return "expect what?";
   const std::string& what = w[0];
@@ -215,6 +234,12 @@ std::string expectArgs(const Words& w) {
   }
   if (what == "width-method") return oneInteger(Words(w.begin() + 1, w.end()));
   if (what == "view-mode") return viewModeArgs(Words(w.begin() + 1, w.end()));
+  if (what == "levels") return w.size() == 2 && isInteger(w[1], 0, 1 << 20) ? std::string() : "expected a count";
+  if (what == "level") {
+    return w.size() == 4 && w[2] == "elevation" && isNumber(w[3]) ? std::string()
+                                                                   : "expected level NAME elevation X";
+  }
+  if (what == "current-level") return w.size() == 2 ? std::string() : "expected the level's name";
   return "unknown expectation \"" + what + "\"";
 }
 
@@ -257,12 +282,18 @@ const StepKind kSteps[] = {
      "structure-color KIND NUMBER R G B [SCHEME]\n"
      "                             recolour a catalogue structure (and choose the new structures' scheme)"},
     {"preview", false, onePath, "preview PATH                 show PATH in a preview, save it as .preview.dwg and .dxf"},
+    {"template", false, onePath, "template PATH                write a building template (its base level only)"},
+    {"level", false, levelArgs,
+     "level add|modify NAME ELEVATION [on PREVIOUS] | level delete|current NAME |\n"
+     "                             level show-prev|show-next NAME on|off"},
+    {"json", false, jsonArgs, "json levels PATH             write the level list as JSON"},
     {"expect", false, expectArgs,
      "expect callback NAME [ARGS] | no callback NAME [ARGS] | prompt TEXT | modified yes|no |\n"
      "                             request active|idle | layer NAME [on|off] [color R G B] | layers N |\n"
      "                             file PATH | png PATH | error TEXT | structure-color KIND NUMBER R G B |\n"
      "                             color-map LOWER UPPER STEPS | ac-color CODE R G B|none | width-method N |\n"
-     "                             view-mode plan|3d N"},
+     "                             view-mode plan|3d N | levels N | level NAME elevation X |\n"
+     "                             current-level NAME"},
 };
 
 const StepKind* findStep(const std::string& verb) {

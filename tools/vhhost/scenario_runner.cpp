@@ -260,6 +260,7 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
   if (verb == "building" || verb == "preview" || verb == "color-map" || verb == "ac-color" ||
       verb == "width-method" || verb == "view-mode" || verb == "structure-color")
     return buildingStep(step);
+  if (verb == "template" || verb == "level" || verb == "json") return storeyStep(step);
 
   // The view steps.
   const int slot = a.empty() ? inputSlot() : slotOf(a[0]);
@@ -709,6 +710,8 @@ bool ScenarioRunner::expectStep(const ScenarioStep& step) {
   bool handled = false;
   const bool met = expectBuilding(step, handled);
   if (handled) return met;
+  const bool storeysMet = expectStoreys(step, handled);
+  if (handled) return storeysMet;
   if (!requireDocument()) return false;
   if (what == "prompt") {
     if (!requireExport(api_.getCurrPrompt, "vhGetCurrPrompt")) return false;

@@ -88,6 +88,18 @@ private:
   bool showPreview(const std::filesystem::path& path);
   // handled: whether the expectation is one of the building's.
   bool expectBuilding(const ScenarioStep& step, bool& handled);
+  // The storey steps (storey_steps.cpp).
+  bool storeyStep(const ScenarioStep& step);
+  bool expectStoreys(const ScenarioStep& step, bool& handled);
+  // The document's levels from the lowest up, as the engine lists them.
+  struct HostLevel {
+    std::uint64_t handle;
+    std::string name;
+    vhLevelData data;
+  };
+  std::vector<HostLevel> levels();
+  // The level of that name; false with the names there are.
+  bool findLevel(const std::string& name, HostLevel& level);
   // An input file of the scenario (a catalogue): relative paths start at the scenario's folder.
   std::filesystem::path resolveInput(const std::string& path) const;
 

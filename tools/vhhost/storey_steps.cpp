@@ -1,0 +1,181 @@
+// The storey steps of a scenario: the template, the level commands with levels named as the
+// host names them, the current level and its neighbours, the level list as JSON, and their
+// expectations.
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "scenario_runner.h"
+#include "utf16_text.h"
+
+namespace vhhost {
+namespace {
+
+constexpr std::size_t kTextUnits = 256;
+constexpr double kElevationTolerance = 1e-9;
+constexpr double kDefaultHeight = 2.7;
+constexpr double kDefaultSlab = 0.3;
+
+std::string errorText(const vhChar* buffer) { return boundedUtf8(buffer, kTextUnits); }
+
+// A JSON string of a UTF-8 text.
+std::string jsonText(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+std::string number(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.10g", value);
+  return text;
+}
+
+}  // namespace
+
+std::vector<ScenarioRunner::HostLevel> ScenarioRunner::levels() {
+  std::vector<HostLevel> found;
+  if (!api_.getLevelsList || !api_.freeUnmanagedItemMemory) return found;
+  for (vhEntityData* r = api_.getLevelsList(doc_); r;) {
+    const auto* data = static_cast<const vhLevelData*>(r->payload);
+    if (data) found.push_back({r->handle, boundedUtf8(data->name, VH_NAME_UNITS), *data});
+    vhEntityData* next = r->next;
+    api_.freeUnmanagedItemMemory(r);
+    r = next;
+  }
+  return found;
+}
+
+bool ScenarioRunner::findLevel(const std::string& name, HostLevel& level) {
+  std::string names;
+  for (const HostLevel& l : levels()) {
+    if (l.name == name) {
+      level = l;
+      return true;
+    }
+    names += " \"" + l.name + "\"";
+  }
+  return fail("no level \"" + name + "\"; the levels are" + (names.empty() ? " none" : names));
+}
+
+bool ScenarioRunner::storeyStep(const ScenarioStep& step) {
+  const auto& a = step.args;
+  if (step.verb == "template") {
+    if (!requireExport(api_.makeTemplate, "vhMakeVhCADTemplate")) return false;
+    vhChar error[kTextUnits] = {};
+    const std::filesystem::path path = resolve(a[0]);
+    std::filesystem::create_directories(path.parent_path());
+    if (!api_.makeTemplate(toUtf16(path.string()).c_str(), error)) return fail("template: " + errorText(error));
+    return true;
+  }
+  if (!requireDocument() || !requireExport(api_.getLevelsList, "vhGetLevelsList")) return false;
+  if (step.verb == "json") {
+    const std::filesystem::path path = resolve(a[1]);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream out(path);
+    out << "[";
+    const char* separator = "\n";
+    for (const HostLevel& l : levels()) {
+      out << separator << "  {\"handle\": " << l.handle << ", \"name\": " << jsonText(l.name)
+          << ", \"elevation\": " << number(l.data.elevation) << ", \"height\": " << number(l.data.height)
+          << ", \"previous\": " << l.data.prevLevelHandle << ", \"next\": " << l.data.nextLevelHandle
+          << ", \"showPrevious\": " << (l.data.showPrevLevel ? "true" : "false")
+          << ", \"showNext\": " << (l.data.showNextLevel ? "true" : "false") << "}";
+      separator = ",\n";
+    }
+    out << "\n]\n";
+    return out ? true : fail("json: \"" + a[1] + "\" cannot be written");
+  }
+  const std::string& what = a[0];
+  if (what == "add" || what == "modify") {
+    vhLevelData record{};
+    HostLevel existing{};
+    if (what == "modify") {
+      if (!findLevel(a[1], existing)) return false;
+      record = existing.data;
+    } else {
+      record.height = kDefaultHeight;
+      record.floorThickness = kDefaultSlab;
+      record.ceilingThickness = kDefaultSlab;
+      record.alpha = 5;
+      record.opaque = 1;
+    }
+    toUtf16(a[1]).copy(record.name, VH_NAME_UNITS - 1);
+    parseNumber(a[2], record.elevation);
+    record.prevLevelHandle = 0;
+    if (a.size() == 5) {
+      HostLevel previous{};
+      if (!findLevel(a[4], previous)) return false;
+      record.prevLevelHandle = previous.handle;
+    }
+    if (what == "add") {
+      if (!requireExport(api_.exeAddLevelCommand, "vhExeAddLevelCommand")) return false;
+      return api_.exeAddLevelCommand(doc_, &record) ? true : fail("level add: the command did not run");
+    }
+    if (!requireExport(api_.exeModifyLevelCommand, "vhExeModifyLevelCommand")) return false;
+    return api_.exeModifyLevelCommand(doc_, existing.handle, &record) ? true
+                                                                       : fail("level modify: the command did not run");
+  }
+  HostLevel level{};
+  if (!findLevel(a[1], level)) return false;
+  if (what == "delete") {
+    if (!requireExport(api_.deleteLevelCommand, "vhDeleteLevelCommand")) return false;
+    return api_.deleteLevelCommand(doc_, level.handle) ? true : fail("level delete: the command did not run");
+  }
+  if (what == "current") {
+    if (!requireExport(api_.setCurrLevel, "vhSetCurrLevel")) return false;
+    api_.setCurrLevel(doc_, level.handle);
+    return true;
+  }
+  const bool show = a[2] == "on";
+  if (what == "show-prev") {
+    if (!requireExport(api_.setShowPrevLevel, "vhSetShowPrevLevel")) return false;
+    api_.setShowPrevLevel(doc_, level.handle, show ? 1 : 0);
+    return true;
+  }
+  if (!requireExport(api_.setShowNextLevel, "vhSetShowNextLevel")) return false;
+  api_.setShowNextLevel(doc_, level.handle, show ? 1 : 0);
+  return true;
+}
+
+bool ScenarioRunner::expectStoreys(const ScenarioStep& step, bool& handled) {
+  const auto& a = step.args;
+  const std::string& what = a[0];
+  handled = what == "levels" || what == "level" || what == "current-level";
+  if (!handled) return false;
+  if (!requireDocument() || !requireExport(api_.getLevelsList, "vhGetLevelsList")) return false;
+  if (what == "levels") {
+    const std::size_t count = levels().size();
+    if (count == std::stoul(a[1])) return true;
+    return fail("expected " + a[1] + " levels, the building has " + std::to_string(count));
+  }
+  if (what == "current-level") {
+    if (!requireExport(api_.getCurrLevel, "vhGetCurrLevel")) return false;
+    vhEntityData* current = api_.getCurrLevel(doc_);
+    const std::string name =
+        current && current->payload ? boundedUtf8(static_cast<const vhLevelData*>(current->payload)->name, VH_NAME_UNITS)
+                                    : std::string();
+    if (current) api_.freeUnmanagedItemMemory(current);
+    if (current && name == a[1]) return true;
+    return fail("expected the current level \"" + a[1] + "\", it is " + (current ? "\"" + name + "\"" : "none"));
+  }
+  HostLevel level{};
+  if (!findLevel(a[1], level)) return false;
+  double want = 0;
+  parseNumber(a[3], want);
+  if (std::fabs(level.data.elevation - want) < kElevationTolerance) return true;
+  return fail("expected level \"" + a[1] + "\" at elevation " + a[3] + ", it is at " + number(level.data.elevation));
+}
+
+}  // namespace vhhost
