@@ -1,10 +1,13 @@
 // The plan view's camera on a storey.
 #include "document/level_camera.h"
+#include "document/vh_arch_doc.h"
+#include "elements/vh_level_obj.h"
 #include "od/base/OdCmColor.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/ents/OdDbLine.h"
 #include "od/gs/OdAbstractViewPE.h"
 #include "od/gs/OdGsView.h"
+#include "vhcad/vh_building.h"
 #include "views_fixture.h"
 
 using LevelCamera = ViewsTest;
@@ -73,4 +76,49 @@ TEST_F(LevelCamera, DrawsOnlyWhatLiesInTheSlab) {
   EXPECT_EQ(windowPixel(window, 100, 140), (Rgb{0, 0, 255}));
   EXPECT_EQ(windowPixel(window, 100, 60), (Rgb{0x3A, 0x3A, 0x3A}));
   EXPECT_EQ(windowPixel(window, 100, 100), (Rgb{0x3A, 0x3A, 0x3A}));
+}
+
+TEST_F(LevelCamera, TheSwitchLooksAtTheNewLevelAndClearsTheHistoryOnlyOnAChange) {
+  auto* doc = static_cast<VhArchDoc*>(vhCreateDoc(u"", nullptr, nullptr, nullptr, buffer));
+  ASSERT_NE(doc, nullptr) << text(buffer);
+  documents.push_back(doc);
+  frameActiveViewport(doc);
+  auto* view = static_cast<VhViewBase*>(addView(doc, kPlanName));
+  ASSERT_NE(view, nullptr);
+  OdDbDatabase* db = doc->database();
+  const OdDbObjectId lower = VhArchDoc::createBaseLevel(db);
+  const OdDbObjectId upper = VhArchDoc::createBaseLevel(db);
+  {
+    VhLevelObjPtr level = VhLevelObj::openLevel(upper, OdDb::kForWrite);
+    level->setElevation(3.1);
+    level->setPrevLevel(lower);
+  }
+  doc->levelsManager().addLevel(lower);
+  doc->levelsManager().addLevel(upper);
+  const auto mode = [](const OdDbObjectId& id) { return VhLevelObj::openLevel(id, OdDb::kForRead)->showingMode(); };
+  const auto handle = [](const OdDbObjectId& id) { return static_cast<std::uint64_t>(id.handle()); };
+  const auto editSomething = [&] {
+    db->startUndoRecord();
+    VhLevelObj::openLevel(lower, OdDb::kForWrite)->setBaseOffset(0.0);
+  };
+
+  editSomething();
+  ASSERT_TRUE(db->hasUndo());
+  doc->setCurrentLevel(handle(upper), false);
+  EXPECT_NEAR(view->activeGsView()->target().z, 3.1, 1e-12);
+  EXPECT_EQ(mode(upper), VhLevelObj::kCurrent);
+  EXPECT_FALSE(db->hasUndo());
+
+  doc->setCurrentLevel(handle(lower), false);
+  EXPECT_NEAR(view->activeGsView()->target().z, 0.0, 1e-12);
+  EXPECT_EQ(mode(lower), VhLevelObj::kCurrent);
+  EXPECT_EQ(mode(upper), VhLevelObj::kNotShown);
+
+  // The same level again: the camera is set again, the history stays.
+  editSomething();
+  view->activeGsView()->setView(OdGePoint3d(0, 0, 9), OdGePoint3d(0, 0, 8), OdGeVector3d::kYAxis, 100, 100);
+  doc->setCurrentLevel(handle(lower), false);
+  EXPECT_NEAR(view->activeGsView()->target().z, 0.0, 1e-12);
+  EXPECT_TRUE(db->hasUndo());
+  EXPECT_EQ(doc->levelsManager().currentLevelId(), lower);
 }
