@@ -8,6 +8,8 @@
 #include "od/ents/OdDbHatch.h"
 #include "od/ents/OdDbCircle.h"
 #include "od/ents/OdDbLine.h"
+#include "od/ents/OdDbMLeader.h"
+#include "od/ents/OdDbMLeaderStyle.h"
 #include "od/ents/OdDbMText.h"
 #include "od/ents/OdDbPolyFaceMesh.h"
 #include "od/ents/OdDbPolyline.h"
@@ -15,6 +17,8 @@
 #include "od/ents/OdDbRasterImageDef.h"
 #include "od/ents/OdDbRegion.h"
 #include "od/ents/OdDbSpatialFilter.h"
+#include "od/ents/OdDbTable.h"
+#include "od/ents/OdDbTableStyle.h"
 #include "od/ents/OdDbText.h"
 #include "od/ents/OdDbViewport.h"
 #include "od/rx/OdRxDynamicLinker.h"
@@ -51,7 +55,8 @@ OdRxModulePtr makeModule() {
 #define OD_ENTS_CLASSES(X) X(OdDbLine) X(OdDbCircle) X(OdDbArc) X(OdDbPolyline) X(OdDbText) \
   X(OdDbAttributeDefinition) X(OdDbAttribute) X(OdDbBlockReference) X(OdDbHatch) X(OdDbMText) \
   X(OdDbRasterImageDef) X(OdDbRasterImage) \
-  X(OdDbPolyFaceMeshVertex) X(OdDbFaceRecord) X(OdDbPolyFaceMesh) X(OdDbViewport) X(OdDbSpatialFilter) X(OdDbRegion)
+  X(OdDbPolyFaceMeshVertex) X(OdDbFaceRecord) X(OdDbPolyFaceMesh) X(OdDbViewport) X(OdDbSpatialFilter) X(OdDbRegion) \
+  X(OdDbMLeaderStyle) X(OdDbMLeader) X(OdDbTableStyle) X(OdDbTable)
 
 void odEntsInitialize() {
   odDbInitialize();
@@ -61,6 +66,10 @@ void odEntsInitialize() {
 }
 
 void odEntsUninitialize() {
+  uninit<OdDbTable>();
+  uninit<OdDbTableStyle>();
+  uninit<OdDbMLeader>();
+  uninit<OdDbMLeaderStyle>();
   uninit<OdDbRegion>();
   uninit<OdDbSpatialFilter>();
   uninit<OdDbViewport>();
