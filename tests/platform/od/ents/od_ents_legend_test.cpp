@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 #include "ents_test_support.h"
 #include "legend_test_support.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDictionary.h"
 #include "od/db/OdDbMemoryFiler.h"
+#include "od/db/OdDbViewportTableRecord.h"
 #include "od/ents/OdDbAttribute.h"
 #include "od/ents/OdDbMText.h"
 #include "od/rx/OdRxDefineMembers.h"
@@ -421,6 +423,69 @@ TEST(LegendFiling, WholeDatabaseCopyKeepsStylesOnTheCopysBlocks) {
   EXPECT_EQ(ts->database(), copy.get());
   EXPECT_EQ(ts->getName(), OdString(u"VhLayout-1"));
   EXPECT_EQ(table->textString(0, 0), OdString(u"Walls"));
+}
+
+}  // namespace
+
+namespace {
+
+// The drawing of the legends example (examples/legends/): with VHCAD_LEGEND_SAMPLE set to a
+// path, the test writes it there as well as checking that it reads back.
+TEST(LegendSample, DrawingOfTheExampleReadsBack) {
+  LegendDrawing d = makeLegendDrawing();
+  {
+    OdDbMLeaderPtr marker = makeMarker(0.0);
+    marker->transformBy(OdGeMatrix3d::translation({-8, 4, 0}) * OdGeMatrix3d::scaling(4.0, {2, 1, 0}));
+    appendToModelSpace(d.db, marker);
+    // A second label with the default arrow.
+    OdDbMLeaderPtr arrowed = makeLabel(d.db, d.ids, {-2, -3, 0}, {-8, 0, 0});
+    arrowed->setArrowSymbolId(OdDbObjectId());
+    arrowed->setArrowSize(0.8);
+    appendToModelSpace(d.db, arrowed);
+    OdDbTablePtr table = OdDbTable::cast(d.table.openObject(OdDb::kForWrite));
+    table->setPosition({8, 6, 0});
+    table->setSize(4, 3);
+    table->unmergeCells(0, 0, 0, 1);
+    table->mergeCells(0, 0, 0, 2);
+    const char16_t* cells[4][3] = {{u"Wall structures", u"", u""}, {u"Code", u"Description", u"U"},
+                                   {u"W1", u"Brick 36.5", u"0.350"}, {u"W2", u"Timber frame", u"0.180"}};
+    for (OdUInt32 r = 0; r < 4; ++r) {
+      for (OdUInt32 c = 0; c < 3; ++c) table->setTextString(r, c, cells[r][c]);
+    }
+    table->setWidth(8.5);
+    table->setColumnWidth(0, 1.5);
+    table->setColumnWidth(1, 4.5);
+    OdDbTableStylePtr style = OdDbTableStyle::cast(d.tableStyle.openObject(OdDb::kForWrite));
+    style->setTextHeight(0.4, OdDb::kTitleRow);
+    style->setTextHeight(0.3, OdDb::kHeaderRow | OdDb::kDataRow);
+    style->setAlignment(OdDb::kMiddleLeft, OdDb::kDataRow);
+    style->setBackgroundColor(OdCmColor(OdCmEntityColor(60, 60, 160)), OdDb::kHeaderRow);
+    style->setGridVisibility(OdDb::kVisible, OdDb::kAllGridLines, 7);
+    // The test class is no class of the engine's.
+    d.derived.openObject(OdDb::kForWrite)->erase();
+  }
+  // The drawing opens on its legends.
+  OdGeExtents3d ext;
+  OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(d.db->getModelSpaceId().openObject());
+  for (const OdDbObjectId& id : ms->entityIds()) {
+    OdDbEntityPtr e = OdDbEntity::cast(id.openObject());
+    OdGeExtents3d one;
+    if (!e.isNull() && e->getGeomExtents(one) == eOk) ext.addExt(one);
+  }
+  ASSERT_TRUE(ext.isValidExtents());
+  OdDbViewportTableRecordPtr vp = OdDbViewportTableRecord::cast(d.db->activeViewportId().openObject(OdDb::kForWrite));
+  ASSERT_FALSE(vp.isNull());
+  const OdGePoint3d c = ext.minPoint() + (ext.maxPoint() - ext.minPoint()) * 0.5;
+  vp->setTarget(OdGePoint3d(c.x, c.y, 0));
+  vp->setCenterPoint(OdGePoint2d(0, 0));
+  vp->setHeight((ext.maxPoint().y - ext.minPoint().y) * 1.6);
+  vp->setWidth((ext.maxPoint().x - ext.minPoint().x) * 1.2);
+  vp.release();
+  const std::vector<OdUInt8> file = d.db->writeToMemory();
+  OdDbDatabasePtr back = OdDbDatabasePtr(new OdDbDatabase, kOdRxObjAttach);
+  back->readFromMemory(file.data(), file.size());
+  EXPECT_FALSE(back->getOdDbObjectId(d.table.getHandle()).openObject().isNull());
+  if (const char* path = std::getenv("VHCAD_LEGEND_SAMPLE")) d.db->writeFile(OdString::fromUtf8(path));
 }
 
 }  // namespace
