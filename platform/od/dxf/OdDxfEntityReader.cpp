@@ -6,6 +6,7 @@
 #include <string>
 
 #include "od/base/OdError.h"
+#include "od/dxf/OdDxfLegendReader.h"
 #include "od/dxf/OdDxfReaderImpl.h"
 #include "od/ents/OdDbArc.h"
 #include "od/ents/OdDbAttribute.h"
@@ -360,6 +361,10 @@ ParsedEntity parseEntity(const OdDxfInput& in, std::size_t& i, std::vector<OdStr
         continue;
       }
       if (p.code == 102 || (p.code >= 1000 && p.code <= 1071)) continue;  // reactors, extended data
+      if (p.code == 5) {
+        pe.handle = OdDxfInput::handle(p);
+        continue;
+      }
       if (takeCommon(p, pe, pe.entity)) continue;
       take(p);
     }
@@ -793,6 +798,12 @@ ParsedEntity parseEntity(const OdDxfInput& in, std::size_t& i, std::vector<OdStr
       }
     }
     e->setClipped(clipOn && e->clipBoundaryType() != OdDbRasterImage::kInvalid);
+  } else if (parseLegendEntity(in, i + 1, end, type, pe,
+                               [&](const OdDxfPair& p) {
+                                 if (p.code == 5) pe.handle = OdDxfInput::handle(p);
+                                 return p.code == 5 || takeCommon(p, pe, pe.entity);
+                               },
+                               warnings)) {
   } else {
     warnings.push_back(OdString::fromUtf8("DXF: entity " + type + " is not read"));
   }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "od/db/OdDbSymbolTableRecord.h"
+#include "od/dxf/OdDxfLegendWriter.h"
 #include "od/dxf/OdDxfWriterImpl.h"
 #include "od/ents/OdDbArc.h"
 #include "od/ents/OdDbAttribute.h"
@@ -350,7 +351,7 @@ OdString RecordNames::nameOf(const OdDbObjectId& id, const OdString& fallback) {
 void writeEntityHeader(OdDxfOutput& out, const char* type, const OdDbEntity* e, EntityContext& ctx, OdUInt64 handle) {
   out.str(0, type);
   out.handle(5, handle);
-  out.handle(330, e->ownerId().getHandle());
+  out.handle(330, ctx.forcedOwner != 0 ? ctx.forcedOwner : e->ownerId().getHandle().value());
   out.str(100, "AcDbEntity");
   if (ctx.inPaperSpace) out.integer(67, 1);
   out.str(8, ctx.names.nameOf(e->layerId(), u"0"));
@@ -378,7 +379,7 @@ void writeEntityHeader(OdDxfOutput& out, const char* type, const OdDbEntity* e, 
 }
 
 bool writeEntity(OdDxfOutput& out, const OdDbEntity* e, EntityContext& ctx) {
-  const OdUInt64 h = e->getDbHandle().value();
+  const OdUInt64 h = ctx.forcedHandle != 0 ? ctx.forcedHandle : e->getDbHandle().value();
   if (const auto* line = OdDbLine::cast(e).get()) {
     writeEntityHeader(out, "LINE", e, ctx, h);
     writeLine(out, line);
@@ -467,6 +468,7 @@ bool writeEntity(OdDxfOutput& out, const OdDbEntity* e, EntityContext& ctx) {
     writeHatch(out, hatch);
   } else if (const auto* region = OdDbRegion::cast(e).get()) {
     writeRegion(out, region, ctx, h);
+  } else if (writeLegendEntity(out, e, ctx)) {
   } else {
     return false;
   }

@@ -15,6 +15,7 @@
 #include "od/db/OdDbLinetypeTableRecord.h"
 #include "od/db/OdDbTextStyleTable.h"
 #include "od/db/OdDbTextStyleTableRecord.h"
+#include "od/dxf/OdDxfLegendReader.h"
 #include "od/dxf/OdDxfReaderImpl.h"
 #include "od/ents/OdDbAttribute.h"
 #include "od/ents/OdDbBlockReference.h"
@@ -50,6 +51,7 @@ struct ParsedStyle {
 };
 struct ParsedBlock {
   OdString name, path;
+  OdUInt64 recordHandle = 0;
   OdGePoint3d origin;
   std::vector<ParsedEntity> entities;
 };
@@ -75,6 +77,7 @@ struct Parsed {
   std::map<OdUInt64, ParsedDictionary> dictionaries;
   OdUInt64 rootDictionary = 0;
   std::map<OdUInt64, ParsedImageDef> imageDefs;
+  std::vector<oddxf::ParsedMLeaderStyle> mleaderStyles;
 };
 
 bool isRecord(const OdDxfPair& p, const char* name) { return p.code == 0 && p.value == name; }
@@ -221,6 +224,7 @@ private:
         const OdDxfPair& q = m_in.at(k);
         if (q.code == 2) b.name = OdDxfInput::text(q);
         if (q.code == 1) b.path = OdDxfInput::text(q);
+        if (q.code == 330) b.recordHandle = OdDxfInput::handle(q);
         if (q.code == 10) b.origin.x = OdDxfInput::real(q);
         if (q.code == 20) b.origin.y = OdDxfInput::real(q);
         if (q.code == 30) b.origin.z = OdDxfInput::real(q);
@@ -278,6 +282,8 @@ private:
           }
         }
         if (handle != 0) m_out.imageDefs[handle] = d;
+      } else if (isRecord(p, "MLEADERSTYLE")) {
+        m_out.mleaderStyles.push_back(oddxf::parseMLeaderStyle(m_in, i + 1, next));
       }
       i = next;
     }
@@ -323,6 +329,7 @@ public:
       const OdDbObjectId existing = table->getAt(b.name);
       if (!existing.isNull()) {
         m_blocks[key(b.name)] = existing;
+        m_blockByHandle[b.recordHandle] = existing;
         warn("DXF: the drawing already has a block \"" + b.name.toUtf8() + "\"; the file's definition is not read");
         continue;
       }
@@ -336,9 +343,13 @@ public:
       if (!b.path.isEmpty()) rec->setPathName(b.path);
       const OdDbObjectId id = table->add(rec);
       m_blocks[key(b.name)] = id;
+      m_blockByHandle[b.recordHandle] = id;
       filled.emplace_back(&b, id);
     }
     table.release();
+    m_mleaderStyles = oddxf::addMLeaderStyles(m_db, parsed.mleaderStyles, dictionaryNames(u"ACAD_MLEADERSTYLE"),
+                                              [this](OdUInt64 h) { return byHandle(m_blockByHandle, h); },
+                                              m_report.warnings);
     for (auto& [b, id] : filled) {
       for (ParsedEntity& e : b->entities) append(id, e);
     }
@@ -434,7 +445,8 @@ private:
     }
     resolve(pe);
     OdDbBlockTableRecordPtr owner = OdDbBlockTableRecord::cast(ownerId.openObject(OdDb::kForWrite));
-    owner->appendOdDbEntity(pe.entity);
+    const OdDbObjectId appended = owner->appendOdDbEntity(pe.entity);
+    if (pe.handle != 0) m_entities[pe.handle] = appended;
     ++m_report.entitiesRead;
     if (!ref.isNull()) {
       for (ParsedEntity& a : pe.attributes) {
@@ -528,7 +540,33 @@ private:
     return dict->setAt(name, def);
   }
 
+  static OdDbObjectId byHandle(const std::map<OdUInt64, OdDbObjectId>& ids, OdUInt64 handle) {
+    const auto it = handle == 0 ? ids.end() : ids.find(handle);
+    return it == ids.end() ? OdDbObjectId() : it->second;
+  }
+
+  // The keys of a dictionary under the named-objects dictionary, by the file's handles of their
+  // objects.
+  std::map<OdUInt64, OdString> dictionaryNames(const OdString& name) const {
+    std::map<OdUInt64, OdString> names;
+    const auto root = m_parsed->dictionaries.find(m_parsed->rootDictionary);
+    if (root == m_parsed->dictionaries.end()) return names;
+    for (const auto& [key, handle] : root->second.entries) {
+      if (key.iCompare(name) != 0) continue;
+      const auto dict = m_parsed->dictionaries.find(handle);
+      if (dict == m_parsed->dictionaries.end()) break;
+      for (const auto& [entry, h] : dict->second.entries) names.emplace(h, entry);
+    }
+    return names;
+  }
+
   void resolve(ParsedEntity& pe) {
+    if (pe.legendRefs) {
+      oddxf::resolveLegendRefs(
+          pe, [this](OdUInt64 h) { return byHandle(m_mleaderStyles, h); },
+          [this](OdUInt64 h) { return byHandle(m_blockByHandle, h); },
+          [this](OdUInt64 h) { return byHandle(m_entities, h); });
+    }
     pe.entity->setLayer(layerId(pe.layer));
     const OdDbObjectId lt = linetypeId(pe.linetype);
     if (lt.isNull()) {
@@ -549,6 +587,8 @@ private:
   std::map<std::u16string, OdDbObjectId> m_blocks;
   Parsed* m_parsed = nullptr;
   std::map<OdUInt64, OdDbObjectId> m_imageDefs;  // by the file's handle
+  // By the file's handles: blocks by their records', multileader styles, entities read so far.
+  std::map<OdUInt64, OdDbObjectId> m_blockByHandle, m_mleaderStyles, m_entities;
 };
 
 // The same warning many times over says no more than once with a count.

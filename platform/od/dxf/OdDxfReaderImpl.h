@@ -3,6 +3,7 @@
 // with the names it refers to, resolved when the database is filled. Not included outside this
 // folder.
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -20,8 +21,12 @@ struct ParsedImage {
   OdGeVector2d size{0.0, 0.0};                                  // the image's own record of it
 };
 
+struct ParsedLegendRefs;
+
 struct ParsedEntity {
   OdDbEntityPtr entity;  // null for a skipped entity
+  OdUInt64 handle = 0;    // the file's
+  std::shared_ptr<ParsedLegendRefs> legendRefs;  // multileaders
   OdString layer{u"0"};
   OdString linetype;
   OdString textStyle;     // texts and attributes

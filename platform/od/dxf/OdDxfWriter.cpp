@@ -1,6 +1,7 @@
 #include "od/dxf/OdDxfWriter.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "od/db/OdDbSymbolTable.h"
 #include "od/db/OdDbTextStyleTableRecord.h"
 #include "od/db/OdDbViewportTableRecord.h"
+#include "od/dxf/OdDxfLegendWriter.h"
 #include "od/dxf/OdDxfWriterImpl.h"
 #include "od/ents/OdDbAttributeDefinition.h"
 #include "od/ents/OdDbRasterImageDef.h"
@@ -44,6 +46,7 @@ public:
       m_blockEnd.push_back(newHandle());
       m_blockIds.push_back(id);
     }
+    m_legend.collect(m_db, [this] { return newHandle(); });
     // The header goes first in the file but is written last: the handle seed in it must lie
     // above every handle made up while writing the rest.
     writeClasses();
@@ -124,7 +127,9 @@ private:
       const char* cpp;
       int flags;
       bool entity;
-    } kClasses[] = {{"IMAGE", "AcDbRasterImage", 127, true}, {"IMAGEDEF", "AcDbRasterImageDef", 0, false}};
+    } kClasses[] = {{"IMAGE", "AcDbRasterImage", 127, true},        {"IMAGEDEF", "AcDbRasterImageDef", 0, false},
+                    {"MULTILEADER", "AcDbMLeader", 1025, true},     {"MLEADERSTYLE", "AcDbMLeaderStyle", 4095, false},
+                    {"ACAD_TABLE", "AcDbTable", 1025, true},        {"TABLESTYLE", "AcDbTableStyle", 4095, false}};
     for (const auto& c : kClasses) {
       m_out.str(0, "CLASS");
       m_out.str(1, c.dxf);
@@ -161,14 +166,17 @@ private:
     m_out.str(2, rec->getName());
   }
 
+  // extra: records the writer makes up, written after the database's by writeExtra.
   template <class Rec, class Body>
-  void table(const char* name, const OdDbObjectId& tableId, Body body, bool dimStyle = false) {
+  void table(const char* name, const OdDbObjectId& tableId, Body body, bool dimStyle = false, int extra = 0,
+             const std::function<void()>& writeExtra = {}) {
     const OdDbObjectIdArray ids = tableRecords(tableId);
-    tableStart(name, tableId.getHandle().value(), static_cast<int>(ids.size()), dimStyle);
+    tableStart(name, tableId.getHandle().value(), static_cast<int>(ids.size()) + extra, dimStyle);
     for (const OdDbObjectId& id : ids) {
       OdSmartPtr<Rec> rec = Rec::cast(id.openObject());
       if (!rec.isNull()) body(rec.get());
     }
+    if (writeExtra) writeExtra();
     tableEnd();
   }
 
@@ -267,18 +275,23 @@ private:
           if (!r->dimtxsty().isNull()) m_out.handle(340, r->dimtxsty().getHandle());
         },
         true);
-    table<OdDbBlockTableRecord>("BLOCK_RECORD", m_db->getBlockTableId(), [&](const OdDbBlockTableRecord* r) {
-      recordStart("BLOCK_RECORD", r, "AcDbBlockTableRecord");
-      m_out.handle(340, 0);
-      m_out.integer(70, 0);
-      m_out.integer(280, 1);
-      m_out.integer(281, 0);
-    });
+    table<OdDbBlockTableRecord>(
+        "BLOCK_RECORD", m_db->getBlockTableId(),
+        [&](const OdDbBlockTableRecord* r) {
+          recordStart("BLOCK_RECORD", r, "AcDbBlockTableRecord");
+          m_out.handle(340, 0);
+          m_out.integer(70, 0);
+          m_out.integer(280, 1);
+          m_out.integer(281, 0);
+        },
+        false, m_legend.count(),
+        [&] { m_legend.writeBlockRecords(m_out, m_db->getBlockTableId().getHandle().value()); });
     endSection();
   }
 
   void writeBlockEntities(const OdDbBlockTableRecord* block, bool paperSpace) {
     oddxf::EntityContext ctx{m_names, [this] { return newHandle(); }, paperSpace};
+    ctx.legendBlocks = &m_legend;
     for (const OdDbObjectId& id : block->entityIds()) {
       OdDbEntityPtr e = OdDbEntity::cast(id.openObject());
       if (e.isNull()) continue;
@@ -329,6 +342,8 @@ private:
       m_out.str(8, "0");
       m_out.str(100, "AcDbBlockEnd");
     }
+    oddxf::EntityContext ctx{m_names, [this] { return newHandle(); }, false};
+    m_legend.writeBlocks(m_out, ctx);
     endSection();
   }
 
@@ -347,12 +362,15 @@ private:
     std::vector<std::pair<OdString, OdDbObjectId>> kept;
     std::vector<OdDbDictionaryPtr> children;
     std::vector<OdDbRasterImageDefPtr> imageDefs;
+    std::vector<OdDbObjectPtr> legendStyles;
     for (const auto& [key, id] : dict->entries()) {
       OdDbObjectPtr obj = id.openObject();
       if (OdDbDictionaryPtr child = OdDbDictionary::cast(obj); !child.isNull()) {
         children.push_back(child);
       } else if (OdDbRasterImageDefPtr def = OdDbRasterImageDef::cast(obj); !def.isNull()) {
         imageDefs.push_back(def);
+      } else if (oddxf::isLegendObject(obj)) {
+        legendStyles.push_back(obj);
       } else {
         continue;
       }
@@ -369,6 +387,7 @@ private:
     }
     for (const OdDbDictionaryPtr& child : children) writeDictionary(child);
     for (const OdDbRasterImageDefPtr& def : imageDefs) writeImageDef(def);
+    for (const OdDbObjectPtr& style : legendStyles) oddxf::writeLegendObject(m_out, style, m_names);
   }
 
   void writeImageDef(const OdDbRasterImageDef* def) {
@@ -404,6 +423,7 @@ private:
 
   const OdDbDatabase* m_db;
   oddxf::RecordNames m_names;
+  oddxf::LegendBlocks m_legend;
   OdDxfOutput m_out;
   OdUInt64 m_next;
   OdUInt64 m_viewTable = 0, m_ucsTable = 0;

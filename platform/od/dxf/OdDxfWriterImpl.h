@@ -20,11 +20,18 @@ private:
   std::unordered_map<OdUInt64, OdString> m_cache;
 };
 
+class LegendBlocks;
+
 struct EntityContext {
   RecordNames& names;
   // Handles for objects the writer makes up (attribute sequence ends, vertices).
   std::function<OdUInt64()> newHandle;
   bool inPaperSpace = false;
+  // The blocks the tables are written with.
+  const LegendBlocks* legendBlocks = nullptr;
+  // For entities the writer makes up (the contents of a table's block): their handle and owner.
+  OdUInt64 forcedHandle = 0;
+  OdUInt64 forcedOwner = 0;
 };
 
 // Writes the entity (group 0 to its last group); false, and nothing written, for a class the

@@ -8,15 +8,21 @@
 #include <string>
 
 #include "od/base/OdError.h"
+#include "od/db/OdDbBlockTable.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbHostAppServices.h"
 #include "od/db/OdDbSystemServices.h"
 #include "od/dxf/OdDxfReader.h"
 #include "od/dxf/OdDxfWriter.h"
+#include "od/ents/OdDbAttribute.h"
+#include "od/ents/OdDbAttributeDefinition.h"
 #include "od/ents/OdDbEntsModule.h"
 #include "od/ents/OdDbHatch.h"
 #include "od/ents/OdDbLine.h"
+#include "od/ents/OdDbMLeader.h"
+#include "od/ents/OdDbMText.h"
 #include "od/ents/OdDbPolyline.h"
+#include "od/ents/OdDbTable.h"
 #include "od/ents/OdDbText.h"
 #include "od/ents/OdDbViewport.h"
 #include "od/rx/OdInitialize.h"
@@ -31,6 +37,49 @@ void append(OdDbDatabase* db, OdDbEntity* e) {
   OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
   e->setDatabaseDefaults(db);
   ms->appendOdDbEntity(e);
+}
+
+// Multileaders (a block with an attribute, a framed text) and a table with merged title.
+void writeLegendSeed(const char* dir) {
+  OdDbDatabasePtr db = g_host.createDatabase(true, OdDb::kMetric);
+  OdDbBlockTablePtr blocks = OdDbBlockTable::cast(db->getBlockTableId().openObject(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr tag = OdDbBlockTableRecord::createObject();
+  tag->setName(u"_TagCircle-1");
+  const OdDbObjectId tagId = blocks->add(tag);
+  blocks.release();
+  OdDbAttributeDefinitionPtr def = OdDbAttributeDefinition::createObject();
+  def->setDatabaseDefaults(db);
+  def->setTag(u"Value");
+  const OdDbObjectId defId = tag->appendOdDbEntity(def);
+  tag.release();
+  OdDbMLeaderPtr label = OdDbMLeader::createObject();
+  label->setDatabaseDefaults(db);
+  label->setContentType(OdDbMLeaderStyle::kBlockContent);
+  label->setBlockContentId(tagId);
+  label->setBlockPosition({3, 3, 0});
+  OdDbAttributePtr value = OdDbAttribute::createObject();
+  value->setTextString(u"W1 {a}\\b");
+  label->setBlockAttributeValue(defId, value);
+  int index;
+  label->addLeaderLine({0, 0, 0}, index);
+  append(db, label);
+  OdDbMLeaderPtr note = OdDbMLeader::createObject();
+  note->setDatabaseDefaults(db);
+  OdDbMTextPtr text = OdDbMText::createObject();
+  text->setContents(u"3.46 m");
+  text->setLocation({5, 1, 0});
+  note->setMText(text);
+  note->setEnableFrameText(true);
+  note->addLeaderLine({4, 0, 0}, index);
+  append(db, note);
+  OdDbTablePtr table = OdDbTable::createObject();
+  table->setDatabaseDefaults(db);
+  table->setSize(3, 2);
+  table->mergeCells(0, 0, 0, 1);
+  table->setTextString(0, 0, u"Title");
+  table->setTextString(2, 1, u"0.350");
+  append(db, table);
+  std::ofstream(std::string(dir) + "/seed-legend.dxf", std::ios::binary) << OdDxfWriter::write(db);
 }
 
 // A small drawing of every entity kind the reader knows, to start the corpus from.
@@ -63,6 +112,7 @@ void writeSeed(const char* dir) {
   ps->appendOdDbEntity(vp);
   ps.release();
   std::ofstream(std::string(dir) + "/seed.dxf", std::ios::binary) << OdDxfWriter::write(db);
+  writeLegendSeed(dir);
   // Old-style polylines and a spline, as other writers put them.
   std::ofstream(std::string(dir) + "/seed-old.dxf", std::ios::binary)
       << "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n66\n1\n70\n1\n0\nVERTEX\n10\n0\n20\n0\n42\n0.5\n"
