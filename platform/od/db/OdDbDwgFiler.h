@@ -3,6 +3,8 @@
 // to the drawing file, to undo snapshots and to copies; filerType() says which. Readers of a
 // damaged stream throw OdError (eEndOfFile, eInvalidInput) rather than hand back garbage.
 
+#include <cstddef>
+
 #include "od/base/OdResult.h"
 #include "od/base/OdString.h"
 #include "od/base/OdTypes.h"
@@ -42,6 +44,9 @@ public:
   virtual OdDbDatabase* database() const = 0;
   virtual OdDb::DwgVersion dwgVersion() const { return OdDb::kDHL_CURRENT; }
   virtual OdResult filerStatus() const { return eOk; }
+  // Bytes a reader still has before its end, for checking a count read from the stream against
+  // what can follow it; the largest value when the filer cannot tell.
+  virtual std::size_t bytesLeft() const { return static_cast<std::size_t>(-1); }
 
   virtual bool rdBool() = 0;
   virtual OdInt8 rdInt8() = 0;

@@ -41,6 +41,7 @@ public:
   std::size_t tell() const { return m_pos; }
   std::size_t size() const { return m_readData ? m_readSize : m_own.size(); }
   bool atEnd() const { return m_pos >= size(); }
+  std::size_t bytesLeft() const override { return m_pos >= size() ? 0 : size() - m_pos; }
   void clear() {
     m_own.clear();
     m_readData = nullptr;

@@ -1,0 +1,110 @@
+// The elements' hot paths: the one-shell drawing of a face set of 10,000 faces with holes.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "elements/vh_solid_obj.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbHostAppServices.h"
+#include "od/db/OdDbSystemServices.h"
+#include "od/ents/OdDbEntsModule.h"
+#include "od/gi/OdGiGeometry.h"
+#include "od/gi/OdGiStoredSubEntityTraits.h"
+#include "od/gi/OdGiViewportDraw.h"
+#include "od/rx/OdInitialize.h"
+#include "od/rx/OdStaticRxObject.h"
+
+namespace {
+
+constexpr int kFaces = 10000;
+
+}  // namespace
+
+namespace {
+
+ExSystemServices g_system;
+OdStaticRxObject<ExHostAppServices> g_services;
+
+struct Platform {
+  Platform() {
+    g_services.disableOutput(true);
+    odInitialize(&g_system);
+    odEntsInitialize();
+    VhSolidObj::rxInit();
+  }
+};
+
+void ensurePlatform() { static Platform platform; }
+
+// Geometry that only counts what reaches it: the device's own cost is not the elements'.
+class CountingGeometry : public OdGiGeometry {
+public:
+  void circle(const OdGePoint3d&, double, const OdGeVector3d&) override {}
+  void polyline(OdInt32, const OdGePoint3d*, const OdGeVector3d*, OdGsMarker) override {}
+  void polygon(OdInt32, const OdGePoint3d*) override {}
+  void shell(OdInt32 nv, const OdGePoint3d*, OdInt32, const OdInt32*, const OdGiEdgeData*, const OdGiFaceData*,
+             const OdGiVertexData*) override {
+    vertices += nv;
+  }
+  void mesh(OdInt32, OdInt32, const OdGePoint3d*, const OdGiEdgeData*, const OdGiFaceData*,
+            const OdGiVertexData*) override {}
+  std::int64_t vertices = 0;
+};
+
+class NullViewport : public OdGiViewport {
+public:
+  OdGeMatrix3d getModelToEyeTransform() const override { return {}; }
+  OdGeMatrix3d getEyeToModelTransform() const override { return {}; }
+  OdGeMatrix3d getWorldToEyeTransform() const override { return {}; }
+  OdGeMatrix3d getEyeToWorldTransform() const override { return {}; }
+  bool isPerspective() const override { return false; }
+  bool doPerspective(OdGePoint3d&) const override { return false; }
+  bool doInversePerspective(OdGePoint3d&) const override { return false; }
+  void getNumPixelsInUnitSquare(const OdGePoint3d&, OdGePoint2d& d, bool) const override { d = OdGePoint2d(1, 1); }
+  OdGePoint3d getCameraLocation() const override { return {}; }
+  OdGePoint3d getCameraTarget() const override { return {}; }
+  OdGeVector3d getCameraUpVector() const override { return OdGeVector3d(0, 1, 0); }
+  OdGeVector3d viewDir() const override { return OdGeVector3d(0, 0, 1); }
+  OdUInt32 viewportId() const override { return 0; }
+  OdInt16 acadWindowId() const override { return 0; }
+  void getViewportDcCorners(OdGePoint2d& a, OdGePoint2d& b) const override { a = b = OdGePoint2d(); }
+  bool getFrontAndBackClipValues(bool& f, bool& b, double&, double&) const override { return f = b = false; }
+};
+
+class CountingDraw : public OdGiViewportDraw {
+public:
+  OdGiGeometry& rawGeometry() const override { return geometry_; }
+  OdGiViewportGeometry& geometry() const override { return geometry_; }
+  OdGiSubEntityTraits& subEntityTraits() const override { return traits_; }
+  OdGiViewport& viewport() const override { return viewport_; }
+  OdDbStub* viewportObjectId() const override { return nullptr; }
+  mutable CountingGeometry geometry_;
+  mutable OdGiStoredSubEntityTraits traits_;
+  mutable NullViewport viewport_;
+};
+
+void BM_FaceSetDraw(benchmark::State& state) {
+  ensurePlatform();
+  OdDbDatabasePtr db = g_services.createDatabase(true, OdDb::kMetric);
+  VhSolidObjPtr solid = VhSolidObj::createObject();
+  for (int i = 0; i < kFaces; ++i) {
+    const double x = 5e5 + (i % 100) * 2.0, y = 5e6 + (i / 100) * 2.0;
+    HoledPolygon<OdGePoint3d> face;
+    face.setOuterLoop({{x, y, 0}, {x + 1, y, 0}, {x + 1, y + 1, 0}, {x, y + 1, 0}});
+    face.addHole({{x + 0.25, y + 0.25, 0}, {x + 0.75, y + 0.25, 0}, {x + 0.75, y + 0.75, 0}, {x + 0.25, y + 0.75, 0}});
+    solid->addFace(face);
+  }
+  OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
+  solid->setDatabaseDefaults(db);
+  ms->appendOdDbEntity(solid);
+  for (auto _ : state) {
+    CountingDraw draw;
+    solid->viewportDraw(&draw);
+    benchmark::DoNotOptimize(draw.geometry_.vertices);
+  }
+  state.SetItemsProcessed(state.iterations() * kFaces);
+}
+BENCHMARK(BM_FaceSetDraw)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,26 @@
+#include "elements/label_hooks.h"
+
+#include <atomic>
+
+namespace {
+// Set once by the views at start-up, read from the drawing passes.
+std::atomic<bool (*)(const OdDbObject*)> g_isLabel{nullptr};
+std::atomic<bool (*)(const OdDbObject*, OdDbDatabase*, int)> g_exportLabel{nullptr};
+}  // namespace
+
+VhLabelHooks setLabelHooks(const VhLabelHooks& hooks) {
+  VhLabelHooks previous;
+  previous.isLabel = g_isLabel.exchange(hooks.isLabel);
+  previous.exportLabel = g_exportLabel.exchange(hooks.exportLabel);
+  return previous;
+}
+
+bool isLabelObject(const OdDbObject* object) {
+  const auto isLabel = g_isLabel.load();
+  return object && isLabel && isLabel(object);
+}
+
+bool exportLabelObject(const OdDbObject* label, OdDbDatabase* target, int displayMode) {
+  const auto exportLabel = g_exportLabel.load();
+  return exportLabel ? exportLabel(label, target, displayMode) : true;
+}

@@ -1,0 +1,45 @@
+#include "elements/plain_entity_export.h"
+
+#include "od/base/OdError.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/ents/OdDbHatch.h"
+#include "od/ents/OdDbPolyline.h"
+
+namespace {
+
+OdSmartPtr<OdDbHatch> createHatch() {
+  // Through the registered class: the entities module may not be loaded.
+  if (!OdDbHatch::desc()) throw OdError(OdString(u"OdDbOdDbHatchis not loaded"));
+  return OdDbHatch::createObject();
+}
+
+}  // namespace
+
+void appendPolylineWithHatch(const OdDbObjectId& blockRecordId, const OdString& layerName, const OdCmColor& colour,
+                             const OdString& patternName, const OdGePoint3d* points, int count) {
+  OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::cast(blockRecordId.openObject(OdDb::kForWrite));
+  if (record.isNull()) throw OdError(eNullObjectId);
+  OdDbDatabase* db = record->database();
+
+  OdSmartPtr<OdDbPolyline> outline = OdDbPolyline::createObject();
+  outline->setDatabaseDefaults(db);
+  const OdDbObjectId outlineId = record->appendOdDbEntity(outline);
+  outline->setLayer(layerName);
+  outline->setColor(colour);
+  outline->setElevation(0.0);
+  for (int i = 0; i < count; ++i)
+    outline->addVertexAt(static_cast<unsigned>(i), OdGePoint2d(points[i].x, points[i].y), 0.0, -1.0, -1.0);
+  outline->setClosed(true);
+
+  OdSmartPtr<OdDbHatch> hatch = createHatch();
+  hatch->setDatabaseDefaults(db);
+  record->appendOdDbEntity(hatch);
+  hatch->setAssociative(false);
+  hatch->setPattern(OdDbHatch::kPreDefined, patternName);
+  hatch->setHatchStyle(OdDbHatch::kNormal);
+  hatch->setLayer(layerName);
+  hatch->setColor(colour);
+  OdDbObjectIdArray loop;
+  loop.append(outlineId);
+  hatch->appendLoop(OdDbHatch::kPolyline, loop);
+}

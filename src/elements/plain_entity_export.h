@@ -1,0 +1,17 @@
+#pragma once
+// The plain entities the per-layer DXF export writes for an element's outline: a closed polyline
+// and a hatch on it in the block table record of the target drawing.
+
+#include "od/base/OdCmColor.h"
+#include "od/base/OdString.h"
+#include "od/db/OdDbObjectId.h"
+#include "od/ge/OdGePoint3d.h"
+
+// Appends to the record a closed polyline through the points' x and y at elevation 0, and a hatch
+// of the predefined pattern on that polyline, both on the layer and in the colour. Throws
+// OdError when the drawing has no hatch class.
+void appendPolylineWithHatch(const OdDbObjectId& blockRecordId, const OdString& layerName, const OdCmColor& colour,
+                             const OdString& patternName, const OdGePoint3d* points, int count);
+
+// The predefined pattern of every element outline.
+inline constexpr char16_t kSolidHatchPattern[] = u"SOLID";

@@ -1,0 +1,95 @@
+#include "elements_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include "elements/vh_grip_app_data.h"
+#include "elements/vh_solid_obj.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbSystemServices.h"
+#include "od/ents/OdDbEntsModule.h"
+#include "od/rx/OdInitialize.h"
+#include "od/rx/OdStaticRxObject.h"
+
+namespace {
+
+ExSystemServices g_system;
+OdStaticRxObject<ExHostAppServices> g_host;
+
+class ElementsEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override {
+    g_host.disableOutput(true);
+    odInitialize(&g_system);
+    odEntsInitialize();
+    VhGripAppData::rxInit();
+    VhSolidObj::rxInit();
+  }
+  void TearDown() override {
+    VhSolidObj::rxUninit();
+    VhGripAppData::rxUninit();
+    odUninitialize();
+  }
+};
+
+[[maybe_unused]] ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new ElementsEnvironment);
+
+class FixedViewport : public OdGiViewport {
+public:
+  OdGeMatrix3d getModelToEyeTransform() const override { return OdGeMatrix3d(); }
+  OdGeMatrix3d getEyeToModelTransform() const override { return OdGeMatrix3d(); }
+  OdGeMatrix3d getWorldToEyeTransform() const override { return OdGeMatrix3d(); }
+  OdGeMatrix3d getEyeToWorldTransform() const override { return OdGeMatrix3d(); }
+  bool isPerspective() const override { return false; }
+  bool doPerspective(OdGePoint3d&) const override { return false; }
+  bool doInversePerspective(OdGePoint3d&) const override { return false; }
+  void getNumPixelsInUnitSquare(const OdGePoint3d&, OdGePoint2d& density, bool) const override {
+    density = OdGePoint2d(1.0, 1.0);
+  }
+  OdGePoint3d getCameraLocation() const override { return OdGePoint3d(0, 0, 1); }
+  OdGePoint3d getCameraTarget() const override { return OdGePoint3d(); }
+  OdGeVector3d getCameraUpVector() const override { return OdGeVector3d(0, 1, 0); }
+  OdGeVector3d viewDir() const override { return OdGeVector3d(0, 0, 1); }
+  OdUInt32 viewportId() const override { return 0; }
+  OdInt16 acadWindowId() const override { return 0; }
+  void getViewportDcCorners(OdGePoint2d& ll, OdGePoint2d& ur) const override {
+    ll = OdGePoint2d(-1, -1);
+    ur = OdGePoint2d(1, 1);
+  }
+  bool getFrontAndBackClipValues(bool& f, bool& b, double&, double&) const override {
+    f = b = false;
+    return false;
+  }
+};
+
+FixedViewport g_viewport;
+
+}  // namespace
+
+OdDbDatabasePtr newElementsTestDatabase() { return g_host.createDatabase(true, OdDb::kMetric); }
+OdDbHostAppServices& elementsTestHost() { return g_host; }
+
+OdDbObjectId appendToModelSpace(OdDbDatabase* db, OdDbEntity* pEntity) {
+  OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
+  pEntity->setDatabaseDefaults(db);
+  return ms->appendOdDbEntity(pEntity);
+}
+
+void ShellRecordingGeometry::shell(OdInt32 nv, const OdGePoint3d* v, OdInt32 nf, const OdInt32* f,
+                                   const OdGiEdgeData* e, const OdGiFaceData* fd, const OdGiVertexData* vd) {
+  RecordingGeometry::shell(nv, v, nf, f, e, fd, vd);
+  DrawnShell d;
+  d.shell = shells.back();
+  if (e != nullptr && e->trueColors() != nullptr)
+    d.edgeTrueColors.assign(e->trueColors(), e->trueColors() + d.shell.edgeVisibility.size());
+  d.color = traits_->trueColorValue;
+  d.transparency = traits_->transp;
+  d.fill = traits_->fill;
+  d.drawFlags = traits_->flags;
+  d.layer = traits_->layerId;
+  d.lineType = traits_->lineTypeId;
+  drawn.push_back(std::move(d));
+}
+
+RecordingViewportDraw::RecordingViewportDraw(OdDbStub* viewportId) : viewportId_(viewportId), geometry_(&traits) {}
+RecordingViewportDraw::~RecordingViewportDraw() = default;
+OdGiViewport& RecordingViewportDraw::viewport() const { return g_viewport; }
