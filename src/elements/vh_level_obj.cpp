@@ -27,12 +27,6 @@ constexpr int kJunctionCount = 4;
 constexpr int kThermalViewModeFirst = 5;
 constexpr int kThermalViewModeLast = 8;
 
-OdString neighbourText(const OdDbObjectId& id) {
-  if (id.isNull()) return OdString(u"(null) (0)");
-  OdString text;
-  text.format(u"%s (%llu)", id.getHandle().ascii(), static_cast<unsigned long long>(id.getHandle().value()));
-  return text;
-}
 }  // namespace
 
 VhLevelObj::VhLevelObj() = default;
@@ -280,8 +274,8 @@ void VhLevelObj::writeXml(OdString& out) const {
   out += part.format(u"<name>%s</name>", xmlEscaped(name_));
   out += part.format(u"<elevation>%.10f</elevation>", elevation_);
   out += part.format(u"<height>%.10f</height>", height_ + ceilingThickness_);
-  out += part.format(u"<levels prev=\"%s\" next=\"%s\"/>", neighbourText(prevLevelId_),
-                     neighbourText(nextLevelId_));
+  out += part.format(u"<levels prev=\"%s\" next=\"%s\"/>", xmlIdText(prevLevelId_),
+                     xmlIdText(nextLevelId_));
   out += part.format(u"<showingMode>%d</showingMode>", showingMode_);
   OdGeExtents3d extents;  // empty until the level's model fills it
   if (getGeomExtents(extents) == eOk && extents.isValidExtents()) {

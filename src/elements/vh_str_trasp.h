@@ -4,10 +4,26 @@
 // them; the unnamed ones are host values that only the host reads.
 
 #include "elements/vh_therm_structure.h"
+#include "od/ge/OdGePoint3dArray.h"
+#include "od/ge/OdGeVector3d.h"
 
 class VhStrTrasp : public VhThermStructure {
 public:
   using VhThermStructure::VhThermStructure;
+
+  // Whether the upper or lower size of the type differs from its reference width (never for a
+  // curtain wall).
+  bool overridesSize() const;
+  // The width an opening of this type takes for the caller's width.
+  double scaledWidth(double width) const;
+  // The lower part's height when the type has one, else 0.
+  double bottomOffset() const;
+  // The outline of an opening of this type, from the bottom and left to right over the top, as
+  // points about the origin in the plane of the width and up directions; collinear runs become
+  // one segment. Width and height are at least 0.001.
+  void frameSection(OdGePoint3dArray& out, const OdGePoint3d& origin, const OdGeVector3d& widthDir,
+                    const OdGeVector3d& upDir, double width, double height, bool noFrame, OdUInt8 side,
+                    OdUInt8 sideFilter) const;
 
   OdUInt32 upperSizeSet = 0;            // 1: > 0 when set
   double upperWidth = 0.0;              // 2

@@ -14,3 +14,10 @@ OdString xmlEscaped(const OdString& text) {
   }
   return out;
 }
+
+OdString xmlIdText(const OdDbObjectId& id) {
+  if (id.isNull()) return OdString(u"(null) (0)");
+  OdString text;
+  text.format(u"%s (%llu)", id.getHandle().ascii(), static_cast<unsigned long long>(id.getHandle().value()));
+  return text;
+}

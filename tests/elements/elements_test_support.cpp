@@ -2,8 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "element_host_fixture.h"
 #include "elements/vh_grip_app_data.h"
+#include "elements/vh_level_obj.h"
+#include "elements/vh_selectable_obj.h"
 #include "elements/vh_solid_obj.h"
+#include "elements/vh_arch_settings.h"
+#include "engine/vh_cad_settings.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbSystemServices.h"
 #include "od/ents/OdDbEntsModule.h"
@@ -21,12 +26,22 @@ public:
     g_host.disableOutput(true);
     odInitialize(&g_system);
     odEntsInitialize();
+    registerElementsTestDatabase();
+    VhCadSettings::rxInit();
+    VhArchSettings::rxInit();
+    VhLevelObj::rxInit();
+    VhSelectableObj::rxInit();
     VhGripAppData::rxInit();
     VhSolidObj::rxInit();
   }
   void TearDown() override {
     VhSolidObj::rxUninit();
     VhGripAppData::rxUninit();
+    VhSelectableObj::rxUninit();
+    VhLevelObj::rxUninit();
+    VhArchSettings::rxUninit();
+    VhCadSettings::rxUninit();
+    ElementsTestDatabase::rxUninit();
     odUninitialize();
   }
 };
