@@ -43,6 +43,7 @@ public:
     return it == catalogue.end() ? nullptr : it->second.get();
   }
   const VhThermalRampSettings& thermalRamp() const override { return ramp; }
+  bool rehostOnGripMove() const override { return false; }
   OdDbObjectId archSettings;
   std::unordered_map<OdString, std::unique_ptr<VhThermStructure>> catalogue;
   VhThermalRampSettings ramp;

@@ -144,6 +144,18 @@ typedef struct vhWindowData {
   double netArea;
 } vhWindowData;
 
+/* 48 bytes: kind 14. */
+typedef struct vhThermalBridgeData {
+  int32_t structure;
+  uint8_t pad4[12];
+  uint8_t joinsSlopedWall; /* 1 when one of the two walls has the sloped top (wall type 1) */
+  uint8_t pad17[3];
+  int32_t structure2; /* out: the effective number; in: taken only when joinsSlopedWall is 1 */
+  uint8_t pad24[8];
+  uint64_t leftWallHandle;
+  uint64_t rightWallHandle;
+} vhThermalBridgeData;
+
 /* 792 bytes: kind 15. */
 typedef struct vhLevelData {
   vhChar name[VH_NAME_UNITS];
@@ -269,6 +281,11 @@ VH_RECORD_ASSERT(offsetof(vhWallData, height) == 8 && offsetof(vhWallData, lengt
                      offsetof(vhWallData, value656) == 656 && offsetof(vhWallData, value664) == 664 &&
                      offsetof(vhWallData, text2) == 672,
                  "vhWallData layout");
+VH_RECORD_ASSERT(sizeof(vhThermalBridgeData) == 48 && offsetof(vhThermalBridgeData, joinsSlopedWall) == 16 &&
+                     offsetof(vhThermalBridgeData, structure2) == 20 &&
+                     offsetof(vhThermalBridgeData, leftWallHandle) == 32 &&
+                     offsetof(vhThermalBridgeData, rightWallHandle) == 40,
+                 "vhThermalBridgeData layout");
 VH_RECORD_ASSERT(sizeof(vhWindowData) == 96, "vhWindowData is 96 bytes");
 VH_RECORD_ASSERT(offsetof(vhWindowData, hostWallHandle) == 8 && offsetof(vhWindowData, width) == 16 &&
                      offsetof(vhWindowData, ownSize) == 24 && offsetof(vhWindowData, height) == 32 &&

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "document/arch_export_guard.h"
+#include "elements/thermal_ramp.h"
 #include "views/vh_view_base.h"
 #include "vhcad/vh_building.h"
 
@@ -21,8 +22,8 @@ VH_EXPORT void vhSetThermalColorMap(vhDocHandle doc, const vhThermalColorMapData
   const auto lower = static_cast<float>(record->lowerBound);
   const auto upper = static_cast<float>(record->upperBound);
   // The colour of a transmittance divides by the span and indexes by the steps: both must be
-  // there, and NaN must never reach a colour.
-  if (!std::isfinite(lower) || !std::isfinite(upper) || lower == upper || record->stepCount < 1) return;
+  // there, the span must rise, and NaN must never reach a colour.
+  if (!isUsableThermalRamp(record->stepCount, lower, upper)) return;
   ExportGuard::silent("vhSetThermalColorMap").run([&] {
     ThermalColorMapParams& params = d->thermalColorMap();
     params.lowerBound = lower;

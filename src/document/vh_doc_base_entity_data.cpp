@@ -4,6 +4,9 @@
 
 #include "document/vh_doc_base.h"
 #include "elements/vh_level_obj.h"
+#include "elements/vh_selectable_obj.h"
+#include "elements/vh_thermal_bridge_obj.h"
+#include "elements/vh_wall_obj.h"
 #include "engine/entity_data.h"
 #include "engine/entity_data_kinds.h"
 #include "engine/host_boundary.h"
@@ -32,7 +35,23 @@ void levelHeader(vhEntityData& record, const OdDbEntity& entity) {
   level.getCode().copyTo(record.name, VH_ENTITY_NAME_UNITS);
 }
 
+// An element's record names its level and carries its name.
+void elementHeader(vhEntityData& record, const OdDbEntity& entity) {
+  const auto& element = static_cast<const VhSelectableObj&>(entity);
+  const OdDbObjectId level = element.levelId();
+  record.secondHandle = level.isNull() ? 0 : static_cast<std::uint64_t>(level.handle());
+  element.getName().copyTo(record.name, VH_ENTITY_NAME_UNITS);
+}
+
 const EntityDataRow kEntityDataRows[] = {
+    {&VhWallObj::desc, VH_KIND_WALL,
+     [](void* payload, OdDbObjectPtr entity) { fillWallDataRecord(static_cast<vhWallData*>(payload), entity.get()); },
+     &elementHeader},
+    {&VhThermalBridgeObj::desc, VH_KIND_THERMAL_BRIDGE,
+     [](void* payload, OdDbObjectPtr entity) {
+       fillThermalBridgeDataRecord(static_cast<vhThermalBridgeData*>(payload), entity.get());
+     },
+     &elementHeader},
     {&VhLevelObj::desc, VH_KIND_LEVEL,
      [](void* payload, OdDbObjectPtr entity) { fillLevelDataRecord(static_cast<vhLevelData*>(payload), entity); },
      &levelHeader},

@@ -2,6 +2,8 @@
 
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbDatabase.h"
+#include "od/db/OdDbLayerTableRecord.h"
 #include "od/ents/OdDbHatch.h"
 #include "od/ents/OdDbPolyline.h"
 
@@ -42,4 +44,16 @@ void appendPolylineWithHatch(const OdDbObjectId& blockRecordId, const OdString& 
   OdDbObjectIdArray loop;
   loop.append(outlineId);
   hatch->appendLoop(OdDbHatch::kPolyline, loop);
+}
+
+void appendElementOutline(OdDbDatabase* target, const OdDbEntity& element, std::uint32_t colourWord,
+                          const OdGePoint3d* points, int count) {
+  OdCmColor colour;
+  colour.setRGB(static_cast<OdUInt8>(colourWord & 0xFF), static_cast<OdUInt8>((colourWord >> 8) & 0xFF),
+                static_cast<OdUInt8>((colourWord >> 16) & 0xFF));
+  OdString layerName;
+  if (const OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(element.layerId().openObject().get());
+      !layer.isNull())
+    layerName = layer->getName();
+  appendPolylineWithHatch(target->getModelSpaceId(), layerName, colour, OdString(kSolidHatchPattern), points, count);
 }

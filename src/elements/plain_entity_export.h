@@ -2,8 +2,11 @@
 // The plain entities the per-layer DXF export writes for an element's outline: a closed polyline
 // and a hatch on it in the block table record of the target drawing.
 
+#include <cstdint>
+
 #include "od/base/OdCmColor.h"
 #include "od/base/OdString.h"
+#include "od/db/OdDbEntity.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGePoint3d.h"
 
@@ -12,6 +15,11 @@
 // OdError when the drawing has no hatch class.
 void appendPolylineWithHatch(const OdDbObjectId& blockRecordId, const OdString& layerName, const OdCmColor& colour,
                              const OdString& patternName, const OdGePoint3d* points, int count);
+
+// An element's outline into the model space of the target drawing: on the element's layer (by
+// name), in the three colour bytes of the colour word, with a solid hatch.
+void appendElementOutline(OdDbDatabase* target, const OdDbEntity& element, std::uint32_t colourWord,
+                          const OdGePoint3d* points, int count);
 
 // The predefined pattern of every element outline.
 inline constexpr char16_t kSolidHatchPattern[] = u"SOLID";

@@ -138,9 +138,26 @@ std::uint32_t structureColorForView(const OdDbDatabase* db, int number, int kind
                                     std::uint32_t defaultColour) {
   const VhElementHost* host = elementHostOf(db);
   if (!host) return defaultColour;
-  const OdSmartPtr<VhArchSettings> settings = openArchSettings(host);
-  const int mode = settings.get() ? settings->getViewMode(viewportId) : kVhModeStructureColour;
-  return structureDisplayColor(host, number, kind, mode, defaultColour);
+  return structureDisplayColor(host, number, kind, viewModeFor(db, viewportId), defaultColour);
+}
+
+int viewModeFor(const OdDbDatabase* db, const OdDbObjectId& viewportId) {
+  const OdSmartPtr<VhArchSettings> settings = openArchSettings(elementHostOf(db));
+  return settings.get() ? settings->getViewMode(viewportId) : kVhModeStructureColour;
+}
+
+std::uint32_t colourWordOf(const OdCmEntityColor& colour) {
+  OdUInt32 rgb = 0;  // 0x00RRGGBB
+  if (colour.isByColor())
+    rgb = (OdUInt32(colour.red()) << 16) | (OdUInt32(colour.green()) << 8) | colour.blue();
+  else if (colour.isByACI() && colour.colorIndex() >= 1 && colour.colorIndex() <= 255)
+    rgb = OdCmEntityColor::lookUpRGB(static_cast<OdUInt8>(colour.colorIndex()));
+  return ((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16);
+}
+
+OdCmEntityColor trueColourOf(std::uint32_t word) {
+  return OdCmEntityColor(static_cast<OdUInt8>(word & 0xFF), static_cast<OdUInt8>((word >> 8) & 0xFF),
+                         static_cast<OdUInt8>((word >> 16) & 0xFF));
 }
 
 bool structureCountsForSide(const OdDbDatabase* db, int number, int kind, bool externalSide, bool doorFlag,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "od/base/OdCmEntityColor.h"
 #include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
 
@@ -43,6 +44,13 @@ std::uint32_t structureColorForMode(const OdDbDatabase* db, int number, int kind
 // With the display mode the settings keep for the viewport (1 when none).
 std::uint32_t structureColorForView(const OdDbDatabase* db, int number, int kind, const OdDbObjectId& viewportId,
                                     std::uint32_t defaultColour);
+
+// The display mode the drawing's architecture settings keep for the viewport; 1 when none.
+int viewModeFor(const OdDbDatabase* db, const OdDbObjectId& viewportId);
+// The colour word of an entity colour (true colour or palette index; 0 for the others), and the
+// true colour of a word's three colour bytes.
+std::uint32_t colourWordOf(const OdCmEntityColor& colour);
+OdCmEntityColor trueColourOf(std::uint32_t word);
 
 // Whether the structure counts for the external or the internal side of a boundary; a door
 // structure linked to exactly one zone counts inside only for that zone.

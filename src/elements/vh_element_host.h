@@ -23,6 +23,8 @@ public:
   // the document's.
   virtual VhThermStructure* findThermStructure(const OdString& key) const = 0;
   virtual const VhThermalRampSettings& thermalRamp() const = 0;
+  // Whether an element dragged by its grip may move to other walls (the host's option).
+  virtual bool rehostOnGripMove() const = 0;
 };
 
 // Carried by the database classes of documents that keep a building.

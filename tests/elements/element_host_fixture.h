@@ -6,10 +6,15 @@
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "elements/structure_key.h"
 #include "elements/thermal_ramp.h"
 #include "elements/vh_element_host.h"
+#include "elements/vh_level_host.h"
+#include "elements/vh_wall_network.h"
+#include "elements/vh_wall_obj.h"
 #include "elements/vh_therm_structure.h"
 #include "od/db/OdDbDatabase.h"
 
@@ -24,6 +29,7 @@ public:
     return it == catalogue.end() ? nullptr : it->second.get();
   }
   const VhThermalRampSettings& thermalRamp() const override { return ramp; }
+  bool rehostOnGripMove() const override { return rehost; }
 
   // Keeps the structure under its own key; returns it.
   template <class T>
@@ -39,13 +45,64 @@ public:
   std::unordered_set<OdDbObjectId> planViewports;
   std::unordered_map<OdString, std::unique_ptr<VhThermStructure>> catalogue;
   VhThermalRampSettings ramp;
+  bool rehost = false;
 };
 
-class ElementsTestDatabase : public OdDbDatabase, public VhElementHostProvider {
+class ElementsTestDatabase : public OdDbDatabase, public VhElementHostProvider, public VhLevelHostProvider {
 public:
   ODRX_DECLARE_MEMBERS(ElementsTestDatabase);
   VhElementHost* elementHost() const override { return host; }
+  VhLevelHost* levelHost() const override { return levels; }
   TestElementHost* host = nullptr;
+  VhLevelHost* levels = nullptr;  // none unless a test gives one
+};
+
+// The storey's content and wall network: the plain box of every wall; counts the snaps asked.
+class TestNetwork : public VhLevelHost, public VhLevelContent, public VhWallNetwork {
+public:
+  VhLevelContent* levelContent(const OdDbObjectId&) override { return this; }
+  int viewModeOf(const OdDbObjectId&) override { return 0; }
+  void drawLevelViewport(OdGiViewportDraw*, const VhLevelObj&) const override {}
+  OdResult getGeomExtents(OdGeExtents3d&) const override { return eInvalidExtents; }
+  bool hasBackground() const override { return false; }
+  bool isBackgroundVisible() const override { return false; }
+  void setBackgroundVisible(bool) override {}
+  bool isGeoMapVisible() const override { return false; }
+
+  WallOutline getWallOutline(const OdDbObjectId& wallId, double elevation) override {
+    ++outlines;
+    VhWallObjPtr wall = VhWallObj::cast(wallId.openObject().get());
+    return wall.isNull() ? WallOutline() : plainWallOutline(*wall, elevation);
+  }
+  OdDbObjectIdArray getWallGuests(const OdDbObjectId&) override { return {}; }
+  OdDbObjectIdArray getWallThermalBridges(const OdDbObjectId& wallId) override {
+    OdDbObjectIdArray out;
+    for (const auto& [wall, bridge] : bridges)
+      if (wall == wallId) out.push_back(bridge);
+    return out;
+  }
+  void snapWallEnds(const OdDbObjectId&, OdGePoint2d&, OdGePoint2d&) override { ++snaps; }
+  std::vector<WallJunctionPoint> junctionsOf(const OdDbObjectId& wallId) override {
+    std::vector<WallJunctionPoint> out;
+    for (const auto& [wall, junction] : junctions)
+      if (wall == wallId) out.push_back(junction);
+    return out;
+  }
+  bool findWallPairAt(const OdGePoint2d& point, OdDbObjectId& wallId, OdDbObjectId& secondWallId) override {
+    for (const auto& [wall, junction] : junctions)
+      if (junction.point.distanceTo(point) < 0.5) {
+        wallId = wall;
+        secondWallId = junction.otherWallId;
+        return true;
+      }
+    return false;
+  }
+  // Seeded by the tests: (wall, junction) and (wall, bridge).
+  std::vector<std::pair<OdDbObjectId, WallJunctionPoint>> junctions;
+  std::vector<std::pair<OdDbObjectId, OdDbObjectId>> bridges;
+
+  int outlines = 0;
+  int snaps = 0;
 };
 
 // A drawing of the stand-in document, with its settings objects appended.

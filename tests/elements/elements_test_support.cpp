@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
 #include "element_host_fixture.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_selectable_obj.h"
 #include "elements/vh_solid_obj.h"
+#include "elements/vh_thermal_bridge_obj.h"
+#include "elements/vh_wall_obj.h"
 #include "elements/vh_arch_settings.h"
 #include "engine/vh_cad_settings.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -33,8 +40,12 @@ public:
     VhSelectableObj::rxInit();
     VhGripAppData::rxInit();
     VhSolidObj::rxInit();
+    VhWallObj::rxInit();
+    VhThermalBridgeObj::rxInit();
   }
   void TearDown() override {
+    VhThermalBridgeObj::rxUninit();
+    VhWallObj::rxUninit();
     VhSolidObj::rxUninit();
     VhGripAppData::rxUninit();
     VhSelectableObj::rxUninit();
@@ -80,12 +91,27 @@ FixedViewport g_viewport;
 
 }  // namespace
 
+std::string checkHatchDxf(const std::string& dxfPath) {
+  const char* root = std::getenv("VHCAD_SOURCE_DIR");
+  const std::string command =
+      "/usr/bin/python3 " + std::string(root ? root : ".") + "/tests/elements/check_hatch_dxf.py " + dxfPath;
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    std::array<char, 256> buffer{};
+    while (fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
+    pclose(pipe);
+  }
+  return out;
+}
+
 OdDbDatabasePtr newElementsTestDatabase() { return g_host.createDatabase(true, OdDb::kMetric); }
 OdDbHostAppServices& elementsTestHost() { return g_host; }
 
 OdDbObjectId appendToModelSpace(OdDbDatabase* db, OdDbEntity* pEntity) {
   OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
+  const OdDbObjectId layer = pEntity->layerId();  // a layer the entity was made on stays
   pEntity->setDatabaseDefaults(db);
+  if (!layer.isNull()) pEntity->setLayer(layer);
   return ms->appendOdDbEntity(pEntity);
 }
 

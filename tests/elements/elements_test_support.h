@@ -3,6 +3,7 @@
 // a database of the tests, and a viewport draw that records the shells and polylines drawn with
 // the traits they were drawn with.
 
+#include <string>
 #include <vector>
 
 #include "od/db/OdDbDatabase.h"
@@ -12,8 +13,12 @@
 #include "recording_geometry.h"
 
 OdDbDatabasePtr newElementsTestDatabase();
+// What the ezdxf checker (tests/elements/check_hatch_dxf.py) reads from a DXF file, one fact a
+// line.
+std::string checkHatchDxf(const std::string& dxfPath);
 OdDbHostAppServices& elementsTestHost();
-// Appends the entity to model space of db with the database's defaults; its id.
+// Appends the entity to model space of db with the database's defaults (a layer it has stays);
+// its id.
 OdDbObjectId appendToModelSpace(OdDbDatabase* db, OdDbEntity* pEntity);
 
 // One shell as drawn: what RecordedShell keeps plus the edge colours and the traits in force.

@@ -17,18 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string runChecker(const std::string& dxf) {
-  const char* root = std::getenv("VHCAD_SOURCE_DIR");
-  const std::string script = std::string(root ? root : ".") + "/tests/elements/check_hatch_dxf.py";
-  const std::string command = "/usr/bin/python3 " + script + " " + dxf;
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    std::array<char, 256> buffer{};
-    while (fgets(buffer.data(), buffer.size(), pipe)) out += buffer.data();
-    pclose(pipe);
-  }
-  return out;
-}
 
 TEST(PlainEntityExport, ClosedPolylineWithASolidHatchOnIt) {
   odDxfInitialize();
@@ -47,7 +35,7 @@ TEST(PlainEntityExport, ClosedPolylineWithASolidHatchOnIt) {
   fs::create_directories(dir);
   const fs::path file = dir / "walls.dxf";
   db->writeFile(OdString::fromUtf8(file.string()), OdDb::kDxf);
-  const std::string facts = runChecker(file.string());
+  const std::string facts = checkHatchDxf(file.string());
   fs::remove_all(dir);
   EXPECT_NE(facts.find("polyline VhWallsLayerName 1 4"), std::string::npos) << facts;
   EXPECT_NE(facts.find("hatch VhWallsLayerName SOLID 1 PolylinePath"), std::string::npos) << facts;

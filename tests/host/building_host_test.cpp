@@ -187,7 +187,9 @@ TEST_F(BuildingHost, SettingsRoundTripAndSurviveTheSave) {
   EXPECT_EQ(got.lowerBound, static_cast<double>(0.3f));
   EXPECT_EQ(got.upperBound, static_cast<double>(1.1f));
   EXPECT_EQ(got.stepCount, 20);
-  const vhThermalColorMapData bad[] = {{std::nan(""), 1.0, 5, {}}, {1.0, 1.0, 5, {}}, {0.1, 1.0, 0, {}}};
+  // Not a number, no span, a falling span, no steps.
+  const vhThermalColorMapData bad[] = {
+      {std::nan(""), 1.0, 5, {}}, {1.0, 1.0, 5, {}}, {1.2, 0.4, 5, {}}, {0.1, 1.0, 0, {}}};
   for (const auto& b : bad) vhSetThermalColorMap(d, &b);
   EXPECT_EQ(vhGetThermalColorMap(d).stepCount, 20);
 

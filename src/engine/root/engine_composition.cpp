@@ -9,7 +9,7 @@ void composeEngine() {
   // A subsystem that joins the engine adds its register call here, at its first row's place.
   registerDocumentClasses();  // the drawing databases, first in the table
   registerEngineClasses();    // the command result, the CAD settings, the command parameters
-  registerElementClasses();   // the face set, the level, the elements' base, the grip data
+  registerElementClasses();   // the face set, the level, the elements' base, the wall, the thermal bridge, the grip data
   registerStructureClasses(); // the architecture settings
   registerLevelCommands();    // the commands the host runs on the storeys
 }
