@@ -3,20 +3,18 @@
 colours the engine gave the catalogue (logged on creation and again on reopening), the saved
 drawing, and the preview's DXF, which a third-party reader (ezdxf) must read as DXF 2010."""
 import os
-import subprocess
 import sys
 import tempfile
 
 import ezdxf
 
+from scenario_run import run_scenario
+
 host, examples = sys.argv[1], sys.argv[2]
 failures = []
 
 with tempfile.TemporaryDirectory() as out:
-    log = os.path.join(out, "new_building.log")
-    done = subprocess.run([host, "run", os.path.join(examples, "new_building.txt"), "--out", out, "--log", log],
-                          capture_output=True, text=True, timeout=600)
-    text = open(log, encoding="utf-8").read() if os.path.exists(log) else ""
+    done, text = run_scenario(host, os.path.join(examples, "new_building.txt"), out)
     if done.returncode != 0:
         failures.append(f"new_building failed:\n{done.stderr}\n{text[-3000:]}")
     else:

@@ -4,10 +4,11 @@ the callback lines in the log, the saved drawing (reopened by a second scenario)
 pictures of the views. Also checks that a broken scenario is refused with its line number."""
 import os
 import struct
-import subprocess
 import sys
 import tempfile
 import zlib
+
+from scenario_run import run_scenario
 
 host, examples = sys.argv[1], sys.argv[2]
 failures = []
@@ -20,11 +21,7 @@ def check(condition, what):
 
 
 def run(scenario, out, *extra):
-    log = os.path.join(out, os.path.basename(scenario) + ".log")
-    done = subprocess.run([host, "run", scenario, "--out", out, "--log", log, *extra],
-                          capture_output=True, text=True, timeout=600)
-    text = open(log, encoding="utf-8").read() if os.path.exists(log) else ""
-    return done, text
+    return run_scenario(host, scenario, out, *extra)
 
 
 def png_size(path):

@@ -5,18 +5,16 @@ and the second above the first), the pictures of the plan view on each storey an
 view, and the saved drawing."""
 import json
 import os
-import subprocess
 import sys
 import tempfile
+
+from scenario_run import run_scenario
 
 host, examples = sys.argv[1], sys.argv[2]
 failures = []
 
 with tempfile.TemporaryDirectory() as out:
-    log = os.path.join(out, "storeys.log")
-    done = subprocess.run([host, "run", os.path.join(examples, "storeys.txt"), "--out", out, "--log", log],
-                          capture_output=True, text=True, timeout=600)
-    text = open(log, encoding="utf-8").read() if os.path.exists(log) else ""
+    done, text = run_scenario(host, os.path.join(examples, "storeys.txt"), out)
     if done.returncode != 0:
         failures.append(f"storeys failed:\n{done.stderr}\n{text[-3000:]}")
     else:
