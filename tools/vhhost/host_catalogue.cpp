@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "scenario.h"
 #include "utf16_text.h"
@@ -12,6 +13,7 @@ namespace {
 constexpr std::size_t kTextUnits = 256;
 constexpr std::uint8_t kLinkKindNotGiven = 255;
 constexpr std::uint8_t kDefaultType = 1;
+constexpr std::string_view kTypePrefix = "type=";
 
 struct KindWord {
   const char* word;
@@ -86,7 +88,18 @@ bool HostCatalogue::read(const std::string& path, std::string& error) {
     record.linkKind = kLinkKindNotGiven;
     record.value = u;
     record.code = static_cast<std::uint32_t>(c);
-    copyText(restOf(in), record.codeText);
+    // An optional "type=N" word before the text gives the structure type (1 without it).
+    std::string text = restOf(in);
+    if (text.rfind(kTypePrefix, 0) == 0) {
+      const std::size_t end = text.find_first_of(" \t");
+      long long t = 0;
+      if (!parseInteger(text.substr(kTypePrefix.size(), end - kTypePrefix.size()), t) || t < 0 || t > 255)
+        return bad("the structure type is \"type=N\" with N from 0 to 255");
+      record.type = static_cast<std::uint8_t>(t);
+      const std::size_t next = end == std::string::npos ? end : text.find_first_not_of(" \t", end);
+      text = next == std::string::npos ? std::string() : text.substr(next);
+    }
+    copyText(text, record.codeText);
     if (size != "-") {
       if (kind <= 5) {
         opaque_.push_back(std::make_unique<vhOpaqueStructureData>());

@@ -16,7 +16,8 @@ class HostCatalogue {
 public:
   // Lines: KIND NUMBER CODE VALUE SIZE TEXT... for thermal structures (KIND: wall, floor,
   // ceiling, roof, door, window, bridge, small, curtain, slit; SIZE: the layer thickness of
-  // opaque kinds, the reference width of windows, "-" for the others) and
+  // opaque kinds, the reference width of windows, "-" for the others; TEXT may start with
+  // "type=N", the structure type, 1 without it) and
   // "shadow CODE VALUE TEXT..." for shadow structures. Blank lines and # comments are skipped.
   // False with the line number and the reason.
   bool read(const std::string& path, std::string& error);

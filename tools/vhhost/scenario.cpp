@@ -304,8 +304,9 @@ const StepKind* findStep(const std::string& verb) {
 
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
-// Splits a line into words; false with the reason for an unterminated quote.
-bool splitWords(std::string_view line, Words& words, std::string& why) {
+}  // namespace
+
+bool splitWords(std::string_view line, std::vector<std::string>& words, std::string& why) {
   std::size_t i = 0;
   while (true) {
     while (i < line.size() && isBlank(line[i])) ++i;
@@ -336,8 +337,6 @@ bool splitWords(std::string_view line, Words& words, std::string& why) {
     words.push_back(std::move(word));
   }
 }
-
-}  // namespace
 
 bool parseNumber(const std::string& word, double& out) {
   const char* end = word.data() + word.size();

@@ -5,6 +5,7 @@
 
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vhhost {
@@ -30,6 +31,10 @@ bool parseScenario(std::istream& in, std::vector<ScenarioStep>& steps, ScenarioE
 // Input steps (mouse, keys, typed text, cancel) are queued as window messages for the command
 // that runs next; every other step first lets the host's message loop deliver what is queued.
 bool isInputStep(const ScenarioStep& step);
+
+// Splits a line into words: a "quoted text" is one word (\" and \\ escape within it) and, outside
+// quotes, a word starting with # ends the line. False with the reason for an unterminated quote.
+bool splitWords(std::string_view line, std::vector<std::string>& words, std::string& why);
 
 // Number words as the scenario writes them: "C" notation, finite, the whole word.
 bool parseNumber(const std::string& word, double& out);

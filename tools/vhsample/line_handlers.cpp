@@ -1,0 +1,34 @@
+#include "line_handlers.h"
+
+#include <iterator>
+
+namespace vhsample {
+namespace {
+
+// One row per element kind.
+const LineKind kLineHandlers[] = {
+    {"level", handleLevelLine,
+     "level NAME [elevation E] [height H] [ceiling T] [floor T] [bridges B1 B2 B3 B4] [code TEXT]"},
+    {"wall", handleWallLine,
+     "wall NAME X1 Y1 X2 Y2 [line centre|right|left] [side left|right] [width W] [structure N]\n"
+     "     [type ordinary|sloped|curtain] [heights START END] [height H] [second N] [second-thickness T]\n"
+     "     [shadow N] [second-shadow N] [side-code N] [value V] [codes A B C] [sides RIGHT LEFT]\n"
+     "     [text TEXT] [extra-code N] [extra-value V] [text2 TEXT] [junction 1..4 N]"},
+    {"bridge", handleBridgeLine, "bridge NAME X Y WALL [WALL2] [structure N] [second N]"},
+};
+
+}  // namespace
+
+const LineKind* findLineKind(const std::string& word) {
+  for (const LineKind& k : kLineHandlers)
+    if (word == k.word) return &k;
+  return nullptr;
+}
+
+std::string lineKindsUsage() {
+  std::string usage;
+  for (const LineKind& k : kLineHandlers) usage += std::string("  ") + k.usage + "\n";
+  return usage;
+}
+
+}  // namespace vhsample

@@ -1,0 +1,68 @@
+// vhsample: writes sample drawings through the engine's own classes. `vhsample building FILE OUT`
+// builds the building description FILE into the drawing OUT; `vhsample walls OUT` writes the
+// walls sample (examples/elements/walls_building.txt, built in).
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "building_description.h"
+#include "line_handlers.h"
+#include "sample_session.h"
+#include "walls_building.h"
+
+namespace {
+
+int usage(std::FILE* to) {
+  std::fprintf(to,
+               "usage: vhsample building FILE OUT.dwg   build the building description FILE\n"
+               "       vhsample walls OUT.dwg           the walls sample storey\n"
+               "description lines (one element a line, # starts a comment, \"quoted text\" is one word):\n%s",
+               vhsample::lineKindsUsage().c_str());
+  return to == stdout ? 0 : 2;
+}
+
+int build(std::istream& in, const std::string& name, const std::string& out) {
+  std::vector<vhsample::SampleLine> lines;
+  std::string error;
+  if (!vhsample::readDescription(in, lines, error)) {
+    std::fprintf(stderr, "vhsample: %s: %s\n", name.c_str(), error.c_str());
+    return 1;
+  }
+  vhsample::SampleSession session;
+  if (!session.database()) {
+    std::fprintf(stderr, "vhsample: %s\n", session.error().c_str());
+    return 1;
+  }
+  vhsample::SampleContext context(session.database());
+  if (!vhsample::buildDescription(lines, context, error)) {
+    std::fprintf(stderr, "vhsample: %s: %s\n", name.c_str(), error.c_str());
+    return 1;
+  }
+  if (!session.save(out)) {
+    std::fprintf(stderr, "vhsample: %s\n", session.error().c_str());
+    return 1;
+  }
+  std::printf("vhsample: %s -> %s (%zu elements)\n", name.c_str(), out.c_str(), lines.size());
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string command = argc > 1 ? argv[1] : "";
+  if (command == "-h" || command == "--help" || command == "help") return usage(stdout);
+  if (command == "building" && argc == 4) {
+    std::ifstream file(argv[2]);
+    if (!file) {
+      std::fprintf(stderr, "vhsample: cannot read \"%s\"\n", argv[2]);
+      return 1;
+    }
+    return build(file, argv[2], argv[3]);
+  }
+  if (command == "walls" && argc == 3) {
+    std::istringstream text(vhsample::kWallsBuilding);
+    return build(text, "walls", argv[2]);
+  }
+  return usage(stderr);
+}

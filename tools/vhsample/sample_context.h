@@ -1,0 +1,46 @@
+// What the line handlers share while a building description is built: the drawing, the storey
+// the element lines belong to (the last level line above them) and the elements by the names
+// the description gave them.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "od/db/OdDbEntity.h"
+#include "od/db/OdDbObjectId.h"
+#include "sample_line.h"
+
+class OdDbDatabase;
+
+namespace vhsample {
+
+class SampleContext {
+public:
+  explicit SampleContext(OdDbDatabase* db) : db_(db) {}
+
+  OdDbDatabase* database() const { return db_; }
+  // The storey of the element lines; null before the first level line.
+  const OdDbObjectId& currentLevel() const { return currentLevel_; }
+  void setCurrentLevel(const OdDbObjectId& id) { currentLevel_ = id; }
+
+  // Appends the entity to model space; its id.
+  OdDbObjectId append(OdDbEntity* entity);
+  // Keeps the element under its name; false when the name is taken.
+  bool name(const std::string& name, const OdDbObjectId& id);
+  // The element of the name; null when the description has none.
+  OdDbObjectId find(const std::string& name) const;
+  // The layer of the key; null when the drawing lacks it.
+  OdDbObjectId layer(const char16_t* key) const;
+
+  // Handlers report a problem of their line here and return false.
+  bool fail(const SampleLine& line, const std::string& why);
+  const std::string& error() const { return error_; }
+
+private:
+  OdDbDatabase* db_;
+  OdDbObjectId currentLevel_;
+  std::map<std::string, OdDbObjectId> names_;
+  std::string error_;
+};
+
+}  // namespace vhsample
