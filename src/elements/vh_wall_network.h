@@ -10,6 +10,7 @@
 #include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGeLineSeg3d.h"
 #include "od/ge/OdGePoint2d.h"
+#include "od/ge/OdGeVector2d.h"
 
 class OdDbDatabase;
 class VhWallObj;
@@ -21,6 +22,12 @@ struct WallOutline {
   std::vector<OdGeLineSeg3d> minusSide;
   std::vector<OdGeLineSeg3d> endCap;
   std::vector<OdGeLineSeg3d> plusSide;
+};
+
+// A room whose boundary runs along a wall, with the wall's normal pointing away from it.
+struct WallRoomSide {
+  OdDbObjectId roomId;
+  OdGeVector2d normalAway;
 };
 
 // A junction of a wall with another wall of the network, at its joint.
@@ -44,6 +51,19 @@ public:
   // The wall under the point and the other wall of its nearest junction (the same wall when it
   // has none); false when no wall lies there.
   virtual bool findWallPairAt(const OdGePoint2d& point, OdDbObjectId& wallId, OdDbObjectId& secondWallId) = 0;
+  // The rooms of the storey whose boundary holds the element (an opening in its wall); none
+  // where the network keeps no rooms.
+  virtual OdDbObjectIdArray getRoomsBoundedBy(const OdDbObjectId& elementId) {
+    (void)elementId;
+    return {};
+  }
+  // The rooms whose boundary runs along the wall across the point, longest boundary piece first;
+  // none where the network keeps no rooms.
+  virtual std::vector<WallRoomSide> roomsAtWall(const OdDbObjectId& wallId, const OdGePoint2d& point) {
+    (void)wallId;
+    (void)point;
+    return {};
+  }
 };
 
 // The network of the storey, through the database's level host; null without one.
