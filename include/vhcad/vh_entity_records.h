@@ -144,6 +144,21 @@ typedef struct vhWindowData {
   double netArea;
 } vhWindowData;
 
+/* 48 bytes: kinds 5 (door), 37 (opaque module), 28 (small element) and 46 (slit). Bytes 8 to 15
+ * are written for the host and never read back: an element keeps its host wall. */
+typedef struct vhGuestData {
+  int32_t structure;
+  int32_t shadowStructure; /* doors and opaque modules; 0 for small elements and slits */
+  uint64_t hostWallHandle;
+  double width;
+  double height;
+  double bottomHeight;
+  uint8_t flag1; /* the alignment in the wall; a slit's full-height flag */
+  uint8_t flag2; /* a door's swing side (0 or 2); a slit's alignment */
+  uint8_t flag3; /* a door's hinge side (0 or 2) */
+  uint8_t pad43[5];
+} vhGuestData;
+
 /* 48 bytes: kind 14. */
 typedef struct vhThermalBridgeData {
   int32_t structure;
@@ -286,6 +301,12 @@ VH_RECORD_ASSERT(sizeof(vhThermalBridgeData) == 48 && offsetof(vhThermalBridgeDa
                      offsetof(vhThermalBridgeData, leftWallHandle) == 32 &&
                      offsetof(vhThermalBridgeData, rightWallHandle) == 40,
                  "vhThermalBridgeData layout");
+VH_RECORD_ASSERT(sizeof(vhGuestData) == 48, "vhGuestData is 48 bytes");
+VH_RECORD_ASSERT(offsetof(vhGuestData, shadowStructure) == 4 && offsetof(vhGuestData, hostWallHandle) == 8 &&
+                     offsetof(vhGuestData, width) == 16 && offsetof(vhGuestData, height) == 24 &&
+                     offsetof(vhGuestData, bottomHeight) == 32 && offsetof(vhGuestData, flag1) == 40 &&
+                     offsetof(vhGuestData, flag2) == 41 && offsetof(vhGuestData, flag3) == 42,
+                 "vhGuestData layout");
 VH_RECORD_ASSERT(sizeof(vhWindowData) == 96, "vhWindowData is 96 bytes");
 VH_RECORD_ASSERT(offsetof(vhWindowData, hostWallHandle) == 8 && offsetof(vhWindowData, width) == 16 &&
                      offsetof(vhWindowData, ownSize) == 24 && offsetof(vhWindowData, height) == 32 &&

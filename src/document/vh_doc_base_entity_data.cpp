@@ -3,10 +3,16 @@
 #include <cstdlib>
 
 #include "document/vh_doc_base.h"
+#include "elements/guest_host_records.h"
+#include "elements/vh_door_obj.h"
 #include "elements/vh_level_obj.h"
+#include "elements/vh_opaque_mod_obj.h"
 #include "elements/vh_selectable_obj.h"
+#include "elements/vh_slit_obj.h"
+#include "elements/vh_small_elem_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
+#include "elements/vh_window_obj.h"
 #include "engine/entity_data.h"
 #include "engine/entity_data_kinds.h"
 #include "engine/host_boundary.h"
@@ -43,10 +49,21 @@ void elementHeader(vhEntityData& record, const OdDbEntity& entity) {
   element.getName().copyTo(record.name, VH_ENTITY_NAME_UNITS);
 }
 
+void fillGuestPayload(void* payload, OdDbObjectPtr entity) {
+  fillGuestDataRecord(static_cast<vhGuestData*>(payload), entity.get());
+}
+
 const EntityDataRow kEntityDataRows[] = {
     {&VhWallObj::desc, VH_KIND_WALL,
      [](void* payload, OdDbObjectPtr entity) { fillWallDataRecord(static_cast<vhWallData*>(payload), entity.get()); },
      &elementHeader},
+    {&VhWindowObj::desc, VH_KIND_WINDOW,
+     [](void* payload, OdDbObjectPtr entity) { fillWindowDataRecord(static_cast<vhWindowData*>(payload), entity.get()); },
+     &elementHeader},
+    {&VhDoorObj::desc, VH_KIND_DOOR, &fillGuestPayload, &elementHeader},
+    {&VhOpaqueModObj::desc, VH_KIND_OPAQUE_MODULE, &fillGuestPayload, &elementHeader},
+    {&VhSmallElemObj::desc, VH_KIND_SMALL_ELEMENT, &fillGuestPayload, &elementHeader},
+    {&VhSlitObj::desc, VH_KIND_SLIT, &fillGuestPayload, &elementHeader},
     {&VhThermalBridgeObj::desc, VH_KIND_THERMAL_BRIDGE,
      [](void* payload, OdDbObjectPtr entity) {
        fillThermalBridgeDataRecord(static_cast<vhThermalBridgeData*>(payload), entity.get());

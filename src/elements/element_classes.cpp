@@ -1,11 +1,17 @@
 #include "elements/element_classes.h"
 
+#include "elements/vh_door_obj.h"
 #include "elements/vh_grip_app_data.h"
+#include "elements/vh_guest_obj.h"
 #include "elements/vh_level_obj.h"
+#include "elements/vh_opaque_mod_obj.h"
 #include "elements/vh_selectable_obj.h"
+#include "elements/vh_slit_obj.h"
+#include "elements/vh_small_elem_obj.h"
 #include "elements/vh_solid_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
+#include "elements/vh_window_obj.h"
 #include "engine/architecture_classes.h"
 
 void registerElementClasses() {
@@ -15,4 +21,10 @@ void registerElementClasses() {
   bindArchitectureClass(OdString(u"VhWallObj"), architectureClassBindingOf<VhWallObj>());
   bindArchitectureClass(OdString(u"VhThermalBridgeObj"), architectureClassBindingOf<VhThermalBridgeObj>());
   bindArchitectureClass(OdString(u"VhGripAppData"), architectureClassBindingOf<VhGripAppData>());
+  bindArchitectureClass(OdString(u"VhGuestObj"), architectureClassBindingOf<VhGuestObj>());
+  bindArchitectureClass(OdString(u"VhWindowObj"), architectureClassBindingOf<VhWindowObj>());
+  bindArchitectureClass(OdString(u"VhDoorObj"), architectureClassBindingOf<VhDoorObj>());
+  bindArchitectureClass(OdString(u"VhSlitObj"), architectureClassBindingOf<VhSlitObj>());
+  bindArchitectureClass(OdString(u"VhSmallElementObj"), architectureClassBindingOf<VhSmallElemObj>());
+  bindArchitectureClass(OdString(u"VhOpaqueModObj"), architectureClassBindingOf<VhOpaqueModObj>());
 }

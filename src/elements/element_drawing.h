@@ -10,3 +10,5 @@ inline constexpr OdUInt8 kVhSelectedAlpha = 150;
 inline constexpr OdUInt8 kVhOpaqueAlpha = 255;
 inline constexpr OdUInt32 kVhSolidFillDrawFlag = 0x10;
 inline constexpr double kVhGhostOffset = 0.01;
+// The height of the outlines the plain export writes.
+inline constexpr double kVhExportElevation = 0.001;

@@ -46,14 +46,20 @@ void appendPolylineWithHatch(const OdDbObjectId& blockRecordId, const OdString& 
   hatch->appendLoop(OdDbHatch::kPolyline, loop);
 }
 
-void appendElementOutline(OdDbDatabase* target, const OdDbEntity& element, std::uint32_t colourWord,
-                          const OdGePoint3d* points, int count) {
+OdCmColor plainColourOf(std::uint32_t colourWord) {
   OdCmColor colour;
   colour.setRGB(static_cast<OdUInt8>(colourWord & 0xFF), static_cast<OdUInt8>((colourWord >> 8) & 0xFF),
                 static_cast<OdUInt8>((colourWord >> 16) & 0xFF));
-  OdString layerName;
-  if (const OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(element.layerId().openObject().get());
-      !layer.isNull())
-    layerName = layer->getName();
-  appendPolylineWithHatch(target->getModelSpaceId(), layerName, colour, OdString(kSolidHatchPattern), points, count);
+  return colour;
+}
+
+OdString layerNameOf(const OdDbEntity& entity) {
+  const OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(entity.layerId().openObject().get());
+  return layer.isNull() ? OdString() : layer->getName();
+}
+
+void appendElementOutline(OdDbDatabase* target, const OdDbEntity& element, std::uint32_t colourWord,
+                          const OdGePoint3d* points, int count) {
+  appendPolylineWithHatch(target->getModelSpaceId(), layerNameOf(element), plainColourOf(colourWord),
+                          OdString(kSolidHatchPattern), points, count);
 }

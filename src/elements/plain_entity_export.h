@@ -21,5 +21,10 @@ void appendPolylineWithHatch(const OdDbObjectId& blockRecordId, const OdString& 
 void appendElementOutline(OdDbDatabase* target, const OdDbEntity& element, std::uint32_t colourWord,
                           const OdGePoint3d* points, int count);
 
+// The RGB colour of a colour word's three colour bytes.
+OdCmColor plainColourOf(std::uint32_t colourWord);
+// The name of the entity's layer; empty when it has none.
+OdString layerNameOf(const OdDbEntity& entity);
+
 // The predefined pattern of every element outline.
 inline constexpr char16_t kSolidHatchPattern[] = u"SOLID";

@@ -39,7 +39,6 @@ namespace {
 
 constexpr int kBridgeKind = 7;
 constexpr double kParallelSquareHalf = 0.1;
-constexpr double kExportElevation = 0.001;
 constexpr double kMatchMargin = 0.1;
 constexpr OdUInt32 kLocationGripIndex = 0xEFFFFFFFu;
 
@@ -187,7 +186,7 @@ void VhThermalBridgeObj::drawThermal(OdGiViewportDraw* pVd, OdGiContextForDbData
 bool VhThermalBridgeObj::writePlainEntities(OdDbDatabase* target, int displayMode) const {
   if (!VhSelectableObj::writePlainEntities(target, displayMode)) return false;
   OdGePoint3dArray points;
-  thermalBridgeOutline(points, location_, firstWallId_, secondWallId_, kExportElevation);
+  thermalBridgeOutline(points, location_, firstWallId_, secondWallId_, kVhExportElevation);
   if (!target || (points.size() != 4 && points.size() != 6)) return false;
   const std::uint32_t word = structureDisplayColor(getEntityDocument(this), structureNumber_, kBridgeKind, displayMode,
                                                    colourWordOf(effectiveColor()));

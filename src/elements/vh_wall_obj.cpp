@@ -9,13 +9,13 @@
 
 #include "elements/element_tolerances.h"
 #include "elements/structure_queries.h"
+#include "elements/vertical_side_hits.h"
 #include "elements/vh_element_host.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_str_opaque.h"
 #include "elements/vh_therm_structure.h"
 #include "engine/engine_names.h"
 #include "geometry/planar/oriented_box_2d.h"
-#include "geometry/planar/triangle_3d.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDwgFiler.h"
@@ -196,25 +196,7 @@ OdResult VhWallObj::intersectWithLine(const OdGePoint3d& reference, const OdGeLi
   levelFrame(elevation, height);
   const OdArray<OdGePoint3d> q = box().corners3d(elevation);
   if (q.size() != 4) return eNotApplicable149;
-  const OdGeVector3d up(0.0, 0.0, height);
-  const OdGeVector3d direction = line->direction();
-  double best = std::numeric_limits<double>::max();
-  bool found = false;
-  for (unsigned i = 0; i < 4; ++i) {
-    const unsigned j = (i + 1) % 4;
-    const Triangle3D faces[2] = {{q[i], q[j], q[j] + up}, {q[j] + up, q[i] + up, q[i]}};
-    for (const Triangle3D& face : faces) {
-      OdGePoint3d hit;
-      if (!Triangle3D::intersectRay(face, reference, direction, hit)) continue;
-      const double t = (hit - reference).dotProduct(direction);
-      if (t < best) {
-        best = t;
-        intersection = hit;
-        found = true;
-      }
-    }
-  }
-  return found ? eOk : eNotApplicable149;
+  return nearestHitOnVerticalSides(q, height, reference, line, intersection);
 }
 
 OdResult VhWallObj::getOtrackPoints(int mode, const OdGePoint3d&, OdGePoint3dArray& points) const {
@@ -248,7 +230,9 @@ void VhWallObj::writeXml(std::ostream& out) const {
       << "\"/>" << formatted("<dir x=\"%.10f\" y=\"%.10f\"/>", d.x, d.y)
       << formatted("<perpDir x=\"%.10f\" y=\"%.10f\"/>", -d.y, d.x)
       << formatted("<perpDir x=\"%.10f\" y=\"%.10f\"/>", side.x, side.y) << "<guests>";
-  // The guests of the wall come with the level model's wall list.
+  if (VhWallNetwork* network = wallNetworkOf(database(), levelId()))
+    for (const OdDbObjectId& guest : network->getWallGuests(objectId()))
+      out << "<guest id=\"" << xmlEscaped(xmlIdText(guest)).toUtf8() << "\"/>";
   out << "</guests>";
 }
 

@@ -165,6 +165,7 @@ protected:
 private:
   // The storey's elevation and shown height (0 and 0 without storey); false without one.
   bool levelFrame(double& elevation, double& height) const;
+  void cutAtGuests(VhWallNetwork& network) const;
   void cutAtThermalBridges(VhWallNetwork& network) const;
 
   // The caches are rebuilt by the (const) drawing.

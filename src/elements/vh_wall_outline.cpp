@@ -4,6 +4,8 @@
 
 #include <utility>
 
+#include "elements/vh_guest_obj.h"
+#include "elements/vh_small_elem_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_network.h"
 #include "elements/vh_wall_obj.h"
@@ -25,6 +27,11 @@ bool lineHitsSegment(const WallCutLine& line, const OdGePoint3d& p, const OdGePo
   if (s < -kEnds || s > 1.0 + kEnds) return false;
   hit.set(p.x + pq.x * s, p.y + pq.y * s);
   return true;
+}
+
+bool isOnLayerThatIsOff(const OdDbEntity& entity) {
+  const OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(entity.layerId().openObject().get());
+  return !layer.isNull() && layer->isOff();
 }
 
 OdGePoint3d at(const OdGePoint2d& p, double z) { return OdGePoint3d(p.x, p.y, z); }
@@ -91,10 +98,26 @@ void VhWallObj::buildOutline(double elevation, bool withGuests, bool withBridges
     if (paramOn(s2, d) < 1.0) d = at(s2.endPoint(), elevation);
     fillLoops_.push_back({a, bEnd, d, c});
   }
-  // The openings that cut the fill join with their class; the fill runs through them until then.
-  (void)withGuests;
+  if (withGuests) cutAtGuests(*network);
   if (withBridges) cutAtThermalBridges(*network);
   outlineDirty_ = 0;
+}
+
+void VhWallObj::cutAtGuests(VhWallNetwork& network) const {
+  const OdGeVector2d d = locationLine_.direction();
+  const OdGeVector2d n(-d.y, d.x);
+  for (const OdDbObjectId& id : network.getWallGuests(objectId())) {
+    OdDbObjectPtr object = id.openObject();
+    if (object.isNull()) continue;
+    const VhGuestObjPtr guest = VhGuestObj::cast(object.get());
+    if (guest.isNull()) throw OdError(eNotThatKindOfClass);
+    // Small elements sit in the wall without opening it; a guest on a layer that is off cuts
+    // nothing.
+    if (guest->isKindOf(VhSmallElemObj::desc()) || isOnLayerThatIsOff(*guest)) continue;
+    const OdGePoint2d p = guest->position();
+    const OdGeVector2d half = d * (guest->getWidth() / 2.0);
+    cutFillLoops({p - half, n}, {p + half, n}, fillLoops_);
+  }
 }
 
 void VhWallObj::cutAtThermalBridges(VhWallNetwork& network) const {
@@ -106,9 +129,7 @@ void VhWallObj::cutAtThermalBridges(VhWallNetwork& network) const {
     const VhThermalBridgeObjPtr bridge = VhThermalBridgeObj::cast(object.get());
     if (bridge.isNull()) throw OdError(eNotThatKindOfClass);
     // A bridge on a layer that is off cuts nothing; the bridges after it still cut.
-    if (const OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(bridge->layerId().openObject().get());
-        !layer.isNull() && layer->isOff())
-      continue;
+    if (isOnLayerThatIsOff(*bridge)) continue;
     OdGePoint3dArray p;
     thermalBridgeOutline(p, bridge->location(), bridge->firstWallId(), bridge->secondWallId(), 0.0);
     if (p.size() < 4) continue;

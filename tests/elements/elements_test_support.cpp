@@ -13,6 +13,11 @@
 #include "elements/vh_selectable_obj.h"
 #include "elements/vh_solid_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
+#include "elements/vh_door_obj.h"
+#include "elements/vh_opaque_mod_obj.h"
+#include "elements/vh_slit_obj.h"
+#include "elements/vh_small_elem_obj.h"
+#include "elements/vh_window_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_arch_settings.h"
 #include "engine/vh_cad_settings.h"
@@ -42,8 +47,20 @@ public:
     VhSolidObj::rxInit();
     VhWallObj::rxInit();
     VhThermalBridgeObj::rxInit();
+    VhGuestObj::rxInit();
+    VhWindowObj::rxInit();
+    VhDoorObj::rxInit();
+    VhOpaqueModObj::rxInit();
+    VhSmallElemObj::rxInit();
+    VhSlitObj::rxInit();
   }
   void TearDown() override {
+    VhSlitObj::rxUninit();
+    VhSmallElemObj::rxUninit();
+    VhOpaqueModObj::rxUninit();
+    VhDoorObj::rxUninit();
+    VhWindowObj::rxUninit();
+    VhGuestObj::rxUninit();
     VhThermalBridgeObj::rxUninit();
     VhWallObj::rxUninit();
     VhSolidObj::rxUninit();
