@@ -1,6 +1,8 @@
 """Reads a DXF file with ezdxf and prints, one fact a line, what the element export tests
 compare: for every model-space lightweight polyline "polyline LAYER CLOSED N" and for every
-hatch "hatch LAYER PATTERN SOLID PATHS", where PATHS lists each boundary path's kind.
+hatch "hatch LAYER PATTERN SOLID PATHS", where PATHS lists each boundary path's kind, followed by
+the pattern angle in degrees for a pattern other than SOLID; for every circle "circle LAYER RADIUS"
+and for every line "line LAYER".
 Exit status 2 when the file does not load.
 """
 import sys
@@ -19,7 +21,14 @@ def main(path):
             print("polyline", e.dxf.layer, int(e.closed), len(e))
         elif e.dxftype() == "HATCH":
             kinds = ",".join(type(p).__name__ for p in e.paths)
-            print("hatch", e.dxf.layer, e.dxf.pattern_name, int(e.dxf.solid_fill), kinds)
+            fact = ["hatch", e.dxf.layer, e.dxf.pattern_name, int(e.dxf.solid_fill), kinds]
+            if e.dxf.pattern_name != "SOLID":
+                fact.append("%.1f" % e.dxf.pattern_angle)
+            print(*fact)
+        elif e.dxftype() == "CIRCLE":
+            print("circle", e.dxf.layer, "%.2f" % e.dxf.radius)
+        elif e.dxftype() == "LINE":
+            print("line", e.dxf.layer)
     return 0
 
 

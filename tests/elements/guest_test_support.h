@@ -17,6 +17,7 @@
 #include "elements/vh_str_trasp.h"
 #include "elements/vh_wall_obj.h"
 #include "elements_test_support.h"
+#include "od/gi/OdGiWorldDraw.h"
 
 class GuestNetwork : public TestNetwork {
 public:
@@ -56,7 +57,9 @@ struct TracedPrimitive {
 
 class TracingGeometry : public RecordingGeometry {
 public:
-  explicit TracingGeometry(const RecordingTraits* traits) : RecordingGeometry(traits), traits_(traits) {}
+  // Without traits the primitives carry the default ones.
+  explicit TracingGeometry(const RecordingTraits* traits = nullptr)
+      : RecordingGeometry(traits), traits_(traits ? traits : &defaults_) {}
   void polyline(OdInt32 n, const OdGePoint3d* p, const OdGeVector3d*, OdGsMarker) override {
     add(TracedPrimitive::kPolyline).points.assign(p, p + n);
   }
@@ -99,6 +102,7 @@ private:
     traced.push_back(t);
     return traced.back();
   }
+  RecordingTraits defaults_;
   const RecordingTraits* traits_;
 };
 
@@ -107,6 +111,16 @@ public:
   explicit TracingViewportDraw(OdDbStub* viewportId = nullptr) : RecordingViewportDraw(viewportId), traced(&traits) {}
   OdGiGeometry& rawGeometry() const override { return traced; }
   OdGiViewportGeometry& geometry() const override { return RecordingViewportDraw::geometry(); }
+  mutable TracingGeometry traced;
+};
+
+class TracingWorldDraw : public OdGiWorldDraw {
+public:
+  TracingWorldDraw() : traced(&traits) {}
+  OdGiGeometry& rawGeometry() const override { return traced; }
+  OdGiWorldGeometry& geometry() const override { return traced; }
+  OdGiSubEntityTraits& subEntityTraits() const override { return traits; }
+  mutable RecordingTraits traits;
   mutable TracingGeometry traced;
 };
 
