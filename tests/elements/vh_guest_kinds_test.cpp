@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -329,6 +330,41 @@ TEST_F(GuestKinds, SmallElementInAThinWallExportsNoCircle) {
   fs::remove_all(dir);
   EXPECT_EQ(facts.find("circle"), std::string::npos) << facts;
   EXPECT_NE(facts.find("line "), std::string::npos) << facts;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GuestKinds, WallFillIsCutAtItsOpeningsAndListsItsGuests) {
+  const OdDbObjectId wall = addWall({0, 0}, {10, 0}, 0.3);
+  const OdDbObjectId door = add(createDoor(nullptr, {3, 0}, levelId, wall, OdDbObjectId()));
+  add(createSmallElem(nullptr, {6, 0}, levelId, wall, OdDbObjectId()));  // cuts nothing
+  OdSmartPtr<OdDbSymbolTable> layers = OdDbSymbolTable::cast(d.db->getLayerTableId().openObject(OdDb::kForWrite).get());
+  OdDbLayerTableRecordPtr off = OdDbLayerTableRecord::createObject();
+  off->setName(OdString(u"off"));
+  off->setIsOff(true);
+  const OdDbObjectId offLayer = layers->add(off.get());
+  layers.release();
+  add(createOpaqueMod(nullptr, {8, 0}, levelId, wall, offLayer));  // on a layer that is off
+  {
+    const VhWallObjPtr w = open<VhWallObj>(wall);
+    w->buildOutline(0.0, true, false, true);
+    const std::vector<WallFillLoop>& loops = w->fillLoops();
+    ASSERT_EQ(loops.size(), 2u);
+    EXPECT_NEAR(loops[0][1].x, 2.6, kTol);
+    EXPECT_NEAR(loops[1][0].x, 3.4, kTol);
+    w->buildOutline(0.0, false, false, true);  // the plain export's outline runs through
+    EXPECT_EQ(w->fillLoops().size(), 1u);
+  }
+  std::ostringstream xml;
+  open<VhWallObj>(wall)->writeXml(xml);
+  const std::string text = xml.str();
+  EXPECT_NE(text.find("<guests><guest id=\"" + xmlIdText(door).toUtf8() + "\"/>"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"/></guests>"), std::string::npos) << text;
+  // A guest id of another class is refused.
+  network.guests.emplace_back(wall, levelId);
+  EXPECT_THROW(open<VhWallObj>(wall)->buildOutline(0.0, true, false, true), OdError);
 }
 
 }  // namespace
