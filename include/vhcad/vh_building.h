@@ -83,9 +83,9 @@ typedef struct vhTranspStructureData {
   double sillHeight;
   double value15;
   double curtainFrameHeight;
-  uint32_t value33;
-  uint32_t value34;
-  uint32_t value35;
+  uint32_t value33; /* the thermal-bridge structures (kind 7) along a window's jambs, */
+  uint32_t value34; /* its sill */
+  uint32_t value35; /* and its lintel; below 1 for none */
   uint32_t lowerSizeSet;
   double lowerWidth;
   double values18to27[10]; /* the first is the lower part's height */

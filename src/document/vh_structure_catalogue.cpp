@@ -110,9 +110,9 @@ std::unique_ptr<VhThermStructure> transparentFrom(const vhThermStructureData& r,
   s->sillHeight = t->sillHeight;
   s->hostValue15 = t->value15;
   s->curtainFrameHeight = t->curtainFrameHeight;
-  s->hostValue33 = t->value33;
-  s->hostValue34 = t->value34;
-  s->hostValue35 = t->value35;
+  s->jambBridgeNumber = static_cast<OdInt32>(t->value33);
+  s->sillBridgeNumber = static_cast<OdInt32>(t->value34);
+  s->lintelBridgeNumber = static_cast<OdInt32>(t->value35);
   s->lowerSizeSet = t->lowerSizeSet;
   s->lowerWidth = t->lowerWidth;
   s->lowerHeight = t->values18to27[0];

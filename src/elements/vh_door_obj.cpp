@@ -104,11 +104,7 @@ OdResult VhDoorObj::intersectWithLine(const OdGePoint3d& reference, const OdGeLi
 
 void VhDoorObj::applyParams(const vhGuestData* p) {
   if (!p) return;
-  setStructureNumber(p->structure);
-  setIntValue(p->shadowStructure);
-  setWidth(p->width);
-  setHeight(p->height);
-  setBottomHeight(p->bottomHeight);
+  applyGuestData(*p, true);
   setAlignment(p->flag1);
   setFlagA(p->flag2);
   setFlipHand(p->flag3);

@@ -553,6 +553,14 @@ void VhGuestObj::setThermalTraits(OdGiViewportDraw* pVd) const {
   }
 }
 
+void VhGuestObj::applyGuestData(const vhGuestData& p, bool withShadow) {
+  setStructureNumber(p.structure);
+  if (withShadow) setIntValue(p.shadowStructure);
+  setWidth(p.width);
+  setHeight(p.height);
+  setBottomHeight(p.bottomHeight);
+}
+
 void VhGuestObj::drawOpeningPrism(OdGiViewportDraw* pVd) const {
   setThermalTraits(pVd);
   const double z = levelAbsoluteElevation() + bottomHeight_;

@@ -12,6 +12,7 @@
 #include "elements/vh_shadow_render_entity.h"
 #include "od/base/OdError.h"
 #include "od/rx/OdRxClass.h"
+#include "vhcad/vh_entity_records.h"
 #include "od/ge/OdGePoint2d.h"
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeVector2d.h"
@@ -156,6 +157,9 @@ protected:
   // The nearest hit of the line with the opening's four vertical sides; 149 without one.
   OdResult intersectOpeningWithLine(const OdGePoint3d& reference, const OdGeLinearEnt3d* line,
                                     OdGePoint3d& intersection) const;
+  // The structure number, sizes and (with the flag) the shadow number of a guest record, each
+  // through its setter; the flags are the subclass's.
+  void applyGuestData(const vhGuestData& data, bool withShadow);
   // Toggles a flip flag between its two values.
   static OdUInt8 toggled(OdUInt8 flag) { return flag == 0 ? OdUInt8(2) : OdUInt8(0); }
 

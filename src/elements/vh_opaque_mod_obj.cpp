@@ -50,11 +50,7 @@ OdResult VhOpaqueModObj::intersectWithLine(const OdGePoint3d& reference, const O
 
 void VhOpaqueModObj::applyParams(const vhGuestData* p) {
   if (!p) return;
-  setStructureNumber(p->structure);
-  setIntValue(p->shadowStructure);
-  setWidth(p->width);
-  setHeight(p->height);
-  setBottomHeight(p->bottomHeight);
+  applyGuestData(*p, true);
   setAlignment(p->flag1);
 }
 

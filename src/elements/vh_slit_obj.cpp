@@ -120,10 +120,7 @@ bool VhSlitObj::writePlainEntities(OdDbDatabase* target, int displayMode) const 
 
 void VhSlitObj::applyParams(const vhGuestData* p) {
   if (!p) return;
-  setStructureNumber(p->structure);
-  setWidth(p->width);
-  setHeight(p->height);
-  setBottomHeight(p->bottomHeight);
+  applyGuestData(*p, false);
   setFullHeightFlag(p->flag1);
   setAlignment(p->flag2);
 }

@@ -111,10 +111,7 @@ bool VhSmallElemObj::writePlainEntities(OdDbDatabase* target, int displayMode) c
 
 void VhSmallElemObj::applyParams(const vhGuestData* p) {
   if (!p) return;
-  setStructureNumber(p->structure);
-  setWidth(p->width);
-  setHeight(p->height);
-  setBottomHeight(p->bottomHeight);
+  applyGuestData(*p, false);
   setAlignment(p->flag1);
 }
 

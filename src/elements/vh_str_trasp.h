@@ -49,11 +49,8 @@ public:
   OdUInt64 hostValue30 = 0;             // 30
   double hostValue31 = 0.0;             // 31
   double hostValue32 = 0.0;             // 32
-  OdUInt32 hostValue33 = 0;             // 33
-  OdUInt32 hostValue34 = 0;             // 34
-  OdUInt32 hostValue35 = 0;             // 35
-  // The thermal-bridge structures along the opening's edges; below 1 for none. The host's
-  // catalogue record carries no field for them, so a catalogue from the host leaves them at 0.
+  // 33 to 35: the thermal-bridge structures along the opening's jambs, sill and lintel (kind 7);
+  // below 1 for none.
   OdInt32 jambBridgeNumber = 0;
   OdInt32 sillBridgeNumber = 0;
   OdInt32 lintelBridgeNumber = 0;

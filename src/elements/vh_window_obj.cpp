@@ -193,11 +193,9 @@ void VhWindowObj::applyStructures() {
     if (structureNumber_ >= 0) structureNumber_ = -1;
   } else {
     if (ownSizeFlag_ == 0) width_ = s->referenceWidth;
-    if (kind == kVhStrCurtainWall) {
-      if (curtainWallFlag_ == 0) height_ = s->referenceHeight;
-    } else {
-      curtainWallFlag_ = 0;
-    }
+    if (kind != kVhStrCurtainWall) curtainWallFlag_ = 0;
+    if (curtainWallFlag_ == 0) height_ = s->referenceHeight;
+    if (s->lowerSizeSet > 0) bottomHeight_ = s->bottomOffset();
   }
   if (kind == kVhStrCurtainWall && !findThermStructure(host, curtainWallCode_, kVhStrThermalBridge))
     curtainWallCode_ = -1;

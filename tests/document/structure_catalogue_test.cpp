@@ -126,13 +126,22 @@ const CatalogueCase kCatalogueCases[] = {
        EXPECT_EQ(wall->layers[1].name, OdString(u"plaster"));
        EXPECT_DOUBLE_EQ(wall->thickness(), 0.25);
      }},
-    {"window_frame_data", 0, [](HostCatalogue& h) { h.add(3, kVhStrTransparent, 1).transparent(1.5, 0.9); },
+    {"window_frame_data", 0,
+     [](HostCatalogue& h) {
+       h.add(3, kVhStrTransparent, 1).transparent(1.5, 0.9);
+       h.transparents.back()->value33 = 61;  // the jamb, sill and lintel bridges
+       h.transparents.back()->value34 = 62;
+       h.transparents.back()->value35 = 0;
+     },
      [](const VhStructureCatalogue& c, const HostCatalogue&) {
        auto* window = dynamic_cast<const VhStrTrasp*>(structureOf(c, 3, kVhStrTransparent));
        ASSERT_NE(window, nullptr);
        EXPECT_EQ(window->referenceWidth, 1.5);
        EXPECT_EQ(window->referenceHeight, 0.9);
        EXPECT_EQ(window->hostValue28, 1.0);
+       EXPECT_EQ(window->jambBridgeNumber, 61);
+       EXPECT_EQ(window->sillBridgeNumber, 62);
+       EXPECT_EQ(window->lintelBridgeNumber, 0);
      }},
     {"unset_link_kind_with_option_0_is_2", 1, [](HostCatalogue& h) { h.add(1, kVhStrDoor, 1).linkKind(255); },
      [](const VhStructureCatalogue& c, const HostCatalogue&) { EXPECT_EQ(structureOf(c, 1, kVhStrDoor)->zoneLinkMode, 2); }},
