@@ -2,8 +2,8 @@
 
 #include <fstream>
 #include <sstream>
-#include <string_view>
 
+#include "catalogue_words.h"
 #include "scenario.h"
 #include "utf16_text.h"
 
@@ -13,7 +13,6 @@ namespace {
 constexpr std::size_t kTextUnits = 256;
 constexpr std::uint8_t kLinkKindNotGiven = 255;
 constexpr std::uint8_t kDefaultType = 1;
-constexpr std::string_view kTypePrefix = "type=";
 
 struct KindWord {
   const char* word;
@@ -88,17 +87,15 @@ bool HostCatalogue::read(const std::string& path, std::string& error) {
     record.linkKind = kLinkKindNotGiven;
     record.value = u;
     record.code = static_cast<std::uint32_t>(c);
-    // An optional "type=N" word before the text gives the structure type (1 without it).
+    // Optional key=value words before the text: the structure type (1 without it) and the shape
+    // data of window and curtain-wall types.
     std::string text = restOf(in);
-    if (text.rfind(kTypePrefix, 0) == 0) {
-      const std::size_t end = text.find_first_of(" \t");
-      long long t = 0;
-      if (!parseInteger(text.substr(kTypePrefix.size(), end - kTypePrefix.size()), t) || t < 0 || t > 255)
-        return bad("the structure type is \"type=N\" with N from 0 to 255");
-      record.type = static_cast<std::uint8_t>(t);
-      const std::size_t next = end == std::string::npos ? end : text.find_first_not_of(" \t", end);
-      text = next == std::string::npos ? std::string() : text.substr(next);
-    }
+    StructureWords words;
+    std::string why;
+    if (!takeStructureWords(text, words, why)) return bad(why);
+    if (words.hasType) record.type = static_cast<std::uint8_t>(words.type);
+    if (words.transparentOnly && kind != 6 && kind != 9)
+      return bad("height=, upper=, lower=, shape= and bridges= are for window and curtain-wall types");
     copyText(text, record.codeText);
     if (size != "-") {
       if (kind <= 5) {
@@ -117,6 +114,7 @@ bool HostCatalogue::read(const std::string& path, std::string& error) {
         transparent_.back()->referenceHeight = 1.0;
         transparent_.back()->stepHeight = 1.0;
         transparent_.back()->curtainFrameHeight = 1.0;
+        applyStructureWords(words, *transparent_.back());
         record.subRecord = transparent_.back().get();
       } else {
         return bad("a " + kindWord + " structure takes \"-\" for its size");

@@ -15,6 +15,11 @@ const LineKind kLineHandlers[] = {
      "     [shadow N] [second-shadow N] [side-code N] [value V] [codes A B C] [sides RIGHT LEFT]\n"
      "     [text TEXT] [extra-code N] [extra-value V] [text2 TEXT] [junction 1..4 N]"},
     {"bridge", handleBridgeLine, "bridge NAME X Y WALL [WALL2] [structure N] [second N]"},
+    {"window", handleWindowLine, kWindowUsage},
+    {"door", handleDoorLine, kDoorUsage},
+    {"slit", handleSlitLine, kSlitUsage},
+    {"smallelement", handleSmallElementLine, kSmallElementUsage},
+    {"opaquemodule", handleOpaqueModuleLine, kOpaqueModuleUsage},
 };
 
 }  // namespace

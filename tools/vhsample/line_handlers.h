@@ -24,5 +24,23 @@ std::string lineKindsUsage();
 bool handleLevelLine(SampleContext& context, const SampleLine& line);
 bool handleWallLine(SampleContext& context, const SampleLine& line);
 bool handleBridgeLine(SampleContext& context, const SampleLine& line);
+// The wall-hosted elements (guest_lines.cpp).
+bool handleWindowLine(SampleContext& context, const SampleLine& line);
+bool handleDoorLine(SampleContext& context, const SampleLine& line);
+bool handleSlitLine(SampleContext& context, const SampleLine& line);
+bool handleSmallElementLine(SampleContext& context, const SampleLine& line);
+bool handleOpaqueModuleLine(SampleContext& context, const SampleLine& line);
+inline constexpr const char* kWindowUsage =
+    "window NAME X Y WALL [structure N] [width W] [height H] [bottom B] [alignment A] [shadow N]\n"
+    "     [own-size 0|1] [niche D] [curtain-wall 0|1] [code N]";
+inline constexpr const char* kDoorUsage =
+    "door NAME X Y WALL [structure N] [width W] [height H] [bottom B] [alignment A] [shadow N]\n"
+    "     [swing 0|2] [hinge 0|2]";
+inline constexpr const char* kSlitUsage =
+    "slit NAME X Y WALL [structure N] [width W] [height H] [bottom B] [alignment A] [full-height 0|1]";
+inline constexpr const char* kSmallElementUsage =
+    "smallelement NAME X Y WALL [structure N] [width W] [height H] [bottom B] [alignment A]";
+inline constexpr const char* kOpaqueModuleUsage =
+    "opaquemodule NAME X Y WALL [structure N] [width W] [height H] [bottom B] [alignment A] [shadow N]";
 
 }  // namespace vhsample

@@ -9,6 +9,7 @@
 #include "building_description.h"
 #include "line_handlers.h"
 #include "sample_session.h"
+#include "guests_building.h"
 #include "walls_building.h"
 
 namespace {
@@ -17,6 +18,7 @@ int usage(std::FILE* to) {
   std::fprintf(to,
                "usage: vhsample building FILE OUT.dwg   build the building description FILE\n"
                "       vhsample walls OUT.dwg           the walls sample storey\n"
+               "       vhsample guests OUT.dwg          the walls sample storey with openings in its walls\n"
                "description lines (one element a line, # starts a comment, \"quoted text\" is one word):\n%s",
                vhsample::lineKindsUsage().c_str());
   return to == stdout ? 0 : 2;
@@ -63,6 +65,10 @@ int main(int argc, char** argv) {
   if (command == "walls" && argc == 3) {
     std::istringstream text(vhsample::kWallsBuilding);
     return build(text, "walls", argv[2]);
+  }
+  if (command == "guests" && argc == 3) {
+    std::istringstream text(std::string(vhsample::kWallsBuilding) + "\n" + vhsample::kGuestsBuilding);
+    return build(text, "guests", argv[2]);
   }
   return usage(stderr);
 }
