@@ -25,10 +25,10 @@ VH_EXPORT void vhSetThermalColorMap(vhDocHandle doc, const vhThermalColorMapData
   // there, the span must rise, and NaN must never reach a colour.
   if (!isUsableThermalRamp(record->stepCount, lower, upper)) return;
   ExportGuard::silent("vhSetThermalColorMap").run([&] {
-    ThermalColorMapParams& params = d->thermalColorMap();
-    params.lowerBound = lower;
-    params.upperBound = upper;
-    params.stepCount = record->stepCount;
+    VhThermalRampSettings& params = d->thermalColorMap();
+    params.lower = lower;
+    params.upper = upper;
+    params.count = record->stepCount;
     withArchSettings("vhSetThermalColorMap", doc, OdDb::kForWrite, false, [&](VhArchSettings& s, VhArchDoc&) {
       s.setThermalLowerBound(lower);
       s.setThermalUpperBound(upper);
@@ -44,10 +44,10 @@ VH_EXPORT vhThermalColorMapData vhGetThermalColorMap(vhDocHandle doc) {
   data.stepCount = -1;
   VhArchDoc* d = asArchDocument(doc);
   if (!d) return data;
-  const ThermalColorMapParams& params = d->thermalColorMap();
-  data.lowerBound = params.lowerBound;
-  data.upperBound = params.upperBound;
-  data.stepCount = params.stepCount;
+  const VhThermalRampSettings& params = d->thermalColorMap();
+  data.lowerBound = params.lower;
+  data.upperBound = params.upper;
+  data.stepCount = params.count;
   return data;
 }
 

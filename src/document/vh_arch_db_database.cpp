@@ -12,5 +12,6 @@ VhArchDoc* VhArchDbDatabase::archDocument(const OdDbDatabase* pDb) {
   return db.isNull() ? nullptr : dynamic_cast<VhArchDoc*>(db->document());
 }
 
-// No smart pointer here: the levels ask while the database may be being torn down.
+// No smart pointer here: the levels and elements ask while the database may be being torn down.
 VhLevelHost* VhArchDbDatabase::levelHost() const { return dynamic_cast<VhArchDoc*>(document()); }
+VhElementHost* VhArchDbDatabase::elementHost() const { return dynamic_cast<VhArchDoc*>(document()); }

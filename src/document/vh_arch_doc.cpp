@@ -204,10 +204,10 @@ bool VhArchDoc::initializeLoadedDatabase() {
     if (!object.isNull() && object->isAProxy()) raiseHostError("strVhCadErrLoadProxyEntity");
     VhArchSettingsPtr settings = VhArchSettings::cast(object.get());
     if (!settings.isNull()) {
-      thermalColorMap_.stepCount = settings->thermalStepCount();
-      thermalColorMap_.lowerBound = settings->thermalLowerBound();
-      thermalColorMap_.upperBound = settings->thermalUpperBound();
-      thermalColorMap_.alpha = ThermalColorMapParams{}.alpha;
+      thermalColorMap_.count = settings->thermalStepCount();
+      thermalColorMap_.lower = settings->thermalLowerBound();
+      thermalColorMap_.upper = settings->thermalUpperBound();
+      thermalColorMap_.topByte = VhThermalRampSettings{}.topByte;
     }
   }
   if (archSettingsId_.isNull()) raiseHostError("strVhCadErrDatabaseInitializationFailed");

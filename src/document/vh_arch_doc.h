@@ -12,6 +12,8 @@
 
 #include "document/vh_doc_base.h"
 #include "document/vh_structure_catalogue.h"
+#include "elements/thermal_ramp.h"
+#include "elements/vh_element_host.h"
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
 #include "levels/vh_levels_manager.h"
@@ -19,15 +21,7 @@
 
 class VhViewBase;
 
-// The thermal colour map scale the structure colouring and its legend use.
-struct ThermalColorMapParams {
-  std::int32_t stepCount = 32;
-  float lowerBound = 0.25f;
-  float upperBound = 1.25f;
-  std::uint8_t alpha = 200;
-};
-
-class VhArchDoc : public VhDocBase, public StructureCatalogueOwner, public VhLevelsHost {
+class VhArchDoc : public VhDocBase, public StructureCatalogueOwner, public VhLevelsHost, public VhElementHost {
 public:
   // Room label items without a legend layout of the host.
   static constexpr std::uint8_t kDefaultRoomLabelItems[] = {8, 7, 9, 14, 15};
@@ -119,17 +113,25 @@ public:
   std::vector<std::uint8_t> getCeilingLabelItems() const;
   std::vector<std::uint8_t> getSlopeLabelItems() const;
 
+  // --- VhElementHost (vh_arch_doc_element_host.cpp); archSettingsId and rehostOnGripMove below
+  OdDbObjectId currentLevelId() const override { return levels_.currentLevelId(); }
+  int isViewport3d(const OdDbObjectId& viewportId) const override;
+  OdDbObjectId cadSettingsId() const override;
+  VhThermStructure* findThermStructure(const OdString& key) const override;
+  // The thermal colour map's scale.
+  const VhThermalRampSettings& thermalRamp() const override { return thermalColorMap_; }
+
   // --- StructureCatalogueOwner
   OdDbObjectId archSettingsId() const override { return archSettingsId_; }
   const vhDocOptions& options() const override { return options_; }
 
   VhStructureCatalogue& catalogue() { return catalogue_; }
-  ThermalColorMapParams& thermalColorMap() { return thermalColorMap_; }
+  VhThermalRampSettings& thermalColorMap() { return thermalColorMap_; }
   std::uint32_t roomViewMode() const { return roomViewMode_; }
   void setRoomViewMode(std::uint32_t mode) { roomViewMode_ = mode; }
   bool hasUnsetRoomOption() const { return hasUnsetRoomOption_; }
   // Whether a guest dragged by its grip may move to another wall (options byte 21).
-  bool rehostOnGripMove() const { return options_.rehostOnGripMove != 0; }
+  bool rehostOnGripMove() const override { return options_.rehostOnGripMove != 0; }
   // The two default colours of an element layer (variants 0 and 1); false for another name.
   bool layerDefaultColors(const OdString& key, std::pair<std::uint32_t, std::uint32_t>& colors) const;
 
@@ -143,7 +145,7 @@ private:
   OdDbObjectId archSettingsId_;
   std::unordered_map<OdDbObjectId, std::unique_ptr<VhLevelObjManager>> levelManagers_;
   VhStructureCatalogue catalogue_;
-  ThermalColorMapParams thermalColorMap_;
+  VhThermalRampSettings thermalColorMap_;
   std::uint32_t roomViewMode_ = 0;
   bool hasUnsetRoomOption_ = false;
   std::unordered_map<OdString, std::pair<std::uint32_t, std::uint32_t>> layerColors_;

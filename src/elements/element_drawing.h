@@ -6,6 +6,8 @@
 #include "od/base/OdTypes.h"
 
 inline constexpr OdUInt8 kVhGhostGrey = 150;
+// Elements of a storey drawn see-through in 3D.
+inline constexpr OdUInt8 kVhPaleGrey = 200;
 inline constexpr OdUInt8 kVhSelectedAlpha = 150;
 inline constexpr OdUInt8 kVhOpaqueAlpha = 255;
 inline constexpr OdUInt32 kVhSolidFillDrawFlag = 0x10;

@@ -26,13 +26,6 @@ constexpr int kZoneLinked = 2;
 std::atomic<bool (*)(const OdDbObjectId&)> g_isRoom{nullptr};
 std::atomic<OdDbObjectId (*)(const OdDbDatabase*, const OdDbObjectId&)> g_roomGroupOf{nullptr};
 
-// The drawing's architecture settings; null when the document keeps none. Another class under
-// the id throws, as every reader of the settings does.
-OdSmartPtr<VhArchSettings> openArchSettings(const VhElementHost* host) {
-  if (!host || host->archSettingsId().isNull()) return {};
-  return OdSmartPtr<VhArchSettings>(host->archSettingsId().openObject());
-}
-
 bool hasColourCodeKind(int kind) { return (kind >= 1 && kind <= 5) || kind == 9; }
 
 std::uint32_t colourByCode(const VhElementHost* host, int number, int kind, std::uint32_t defaultColour) {
@@ -139,6 +132,11 @@ std::uint32_t structureColorForView(const OdDbDatabase* db, int number, int kind
   const VhElementHost* host = elementHostOf(db);
   if (!host) return defaultColour;
   return structureDisplayColor(host, number, kind, viewModeFor(db, viewportId), defaultColour);
+}
+
+OdSmartPtr<VhArchSettings> openArchSettings(const VhElementHost* host) {
+  if (!host || host->archSettingsId().isNull()) return {};
+  return OdSmartPtr<VhArchSettings>(host->archSettingsId().openObject());
 }
 
 int viewModeFor(const OdDbDatabase* db, const OdDbObjectId& viewportId) {

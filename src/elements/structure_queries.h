@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "elements/vh_arch_settings.h"
 #include "od/base/OdCmEntityColor.h"
 #include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
@@ -45,6 +46,9 @@ std::uint32_t structureColorForMode(const OdDbDatabase* db, int number, int kind
 std::uint32_t structureColorForView(const OdDbDatabase* db, int number, int kind, const OdDbObjectId& viewportId,
                                     std::uint32_t defaultColour);
 
+// The drawing's architecture settings; null when the document keeps none. Another class under the
+// id throws.
+OdSmartPtr<VhArchSettings> openArchSettings(const VhElementHost* host);
 // The display mode the drawing's architecture settings keep for the viewport; 1 when none.
 int viewModeFor(const OdDbDatabase* db, const OdDbObjectId& viewportId);
 // The colour word of an entity colour (true colour or palette index; 0 for the others), and the

@@ -42,3 +42,5 @@ public:
 
 // Null for a database of no building document (or a null database).
 VhLevelHost* levelHostOf(const OdDbDatabase* pDb);
+// The content of the level through the database's level host; null for a null id or without one.
+VhLevelContent* levelContentOf(const OdDbDatabase* pDb, const OdDbObjectId& levelId);

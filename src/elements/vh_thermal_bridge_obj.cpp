@@ -177,12 +177,6 @@ void VhThermalBridgeObj::drawNormal(OdGiViewportDraw* pVd, OdGiContextForDbDatab
   drawBridgeSymbol(pVd->rawGeometry(), points, true);
 }
 
-void VhThermalBridgeObj::drawThermal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase*, const OdGiTextStyle&) const {
-  // The band on the wall faces needs the walls' normals toward their rooms and the wall side
-  // faces of the level solids; until the level model gives them the 3D view shows no bridge.
-  (void)pVd;
-}
-
 bool VhThermalBridgeObj::writePlainEntities(OdDbDatabase* target, int displayMode) const {
   if (!VhSelectableObj::writePlainEntities(target, displayMode)) return false;
   OdGePoint3dArray points;

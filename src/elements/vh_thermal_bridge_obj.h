@@ -70,6 +70,12 @@ private:
   OdGePoint2d location_;
 };
 
+// The bridge's band in 3D, seen from above: P4, K, P3 on the faces the walls turn away from their
+// rooms, just off them (K the corner point). False when a wall has no room at the location, the
+// faces are parallel or they do not meet.
+bool thermalBridgeBandPoints(const OdGePoint2d& location, const OdDbObjectId& firstWallId,
+                             const OdDbObjectId& secondWallId, OdGePoint2d (&points)[3]);
+
 // A new bridge (in no block yet) at the location between the two walls (the same wall twice for a
 // bridge on one wall), on the layer; the structure numbers from the record when one is given.
 VhThermalBridgeObjPtr createThermalBridge(const vhThermalBridgeData* params, const OdGePoint2d& location,

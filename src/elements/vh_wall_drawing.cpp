@@ -9,6 +9,7 @@
 #include "elements/plain_entity_export.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_grip_app_data.h"
+#include "elements/vh_level_host.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_wall_network.h"
 #include "elements/vh_wall_obj.h"
@@ -186,9 +187,40 @@ void VhWallObj::drawNormal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase*, con
 }
 
 void VhWallObj::drawThermal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase*, const OdGiTextStyle&) const {
-  // The 3D faces of a wall are cut at its openings by the level solids; until the network gives
-  // them (two groups: the wall's own structure and its second one) the 3D view draws nothing.
-  (void)pVd;
+  OdGiSubEntityTraits& traits = pVd->subEntityTraits();
+  traits.setLayer(layerId());
+  if (database()) traits.setLineType(database()->getLinetypeContinuousId());
+  const bool opaque = entityLevelOpaque(this) != 0;
+  traits.setTransparency(OdCmTransparency(opaque ? kVhOpaqueAlpha : entityLevelAlpha(this)));
+  if (!opaque) traits.setDrawFlags(traits.drawFlags() | kVhSolidFillDrawFlag);
+  const WallFaceGroups& groups = thermalFaceGroups();
+  const OdDbObjectId viewportId(pVd->viewportObjectId());
+  const std::uint32_t ownColour = colourWordOf(effectiveColor());
+  const OdInt32 numbers[2] = {structureNumber_, secondStructureNumber_};
+  for (int group = 0; group < 2; ++group) {
+    traits.setTrueColor(opaque ? trueColourOf(structureColorForView(database(), numbers[group], structureKind(),
+                                                                     viewportId, ownColour))
+                               : OdCmEntityColor(kVhPaleGrey, kVhPaleGrey, kVhPaleGrey));
+    for (const ShellData& shell : groups[group])
+      if (!shell.vertices.empty()) shell.draw(pVd->rawGeometry());
+  }
+}
+
+const WallFaceGroups& VhWallObj::thermalFaceGroups() const {
+  assertReadEnabled();
+  if (!thermalFacesDirty_) return faceGroups_;
+  if (VhWallNetwork* network = wallNetworkOf(database(), levelId())) {
+    const OdSmartPtr<VhArchSettings> settings = openArchSettings(getEntityDocument(this));
+    faceGroups_ = network->getWallThermalFaces(objectId(), settings.get() ? settings->roofSlopeWidthMethod() : 1);
+    thermalFacesDirty_ = 0;
+  } else if (levelContentOf(database(), levelId())) {
+    // A storey whose content joins no walls yet: the wall's own box up to the storey's height.
+    const OdSmartPtr<VhLevelObj> level = VhLevelObj::cast(openLevel());
+    if (level.isNull()) return faceGroups_;
+    faceGroups_ = plainWallFaceGroups(*this, level->getAbsoluteElevation(), level->getHeight());
+    thermalFacesDirty_ = 0;
+  }
+  return faceGroups_;
 }
 
 // --- grips

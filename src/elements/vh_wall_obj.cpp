@@ -133,8 +133,13 @@ OdResult VhWallObj::locationPoint3d(OdGePoint3d& point) const {
 }
 
 OdResult VhWallObj::outwardNormal(OdGeVector3d& normal) const {
-  // The rooms on either side come with the level model's room nodes; until a wall has them its
-  // normal is the centre line's left normal.
+  // Away from the room the wall bounds most; without rooms the centre line's left normal.
+  const std::vector<OdDbObjectId> rooms = adjacentRooms();
+  if (!rooms.empty()) {
+    const OdGeVector2d n = normalAwayFromRoom(rooms.front());
+    normal = OdGeVector3d(n.x, n.y, 0.0);
+    return eOk;
+  }
   const OdGeVector2d d = getCenterLine().direction();
   normal = d.isZeroLength() ? OdGeVector3d(0.0, 1.0, 0.0) : OdGeVector3d(-d.y, d.x, 0.0);
   return eNotApplicable204;

@@ -93,6 +93,27 @@ public:
   void buildOutline(double elevation, bool withGuests, bool withBridges, bool force) const;
   const WallOutline& outline() const;
   const std::vector<WallFillLoop>& fillLoops() const;
+  // The 3D face groups, rebuilt from the storey's network when they are out of date (they stay
+  // out of date and empty without one).
+  const WallFaceGroups& thermalFaceGroups() const;
+  // --- rooms (vh_wall_rooms.cpp), from the storey's wall network; none without it
+  // The rooms whose boundary holds pieces of this wall, the longest total first.
+  std::vector<OdDbObjectId> adjacentRooms() const;
+  // The rooms whose boundary pieces of this wall cross the wall's perpendicular through the
+  // point, the longest crossing piece first.
+  std::vector<OdDbObjectId> roomsAt(const OdGePoint2d& point) const;
+  // The number of rooms at the point; the normal away from the room when there is exactly one,
+  // else the centre line's left normal.
+  int normalAt(const OdGePoint2d& point, OdGeVector2d& normal) const;
+  // The wall's unit normal pointing away from the room; zero when the network has no region for
+  // the room or the wall has no piece in it.
+  OdGeVector2d normalAwayFromRoom(const OdDbObjectId& roomId) const;
+  // The side structure of the face toward the room, and of the face away from it.
+  OdInt32 valueTowardRoom(const OdDbObjectId& roomId) const;
+  OdInt32 valueAwayFromRoom(const OdDbObjectId& roomId) const;
+  // The part of the width a room counts (the structure's width share).
+  double widthShare(bool flag) const;
+
   // Plane of the top of a sloped-top wall (absolute elevation with the flag); the default plane
   // for other walls.
   OdGePlane getTopPlane(bool absolute) const;
@@ -166,13 +187,17 @@ private:
   // The storey's elevation and shown height (0 and 0 without storey); false without one.
   bool levelFrame(double& elevation, double& height) const;
   void cutAtGuests(VhWallNetwork& network) const;
+  // Whether the room lies on the right of the centre line (its normal away from the room is the
+  // left normal).
+  bool roomOnRight(const OdDbObjectId& roomId) const;
   void cutAtThermalBridges(VhWallNetwork& network) const;
 
   // The caches are rebuilt by the (const) drawing.
   mutable OdUInt8 outlineDirty_ = 1;
   mutable WallOutline outline_;
   mutable std::vector<WallFillLoop> fillLoops_;
-  OdUInt8 thermalFacesDirty_ = 1;
+  mutable OdUInt8 thermalFacesDirty_ = 1;
+  mutable WallFaceGroups faceGroups_;
   OdDbObjectId centerLineLinetypeId_;
   OdGeLineSeg2d locationLine_;
   OdInt32 locationLineType_ = kCentreLine;

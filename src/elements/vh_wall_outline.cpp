@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "elements/vh_guest_obj.h"
+#include "elements/vh_level_host.h"
 #include "elements/vh_small_elem_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_network.h"
@@ -82,8 +83,14 @@ void VhWallObj::buildOutline(double elevation, bool withGuests, bool withBridges
   assertReadEnabled();
   if (!outlineDirty_ && !force) return;
   VhWallNetwork* network = wallNetworkOf(database(), levelId());
-  if (!network) return;
-  outline_ = network->getWallOutline(objectId(), elevation);
+  if (network) {
+    outline_ = network->getWallOutline(objectId(), elevation);
+  } else {
+    // A storey whose content joins no walls yet shows the wall's own box; without the storey's
+    // content the wall has no outline.
+    if (!levelContentOf(database(), levelId())) return;
+    outline_ = plainWallOutline(*this, elevation);
+  }
   fillLoops_.clear();
   if (!outline_.minusSide.empty() && !outline_.plusSide.empty()) {
     const OrientedBox2d b = box();
@@ -98,8 +105,8 @@ void VhWallObj::buildOutline(double elevation, bool withGuests, bool withBridges
     if (paramOn(s2, d) < 1.0) d = at(s2.endPoint(), elevation);
     fillLoops_.push_back({a, bEnd, d, c});
   }
-  if (withGuests) cutAtGuests(*network);
-  if (withBridges) cutAtThermalBridges(*network);
+  if (withGuests && network) cutAtGuests(*network);
+  if (withBridges && network) cutAtThermalBridges(*network);
   outlineDirty_ = 0;
 }
 

@@ -3,6 +3,7 @@
 // a host the test fills (current storey, catalogue, ramp, which viewports the 3D view shows), with
 // the architecture and CAD settings objects in the drawing.
 
+#include <cmath>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -16,6 +17,8 @@
 #include "elements/vh_wall_network.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_therm_structure.h"
+#include "geometry/planar/boundary.h"
+#include "geometry/planar/oriented_box_2d.h"
 #include "od/db/OdDbDatabase.h"
 
 class TestElementHost : public VhElementHost {
@@ -97,9 +100,52 @@ public:
       }
     return false;
   }
-  // Seeded by the tests: (wall, junction) and (wall, bridge).
+  bool findWallAt(const OdGePoint2d& point, OdDbObjectId& wallId) override {
+    for (const OdDbObjectId& id : walls) {
+      VhWallObjPtr wall = VhWallObj::cast(id.openObject().get());
+      if (wall.isNull()) continue;
+      const OrientedBox2d box = wall->box();
+      const OdGeVector2d d = point - box.centre;
+      if (std::fabs(d.dotProduct(box.axisU)) <= box.halfU + 0.1 && std::fabs(d.dotProduct(box.axisV)) <= box.halfV + 0.1) {
+        wallId = id;
+        return true;
+      }
+    }
+    return false;
+  }
+  WallFaceGroups getWallThermalFaces(const OdDbObjectId& wallId, int) override {
+    ++thermalFaceBuilds;
+    const auto it = faceGroups.find(wallId);
+    return it == faceGroups.end() ? WallFaceGroups() : it->second;
+  }
+  WallSideOutlines getWallSideFaces(const OdDbObjectId& wallId, const OdGeTol&) override {
+    const auto it = sideOutlines.find(wallId);
+    return it == sideOutlines.end() ? WallSideOutlines() : it->second;
+  }
+  std::vector<WallRoomRegion> roomRegions() override { return regions; }
+  std::vector<WallRoomNode> roomNodes() override { return nodes; }
+  std::shared_ptr<Boundary> roomNodeRegion(const OdDbObjectId& roomId) override {
+    for (const WallRoomNode& node : nodes)
+      if (node.roomId == roomId) return node.region;
+    return nullptr;
+  }
+  OdDbObjectIdArray getRoomsBoundedBy(const OdDbObjectId& elementId) override {
+    OdDbObjectIdArray out;
+    for (const WallRoomNode& node : nodes)
+      if (node.region && node.region->axisRegion().loops.containsObject(elementId)) out.push_back(node.roomId);
+    return out;
+  }
+
+  // Seeded by the tests: (wall, junction) and (wall, bridge), the walls findWallAt walks, the
+  // faces of walls, the room regions and nodes.
   std::vector<std::pair<OdDbObjectId, WallJunctionPoint>> junctions;
   std::vector<std::pair<OdDbObjectId, OdDbObjectId>> bridges;
+  std::vector<OdDbObjectId> walls;
+  std::unordered_map<OdDbObjectId, WallFaceGroups> faceGroups;
+  std::unordered_map<OdDbObjectId, WallSideOutlines> sideOutlines;
+  std::vector<WallRoomRegion> regions;
+  std::vector<WallRoomNode> nodes;
+  int thermalFaceBuilds = 0;
 
   int outlines = 0;
   int snaps = 0;

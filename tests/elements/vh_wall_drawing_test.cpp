@@ -94,8 +94,22 @@ protected:
     return vd.traced;
   }
 
+  // A storey's content that is no wall network.
+  class PlainContent : public VhLevelHost, public VhLevelContent {
+  public:
+    VhLevelContent* levelContent(const OdDbObjectId&) override { return this; }
+    int viewModeOf(const OdDbObjectId&) override { return 0; }
+    void drawLevelViewport(OdGiViewportDraw*, const VhLevelObj&) const override {}
+    OdResult getGeomExtents(OdGeExtents3d&) const override { return eInvalidExtents; }
+    bool hasBackground() const override { return false; }
+    bool isBackgroundVisible() const override { return false; }
+    void setBackgroundVisible(bool) override {}
+    bool isGeoMapVisible() const override { return false; }
+  };
+
   HostedDrawing d;
   TestNetwork network;
+  PlainContent plainContent;
 };
 
 
@@ -153,12 +167,20 @@ TEST_F(WallDrawing, OutlineAndFillComeFromTheNetwork) {
     w->buildOutline(2.0, true, true, false);  // clean: not asked again
     EXPECT_EQ(network.outlines, asked);
   }
-  // Without a network nothing is built and the cache stays out of date.
+  // Without the storey's content nothing is built and the cache stays out of date.
   d.db->levels = nullptr;
   VhWallObjPtr alone = open(addWall({0, 0}, {4, 0}, addLevel(0.0, VhLevelObj::kCurrent)));
   alone->buildOutline(0.0, true, true, true);
   EXPECT_TRUE(alone->isOutlineDirty());
   EXPECT_TRUE(alone->fillLoops().empty());
+  // Content that joins no walls: the wall's own box, uncut.
+  d.db->levels = &plainContent;
+  alone->buildOutline(1.0, true, true, true);
+  EXPECT_FALSE(alone->isOutlineDirty());
+  ASSERT_EQ(alone->fillLoops().size(), 1u);
+  EXPECT_NEAR(alone->fillLoops().front()[1].x, 4.0, kTol);
+  EXPECT_NEAR(alone->fillLoops().front()[2].y, -0.15, kTol);
+  EXPECT_EQ(alone->outline().endCap.size(), 1u);
 }
 
 TEST_F(WallDrawing, PlanDrawingOfCurrentHiddenAndGhostStoreys) {
