@@ -44,7 +44,9 @@ public:
   }
   const VhThermalRampSettings& thermalRamp() const override { return ramp; }
   bool rehostOnGripMove() const override { return false; }
+  const vhDocOptions& options() const override { return docOptions; }
   OdDbObjectId archSettings;
+  vhDocOptions docOptions{};
   std::unordered_map<OdString, std::unique_ptr<VhThermStructure>> catalogue;
   VhThermalRampSettings ramp;
 };

@@ -11,6 +11,7 @@
 #include "document/vh_arch_doc.h"
 #include "elements/vh_arch_settings.h"
 #include "elements/vh_level_obj.h"
+#include "elements/vh_selectable_obj.h"
 #include "engine/entity_data.h"
 #include "engine/host_boundary.h"
 #include "engine/vh_cad_engine.h"
@@ -354,10 +355,26 @@ void VhArchDoc::getErrorEntitiesData(VhEntityDataList& list) {
     OdDbBlockTableRecordPtr space = database()->getModelSpaceId().safeOpenObject();
     for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
       OdDbEntityPtr entity = it->entity();
-      if (!entity.isNull()) checkEntityStructures(catalogue_, entity.get(), options_, list);
+      if (entity.isNull()) continue;
+      checkEntityStructures(catalogue_, entity.get(), options_, list);
+      // The element's own checks (a wall's against the rooms on its sides).
+      if (const auto* element = dynamic_cast<const VhSelectableObj*>(entity.get())) {
+        VhEntityDataList own;
+        try {
+          element->getEntityData(own);
+        } catch (...) {
+          own.clear();
+          throw;
+        }
+        list.appendList(own);
+      }
     }
   } catch (const std::exception&) {
     list.clear();
     throw OdError(hostText("strVhCadErrMemoryAllocFailed"));
+  } catch (...) {
+    // The platform's errors reach the host as they are; the records made so far go.
+    list.clear();
+    throw;
   }
 }

@@ -1,5 +1,6 @@
 #include "elements/element_classes.h"
 
+#include "elements/element_wall_owner_services.h"
 #include "elements/vh_door_obj.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_guest_obj.h"
@@ -27,4 +28,6 @@ void registerElementClasses() {
   bindArchitectureClass(OdString(u"VhSlitObj"), architectureClassBindingOf<VhSlitObj>());
   bindArchitectureClass(OdString(u"VhSmallElementObj"), architectureClassBindingOf<VhSmallElemObj>());
   bindArchitectureClass(OdString(u"VhOpaqueModObj"), architectureClassBindingOf<VhOpaqueModObj>());
+  // The room regions read their walls through it.
+  installElementWallOwnerServices();
 }

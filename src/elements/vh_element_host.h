@@ -6,6 +6,7 @@
 
 #include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
+#include "vhcad/vh_building.h"
 
 class OdDbDatabase;
 class VhThermStructure;
@@ -25,6 +26,8 @@ public:
   virtual const VhThermalRampSettings& thermalRamp() const = 0;
   // Whether an element dragged by its grip may move to other walls (the host's option).
   virtual bool rehostOnGripMove() const = 0;
+  // The host's option bytes of the document (which checks run, how rooms count).
+  virtual const vhDocOptions& options() const = 0;
 };
 
 // Carried by the database classes of documents that keep a building.

@@ -61,6 +61,8 @@ public:
   OdResult intersectWithLine(const OdGePoint3d& reference, const OdGeLinearEnt3d* line,
                              OdGePoint3d& intersection) const override;
   void writeXml(std::ostream& out) const override;
+  // The markers of the wall's structure checks against the rooms on its sides (vh_wall_checks.cpp).
+  void getEntityData(VhEntityDataList& list) const override;
   int snapFilterBit() const override { return 2; }
   void setFromHostRecord(const vhEntityData* record) override;
   OdResult getOtrackPoints(int mode, const OdGePoint3d& point, OdGePoint3dArray& points) const override;

@@ -33,6 +33,7 @@ public:
   }
   const VhThermalRampSettings& thermalRamp() const override { return ramp; }
   bool rehostOnGripMove() const override { return rehost; }
+  const vhDocOptions& options() const override { return docOptions; }
 
   // Keeps the structure under its own key; returns it.
   template <class T>
@@ -49,6 +50,7 @@ public:
   std::unordered_map<OdString, std::unique_ptr<VhThermStructure>> catalogue;
   VhThermalRampSettings ramp;
   bool rehost = false;
+  vhDocOptions docOptions{};
 };
 
 class ElementsTestDatabase : public OdDbDatabase, public VhElementHostProvider, public VhLevelHostProvider {
@@ -60,8 +62,8 @@ public:
   VhLevelHost* levels = nullptr;  // none unless a test gives one
 };
 
-// The storey's content and wall network: the plain box of every wall; counts the snaps asked.
-class TestNetwork : public VhLevelHost, public VhLevelContent, public VhWallNetwork {
+// A level host whose every storey has the same empty content (no wall network).
+class TestLevelContent : public VhLevelHost, public VhLevelContent {
 public:
   VhLevelContent* levelContent(const OdDbObjectId&) override { return this; }
   int viewModeOf(const OdDbObjectId&) override { return 0; }
@@ -71,6 +73,11 @@ public:
   bool isBackgroundVisible() const override { return false; }
   void setBackgroundVisible(bool) override {}
   bool isGeoMapVisible() const override { return false; }
+};
+
+// The storey's content and wall network: the plain box of every wall; counts the snaps asked.
+class TestNetwork : public TestLevelContent, public VhWallNetwork {
+public:
 
   WallOutline getWallOutline(const OdDbObjectId& wallId, double elevation) override {
     ++outlines;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "element_host_fixture.h"
+#include "elements/element_wall_owner_services.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_selectable_obj.h"
@@ -53,6 +54,7 @@ public:
     VhOpaqueModObj::rxInit();
     VhSmallElemObj::rxInit();
     VhSlitObj::rxInit();
+    installElementWallOwnerServices();
   }
   void TearDown() override {
     VhSlitObj::rxUninit();

@@ -94,22 +94,9 @@ protected:
     return vd.traced;
   }
 
-  // A storey's content that is no wall network.
-  class PlainContent : public VhLevelHost, public VhLevelContent {
-  public:
-    VhLevelContent* levelContent(const OdDbObjectId&) override { return this; }
-    int viewModeOf(const OdDbObjectId&) override { return 0; }
-    void drawLevelViewport(OdGiViewportDraw*, const VhLevelObj&) const override {}
-    OdResult getGeomExtents(OdGeExtents3d&) const override { return eInvalidExtents; }
-    bool hasBackground() const override { return false; }
-    bool isBackgroundVisible() const override { return false; }
-    void setBackgroundVisible(bool) override {}
-    bool isGeoMapVisible() const override { return false; }
-  };
-
   HostedDrawing d;
   TestNetwork network;
-  PlainContent plainContent;
+  TestLevelContent plainContent;  // a storey's content that is no wall network
 };
 
 

@@ -1,7 +1,10 @@
 // vhsample: writes sample drawings through the engine's own classes. `vhsample building FILE OUT`
 // builds the building description FILE into the drawing OUT; `vhsample walls OUT` writes the
-// walls sample (examples/elements/walls_building.txt, built in).
+// walls sample (examples/elements/walls_building.txt, built in). Beside OUT.dwg, OUT.names.txt
+// lists the named elements with their handles ("NAME HANDLE", decimal), one a line.
+#include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -43,6 +46,15 @@ int build(std::istream& in, const std::string& name, const std::string& out) {
   }
   if (!session.save(out)) {
     std::fprintf(stderr, "vhsample: %s\n", session.error().c_str());
+    return 1;
+  }
+  // The elements' handles by name, for hosts that drive the drawing through its handles.
+  const std::filesystem::path names = std::filesystem::path(out).replace_extension(".names.txt");
+  std::ofstream list(names);
+  for (const auto& [name, id] : context.named())
+    list << name << ' ' << static_cast<std::uint64_t>(id.handle()) << '\n';
+  if (!list) {
+    std::fprintf(stderr, "vhsample: cannot write \"%s\"\n", names.string().c_str());
     return 1;
   }
   std::printf("vhsample: %s -> %s (%zu elements)\n", name.c_str(), out.c_str(), lines.size());

@@ -12,7 +12,9 @@ OdDbObjectId SampleContext::append(OdDbEntity* entity) {
 }
 
 bool SampleContext::name(const std::string& name, const OdDbObjectId& id) {
-  return names_.emplace(name, id).second;
+  if (!names_.emplace(name, id).second) return false;
+  order_.emplace_back(name, id);
+  return true;
 }
 
 OdDbObjectId SampleContext::find(const std::string& name) const {

@@ -5,6 +5,8 @@
 
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "od/db/OdDbEntity.h"
 #include "od/db/OdDbObjectId.h"
@@ -29,6 +31,8 @@ public:
   bool name(const std::string& name, const OdDbObjectId& id);
   // The element of the name; null when the description has none.
   OdDbObjectId find(const std::string& name) const;
+  // The named elements in the order the description made them.
+  const std::vector<std::pair<std::string, OdDbObjectId>>& named() const { return order_; }
   // The layer of the key; null when the drawing lacks it.
   OdDbObjectId layer(const char16_t* key) const;
 
@@ -40,6 +44,7 @@ private:
   OdDbDatabase* db_;
   OdDbObjectId currentLevel_;
   std::map<std::string, OdDbObjectId> names_;
+  std::vector<std::pair<std::string, OdDbObjectId>> order_;
   std::string error_;
 };
 
