@@ -18,6 +18,8 @@ struct RefusedCase {
 
 const RefusedCase kRefused[] = {
     {"unknown_step", "start\n\nfly away\n", 3, "unknown step \"fly\""},
+    {"modify_without_value", "modify W1 width\n", 1, "expected NAME FIELD VALUE"},
+    {"entity_without_value", "expect entity W1 width\n", 1, "expected entity NAME FIELD VALUE"},
     {"unclosed_quote", "type \"abc\n", 1, "not closed"},
     {"view_name", "view side 10 10\n", 1, "\"plan\" or \"3d\""},
     {"view_zero_width", "view plan 0 10\n", 1, "width and height"},

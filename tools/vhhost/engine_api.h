@@ -75,6 +75,8 @@ struct EngineApi {
   decltype(&::vhGetCurrPrompt) getCurrPrompt = nullptr;
   decltype(&::vhRequestIsActive) requestIsActive = nullptr;
   decltype(&::vhUndo) undo = nullptr;
+  decltype(&::vhGetEntityData) getEntityData = nullptr;
+  decltype(&::vhModifyEntity) modifyEntity = nullptr;
   decltype(&::vhRedo) redo = nullptr;
   decltype(&::vhGetLayersList) getLayersList = nullptr;
   decltype(&::vhChangeLayerColor) changeLayerColor = nullptr;

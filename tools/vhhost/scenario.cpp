@@ -203,6 +203,8 @@ std::string levelArgs(const Words& w) {
     return w.size() == 3 && oneOf(w[2], {"on", "off"}) ? std::string() : "expected " + what + " NAME on|off";
   return "unknown level step \"" + what + "\"";
 }
+std::string modifyArgs(const Words& w) { return w.size() == 3 ? std::string() : "expected NAME FIELD VALUE"; }
+
 std::string jsonArgs(const Words& w) {
   return w.size() == 2 && w[0] == "levels" ? std::string() : "expected json levels PATH";
 }
@@ -240,6 +242,7 @@ std::string expectArgs(const Words& w) {
                                                                    : "expected level NAME elevation X";
   }
   if (what == "current-level") return w.size() == 2 ? std::string() : "expected the level's name";
+  if (what == "entity") return w.size() == 4 ? std::string() : "expected entity NAME FIELD VALUE";
   return "unknown expectation \"" + what + "\"";
 }
 
@@ -287,13 +290,15 @@ const StepKind kSteps[] = {
      "level add|modify NAME ELEVATION [on PREVIOUS] | level delete|current NAME |\n"
      "                             level show-prev|show-next NAME on|off"},
     {"json", false, jsonArgs, "json levels PATH             write the level list as JSON"},
+    {"names", false, onePath, "names PATH                   the elements' handles by name (NAME HANDLE lines, as vhsample writes)"},
+    {"modify", false, modifyArgs, "modify NAME FIELD VALUE      change a field of the named element's record (one undo step)"},
     {"expect", false, expectArgs,
      "expect callback NAME [ARGS] | no callback NAME [ARGS] | prompt TEXT | modified yes|no |\n"
      "                             request active|idle | layer NAME [on|off] [color R G B] | layers N |\n"
      "                             file PATH | png PATH | error TEXT | structure-color KIND NUMBER R G B |\n"
      "                             color-map LOWER UPPER STEPS | ac-color CODE R G B|none | width-method N |\n"
      "                             view-mode plan|3d N | levels N | level NAME elevation X |\n"
-     "                             current-level NAME"},
+     "                             current-level NAME | entity NAME FIELD VALUE"},
 };
 
 const StepKind* findStep(const std::string& verb) {

@@ -261,6 +261,7 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
       verb == "width-method" || verb == "view-mode" || verb == "structure-color")
     return buildingStep(step);
   if (verb == "template" || verb == "level" || verb == "json") return storeyStep(step);
+  if (verb == "names" || verb == "modify") return entityStep(step);
 
   // The view steps.
   const int slot = a.empty() ? inputSlot() : slotOf(a[0]);
@@ -712,6 +713,8 @@ bool ScenarioRunner::expectStep(const ScenarioStep& step) {
   if (handled) return met;
   const bool storeysMet = expectStoreys(step, handled);
   if (handled) return storeysMet;
+  const bool entityMet = expectEntity(step, handled);
+  if (handled) return entityMet;
   if (!requireDocument()) return false;
   if (what == "prompt") {
     if (!requireExport(api_.getCurrPrompt, "vhGetCurrPrompt")) return false;

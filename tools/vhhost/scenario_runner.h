@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -91,6 +92,9 @@ private:
   // The storey steps (storey_steps.cpp).
   bool storeyStep(const ScenarioStep& step);
   bool expectStoreys(const ScenarioStep& step, bool& handled);
+  // The entity steps (entity_steps.cpp): names, modify and the entity expectation.
+  bool entityStep(const ScenarioStep& step);
+  bool expectEntity(const ScenarioStep& step, bool& handled);
   // The document's levels from the lowest up, as the engine lists them.
   struct HostLevel {
     std::uint64_t handle;
@@ -124,6 +128,7 @@ private:
   std::unique_ptr<HostCatalogue> catalogue_;  // the records of the building's catalogue
   std::filesystem::path scenarioFolder_;
   std::filesystem::path docPath_;
+  std::map<std::string, std::uint64_t> entityNames_;  // from the names step
   std::array<std::optional<View>, kMaxViewSlots> views_;
   std::string editView_;
   std::deque<std::uint8_t> answers_;

@@ -1,0 +1,188 @@
+// The entity steps of a scenario: the elements by the names of a names file (vhsample writes one
+// beside its drawings), a field of an element's host record checked or changed. Each field is a
+// row of its kind's record: walls (kind 1) and thermal bridges (kind 14) so far.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+
+#include "scenario_runner.h"
+#include "utf16_text.h"
+#include "vhcad/vh_entity_records.h"
+
+namespace vhhost {
+namespace {
+
+constexpr double kFieldTolerance = 1e-9;
+
+enum class FieldType { kByte, kInt, kDouble, kText };
+
+struct EntityField {
+  std::uint8_t kind;
+  const char* name;
+  FieldType type;
+  std::size_t offset;
+  std::size_t units;  // of a text field
+};
+
+#define VH_FIELD(kind, name, type, record, member) {kind, name, type, offsetof(record, member), 0}
+#define VH_TEXT(kind, name, record, member, units) {kind, name, FieldType::kText, offsetof(record, member), units}
+const EntityField kFields[] = {
+    VH_FIELD(VH_KIND_WALL, "line", FieldType::kByte, vhWallData, locationLine),
+    VH_FIELD(VH_KIND_WALL, "type", FieldType::kByte, vhWallData, wallType),
+    VH_FIELD(VH_KIND_WALL, "width", FieldType::kDouble, vhWallData, width),
+    VH_FIELD(VH_KIND_WALL, "height", FieldType::kDouble, vhWallData, height),
+    VH_FIELD(VH_KIND_WALL, "length", FieldType::kDouble, vhWallData, length),
+    VH_FIELD(VH_KIND_WALL, "structure", FieldType::kInt, vhWallData, structure),
+    VH_FIELD(VH_KIND_WALL, "second", FieldType::kInt, vhWallData, structure2),
+    VH_FIELD(VH_KIND_WALL, "start-height", FieldType::kDouble, vhWallData, startHeight),
+    VH_FIELD(VH_KIND_WALL, "end-height", FieldType::kDouble, vhWallData, endHeight),
+    VH_FIELD(VH_KIND_WALL, "value", FieldType::kDouble, vhWallData, value112),
+    VH_FIELD(VH_KIND_WALL, "side-right", FieldType::kInt, vhWallData, side1Structure),
+    VH_FIELD(VH_KIND_WALL, "side-left", FieldType::kInt, vhWallData, side2Structure),
+    VH_FIELD(VH_KIND_WALL, "junction1", FieldType::kInt, vhWallData, junctions[0].bridgeStructure),
+    VH_FIELD(VH_KIND_WALL, "junction2", FieldType::kInt, vhWallData, junctions[1].bridgeStructure),
+    VH_FIELD(VH_KIND_WALL, "junction3", FieldType::kInt, vhWallData, junctions[2].bridgeStructure),
+    VH_FIELD(VH_KIND_WALL, "junction4", FieldType::kInt, vhWallData, junctions[3].bridgeStructure),
+    VH_TEXT(VH_KIND_WALL, "text", vhWallData, text1, VH_NAME_UNITS),
+    VH_TEXT(VH_KIND_WALL, "text2", vhWallData, text2, VH_WALL_TEXT2_UNITS),
+    VH_FIELD(VH_KIND_THERMAL_BRIDGE, "structure", FieldType::kInt, vhThermalBridgeData, structure),
+    VH_FIELD(VH_KIND_THERMAL_BRIDGE, "second", FieldType::kInt, vhThermalBridgeData, structure2),
+    VH_FIELD(VH_KIND_THERMAL_BRIDGE, "sloped", FieldType::kByte, vhThermalBridgeData, joinsSlopedWall),
+};
+#undef VH_FIELD
+#undef VH_TEXT
+
+const EntityField* findField(std::uint8_t kind, const std::string& name) {
+  for (const EntityField& f : kFields)
+    if (f.kind == kind && name == f.name) return &f;
+  return nullptr;
+}
+
+std::string fieldText(const EntityField& f, const void* payload) {
+  const auto* at = static_cast<const unsigned char*>(payload) + f.offset;
+  char number[64];
+  switch (f.type) {
+    case FieldType::kByte:
+      return std::to_string(*at);
+    case FieldType::kInt: {
+      std::int32_t v = 0;
+      std::memcpy(&v, at, sizeof v);
+      return std::to_string(v);
+    }
+    case FieldType::kDouble: {
+      double v = 0;
+      std::memcpy(&v, at, sizeof v);
+      std::snprintf(number, sizeof number, "%.10g", v);
+      return number;
+    }
+    case FieldType::kText:
+      return boundedUtf8(reinterpret_cast<const char16_t*>(at), f.units);
+  }
+  return {};
+}
+
+// Writes the value into the field; false when it is not a value of the field's type.
+bool setField(const EntityField& f, void* payload, const std::string& value) {
+  auto* at = static_cast<unsigned char*>(payload) + f.offset;
+  long long i = 0;
+  double d = 0;
+  switch (f.type) {
+    case FieldType::kByte:
+      if (!parseInteger(value, i) || i < 0 || i > 255) return false;
+      *at = static_cast<unsigned char>(i);
+      return true;
+    case FieldType::kInt: {
+      if (!parseInteger(value, i) || i < INT32_MIN || i > INT32_MAX) return false;
+      const auto v = static_cast<std::int32_t>(i);
+      std::memcpy(at, &v, sizeof v);
+      return true;
+    }
+    case FieldType::kDouble:
+      if (!parseNumber(value, d)) return false;
+      std::memcpy(at, &d, sizeof d);
+      return true;
+    case FieldType::kText: {
+      // The field takes what fits; the engine reads it bounded.
+      const std::u16string units = toUtf16(value);
+      auto* field = reinterpret_cast<char16_t*>(at);
+      std::fill(field, field + f.units, u'\0');
+      units.copy(field, std::min(units.size(), f.units));
+      return true;
+    }
+  }
+  return false;
+}
+
+bool sameValue(const EntityField& f, const std::string& got, const std::string& wanted) {
+  if (f.type != FieldType::kDouble) return got == wanted;
+  double a = 0, b = 0;
+  return parseNumber(got, a) && parseNumber(wanted, b) && std::fabs(a - b) <= kFieldTolerance * std::max(1.0, std::fabs(b));
+}
+
+}  // namespace
+
+bool ScenarioRunner::entityStep(const ScenarioStep& step) {
+  const auto& a = step.args;
+  if (step.verb == "names") {
+    const std::filesystem::path path = resolve(a[0]);
+    std::ifstream in(path);
+    if (!in) return fail("cannot read the names \"" + path.string() + "\"");
+    entityNames_.clear();
+    std::string name;
+    std::uint64_t handle = 0;
+    while (in >> name >> handle) entityNames_[name] = handle;
+    return true;
+  }
+  // modify NAME FIELD VALUE
+  if (!requireDocument() || !requireExport(api_.getEntityData, "vhGetEntityData") ||
+      !requireExport(api_.modifyEntity, "vhModifyEntity") ||
+      !requireExport(api_.freeUnmanagedItemMemory, "FreeUnmanagedItemMemory"))
+    return false;
+  const auto it = entityNames_.find(a[0]);
+  if (it == entityNames_.end()) return fail("no element is named \"" + a[0] + "\" (a names step gives them)");
+  vhEntityData* record = api_.getEntityData(doc_, it->second);
+  if (!record) return fail("the element \"" + a[0] + "\" has no record");
+  const EntityField* field = findField(record->kind, a[1]);
+  if (!field || !setField(*field, record->payload, a[2])) {
+    for (vhEntityData* r = record; r;) {
+      vhEntityData* next = r->next;
+      api_.freeUnmanagedItemMemory(r);
+      r = next;
+    }
+    return fail(field ? "\"" + a[2] + "\" is no value of " + a[1] : "a record of kind " + std::to_string(record->kind) +
+                                                                       " has no field \"" + a[1] + "\"");
+  }
+  // One undo step; the engine frees the chain.
+  api_.modifyEntity(doc_, record, 3);
+  return true;
+}
+
+bool ScenarioRunner::expectEntity(const ScenarioStep& step, bool& handled) {
+  const auto& a = step.args;
+  handled = a[0] == "entity";
+  if (!handled) return false;
+  if (!requireDocument() || !requireExport(api_.getEntityData, "vhGetEntityData") ||
+      !requireExport(api_.freeUnmanagedItemMemory, "FreeUnmanagedItemMemory"))
+    return false;
+  const auto it = entityNames_.find(a[1]);
+  if (it == entityNames_.end()) return fail("no element is named \"" + a[1] + "\" (a names step gives them)");
+  vhEntityData* record = api_.getEntityData(doc_, it->second);
+  if (!record) return fail("the element \"" + a[1] + "\" has no record");
+  const EntityField* field = findField(record->kind, a[2]);
+  const std::string got = field ? fieldText(*field, record->payload) : std::string();
+  const std::uint8_t kind = record->kind;
+  for (vhEntityData* r = record; r;) {
+    vhEntityData* next = r->next;
+    api_.freeUnmanagedItemMemory(r);
+    r = next;
+  }
+  if (!field) return fail("a record of kind " + std::to_string(kind) + " has no field \"" + a[2] + "\"");
+  if (sameValue(*field, got, a[3])) return true;
+  return fail("expected " + a[1] + " " + a[2] + " " + quoted(a[3]) + ", it is " + quoted(got));
+}
+
+}  // namespace vhhost
