@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "elements/structure_queries.h"
+#include "elements/vh_guest_obj.h"
 #include "elements/vh_therm_structure.h"
 #include "elements/vh_wall_network.h"
 #include "elements/vh_wall_obj.h"
@@ -50,9 +51,19 @@ public:
       }
     return false;
   }
-  std::vector<PlanarGuestData> wallGuests(const OdDbObjectId&) const override {
-    // The openings join the regions with their class.
-    return {};
+  std::vector<PlanarGuestData> wallGuests(const OdDbObjectId& wallId) const override {
+    const VhWallObjPtr w = ownerWall(wallId);
+    VhWallNetwork* network = wallNetworkOf(w->database(), w->levelId());
+    std::vector<PlanarGuestData> guests;
+    if (!network) return guests;
+    for (const OdDbObjectId& id : network->getWallGuests(wallId)) {
+      OdDbObjectPtr object = id.openObject();
+      if (object.isNull()) continue;
+      const VhGuestObjPtr guest = VhGuestObj::cast(object.get());
+      if (guest.isNull()) throw OdError(eNotThatKindOfClass);
+      guests.push_back({id, guest->structureNumber(), guest->position()});
+    }
+    return guests;
   }
 };
 
