@@ -49,7 +49,9 @@ public:
   }
   const VhThermalRampSettings& thermalRamp() const override { return ramp; }
   bool rehostOnGripMove() const override { return false; }
+  const vhDocOptions& options() const override { return docOptions; }
   OdDbObjectId level;
+  vhDocOptions docOptions{};
   OdDbObjectId archSettings;
   std::unordered_map<OdString, std::unique_ptr<VhThermStructure>> catalogue;
   VhThermalRampSettings ramp;
@@ -78,6 +80,13 @@ public:
   void snapWallEnds(const OdDbObjectId&, OdGePoint2d&, OdGePoint2d&) override {}
   std::vector<WallJunctionPoint> junctionsOf(const OdDbObjectId&) override { return {}; }
   bool findWallPairAt(const OdGePoint2d&, OdDbObjectId&, OdDbObjectId&) override { return false; }
+  bool findWallAt(const OdGePoint2d&, OdDbObjectId&) override { return false; }
+  WallFaceGroups getWallThermalFaces(const OdDbObjectId&, int) override { return {}; }
+  WallSideOutlines getWallSideFaces(const OdDbObjectId&, const OdGeTol&) override { return {}; }
+  std::vector<WallRoomRegion> roomRegions() override { return {}; }
+  std::vector<WallRoomNode> roomNodes() override { return {}; }
+  std::shared_ptr<Boundary> roomNodeRegion(const OdDbObjectId&) override { return nullptr; }
+  OdDbObjectIdArray getRoomsBoundedBy(const OdDbObjectId&) override { return {}; }
   std::vector<WallRoomSide> roomsAtWall(const OdDbObjectId&, const OdGePoint2d&) override {
     return {{room, OdGeVector2d(0.0, -1.0)}};
   }
