@@ -1,9 +1,8 @@
 // The wall-hosted elements of the guest sample as a host sees them through the public headers:
 // every guest's record, edits through vhModifyEntity (a window's width, a door's flips, a slit's
 // and a small element's bytes), undo, and the fields kept over a save and a reopen. The sample is
-// built by vhsample before the tests. What the catalogue decides (a window's areas, the width of
-// a type that sets its own size) waits for the building document to answer its elements'
-// questions about the catalogue; the element tests check it on a stand-in document.
+// built by vhsample before the tests. The building document answers its elements' questions about
+// the catalogue: a window of a type that sets its own size (WB) takes the type's width.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -146,7 +145,7 @@ TEST_F(GuestsHost, EveryGuestRecord) {
     double width, height, bottom, niche;
     uint8_t ownSize;
   };
-  for (const Window& w : {Window{u"WA", 2, w1, 1.0, 1.0, 0.9, 0.0, 1}, Window{u"WB", 3, w1, 1.0, 1.0, 0.3, 0.0, 0},
+  for (const Window& w : {Window{u"WA", 2, w1, 1.0, 1.0, 0.9, 0.0, 1}, Window{u"WB", 3, w1, 1.2, 1.0, 0.3, 0.0, 0},
                           Window{u"WD", 2, w1, 0.6, 1.0, 0.3, 0.2, 0},
                           Window{u"WC", 4, w6, 2.0, 2.5, 0.3, 0.0, 0}}) {
     SCOPED_TRACE(std::string(w.name, w.name + 2));
