@@ -27,7 +27,6 @@ namespace {
 // Limits of a metric drawing: an A3 sheet in millimetres.
 constexpr double kMetricLimMaxX = 420.0;
 constexpr double kMetricLimMaxY = 297.0;
-constexpr double kMetricDimTextHeight = 2.5;
 }  // namespace
 
 OdDbDatabase::OdDbDatabase() : m_pImpl(std::make_unique<OdDbDatabaseImpl>(this)) {}
@@ -116,8 +115,9 @@ void OdDbDatabase::initialize(OdDb::MeasurementValue measurement) {
   const OdDbObjectId standardText = r.textStyleStandard;
   r.dimStyleStandard = addRecord<OdDbDimStyleTableRecord>(
       r.dimStyleTable, OdDbSymUtil::dimStyleStandardName(), [&](OdDbDimStyleTableRecord* s) {
-        s->setDimtxsty(standardText);
-        if (measurement == OdDb::kMetric) s->setDimtxt(kMetricDimTextHeight);
+        OdDbDimVars vars = OdDbDimVars::defaults(measurement);
+        vars.dimtxsty = standardText;
+        s->setDimVars(vars);
       });
   r.activeViewport = addRecord<OdDbViewportTableRecord>(r.viewportTable, OdDbSymUtil::viewportActiveNameStr());
   r.modelSpace = addRecord<OdDbBlockTableRecord>(r.blockTable, OdDbSymUtil::blockModelSpaceName(),

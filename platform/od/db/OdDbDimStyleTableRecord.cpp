@@ -1,6 +1,7 @@
 #include "od/db/OdDbDimStyleTableRecord.h"
 
 #include "od/base/OdError.h"
+#include "od/db/OdDbDatabase.h"
 #include "od/rx/OdRxDefineMembers.h"
 
 ODRX_DXF_DEFINE_MEMBERS(OdDbDimStyleTableRecord, OdDbSymbolTableRecord, OdDbDimStyleTableRecord::pseudoConstructor,
@@ -8,168 +9,224 @@ ODRX_DXF_DEFINE_MEMBERS(OdDbDimStyleTableRecord, OdDbSymbolTableRecord, OdDbDimS
 ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(OdDbDimStyleTableRecord);
 
 namespace {
-constexpr OdInt16 kDimStyleFilingVersion = 1;
-}
+// Version 2 added the arrow, extension line, gap and angle variables.
+constexpr OdInt16 kDimStyleFilingVersion = 2;
+constexpr OdInt16 kFirstVersionWithBlockVars = 2;
+}  // namespace
 
 OdDbObjectId OdDbDimStyleTableRecord::dimtxsty() const {
   assertReadEnabled();
-  return m_dimtxsty;
+  return m_vars.dimtxsty;
 }
 void OdDbDimStyleTableRecord::setDimtxsty(const OdDbObjectId& v) {
   assertWriteEnabled();
-  m_dimtxsty = v;
+  m_vars.dimtxsty = v;
 }
+
 double OdDbDimStyleTableRecord::dimscale() const {
   assertReadEnabled();
-  return m_dimscale;
+  return m_vars.dimscale;
 }
 void OdDbDimStyleTableRecord::setDimscale(double v) {
   assertWriteEnabled();
-  m_dimscale = v;
+  m_vars.dimscale = v;
 }
+
 double OdDbDimStyleTableRecord::dimtxt() const {
   assertReadEnabled();
-  return m_dimtxt;
+  return m_vars.dimtxt;
 }
 void OdDbDimStyleTableRecord::setDimtxt(double v) {
   assertWriteEnabled();
-  m_dimtxt = v;
+  m_vars.dimtxt = v;
 }
+
 bool OdDbDimStyleTableRecord::dimsd1() const {
   assertReadEnabled();
-  return m_dimsd1;
+  return m_vars.dimsd1;
 }
 void OdDbDimStyleTableRecord::setDimsd1(bool v) {
   assertWriteEnabled();
-  m_dimsd1 = v;
+  m_vars.dimsd1 = v;
 }
+
 bool OdDbDimStyleTableRecord::dimsd2() const {
   assertReadEnabled();
-  return m_dimsd2;
+  return m_vars.dimsd2;
 }
 void OdDbDimStyleTableRecord::setDimsd2(bool v) {
   assertWriteEnabled();
-  m_dimsd2 = v;
+  m_vars.dimsd2 = v;
 }
+
 bool OdDbDimStyleTableRecord::dimtih() const {
   assertReadEnabled();
-  return m_dimtih;
+  return m_vars.dimtih;
 }
 void OdDbDimStyleTableRecord::setDimtih(bool v) {
   assertWriteEnabled();
-  m_dimtih = v;
+  m_vars.dimtih = v;
 }
+
 int OdDbDimStyleTableRecord::dimtad() const {
   assertReadEnabled();
-  return m_dimtad;
+  return m_vars.dimtad;
 }
 void OdDbDimStyleTableRecord::setDimtad(int v) {
   assertWriteEnabled();
-  m_dimtad = static_cast<OdInt16>(v);
+  m_vars.dimtad = static_cast<OdInt16>(v);
 }
+
 int OdDbDimStyleTableRecord::dimdec() const {
   assertReadEnabled();
-  return m_dimdec;
+  return m_vars.dimdec;
 }
 void OdDbDimStyleTableRecord::setDimdec(int v) {
   assertWriteEnabled();
-  m_dimdec = static_cast<OdInt16>(v);
+  m_vars.dimdec = static_cast<OdInt16>(v);
 }
+
 OdString OdDbDimStyleTableRecord::dimpost() const {
   assertReadEnabled();
-  return m_dimpost;
+  return m_vars.dimpost;
 }
 void OdDbDimStyleTableRecord::setDimpost(const OdString& v) {
   assertWriteEnabled();
-  m_dimpost = v;
+  m_vars.dimpost = v;
 }
+
 double OdDbDimStyleTableRecord::dimlfac() const {
   assertReadEnabled();
-  return m_dimlfac;
+  return m_vars.dimlfac;
 }
 void OdDbDimStyleTableRecord::setDimlfac(double v) {
   assertWriteEnabled();
-  m_dimlfac = v;
+  m_vars.dimlfac = v;
 }
+
 OdCmColor OdDbDimStyleTableRecord::dimclrt() const {
   assertReadEnabled();
-  return OdCmColor(m_dimclrt);
+  return OdCmColor(m_vars.dimclrt);
 }
 void OdDbDimStyleTableRecord::setDimclrt(const OdCmColor& v) {
   assertWriteEnabled();
-  m_dimclrt = v.entityColor();
+  m_vars.dimclrt = v.entityColor();
 }
+
 OdCmColor OdDbDimStyleTableRecord::dimclrd() const {
   assertReadEnabled();
-  return OdCmColor(m_dimclrd);
+  return OdCmColor(m_vars.dimclrd);
 }
 void OdDbDimStyleTableRecord::setDimclrd(const OdCmColor& v) {
   assertWriteEnabled();
-  m_dimclrd = v.entityColor();
+  m_vars.dimclrd = v.entityColor();
 }
+
 OdCmColor OdDbDimStyleTableRecord::dimclre() const {
   assertReadEnabled();
-  return OdCmColor(m_dimclre);
+  return OdCmColor(m_vars.dimclre);
 }
 void OdDbDimStyleTableRecord::setDimclre(const OdCmColor& v) {
   assertWriteEnabled();
-  m_dimclre = v.entityColor();
+  m_vars.dimclre = v.entityColor();
 }
+
 int OdDbDimStyleTableRecord::dimtfill() const {
   assertReadEnabled();
-  return m_dimtfill;
+  return m_vars.dimtfill;
 }
 void OdDbDimStyleTableRecord::setDimtfill(int v) {
   assertWriteEnabled();
-  m_dimtfill = static_cast<OdInt16>(v);
+  m_vars.dimtfill = static_cast<OdInt16>(v);
 }
+
 OdCmColor OdDbDimStyleTableRecord::dimtfillclr() const {
   assertReadEnabled();
-  return OdCmColor(m_dimtfillclr);
+  return OdCmColor(m_vars.dimtfillclr);
 }
 void OdDbDimStyleTableRecord::setDimtfillclr(const OdCmColor& v) {
   assertWriteEnabled();
-  m_dimtfillclr = v.entityColor();
+  m_vars.dimtfillclr = v.entityColor();
+}
+
+double OdDbDimStyleTableRecord::dimasz() const {
+  assertReadEnabled();
+  return m_vars.dimasz;
+}
+void OdDbDimStyleTableRecord::setDimasz(double v) {
+  assertWriteEnabled();
+  m_vars.dimasz = v;
+}
+
+OdDbObjectId OdDbDimStyleTableRecord::dimblk() const {
+  assertReadEnabled();
+  return m_vars.dimblk;
+}
+void OdDbDimStyleTableRecord::setDimblk(const OdDbObjectId& v) {
+  assertWriteEnabled();
+  m_vars.dimblk = v;
+}
+
+double OdDbDimStyleTableRecord::dimexo() const {
+  assertReadEnabled();
+  return m_vars.dimexo;
+}
+void OdDbDimStyleTableRecord::setDimexo(double v) {
+  assertWriteEnabled();
+  m_vars.dimexo = v;
+}
+
+double OdDbDimStyleTableRecord::dimexe() const {
+  assertReadEnabled();
+  return m_vars.dimexe;
+}
+void OdDbDimStyleTableRecord::setDimexe(double v) {
+  assertWriteEnabled();
+  m_vars.dimexe = v;
+}
+
+double OdDbDimStyleTableRecord::dimgap() const {
+  assertReadEnabled();
+  return m_vars.dimgap;
+}
+void OdDbDimStyleTableRecord::setDimgap(double v) {
+  assertWriteEnabled();
+  m_vars.dimgap = v;
+}
+
+int OdDbDimStyleTableRecord::dimadec() const {
+  assertReadEnabled();
+  return m_vars.dimadec;
+}
+void OdDbDimStyleTableRecord::setDimadec(int v) {
+  assertWriteEnabled();
+  m_vars.dimadec = static_cast<OdInt16>(v);
+}
+
+const OdDbDimVars& OdDbDimStyleTableRecord::dimVars() const {
+  assertReadEnabled();
+  return m_vars;
+}
+void OdDbDimStyleTableRecord::setDimVars(const OdDbDimVars& vars) {
+  assertWriteEnabled();
+  m_vars = vars;
 }
 
 OdResult OdDbDimStyleTableRecord::dwgInFields(OdDbDwgFiler* pFiler) {
   const OdResult r = OdDbSymbolTableRecord::dwgInFields(pFiler);
   if (r != eOk) return r;
-  if (pFiler->rdInt16() > kDimStyleFilingVersion) return eMakeMeProxy;
-  m_dimtxsty = pFiler->rdHardPointerId();
-  m_dimscale = pFiler->rdDouble();
-  m_dimtxt = pFiler->rdDouble();
-  m_dimsd1 = pFiler->rdBool();
-  m_dimsd2 = pFiler->rdBool();
-  m_dimtih = pFiler->rdBool();
-  m_dimtad = pFiler->rdInt16();
-  m_dimdec = pFiler->rdInt16();
-  m_dimpost = pFiler->rdString();
-  m_dimlfac = pFiler->rdDouble();
-  m_dimclrt.setColor(pFiler->rdUInt32());
-  m_dimclrd.setColor(pFiler->rdUInt32());
-  m_dimclre.setColor(pFiler->rdUInt32());
-  m_dimtfill = pFiler->rdInt16();
-  m_dimtfillclr.setColor(pFiler->rdUInt32());
+  const OdInt16 version = pFiler->rdInt16();
+  if (version > kDimStyleFilingVersion) return eMakeMeProxy;
+  // A record filed before the block variables existed reads them as the defaults of its drawing.
+  const OdDbDatabase* db = pFiler->database();
+  OdDbDimVars vars = OdDbDimVars::defaults(db ? db->getMEASUREMENT() : OdDb::kEnglish);
+  odDbReadDimVars(pFiler, vars, version >= kFirstVersionWithBlockVars);
+  m_vars = vars;
   return eOk;
 }
 
 void OdDbDimStyleTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const {
   OdDbSymbolTableRecord::dwgOutFields(pFiler);
   pFiler->wrInt16(kDimStyleFilingVersion);
-  pFiler->wrHardPointerId(m_dimtxsty);
-  pFiler->wrDouble(m_dimscale);
-  pFiler->wrDouble(m_dimtxt);
-  pFiler->wrBool(m_dimsd1);
-  pFiler->wrBool(m_dimsd2);
-  pFiler->wrBool(m_dimtih);
-  pFiler->wrInt16(m_dimtad);
-  pFiler->wrInt16(m_dimdec);
-  pFiler->wrString(m_dimpost);
-  pFiler->wrDouble(m_dimlfac);
-  pFiler->wrUInt32(m_dimclrt.color());
-  pFiler->wrUInt32(m_dimclrd.color());
-  pFiler->wrUInt32(m_dimclre.color());
-  pFiler->wrInt16(m_dimtfill);
-  pFiler->wrUInt32(m_dimtfillclr.color());
+  odDbWriteDimVars(pFiler, m_vars);
 }

@@ -1,9 +1,11 @@
 #pragma once
-// A dimension style: the variables the engine sets (text style, overall scale, text height,
-// suppressed extension lines, text placement, decimals, suffix, linear factor, colours of text,
-// dimension and extension lines, and the text background fill with its colour).
+// A dimension style: the variables of its dimensions (text style, overall scale, text height,
+// suppressed halves of the dimension line, text placement, decimals, suffix, linear factor,
+// colours of text, dimension and extension lines, the text background fill with its colour,
+// arrow size and block, extension line offset and extension, text gap, angle decimals).
 
 #include "od/base/OdCmColor.h"
+#include "od/db/OdDbDimVars.h"
 #include "od/db/OdDbSymbolTableRecord.h"
 
 class OdDbDimStyleTableRecord : public OdDbSymbolTableRecord {
@@ -41,26 +43,29 @@ public:
   void setDimtfill(int v);
   OdCmColor dimtfillclr() const;
   void setDimtfillclr(const OdCmColor& v);
+  double dimasz() const;
+  void setDimasz(double v);
+  // The arrow block; null draws closed filled arrows.
+  OdDbObjectId dimblk() const;
+  void setDimblk(const OdDbObjectId& id);
+  double dimexo() const;
+  void setDimexo(double v);
+  double dimexe() const;
+  void setDimexe(double v);
+  double dimgap() const;
+  void setDimgap(double v);
+  int dimadec() const;
+  void setDimadec(int v);
+
+  // Every variable at once.
+  const OdDbDimVars& dimVars() const;
+  void setDimVars(const OdDbDimVars& vars);
 
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
 
 private:
-  OdDbObjectId m_dimtxsty;
-  double m_dimscale = 1.0;
-  double m_dimtxt = 0.18;
-  bool m_dimsd1 = false;
-  bool m_dimsd2 = false;
-  bool m_dimtih = true;
-  OdInt16 m_dimtad = 0;
-  OdInt16 m_dimdec = 4;
-  OdString m_dimpost;
-  double m_dimlfac = 1.0;
-  OdCmEntityColor m_dimclrt{OdCmEntityColor::kByBlock};
-  OdCmEntityColor m_dimclrd{OdCmEntityColor::kByBlock};
-  OdCmEntityColor m_dimclre{OdCmEntityColor::kByBlock};
-  OdInt16 m_dimtfill = 0;
-  OdCmEntityColor m_dimtfillclr{OdCmEntityColor::kByBlock};
+  OdDbDimVars m_vars;
 };
 
 using OdDbDimStyleTableRecordPtr = OdSmartPtr<OdDbDimStyleTableRecord>;

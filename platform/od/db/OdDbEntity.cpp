@@ -165,7 +165,10 @@ void OdDbEntity::setDatabaseDefaults(OdDbDatabase* pDb, bool doSubents) {
   setLineWeight(OdDb::kLnWtByLayer, doSubents);
   setTransparency(OdCmTransparency(OdCmTransparency::kByLayer), doSubents);
   setLinetypeScale(1.0, doSubents);
+  subSetDatabaseDefaults(db);
 }
+
+void OdDbEntity::subSetDatabaseDefaults(OdDbDatabase*) {}
 
 void OdDbEntity::recordGraphicsModified(bool setModifiedFlag) {
   assertNotifyEnabled();

@@ -123,6 +123,8 @@ protected:
                                      const OdGeMatrix3d& xWorldToEye, OdGePoint3dArray& snapPoints,
                                      OdIntArray& geomIds) const;
   virtual void subHighlight(bool doIt, const OdDbFullSubentPath* pSubId, bool highlightAll) const;
+  // Called at the end of setDatabaseDefaults with the database used, for what a class adds.
+  virtual void subSetDatabaseDefaults(OdDbDatabase* pDb);
 
 private:
   OdDbDatabase* lookupDatabase() const;

@@ -1,6 +1,8 @@
 #include "od/ents/OdDbEntsModule.h"
 
 #include "od/db/OdDbModule.h"
+#include "od/ents/OdDb2LineAngularDimension.h"
+#include "od/ents/OdDbAlignedDimension.h"
 #include "od/ents/OdDbArc.h"
 #include "od/ents/OdDbAttribute.h"
 #include "od/ents/OdDbAttributeDefinition.h"
@@ -56,7 +58,8 @@ OdRxModulePtr makeModule() {
   X(OdDbAttributeDefinition) X(OdDbAttribute) X(OdDbBlockReference) X(OdDbHatch) X(OdDbMText) \
   X(OdDbRasterImageDef) X(OdDbRasterImage) \
   X(OdDbPolyFaceMeshVertex) X(OdDbFaceRecord) X(OdDbPolyFaceMesh) X(OdDbViewport) X(OdDbSpatialFilter) X(OdDbRegion) \
-  X(OdDbMLeaderStyle) X(OdDbMLeader) X(OdDbTableStyle) X(OdDbTable)
+  X(OdDbMLeaderStyle) X(OdDbMLeader) X(OdDbTableStyle) X(OdDbTable) \
+  X(OdDbDimension) X(OdDbAlignedDimension) X(OdDb2LineAngularDimension)
 
 void odEntsInitialize() {
   odDbInitialize();
@@ -66,6 +69,9 @@ void odEntsInitialize() {
 }
 
 void odEntsUninitialize() {
+  uninit<OdDb2LineAngularDimension>();
+  uninit<OdDbAlignedDimension>();
+  uninit<OdDbDimension>();
   uninit<OdDbTable>();
   uninit<OdDbTableStyle>();
   uninit<OdDbMLeader>();
