@@ -1,6 +1,7 @@
 // vhsample: writes sample drawings through the engine's own classes. `vhsample building FILE OUT`
 // builds the building description FILE into the drawing OUT; `vhsample walls OUT` writes the
-// walls sample (examples/elements/walls_building.txt, built in). Beside OUT.dwg, OUT.names.txt
+// walls sample (examples/elements/walls_building.txt, built in); `vhsample dimensions OUT` the
+// dimensions sample, made on the platform directly. Beside OUT.dwg of a building, OUT.names.txt
 // lists the named elements with their handles ("NAME HANDLE", decimal), one a line.
 #include <cstdint>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "building_description.h"
+#include "dimensions_sample.h"
 #include "line_handlers.h"
 #include "sample_session.h"
 #include "guests_building.h"
@@ -22,6 +24,7 @@ int usage(std::FILE* to) {
                "usage: vhsample building FILE OUT.dwg   build the building description FILE\n"
                "       vhsample walls OUT.dwg           the walls sample storey\n"
                "       vhsample guests OUT.dwg          the walls sample storey with openings in its walls\n"
+               "       vhsample dimensions OUT.dwg      a storey outline with dimensions (and OUT.dxf)\n"
                "description lines (one element a line, # starts a comment, \"quoted text\" is one word):\n%s",
                vhsample::lineKindsUsage().c_str());
   return to == stdout ? 0 : 2;
@@ -82,5 +85,6 @@ int main(int argc, char** argv) {
     std::istringstream text(std::string(vhsample::kWallsBuilding) + "\n" + vhsample::kGuestsBuilding);
     return build(text, "guests", argv[2]);
   }
+  if (command == "dimensions" && argc == 3) return vhsample::writeDimensionsSample(argv[2]);
   return usage(stderr);
 }

@@ -798,6 +798,8 @@ ParsedEntity parseEntity(const OdDxfInput& in, std::size_t& i, std::vector<OdStr
       }
     }
     e->setClipped(clipOn && e->clipBoundaryType() != OdDbRasterImage::kInvalid);
+  } else if (type == "DIMENSION") {
+    parseDimension(in, k, end, pe, warnings, takeCommon);
   } else if (parseLegendEntity(in, i + 1, end, type, pe,
                                [&](const OdDxfPair& p) {
                                  if (p.code == 5) pe.handle = OdDxfInput::handle(p);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "od/db/OdDbSymbolTableRecord.h"
+#include "od/dxf/OdDxfDimensionWriter.h"
 #include "od/dxf/OdDxfLegendWriter.h"
 #include "od/dxf/OdDxfWriterImpl.h"
 #include "od/ents/OdDbArc.h"
@@ -15,6 +16,7 @@
 #include "od/ents/OdDbBlockReference.h"
 #include "od/ents/OdDbHatch.h"
 #include "od/ents/OdDbCircle.h"
+#include "od/ents/OdDbDimension.h"
 #include "od/ents/OdDbEntsGeom.h"
 #include "od/ents/OdDbLine.h"
 #include "od/ents/OdDbMText.h"
@@ -351,7 +353,13 @@ OdString RecordNames::nameOf(const OdDbObjectId& id, const OdString& fallback) {
 void writeEntityHeader(OdDxfOutput& out, const char* type, const OdDbEntity* e, EntityContext& ctx, OdUInt64 handle) {
   out.str(0, type);
   out.handle(5, handle);
-  out.handle(330, ctx.forcedOwner != 0 ? ctx.forcedOwner : e->ownerId().getHandle().value());
+  OdUInt64 owner = e->ownerId().getHandle().value();
+  if (ctx.forcedOwner != 0) {
+    owner = ctx.forcedOwner;
+  } else if (ctx.owner != 0 && !e->isPersistent()) {
+    owner = ctx.owner;
+  }
+  out.handle(330, owner);
   out.str(100, "AcDbEntity");
   if (ctx.inPaperSpace) out.integer(67, 1);
   out.str(8, ctx.names.nameOf(e->layerId(), u"0"));
@@ -379,7 +387,8 @@ void writeEntityHeader(OdDxfOutput& out, const char* type, const OdDbEntity* e, 
 }
 
 bool writeEntity(OdDxfOutput& out, const OdDbEntity* e, EntityContext& ctx) {
-  const OdUInt64 h = ctx.forcedHandle != 0 ? ctx.forcedHandle : e->getDbHandle().value();
+  OdUInt64 h = ctx.forcedHandle;
+  if (h == 0) h = e->isPersistent() ? e->getDbHandle().value() : ctx.newHandle();
   if (const auto* line = OdDbLine::cast(e).get()) {
     writeEntityHeader(out, "LINE", e, ctx, h);
     writeLine(out, line);
@@ -468,6 +477,9 @@ bool writeEntity(OdDxfOutput& out, const OdDbEntity* e, EntityContext& ctx) {
     writeHatch(out, hatch);
   } else if (const auto* region = OdDbRegion::cast(e).get()) {
     writeRegion(out, region, ctx, h);
+  } else if (const auto* dim = OdDbDimension::cast(e).get()) {
+    writeEntityHeader(out, "DIMENSION", e, ctx, h);
+    writeDimension(out, dim, ctx);
   } else if (writeLegendEntity(out, e, ctx)) {
   } else {
     return false;

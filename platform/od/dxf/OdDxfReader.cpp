@@ -1,6 +1,7 @@
 #include "od/dxf/OdDxfReader.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 #include "od/base/OdError.h"
@@ -9,6 +10,8 @@
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDictionary.h"
+#include "od/db/OdDbDimStyleTable.h"
+#include "od/db/OdDbDimStyleTableRecord.h"
 #include "od/db/OdDbLayerTable.h"
 #include "od/db/OdDbLayerTableRecord.h"
 #include "od/db/OdDbLinetypeTable.h"
@@ -19,6 +22,7 @@
 #include "od/dxf/OdDxfReaderImpl.h"
 #include "od/ents/OdDbAttribute.h"
 #include "od/ents/OdDbBlockReference.h"
+#include "od/ents/OdDbDimension.h"
 #include "od/ents/OdDbPolyFaceMesh.h"
 #include "od/ents/OdDbRasterImage.h"
 #include "od/ents/OdDbRasterImageDef.h"
@@ -66,7 +70,14 @@ struct ParsedImageDef {
   OdInt64 units = 0;
 };
 
+struct ParsedDimStyle {
+  OdString name;
+  OdDbDimVars vars;
+  OdUInt32 mask = 0;
+};
+
 struct Parsed {
+  std::vector<ParsedDimStyle> dimStyles;
   std::vector<ParsedLayer> layers;
   std::vector<ParsedLinetype> linetypes;
   std::vector<ParsedStyle> styles;
@@ -135,6 +146,7 @@ private:
       if (isRecord(p, "LAYER")) layer(i + 1, next);
       else if (isRecord(p, "LTYPE")) linetype(i + 1, next);
       else if (isRecord(p, "STYLE")) style(i + 1, next);
+      else if (isRecord(p, "DIMSTYLE")) dimStyle(i + 1, next);
       i = next;
     }
   }
@@ -187,6 +199,19 @@ private:
       }
     }
     if (!t.name.isEmpty()) m_out.linetypes.push_back(t);
+  }
+
+  void dimStyle(std::size_t i, std::size_t end) {
+    ParsedDimStyle d;
+    for (; i < end; ++i) {
+      const OdDxfPair& p = m_in.at(i);
+      if (p.code == 2) {
+        d.name = OdDxfInput::text(p);
+      } else if (p.code != 70 && p.code < 1000) {
+        oddxf::takeDimVar(p.code, p, d.vars, d.mask);
+      }
+    }
+    if (!d.name.isEmpty()) m_out.dimStyles.push_back(d);
   }
 
   void style(std::size_t i, std::size_t end) {
@@ -314,11 +339,20 @@ public:
     for (const ParsedLinetype& t : parsed.linetypes) addLinetype(t);
     for (const ParsedStyle& s : parsed.styles) addStyle(s);
     for (const ParsedLayer& l : parsed.layers) addLayer(l);
+    for (const ParsedDimStyle& d : parsed.dimStyles) addDimStyle(d);
     if (parsed.insUnits >= 0 && parsed.insUnits <= 20) m_db->setINSUNITS(static_cast<OdDb::UnitsValue>(parsed.insUnits));
     // Blocks first by name, so that references between them resolve in any order.
     OdDbBlockTablePtr table = OdDbBlockTable::cast(m_db->getBlockTableId().openObject(OdDb::kForWrite));
     std::vector<std::pair<ParsedBlock*, OdDbObjectId>> filled;
     std::vector<ParsedEntity*> paperEntities;
+    // The blocks of dimensions read as dimensions are made again from them.
+    std::set<std::u16string> rebuilt;
+    const auto noteRebuilt = [&](const std::vector<ParsedEntity>& list) {
+      for (const ParsedEntity& e : list)
+        if (!e.entity.isNull() && e.entity->isKindOf(OdDbDimension::desc())) rebuilt.insert(key(e.blockName));
+    };
+    noteRebuilt(parsed.entities);
+    for (const ParsedBlock& b : parsed.blocks) noteRebuilt(b.entities);
     for (ParsedBlock& b : parsed.blocks) {
       // Files that keep the sheet's entities in its block rather than in the entities section.
       if (b.name.iCompare(u"*Paper_Space") == 0) {
@@ -326,7 +360,14 @@ public:
         continue;
       }
       if (b.name.iCompare(u"*Model_Space") == 0) continue;
-      const OdDbObjectId existing = table->getAt(b.name);
+      if (rebuilt.count(key(b.name))) continue;
+      OdString name = b.name;
+      // An anonymous block takes the next free name of its kind; a named one is the drawing's.
+      if (name.getLength() > 1 && name[0] == u'*' && !table->getAt(name).isNull()) {
+        const std::string prefix = name.toUtf8().substr(0, 2);
+        for (int n = 1; !table->getAt(name).isNull(); ++n) name = OdString::fromUtf8(prefix + std::to_string(n));
+      }
+      const OdDbObjectId existing = table->getAt(name);
       if (!existing.isNull()) {
         m_blocks[key(b.name)] = existing;
         m_blockByHandle[b.recordHandle] = existing;
@@ -338,7 +379,7 @@ public:
         continue;
       }
       OdDbBlockTableRecordPtr rec = OdDbBlockTableRecord::createObject();
-      rec->setName(b.name);
+      rec->setName(name);
       rec->setOrigin(b.origin);
       if (!b.path.isEmpty()) rec->setPathName(b.path);
       const OdDbObjectId id = table->add(rec);
@@ -376,6 +417,18 @@ private:
     rec->setNumDashes(static_cast<int>(t.dashes.size()));
     for (std::size_t k = 0; k < t.dashes.size(); ++k) rec->setDashLengthAt(static_cast<int>(k), t.dashes[k]);
     rec->setPatternLength(t.length);
+    table->add(rec);
+  }
+
+  void addDimStyle(const ParsedDimStyle& d) {
+    OdDbDimStyleTablePtr table = OdDbDimStyleTable::cast(m_db->getDimStyleTableId().openObject(OdDb::kForWrite));
+    if (table->has(d.name) || !OdDbSymbolTableRecord::isValidName(d.name)) return;
+    OdDbDimStyleTableRecordPtr rec = OdDbDimStyleTableRecord::createObject();
+    rec->setName(d.name);
+    OdDbDimVars vars = OdDbDimVars::defaults(m_db->getMEASUREMENT());
+    odDbCopyDimVars(d.vars, vars, d.mask);
+    vars.dimtxsty = m_db->getTextStyleStandardId();
+    rec->setDimVars(vars);
     table->add(rec);
   }
 
@@ -574,6 +627,12 @@ private:
       pe.entity->setLinetype(m_db->getLinetypeContinuousId());
     } else {
       pe.entity->setLinetype(lt);
+    }
+    if (OdDbDimensionPtr dim = OdDbDimension::cast(pe.entity); !dim.isNull()) {
+      OdDbDimStyleTablePtr styles = OdDbDimStyleTable::cast(m_db->getDimStyleTableId().openObject());
+      const OdDbObjectId style = pe.dimStyle.isEmpty() ? OdDbObjectId() : styles->getAt(pe.dimStyle);
+      dim->setDimensionStyle(style.isNull() ? m_db->getDimStyleStandardId() : style);
+      dim->setOwnDimVars(pe.dimVars, pe.dimVarsMask);
     }
     if (OdDbTextPtr text = OdDbText::cast(pe.entity); !text.isNull()) {
       OdDbTextStyleTablePtr styles = OdDbTextStyleTable::cast(m_db->getTextStyleTableId().openObject());

@@ -4,9 +4,11 @@
 // folder.
 
 #include <memory>
+#include <functional>
 #include <optional>
 #include <vector>
 
+#include "od/db/OdDbDimVars.h"
 #include "od/db/OdDbEntity.h"
 #include "od/dxf/OdDxfInput.h"
 #include "od/ge/OdGeVector2d.h"
@@ -30,7 +32,10 @@ struct ParsedEntity {
   OdString layer{u"0"};
   OdString linetype;
   OdString textStyle;     // texts and attributes
-  OdString blockName;     // block references
+  OdString blockName;     // block references; a dimension's block
+  OdString dimStyle;      // dimensions: the style's name and the own values of their extended data
+  OdDbDimVars dimVars;
+  OdUInt32 dimVarsMask = 0;
   bool paperSpace = false;
   std::optional<ParsedImage> image;
   // The parts that follow the entity in the file: the attributes of a block reference, the
@@ -42,6 +47,18 @@ struct ParsedEntity {
 // its attributes and their end marker). An entity of an unknown type gives a null entity and a
 // warning. Throws OdError for groups of the wrong form.
 ParsedEntity parseEntity(const OdDxfInput& in, std::size_t& i, std::vector<OdString>& warnings);
+
+// The groups of a DIMENSION from k to end into pe: an aligned or two-line angular dimension,
+// any other type a block reference of its block at the origin, with a warning naming the type.
+// common takes the groups every entity has.
+using CommonGroups = std::function<bool(const OdDxfPair&, ParsedEntity&, OdDbEntity*)>;
+void parseDimension(const OdDxfInput& in, std::size_t k, std::size_t end, ParsedEntity& pe,
+                    std::vector<OdString>& warnings, const CommonGroups& common);
+
+// A dimension variable given by its DIMSTYLE group code: true when the code is one of those
+// kept, and then its bit is set in mask. Handles (text style, arrow block) are not taken: they
+// name objects of the file.
+bool takeDimVar(int code, const OdDxfPair& value, OdDbDimVars& vars, OdUInt32& mask);
 
 // Index of the next pair with code 0 after i (or the end).
 std::size_t nextRecord(const OdDxfInput& in, std::size_t i);

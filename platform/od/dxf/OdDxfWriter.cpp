@@ -18,6 +18,7 @@
 #include "od/db/OdDbSymbolTable.h"
 #include "od/db/OdDbTextStyleTableRecord.h"
 #include "od/db/OdDbViewportTableRecord.h"
+#include "od/dxf/OdDxfDimensionWriter.h"
 #include "od/dxf/OdDxfLegendWriter.h"
 #include "od/dxf/OdDxfWriterImpl.h"
 #include "od/ents/OdDbAttributeDefinition.h"
@@ -47,6 +48,8 @@ public:
       m_blockIds.push_back(id);
     }
     m_legend.collect(m_db, [this] { return newHandle(); });
+    m_dimBlocks.collect(m_blockIds, [this] { return newHandle(); });
+    if (!m_dimBlocks.all().empty() && !hasAcadAppId()) m_acadAppId = newHandle();
     // The header goes first in the file but is written last: the handle seed in it must lie
     // above every handle made up while writing the rest.
     writeClasses();
@@ -176,8 +179,17 @@ private:
       OdSmartPtr<Rec> rec = Rec::cast(id.openObject());
       if (!rec.isNull()) body(rec.get());
     }
-    if (writeExtra) writeExtra();
+    if (writeExtra && extra > 0) writeExtra();
     tableEnd();
+  }
+
+  // Dimensions' extended data names the application "ACAD", which the file must list.
+  bool hasAcadAppId() const {
+    for (const OdDbObjectId& id : tableRecords(m_db->getRegAppTableId())) {
+      OdDbSymbolTableRecordPtr r = OdDbSymbolTableRecord::cast(id.openObject());
+      if (!r.isNull() && r->getName().iCompare(u"ACAD") == 0) return true;
+    }
+    return false;
   }
 
   void writeTables() {
@@ -261,18 +273,28 @@ private:
     tableEnd();
     tableStart("UCS", m_ucsTable, 0);
     tableEnd();
-    table<OdDbRegAppTableRecord>("APPID", m_db->getRegAppTableId(), [&](const OdDbRegAppTableRecord* r) {
-      recordStart("APPID", r, "AcDbRegAppTableRecord");
-      m_out.integer(70, 0);
-    });
+    table<OdDbRegAppTableRecord>(
+        "APPID", m_db->getRegAppTableId(),
+        [&](const OdDbRegAppTableRecord* r) {
+          recordStart("APPID", r, "AcDbRegAppTableRecord");
+          m_out.integer(70, 0);
+        },
+        false, m_acadAppId ? 1 : 0,
+        [&] {
+          m_out.str(0, "APPID");
+          m_out.handle(5, m_acadAppId);
+          m_out.handle(330, m_db->getRegAppTableId().getHandle());
+          m_out.str(100, "AcDbSymbolTableRecord");
+          m_out.str(100, "AcDbRegAppTableRecord");
+          m_out.str(2, "ACAD");
+          m_out.integer(70, 0);
+        });
     table<OdDbDimStyleTableRecord>(
         "DIMSTYLE", m_db->getDimStyleTableId(),
         [&](const OdDbDimStyleTableRecord* r) {
           recordStart("DIMSTYLE", r, "AcDbDimStyleTableRecord", 105);
           m_out.integer(70, 0);
-          m_out.real(40, r->dimscale());
-          m_out.real(140, r->dimtxt());
-          if (!r->dimtxsty().isNull()) m_out.handle(340, r->dimtxsty().getHandle());
+          oddxf::writeDimStyleVars(m_out, r->dimVars());
         },
         true);
     table<OdDbBlockTableRecord>(
@@ -284,14 +306,18 @@ private:
           m_out.integer(280, 1);
           m_out.integer(281, 0);
         },
-        false, m_legend.count(),
-        [&] { m_legend.writeBlockRecords(m_out, m_db->getBlockTableId().getHandle().value()); });
+        false, m_legend.count() + static_cast<int>(m_dimBlocks.all().size()), [&] {
+          const OdUInt64 blockTable = m_db->getBlockTableId().getHandle().value();
+          m_legend.writeBlockRecords(m_out, blockTable);
+          for (const oddxf::DimBlock& b : m_dimBlocks.all()) oddxf::writeDimBlockRecord(m_out, b, blockTable);
+        });
     endSection();
   }
 
   void writeBlockEntities(const OdDbBlockTableRecord* block, bool paperSpace) {
     oddxf::EntityContext ctx{m_names, [this] { return newHandle(); }, paperSpace};
     ctx.legendBlocks = &m_legend;
+    ctx.dimBlocks = &m_dimBlocks;
     for (const OdDbObjectId& id : block->entityIds()) {
       OdDbEntityPtr e = OdDbEntity::cast(id.openObject());
       if (e.isNull()) continue;
@@ -343,7 +369,9 @@ private:
       m_out.str(100, "AcDbBlockEnd");
     }
     oddxf::EntityContext ctx{m_names, [this] { return newHandle(); }, false};
+    ctx.dimBlocks = &m_dimBlocks;
     m_legend.writeBlocks(m_out, ctx);
+    for (const oddxf::DimBlock& b : m_dimBlocks.all()) oddxf::writeDimBlock(m_out, b, ctx);
     endSection();
   }
 
@@ -429,6 +457,8 @@ private:
   OdUInt64 m_viewTable = 0, m_ucsTable = 0;
   OdDbObjectIdArray m_blockIds;
   std::vector<OdUInt64> m_blockBegin, m_blockEnd;
+  oddxf::DimBlocks m_dimBlocks;
+  OdUInt64 m_acadAppId = 0;
   int m_skipped = 0;
   std::set<std::string> m_skippedClasses;
 };

@@ -20,18 +20,25 @@ private:
   std::unordered_map<OdUInt64, OdString> m_cache;
 };
 
+class DimBlocks;
 class LegendBlocks;
 
 struct EntityContext {
   RecordNames& names;
-  // Handles for objects the writer makes up (attribute sequence ends, vertices).
+  // Handles for objects the writer makes up (attribute sequence ends, vertices, entities that
+  // are in no database).
   std::function<OdUInt64()> newHandle;
   bool inPaperSpace = false;
   // The blocks the tables are written with.
   const LegendBlocks* legendBlocks = nullptr;
+  // The blocks the file gives dimensions.
+  const DimBlocks* dimBlocks = nullptr;
   // For entities the writer makes up (the contents of a table's block): their handle and owner.
   OdUInt64 forcedHandle = 0;
   OdUInt64 forcedOwner = 0;
+  // The owner handle of entities in no database (those a dimension generates); 0 uses each
+  // entity's own.
+  OdUInt64 owner = 0;
 };
 
 // Writes the entity (group 0 to its last group); false, and nothing written, for a class the

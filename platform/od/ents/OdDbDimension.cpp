@@ -89,6 +89,13 @@ OdUInt32 OdDbDimension::ownDimVarsMask() const {
   assertReadEnabled();
   return m_ownMask;
 }
+void OdDbDimension::setOwnDimVars(const OdDbDimVars& vars, OdUInt32 mask) {
+  assertWriteEnabled();
+  mask &= kDimAllVars;
+  odDbCopyDimVars(vars, m_own, mask);
+  m_ownMask |= mask;
+  invalidateBlock();
+}
 
 OdDbObjectId OdDbDimension::dimtxsty() const { return own<OdDbObjectId>(kDimtxsty, &OdDbDimVars::dimtxsty); }
 void OdDbDimension::setDimtxsty(const OdDbObjectId& v) { setOwn(kDimtxsty, &OdDbDimVars::dimtxsty, v); }

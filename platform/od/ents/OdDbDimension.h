@@ -40,6 +40,8 @@ public:
   OdDbDimVars effectiveDimVars() const;
   const OdDbDimVars& ownDimVars() const;
   OdUInt32 ownDimVarsMask() const;
+  // Sets the variables of mask as own values, from vars.
+  void setOwnDimVars(const OdDbDimVars& vars, OdUInt32 mask);
 
   // Each variable: the dimension's own value, else its style's.
   OdDbObjectId dimtxsty() const;

@@ -14,6 +14,8 @@
 #include "od/db/OdDbSystemServices.h"
 #include "od/dxf/OdDxfReader.h"
 #include "od/dxf/OdDxfWriter.h"
+#include "od/ents/OdDb2LineAngularDimension.h"
+#include "od/ents/OdDbAlignedDimension.h"
 #include "od/ents/OdDbAttribute.h"
 #include "od/ents/OdDbAttributeDefinition.h"
 #include "od/ents/OdDbEntsModule.h"
@@ -104,6 +106,21 @@ void writeSeed(const char* dir) {
   wide->addVertexAt(0, {0, 0}, 0.4, 0.1, 0.3);
   wide->addVertexAt(1, {3, 1});
   append(db, wide);
+  OdDbAlignedDimensionPtr dim = OdDbAlignedDimension::createObject();
+  dim->setDatabaseDefaults(db);
+  dim->setXLine2Point({4, 0, 0});
+  dim->setDimLinePoint({4, 1, 0});
+  dim->setDimtxt(0.2);
+  dim->setDimpost(u"<> m");
+  dim->setDimensionText(u"<> total");
+  append(db, dim);
+  OdDb2LineAngularDimensionPtr ang = OdDb2LineAngularDimension::createObject();
+  ang->setDatabaseDefaults(db);
+  ang->setXLine1End({2, 0, 0});
+  ang->setXLine2End({0, 2, 0});
+  ang->setArcPoint({1, 1, 0});
+  ang->setDimadec(1);
+  append(db, ang);
   OdDbViewportPtr vp = OdDbViewport::createObject();
   vp->setWidth(10);
   vp->setHeight(5);
