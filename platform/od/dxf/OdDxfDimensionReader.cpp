@@ -5,6 +5,7 @@
 #include <string>
 
 #include "od/base/OdError.h"
+#include "od/dxf/OdDxfDimensionWriter.h"
 #include "od/dxf/OdDxfReaderImpl.h"
 #include "od/ents/OdDb2LineAngularDimension.h"
 #include "od/ents/OdDbAlignedDimension.h"
@@ -16,8 +17,6 @@ namespace oddxf {
 namespace {
 
 constexpr int kTypeMask = 15;
-constexpr int kAlignedType = 1;
-constexpr int kAngular2LineType = 2;
 // Decimals beyond these mean a damaged value.
 constexpr OdInt64 kMaxDecimals = 8;
 
@@ -123,15 +122,13 @@ void parseDimension(const OdDxfInput& in, std::size_t k, std::size_t end, Parsed
     }
   }
   OdDbDimensionPtr dim;
-  if (type == kAlignedType) {
+  if (type == kDimAlignedType) {
     dim = OdDbAlignedDimension::createObject();
-  } else if (type == kAngular2LineType) {
+  } else if (type == kDimAngular2LineType) {
     dim = OdDb2LineAngularDimension::createObject();
   }
   if (dim.isNull()) {
     pe.entity = OdDbBlockReference::createObject();
-    warnings.push_back(OdString::fromUtf8(std::string("DXF: a ") + typeName(type) +
-                                          " dimension is read as a reference of its block"));
   } else {
     pe.entity = dim;
   }
@@ -173,7 +170,14 @@ void parseDimension(const OdDxfInput& in, std::size_t k, std::size_t end, Parsed
   }
   normal = odents::safeNormal(OdGeVector3d(nx, ny, nz));
   if (dim.isNull()) {
-    if (pe.blockName.isEmpty()) OdDxfInput::fail(in.at(end - 1), "a dimension without its block");
+    // Constraint dimensions have no block: nothing to show of them.
+    if (pe.blockName.isEmpty()) {
+      pe.entity = nullptr;
+      warnings.push_back(OdString::fromUtf8("DXF: a dimension without its block is not read"));
+    } else {
+      warnings.push_back(OdString::fromUtf8(std::string("DXF: a ") + typeName(type) +
+                                            " dimension is read as a reference of its block"));
+    }
     return;
   }
   dim->setNormal(normal);

@@ -9,9 +9,7 @@ namespace oddxf {
 
 namespace {
 
-// The dimension types of the format, with the flag of a block used by this dimension only.
-constexpr int kAlignedType = 1;
-constexpr int kAngular2LineType = 2;
+// The flag of a block used by this dimension only.
 constexpr int kBlockOfThisDimension = 32;
 constexpr int kMiddleCenter = 5;
 
@@ -74,7 +72,7 @@ void writeDimension(OdDxfOutput& out, const OdDbDimension* dim, EntityContext& c
   if (block) out.str(2, block->name);
   out.point(10, aligned ? aligned->dimLinePoint() : angular->xLine2End());
   out.point(11, text);
-  out.integer(70, (aligned ? kAlignedType : kAngular2LineType) | kBlockOfThisDimension);
+  out.integer(70, (aligned ? kDimAlignedType : kDimAngular2LineType) | kBlockOfThisDimension);
   out.integer(71, kMiddleCenter);
   out.real(42, dim->measurement());
   if (!dim->dimensionText().isEmpty()) out.str(1, dim->dimensionText());

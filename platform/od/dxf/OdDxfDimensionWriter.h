@@ -16,6 +16,10 @@ class OdDbDimension;
 
 namespace oddxf {
 
+// The dimension types of the format that are dimensions here.
+inline constexpr int kDimAlignedType = 1;
+inline constexpr int kDimAngular2LineType = 2;
+
 // The anonymous block of one dimension: its name and the handles the file gives its record
 // and its begin and end markers.
 struct DimBlock {

@@ -306,6 +306,8 @@ const SkippedCase kSkipped[] = {
     // Common groups ahead of the kind once reached an entity not yet made.
     {"polyline_without_vertices", "0\nPOLYLINE\n60\n0\n62\n3\n70\n1\n0\nSEQEND\n", "without vertices"},
     {"image_without_definition", "0\nIMAGE\n10\n0\n20\n0\n13\n4\n23\n4\n340\n7F\n", "definition"},
+    // A constraint dimension: a linear type without a block to show.
+    {"dimension_without_block", "0\nDIMENSION\n8\n0\n70\n0\n13\n0\n14\n4\n", "without its block"},
 };
 
 class DxfReaderSkipped : public ::testing::TestWithParam<SkippedCase> {};

@@ -459,6 +459,20 @@ TEST(Dimensions, RoundTripThroughTheDrawingFileWithOwnValues) {
   EXPECT_EQ(blockOf<OdDbLine>(read).size(), 4u);
 }
 
+TEST(Dimensions, CloneKeepsPointsOwnValuesAndText) {
+  OdDb2LineAngularDimensionPtr d = OdDb2LineAngularDimension::createObject();
+  d->setXLine1End({2, 0, 0});
+  d->setXLine2End({0, 2, 0});
+  d->setArcPoint({1, 1, 0});
+  d->setDimadec(3);
+  d->setDimensionText(u"<> turn");
+  OdDb2LineAngularDimensionPtr copy = OdDb2LineAngularDimension::cast(d->clone());
+  ASSERT_FALSE(copy.isNull());
+  EXPECT_EQ(filed(copy), filed(d));
+  EXPECT_EQ(copy->formattedText(), OdString(u"90.000\u00b0 turn"));
+  EXPECT_EQ(copy->dimBlockEntities().size(), d->dimBlockEntities().size());
+}
+
 TEST(Dimensions, StyleRecordOfTheFirstVersionReadsTheNewVariablesAsDefaults) {
   OdDbDatabasePtr db = newEntsTestDatabase();  // metric
   OdDbDimStyleTableRecordPtr old = OdDbDimStyleTableRecord::createObject();
