@@ -12,8 +12,9 @@ enum OpenMode { kNotOpen = -1, kForRead = 0, kForWrite = 1, kForNotify = 2 };
 
 enum SaveType { kDwg = 0, kDxf = 1, kDxb = 2 };
 
-// Filing versions. The engine saves with version 33 (kDHL_CURRENT).
-enum DwgVersion { kDHL_1027 = 31, kDHL_1032 = 33, kDHL_CURRENT = kDHL_1032 };
+// Filing versions. The engine saves with version 33 (kDHL_CURRENT); 29 is the 2010 format that
+// DXF exports name.
+enum DwgVersion { kDHL_1024 = 29, kDHL_1027 = 31, kDHL_1032 = 33, kDHL_CURRENT = kDHL_1032 };
 enum MaintReleaseVer { kMReleaseCurrent = 0 };
 
 // What a clone into another database does with a record whose name already exists there.
@@ -29,6 +30,17 @@ enum DuplicateRecordCloning {
 enum DeepCloneType { kDcCopy = 0, kDcExplode = 1, kDcBlock = 2, kDcXrefBind = 3, kDcSymTableMerge = 4,
                      kDcInsert = 6, kDcWblock = 7, kDcObjects = 8, kDcXrefInsert = 9,
                      kDcInsertCopy = 10, kDcWblkObjects = 11 };
+
+// The state of an external-reference block: resolved (its drawing loaded into it), unloaded by
+// request, or its file not found; blocks without a path are no external references.
+enum XrefStatus {
+  kXrfNotAnXref = 0,
+  kXrfResolved = 1,
+  kXrfUnloaded = 2,
+  kXrfUnreferenced = 3,
+  kXrfFileNotFound = 4,
+  kXrfUnresolved = 5
+};
 
 enum Visibility { kVisible = 0, kInvisible = 1 };
 

@@ -11,7 +11,8 @@ ODRX_DXF_DEFINE_MEMBERS(OdDbBlockTableRecord, OdDbSymbolTableRecord, OdDbBlockTa
 ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(OdDbBlockTableRecord);
 
 namespace {
-constexpr OdInt16 kBlockFilingVersion = 1;
+// 2: the overlay flag.
+constexpr OdInt16 kBlockFilingVersion = 2;
 const char* const kSortentsKey = "ACAD_SORTENTS";
 }  // namespace
 
@@ -126,6 +127,27 @@ void OdDbBlockTableRecord::setPathName(const OdString& path) {
   assertWriteEnabled();
   m_pathName = path;
 }
+bool OdDbBlockTableRecord::isFromOverlayReference() const {
+  assertReadEnabled();
+  return m_overlaid;
+}
+void OdDbBlockTableRecord::setOverlaid(bool overlaid) {
+  assertWriteEnabled();
+  m_overlaid = overlaid;
+}
+OdDb::XrefStatus OdDbBlockTableRecord::xrefStatus() const {
+  assertReadEnabled();
+  return m_pathName.isEmpty() ? OdDb::kXrfNotAnXref : m_xrefStatus;
+}
+bool OdDbBlockTableRecord::keepsReferencedContents() const {
+  assertReadEnabled();
+  return holdsReferencedContents();
+}
+
+bool OdDbBlockTableRecord::holdsReferencedContents() const {
+  return (!m_pathName.isEmpty() && m_xrefStatus == OdDb::kXrfResolved) || filedName().find(u'|') > 0;
+}
+
 bool OdDbBlockTableRecord::isAnonymous() const {
   const OdString name = getName();
   return name.getLength() > 0 && name.getAt(0) == u'*' && !m_isLayout;
@@ -134,12 +156,14 @@ bool OdDbBlockTableRecord::isAnonymous() const {
 OdResult OdDbBlockTableRecord::dwgInFields(OdDbDwgFiler* pFiler) {
   const OdResult r = OdDbSymbolTableRecord::dwgInFields(pFiler);
   if (r != eOk) return r;
-  if (pFiler->rdInt16() > kBlockFilingVersion) return eMakeMeProxy;
+  const OdInt16 version = pFiler->rdInt16();
+  if (version > kBlockFilingVersion) return eMakeMeProxy;
   m_origin = pFiler->rdPoint3d();
   m_comments = pFiler->rdString();
   m_layoutId = pFiler->rdSoftPointerId();
   m_isLayout = pFiler->rdBool();
   m_pathName = pFiler->rdString();
+  m_overlaid = version >= 2 && pFiler->rdBool();
   const OdUInt32 n = pFiler->rdUInt32();
   m_entities.clear();
   for (OdUInt32 i = 0; i < n; ++i) {
@@ -157,6 +181,13 @@ void OdDbBlockTableRecord::dwgOutFields(OdDbDwgFiler* pFiler) const {
   pFiler->wrSoftPointerId(m_layoutId);
   pFiler->wrBool(m_isLayout);
   pFiler->wrString(m_pathName);
+  pFiler->wrBool(m_overlaid);
+  // A drawing file lists none of what loading the reference brings back (the file writer leaves
+  // those entities out too); copies and undo keep them.
+  if (pFiler->filerType() == OdDb::kFileFiler && holdsReferencedContents()) {
+    pFiler->wrUInt32(0);
+    return;
+  }
   pFiler->wrUInt32(m_entities.size());
   for (const OdDbObjectId& id : m_entities) pFiler->wrHardOwnershipId(id);
 }

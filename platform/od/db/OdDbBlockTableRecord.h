@@ -37,18 +37,33 @@ public:
   OdString pathName() const;
   void setPathName(const OdString& path);
   bool isFromExternalReference() const { return !pathName().isEmpty(); }
+  // Whether the referenced drawing lies over the host without travelling on when the host is
+  // itself referenced; kept with the block.
+  bool isFromOverlayReference() const;
+  void setOverlaid(bool overlaid);
+  // What the xref manager last did with the referenced drawing: kXrfNotAnXref for a block
+  // without a path, kXrfUnresolved for one read from a file and not loaded yet. Not filed.
+  OdDb::XrefStatus xrefStatus() const;
+  bool isUnloaded() const { return xrefStatus() == OdDb::kXrfUnloaded; }
+  // The entities of a loaded external reference, and of the blocks that came with it, stay out
+  // of the drawing file: loading brings them back from the referenced file.
+  bool keepsReferencedContents() const;
   bool isAnonymous() const;
 
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
 
 private:
+  friend class OdDbXRefMan;
+  bool holdsReferencedContents() const;
   OdDbObjectIdArray m_entities;
   OdGePoint3d m_origin{0.0, 0.0, 0.0};
   OdString m_comments;
   OdDbObjectId m_layoutId;
   bool m_isLayout = false;
   OdString m_pathName;
+  bool m_overlaid = false;
+  OdDb::XrefStatus m_xrefStatus = OdDb::kXrfUnresolved;
 };
 
 using OdDbBlockTableRecordPtr = OdSmartPtr<OdDbBlockTableRecord>;

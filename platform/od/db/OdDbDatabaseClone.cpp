@@ -6,6 +6,11 @@
 
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTable.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbLayerTableRecord.h"
+#include "od/db/OdDbLinetypeTableRecord.h"
+#include "od/db/OdDbRegAppTableRecord.h"
+#include "od/db/OdDbViewportTableRecord.h"
 #include "od/db/OdDbDatabaseImpl.h"
 #include "od/db/OdDbDictionary.h"
 #include "od/db/OdDbDimStyleTable.h"
@@ -34,6 +39,9 @@ public:
     map.setDuplicateRecordCloning(drc);
     map.setDeepCloneContext(wblock ? OdDb::kDcWblkObjects : OdDb::kDcObjects);
   }
+
+  // The prefix of the records an external reference brings (kDrcXrefMangleName).
+  void setXrefPrefix(const OdString& prefix) { m_xrefPrefix = prefix; }
 
   void clonePrimary(const OdDbObjectId& id, const OdDbObjectId& owner) { cloneInto(id, owner, true); }
 
@@ -109,24 +117,57 @@ private:
     if (!destTable.isNull()) cloneRecord(rec, destTable, false);
   }
 
+  // The records an external reference brings keep the names every drawing shares; the others
+  // take the reference's name as their prefix.
+  static bool keepsItsName(const OdDbSymbolTableRecord* rec) {
+    const OdString name = rec->getName();
+    if (rec->isKindOf(OdDbLayerTableRecord::desc())) return name.iCompare(u"0") == 0;
+    if (rec->isKindOf(OdDbLinetypeTableRecord::desc()))
+      return name.iCompare(u"ByLayer") == 0 || name.iCompare(u"ByBlock") == 0 || name.iCompare(u"Continuous") == 0;
+    if (rec->isKindOf(OdDbBlockTableRecord::desc()))
+      return name.iCompare(u"*Model_Space") == 0 || name.iCompare(u"*Paper_Space") == 0;
+    return rec->isKindOf(OdDbRegAppTableRecord::desc()) || rec->isKindOf(OdDbViewportTableRecord::desc());
+  }
+
+  // A block that came with a reference is filled again when the reference is loaded again (its
+  // entities are not filed); its old entities go.
+  static void emptyDependentBlock(const OdDbObjectId& blockId) {
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject());
+    if (block.isNull()) return;
+    for (const OdDbObjectId& id : block->entityIds()) {
+      OdDbObjectPtr e = id.openObject(OdDb::kForWrite);
+      if (!e.isNull()) e->erase(true);
+    }
+  }
+
   OdDbObjectId cloneRecord(const OdDbSymbolTableRecord* src, const OdDbObjectId& destTableId, bool primary) {
     OdDbSymbolTablePtr table = OdDbSymbolTable::cast(destTableId.openObject(OdDb::kForWrite));
     if (table.isNull()) throw OdError(eWrongObjectType);
-    const OdDbObjectId existing = table->getAt(src->getName());
+    const bool mangle = m_drc == OdDb::kDrcXrefMangleName && !keepsItsName(src);
+    const OdString name = mangle ? m_xrefPrefix + OdString(u"|") + src->getName() : src->getName();
+    const bool isBlock = src->isKindOf(OdDbBlockTableRecord::desc());
+    const OdDbObjectId existing = table->getAt(name);
     if (!existing.isNull()) {
-      if (m_drc != OdDb::kDrcReplace) {
+      const bool refill = mangle && isBlock;
+      if (m_drc != OdDb::kDrcReplace && !refill) {
         // The record of the destination stays and the source is mapped onto it.
         m_map.assign(OdDbIdPair(src->objectId(), existing, false, primary));
         return existing;
       }
+      if (refill) emptyDependentBlock(existing);
       OdDbObjectPtr target = existing.openObject(OdDb::kForWrite);
       target->copyFrom(src);
+      if (refill) dependentFromReference(OdDbBlockTableRecord::cast(target).get(), name);
       m_map.assign(OdDbIdPair(src->objectId(), existing, true, primary));
       m_cloned.push_back(existing);
       followReferences(src, existing);
       return existing;
     }
     OdDbSymbolTableRecordPtr copy = OdDbSymbolTableRecord::cast(src->clone());
+    if (mangle) {
+      if (copy->setName(name) != eOk) throw OdError(eInvalidInput, "the external reference's name makes a record name too long");
+      if (isBlock) dependentFromReference(OdDbBlockTableRecord::cast(copy).get(), name);
+    }
     const OdDbObjectId id = table->add(copy);
     m_map.assign(OdDbIdPair(src->objectId(), id, true, primary));
     m_cloned.push_back(id);
@@ -134,6 +175,14 @@ private:
     table.release();
     followReferences(src, id);
     return id;
+  }
+
+  // A block of the referenced drawing becomes a block of the host under the prefixed name; a
+  // reference nested in it comes along as its contents, not as a reference of its own.
+  static void dependentFromReference(OdDbBlockTableRecord* block, const OdString& name) {
+    if (!block) return;
+    block->setName(name);
+    block->setPathName(OdString());
   }
 
   OdDbObjectId cloneInto(const OdDbObjectId& srcId, const OdDbObjectId& destOwner, bool primary) {
@@ -180,6 +229,7 @@ private:
   OdDbIdMapping& m_map;
   OdDb::DuplicateRecordCloning m_drc;
   bool m_wblock;
+  OdString m_xrefPrefix;
   std::vector<OdDbObjectId> m_cloned;
 };
 
@@ -201,6 +251,11 @@ void OdDbDatabase::wblockCloneObjects(const OdDbObjectIdArray& objectIds, const 
   OdDbDatabase* dest = ownerId.database();
   if (!dest) throw OdError(eNoDatabase);
   Cloner cloner(this, dest, idMap, drc, true);
+  if (drc == OdDb::kDrcXrefMangleName) {
+    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(ownerId.openObject());
+    if (block.isNull()) throw OdError(eWrongObjectType, "the records of a reference are named after its block");
+    cloner.setXrefPrefix(block->getName());
+  }
   for (const OdDbObjectId& id : objectIds) {
     if (id.database() != this) throw OdError(eWrongDatabase);
     cloner.clonePrimary(id, ownerId);

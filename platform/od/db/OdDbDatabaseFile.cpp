@@ -8,6 +8,7 @@
 #include "od/db/OdDbDrawingFile.h"
 #include "od/db/OdDbDxfWriterHook.h"
 #include "od/db/OdDbHostAppServices.h"
+#include "od/db/OdDbXRefMan.h"
 
 std::vector<OdUInt8> OdDbDatabase::writeToMemory() const { return OdDbDrawingFile::write(this); }
 
@@ -54,6 +55,7 @@ void OdDbDatabase::readFile(const OdString& path) {
   if (n) file.getBytes(bytes.data(), static_cast<OdUInt32>(n));
   readFromMemory(bytes.data(), bytes.size());
   m_pImpl->m_fileName = path;
+  OdDbXRefMan::loadAll(this);
 }
 
 OdDbDatabasePtr OdDbDatabase::wblock() const {

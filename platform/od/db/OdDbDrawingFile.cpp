@@ -7,6 +7,7 @@
 #include "od/base/OdError.h"
 #include "od/db/OdDbAuditInfo.h"
 #include "od/db/OdDbBlockTable.h"
+#include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbChecksum.h"
 #include "od/db/OdDbDatabaseImpl.h"
 #include "od/db/OdDbDictionary.h"
@@ -61,6 +62,41 @@ struct Record {
   OdUInt32 size;
 };
 
+// Whether an object belongs, through its owners, to a block whose contents come from a
+// referenced drawing; owners already looked at are remembered.
+class ReferencedContents {
+public:
+  bool holds(const OdDbObject* obj) {
+    std::vector<OdDbStub*> chain;
+    bool result = false;
+    OdDbObjectId owner = obj->ownerId();
+    for (int depth = 0; depth < 64 && !owner.isNull(); ++depth) {
+      OdDbStub* stub = static_cast<OdDbStub*>(owner);
+      if (auto it = m_known.find(stub); it != m_known.end()) {
+        result = it->second;
+        break;
+      }
+      chain.push_back(stub);
+      OdDbObject* o = stub->object.load(std::memory_order_acquire);
+      if (!o) break;
+      if (auto* block = dynamic_cast<const OdDbBlockTableRecord*>(o)) {
+        result = keeps(block);
+        break;
+      }
+      owner = o->ownerId();
+    }
+    for (OdDbStub* stub : chain) m_known.emplace(stub, result);
+    return result;
+  }
+
+private:
+  static bool keeps(const OdDbBlockTableRecord* block) {
+    OdDbBlockTableRecordPtr open = OdDbBlockTableRecord::cast(block->objectId().openObject());
+    return !open.isNull() && open->keepsReferencedContents();
+  }
+  std::unordered_map<OdDbStub*, bool> m_known;
+};
+
 [[noreturn]] void refuse(OdResult code, const char* why) {
   throw OdError(code, OdString("The drawing file cannot be read: ") + OdString(why));
 }
@@ -86,11 +122,13 @@ std::vector<OdUInt8> OdDbDrawingFile::write(const OdDbDatabase* pDb, OdUInt32 ve
   OdDbRoots roots = d.m_roots;
   roots.forEach([&](OdDbObjectId& id) { body.wrUInt64(id.getHandle().value()); });
 
-  // Live objects in handle order; erased ones (and undone appends) are not saved.
+  // Live objects in handle order; erased ones (and undone appends) are not saved, nor what
+  // loading an external reference brings back from its file.
   std::vector<OdDbObject*> objects;
+  ReferencedContents referenced;
   for (OdDbStub& s : d.m_stubs) {
     OdDbObject* obj = s.object.load(std::memory_order_acquire);
-    if (obj && !s.isErased()) objects.push_back(obj);
+    if (obj && !s.isErased() && !referenced.holds(obj)) objects.push_back(obj);
   }
   std::sort(objects.begin(), objects.end(),
             [](const OdDbObject* a, const OdDbObject* b) { return a->objectId().getHandle() < b->objectId().getHandle(); });

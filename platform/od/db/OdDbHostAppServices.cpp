@@ -6,6 +6,8 @@
 #include "od/base/OdError.h"
 #include "od/base/OdFileBuf.h"
 #include "od/db/ExUndoController.h"
+#include "od/db/OdDbDatabaseImpl.h"
+#include "od/db/OdDbXRefMan.h"
 #include "od/rx/OdRxClass.h"
 #include "od/rx/OdRxDefineMembers.h"
 
@@ -62,6 +64,9 @@ OdDbDatabasePtr OdDbHostAppServices::readFile(const OdString& fileName, bool, bo
   const std::vector<OdUInt8> bytes = readAll(file);
   OdDbDatabasePtr db = makeDatabase();
   db->readFromMemory(bytes.data(), bytes.size());
+  // The drawing knows its file, so that the references it holds are found beside it.
+  OdDbDatabaseImpl::of(db.get())->m_fileName = fileName;
+  OdDbXRefMan::loadAll(db);
   return db;
 }
 

@@ -21,6 +21,10 @@ public:
 
   static bool isValidName(const OdString& name);
 
+protected:
+  // For filing, which runs on objects that are not open.
+  const OdString& filedName() const { return m_name; }
+
 private:
   OdString m_name;
 };

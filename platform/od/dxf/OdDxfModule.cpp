@@ -1,6 +1,7 @@
 #include "od/dxf/OdDxfModule.h"
 
 #include "od/db/OdDbDxfWriterHook.h"
+#include "od/dxf/OdDxfReader.h"
 #include "od/dxf/OdDxfWriter.h"
 
 namespace {
@@ -9,8 +10,13 @@ void writeDxf(const OdDbDatabase* pDb, OdStreamBuf* pStream, int precision) {
   OdDxfWriter::write(pDb, pStream, precision);
 }
 
-[[maybe_unused]] const bool g_installed = (odDbSetDxfWriter(&writeDxf), true);
+void readDxf(OdDbDatabase* pDb, const OdString& path) { OdDxfReader::readFile(pDb, path); }
+
+[[maybe_unused]] const bool g_installed = (odDbSetDxfWriter(&writeDxf), odDbSetDxfReader(&readDxf), true);
 
 }  // namespace
 
-void odDxfInitialize() { odDbSetDxfWriter(&writeDxf); }
+void odDxfInitialize() {
+  odDbSetDxfWriter(&writeDxf);
+  odDbSetDxfReader(&readDxf);
+}

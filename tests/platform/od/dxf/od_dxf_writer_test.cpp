@@ -100,7 +100,7 @@ TEST(DxfWriter, DatabaseWritesDxfThroughWriteFileAlsoFromACopy) {
   OdDbDatabasePtr copy;
   try {
     copy = db->wblock();
-    copy->writeFile(OdString::fromUtf8(path), OdDb::kDxf, OdDb::DwgVersion(29), true, 16);
+    copy->writeFile(OdString::fromUtf8(path), OdDb::kDxf, OdDb::kDHL_1024, true, 16);
   } catch (const OdError& e) {
     FAIL() << e.description().toUtf8();
   }
