@@ -1,8 +1,10 @@
 // vhsample: writes sample drawings through the engine's own classes. `vhsample building FILE OUT`
 // builds the building description FILE into the drawing OUT; `vhsample walls OUT` writes the
 // walls sample (examples/elements/walls_building.txt, built in); `vhsample dimensions OUT` the
-// dimensions sample, made on the platform directly. Beside OUT.dwg of a building, OUT.names.txt
-// lists the named elements with their handles ("NAME HANDLE", decimal), one a line.
+// dimensions sample and `vhsample platform OUT` the platform sample (a clipped block reference,
+// a region, dashed lines and an external reference), both made on the platform directly. Beside
+// OUT.dwg of a building, OUT.names.txt lists the named elements with their handles
+// ("NAME HANDLE", decimal), one a line.
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,6 +14,7 @@
 
 #include "building_description.h"
 #include "dimensions_sample.h"
+#include "platform_sample.h"
 #include "line_handlers.h"
 #include "sample_session.h"
 #include "guests_building.h"
@@ -25,6 +28,7 @@ int usage(std::FILE* to) {
                "       vhsample walls OUT.dwg           the walls sample storey\n"
                "       vhsample guests OUT.dwg          the walls sample storey with openings in its walls\n"
                "       vhsample dimensions OUT.dwg      a storey outline with dimensions (and OUT.dxf)\n"
+               "       vhsample platform OUT.dwg        clip, region, dashes and a reference beside OUT\n"
                "description lines (one element a line, # starts a comment, \"quoted text\" is one word):\n%s",
                vhsample::lineKindsUsage().c_str());
   return to == stdout ? 0 : 2;
@@ -86,5 +90,6 @@ int main(int argc, char** argv) {
     return build(text, "guests", argv[2]);
   }
   if (command == "dimensions" && argc == 3) return vhsample::writeDimensionsSample(argv[2]);
+  if (command == "platform" && argc == 3) return vhsample::writePlatformSample(argv[2]);
   return usage(stderr);
 }
