@@ -26,8 +26,8 @@ class PathCollector : public OdGsSelectionReactor {
 public:
   explicit PathCollector(std::vector<OdDbFullSubentPath>& hits) : m_hits(hits) {}
 
-  bool selected(const OdGiPathNode& node, const OdGiViewport&) override {
-    if (node.persistentDrawableId() == nullptr) return true;
+  OdUInt32 selected(const OdGiPathNode& node, const OdGiViewport&) override {
+    if (node.persistentDrawableId() == nullptr) return kContinue;
     OdDbObjectIdArray reversed;
     for (const OdGiPathNode* n = &node; n != nullptr; n = n->parent())
       if (n->persistentDrawableId() != nullptr) reversed.push_back(OdDbObjectId(n->persistentDrawableId()));
@@ -38,7 +38,7 @@ public:
     const OdDbSubentId subent =
         marker == kNullSubentIndex ? OdDbSubentId() : OdDbSubentId(OdDb::kEdgeSubentType, marker);
     m_hits.push_back(OdDbFullSubentPath(ids, subent));
-    return true;
+    return kContinue;
   }
 
 private:

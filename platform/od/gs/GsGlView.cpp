@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "od/base/OdError.h"
 #include "od/gs/GsGlDevice.h"
@@ -548,20 +549,84 @@ void GsGlView::render(int deviceWidth, int deviceHeight, bool discardBackFaces) 
   glDisable(GL_SCISSOR_TEST);
 }
 
+namespace {
+
+// How near a hit primitive lies to the centre of a one-point pick: its screen distance and,
+// at its nearest place, its device depth (larger is nearer the eye).
+struct PickScore {
+  double distance = std::numeric_limits<double>::infinity();
+  double depth = -std::numeric_limits<double>::infinity();
+
+  void take(double d, double z) {
+    if (d < distance - kPickDistanceTie || (d <= distance + kPickDistanceTie && z > depth)) {
+      distance = d;
+      depth = z;
+    }
+  }
+  static constexpr double kPickDistanceTie = 1e-9;
+};
+
+void scoreSegment(const OdGePoint3d& a, const OdGePoint3d& b, DevicePoint c, PickScore& score) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double len2 = dx * dx + dy * dy;
+  const double t = len2 > 0.0 ? std::clamp(((c.x - a.x) * dx + (c.y - a.y) * dy) / len2, 0.0, 1.0) : 0.0;
+  const double px = a.x + t * dx, py = a.y + t * dy;
+  score.take(std::hypot(c.x - px, c.y - py), a.z + t * (b.z - a.z));
+}
+
+void scoreTriangle(const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c, DevicePoint p, PickScore& score) {
+  const double den = (b.y - c.y) * (a.x - c.x) + (c.x - b.x) * (a.y - c.y);
+  if (den != 0.0) {
+    const double wa = ((b.y - c.y) * (p.x - c.x) + (c.x - b.x) * (p.y - c.y)) / den;
+    const double wb = ((c.y - a.y) * (p.x - c.x) + (a.x - c.x) * (p.y - c.y)) / den;
+    const double wc = 1.0 - wa - wb;
+    if (wa >= 0.0 && wb >= 0.0 && wc >= 0.0) {
+      score.take(0.0, wa * a.z + wb * b.z + wc * c.z);
+      return;
+    }
+  }
+  scoreSegment(a, b, p, score);
+  scoreSegment(b, c, p, score);
+  scoreSegment(c, a, p, score);
+}
+
+// One drawable a selection hit: its root and path node, its markers hit (first drawn first)
+// and, for a one-point pick, how near it lies.
+struct SelectHit {
+  std::size_t root = 0;
+  std::size_t node = 0;
+  std::vector<OdGsMarker> markers;
+  PickScore score;
+};
+
+bool chainSkipped(const std::vector<GsPathNode>& path, std::size_t node, const std::vector<char>& skipped) {
+  for (int n = static_cast<int>(node); n >= 0; n = path[static_cast<std::size_t>(n)].parentIndex)
+    if (skipped[static_cast<std::size_t>(n)]) return true;
+  return false;
+}
+
+}  // namespace
+
 void GsGlView::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReactor* pReactor, SelectionMode mode) {
   if (pts == nullptr || nPoints < 1 || pReactor == nullptr) return;
-  // The region in device pixels. One point is a pick box around it; a polygon needs three
+  // A box smaller than the pick box is a pick at its centre.
+  const bool smallBox = nPoints == 2 && std::abs(pts[1].x - pts[0].x) < 2 * kGsDefaultPickAperture &&
+                        std::abs(pts[1].y - pts[0].y) < 2 * kGsDefaultPickAperture;
+  const bool pick = nPoints == 1 || smallBox;
+  const DevicePoint centre = nPoints == 1 ? DevicePoint{double(pts[0].x), double(pts[0].y)}
+                                          : DevicePoint{(pts[0].x + pts[1].x) / 2.0, (pts[0].y + pts[1].y) / 2.0};
+  // The region in device pixels. A pick is a pick box around its point; a polygon needs three
   // corners and a fence two points, else the first two points span a box as for window and
   // crossing.
   std::vector<DevicePoint> shape;
   for (int i = 0; i < nPoints; ++i) shape.push_back({double(pts[i].x), double(pts[i].y)});
   SelectRegion region;
-  if (nPoints == 1) {
+  if (pick) {
     region.kind = SelectRegion::kBox;
-    region.x0 = pts[0].x - kGsDefaultPickAperture;
-    region.x1 = pts[0].x + kGsDefaultPickAperture;
-    region.y0 = pts[0].y - kGsDefaultPickAperture;
-    region.y1 = pts[0].y + kGsDefaultPickAperture;
+    region.x0 = centre.x - kGsDefaultPickAperture;
+    region.x1 = centre.x + kGsDefaultPickAperture;
+    region.y0 = centre.y - kGsDefaultPickAperture;
+    region.y1 = centre.y + kGsDefaultPickAperture;
   } else if (mode == kFence) {
     region.kind = SelectRegion::kFence;
     region.points = shape;
@@ -575,20 +640,20 @@ void GsGlView::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReactor*
     region.y0 = std::min(pts[0].y, pts[1].y);
     region.y1 = std::max(pts[0].y, pts[1].y);
   }
-  const bool window = nPoints > 1 && (mode == kWindow || mode == kWPoly);
+  const bool window = !pick && (mode == kWindow || mode == kWPoly);
   const OdGeMatrix3d w2d = worldToDeviceMatrix();
-  auto toDevice = [&](const OdGePoint3d& p) {
-    const OdGePoint3d q = odgsTransformProjective(w2d, p);
-    return DevicePoint{q.x, q.y};
-  };
+
+  std::vector<SelectHit> hits;
   std::vector<DevicePoint> dev;
-  for (Root& r : m_roots) {
-    const GsGraphics& g = r.graphics;
+  std::vector<OdGePoint3d> dev3;
+  for (std::size_t r = 0; r < m_roots.size(); ++r) {
+    const GsGraphics& g = m_roots[r].graphics;
     if (!g.valid) continue;
     // Per path node (the innermost drawable that drew): whether anything of it lies outside a
     // window, and the selection markers of what was hit, in the order first drawn.
     std::vector<char> outside(g.path.size(), 0);
     std::vector<std::vector<std::pair<OdGsMarker, bool>>> markers(g.path.size());
+    std::vector<PickScore> scores(g.path.size());
     for (const GsPrimitive& p : g.primitives) {
       if (!p.selectable) continue;
       const std::size_t node = static_cast<std::size_t>(p.pathIndex);
@@ -598,31 +663,90 @@ void GsGlView::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReactor*
         list.emplace_back(p.marker, false);
         it = list.end() - 1;
       }
-      // A window needs every primitive of the drawable inside, so each one is looked at.
-      if (window ? outside[node] != 0 : it->second) continue;
+      // A window needs every primitive of the drawable inside, so each one is looked at; a pick
+      // scores every primitive it touches.
+      if (window ? outside[node] != 0 : (it->second && !pick)) continue;
       dev.clear();
-      for (const OdGePoint3d& q : p.points) dev.push_back(toDevice(q));
+      dev3.clear();
+      for (const OdGePoint3d& q : p.points) {
+        dev3.push_back(odgsTransformProjective(w2d, q));
+        dev.push_back({dev3.back().x, dev3.back().y});
+      }
       const bool lines = p.kind == GsPrimitive::kLines;
       if (window) {
         if (!region.contains(dev, lines)) outside[node] = 1;
         it->second = true;
+        continue;
+      }
+      if (!region.touches(dev, lines)) continue;
+      it->second = true;
+      if (!pick) continue;
+      if (lines) {
+        if (dev3.size() == 1) scoreSegment(dev3[0], dev3[0], centre, scores[node]);
+        for (std::size_t i = 0; i + 1 < dev3.size(); ++i) scoreSegment(dev3[i], dev3[i + 1], centre, scores[node]);
       } else {
-        it->second = region.touches(dev, lines);
+        for (std::size_t i = 0; i + 2 < dev3.size(); i += 3) scoreTriangle(dev3[i], dev3[i + 1], dev3[i + 2], centre, scores[node]);
       }
     }
     for (std::size_t n = 0; n < g.path.size(); ++n) {
       if (window && outside[n]) continue;
-      for (const auto& [marker, hit] : markers[n]) {
-        if (!hit) continue;
-        // Geometry without a marker of its own is reported as the drawable's path; each marker
-        // gets a path of its own, so that a caller can tell the parts apart.
-        if (marker == kNullSubentIndex || marker == g.path[n].marker) {
-          if (!pReactor->selected(g.path[n], *this)) return;
-        } else {
-          GsPathNode part = g.path[n];
-          part.marker = marker;
-          if (!pReactor->selected(part, *this)) return;
+      SelectHit hit{r, n, {}, scores[n]};
+      for (const auto& [marker, touched] : markers[n])
+        if (touched) hit.markers.push_back(marker);
+      if (!hit.markers.empty()) hits.push_back(std::move(hit));
+    }
+  }
+  if (pick) {
+    // Nearest first; then, in 3D, nearer the eye; then what was drawn on top (drawn later).
+    const bool depthCounts = m_mode != k2DOptimized;
+    std::stable_sort(hits.begin(), hits.end(), [&](const SelectHit& a, const SelectHit& b) {
+      if (std::abs(a.score.distance - b.score.distance) > PickScore::kPickDistanceTie)
+        return a.score.distance < b.score.distance;
+      if (depthCounts && a.score.depth != b.score.depth) return a.score.depth > b.score.depth;
+      return a.root != b.root ? a.root > b.root : a.node > b.node;
+    });
+  }
+
+  struct Reset {
+    OdGeMatrix3d& m;
+    ~Reset() { m = OdGeMatrix3d::kIdentity; }
+  } reset{m_reportedModelToWorld};
+  std::vector<std::vector<char>> skipped(m_roots.size());
+  std::vector<const void*> offered;  // drawables the reactor marked not to offer again
+  for (const SelectHit& hit : hits) {
+    const std::vector<GsPathNode>& path = m_roots[hit.root].graphics.path;
+    std::vector<char>& skip = skipped[hit.root];
+    if (skip.empty()) skip.assign(path.size(), 0);
+    if (chainSkipped(path, hit.node, skip)) continue;
+    const GsPathNode& node = path[hit.node];
+    const void* key = node.persistentId ? static_cast<const void*>(node.persistentId) : node.drawable;
+    if (std::find(offered.begin(), offered.end(), key) != offered.end()) continue;
+    m_reportedModelToWorld = node.modelToWorld;
+    for (OdGsMarker marker : hit.markers) {
+      // Geometry without a marker of its own is reported as the drawable's path; each marker
+      // gets a path of its own, so that a caller can tell the parts apart.
+      GsPathNode part = node;
+      if (marker != kNullSubentIndex) part.marker = marker;
+      const OdUInt32 answer = pReactor->selected(part, *this);
+      if (answer == OdGsSelectionReactor::kBreak) return;
+      if (answer == OdGsSelectionReactor::kSkipDrawable) {
+        skip[hit.node] = 1;
+        break;
+      }
+      if (answer == OdGsSelectionReactor::kNotImplemented) {
+        // One descriptor a drawable, its parents chained above it.
+        std::vector<const GsPathNode*> chain;
+        for (const GsPathNode* n = &node; n != nullptr; n = static_cast<const GsPathNode*>(n->parent())) chain.push_back(n);
+        std::vector<OdGiDrawableDesc> descs(chain.size());
+        for (std::size_t i = chain.size(); i-- > 0;) {
+          OdGiDrawableDesc& d = descs[i];
+          d.persistId = chain[i]->persistentId;
+          d.pTransientDrawable = chain[i]->drawable;
+          d.pParent = i + 1 < chain.size() ? &descs[i + 1] : nullptr;
         }
+        pReactor->selected(descs[0]);
+        if (descs[0].markToSkipFlags & OdGiDrawableDesc::kSkipDrawable) offered.push_back(key);
+        break;
       }
     }
   }

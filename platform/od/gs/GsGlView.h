@@ -73,8 +73,9 @@ public:
               SelectionMode mode = kCrossing) override;
 
   // OdGiViewport
-  OdGeMatrix3d getModelToEyeTransform() const override { return viewingMatrix(); }
-  OdGeMatrix3d getEyeToModelTransform() const override { return viewingMatrix().inverse(); }
+  // During a selection callback: the transforms of the drawable being reported.
+  OdGeMatrix3d getModelToEyeTransform() const override { return viewingMatrix() * m_reportedModelToWorld; }
+  OdGeMatrix3d getEyeToModelTransform() const override { return getModelToEyeTransform().inverse(); }
   OdGeMatrix3d getWorldToEyeTransform() const override { return viewingMatrix(); }
   OdGeMatrix3d getEyeToWorldTransform() const override { return viewingMatrix().inverse(); }
   bool doPerspective(OdGePoint3d& p) const override;
@@ -98,6 +99,8 @@ public:
   GsCamera camera() const;
 
 private:
+  // The block transforms of the drawable a selection callback reports; identity otherwise.
+  OdGeMatrix3d m_reportedModelToWorld;
   struct Root {
     OdGiDrawablePtr drawable;
     OdGsModelPtr model;

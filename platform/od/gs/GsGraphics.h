@@ -8,6 +8,7 @@
 
 #include "od/base/OdTypes.h"
 #include "od/ge/OdGeExtents3d.h"
+#include "od/ge/OdGeMatrix3d.h"
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeVector3d.h"
 #include "od/gi/OdGiPathNode.h"
@@ -19,6 +20,8 @@ struct GsPathNode : OdGiPathNode {
   OdDbStub* persistentId = nullptr;
   const OdGiDrawable* drawable = nullptr;
   OdGsMarker marker = kNullSubentIndex;
+  // The block transforms the drawable was drawn under (identity at the top).
+  OdGeMatrix3d modelToWorld;
   const OdGiPathNode* parent() const override {
     return parentIndex < 0 ? nullptr : &(*owner)[static_cast<std::size_t>(parentIndex)];
   }

@@ -102,6 +102,7 @@ void GsRecorder::drawNested(const OdGiDrawable* d) {
   // Persistent drawables are named by id: their objects may be gone after the drawing ends.
   node.drawable = d->isPersistent() ? nullptr : d;
   node.marker = m_marker;
+  node.modelToWorld = getModelToWorldTransform();
   const int parent = m_pathIndex;
   m_out.path.push_back(node);
   m_pathIndex = static_cast<int>(m_out.path.size()) - 1;

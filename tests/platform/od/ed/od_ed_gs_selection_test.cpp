@@ -124,7 +124,8 @@ struct DeviceCase {
 
 const DeviceCase kDeviceCases[] = {
     {"point_on_b", OdDbSelectionMethod::kPoint, {{25, 2, 0}}, "B"},
-    {"point_where_a_and_e_cross", OdDbSelectionMethod::kPoint, {{5, 0, 0}}, "AE"},
+    // Both pass through the pick: the one drawn later (on top) comes first.
+    {"point_where_a_and_e_cross", OdDbSelectionMethod::kPoint, {{5, 0, 0}}, "EA"},
     {"point_on_c_edge", OdDbSelectionMethod::kPoint, {{10, 25, 0}}, "C"},
     {"point_on_nothing", OdDbSelectionMethod::kPoint, {{20, 12, 0}}, ""},
     {"window_takes_whole_entities_only", OdDbSelectionMethod::kWindow, {{-3, -3, 0}, {33, 3, 0}}, "AB"},

@@ -101,10 +101,10 @@ TEST_F(GsLayoutTest, OneViewPerActiveRecordWithItsCamera) {
     std::vector<const OdGiPathNode*> nodes;
     OdDbStub* id = nullptr;
     OdDbStub* parentId = nullptr;
-    bool selected(const OdGiPathNode& n, const OdGiViewport&) override {
+    OdUInt32 selected(const OdGiPathNode& n, const OdGiViewport&) override {
       id = n.persistentDrawableId();
       parentId = n.parent() != nullptr ? n.parent()->persistentDrawableId() : nullptr;
-      return true;
+      return kContinue;
     }
   } c;
   const OdGsDCPoint at{100, 60};

@@ -20,10 +20,10 @@ struct Hit {
 
 struct Collect : OdGsSelectionReactor {
   std::vector<Hit> hits;
-  bool selected(const OdGiPathNode& node, const OdGiViewport&) override {
+  OdUInt32 selected(const OdGiPathNode& node, const OdGiViewport&) override {
     hits.push_back({node.transientDrawable(), node.parent() != nullptr ? node.parent()->transientDrawable() : nullptr,
                     node.selectionMarker()});
-    return true;
+    return kContinue;
   }
 };
 
