@@ -17,6 +17,7 @@
 #include "od/rx/OdRxDynamicLinker.h"
 #include "od/rx/OdRxObjectImpl.h"
 #include "od/rx/OdRxSystemServices.h"
+#include "od/gs/OdGsSelectionReactor.h"
 #include "od/rx/OdRxVariantValue.h"
 #include "win/WinWindow.h"
 
@@ -152,7 +153,28 @@ void BM_ShellsUpdate(benchmark::State& state) {
   runFrames(state, s, static_cast<int>(state.range(0)), false);
 }
 
+// A one-point pick in the middle of the plan, through a reactor that takes every path.
+void BM_PlanPick(benchmark::State& state) {
+  struct Count : OdGsSelectionReactor {
+    int paths = 0;
+    OdUInt32 selected(const OdGiPathNode&, const OdGiViewport&) override {
+      ++paths;
+      return kContinue;
+    }
+  };
+  auto plan = makePlan();
+  Scene s = makeScene(plan.get(), OdGsView::k2DOptimized);
+  s.view->setView(OdGePoint3d(50, 31.25, 10), OdGePoint3d(50, 31.25, 0), OdGeVector3d::kYAxis, 104, 65);
+  s.device->update();
+  const OdGsDCPoint at{kWidth / 2, kHeight / 2};
+  Count count;
+  for (auto _ : state) s.view->select(&at, 1, &count, OdGsView::kPoint);
+  state.counters["paths"] = static_cast<double>(count.paths) / static_cast<double>(state.iterations());
+  DestroyWindow(s.window);
+}
+
 }  // namespace
 
 BENCHMARK(BM_PlanUpdate)->ArgName("mode")->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlanPick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShellsUpdate)->ArgName("mode")->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -18,6 +18,7 @@
 #include "od/db/OdDbSymUtil.h"
 #include "od/db/OdDbTextStyleTable.h"
 #include "od/db/OdDbViewportTable.h"
+#include "od/db/OdDbVisualStyle.h"
 #include "od/rx/OdRxDefineMembers.h"
 
 ODRX_DEFINE_MEMBERS(OdDbDatabase, OdRxObject, OdDbDatabase::pseudoConstructor);
@@ -100,6 +101,12 @@ void OdDbDatabase::initialize(OdDb::MeasurementValue measurement) {
   {
     OdDbDictionaryPtr nod = OdDbDictionary::cast(r.namedObjects.openObject(OdDb::kForWrite));
     nod->setAt("ACAD_GROUP", make<OdDbDictionary>());
+    OdDbDictionaryPtr styles = make<OdDbDictionary>();
+    nod->setAt(kOdDbVisualStyleDictionary, styles);
+    OdDbVisualStylePtr wireframe = make<OdDbVisualStyle>();
+    wireframe->setName(kOdDb2dWireframeStyleName);
+    wireframe->setType(OdDbVisualStyle::k2DWireframe);
+    styles->setAt(kOdDb2dWireframeStyleName, wireframe);
   }
   r.ltByBlock = addRecord<OdDbLinetypeTableRecord>(r.linetypeTable, OdDbSymUtil::linetypeByBlockName());
   r.ltByLayer = addRecord<OdDbLinetypeTableRecord>(r.linetypeTable, OdDbSymUtil::linetypeByLayerName());

@@ -195,6 +195,8 @@ public:
   void recoverFromMemory(const OdUInt8* data, std::size_t size, OdDbAuditInfo* pAuditInfo);
   // The database keeps no input file open; kept for callers that close it before writing.
   void closeInput() {}
+  // Objects are all resident: asking to page them out is accepted and does nothing.
+  void pageObjects() {}
   const OdString& getFilename() const;
 
   OdDbDatabaseImpl* impl() const { return m_pImpl.get(); }

@@ -9,6 +9,7 @@
 #include "od/db/OdDbEntity.h"
 #include "od/db/OdDbHostAppServices.h"
 #include "od/db/OdDbIdMapping.h"
+#include "od/db/OdDbVisualStyle.h"
 #include "od/db/OdDbLayerTable.h"
 #include "od/db/OdDbLinetypeTable.h"
 #include "od/db/OdDbObjectReactor.h"
@@ -42,7 +43,7 @@ void uninit() {
   X(OdDbDimStyleTableRecord) X(OdDbViewportTableRecord) X(OdDbRegAppTableRecord) X(OdDbBlockTable)                 \
   X(OdDbLayerTable) X(OdDbTextStyleTable) X(OdDbLinetypeTable) X(OdDbDimStyleTable) X(OdDbViewportTable)           \
   X(OdDbRegAppTable) X(OdDbDictionary) X(OdDbDictionaryIterator) X(OdDbSortentsTable) X(OdDbProxyObject)           \
-  X(OdDbProxyEntity) X(OdDbIdMapping)
+  X(OdDbProxyEntity) X(OdDbIdMapping) X(OdDbVisualStyle)
 
 class OdDbCoreModule : public OdRxModule {
 public:
@@ -66,7 +67,7 @@ void odDbUninitialize() {
   uninit<OdDbHostAppServices>();
 #define X(C) uninit<C>();
   // Children before parents: the list read backwards.
-  X(OdDbIdMapping) X(OdDbProxyEntity) X(OdDbProxyObject) X(OdDbSortentsTable) X(OdDbDictionaryIterator) X(OdDbDictionary)
+  X(OdDbVisualStyle) X(OdDbIdMapping) X(OdDbProxyEntity) X(OdDbProxyObject) X(OdDbSortentsTable) X(OdDbDictionaryIterator) X(OdDbDictionary)
   X(OdDbRegAppTable) X(OdDbViewportTable) X(OdDbDimStyleTable) X(OdDbLinetypeTable) X(OdDbTextStyleTable)
   X(OdDbLayerTable) X(OdDbBlockTable) X(OdDbRegAppTableRecord) X(OdDbViewportTableRecord) X(OdDbDimStyleTableRecord)
   X(OdDbLinetypeTableRecord) X(OdDbTextStyleTableRecord) X(OdDbLayerTableRecord) X(OdDbBlockTableRecord)

@@ -1,6 +1,7 @@
 #include "od/ed/OdEdModule.h"
 
 #include "od/ed/ExStringIO.h"
+#include "od/ed/OdDbBaseDatabasePE.h"
 #include "od/ed/OdDbCommandContext.h"
 #include "od/ed/OdDbSelectionFilter.h"
 #include "od/ed/OdDbSelectionMethod.h"
@@ -33,17 +34,19 @@ void uninit() {
   X(OdResBuf) X(OdEdCommand) X(OdEdBaseIO) X(ExStringIO) X(OdEdBaseUserIO) X(OdEdUserIO) X(OdDbUserIO)          \
   X(OdEdFunctionIO) X(OdEdCommandContext) X(OdDbCommandContext) X(OdDbUnitsFormatter) X(OdEdInputTracker)      \
   X(OdEdPointTracker) X(OdEdPointDefTracker) X(OdEdRealTracker) X(OdEdSSetTracker) X(OdSelectionSet)           \
-  X(OdDbSelectionSet) X(OdDbSelectionMethod) X(OdDbSelectionFilter)
+  X(OdDbSelectionSet) X(OdDbSelectionMethod) X(OdDbSelectionFilter) X(OdDbBaseDatabasePE)
 
 void odedInitialize() {
 #define X(C) init<C>();
   OD_ED_CLASSES(X)
 #undef X
+  odedAttachBaseDatabasePE();
 }
 
 void odedUninitialize() {
+  odedDetachBaseDatabasePE();
 #define X(C) uninit<C>();
-  X(OdDbSelectionFilter) X(OdDbSelectionMethod) X(OdDbSelectionSet) X(OdSelectionSet) X(OdEdSSetTracker)
+  X(OdDbBaseDatabasePE) X(OdDbSelectionFilter) X(OdDbSelectionMethod) X(OdDbSelectionSet) X(OdSelectionSet) X(OdEdSSetTracker)
   X(OdEdRealTracker) X(OdEdPointDefTracker) X(OdEdPointTracker) X(OdEdInputTracker) X(OdDbUnitsFormatter)
   X(OdDbCommandContext) X(OdEdCommandContext) X(OdEdFunctionIO) X(OdDbUserIO) X(OdEdUserIO) X(OdEdBaseUserIO)
   X(ExStringIO) X(OdEdBaseIO) X(OdEdCommand) X(OdResBuf)

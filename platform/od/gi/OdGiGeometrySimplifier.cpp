@@ -94,6 +94,10 @@ void OdGiGeometrySimplifier::polygon(OdInt32 n, const OdGePoint3d* pts) {
   }
   const OdGeVector3d normal = odgiLoopNormal(w);
   polygonOut(static_cast<OdInt32>(w.size()), w.data(), normal.isZeroLength() ? nullptr : &normal);
+  if (outlinesFill()) {
+    w.push_back(w.front());
+    outPolyline(static_cast<OdInt32>(w.size()), w.data());
+  }
 }
 
 void OdGiGeometrySimplifier::shellFaceOut(const std::vector<std::vector<OdGePoint3d>>& loops,

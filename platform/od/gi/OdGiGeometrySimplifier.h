@@ -28,6 +28,8 @@ public:
 
   virtual void polylineOut(OdInt32 numPoints, const OdGePoint3d* pointList);
   // A triangle goes to triangleOut; more points are triangulated into triangles first.
+  // Whether a filled polygon is outlined as well; the default fills only.
+  virtual bool outlinesFill() const { return false; }
   virtual void polygonOut(OdInt32 numPoints, const OdGePoint3d* pointList, const OdGeVector3d* pNormal = nullptr);
   virtual void triangleOut(const OdGePoint3d* vertices, const OdGeVector3d* pNormal);
 

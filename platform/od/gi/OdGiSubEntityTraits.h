@@ -33,6 +33,8 @@ public:
     kDrawNoLineWeight = 0x1,
     kDrawSolidFill = 0x10,
     kDrawPolygonFill = kDrawSolidFill,
+    // A filled polygon also gets its outline (the enhanced selection frame: 0x100010).
+    kDrawContourFill = 0x100000,
   };
 
   ~OdGiSubEntityTraits() override = default;

@@ -11,6 +11,11 @@ class GsGlModel : public OdGsModel {
 public:
   void setRenderType(RenderType renderType) override { m_renderType = renderType; }
   RenderType renderType() const override { return m_renderType; }
+  void setVisualStyle(OdDbStub* visualStyleId) override {
+    m_visualStyle = visualStyleId;
+    ++m_generation;
+  }
+  OdDbStub* visualStyle() const override { return m_visualStyle; }
   void invalidate(InvalidationHint) override { ++m_generation; }
   void invalidate(OdGsView*) override { ++m_generation; }
   void onModified(OdGiDrawable*, OdGiDrawable*) override { ++m_generation; }
@@ -23,5 +28,6 @@ public:
 
 private:
   RenderType m_renderType = kMain;
+  OdDbStub* m_visualStyle = nullptr;
   OdUInt64 m_generation = 1;
 };

@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "od/base/OdError.h"
+#include "od/db/OdDbVisualStyle.h"
 #include "od/gs/GsGlDevice.h"
 #include "od/gs/GsGlModel.h"
 #include "od/gs/GsRecorder.h"
@@ -326,6 +327,13 @@ OdGsModel::RenderType GsGlView::passOf(const Root& root) const {
   return root.model.isNull() ? OdGsModel::kMain : root.model->renderType();
 }
 
+OdGsView::RenderMode GsGlView::modeOf(const Root& root) const {
+  // A model shown in the 2D wireframe style is drawn unlit and unshaded in any view.
+  if (root.model.isNull() || root.model->visualStyle() == nullptr) return m_mode;
+  OdDbVisualStylePtr style = OdDbVisualStyle::cast(OdDbObjectId(root.model->visualStyle()).openObject());
+  return !style.isNull() && style->type() == OdDbVisualStyle::k2DWireframe ? k2DOptimized : m_mode;
+}
+
 std::vector<double> GsGlView::clipKey() const {
   // The front and back planes in world terms: a pan along them keeps the record, a turn or a
   // new distance does not.
@@ -344,9 +352,11 @@ void GsGlView::regenerate(Root& root) {
   if (g.valid && !g.viewDependent && g.generation == m_viewGeneration && g.modelGeneration == modelGen &&
       g.clipKey == key)
     return;
-  GsRecorder rec(*this, m_info.viewportObjectId, m_mode, m_device != nullptr ? m_device->userGiContext() : nullptr,
+  const RenderMode mode = modeOf(root);
+  GsRecorder rec(*this, m_info.viewportObjectId, mode, m_device != nullptr ? m_device->userGiContext() : nullptr,
                  m_device != nullptr ? m_device->palette() : GsGlDevice::defaultPalette(), g);
   rec.record(root.drawable.get());
+  g.renderMode = mode;
   g.clipKey = std::move(key);
   g.generation = m_viewGeneration;
   g.modelGeneration = modelGen;
@@ -385,7 +395,7 @@ void GsGlView::drawPrimitives(GsGraphics& g, bool discardBackFaces) {
   GsDrawCache& cache = g.draw;
   cache.build(g);
   if (cache.batches().empty()) return;
-  const bool shaded = m_mode >= kFlatShaded && m_mode <= kGouraudShadedWithWireframe;
+  const bool shaded = g.renderMode >= kFlatShaded && g.renderMode <= kGouraudShadedWithWireframe;
   cache.light(m_camera.direction());
   glEnableClientState(GL_VERTEX_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, cache.xyz().data());

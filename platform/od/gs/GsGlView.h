@@ -109,6 +109,8 @@ private:
   void regenerate(Root& root);
   std::vector<double> clipKey() const;
   void drawPrimitives(GsGraphics& g, bool discardBackFaces);
+  // The view's render mode, or 2D for a root whose model has the 2D wireframe style.
+  RenderMode modeOf(const Root& root) const;
   void drawImage(const GsPrimitive& p, const OdGeVector3d& origin);
   OdGsModel::RenderType passOf(const Root& root) const;
 

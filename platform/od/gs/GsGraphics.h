@@ -58,6 +58,7 @@ struct GsGraphics {
   OdUInt64 modelGeneration = 0;  // of the model when recorded
   std::vector<double> clipKey;   // the view's clip planes in world terms when recorded
   bool viewDependent = false;    // drawn per view or regenerated at every draw: never reused
+  int renderMode = 0;            // the OdGsView::RenderMode it was recorded in
   bool valid = false;
   GsDrawCache draw;              // built from the primitives at the first draw
 };

@@ -330,6 +330,8 @@ void GsRecorder::triangleOut(const OdGePoint3d* v, const OdGeVector3d* pNormal) 
   for (int i = 0; i < 3; ++i) m_out.extents.addPoint(v[i]);
 }
 
+bool GsRecorder::outlinesFill() const { return (m_drawFlags & kDrawContourFill) != 0; }
+
 bool GsRecorder::isFilled() const {
   if (m_shellPass == ShellPass::kFaces) return true;
   if (m_shellPass == ShellPass::kEdges) return false;

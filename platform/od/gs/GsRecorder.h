@@ -40,6 +40,7 @@ public:
                 OdGsMarker baseSubEntMarker = kNullSubentIndex) override;
   void polylineEye(OdInt32 numVertices, const OdGePoint3d* vertexList) override;
   void polygonEye(OdInt32 numVertices, const OdGePoint3d* vertexList) override;
+  bool outlinesFill() const override;
   void draw(const OdGiDrawable* pDrawable) override;
   void rasterImageDc(const OdGePoint3d& origin, const OdGeVector3d& u, const OdGeVector3d& v,
                      const OdGiRasterImage* pImage, bool transparency = false) override;

@@ -7,6 +7,7 @@
 #include "od/rx/OdSmartPtr.h"
 
 class OdGiDrawable;
+struct OdDbStub;
 class OdGsView;
 
 class OdGsModel : public OdRxObject {
@@ -19,6 +20,10 @@ public:
 
   virtual void setRenderType(RenderType renderType) = 0;
   virtual RenderType renderType() const = 0;
+  // The visual style (an OdDbVisualStyle's id) the model's drawables are shown in, whatever the
+  // view's render mode; null for the view's own.
+  virtual void setVisualStyle(OdDbStub* visualStyleId) = 0;
+  virtual OdDbStub* visualStyle() const = 0;
   // Everything drawn for this model is drawn again at the next update.
   virtual void invalidate(InvalidationHint hint) = 0;
   virtual void invalidate(OdGsView* pView) = 0;

@@ -7,6 +7,10 @@
 #include <algorithm>
 
 #include "gs_test_support.h"
+#include "od/db/OdDbDatabase.h"
+#include "od/db/OdDbDictionary.h"
+#include "od/db/OdDbHostAppServices.h"
+#include "od/db/OdDbVisualStyle.h"
 #include "od/gi/OdGiContextForDbDatabase.h"
 #include "od/gi/OdGiRasterImage.h"
 #include "od/gi/OdGiSubEntityTraitsSaver.h"
@@ -250,6 +254,74 @@ TEST_F(GsRenderTest, ModifiedDrawableIsRedrawnAfterOnModified) {
   model->onModified(d.get(), nullptr);
   update();
   expectColor(pixel(100, 60), 100, 0, 0);
+}
+
+TEST_F(GsRenderTest, ModelInTheTwoDWireframeStyleIsDrawnUnshadedInAShadedView) {
+  OdDbDatabasePtr db = testHost().createDatabase(true, OdDb::kMetric);
+  OdDbDictionaryPtr nod = OdDbDictionary::cast(db->getNamedObjectsDictionaryId().openObject());
+  OdDbDictionaryPtr styles = OdDbDictionary::cast(nod->getAt(kOdDbVisualStyleDictionary).openObject());
+  ASSERT_FALSE(styles.isNull());
+  const OdDbObjectId wireframe = styles->getAt(kOdDb2dWireframeStyleName);
+  ASSERT_FALSE(wireframe.isNull());
+
+  view->setMode(OdGsView::kGouraudShaded);
+  auto shellAt = [](double x0) {
+    return makeDrawable([x0](OdGiWorldDraw* wd) {
+      wd->subEntityTraits().setTrueColor(OdCmEntityColor(255, 0, 0));
+      const OdGePoint3d pts[] = {{x0, -20, 0}, {x0 + 40, -20, 0}, {x0 + 40, 20, 0}, {x0, 20, 0}};
+      const OdInt32 faces[] = {4, 0, 1, 2, 3};
+      wd->geometry().shell(4, pts, 5, faces);
+    });
+  };
+  auto shaded = shellAt(-70);
+  auto flat = shellAt(30);
+  OdGsModelPtr mainModel = device->createModel();
+  OdGsModelPtr overlay = device->createModel();
+  overlay->setRenderType(OdGsModel::kDirect);
+  overlay->setVisualStyle(wireframe);
+  EXPECT_EQ(overlay->visualStyle(), wireframe.stub());
+  view->add(shaded.get(), mainModel.get());
+  view->add(flat.get(), overlay.get());
+  update();
+  // The main model's shell is filled; the overlay's shows its edges only.
+  EXPECT_GT(pixel(100 - 50, 60)[0], 60);
+  expectColor(pixel(100 + 50, 60), 0, 0, 0);
+  EXPECT_GT(std::max(pixel(100 + 29, 60)[0], pixel(100 + 30, 60)[0]), 200);
+  // Back to the view's own mode: the overlay's shell fills too.
+  overlay->setVisualStyle(nullptr);
+  update();
+  EXPECT_GT(pixel(100 + 50, 60)[0], 60);
+}
+
+TEST_F(GsRenderTest, EnhancedSelectionFrameBlendsItsInsideAndThePlainOneDoesNot) {
+  auto under = makeDrawable([](OdGiWorldDraw* wd) {
+    wd->subEntityTraits().setTrueColor(OdCmEntityColor(255, 0, 0));
+    square(wd, -90, -50, 90, 50);
+  });
+  auto frame = [](double x0, OdUInt32 flags) {
+    return makeDrawable([x0, flags](OdGiWorldDraw* wd) {
+      wd->subEntityTraits().setTrueColor(OdCmEntityColor(0, 0, 255));
+      wd->subEntityTraits().setTransparency(OdCmTransparency(OdUInt8(128)));
+      wd->subEntityTraits().setDrawFlags(flags);
+      const OdGePoint3d pts[] = {{x0, -20, 0}, {x0 + 40, -20, 0}, {x0 + 40, 20, 0}, {x0, 20, 0}};
+      wd->geometry().polygon(4, pts);
+    });
+  };
+  auto plain = frame(-70, 0x80);
+  auto enhanced = frame(30, 0x100010);
+  view->add(under.get(), nullptr);
+  view->add(plain.get(), nullptr);
+  view->add(enhanced.get(), nullptr);
+  update();
+  // Inside the plain frame the red shows as it is; inside the enhanced one it blends with blue.
+  expectColor(pixel(100 - 50, 60), 255, 0, 0);
+  const Rgba blended = pixel(100 + 50, 60);
+  EXPECT_GT(blended[0], 60);
+  EXPECT_LT(blended[0], 200);
+  EXPECT_GT(blended[2], 60);
+  // Both have their outline (on the pixel column left of their world edge).
+  EXPECT_GT(pixel(100 - 71, 60)[2], 60);
+  EXPECT_GT(pixel(100 + 29, 60)[2], 60);
 }
 
 }  // namespace
