@@ -5,22 +5,16 @@ with its dimensions (lines, arrows, texts) it inks well over 4000.
     check_dimensions_example.py VHSAMPLE VHHOST EXAMPLES_DIR
 """
 import os
-import subprocess
 import sys
 import tempfile
 
 from png_pixels import ink_count
-from scenario_run import run_scenario
+from scenario_run import run_sample_scenario
 
 
 def main(vhsample, vhhost, examples):
     with tempfile.TemporaryDirectory() as out:
-        drawing = os.path.join(out, "drawings", "dimensions.dwg")
-        os.makedirs(os.path.dirname(drawing))
-        subprocess.run([vhsample, "dimensions", drawing], check=True)
-        done, log = run_scenario(vhhost, os.path.join(examples, "dimensions.txt"), out)
-        if done.returncode != 0:
-            print(done.stdout, done.stderr, log)
+        if not run_sample_scenario(vhsample, "dimensions", vhhost, os.path.join(examples, "dimensions.txt"), out):
             return 1
         ink = ink_count(os.path.join(out, "pictures", "dimensions_plan.png"))
         print("ink", ink)

@@ -5,12 +5,11 @@ and the dashed lines (yellow) are drawn, and the clipped reference shows less th
     check_platform_example.py VHSAMPLE VHHOST EXAMPLES_DIR
 """
 import os
-import subprocess
 import sys
 import tempfile
 
 from png_pixels import read_png
-from scenario_run import run_scenario
+from scenario_run import run_sample_scenario
 
 
 def count(path, test, x_range=None):
@@ -21,12 +20,7 @@ def count(path, test, x_range=None):
 
 def main(vhsample, vhhost, examples):
     with tempfile.TemporaryDirectory() as out:
-        drawing = os.path.join(out, "drawings", "platform.dwg")
-        os.makedirs(os.path.dirname(drawing))
-        subprocess.run([vhsample, "platform", drawing], check=True)
-        done, log = run_scenario(vhhost, os.path.join(examples, "platform.txt"), out)
-        if done.returncode != 0:
-            print(done.stdout, done.stderr, log)
+        if not run_sample_scenario(vhsample, "platform", vhhost, os.path.join(examples, "platform.txt"), out):
             return 1
         picture = os.path.join(out, "pictures", "platform_plan.png")
         width = read_png(picture)[0]

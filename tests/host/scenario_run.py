@@ -10,3 +10,19 @@ def run_scenario(host, scenario, out, *extra):
                           capture_output=True, text=True, timeout=600)
     text = open(log, encoding="utf-8").read() if os.path.exists(log) else ""
     return done, text
+
+
+def run_sample_scenario(vhsample, command, host, scenario, out):
+    """Writes vhsample's sample COMMAND as out/drawings/COMMAND.dwg, then plays the scenario on
+    it; True when both ran, else False with what they said printed."""
+    drawing = os.path.join(out, "drawings", command + ".dwg")
+    os.makedirs(os.path.dirname(drawing), exist_ok=True)
+    made = subprocess.run([vhsample, command, drawing], capture_output=True, text=True, timeout=600)
+    if made.returncode != 0:
+        print(made.stdout, made.stderr)
+        return False
+    done, log = run_scenario(host, scenario, out)
+    if done.returncode != 0:
+        print(done.stdout, done.stderr, log)
+        return False
+    return True

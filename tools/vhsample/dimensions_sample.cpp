@@ -1,10 +1,10 @@
 // The dimensions sample: a storey outline with aligned and angular dimensions, made directly on
 // the platform the way another program would hand the engine a drawing.
 #include "dimensions_sample.h"
+#include "platform_run.h"
 
 
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <string>
 
@@ -12,15 +12,11 @@
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbHostAppServices.h"
-#include "od/db/OdDbSystemServices.h"
 #include "od/db/OdDbViewportTableRecord.h"
 #include "od/dxf/OdDxfWriter.h"
 #include "od/ents/OdDb2LineAngularDimension.h"
 #include "od/ents/OdDbAlignedDimension.h"
-#include "od/ents/OdDbEntsModule.h"
 #include "od/ents/OdDbLine.h"
-#include "od/rx/OdInitialize.h"
-#include "od/rx/OdStaticRxObject.h"
 
 namespace {
 
@@ -82,13 +78,7 @@ void angular(OdDbDatabase* db, const OdGePoint3d& vertex, double a1, double a2, 
 }  // namespace
 
 int vhsample::writeDimensionsSample(const std::string& path) {
-  ExSystemServices system;
-  OdStaticRxObject<ExHostAppServices> host;
-  host.disableOutput(true);
-  odInitialize(&system);
-  odEntsInitialize();
-  int status = 0;
-  try {
+  return runOnPlatform([&](OdDbHostAppServices& host) {
     OdDbDatabasePtr db = host.createDatabase(true, OdDb::kMetric);
     // A storey outline: a rectangle with a bevelled corner.
     const OdGePoint3d outline[] = {at(0, 0), at(12, 0), at(12, 6), at(9, 9), at(0, 9)};
@@ -116,10 +106,5 @@ int vhsample::writeDimensionsSample(const std::string& path) {
     db->writeFile(OdString::fromUtf8(path));
     const std::size_t dot = path.rfind('.');
     OdDxfWriter::writeFile(db, OdString::fromUtf8(path.substr(0, dot == std::string::npos ? path.size() : dot) + ".dxf"));
-  } catch (const OdError& e) {
-    std::fprintf(stderr, "vhsample: %s\n", e.description().toUtf8().c_str());
-    status = 1;
-  }
-  odUninitialize();
-  return status;
+  });
 }

@@ -14,10 +14,10 @@
 
 #include "building_description.h"
 #include "dimensions_sample.h"
-#include "platform_sample.h"
-#include "line_handlers.h"
-#include "sample_session.h"
 #include "guests_building.h"
+#include "line_handlers.h"
+#include "platform_sample.h"
+#include "sample_session.h"
 #include "walls_building.h"
 
 namespace {

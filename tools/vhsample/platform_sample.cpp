@@ -3,8 +3,8 @@
 // triangle; a region with a hole; dashed lines of one linetype at three scales; and an external
 // reference to a drawing written beside the sample.
 #include "platform_sample.h"
+#include "platform_run.h"
 
-#include <cstdio>
 #include <string>
 
 #include "od/base/OdError.h"
@@ -14,18 +14,14 @@
 #include "od/db/OdDbHostAppServices.h"
 #include "od/db/OdDbLinetypeTable.h"
 #include "od/db/OdDbLinetypeTableRecord.h"
-#include "od/db/OdDbSystemServices.h"
 #include "od/db/OdDbViewportTableRecord.h"
 #include "od/db/OdDbXRefMan.h"
 #include "od/ents/OdDbBlockReference.h"
 #include "od/ents/OdDbCircle.h"
-#include "od/ents/OdDbEntsModule.h"
 #include "od/ents/OdDbLine.h"
 #include "od/ents/OdDbPolyline.h"
 #include "od/ents/OdDbRegion.h"
 #include "od/ents/OdDbSpatialFilter.h"
-#include "od/rx/OdInitialize.h"
-#include "od/rx/OdStaticRxObject.h"
 
 namespace {
 
@@ -86,13 +82,7 @@ std::string folderOf(const std::string& path) {
 }  // namespace
 
 int vhsample::writePlatformSample(const std::string& path) {
-  ExSystemServices system;
-  OdStaticRxObject<ExHostAppServices> host;
-  host.disableOutput(true);
-  odInitialize(&system);
-  odEntsInitialize();
-  int status = 0;
-  try {
+  return runOnPlatform([&](OdDbHostAppServices& host) {
     const std::string referenced = "platform_reference.dwg";
     writeReferencedDrawing(host, folderOf(path) + referenced);
 
@@ -160,10 +150,5 @@ int vhsample::writePlatformSample(const std::string& path) {
     }
     vp.release();
     db->writeFile(OdString::fromUtf8(path));
-  } catch (const OdError& e) {
-    std::fprintf(stderr, "vhsample: %s\n", e.description().toUtf8().c_str());
-    status = 1;
-  }
-  odUninitialize();
-  return status;
+  });
 }
