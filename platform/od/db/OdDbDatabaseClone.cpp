@@ -11,6 +11,7 @@
 #include "od/db/OdDbLinetypeTableRecord.h"
 #include "od/db/OdDbRegAppTableRecord.h"
 #include "od/db/OdDbViewportTableRecord.h"
+#include "od/db/OdDbXRefMan.h"
 #include "od/db/OdDbDatabaseImpl.h"
 #include "od/db/OdDbDictionary.h"
 #include "od/db/OdDbDimStyleTable.h"
@@ -132,12 +133,7 @@ private:
   // A block that came with a reference is filled again when the reference is loaded again (its
   // entities are not filed); its old entities go.
   static void emptyDependentBlock(const OdDbObjectId& blockId) {
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject());
-    if (block.isNull()) return;
-    for (const OdDbObjectId& id : block->entityIds()) {
-      OdDbObjectPtr e = id.openObject(OdDb::kForWrite);
-      if (!e.isNull()) e->erase(true);
-    }
+    odDbEraseBlockEntities(OdDbBlockTableRecord::cast(blockId.openObject()).get());
   }
 
   OdDbObjectId cloneRecord(const OdDbSymbolTableRecord* src, const OdDbObjectId& destTableId, bool primary) {

@@ -103,13 +103,6 @@ OdDbDatabasePtr readReferencedDrawing(OdDbDatabase* pHostDb, const fs::path& pat
   return db;
 }
 
-void eraseEntities(OdDbBlockTableRecord* pBlock) {
-  for (const OdDbObjectId& id : pBlock->entityIds()) {
-    OdDbObjectPtr e = id.openObject(OdDb::kForWrite);
-    if (!e.isNull()) e->erase(true);
-  }
-}
-
 void warn(const OdDbDatabase* pDb, const OdString& text) {
   if (auto* services = dynamic_cast<OdDbHostAppServices*>(pDb->appServices())) services->warning(text);
 }
@@ -159,7 +152,7 @@ OdResult OdDbXRefMan::load(OdDbBlockTableRecord* pBlock) {
   }
 
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(pBlock->objectId().openObject(OdDb::kForWrite));
-  eraseEntities(block);
+  odDbEraseBlockEntities(block);
   OdDbBlockTableRecordPtr sourceModel = OdDbBlockTableRecord::cast(source->getModelSpaceId().openObject());
   const OdDbObjectIdArray entities = sourceModel->entityIds();
   sourceModel.release();
@@ -184,7 +177,7 @@ OdResult OdDbXRefMan::unload(OdDbBlockTableRecord* pBlock) {
   if (!pBlock || !pBlock->database() || pBlock->objectId().isNull()) return eInvalidInput;
   if (!pBlock->isFromExternalReference()) return eNotApplicable;
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(pBlock->objectId().openObject(OdDb::kForWrite));
-  eraseEntities(block);
+  odDbEraseBlockEntities(block);
   pBlock->m_xrefStatus = OdDb::kXrfUnloaded;
   return eOk;
 }
@@ -201,13 +194,21 @@ OdResult OdDbXRefMan::detach(OdDbBlockTableRecord* pBlock) {
     for (const OdDbObjectId& id : table->recordIds()) {
       OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(id.openObject(OdDb::kForWrite));
       if (rec.isNull() || rec->getName().left(prefix.getLength()).iCompare(prefix) != 0) continue;
-      if (auto* block = dynamic_cast<OdDbBlockTableRecord*>(rec.get())) eraseEntities(block);
+      if (auto* block = dynamic_cast<OdDbBlockTableRecord*>(rec.get())) odDbEraseBlockEntities(block);
       rec->erase(true);
     }
   }
   OdDbObjectPtr self = pBlock->objectId().openObject(OdDb::kForWrite);
   if (!self.isNull() && !self->isErased()) self->erase(true);
   return eOk;
+}
+
+void odDbEraseBlockEntities(const OdDbBlockTableRecord* pBlock) {
+  if (!pBlock) return;
+  for (const OdDbObjectId& id : pBlock->entityIds()) {
+    OdDbObjectPtr e = id.openObject(OdDb::kForWrite);
+    if (!e.isNull()) e->erase(true);
+  }
 }
 
 OdDbBlockTableRecordPtr OdDbXRefManExt::addNewXRefDefBlock(OdDbDatabase* pHostDb, const OdString& pathName,

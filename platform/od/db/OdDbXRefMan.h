@@ -32,6 +32,9 @@ public:
   static OdResult detach(OdDbBlockTableRecord* pBlock);
 };
 
+// Erases every live entity of the block (what a load of a reference brought into it).
+void odDbEraseBlockEntities(const OdDbBlockTableRecord* pBlock);
+
 class OdDbXRefManExt {
 public:
   // A new external-reference block named blockName for the drawing at pathName, not loaded yet
