@@ -171,6 +171,9 @@ public:
   void setSecondStructureThickness(double thickness);
   bool isOutlineDirty() const { return outlineDirty_ != 0; }
   bool areThermalFacesDirty() const { return thermalFacesDirty_ != 0; }
+  // The storey's network changed around the wall: its outline and side faces are rebuilt on
+  // their next use (the network asks this of walls open for read too).
+  void markCachesOutOfDate() const { outlineDirty_ = thermalFacesDirty_ = 1; }
 
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
