@@ -1,9 +1,14 @@
 #include "levels/vh_level_obj_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 
+#include "elements/vh_wall_obj.h"
 #include "levels/level_tasks.h"
+#include "levels/level_wall_access.h"
+#include "levels/room_node.h"
+#include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbEntity.h"
 #include "od/rx/OdRxObjectImpl.h"
@@ -51,28 +56,189 @@ private:
 
 }  // namespace
 
-VhLevelObjManager::VhLevelObjManager(const OdDbObjectId& levelId) : levelId_(levelId) {}
+VhLevelObjManager::VhLevelObjManager(const OdDbObjectId& levelId) : levelId_(levelId) {
+  extents_.set(OdGePoint3d(1e20, 1e20, 1e20), OdGePoint3d(-1e20, -1e20, -1e20));
+  reactor_.setOwner(this);
+}
 
-VhLevelObjManager::~VhLevelObjManager() { detachAndClear(); }
+VhLevelObjManager::~VhLevelObjManager() {
+  try {
+    detachAndClear();
+  } catch (...) {
+    // A platform error while detaching leaves nothing of ours to undo.
+  }
+  reactor_.setOwner(nullptr);
+}
 
 void VhLevelObjManager::detachAndClear() {
+  detachReactorFrom(levelId_);
   levelId_ = OdDbObjectId();
-  backgroundRefId_ = OdDbObjectId();
-  geoMapRefId_ = OdDbObjectId();
-  guestIds_.clear();
-  hostBalconyIds_.clear();
-  skylightIds_.clear();
-  roofGuestIds_.clear();
-  thermalBridgeIds_.clear();
+  for (LevelWallEntry& entry : walls_) {
+    detachReactorFrom(entry.wallId);
+    entry.junctions.clear();
+  }
+  walls_.clear();
+  wallLinks_.clear();
+  for (OdDbObjectIdArray* ids : {&guestIds_, &hostBalconyIds_, &thermalBridgeIds_}) {
+    for (const OdDbObjectId& id : *ids) detachReactorFrom(id);
+    ids->clear();
+  }
+  for (auto& [roomId, node] : roomNodes_) {
+    detachReactorFrom(roomId);
+    if (node) node->clearRegions();
+  }
+  roomNodes_.clear();
+  graphWallEdges_.clear();
+  roomRegions_.clear();
+  for (OdDbObjectId* id : {&backgroundRefId_, &geoMapRefId_}) {
+    if (id->isNull()) continue;
+    detachReactorFrom(*id);
+    *id = OdDbObjectId();
+  }
+  for (auto& [roofId, linked] : roofLinks_) {
+    detachReactorFrom(roofId);
+    linked.clear();
+  }
   roofLinks_.clear();
+  for (OdDbObjectIdArray* ids : {&skylightIds_, &roofGuestIds_}) {
+    for (const OdDbObjectId& id : *ids) detachReactorFrom(id);
+    ids->clear();
+  }
+  for (auto& [obstructionId, linked] : obstructionLinks_) {
+    detachReactorFrom(obstructionId);
+    linked.clear();
+  }
   obstructionLinks_.clear();
 }
 
+// --- reactors
+
+void VhLevelObjManager::attachReactorTo(const OdDbObjectId& id) {
+  // Neighbouring buildings and trees never carry the reactor; their classes come with the
+  // shadow obstacles, and until then nothing of theirs reaches the lists.
+  if (id.isNull()) return;
+  OdDbObjectPtr object = id.openObject(OdDb::kForRead, true);
+  if (object.isNull()) return;
+  for (OdDbObjectReactor* r : object->getTransientReactors())
+    if (r == &reactor_) return;
+  object->addReactor(&reactor_);
+}
+
+void VhLevelObjManager::detachReactorFrom(const OdDbObjectId& id) {
+  if (id.isNull()) return;
+  OdDbObjectPtr object = id.openObject(OdDb::kForRead, true);
+  if (object.isNull()) return;
+  object->removeReactor(&reactor_);
+}
+
+void VhLevelObjManager::attachReactors(bool attach) {
+  auto apply = [&](const OdDbObjectId& id) {
+    if (attach)
+      attachReactorTo(id);
+    else
+      detachReactorFrom(id);
+  };
+  apply(levelId_);
+  for (const LevelWallEntry& entry : walls_) apply(entry.wallId);
+  for (const OdDbObjectId& id : guestIds_) apply(id);
+  for (const OdDbObjectId& id : hostBalconyIds_) apply(id);
+  for (const OdDbObjectId& id : thermalBridgeIds_) apply(id);
+  for (const auto& [roomId, node] : roomNodes_) apply(roomId);
+  apply(backgroundRefId_);
+  apply(geoMapRefId_);
+  for (const auto& [roofId, linked] : roofLinks_) apply(roofId);
+  for (const OdDbObjectId& id : skylightIds_) apply(id);
+  for (const OdDbObjectId& id : roofGuestIds_) apply(id);
+  for (const auto& [obstructionId, linked] : obstructionLinks_) apply(obstructionId);
+}
+
+// --- the id lists
+
+namespace {
+
+void addOnce(OdDbObjectIdArray& ids, const OdDbObjectId& id) {
+  if (!id.isNull() && std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+}
+
+void removeAll(OdDbObjectIdArray& ids, const OdDbObjectId& id) {
+  ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+}
+
+template <class Set>
+OdDbObjectIdArray linksOf(const std::unordered_map<OdDbObjectId, Set>& map, const OdDbObjectId& id) {
+  OdDbObjectIdArray out;
+  const auto it = map.find(id);
+  if (it != map.end())
+    for (const OdDbObjectId& linked : it->second) out.push_back(linked);
+  return out;
+}
+
+}  // namespace
+
+void VhLevelObjManager::addGuest(const OdDbObjectId& id) { addOnce(guestIds_, id); }
+void VhLevelObjManager::addThermalBridge(const OdDbObjectId& id) { addOnce(thermalBridgeIds_, id); }
+void VhLevelObjManager::addSkylight(const OdDbObjectId& id) { addOnce(skylightIds_, id); }
+void VhLevelObjManager::addRoofGuest(const OdDbObjectId& id) { addOnce(roofGuestIds_, id); }
+void VhLevelObjManager::addHostBalcony(const OdDbObjectId& id) { addOnce(hostBalconyIds_, id); }
+
+void VhLevelObjManager::removeGuest(const OdDbObjectId& id) {
+  removeAll(guestIds_, id);
+  detachReactorFrom(id);
+}
+void VhLevelObjManager::removeThermalBridge(const OdDbObjectId& id) {
+  removeAll(thermalBridgeIds_, id);
+  detachReactorFrom(id);
+}
+void VhLevelObjManager::removeSkylight(const OdDbObjectId& id) {
+  removeAll(skylightIds_, id);
+  detachReactorFrom(id);
+}
+void VhLevelObjManager::removeRoofGuest(const OdDbObjectId& id) {
+  removeAll(roofGuestIds_, id);
+  detachReactorFrom(id);
+}
+void VhLevelObjManager::removeHostBalcony(const OdDbObjectId& id) {
+  removeAll(hostBalconyIds_, id);
+  detachReactorFrom(id);
+}
+
+void VhLevelObjManager::removeRoof(const OdDbObjectId& roofId) {
+  const auto it = roofLinks_.find(roofId);
+  if (it == roofLinks_.end()) return;
+  for (const OdDbObjectId& linked : it->second) invalidateLevelElement(linked);
+  roofLinks_.erase(it);
+  detachReactorFrom(roofId);
+}
+
+void VhLevelObjManager::removeObstruction(const OdDbObjectId& obstructionId) {
+  if (obstructionLinks_.erase(obstructionId) == 0) return;
+  detachReactorFrom(obstructionId);
+}
+
+OdDbObjectIdArray VhLevelObjManager::getRoofLinks(const OdDbObjectId& roofId) const {
+  return linksOf(roofLinks_, roofId);
+}
+
+OdDbObjectIdArray VhLevelObjManager::getObstructionLinks(const OdDbObjectId& obstructionId) const {
+  return linksOf(obstructionLinks_, obstructionId);
+}
+
+// --- extents
+
 OdGeExtents3d VhLevelObjManager::computeGeomExtents(const OdDbObjectId& levelId) const {
-  if (levelId.isNull() || !levelId.database()) return OdGeExtents3d();
-  // The walls, roofs and shadow obstacles of the level are the ones that count; they join the
-  // list as their classes land.
-  return mergeEntityExtents(levelId.database(), OdDbObjectIdArray());
+  OdDbDatabase* db = levelId.isNull() ? nullptr : levelId.database();
+  if (!db) return OdGeExtents3d();
+  // The walls count; roofs and shadow obstacles join as their classes land. Rooms, openings,
+  // bridges and the level itself never do.
+  OdDbObjectIdArray ids;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForRead));
+  if (space.isNull()) return OdGeExtents3d();
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
+    OdDbObjectPtr object = it->objectId().openObject(OdDb::kForRead);
+    const VhWallObj* wall = object.isNull() ? nullptr : dynamic_cast<const VhWallObj*>(object.get());
+    if (wall && !wall->isErased() && wall->levelId() == levelId) ids.push_back(it->objectId());
+  }
+  return mergeEntityExtents(db, ids);
 }
 
 OdResult VhLevelObjManager::getGeomExtents(OdGeExtents3d& extents) const {

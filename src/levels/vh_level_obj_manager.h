@@ -1,24 +1,51 @@
 #pragma once
 // VhLevelObjManager: the in-memory model of one storey, kept by the building document (one per
-// level, never filed): the ids of the level's entities by kind, its background and geographic
-// map references, the links of its roofs and obstructions, and the level-wide services built
-// on them (extents on the thread pool). The walls, the wall graph, the room nodes and the
-// reactor join it with the level model.
+// level, never filed): the ids of the level's entities by kind, the wall list with the junctions
+// where walls meet and the gap links between parallel walls, each wall's outline against its
+// neighbours, the wall graph with the room regions derived from it, the room nodes, the link
+// maps of its roofs and obstructions, its background and geographic map references, and the
+// reactor that follows the edits of its entities.
+//
+// It answers the walls' questions as their storey's wall network. One header, files by concern:
+// vh_level_obj_manager.cpp (lists, extents, reactors), level_wall_outline.cpp (outlines against
+// neighbours), level_wall_network_pass.cpp (junctions), level_wall_network.cpp (the walls'
+// queries), level_wall_graph.cpp (graph and regions), level_room_nodes.cpp (rooms).
 
-#include <functional>
+#include <array>
+#include <list>
+#include <memory>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "elements/vh_level_host.h"
+#include "elements/vh_wall_network.h"
+#include "geometry/planar/filament.h"
+#include "geometry/planar/graph_wall_edge.h"
+#include "geometry/planar/wall_edge.h"
+#include "levels/level_wall_records.h"
+#include "levels/vh_level_obj_reactor.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGeExtents3d.h"
+#include "od/ge/OdGeLineSeg3d.h"
+#include "od/ge/OdGePoint3d.h"
+#include "od/ge/OdGeTol.h"
 
 class OdDbDatabase;
+class OdDbEntity;
+class OrientedBox2d;
+class RoomBoundary;
+class VhWallObj;
+class WallGraph;
+struct RoomNode;
 
-class VhLevelObjManager : public VhLevelContent {
+using WallOutlineSegments = std::array<std::vector<OdGeLineSeg3d>, 4>;
+
+class VhLevelObjManager : public VhLevelContent, public VhWallNetwork {
 public:
   using IdSet = std::unordered_set<OdDbObjectId>;
+  using GraphEdgePtr = std::shared_ptr<GraphWallEdge>;
 
   explicit VhLevelObjManager(const OdDbObjectId& levelId);
   ~VhLevelObjManager() override;
@@ -26,11 +53,21 @@ public:
   VhLevelObjManager& operator=(const VhLevelObjManager&) = delete;
 
   const OdDbObjectId& levelId() const { return levelId_; }
-  // Forgets every entity of the level (the ids, the references, the link maps).
+  // Takes the reactor off everything the manager references and forgets it all (the ids, the
+  // wall list, the graph, the regions and nodes, the references, the link maps).
   void detachAndClear();
 
-  // The extents of the level's walls, roofs and shadow obstacles; empty when none contributes.
+  // The extents of the level's walls, roofs and shadow obstacles, one task per entity on the
+  // thread pool; empty when none contributes.
   OdGeExtents3d computeGeomExtents(const OdDbObjectId& levelId) const;
+
+  // --- reactor
+  VhLevelObjReactor& reactor() { return reactor_; }
+  // Puts the reactor on (or takes it off) the level and everything the manager keeps.
+  void attachReactors(bool attach);
+  // Nothing for a null id, an id that does not open, a neighbouring building or a tree.
+  void attachReactorTo(const OdDbObjectId& id);
+  void detachReactorFrom(const OdDbObjectId& id);
 
   // --- VhLevelContent
   void drawLevelViewport(OdGiViewportDraw* pVd, const VhLevelObj& level) const override;
@@ -41,33 +78,148 @@ public:
   void setBackgroundVisible(bool visible) override;
   bool isGeoMapVisible() const override;
 
-  // --- the entity lists the scan and the level model fill
+  // --- VhWallNetwork (what the walls ask)
+  WallOutline getWallOutline(const OdDbObjectId& wallId, double elevation) override;
+  OdDbObjectIdArray getWallGuests(const OdDbObjectId& wallId) override;
+  OdDbObjectIdArray getWallThermalBridges(const OdDbObjectId& wallId) override;
+  void snapWallEnds(const OdDbObjectId& wallId, OdGePoint2d& start, OdGePoint2d& end) override;
+  std::vector<WallJunctionPoint> junctionsOf(const OdDbObjectId& wallId) override;
+  bool findWallPairAt(const OdGePoint2d& point, OdDbObjectId& wallId, OdDbObjectId& secondWallId) override;
+  // True when a point moved (by more than a millimetre).
+  bool snapWallEndPoints(const OdDbObjectId& wallId, OdGePoint2d& start, OdGePoint2d& end);
+
+  // --- the entity lists the scan and the level model fill (each id once)
   OdDbObjectIdArray& guestIds() { return guestIds_; }
   OdDbObjectIdArray& hostBalconyIds() { return hostBalconyIds_; }
   OdDbObjectIdArray& skylightIds() { return skylightIds_; }
   OdDbObjectIdArray& roofGuestIds() { return roofGuestIds_; }
   OdDbObjectIdArray& thermalBridgeIds() { return thermalBridgeIds_; }
+  void addGuest(const OdDbObjectId& id);
+  void addThermalBridge(const OdDbObjectId& id);
+  void addSkylight(const OdDbObjectId& id);
+  void addRoofGuest(const OdDbObjectId& id);
+  void addHostBalcony(const OdDbObjectId& id);
+  // Each takes the reactor off the element too.
+  void removeGuest(const OdDbObjectId& id);
+  void removeThermalBridge(const OdDbObjectId& id);
+  void removeSkylight(const OdDbObjectId& id);
+  void removeRoofGuest(const OdDbObjectId& id);
+  void removeHostBalcony(const OdDbObjectId& id);
+  // Roofs and obstructions with their link sets (the links come with the level solids).
   const std::unordered_map<OdDbObjectId, IdSet>& roofLinks() const { return roofLinks_; }
   void addRoof(const OdDbObjectId& roofId) { roofLinks_.try_emplace(roofId); }
+  void removeRoof(const OdDbObjectId& roofId);
   void addObstruction(const OdDbObjectId& obstructionId) { obstructionLinks_.try_emplace(obstructionId); }
+  void removeObstruction(const OdDbObjectId& obstructionId);
+  OdDbObjectIdArray getRoofLinks(const OdDbObjectId& roofId) const;
+  OdDbObjectIdArray getObstructionLinks(const OdDbObjectId& obstructionId) const;
   OdDbObjectId backgroundRefId() const { return backgroundRefId_; }
   void setBackgroundRefId(const OdDbObjectId& id) { backgroundRefId_ = id; }
   OdDbObjectId geoMapRefId() const { return geoMapRefId_; }
   void setGeoMapRefId(const OdDbObjectId& id) { geoMapRefId_ = id; }
   bool modelChanged() const { return modelChanged_; }
   bool wallGraphEnabled() const { return wallGraphEnabled_; }
+  std::unordered_map<OdDbObjectId, WallHeightData>& wallHeightCache() { return wallHeightCache_; }
+
+  // --- wall list (kept sorted by the centres of the walls' boxes: y, then x)
+  const std::list<LevelWallEntry>& walls() const { return walls_; }
+  const std::vector<WallLink>& wallLinks() const { return wallLinks_; }
+  // Null for a null id; a new entry re-sorts the list.
+  LevelWallEntry* findOrAddWallEntry(const OdDbObjectId& wallId);
+  LevelWallEntry* registerWall(const OdDbEntity* entity);
+  LevelWallEntry* findWallEntry(const OdDbObjectId& wallId);
+  const LevelWallEntry* findWallEntry(const OdDbObjectId& wallId) const;
+  // Adds every id not yet listed and sorts once (the document's scan).
+  void addWalls(const OdDbObjectIdArray& wallIds);
+  void sortWallJunctions();
+
+  // --- wall network pass
+  // Every wall's junctions from scratch; the caller rebuilds the wall graph afterwards.
+  void rebuildWallNetwork(bool markModified, bool refreshRoofLinks);
+  // One wall's junctions and those of the walls they reach; ends with a graph rebuild.
+  void updateWallJunctions(const VhWallObj& wall, bool markModified, bool refreshRoofLinks);
+  // Takes an erased element out of the model (its junctions, its entry, its links), erasing
+  // its dependants when asked; ends with a graph rebuild.
+  void removeFromWallNetwork(const OdDbObjectId& elementId, bool markModified, bool eraseDependents);
+  void removeWallJunctions(const OdDbObjectId& wallId, bool markModified);
+  void eraseWallDependents(const OdDbObjectId& wallId);
+  void markWallDependentsModified(const OdDbObjectId& wallId);
+  // Walks the roofs of the level (none until roofs exist).
+  void updateWallRoofLinks(const OdDbObjectId& wallId, const OdGeTol& tol);
+
+  // --- wall outlines against neighbours
+  // The caller's lists stay as they were for a wall that does not open.
+  void computeWallSideCorners(const OdDbObjectId& wallId, WallSideCorners& corners) const;
+  WallOutlineSegments getWallOutlineSegments(const OdDbObjectId& wallId, double elevation) const;
+  // The first listed wall whose box grown by 0.1 holds the point.
+  bool findWallAt(const OdGePoint2d& point, OdDbObjectId& wallId) const;
+  bool findWallAt3d(const OdGePoint3d& point, OdDbObjectId& wallId) const;
+
+  // --- wall graph and room regions
+  void rebuildWallGraph(bool refreshAllParts, bool markModified, bool compareLoops);
+  GraphEdgePtr& getGraphWallEdge(const OdDbObjectId& wallId, const OdGePoint2d& a, const OdGePoint2d& b);
+  const std::unordered_map<OdDbObjectId, std::vector<GraphEdgePtr>>& graphWallEdges() const { return graphWallEdges_; }
+  const std::vector<std::shared_ptr<RoomBoundary>>& roomRegions() const { return roomRegions_; }
+  // The first free region (holding no room), largest first, under the point.
+  std::shared_ptr<RoomBoundary> findRoomBoundaryAt(const OdGePoint2d& point, const OdGeTol& tol) const;
+
+  // --- rooms
+  const std::unordered_map<OdDbObjectId, std::shared_ptr<RoomNode>>& roomNodes() const { return roomNodes_; }
+  std::shared_ptr<RoomNode> getRoomNode(const OdDbObjectId& roomId) const;
+  // Makes the room's node (when missing) and places it in its region.
+  void addRoom(const OdDbObjectId& roomId);
+  void removeRoom(const OdDbObjectId& roomId);
+  // Rebuilds the room's node after an edit; with compare, caches stay when nothing changed.
+  void updateRoomNode(const OdDbObjectId& roomId, bool compare);
+  void assignRoomsToRegions(bool refreshAllParts, bool markModified, bool compareLoops);
+  void refreshRoomAfterRebuild(const OdDbObjectId& roomId, RoomNode& node, bool refreshAllParts, bool markModified,
+                               bool compareLoops);
+  // The rooms whose boundary loops (outer or hole) refer to the element.
+  OdDbObjectIdArray getRoomsBoundedBy(const OdDbObjectId& elementId) const;
+  // Every element bounding the room's own region passes the structure check.
+  bool checkRoomStructures(const OdDbObjectId& roomId, bool conditioned, OdDbObjectId& failingId) const;
+  // The room's net area: its own region's net outline (the inner wall faces); 0 without one.
+  double netAreaOfRoom(const OdDbObjectId& roomId) const;
+  double grossAreaOfRoom(const OdDbObjectId& roomId) const;
+  // The room's volume between its net floor and ceiling heights over its net or gross outline.
+  double computeRoomVolume(const OdDbObjectId& roomId, bool gross) const;
+  // Marks the cached values of the rooms out of date (opened in notify mode).
+  void invalidateRoomCaches(const OdDbObjectIdArray& roomIds) const;
 
 private:
+  struct WallCandidate {
+    bool grew = false;
+    LevelWallEntry* entry = nullptr;
+  };
+  std::vector<WallCandidate> findOverlappingWalls(const LevelWallEntry& entry, const IdSet& skip,
+                                                  const WallPassOptions& options);
+  void connectWallWithCandidates(LevelWallEntry& entry, std::vector<WallCandidate>& candidates,
+                                 const WallPassOptions& options, bool markModified);
+  bool connectWalls(LevelWallEntry& first, const OdGeLineSeg2d& firstLine, const OrientedBox2d& firstBox,
+                    LevelWallEntry& second, const OdGeLineSeg2d& secondLine, const OrientedBox2d& secondBox,
+                    bool& firstGrew, bool& secondGrew);
+  void sortWalls();
+  void fillWallGraph(WallGraph& graph, const OdGeVector2d& shift);
+  void collectRoomRegions(WallGraph& graph, std::vector<Filament>& leftovers, const OdGePoint2d& reference);
+  std::shared_ptr<RoomNode> nodeOrNull(const OdDbObjectId& roomId) const;
+
   bool modelChanged_ = true;
   bool wallGraphEnabled_ = true;
+  std::unordered_map<OdDbObjectId, WallHeightData> wallHeightCache_;
   OdDbObjectId levelId_;
+  VhLevelObjReactor reactor_;
   OdDbObjectId backgroundRefId_;
   OdDbObjectId geoMapRefId_;
+  std::vector<WallLink> wallLinks_;
+  std::list<LevelWallEntry> walls_;
   OdDbObjectIdArray guestIds_;
   OdDbObjectIdArray hostBalconyIds_;
   OdDbObjectIdArray skylightIds_;
   OdDbObjectIdArray roofGuestIds_;
   OdDbObjectIdArray thermalBridgeIds_;
+  std::unordered_map<OdDbObjectId, std::vector<GraphEdgePtr>> graphWallEdges_;
+  std::vector<std::shared_ptr<RoomBoundary>> roomRegions_;
+  std::unordered_map<OdDbObjectId, std::shared_ptr<RoomNode>> roomNodes_;
   std::unordered_map<OdDbObjectId, IdSet> roofLinks_;
   OdGeExtents3d extents_;
   std::unordered_map<OdDbObjectId, std::set<OdDbObjectId>> obstructionLinks_;
@@ -76,3 +228,18 @@ private:
 // Merges the extents of the entities on the platform's thread pool (the database in
 // multi-threaded mode meanwhile); entities whose extents fail or are invalid add nothing.
 OdGeExtents3d mergeEntityExtents(OdDbDatabase* pDb, const OdDbObjectIdArray& entityIds);
+
+// --- outline steps, also used by the level solids
+// Trims, splits or drops the pieces of one side against the neighbour's box.
+void resolveWallRectangleCorners(const WallJunction& junction, const OrientedBox2d& neighbour,
+                                 std::vector<WallCornerPoint>& side);
+// Extends the free ends of a long side to the nearest junction wall along the wall direction.
+void extendOpenSideEnds(const std::vector<WallJunction>& junctions, const OdGeVector2d& direction,
+                        std::vector<WallCornerPoint>& side);
+// A ray against a neighbour's box: the far long side's line when it passes beside the box, the
+// near side when it runs into it; false when the directions do not cross cleanly.
+bool intersectRayWithRectangle(const OdGeVector2d& neighbourDirection, const OrientedBox2d& box,
+                               const OdGePoint2d& origin, const OdGeVector2d& direction, double& bestDistance,
+                               OdGePoint2d& hit, const OdGeTol& tol);
+// The box of a wall: on its centre line, toward its side point, its width across.
+OrientedBox2d wallFootprint(const VhWallObj& wall, const OdGeLineSeg2d& centerLine);

@@ -1,0 +1,29 @@
+#pragma once
+// Tolerances and limits of the level model (wall network, wall outlines, wall graph, room
+// regions). Lengths in metres, areas in square metres.
+
+// Junction points and parameters are rounded to this many decimals.
+inline constexpr int kJunctionDecimals = 10;
+// Footprints overlap, and caps of wall ends touch, within this margin.
+inline constexpr double kFootprintMargin = 0.01;
+// A wall end cap reaches this share of the wall's half width into the wall.
+inline constexpr double kEndCapShare = 0.2;
+// Two directions cross cleanly between these angles (degrees).
+inline constexpr double kCrossingAngleMin = 20.0;
+inline constexpr double kCrossingAngleMax = 160.0;
+// A side of a wall counts as crossing a neighbour's box between these shares of its length.
+inline constexpr double kSideCrossingMargin = 1e-6;
+// A wall is found at a point inside its box grown by this much.
+inline constexpr double kFindWallMargin = 0.1;
+// A wall end snaps onto a wall whose box, grown by this much, holds it.
+inline constexpr double kSnapFootprintMargin = 0.01;
+// A snapped end must meet the other location line within this parameter margin.
+inline constexpr double kSnapParamMargin = 0.001;
+// Pieces of an outline side shorter than this are left alone.
+inline constexpr double kMinSidePiece = 0.001;
+// A closed cycle of the wall graph is a region when its area exceeds this.
+inline constexpr double kMinRegionArea = 0.01;
+// Half size of the box around a room's point in region tests.
+inline constexpr double kRoomPointBox = 0.001;
+// The wall graph's vertex keys are rounded to this many decimals.
+inline constexpr int kGraphKeyDecimals = 4;

@@ -1,0 +1,110 @@
+// What the walls ask of their storey's network: the outline against their neighbours, the
+// elements hosted on them, their junctions, the wall pair under a point and the snapping of
+// wall ends onto the walls they reach.
+#include "elements/vh_thermal_bridge_obj.h"
+#include "geometry/planar/oriented_box_2d.h"
+#include "geometry/planar/vh_geometric.h"
+#include "levels/level_tolerances.h"
+#include "levels/level_wall_access.h"
+#include "levels/vh_level_obj_manager.h"
+#include "od/ge/OdGeLine2d.h"
+
+namespace {
+
+// Where the line through a along b - a meets a listed wall's location line, when the tested end
+// lies on that wall.
+bool findEndSnapPoint(const std::list<LevelWallEntry>& walls, const OdDbObjectId& wallId, const OdGePoint2d& a,
+                      const OdGePoint2d& b, const OdGePoint2d& tested, OdGePoint2d& snap) {
+  if (a.isEqualTo(b, OdGeContext::gTol)) return false;
+  const OdGeLine2d line(a, b - a);
+  for (const LevelWallEntry& entry : walls) {
+    if (entry.wallId == wallId || entry.wallId.isNull()) continue;
+    VhWallObjPtr other = openListedWall(entry.wallId);
+    if (other.isNull()) continue;
+    const OdArray<OdGePoint2d> corners = wallFootprint(*other, other->getCenterLine()).corners(kSnapFootprintMargin);
+    if (!VhGeometric::_pointInPolygon(corners, tested, false, OdGeContext::gTol)) continue;
+    const OdGeLineSeg2d location = other->getLocationLine();
+    if (location.length() <= OdGeContext::gTol.equalPoint()) continue;
+    OdGePoint2d crossing;
+    if (!line.intersectWith(OdGeLine2d(location.startPoint(), location.endPoint() - location.startPoint()), crossing,
+                            VhGeometric::zero_MmTol))
+      continue;
+    const double t = location.paramOf(crossing);
+    if (t < -kSnapParamMargin || t > 1.0 + kSnapParamMargin) continue;
+    snap = crossing;
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+WallOutline VhLevelObjManager::getWallOutline(const OdDbObjectId& wallId, double elevation) {
+  WallOutlineSegments sides = getWallOutlineSegments(wallId, elevation);
+  WallOutline outline;
+  outline.startCap = std::move(sides[kSideStart]);
+  outline.minusSide = std::move(sides[kSideMinusV]);
+  outline.endCap = std::move(sides[kSideEnd]);
+  outline.plusSide = std::move(sides[kSidePlusV]);
+  return outline;
+}
+
+OdDbObjectIdArray VhLevelObjManager::getWallGuests(const OdDbObjectId&) {
+  // The openings join the level with their classes; until then no wall hosts one.
+  return {};
+}
+
+OdDbObjectIdArray VhLevelObjManager::getWallThermalBridges(const OdDbObjectId& wallId) {
+  OdDbObjectIdArray out;
+  for (const OdDbObjectId& id : thermalBridgeIds_) {
+    OdDbObjectPtr object = id.openObject();
+    VhThermalBridgeObjPtr bridge = VhThermalBridgeObj::cast(object.get());
+    if (!bridge.isNull() && (bridge->firstWallId() == wallId || bridge->secondWallId() == wallId)) out.push_back(id);
+  }
+  return out;
+}
+
+bool VhLevelObjManager::snapWallEndPoints(const OdDbObjectId& wallId, OdGePoint2d& start, OdGePoint2d& end) {
+  bool moved = false;
+  OdGePoint2d snap;
+  const OdGePoint2d a = start, b = end;
+  if (findEndSnapPoint(walls_, wallId, a, b, a, snap) && !snap.isEqualTo(a, VhGeometric::zero_MmTol)) {
+    start = snap;
+    moved = true;
+  }
+  if (findEndSnapPoint(walls_, wallId, a, b, b, snap) && !snap.isEqualTo(b, VhGeometric::zero_MmTol)) {
+    end = snap;
+    moved = true;
+  }
+  return moved;
+}
+
+void VhLevelObjManager::snapWallEnds(const OdDbObjectId& wallId, OdGePoint2d& start, OdGePoint2d& end) {
+  snapWallEndPoints(wallId, start, end);
+}
+
+std::vector<WallJunctionPoint> VhLevelObjManager::junctionsOf(const OdDbObjectId& wallId) {
+  std::vector<WallJunctionPoint> out;
+  if (const LevelWallEntry* entry = findWallEntry(wallId))
+    for (const WallJunction& j : entry->junctions)
+      if (!j.otherWallId.isNull()) out.push_back({j.otherWallId, j.point});
+  return out;
+}
+
+bool VhLevelObjManager::findWallPairAt(const OdGePoint2d& point, OdDbObjectId& wallId, OdDbObjectId& secondWallId) {
+  OdDbObjectId found;
+  if (!findWallAt(point, found)) return false;
+  wallId = found;
+  secondWallId = found;
+  double nearest = 0.0;
+  bool any = false;
+  for (const WallJunctionPoint& j : junctionsOf(found)) {
+    const double distance = j.point.distanceTo(point);
+    if (!any || distance < nearest) {
+      secondWallId = j.otherWallId;
+      nearest = distance;
+      any = true;
+    }
+  }
+  return true;
+}

@@ -1,0 +1,355 @@
+// The wall network pass: for every wall the walls whose boxes touch or overlap it, how each pair
+// meets (crossing or corner, collinear ends, parallel with a gap), and the junctions and gap links
+// that record it; for the whole level at load, for one wall after an edit, in reverse on erase.
+#include <algorithm>
+#include <utility>
+
+#include "elements/vh_thermal_bridge_obj.h"
+#include "geometry/planar/oriented_box_2d.h"
+#include "geometry/planar/vh_geometric.h"
+#include "levels/level_tolerances.h"
+#include "levels/level_wall_access.h"
+#include "levels/vh_level_obj_manager.h"
+#include "od/db/OdDbEntity.h"
+
+namespace {
+
+// Switches the manager's graph rebuild off for a batch pass and back on however the pass ends,
+// so that an error part-way does not leave the level's rooms never rebuilt again.
+class WallGraphPause {
+public:
+  explicit WallGraphPause(bool& enabled) : enabled_(enabled) { enabled_ = false; }
+  ~WallGraphPause() { enabled_ = true; }
+  WallGraphPause(const WallGraphPause&) = delete;
+  WallGraphPause& operator=(const WallGraphPause&) = delete;
+
+private:
+  bool& enabled_;
+};
+
+double rounded(double v) { return VhGeometric::rdouble(v, kJunctionDecimals); }
+OdGePoint2d rounded(const OdGePoint2d& p) { return VhGeometric::rpoint(p, kJunctionDecimals); }
+
+// An entry that is not a wall sorts at the origin; the pass raises on it.
+OdGePoint2d centreOf(const OdDbObjectId& id) {
+  VhWallObjPtr wall = VhWallObj::cast(id.openObject().get());
+  return wall.isNull() ? OdGePoint2d() : wall->getCenterLine().midPoint();
+}
+
+bool centreBefore(const OdGePoint2d& a, const OdGePoint2d& b) {
+  if (a.y != b.y) return a.y < b.y;
+  return a.x < b.x;
+}
+
+// The cap box at one end of a footprint: a fifth of the half width deep.
+OrientedBox2d capOf(const OrientedBox2d& box, bool atStart) {
+  const double b = box.halfU > 0.0 ? kEndCapShare * box.halfV : 0.0;
+  OrientedBox2d cap;
+  const OdGeVector2d shift = box.axisU * (box.halfU - b);
+  cap.centre = atStart ? box.centre - shift : box.centre + shift;
+  cap.axisU = box.axisU.isZeroLength(OdGeContext::gTol) ? OdGeVector2d::kXAxis : box.axisU;
+  cap.axisV = box.axisV.isZeroLength(OdGeContext::gTol) ? OdGeVector2d::kYAxis : box.axisV;
+  cap.halfU = std::max(b, OrientedBox2d::kMinHalfExtent);
+  cap.halfV = std::max(box.halfV, OrientedBox2d::kMinHalfExtent);
+  return cap;
+}
+
+// How the ends of two footprints meet: the first cap pair that touches and classifies.
+int connectWallEnds(const OrientedBox2d& first, const OrientedBox2d& second, OdGePoint2d& p, OdGePoint2d& q) {
+  const std::pair<bool, bool> pairs[] = {{true, true}, {true, false}, {false, false}, {false, true}};
+  for (const auto& [firstAtStart, secondAtStart] : pairs) {
+    const OrientedBox2d a = capOf(first, firstAtStart), b = capOf(second, secondAtStart);
+    if (!a.overlaps(b, kFootprintMargin)) continue;
+    const int code = VhGeometric::_getConnectionWithin(a.axisSegment(0), b.axisSegment(0), p, q, VhGeometric::zero_CmTol);
+    if (code != -1) return code;
+  }
+  return -1;
+}
+
+bool degenerate(const OdGeLineSeg2d& line) { return line.length() <= OdGeContext::gTol.equalPoint(); }
+
+void setWallCachesOutOfDate(const OdDbObjectId& id, bool markModified) {
+  if (!markModified) return;
+  VhWallObjPtr wall = openListedWall(id, OdDb::kForWrite);
+  if (wall.isNull()) return;
+  wall->markCachesOutOfDate();
+  wall->recordGraphicsModified();
+}
+
+// Ids once each, in the order they came.
+class PendingWalls {
+public:
+  void add(const OdDbObjectId& id) {
+    if (std::find(ids_.begin(), ids_.end(), id) == ids_.end()) ids_.push_back(id);
+  }
+  bool empty() const { return ids_.empty(); }
+  std::vector<OdDbObjectId> take() { return std::exchange(ids_, {}); }
+
+private:
+  std::vector<OdDbObjectId> ids_;
+};
+
+}  // namespace
+
+// --- the wall list
+
+void VhLevelObjManager::sortWalls() {
+  // Each wall opened once; the merge sort keeps equal centres in insertion order.
+  std::unordered_map<const LevelWallEntry*, OdGePoint2d> centres;
+  for (const LevelWallEntry& e : walls_) centres[&e] = centreOf(e.wallId);
+  walls_.sort([&](const LevelWallEntry& a, const LevelWallEntry& b) { return centreBefore(centres[&a], centres[&b]); });
+}
+
+LevelWallEntry* VhLevelObjManager::findWallEntry(const OdDbObjectId& wallId) {
+  if (wallId.isNull()) return nullptr;
+  for (LevelWallEntry& e : walls_)
+    if (e.wallId == wallId) return &e;
+  return nullptr;
+}
+
+const LevelWallEntry* VhLevelObjManager::findWallEntry(const OdDbObjectId& wallId) const {
+  return const_cast<VhLevelObjManager*>(this)->findWallEntry(wallId);
+}
+
+LevelWallEntry* VhLevelObjManager::findOrAddWallEntry(const OdDbObjectId& wallId) {
+  if (wallId.isNull()) return nullptr;
+  if (LevelWallEntry* e = findWallEntry(wallId)) return e;
+  walls_.emplace_back(wallId);
+  LevelWallEntry* added = &walls_.back();
+  sortWalls();
+  return added;
+}
+
+LevelWallEntry* VhLevelObjManager::registerWall(const OdDbEntity* entity) {
+  return entity ? findOrAddWallEntry(entity->objectId()) : nullptr;
+}
+
+void VhLevelObjManager::addWalls(const OdDbObjectIdArray& wallIds) {
+  for (const OdDbObjectId& id : wallIds)
+    if (!id.isNull() && !findWallEntry(id)) walls_.emplace_back(id);
+  sortWalls();
+}
+
+void VhLevelObjManager::sortWallJunctions() {
+  for (LevelWallEntry& e : walls_)
+    std::stable_sort(e.junctions.begin(), e.junctions.end(),
+                     [](const WallJunction& a, const WallJunction& b) { return a.param < b.param; });
+}
+
+// --- the pass
+
+void VhLevelObjManager::rebuildWallNetwork(bool markModified, bool refreshRoofLinks) {
+  {
+    WallGraphPause pause(wallGraphEnabled_);
+    std::vector<OdDbObjectId> ids;
+    for (const LevelWallEntry& e : walls_)
+      if (!e.wallId.isNull()) ids.push_back(e.wallId);
+    for (const OdDbObjectId& id : ids) {
+      VhWallObjPtr wall = openListedWall(id);
+      if (wall.isNull()) continue;
+      updateWallJunctions(*wall, markModified, refreshRoofLinks);
+      if (markModified) markWallDependentsModified(id);
+    }
+    sortWallJunctions();
+  }
+}
+
+void VhLevelObjManager::updateWallJunctions(const VhWallObj& wall, bool markModified, bool refreshRoofLinks) {
+  const OdDbObjectId wallId = wall.objectId();
+  removeWallJunctions(wallId, markModified);
+  LevelWallEntry* entry = findOrAddWallEntry(wallId);
+  if (!entry) return;
+  IdSet done{wallId};
+  PendingWalls pending;
+  auto connectRound = [&](LevelWallEntry& e, std::vector<WallCandidate>& candidates, const WallPassOptions& options) {
+    candidates.push_back({false, &e});
+    std::unordered_map<const LevelWallEntry*, OdGePoint2d> keys;
+    for (const WallCandidate& c : candidates) keys[c.entry] = centreOf(c.entry->wallId);
+    std::stable_sort(candidates.begin(), candidates.end(), [&](const WallCandidate& a, const WallCandidate& b) {
+      return centreBefore(keys[a.entry], keys[b.entry]);
+    });
+    connectWallWithCandidates(e, candidates, options, markModified);
+    for (const WallCandidate& c : candidates)
+      if (c.entry != &e && c.grew) pending.add(c.entry->wallId);
+  };
+  const WallPassOptions plain{false}, stretched{true};
+  std::vector<WallCandidate> candidates = findOverlappingWalls(*entry, done, plain);
+  if (!candidates.empty()) {
+    connectRound(*entry, candidates, plain);
+    for (const WallCandidate& c : candidates) done.insert(c.entry->wallId);
+  }
+  candidates = findOverlappingWalls(*entry, done, stretched);
+  if (!candidates.empty()) connectRound(*entry, candidates, stretched);
+  while (!pending.empty()) {
+    for (const OdDbObjectId& id : pending.take()) {
+      LevelWallEntry* other = findWallEntry(id);
+      if (!other) continue;
+      candidates = findOverlappingWalls(*other, IdSet{id}, stretched);
+      if (!candidates.empty()) connectRound(*other, candidates, stretched);
+    }
+  }
+  wall.markCachesOutOfDate();
+  if (refreshRoofLinks) updateWallRoofLinks(wallId, OdGeContext::gTol);
+  rebuildWallGraph(false, markModified, true);
+  modelChanged_ = true;
+}
+
+std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlappingWalls(
+    const LevelWallEntry& entry, const IdSet& skip, const WallPassOptions& options) {
+  std::vector<WallCandidate> out;
+  VhWallObjPtr wall = openListedWall(entry.wallId);
+  if (wall.isNull()) return out;
+  const OdGeLineSeg2d line = entry.extendedCenterLine(options);
+  // A wall of no length meets nothing: it would stand for a box at the origin.
+  if (degenerate(wall->getCenterLine()) || degenerate(line)) return out;
+  const OrientedBox2d box = wallFootprint(*wall, line);
+  for (LevelWallEntry& other : walls_) {
+    if (other.wallId.isNull() || skip.count(other.wallId)) continue;
+    VhWallObjPtr otherWall = openListedWall(other.wallId);
+    if (otherWall.isNull() || degenerate(otherWall->getCenterLine())) continue;
+    const OdGeLineSeg2d otherLine = other.extendedCenterLine(options);
+    if (degenerate(otherLine)) continue;
+    if (box.overlaps(wallFootprint(*otherWall, otherLine), kFootprintMargin)) out.push_back({false, &other});
+  }
+  return out;
+}
+
+void VhLevelObjManager::connectWallWithCandidates(LevelWallEntry& entry, std::vector<WallCandidate>& candidates,
+                                                  const WallPassOptions& options, bool markModified) {
+  const auto self = std::find_if(candidates.begin(), candidates.end(),
+                                 [&](const WallCandidate& c) { return c.entry == &entry; });
+  if (self == candidates.end()) return;
+  const std::size_t i = static_cast<std::size_t>(self - candidates.begin());
+  VhWallObjPtr wall = openListedWall(entry.wallId);
+  if (wall.isNull()) return;
+  const OdGeLineSeg2d line = wall->getCenterLine();
+  const OrientedBox2d box = wallFootprint(*wall, entry.extendedCenterLine(options));
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    if (k == i) continue;
+    WallCandidate& c = candidates[k];
+    VhWallObjPtr other = openListedWall(c.entry->wallId);
+    if (other.isNull()) continue;
+    const OdGeLineSeg2d otherLine = other->getCenterLine();
+    const OrientedBox2d otherBox = wallFootprint(*other, c.entry->extendedCenterLine(options));
+    bool grewSelf = false, grewOther = false;
+    if (k > i)
+      connectWalls(*c.entry, otherLine, otherBox, entry, line, box, grewOther, grewSelf);
+    else
+      connectWalls(entry, line, box, *c.entry, otherLine, otherBox, grewSelf, grewOther);
+    c.grew = c.grew || grewOther;
+    candidates[i].grew = candidates[i].grew || grewSelf;
+    if (markModified) setWallCachesOutOfDate(c.entry->wallId, true);
+  }
+}
+
+bool VhLevelObjManager::connectWalls(LevelWallEntry& first, const OdGeLineSeg2d& firstLine,
+                                     const OrientedBox2d& firstBox, LevelWallEntry& second,
+                                     const OdGeLineSeg2d& secondLine, const OrientedBox2d& secondBox,
+                                     bool& firstGrew, bool& secondGrew) {
+  if (second.wallId.isNull()) {
+    findOrAddWallEntry(first.wallId);
+    return false;
+  }
+  OdGePoint2d p, q;
+  int code = connectWallEnds(firstBox, secondBox, p, q);
+  if (code == -1)
+    code = VhGeometric::_getConnectionWithin(firstBox.axisSegment(0), secondBox.axisSegment(0), p, q,
+                                             VhGeometric::zero_CmTol);
+  auto junctionAt = [](const OdGePoint2d& point, const OdGeLineSeg2d& line) {
+    WallJunction j;
+    j.point = rounded(point);
+    j.param = rounded(line.paramOf(point));
+    return j;
+  };
+  if (code == 0 || code == 1) {
+    WallJunction a = junctionAt(p, firstLine), b = junctionAt(p, secondLine);
+    a.otherWallId = second.wallId;
+    b.otherWallId = first.wallId;
+    first.addJunction(a, firstGrew);
+    second.addJunction(b, secondGrew);
+    return true;
+  }
+  if (code == 2) {
+    WallJunction a = junctionAt(p, firstLine), b = junctionAt(q, secondLine);
+    a.secondRef = second.wallId;
+    b.secondRef = first.wallId;
+    const bool addedA = first.addJunction(a, firstGrew);
+    const bool addedB = second.addJunction(b, secondGrew);
+    // Only a new gap gets its link: re-processing a wall must not append the same link again.
+    if (addedA || addedB) wallLinks_.push_back({first.wallId, a.point, second.wallId, b.point});
+    return true;
+  }
+  return false;
+}
+
+// --- removal
+
+void VhLevelObjManager::removeWallJunctions(const OdDbObjectId& wallId, bool markModified) {
+  LevelWallEntry* entry = findWallEntry(wallId);
+  if (!entry) return;
+  auto removeFirst = [](LevelWallEntry& e, auto&& match) {
+    const auto it = std::find_if(e.junctions.begin(), e.junctions.end(), match);
+    if (it != e.junctions.end()) e.junctions.erase(it);
+  };
+  for (const WallJunction& j : entry->junctions) {
+    OdDbObjectId touched;
+    if (!j.otherWallId.isNull()) {
+      if (LevelWallEntry* other = findWallEntry(j.otherWallId)) {
+        removeFirst(*other, [&](const WallJunction& x) { return x.otherWallId == wallId; });
+        touched = j.otherWallId;
+      }
+    } else if (!j.secondRef.isNull()) {
+      for (std::size_t k = wallLinks_.size(); k-- > 0;)
+        if (wallLinks_[k].wallA == wallId || wallLinks_[k].wallB == wallId)
+          wallLinks_.erase(wallLinks_.begin() + static_cast<std::ptrdiff_t>(k));
+      if (LevelWallEntry* other = findWallEntry(j.secondRef)) {
+        removeFirst(*other, [&](const WallJunction& x) { return x.otherWallId.isNull() && x.secondRef == wallId; });
+        touched = j.secondRef;
+      }
+    }
+    if (!touched.isNull()) setWallCachesOutOfDate(touched, markModified);
+  }
+  entry->junctions.clear();
+}
+
+void VhLevelObjManager::removeFromWallNetwork(const OdDbObjectId& elementId, bool markModified, bool eraseDependents) {
+  removeWallJunctions(elementId, markModified);
+  walls_.remove_if([&](const LevelWallEntry& e) { return e.wallId == elementId; });
+  if (eraseDependents) eraseWallDependents(elementId);
+  for (auto& [roofId, linked] : roofLinks_) linked.erase(elementId);
+  for (auto& [obstructionId, linked] : obstructionLinks_) linked.erase(elementId);
+  rebuildWallGraph(false, markModified, true);
+  modelChanged_ = true;
+  detachReactorFrom(elementId);
+}
+
+void VhLevelObjManager::eraseWallDependents(const OdDbObjectId& wallId) {
+  // Openings and host balconies join with their classes; the thermal bridges naming the wall go.
+  for (const OdDbObjectId& id : getWallThermalBridges(wallId)) {
+    OdDbObjectPtr bridge = id.openObject(OdDb::kForWrite);
+    if (!bridge.isNull()) bridge->erase();
+  }
+}
+
+void VhLevelObjManager::markWallDependentsModified(const OdDbObjectId& wallId) {
+  for (const OdDbObjectId& id : getWallThermalBridges(wallId)) {
+    OdDbObjectPtr object = id.openObject(OdDb::kForNotify);
+    OdDbEntityPtr bridge = OdDbEntity::cast(object.get());
+    if (!bridge.isNull()) bridge->recordGraphicsModified();
+  }
+}
+
+void VhLevelObjManager::updateWallRoofLinks(const OdDbObjectId& wallId, const OdGeTol&) {
+  // Roofs join the level with the roof entities: until then no roof is listed and no wall is
+  // under one.
+  for (auto& [roofId, linked] : roofLinks_) linked.erase(wallId);
+}
+
+void invalidateLevelElement(const OdDbObjectId& id) {
+  if (id.isNull()) return;
+  OdDbObjectPtr object = id.openObject(OdDb::kForNotify);
+  OdDbEntityPtr entity = OdDbEntity::cast(object.get());
+  if (entity.isNull()) return;
+  if (const VhWallObj* wall = dynamic_cast<const VhWallObj*>(entity.get())) wall->markCachesOutOfDate();
+  entity->recordGraphicsModified();
+}

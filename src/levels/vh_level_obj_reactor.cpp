@@ -1,0 +1,50 @@
+#include "levels/vh_level_obj_reactor.h"
+
+#include "elements/structure_queries.h"
+#include "elements/vh_wall_obj.h"
+#include "levels/vh_level_obj_manager.h"
+
+bool VhLevelObjReactor::ignoreNotification(const OdDbObject* pObject) const {
+  return pObject && pObject->isNotifyEnabled() && !pObject->isWriteEnabled();
+}
+
+void VhLevelObjReactor::openedForModify(const OdDbObject* pObject) {
+  if (!owner_ || !pObject || ignoreNotification(pObject)) return;
+  const VhWallObj* wall = dynamic_cast<const VhWallObj*>(pObject);
+  if (!wall) return;
+  // The wall as it was: its line for the re-fit of its dependants, its heights and widths for
+  // the comparison of the room loops it bounds.
+  const OdGeLineSeg2d line = wall->getLocationLine();
+  wallSnapshots_[wall->objectId()] = {line.startPoint(), line.endPoint(), wall->locationLineType(), wall->width()};
+  owner_->wallHeightCache().try_emplace(wall->objectId(), makeWallHeightData(wall));
+}
+
+void VhLevelObjReactor::modified(const OdDbObject* pObject) {
+  if (!owner_ || !pObject || ignoreNotification(pObject)) return;
+  // The repairs of an edit come with the edit propagation; the record stays for it.
+}
+
+void VhLevelObjReactor::erased(const OdDbObject* pObject, bool) {
+  if (!owner_ || !pObject) return;
+  wallSnapshots_.erase(pObject->objectId());
+}
+
+WallHeightData makeWallHeightData(const VhWallObj* wall) {
+  WallHeightData data;
+  if (!wall) return data;
+  const OdDbDatabase* db = wall->database();
+  const int kind = wall->structureKind();
+  data.wallType = wall->wallType();
+  data.widthShareCounted = structureWidthShare(db, wall->structureNumber(), kind, wall->width(), true);
+  data.widthShareUncounted = structureWidthShare(db, wall->structureNumber(), kind, wall->width(), false);
+  if (data.wallType == VhWallObj::kSlopedTop) {
+    data.startHeight = wall->startHeight();
+    data.endHeight = wall->endHeight();
+    constexpr int kWallKind = 1;
+    data.secondShareCounted =
+        structureWidthShare(db, wall->secondStructureNumber(), kWallKind, wall->secondStructureThickness(), true);
+    data.secondShareUncounted =
+        structureWidthShare(db, wall->secondStructureNumber(), kWallKind, wall->secondStructureThickness(), false);
+  }
+  return data;
+}

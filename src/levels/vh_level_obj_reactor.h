@@ -1,0 +1,70 @@
+#pragma once
+// VhLevelObjReactor: the object reactor every level manager embeds and puts on its level and on
+// the entities it keeps, so that edits made outside the manager's own batch passes reach it. It
+// keeps the state of elements from before an edit (walls, roofs, openings, bridges, skylights)
+// until the edit is reported. It lives and dies with its manager: releasing it never deletes it.
+
+#include <atomic>
+#include <unordered_map>
+#include <utility>
+
+#include "geometry/planar/wall_edge.h"
+#include "od/db/OdDbObjectId.h"
+#include "od/db/OdDbObjectReactor.h"
+#include "od/ge/OdGePoint2d.h"
+#include "od/ge/OdGePoint2dArray.h"
+
+class VhLevelObjManager;
+class VhWallObj;
+
+// A wall's location line, line type and width from before an edit.
+struct WallSnapshot {
+  OdGePoint2d start;
+  OdGePoint2d end;
+  OdInt32 locationLineType = 0;
+  double width = 0.0;
+};
+
+// An opening's host wall and the rooms whose boundary referred to it, before an edit.
+struct OpeningHostRecord {
+  OdDbObjectId hostWallId;
+  OdDbObjectIdArray roomIds;
+};
+
+class VhLevelObjReactor : public OdDbObjectReactor {
+public:
+  VhLevelObjReactor() = default;
+  ~VhLevelObjReactor() override = default;
+  VhLevelObjReactor(const VhLevelObjReactor&) = delete;
+  VhLevelObjReactor& operator=(const VhLevelObjReactor&) = delete;
+
+  void addRef() override { ++refs_; }
+  // Counts down only: the manager owns the reactor.
+  void release() override { --refs_; }
+  long numRefs() const override { return refs_; }
+
+  void setOwner(VhLevelObjManager* owner) { owner_ = owner; }
+  VhLevelObjManager* owner() const { return owner_; }
+
+  // The notices; while no manager owns the reactor they do nothing. What each one repairs comes
+  // with the edit propagation; until then they keep the before-edit records in step.
+  void erased(const OdDbObject* pObject, bool erasing = true) override;
+  void openedForModify(const OdDbObject* pObject) override;
+  void modified(const OdDbObject* pObject) override;
+  // True for an object open in notify mode only: the level model's own invalidations.
+  virtual bool ignoreNotification(const OdDbObject* pObject) const;
+
+  std::unordered_map<OdDbObjectId, WallSnapshot>& wallSnapshots() { return wallSnapshots_; }
+
+private:
+  VhLevelObjManager* owner_ = nullptr;
+  std::atomic<long> refs_{0};
+  std::unordered_map<OdDbObjectId, WallSnapshot> wallSnapshots_;
+  std::unordered_map<OdDbObjectId, OdGePoint2dArray> roofFootprints_;
+  std::unordered_map<OdDbObjectId, OpeningHostRecord> openingSnapshots_;
+  std::unordered_map<OdDbObjectId, std::pair<OdDbObjectId, OdDbObjectId>> bridgeSnapshots_;
+  std::unordered_map<OdDbObjectId, OdDbObjectId> skylightSnapshots_;
+};
+
+// The wall's type, counted widths and heights (zeros for a null wall).
+WallHeightData makeWallHeightData(const VhWallObj* wall);
