@@ -17,6 +17,7 @@
 #include "engine/vh_cad_engine.h"
 #include "engine/vh_entity_data_list.h"
 #include "levels/level_tasks.h"
+#include "levels/vh_level_obj_manager.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbObjectIterator.h"
@@ -165,6 +166,18 @@ void VhArchDoc::loadLevelStructures() {
   }
   levels_.sortLevels();
   levels_.setCurrentLevelId(OdDbObjectId());
+  // The walls, rooms and thermal bridges of each level go into its manager's lists.
+  {
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
+      OdDbEntityPtr entity = it->entity();
+      const VhSelectableObj* element = entity.isNull() ? nullptr : dynamic_cast<const VhSelectableObj*>(entity.get());
+      if (!element || element->levelId().isNull()) continue;
+      if (std::find(levels_.levels().begin(), levels_.levels().end(), element->levelId()) == levels_.levels().end())
+        continue;
+      getLevelObjManager(element->levelId())->scanEntity(entity.get());
+    }
+  }
   if (!options_.skipLevelTasks) {
     LevelManagerMap managers;
     for (const auto& [levelId, manager] : levelManagers_) managers.emplace(levelId, manager.get());

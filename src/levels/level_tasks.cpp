@@ -45,9 +45,10 @@ private:
 
 }  // namespace
 
-void runLevelStructures(VhLevelObjManager&) {
-  // The wall joints, the wall graph and the roof and obstruction links come with the level
-  // model; until then a level's task has nothing to compute.
+void runLevelStructures(VhLevelObjManager& manager) {
+  manager.rebuildWallNetwork(false, false);
+  manager.rebuildWallGraph(true, false, false);
+  // The roof and obstruction links come with the roofs and the shadow obstacles.
 }
 
 void performLevelTask(OdDbDatabasePtr pDb, LevelManagerMap managers, const LevelTaskStep& step) {

@@ -31,8 +31,8 @@ private:
 using LevelManagerMap = std::unordered_map<OdDbObjectId, VhLevelObjManager*>;
 using LevelTaskStep = std::function<void(VhLevelObjManager&)>;
 
-// What each level's task computes: its wall joints, wall graph, roof links and obstruction
-// links, as the level model provides them.
+// What each level's task computes: its wall junctions and its wall graph with the rooms placed
+// in their regions.
 void runLevelStructures(VhLevelObjManager& manager);
 
 // Runs step on every manager, one task per level, and returns when all have finished. A task

@@ -1,7 +1,234 @@
-// The wall graph of a level and the room regions derived from it.
-#include "levels/vh_level_obj_manager.h"
+// The wall graph of a level: the wall axes cut at their junctions and joined across gap links,
+// its minimal closed cycles kept as room regions (largest first), regions inside others made
+// their holes, the rooms placed in them; and the free region under a point.
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <unordered_map>
 
-void VhLevelObjManager::rebuildWallGraph(bool, bool, bool) {
+#include "geometry/planar/vh_geometric.h"
+#include "geometry/planar/wall_graph.h"
+#include "geometry/planar/wall_graph_builders.h"
+#include "levels/level_tolerances.h"
+#include "levels/level_wall_access.h"
+#include "levels/room_node.h"
+#include "levels/vh_level_obj_manager.h"
+#include "od/db/OdDbEntity.h"
+#include "rooms/vh_room_obj.h"
+
+namespace {
+
+// A vertex key: the point rounded to 4 decimals.
+struct RoundedPoint {
+  double x, y;
+  bool operator==(const RoundedPoint& o) const {
+    return OdGePoint2d(x, y).isEqualTo(OdGePoint2d(o.x, o.y), OdGeContext::gTol);
+  }
+};
+struct RoundedPointHash {
+  std::size_t operator()(const RoundedPoint& p) const {
+    return (std::hash<double>()(p.y) << 1) ^ std::hash<double>()(p.x);
+  }
+};
+using VertexMap = std::unordered_map<RoundedPoint, std::int32_t, RoundedPointHash>;
+
+RoundedPoint keyOf(const OdGePoint2d& p) {
+  return {VhGeometric::rdouble(p.x, kGraphKeyDecimals), VhGeometric::rdouble(p.y, kGraphKeyDecimals)};
+}
+
+std::int32_t vertexFor(WallGraph& graph, VertexMap& map, const OdGePoint2d& p) {
+  const RoundedPoint key = keyOf(p);
+  const auto it = map.find(key);
+  if (it != map.end()) return it->second;
+  const std::int32_t id = static_cast<std::int32_t>(map.size());
+  graph.addVertex(p, id);
+  map.emplace(key, id);
+  return id;
+}
+
+bool sameEnds(const OdGeLineSeg2d& s, const OdGePoint2d& a, const OdGePoint2d& b) {
+  return (s.startPoint().isEqualTo(a, OdGeContext::gTol) && s.endPoint().isEqualTo(b, OdGeContext::gTol)) ||
+         (s.startPoint().isEqualTo(b, OdGeContext::gTol) && s.endPoint().isEqualTo(a, OdGeContext::gTol));
+}
+
+OdGePoint2d labelPoint(Boundary& region) {
+  const std::vector<Triangle2D>& triangles = region.axisRegion().triangles;
+  const Triangle2D* best = nullptr;
+  for (const Triangle2D& t : triangles)
+    if (!best || t.area() > best->area()) best = &t;
+  return best ? best->centroid() : OdGePoint2d();
+}
+
+bool inTriangles(const std::vector<Triangle2D>& triangles, const OdGePoint2d& p) {
+  return std::any_of(triangles.begin(), triangles.end(), [&](const Triangle2D& t) { return t.contains(p); });
+}
+
+void addRegionOnce(std::vector<std::shared_ptr<Boundary>>& list, const std::shared_ptr<Boundary>& region) {
+  if (std::find(list.begin(), list.end(), region) == list.end()) list.push_back(region);
+}
+
+// Each region Q whose label point lies inside P (not on P's outline) becomes a hole of P; a
+// region nested two deep is a hole of its direct container only, since P's triangles already
+// leave out the holes found before.
+void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions) {
+  for (const auto& outer : regions) {
+    for (const auto& candidate : regions) {
+      if (candidate == outer || candidate->hasHole(outer) || candidate->edges.empty()) continue;
+      const OdGePoint2d p = labelPoint(*candidate);
+      if (!inTriangles(outer->axisRegion().triangles, p)) continue;
+      if (outer->isPointOnEdges(p, VhGeometric::zero_MmTol)) continue;
+      outer->addHole(candidate);
+      candidate->isHole = true;
+      for (const WallEdge& e : candidate->edges)
+        if (e.graphEdge()) addRegionOnce(e.graphEdge()->regions, outer);
+    }
+  }
+}
+
+}  // namespace
+
+VhLevelObjManager::GraphEdgePtr& VhLevelObjManager::getGraphWallEdge(const OdDbObjectId& wallId, const OdGePoint2d& a,
+                                                                     const OdGePoint2d& b) {
+  std::vector<GraphEdgePtr>& list = graphWallEdges_[wallId];
+  for (GraphEdgePtr& e : list)
+    if (e && sameEnds(e->segment, a, b)) return e;
+  auto edge = std::make_shared<GraphWallEdge>();
+  edge->wallId = wallId;
+  edge->segment.set(a, b);
+  list.push_back(std::move(edge));
+  return list.back();
+}
+
+void VhLevelObjManager::fillWallGraph(WallGraph& graph, const OdGeVector2d& shift) {
+  graph.clear();
+  VertexMap map;
+  for (LevelWallEntry& entry : walls_) {
+    for (WallJunction& j : entry.junctions) j.vertexIndex = vertexFor(graph, map, j.point + shift);
+    for (std::size_t k = 0; k + 1 < entry.junctions.size(); ++k) {
+      const std::int32_t a = entry.junctions[k].vertexIndex, b = entry.junctions[k + 1].vertexIndex;
+      if (a >= 0 && b >= 0 && a != b) graph.addEdge(a, b, entry.wallId, 0);
+    }
+  }
+  for (const WallLink& link : wallLinks_) {
+    // A link is not needed when a wall met by A also meets B: the walls close the gap already.
+    const LevelWallEntry* a = findWallEntry(link.wallA);
+    bool closed = false;
+    if (a) {
+      for (const WallJunction& j : a->junctions) {
+        const LevelWallEntry* met = j.otherWallId.isNull() ? nullptr : findWallEntry(j.otherWallId);
+        if (met && std::any_of(met->junctions.begin(), met->junctions.end(),
+                               [&](const WallJunction& x) { return x.otherWallId == link.wallB; })) {
+          closed = true;
+          break;
+        }
+      }
+    }
+    if (closed) continue;
+    const std::int32_t va = vertexFor(graph, map, link.pointA + shift);
+    const std::int32_t vb = vertexFor(graph, map, link.pointB + shift);
+    if (va != vb) graph.addEdge(va, vb, OdDbObjectId(), 0);
+  }
+  for (const LevelWallEntry& entry : walls_)
+    for (const WallJunction& j : entry.junctions)
+      if (j.vertexIndex >= 0) graph.dissolveVertex(entry.wallId, j.vertexIndex);
+}
+
+void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filament>& leftovers,
+                                           const OdGePoint2d& reference) {
+  leftovers.clear();
+  const OdGeVector2d back = reference.asVector();
+  for (const std::unique_ptr<WallGraphPrimitive>& prim : graph.primitives()) {
+    const auto& seq = prim->sequence;
+    if (prim->type == WallGraphPrimitive::kFilament && seq.size() >= 2) {
+      // Open chains stay in the graph's coordinates for the next round; their edges keep the
+      // wall id as owner and make no graph-edge record.
+      Filament chain;
+      for (std::size_t k = 0; k + 1 < seq.size() && k < prim->wallIds.size(); ++k)
+        chain.addEdge(WallEdge(prim->wallIds[k], OdGeLineSeg2d(seq[k].first, seq[k + 1].first), prim->flags[k]));
+      leftovers.push_back(std::move(chain));
+    } else if (prim->type == WallGraphPrimitive::kMinimalCycle && prim->wallIds.size() == seq.size()) {
+      auto region = std::make_shared<RoomBoundary>(static_cast<std::int64_t>(roomRegions_.size()));
+      std::vector<OdGePoint2d> points;
+      const std::size_t n = seq.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        const OdGePoint2d p = seq[i].first + back, q = seq[(i + 1) % n].first + back;
+        points.push_back(p);
+        GraphEdgePtr& edge = getGraphWallEdge(prim->wallIds[i], p, q);
+        addRegionOnce(edge->regions, region);
+        region->edges.emplace_back(edge, OdDbObjectId(), OdGeLineSeg2d(p, q), 0);
+      }
+      if (!VhGeometric::_isValidLoop(points)) continue;
+      region->makeCounterClockwise();
+      double area = 0.0;
+      for (const Triangle2D& t : region->outlineTriangles()) area += t.area();
+      if (area > kMinRegionArea) roomRegions_.push_back(std::move(region));
+    }
+  }
+}
+
+void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified, bool compareLoops) {
   if (!wallGraphEnabled_) return;
+  for (auto& [roomId, node] : roomNodes_) {
+    if (!node) continue;
+    node->containingRegion.reset();
+    if (compareLoops && node->ownRegion) {
+      OdDbObjectPtr object = roomId.openObject();
+      VhRoomObjPtr room = VhRoomObj::cast(object.get());
+      if (!room.isNull()) node->savedLoops = buildRegionEdgeLoops(*node->ownRegion, room->isConditioned(), wallHeightCache_);
+    }
+    node->ownRegion.reset();
+    node->floorParts.clear();
+    node->ceilingParts.clear();
+  }
   wallHeightCache_.clear();
+  graphWallEdges_.clear();
+  roomRegions_.clear();
+
+  OdGePoint2d reference;
+  for (const LevelWallEntry& entry : walls_) {
+    if (entry.junctions.empty()) continue;
+    const OdGePoint2d& p = entry.junctions.front().point;
+    if (p.asVector().isZeroLength(OdGeContext::gTol)) continue;
+    reference = p;
+    break;
+  }
+  const OdGeVector2d shift = -reference.asVector();
+  WallGraph graph;
+  graph.setWallCenterLineFn([shift](const OdDbObjectId& id, OdGeLineSeg2d& line) {
+    OdDbObjectPtr object = id.openObject();
+    const VhWallObj* wall = object.isNull() ? nullptr : dynamic_cast<const VhWallObj*>(object.get());
+    if (!wall) return false;
+    const OdGeLineSeg2d c = wall->getCenterLine();
+    line.set(c.startPoint() + shift, c.endPoint() + shift);
+    return true;
+  });
+  fillWallGraph(graph, shift);
+  graph.extractFilaments();
+  std::vector<Filament> leftovers;
+  collectRoomRegions(graph, leftovers, reference);
+  std::size_t before = 0;
+  while (roomRegions_.size() != before && !leftovers.empty()) {
+    before = roomRegions_.size();
+    buildWallGraphFromFilaments(graph, leftovers);
+    graph.extractFilaments();
+    collectRoomRegions(graph, leftovers, reference);
+  }
+  std::sort(roomRegions_.begin(), roomRegions_.end(), compareRoomBoundaryArea);
+  assignRegionHoles(roomRegions_);
+  attachRoomsToRegions(refreshAllParts, markModified, compareLoops);
+  if (markModified && !levelId_.isNull()) {
+    OdDbObjectPtr object = levelId_.openObject(OdDb::kForWrite);
+    if (OdDbEntityPtr level = OdDbEntity::cast(object.get()); !level.isNull()) level->recordGraphicsModified();
+  }
+}
+
+std::shared_ptr<RoomBoundary> VhLevelObjManager::findRoomBoundaryAt(const OdGePoint2d& point, const OdGeTol& tol) const {
+  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return {};
+  for (const auto& region : roomRegions_) {
+    if (!region || !region->roomIds.isEmpty()) continue;
+    if (!regionBoxHolds(*region, point, tol.equalPoint())) continue;
+    if (inTriangles(region->axisRegion().triangles, point)) return region;
+    if (region->isPointOnEdges(point, tol)) return region;
+  }
+  return {};
 }

@@ -9,8 +9,10 @@
 #include "geometry/planar/vh_geometric.h"
 #include "levels/level_tolerances.h"
 #include "levels/level_wall_access.h"
+#include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/db/OdDbEntity.h"
+#include "rooms/vh_room_obj.h"
 
 namespace {
 
@@ -130,6 +132,19 @@ void VhLevelObjManager::addWalls(const OdDbObjectIdArray& wallIds) {
   sortWalls();
 }
 
+void VhLevelObjManager::scanEntity(const OdDbEntity* entity) {
+  if (!entity) return;
+  const OdDbObjectId id = entity->objectId();
+  if (dynamic_cast<const VhWallObj*>(entity)) {
+    if (!findWallEntry(id)) walls_.emplace_back(id);
+  } else if (dynamic_cast<const VhRoomObj*>(entity)) {
+    auto& node = roomNodes_[id];
+    if (!node) node = std::make_shared<RoomNode>(id);
+  } else if (dynamic_cast<const VhThermalBridgeObj*>(entity)) {
+    addThermalBridge(id);
+  }
+}
+
 void VhLevelObjManager::sortWallJunctions() {
   for (LevelWallEntry& e : walls_)
     std::stable_sort(e.junctions.begin(), e.junctions.end(),
@@ -141,6 +156,7 @@ void VhLevelObjManager::sortWallJunctions() {
 void VhLevelObjManager::rebuildWallNetwork(bool markModified, bool refreshRoofLinks) {
   {
     WallGraphPause pause(wallGraphEnabled_);
+    sortWalls();
     std::vector<OdDbObjectId> ids;
     for (const LevelWallEntry& e : walls_)
       if (!e.wallId.isNull()) ids.push_back(e.wallId);

@@ -1,20 +1,63 @@
 #pragma once
 // RoomNode: the level manager's node of one room: the region its point lies in, the region it
-// owns alone, and the loops saved across a wall-graph rebuild.
+// owns alone, the loops saved across a wall-graph rebuild, and the part lists of its floor and
+// ceiling (the part regions come with the floor and ceiling parts; until then they stay empty).
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
+#include "geometry/planar/boundary.h"
+#include "geometry/planar/filament.h"
 #include "od/db/OdDbObjectId.h"
+#include "rooms/object_segment_loops.h"
+#include "rooms/room_boundary.h"
 
-class RoomBoundary;
+struct RoomNode;
+
+struct SlabPartRegionEntry {
+  std::uint64_t index = 0;
+  std::shared_ptr<Boundary> region;
+};
+
+struct SlabPartList {
+  SlabPartList(RoomNode* node, bool isFloor) : owner(node), floor(isFloor) {}
+  RoomNode* owner;
+  bool floor;
+  std::vector<Filament> openChains;
+  std::vector<std::shared_ptr<Boundary>> regions;
+  std::vector<SlabPartRegionEntry> entries;
+
+  void clear() {
+    openChains.clear();
+    regions.clear();
+    entries.clear();
+  }
+};
 
 struct RoomNode {
+  explicit RoomNode(const OdDbObjectId& id) : roomId(id) {}
+  RoomNode(const RoomNode&) = delete;
+  RoomNode& operator=(const RoomNode&) = delete;
+
+  ObjectSegmentLoops savedLoops;
   OdDbObjectId roomId;
-  std::shared_ptr<RoomBoundary> containingRegion;
-  std::shared_ptr<RoomBoundary> ownRegion;
+  RoomBoundaryPtr containingRegion;
+  RoomBoundaryPtr ownRegion;
+  SlabPartList floorParts{this, true};
+  SlabPartList ceilingParts{this, false};
 
   void clearRegions() {
     containingRegion.reset();
     ownRegion.reset();
+    floorParts.clear();
+    ceilingParts.clear();
   }
 };
+
+// The region of the first entry with the part index; empty when there is none.
+inline std::shared_ptr<Boundary> findSlabPartRegion(const SlabPartList& list, std::uint32_t index) {
+  for (const SlabPartRegionEntry& e : list.entries)
+    if (e.index == index) return e.region;
+  return {};
+}

@@ -31,18 +31,21 @@
 #include "od/ge/OdGeLineSeg3d.h"
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeTol.h"
+#include "rooms/vh_room_model.h"
 
 class OdDbDatabase;
 class OdDbEntity;
 class OrientedBox2d;
+class Boundary;
 class RoomBoundary;
+class VhRoomObj;
 class VhWallObj;
 class WallGraph;
 struct RoomNode;
 
 using WallOutlineSegments = std::array<std::vector<OdGeLineSeg3d>, 4>;
 
-class VhLevelObjManager : public VhLevelContent, public VhWallNetwork {
+class VhLevelObjManager : public VhLevelContent, public VhWallNetwork, public VhRoomModel {
 public:
   using IdSet = std::unordered_set<OdDbObjectId>;
   using GraphEdgePtr = std::shared_ptr<GraphWallEdge>;
@@ -129,8 +132,11 @@ public:
   LevelWallEntry* registerWall(const OdDbEntity* entity);
   LevelWallEntry* findWallEntry(const OdDbObjectId& wallId);
   const LevelWallEntry* findWallEntry(const OdDbObjectId& wallId) const;
-  // Adds every id not yet listed and sorts once (the document's scan).
+  // Adds every id not yet listed and sorts once.
   void addWalls(const OdDbObjectIdArray& wallIds);
+  // The document's scan: a wall joins the wall list (sorted by the next pass), a room gets its
+  // node (placed by the next graph rebuild), a thermal bridge its list; other entities nothing.
+  void scanEntity(const OdDbEntity* entity);
   void sortWallJunctions();
 
   // --- wall network pass
@@ -169,22 +175,31 @@ public:
   // Makes the room's node (when missing) and places it in its region.
   void addRoom(const OdDbObjectId& roomId);
   void removeRoom(const OdDbObjectId& roomId);
-  // Rebuilds the room's node after an edit; with compare, caches stay when nothing changed.
+  // Places the room in the first region (largest first) under its point after an edit of the
+  // room; its caches are marked out of date.
   void updateRoomNode(const OdDbObjectId& roomId, bool compare);
-  void assignRoomsToRegions(bool refreshAllParts, bool markModified, bool compareLoops);
-  void refreshRoomAfterRebuild(const OdDbObjectId& roomId, RoomNode& node, bool refreshAllParts, bool markModified,
-                               bool compareLoops);
+  // After a graph rebuild: every room into every region that holds its point, the region of a
+  // single room its own; then each node is refreshed (a room whose refresh fails is reported to
+  // the debugger output and the others go on).
+  void attachRoomsToRegions(bool refreshAllParts, bool markModified, bool compareLoops);
+  void rebuildRoomNode(const OdDbObjectId& roomId, std::shared_ptr<RoomNode> node, bool refreshAllParts,
+                       bool markModified, bool compareLoops);
   // The rooms whose boundary loops (outer or hole) refer to the element.
   OdDbObjectIdArray getRoomsBoundedBy(const OdDbObjectId& elementId) const;
-  // Every element bounding the room's own region passes the structure check.
-  bool checkRoomStructures(const OdDbObjectId& roomId, bool conditioned, OdDbObjectId& failingId) const;
-  // The room's net area: its own region's net outline (the inner wall faces); 0 without one.
-  double netAreaOfRoom(const OdDbObjectId& roomId) const;
-  double grossAreaOfRoom(const OdDbObjectId& roomId) const;
-  // The room's volume between its net floor and ceiling heights over its net or gross outline.
+  // The room's volume between its floor and its ceiling over its net (gross) outline.
   double computeRoomVolume(const OdDbObjectId& roomId, bool gross) const;
-  // Marks the cached values of the rooms out of date (opened in notify mode).
+  // Marks the cached values of the rooms out of date.
   void invalidateRoomCaches(const OdDbObjectIdArray& roomIds) const;
+
+  // --- VhRoomModel
+  bool hasRoomNode(const OdDbObjectId& roomId) const override;
+  bool roomHasOwnRegion(const OdDbObjectId& roomId) const override;
+  double roomNetArea(const OdDbObjectId& roomId) const override;
+  double roomGrossArea(const OdDbObjectId& roomId) const override;
+  double roomVolume(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod) const override;
+  // Every element bounding the room's own region passes the structure check, then its floor and
+  // ceiling; false without an own region.
+  bool checkRoomStructures(const OdDbObjectId& roomId, bool conditioned, OdDbObjectId& failingId) const override;
 
 private:
   struct WallCandidate {
@@ -243,3 +258,18 @@ bool intersectRayWithRectangle(const OdGeVector2d& neighbourDirection, const Ori
                                OdGePoint2d& hit, const OdGeTol& tol);
 // The box of a wall: on its centre line, toward its side point, its width across.
 OrientedBox2d wallFootprint(const VhWallObj& wall, const OdGeLineSeg2d& centerLine);
+
+// --- regions and rooms
+// The box of the region's outline overlaps a millimetre square around the point (grown by
+// margin).
+bool regionBoxHolds(Boundary& region, const OdGePoint2d& point, double margin);
+// In the box, in a triangle of the region (holes left out) and not on its outer edges.
+bool regionHoldsPoint(Boundary& region, const OdGePoint2d& point, double margin, const OdGeTol& edgeTol);
+// The room's floor elevation over the base (the level's elevation), lowered by the counted share
+// of its floor structure in the gross variant.
+double roomFloorElevation(bool gross, double base, const VhRoomObj& room);
+// The room's ceiling height above the level's elevation (base: the level's shown height), raised
+// by the counted share of its ceiling structure in the gross variant.
+double roomCeilingHeight(bool gross, double base, const VhRoomObj& room);
+// Installs the walls' answers to the region geometry (once per process).
+void installLevelModelServices();

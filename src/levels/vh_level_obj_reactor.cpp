@@ -1,8 +1,8 @@
 #include "levels/vh_level_obj_reactor.h"
 
-#include "elements/structure_queries.h"
 #include "elements/vh_wall_obj.h"
 #include "levels/vh_level_obj_manager.h"
+#include "rooms/object_segment_loops.h"
 
 bool VhLevelObjReactor::ignoreNotification(const OdDbObject* pObject) const {
   return pObject && pObject->isNotifyEnabled() && !pObject->isWriteEnabled();
@@ -27,24 +27,4 @@ void VhLevelObjReactor::modified(const OdDbObject* pObject) {
 void VhLevelObjReactor::erased(const OdDbObject* pObject, bool) {
   if (!owner_ || !pObject) return;
   wallSnapshots_.erase(pObject->objectId());
-}
-
-WallHeightData makeWallHeightData(const VhWallObj* wall) {
-  WallHeightData data;
-  if (!wall) return data;
-  const OdDbDatabase* db = wall->database();
-  const int kind = wall->structureKind();
-  data.wallType = wall->wallType();
-  data.widthShareCounted = structureWidthShare(db, wall->structureNumber(), kind, wall->width(), true);
-  data.widthShareUncounted = structureWidthShare(db, wall->structureNumber(), kind, wall->width(), false);
-  if (data.wallType == VhWallObj::kSlopedTop) {
-    data.startHeight = wall->startHeight();
-    data.endHeight = wall->endHeight();
-    constexpr int kWallKind = 1;
-    data.secondShareCounted =
-        structureWidthShare(db, wall->secondStructureNumber(), kWallKind, wall->secondStructureThickness(), true);
-    data.secondShareUncounted =
-        structureWidthShare(db, wall->secondStructureNumber(), kWallKind, wall->secondStructureThickness(), false);
-  }
-  return data;
 }

@@ -65,6 +65,3 @@ private:
   std::unordered_map<OdDbObjectId, std::pair<OdDbObjectId, OdDbObjectId>> bridgeSnapshots_;
   std::unordered_map<OdDbObjectId, OdDbObjectId> skylightSnapshots_;
 };
-
-// The wall's type, counted widths and heights (zeros for a null wall).
-WallHeightData makeWallHeightData(const VhWallObj* wall);

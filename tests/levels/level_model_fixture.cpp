@@ -1,8 +1,11 @@
 #include "level_model_fixture.h"
 
 #include "elements_test_support.h"
+#include "rooms/vh_room_obj.h"
 
 void LevelModel::SetUp() {
+  VhRoomObj::rxInit();
+  installLevelModelServices();
   d.db->levels = &levels;
   level = addLevel(0.0);
   manager = levels.manager(level);
@@ -11,6 +14,9 @@ void LevelModel::SetUp() {
 void LevelModel::TearDown() {
   levels.managers.clear();
   d.db->levels = nullptr;
+  d.db->host = nullptr;
+  d.db.release();  // its rooms go before their class does
+  VhRoomObj::rxUninit();
 }
 
 OdDbObjectId LevelModel::addLevel(double elevation) {
@@ -48,4 +54,15 @@ void LevelModel::addRectangle(const OdGePoint2d& lo, const OdGePoint2d& hi) {
 void LevelModel::pass() {
   manager->rebuildWallNetwork(false, false);
   manager->rebuildWallGraph(true, false, false);
+}
+
+OdDbObjectId LevelModel::addRoom(const OdGePoint2d& p, bool conditioned) {
+  RoomParams params{};
+  params.conditioned = conditioned ? 1 : 0;
+  params.autoHeight = 1;
+  params.height = 2.7;
+  VhRoomObjPtr room = createRoomObj(&params, p, level, OdDbObjectId());
+  const OdDbObjectId id = appendToModelSpace(d.db, room);
+  manager->addRoom(id);
+  return id;
 }

@@ -36,6 +36,8 @@ protected:
   OdDbObjectId addWallOn(const OdDbObjectId& level, const OdGePoint2d& a, const OdGePoint2d& b, double width = 0.3);
   // The walls around a rectangle, counter-clockwise from its first corner.
   void addRectangle(const OdGePoint2d& lo, const OdGePoint2d& hi);
+  // A room at the point on the level (from its level when conditioned), appended and placed.
+  OdDbObjectId addRoom(const OdGePoint2d& p, bool conditioned = true);
   // The full pass and the graph rebuild, as a document load runs them.
   void pass();
   static VhWallObjPtr wall(const OdDbObjectId& id) { return VhWallObj::cast(id.openObject().get()); }

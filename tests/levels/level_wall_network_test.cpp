@@ -9,6 +9,7 @@
 
 #include "level_model_fixture.h"
 #include "od/base/OdError.h"
+#include "rooms/object_segment_loops.h"
 
 namespace {
 

@@ -4,12 +4,16 @@
 #include "document/document_classes.h"
 #include "elements/element_classes.h"
 #include "engine/engine_classes.h"
+#include "levels/vh_level_obj_manager.h"
+#include "rooms/room_classes.h"
 
 void composeEngine() {
   // A subsystem that joins the engine adds its register call here, at its first row's place.
   registerDocumentClasses();  // the drawing databases, first in the table
   registerEngineClasses();    // the command result, the CAD settings, the command parameters
   registerElementClasses();   // the face set, the level, the elements' base, the wall, the thermal bridge, the grip data
+  registerRoomClasses();      // the room
   registerStructureClasses(); // the architecture settings
   registerLevelCommands();    // the commands the host runs on the storeys
+  installLevelModelServices(); // the walls' answers to the region geometry
 }

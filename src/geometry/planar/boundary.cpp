@@ -32,6 +32,11 @@ bool Boundary::hasHole(const std::shared_ptr<Boundary>& hole) const {
   return std::any_of(holes.begin(), holes.end(), [&](const std::shared_ptr<Boundary>& h) { return h == hole; });
 }
 
+void Boundary::markDerivedOutOfDate() {
+  const Guard guard(lock_);
+  derivedDirty_ = grossDirty_ = true;
+}
+
 double Boundary::area() {
   double sum = 0.0;
   for (const Triangle2D& t : axisRegion().triangles) sum += t.area();

@@ -47,6 +47,8 @@ public:
   // Rooms placed in the region; a plain region (a room's floor or ceiling part) holds none.
   virtual std::size_t roomCount() const { return 0; }
 
+  // Marks the derived edges and the gross region stale (the width-share flag changed).
+  void markDerivedOutOfDate();
   // Appends the hole and marks caches B, C and D stale.
   void addHole(std::shared_ptr<Boundary> hole);
   bool hasHole(const std::shared_ptr<Boundary>& hole) const;

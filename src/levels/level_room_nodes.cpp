@@ -1,0 +1,309 @@
+// The rooms of a level: their nodes placed in the regions of the wall graph, the caches marked
+// when their surroundings change, and what a room asks of its region (net and gross areas on
+// the wall faces, volumes between its floor and ceiling, the structure check of its boundary).
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "elements/structure_queries.h"
+#include "elements/vh_level_obj.h"
+#include "geometry/planar/oriented_box_2d.h"
+#include "geometry/planar/vh_geometric.h"
+#include "levels/level_tolerances.h"
+#include "levels/room_node.h"
+#include "levels/vh_level_obj_manager.h"
+#include "od/base/OdError.h"
+#include "rooms/loop_structure_check.h"
+#include "rooms/vh_room_obj.h"
+#include "win/WinDebugOutput.h"
+
+namespace {
+
+constexpr int kFloorKind = 2;
+constexpr int kCeilingKind = 3;
+
+double sumArea(const std::vector<Triangle2D>& triangles) {
+  double sum = 0.0;
+  for (const Triangle2D& t : triangles) sum += t.area();
+  return sum;
+}
+
+VhRoomObjPtr openRoom(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
+  if (id.isNull()) return VhRoomObjPtr();
+  OdDbObjectPtr object = id.openObject(mode);
+  if (object.isNull()) return VhRoomObjPtr();
+  VhRoomObjPtr room = VhRoomObj::cast(object.get());
+  if (room.isNull()) throw OdError(eNotThatKindOfClass);
+  return room;
+}
+
+void reportFailedRoom(const OdDbObjectId& roomId, const OdString& reason) {
+  OdString text;
+  text.format(u"Room %s not refreshed after the wall graph rebuild: %s\n", roomId.getHandle().ascii(), reason);
+  OutputDebugStringW(text.c_str());
+}
+
+// The kind a slab's structure is looked up as: the preferred kind when the room is conditioned
+// or the catalogue has the number as that kind, else the other.
+int slabKind(const OdDbDatabase* db, int number, bool conditioned, int preferred, int other) {
+  if (conditioned) return preferred;
+  return findThermStructure(db, number, preferred) ? preferred : other;
+}
+
+}  // namespace
+
+bool regionBoxHolds(Boundary& region, const OdGePoint2d& point, double margin) {
+  const std::vector<OdGePoint2d> points = region.getPoints();
+  if (points.empty()) return false;
+  const OrientedBox2d box = OrientedBox2d::fromPoints(points.data(), points.size());
+  OrientedBox2d probe;
+  probe.centre = point;
+  probe.halfU = probe.halfV = kRoomPointBox;
+  return box.overlaps(probe, margin);
+}
+
+bool regionHoldsPoint(Boundary& region, const OdGePoint2d& point, double margin, const OdGeTol& edgeTol) {
+  // A point that is not a number would pass the triangle test of every region.
+  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return false;
+  if (!regionBoxHolds(region, point, margin)) return false;
+  const std::vector<Triangle2D>& triangles = region.axisRegion().triangles;
+  if (!std::any_of(triangles.begin(), triangles.end(), [&](const Triangle2D& t) { return t.contains(point); }))
+    return false;
+  return !region.isPointOnEdges(point, edgeTol);
+}
+
+std::shared_ptr<RoomNode> VhLevelObjManager::nodeOrNull(const OdDbObjectId& roomId) const {
+  const auto it = roomNodes_.find(roomId);
+  return it == roomNodes_.end() ? std::shared_ptr<RoomNode>() : it->second;
+}
+
+std::shared_ptr<RoomNode> VhLevelObjManager::getRoomNode(const OdDbObjectId& roomId) const { return nodeOrNull(roomId); }
+
+void VhLevelObjManager::addRoom(const OdDbObjectId& roomId) {
+  if (roomId.isNull()) return;
+  auto& node = roomNodes_[roomId];
+  if (!node) node = std::make_shared<RoomNode>(roomId);
+  updateRoomNode(roomId, false);
+}
+
+void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModified, bool compareLoops) {
+  // Each room's point once; a room that cannot be read is reported and left out, the others go on.
+  std::unordered_map<OdDbObjectId, OdGePoint2d> points;
+  for (auto& [roomId, node] : roomNodes_) {
+    if (!node) continue;
+    try {
+      VhRoomObjPtr room = openRoom(roomId);
+      if (!room.isNull()) points.emplace(roomId, room->location());
+    } catch (const OdError& error) {
+      reportFailedRoom(roomId, error.description());
+    }
+  }
+  for (const auto& region : roomRegions_) {
+    for (auto& [roomId, node] : roomNodes_) {
+      const auto p = points.find(roomId);
+      if (!node || p == points.end()) continue;
+      if (!regionHoldsPoint(*region, p->second, VhGeometric::zero_MmTol.equalPoint(), VhGeometric::zero_MmTol))
+        continue;
+      region->addRoom(roomId);
+      if (!node->containingRegion) node->containingRegion = region;
+    }
+    if (region->roomIds.size() == 1)
+      if (auto node = nodeOrNull(region->roomIds.front())) node->ownRegion = region;
+  }
+  for (auto& [roomId, node] : roomNodes_)
+    if (!roomId.isNull() && node && points.count(roomId))
+      rebuildRoomNode(roomId, node, refreshAllParts, markModified, compareLoops);
+}
+
+void VhLevelObjManager::rebuildRoomNode(const OdDbObjectId& roomId, std::shared_ptr<RoomNode> node, bool,
+                                        bool markModified, bool compareLoops) {
+  try {
+    VhRoomObjPtr room = openRoom(roomId);
+    if (room.isNull()) return;
+    // Roof and obstruction links and the part regions join with their subsystems.
+    bool stale = true;
+    if (compareLoops && node) {
+      if (node->ownRegion)
+        stale = !equalWallEdgeLoops(buildRegionEdgeLoops(*node->ownRegion, room->isConditioned(), {}),
+                                    node->savedLoops);
+      node->savedLoops = ObjectSegmentLoops();
+    }
+    if (stale) room->markCachesOutOfDate();
+    if (markModified && !room->isWriteEnabled()) {
+      room.release();
+      OdDbObjectPtr notified = roomId.openObject(OdDb::kForNotify);
+      if (OdDbEntityPtr entity = OdDbEntity::cast(notified.get()); !entity.isNull()) entity->recordGraphicsModified(true);
+    }
+  } catch (const OdError& error) {
+    reportFailedRoom(roomId, error.description());
+  } catch (const std::exception& error) {
+    reportFailedRoom(roomId, OdString(error.what()));
+  } catch (...) {
+    reportFailedRoom(roomId, OdString(u"unknown error"));
+  }
+}
+
+void VhLevelObjManager::updateRoomNode(const OdDbObjectId& roomId, bool compare) {
+  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
+  if (!node) return;
+  VhRoomObjPtr room = openRoom(roomId);
+  if (room.isNull()) return;
+  const OdGePoint2d point = room->location();
+  room.release();
+  node->ownRegion.reset();
+  const RoomBoundaryPtr old = node->containingRegion;
+  if (old) old->removeRoom(roomId);
+  node->containingRegion.reset();
+  for (const auto& region : roomRegions_) {
+    if (!regionHoldsPoint(*region, point, OdGeContext::gTol.equalPoint(), OdGeContext::gTol)) continue;
+    if (region->roomIds.size() == 1) {
+      if (auto other = nodeOrNull(region->roomIds.front())) {
+        other->ownRegion.reset();
+        rebuildRoomNode(other->roomId, other, false, false, false);
+      }
+    }
+    if (region->roomIds.isEmpty()) node->ownRegion = region;
+    region->addRoom(roomId);
+    node->containingRegion = region;
+    break;
+  }
+  // Compared data comes with the edit propagation; a room placed anew is stale.
+  (void)compare;
+  if (VhRoomObjPtr r = openRoom(roomId); !r.isNull()) r->markCachesOutOfDate();
+  if (old && old != node->containingRegion && old->roomIds.size() == 1) {
+    if (auto other = nodeOrNull(old->roomIds.front())) {
+      other->ownRegion = old;
+      rebuildRoomNode(other->roomId, other, false, false, false);
+    }
+  }
+}
+
+void VhLevelObjManager::removeRoom(const OdDbObjectId& roomId) {
+  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
+  if (roomId.isNull() || !node) return;
+  node->ownRegion.reset();
+  if (RoomBoundaryPtr region = node->containingRegion) {
+    region->removeRoom(roomId);
+    if (region->roomIds.size() == 1) {
+      if (auto other = nodeOrNull(region->roomIds.front())) {
+        other->ownRegion = region;
+        rebuildRoomNode(other->roomId, other, false, false, false);
+      }
+    }
+  }
+  node->containingRegion.reset();
+  for (auto& [roofId, linked] : roofLinks_) linked.erase(roomId);
+  for (auto& [obstructionId, linked] : obstructionLinks_) linked.erase(roomId);
+  roomNodes_.erase(roomId);
+  detachReactorFrom(roomId);
+}
+
+OdDbObjectIdArray VhLevelObjManager::getRoomsBoundedBy(const OdDbObjectId& elementId) const {
+  OdDbObjectIdArray out;
+  if (elementId.isNull()) return out;
+  for (const auto& [roomId, node] : roomNodes_) {
+    if (!node || !node->ownRegion) continue;
+    const Boundary::Region& net = node->ownRegion->netRegion();
+    auto refers = [&](const std::vector<WallEdge>& loop) {
+      return std::any_of(loop.begin(), loop.end(), [&](const WallEdge& e) { return e.ownerId() == elementId; });
+    };
+    bool found = refers(net.loops.outer);
+    for (const auto& hole : net.loops.holes) found = found || refers(hole);
+    if (found) out.push_back(roomId);
+  }
+  return out;
+}
+
+bool VhLevelObjManager::checkRoomStructures(const OdDbObjectId& roomId, bool conditioned, OdDbObjectId& failingId) const {
+  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
+  if (!node || !node->ownRegion) return false;
+  VhRoomObjPtr room = openRoom(roomId);
+  if (room.isNull()) return false;
+  // Room groups come with their entity: an unconditioned room is linked to itself.
+  const OdDbObjectId linked = conditioned ? OdDbObjectId() : roomId;
+  constexpr bool kSide = false;
+  const Boundary::Region& net = node->ownRegion->netRegion();
+  if (!checkLoopStructures(net.loops.outer, conditioned, kSide, linked, failingId)) return false;
+  for (const auto& hole : net.loops.holes)
+    if (!checkLoopStructures(hole, conditioned, kSide, linked, failingId)) return false;
+  const OdDbDatabase* db = room->database();
+  const int floor = room->getFloorStructureKey();
+  if (!structureCountsForSide(db, floor, slabKind(db, floor, conditioned, kFloorKind, kCeilingKind), conditioned,
+                              kSide, linked)) {
+    failingId = roomId;
+    return false;
+  }
+  // Without roofs every room has a flat ceiling of its own.
+  const int ceiling = room->getCeilingStructureKey();
+  if (!structureCountsForSide(db, ceiling, slabKind(db, ceiling, conditioned, kCeilingKind, kFloorKind), conditioned,
+                              kSide, linked)) {
+    failingId = roomId;
+    return false;
+  }
+  return true;
+}
+
+// --- areas and volumes
+
+bool VhLevelObjManager::hasRoomNode(const OdDbObjectId& roomId) const { return nodeOrNull(roomId) != nullptr; }
+
+bool VhLevelObjManager::roomHasOwnRegion(const OdDbObjectId& roomId) const {
+  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
+  return node && node->ownRegion;
+}
+
+double VhLevelObjManager::roomNetArea(const OdDbObjectId& roomId) const {
+  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
+  if (!node || !node->ownRegion) return 0.0;
+  // Obstructions and window reveals join with their elements.
+  return sumArea(node->ownRegion->netRegion().triangles);
+}
+
+double VhLevelObjManager::roomGrossArea(const OdDbObjectId& roomId) const {
+  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
+  if (!node || !node->ownRegion) return 0.0;
+  return sumArea(node->ownRegion->grossRegion().triangles);
+}
+
+double VhLevelObjManager::roomVolume(const OdDbObjectId& roomId, bool gross, int) const {
+  return computeRoomVolume(roomId, gross);
+}
+
+double VhLevelObjManager::computeRoomVolume(const OdDbObjectId& roomId, bool gross) const {
+  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
+  if (!node || !node->ownRegion) return 0.0;
+  VhLevelObjPtr level = VhLevelObj::openLevel(levelId_, OdDb::kForRead);
+  VhRoomObjPtr room = openRoom(roomId);
+  if (level.isNull() || room.isNull()) return 0.0;
+  const double floor = roomFloorElevation(gross, level->elevation(), *room);
+  const double top = level->elevation() + std::max(0.0, roomCeilingHeight(gross, level->getHeight(), *room));
+  // Without roofs, ceiling parts or obstructions the room is a prism over its outline.
+  const double area = gross ? roomGrossArea(roomId) : roomNetArea(roomId);
+  return area * std::max(0.0, top - floor);
+}
+
+double roomFloorElevation(bool gross, double base, const VhRoomObj& room) {
+  double elevation = base + room.floorOffset();
+  if (gross) {
+    const int number = room.getFloorStructureKey();
+    const int kind = room.isConditioned() ? kFloorKind
+                                          : slabKind(room.database(), number, false, kFloorKind, kCeilingKind);
+    elevation -= structureWidthShare(room.database(), number, kind, room.getFloorThickness(), room.isConditioned());
+  }
+  return elevation;
+}
+
+double roomCeilingHeight(bool gross, double base, const VhRoomObj& room) {
+  const int number = room.getCeilingStructureKey();
+  const double thickness = room.getCeilingThickness();
+  const int kind = room.isConditioned() ? kCeilingKind
+                                        : slabKind(room.database(), number, false, kCeilingKind, kFloorKind);
+  const double share = gross ? structureWidthShare(room.database(), number, kind, thickness, room.isConditioned()) : 0.0;
+  if (room.isAutoHeight()) return base + room.ceilingOffset() - thickness + share;
+  return room.getHeight() + share;
+}
+
+void VhLevelObjManager::invalidateRoomCaches(const OdDbObjectIdArray& roomIds) const {
+  for (const OdDbObjectId& id : roomIds)
+    if (VhRoomObjPtr room = openRoom(id); !room.isNull()) room->markCachesOutOfDate();
+}

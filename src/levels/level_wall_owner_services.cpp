@@ -1,0 +1,59 @@
+// The walls as the region geometry sees them (widths, sides, counted shares, structure types),
+// and the level's junctions it asks for, installed for the process by the level model.
+#include <memory>
+
+#include "elements/structure_queries.h"
+#include "elements/vh_level_host.h"
+#include "geometry/planar/wall_owner_services.h"
+#include "levels/level_wall_access.h"
+#include "levels/vh_level_obj_manager.h"
+
+namespace {
+
+VhLevelObjManager* managerOf(const OdDbObjectId& levelId) {
+  if (levelId.isNull()) return nullptr;
+  VhLevelHost* host = levelHostOf(levelId.database());
+  return host ? dynamic_cast<VhLevelObjManager*>(host->levelContent(levelId)) : nullptr;
+}
+
+class LevelWallOwnerServices : public WallOwnerServices {
+public:
+  PlanarWallData wall(const OdDbObjectId& id) const override {
+    VhWallObjPtr w = openListedWall(id);
+    if (w.isNull()) throw OdError(eNotThatKindOfClass);
+    PlanarWallData data;
+    const OdDbDatabase* db = w->database();
+    const int number = w->structureNumber(), kind = w->structureKind();
+    data.width = w->width();
+    data.perpDir = w->perpDir();
+    data.widthShareCounted = structureWidthShare(db, number, kind, w->width(), true);
+    data.widthShareUncounted = structureWidthShare(db, number, kind, w->width(), false);
+    if (number >= 0 && findThermStructure(db, number, kind)) data.structureType = structureType(db, number, kind);
+    data.levelId = w->levelId();
+    return data;
+  }
+  bool hasLevelManager(const OdDbObjectId& levelId) const override { return managerOf(levelId) != nullptr; }
+  bool firstJunction(const OdDbObjectId& levelId, const OdDbObjectId& wallId, const OdDbObjectId& otherWallId,
+                     OdGePoint2d& point) const override {
+    const VhLevelObjManager* manager = managerOf(levelId);
+    const LevelWallEntry* entry = manager ? manager->findWallEntry(wallId) : nullptr;
+    if (!entry) return false;
+    for (const WallJunction& j : entry->junctions)
+      if (j.otherWallId == otherWallId) {
+        point = j.point;
+        return true;
+      }
+    return false;
+  }
+  std::vector<PlanarGuestData> wallGuests(const OdDbObjectId&) const override {
+    // The openings join the level with their classes.
+    return {};
+  }
+};
+
+}  // namespace
+
+void installLevelModelServices() {
+  static std::shared_ptr<const WallOwnerServices> services = std::make_shared<LevelWallOwnerServices>();
+  if (wallOwnerServices() != services) installWallOwnerServices(services);
+}

@@ -1,0 +1,32 @@
+#include "rooms/room_boundary.h"
+
+#include <algorithm>
+
+#include "od/base/OdError.h"
+#include "rooms/vh_room_obj.h"
+
+void RoomBoundary::addRoom(const OdDbObjectId& roomId) {
+  if (std::find(roomIds.begin(), roomIds.end(), roomId) == roomIds.end()) roomIds.push_back(roomId);
+  applySingleRoomRule();
+}
+
+void RoomBoundary::removeRoom(const OdDbObjectId& roomId) {
+  const auto it = std::find(roomIds.begin(), roomIds.end(), roomId);
+  if (it != roomIds.end()) roomIds.erase(it);
+  applySingleRoomRule();
+}
+
+void RoomBoundary::applySingleRoomRule() {
+  if (roomIds.size() != 1) return;
+  OdDbObjectPtr object = roomIds.front().openObject();
+  if (object.isNull()) return;
+  VhRoomObjPtr room = VhRoomObj::cast(object.get());
+  if (room.isNull()) throw OdError(eNotThatKindOfClass);
+  widthShareFlag = room->isConditioned();
+  // The derived (gross) outline follows the flag.
+  markDerivedOutOfDate();
+}
+
+bool compareRoomBoundaryArea(const std::shared_ptr<RoomBoundary>& a, const std::shared_ptr<RoomBoundary>& b) {
+  return a->area() > b->area();
+}

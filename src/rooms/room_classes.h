@@ -1,0 +1,3 @@
+#pragma once
+// Binds the rooms' rows of the engine's class table.
+void registerRoomClasses();

@@ -1,0 +1,24 @@
+#pragma once
+// What a room asks of its storey's level model: whether it has a node and a region of its own,
+// the net and gross areas of that region and the room's volumes. The level model implements it
+// on the storey's content; the room finds it through its database's level host.
+
+#include "od/db/OdDbObjectId.h"
+
+class OdDbDatabase;
+
+class VhRoomModel {
+public:
+  virtual ~VhRoomModel() = default;
+  virtual bool hasRoomNode(const OdDbObjectId& roomId) const = 0;
+  virtual bool roomHasOwnRegion(const OdDbObjectId& roomId) const = 0;
+  // The net area on the inner wall faces, the gross area on the counted wall shares; 0 without
+  // an own region.
+  virtual double roomNetArea(const OdDbObjectId& roomId) const = 0;
+  virtual double roomGrossArea(const OdDbObjectId& roomId) const = 0;
+  virtual double roomVolume(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod) const = 0;
+  virtual bool checkRoomStructures(const OdDbObjectId& roomId, bool conditioned, OdDbObjectId& failingId) const = 0;
+};
+
+// The model of the storey, through the database's level host; null without one.
+VhRoomModel* roomModelOf(const OdDbDatabase* pDb, const OdDbObjectId& levelId);

@@ -1,0 +1,172 @@
+#pragma once
+// VhRoomObj: one space of a storey, placed by a point inside a closed loop of walls. Its outline
+// is not stored: its areas and volumes come from the region its storey's level model finds
+// around the point, cached here until the level model marks them out of date. It keeps what the
+// user and the host set: name, number, type flags, zone, height, floor and ceiling structures
+// (each optionally the level's), the split lines and part records of its floor and ceiling.
+
+#include <vector>
+
+#include "elements/vh_selectable_obj.h"
+#include "od/ge/OdGeLineSeg2d.h"
+#include "od/ge/OdGePoint2d.h"
+#include "rooms/room_slab_part.h"
+#include "vhcad/vh_entity_records.h"
+
+class VhRoomObj;
+using VhRoomObjPtr = OdSmartPtr<VhRoomObj>;
+
+class VhRoomObj : public VhSelectableObj {
+public:
+  ODRX_DECLARE_MEMBERS(VhRoomObj);
+
+  static constexpr OdInt16 kFilingVersion = 9;
+  static constexpr double kDefaultHeight = 2.7;
+  static constexpr double kDefaultSlabThickness = 0.4;
+  static constexpr OdUInt8 kCalcCodeUnset = 255;
+
+  VhRoomObj();
+
+  int selectionPriority() const override { return 1; }
+  int structureKind() const override { return 2; }
+  OdResult locationPoint3d(OdGePoint3d& point) const override;
+  void setFromHostRecord(const vhEntityData* record) override;
+
+  // Applies a room parameter record (null: nothing): name to height, then the number and, for a
+  // conditioned room, the zone. A zone handle that names no zone (or a room outside a database)
+  // raises strVhCadErrInvalidZone with the number and the zone unchanged.
+  void setParams(const RoomParams* params);
+
+  // --- members
+  const OdString& getRoomName() const;
+  void setRoomName(const OdString& name);
+  OdGePoint2d location() const;
+  void setLocation(const OdGePoint2d& point);
+  OdDbObjectId zoneId() const;
+  bool isConditioned() const;
+  void setConditioned(bool conditioned);
+  bool isSolarGreenhouse() const;
+  bool isExcludedFromChecks() const;
+  OdInt32 number() const;
+  void setNumber(OdInt32 number);
+  bool isAutoHeight() const;
+  void setAutoHeight(bool autoHeight);
+  double storedHeight() const;
+  void setHeight(double height);
+  OdUInt8 calcCode() const;
+  bool floorFromLevel() const;
+  void setFloorFromLevel(bool fromLevel);
+  bool ceilingFromLevel() const;
+  void setCeilingFromLevel(bool fromLevel);
+  bool floorPartsMode() const;
+  bool ceilingPartsMode() const;
+  double floorOffset() const;
+  void setFloorOffset(double offset);
+  double ceilingOffset() const;
+  void setCeilingOffset(double offset);
+  double firstPower() const;
+  double secondPower() const;
+  const OdString& ownFloorStructureName() const;
+  const OdString& ownCeilingStructureName() const;
+  const std::vector<OdGeLineSeg2d>& floorSplitLines() const;
+  const std::vector<OdGeLineSeg2d>& ceilingSplitLines() const;
+  const std::vector<RoomSlabPart>& floorParts() const;
+  const std::vector<RoomSlabPart>& ceilingParts() const;
+  void addFloorSplitLine(const OdGeLineSeg2d& line);
+  void addCeilingSplitLine(const OdGeLineSeg2d& line);
+  void clearFloorSplitLines();
+  void clearCeilingSplitLines();
+  void addFloorPart(const RoomSlabPart& part);
+  void addCeilingPart(const RoomSlabPart& part);
+
+  // --- from-level accessors: the level's value while the flag is set and the level opens
+  OdInt32 getFloorStructureKey() const;
+  double getFloorThickness() const;
+  OdInt32 getFloorStructureKey2() const;
+  OdInt32 getCeilingStructureKey() const;
+  double getCeilingThickness() const;
+  OdInt32 getCeilingShadowKey() const;
+  OdInt32 getCeilingStructureKey2() const;
+  double getCeilingValue2() const;
+  // 2 when the floor structure is in the catalogue as a floor, else 3 (the ceiling the other way).
+  int getFloorStructureKind() const;
+  int getCeilingStructureKind() const;
+  void setFloorStructureKey(OdInt32 number);
+  void setFloorThickness(double thickness);
+  void setCeilingStructureKey(OdInt32 number);
+  void setCeilingThickness(double thickness);
+  void setFloorStructureKey2(OdInt32 number);
+  void setCeilingStructureKey2(OdInt32 number);
+
+  // --- what the level model gives
+  bool hasBoundary() const;
+  bool checkBoundaryStructures(OdDbObjectId& failingId) const;
+  // Volume over area for an automatic height (the stored height when there is no area).
+  double getHeight() const;
+  double netArea() const;
+  double wholeNetArea() const;
+  double grossArea() const;
+  double wholeGrossArea() const;
+  double netVolume() const;
+  double grossVolume() const;
+  // The level model marks them when the room's surroundings change.
+  void markCachesOutOfDate() const;
+  bool areCachesOutOfDate() const;
+
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+
+private:
+  void updateNetArea() const;
+  void updateGrossArea() const;
+  void updateNetVolume() const;
+  void updateGrossVolume() const;
+
+  mutable bool netVolumeDirty_ = true;
+  mutable bool grossVolumeDirty_ = true;
+  mutable bool netAreaDirty_ = true;
+  mutable bool grossAreaDirty_ = true;
+  OdString roomName_;
+  OdGePoint2d location_;
+  OdDbObjectId zoneId_;
+  bool conditioned_ = true;
+  bool solarGreenhouse_ = false;
+  bool excludedFromChecks_ = false;
+  OdInt32 number_ = 0;
+  bool autoHeight_ = true;
+  double height_ = kDefaultHeight;
+  bool floorFromLevel_ = true;
+  OdInt32 floorStructure_ = 0;
+  double floorThickness_ = kDefaultSlabThickness;
+  OdString floorStructureName_ = OdString(u"-");
+  bool floorPartsMode_ = false;
+  bool ceilingFromLevel_ = true;
+  OdInt32 ceilingStructure_ = 0;
+  double ceilingThickness_ = kDefaultSlabThickness;
+  OdString ceilingStructureName_ = OdString(u"-");
+  bool ceilingPartsMode_ = false;
+  OdInt32 ceilingShadowStructure_ = 0;
+  OdInt32 floorStructure2_ = 0;
+  OdInt32 ceilingStructure2_ = 0;
+  double ceilingValue2_ = 0.0;
+  double firstPower_ = 0.0;
+  double secondPower_ = 0.0;
+  OdUInt8 calcCode_ = kCalcCodeUnset;
+  std::vector<OdGeLineSeg2d> floorSplitLines_;
+  std::vector<RoomSlabPart> floorParts_;
+  std::vector<OdGeLineSeg2d> ceilingSplitLines_;
+  std::vector<RoomSlabPart> ceilingParts_;
+  double floorOffset_ = 0.0;
+  double ceilingOffset_ = 0.0;
+  mutable double netVolume_ = 0.0;
+  mutable double grossVolume_ = 0.0;
+  mutable double netArea_ = 0.0;
+  mutable double wholeNetArea_ = 0.0;
+  mutable double grossArea_ = 0.0;
+  mutable double wholeGrossArea_ = 0.0;
+};
+
+// A new room (in no block yet) from the record at the location on the level, which must open:
+// automatic height, the level's height, its floor and ceiling (from the level when conditioned).
+VhRoomObjPtr createRoomObj(const RoomParams* params, const OdGePoint2d& location, const OdDbObjectId& levelId,
+                           const OdDbObjectId& layerId);

@@ -1,0 +1,177 @@
+// The wall graph of a level and its room regions: rectangles, nesting, gaps closed by links,
+// dangling walls, small cycles; seeded random grids whose regions fill the outer walls whatever
+// their place, turn and order; the free region under a point.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include "geometry/planar/vh_geometric.h"
+#include "level_model_fixture.h"
+#include "levels/room_node.h"
+#include "rooms/room_boundary.h"
+
+namespace {
+
+constexpr double kAreaTol = 1e-6;
+
+double axisArea(RoomBoundary& r) {
+  double sum = 0.0;
+  for (const Triangle2D& t : r.outlineTriangles()) sum += t.area();
+  return sum;
+}
+
+class WallGraphAt : public LevelModel, public ::testing::WithParamInterface<double> {
+protected:
+  OdGePoint2d at(double x, double y) const { return {GetParam() + x, GetParam() + y}; }
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Offsets, WallGraphAt, ::testing::Values(0.0, 5e6, 1e7));
+
+TEST_P(WallGraphAt, ARectangleOfWallsIsOneCounterClockwiseRegion) {
+  addRectangle(at(0, 0), at(10, 8));
+  pass();
+  ASSERT_EQ(manager->roomRegions().size(), 1u);
+  RoomBoundary& r = *manager->roomRegions()[0];
+  EXPECT_NEAR(axisArea(r), 80.0, kAreaTol);
+  EXPECT_GT(VhGeometric::_signedPolygonAreaXY(r.edges), 0.0);
+  EXPECT_FALSE(r.isHole);
+}
+
+TEST_P(WallGraphAt, NestedRectanglesAreHolesOfTheirDirectContainer) {
+  addRectangle(at(0, 0), at(20, 16));
+  addRectangle(at(4, 4), at(16, 12));
+  addRectangle(at(8, 7), at(12, 9));
+  pass();
+  const auto& regions = manager->roomRegions();
+  ASSERT_EQ(regions.size(), 3u);
+  RoomBoundary& outer = *regions[0];
+  RoomBoundary& middle = *regions[1];
+  RoomBoundary& inner = *regions[2];
+  EXPECT_NEAR(axisArea(outer), 320.0, kAreaTol);
+  EXPECT_NEAR(axisArea(inner), 8.0, kAreaTol);
+  ASSERT_EQ(outer.holes.size(), 1u);
+  EXPECT_EQ(outer.holes[0].get(), &middle);
+  ASSERT_EQ(middle.holes.size(), 1u);
+  EXPECT_EQ(middle.holes[0].get(), &inner);
+  EXPECT_TRUE(middle.isHole);
+  EXPECT_TRUE(inner.isHole);
+  // A point between the outer two lies in the outer region only.
+  EXPECT_EQ(manager->findRoomBoundaryAt(at(2, 2), OdGeContext::gTol).get(), &outer);
+  EXPECT_EQ(manager->findRoomBoundaryAt(at(5, 5), OdGeContext::gTol).get(), &middle);
+  EXPECT_EQ(manager->findRoomBoundaryAt(at(10, 8), OdGeContext::gTol).get(), &inner);
+  EXPECT_EQ(manager->findRoomBoundaryAt(at(30, 30), OdGeContext::gTol), nullptr);
+}
+
+TEST_P(WallGraphAt, DanglingWallsAndSmallCyclesMakeNoRegion) {
+  addRectangle(at(0, 0), at(10, 8));
+  addWall(at(5, 0), at(5, 4));  // a stem with a free end
+  addRectangle(at(20, 0), at(20.05, 0.1));  // 0.005 m2 on its axes
+  pass();
+  ASSERT_EQ(manager->roomRegions().size(), 1u);
+  EXPECT_NEAR(axisArea(*manager->roomRegions()[0]), 80.0, kAreaTol);
+}
+
+TEST_P(WallGraphAt, AGapBetweenParallelWallsIsClosedByAnEdgeWithoutWall) {
+  addWall(at(0, 0), at(10, 0));
+  addWall(at(10, 0), at(10, 8.3));
+  addWall(at(0, 0), at(0, 8));
+  addWall(at(0, 8), at(6, 8));
+  addWall(at(4, 8.3), at(10, 8.3));
+  pass();
+  ASSERT_EQ(manager->wallLinks().size(), 1u);
+  ASSERT_FALSE(manager->roomRegions().empty());
+  RoomBoundary& r = *manager->roomRegions()[0];
+  EXPECT_TRUE(std::any_of(r.edges.begin(), r.edges.end(), [](const WallEdge& e) { return e.ownerId().isNull(); }));
+  EXPECT_GT(axisArea(r), 80.0);
+}
+
+TEST_F(LevelModel, WithTheGraphRebuildOffNothingChanges) {
+  addRectangle({0, 0}, {10, 8});
+  pass();
+  const auto before = manager->roomRegions();
+  manager->rebuildWallNetwork(false, false);  // leaves the rebuild on afterwards
+  ASSERT_TRUE(manager->wallGraphEnabled());
+  EXPECT_EQ(manager->roomRegions(), before);  // the pass itself rebuilt nothing
+}
+
+// --- seeded random grids
+
+namespace {
+
+struct GridWall {
+  OdGePoint2d a, b;
+};
+
+// The outer walls of a w x h grid of unit cells, and on every inner grid line pieces of one to
+// three cells with gaps between them: T joints where they end on other walls, crossings, free
+// ends.
+std::vector<GridWall> randomGrid(unsigned seed, int w, int h, double cell) {
+  std::mt19937 rng(seed);
+  std::vector<GridWall> walls{{{0, 0}, {w * cell, 0}},
+                              {{w * cell, 0}, {w * cell, h * cell}},
+                              {{w * cell, h * cell}, {0, h * cell}},
+                              {{0, h * cell}, {0, 0}}};
+  auto pieces = [&](int length, auto&& make) {
+    int i = 0;
+    while (i < length) {
+      const int piece = 1 + static_cast<int>(rng() % 3);
+      const int end = std::min(length, i + piece);
+      if (rng() % 4 != 0) make(i, end);
+      i = end + static_cast<int>(rng() % 2);
+    }
+  };
+  for (int x = 1; x < w; ++x)
+    pieces(h, [&](int i, int j) { walls.push_back({{x * cell, i * cell}, {x * cell, j * cell}}); });
+  for (int y = 1; y < h; ++y)
+    pieces(w, [&](int i, int j) { walls.push_back({{i * cell, y * cell}, {j * cell, y * cell}}); });
+  return walls;
+}
+
+}  // namespace
+
+TEST_F(LevelModel, RandomGridRegionsFillTheOuterWallsWhereverTheyStand) {
+  constexpr int kW = 6, kH = 5;
+  constexpr double kCell = 3.0;
+  for (unsigned seed : {1u, 7u, 42u}) {
+    SCOPED_TRACE(seed);
+    const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
+    std::vector<double> reference;
+    struct Variant {
+      double offset;
+      double angle;
+      bool reversed;
+    };
+    for (const Variant& v : {Variant{0.0, 0.0, false}, Variant{5e6, 0.0, true}, Variant{1e7, 0.5, false},
+                             Variant{5e6, 2.0, true}}) {
+      levels.managers.clear();
+      manager = levels.manager(level);
+      const double c = std::cos(v.angle), s = std::sin(v.angle);
+      auto place = [&](const OdGePoint2d& p) {
+        return OdGePoint2d(v.offset + c * p.x - s * p.y, v.offset + s * p.x + c * p.y);
+      };
+      std::vector<GridWall> order = grid;
+      if (v.reversed) std::reverse(order.begin(), order.end());
+      for (const GridWall& g : order) addWall(place(g.a), place(g.b));
+      pass();
+      std::vector<double> areas;
+      double outerSum = 0.0;
+      for (const auto& r : manager->roomRegions()) {
+        areas.push_back(axisArea(*r));
+        if (!r->isHole) outerSum += areas.back();
+      }
+      EXPECT_NEAR(outerSum, kW * kH * kCell * kCell, 1e-4);
+      std::sort(areas.begin(), areas.end());
+      if (reference.empty()) {
+        reference = areas;
+        continue;
+      }
+      ASSERT_EQ(areas.size(), reference.size());
+      for (std::size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(areas[i], reference[i], 1e-4);
+    }
+  }
+}
