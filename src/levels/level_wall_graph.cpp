@@ -6,6 +6,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
 #include "geometry/planar/wall_graph.h"
 #include "geometry/planar/wall_graph_builders.h"
@@ -71,10 +72,22 @@ void addRegionOnce(std::vector<std::shared_ptr<Boundary>>& list, const std::shar
 // region nested two deep is a hole of its direct container only, since P's triangles already
 // leave out the holes found before.
 void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions) {
-  for (const auto& outer : regions) {
-    for (const auto& candidate : regions) {
-      if (candidate == outer || candidate->hasHole(outer) || candidate->edges.empty()) continue;
-      const OdGePoint2d p = labelPoint(*candidate);
+  std::vector<OdGePoint2d> labels;
+  std::vector<OrientedBox2d> boxes;
+  labels.reserve(regions.size());
+  for (const auto& r : regions) {
+    labels.push_back(labelPoint(*r));
+    const std::vector<OdGePoint2d> points = r->getPoints();
+    boxes.push_back(OrientedBox2d::fromPoints(points.data(), points.size()));
+  }
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    const auto& outer = regions[i];
+    const OdArray<OdGePoint2d> box = boxes[i].corners(0.0);
+    for (std::size_t k = 0; k < regions.size(); ++k) {
+      const auto& candidate = regions[k];
+      if (k == i || candidate->hasHole(outer) || candidate->edges.empty()) continue;
+      const OdGePoint2d& p = labels[k];
+      if (!VhGeometric::_pointInPolygon(box, p, false, OdGeContext::gTol)) continue;
       if (!inTriangles(outer->axisRegion().triangles, p)) continue;
       if (outer->isPointOnEdges(p, VhGeometric::zero_MmTol)) continue;
       outer->addHole(candidate);
@@ -97,6 +110,14 @@ VhLevelObjManager::GraphEdgePtr& VhLevelObjManager::getGraphWallEdge(const OdDbO
   edge->segment.set(a, b);
   list.push_back(std::move(edge));
   return list.back();
+}
+
+void VhLevelObjManager::releaseWallGraph() {
+  for (auto& [wallId, edges] : graphWallEdges_)
+    for (GraphEdgePtr& edge : edges)
+      if (edge) edge->regions.clear();
+  graphWallEdges_.clear();
+  roomRegions_.clear();
 }
 
 void VhLevelObjManager::fillWallGraph(WallGraph& graph, const OdGeVector2d& shift) {
@@ -181,8 +202,7 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     node->ceilingParts.clear();
   }
   wallHeightCache_.clear();
-  graphWallEdges_.clear();
-  roomRegions_.clear();
+  releaseWallGraph();
 
   OdGePoint2d reference;
   for (const LevelWallEntry& entry : walls_) {

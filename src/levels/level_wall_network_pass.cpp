@@ -2,6 +2,7 @@
 // meets (crossing or corner, collinear ends, parallel with a gap), and the junctions and gap links
 // that record it; for the whole level at load, for one wall after an edit, in reverse on erase.
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "elements/vh_thermal_bridge_obj.h"
@@ -31,12 +32,6 @@ private:
 
 double rounded(double v) { return VhGeometric::rdouble(v, kJunctionDecimals); }
 OdGePoint2d rounded(const OdGePoint2d& p) { return VhGeometric::rpoint(p, kJunctionDecimals); }
-
-// An entry that is not a wall sorts at the origin; the pass raises on it.
-OdGePoint2d centreOf(const OdDbObjectId& id) {
-  VhWallObjPtr wall = VhWallObj::cast(id.openObject().get());
-  return wall.isNull() ? OdGePoint2d() : wall->getCenterLine().midPoint();
-}
 
 bool centreBefore(const OdGePoint2d& a, const OdGePoint2d& b) {
   if (a.y != b.y) return a.y < b.y;
@@ -78,6 +73,22 @@ void setWallCachesOutOfDate(const OdDbObjectId& id, bool markModified) {
   wall->recordGraphicsModified();
 }
 
+// Axis-aligned bounds of a box, for the quick reject before the separating-axis test.
+struct Bounds {
+  double x0, y0, x1, y1;
+  explicit Bounds(const OrientedBox2d& b) {
+    const OdGeVector2d u = b.axisU * b.halfU, v = b.axisV * b.halfV;
+    const double ex = std::fabs(u.x) + std::fabs(v.x), ey = std::fabs(u.y) + std::fabs(v.y);
+    x0 = b.centre.x - ex;
+    x1 = b.centre.x + ex;
+    y0 = b.centre.y - ey;
+    y1 = b.centre.y + ey;
+  }
+  bool apart(const Bounds& o, double margin) const {
+    return x0 > o.x1 + 2 * margin || o.x0 > x1 + 2 * margin || y0 > o.y1 + 2 * margin || o.y0 > y1 + 2 * margin;
+  }
+};
+
 // Ids once each, in the order they came.
 class PendingWalls {
 public:
@@ -93,12 +104,53 @@ private:
 
 }  // namespace
 
+// Keeps the walls' geometry for the outermost pass on the manager.
+class WallPassScope {
+public:
+  explicit WallPassScope(const VhLevelObjManager& m) : m_(m) {
+    if (m_.passDepth_++ == 0)
+      for (const LevelWallEntry& e : m_.walls_) e.junctionsChanged();
+  }
+  ~WallPassScope() {
+    if (--m_.passDepth_ == 0) m_.passGeometry_.clear();
+  }
+  WallPassScope(const WallPassScope&) = delete;
+  WallPassScope& operator=(const WallPassScope&) = delete;
+
+private:
+  const VhLevelObjManager& m_;
+};
+
+WallGeometry VhLevelObjManager::geometryOf(const OdDbObjectId& wallId) const {
+  if (passDepth_ == 0) return readWallGeometry(wallId);
+  const auto it = passGeometry_.find(wallId);
+  if (it != passGeometry_.end()) return it->second;
+  return passGeometry_.emplace(wallId, readWallGeometry(wallId)).first->second;
+}
+
+OdGeLineSeg2d VhLevelObjManager::passLine(const LevelWallEntry& entry, const WallPassOptions& options) const {
+  if (!options.stretchToJunctions) {
+    const WallGeometry g = geometryOf(entry.wallId);
+    return g.isWall ? g.centerLine : OdGeLineSeg2d(OdGePoint2d(), OdGePoint2d());
+  }
+  if (passDepth_ > 0 && entry.stretchedValid) return entry.stretched;
+  const OdGeLineSeg2d line = entry.extendedCenterLine(options, geometryLookup());
+  if (passDepth_ > 0) {
+    entry.stretched = line;
+    entry.stretchedValid = true;
+  }
+  return line;
+}
+
 // --- the wall list
 
 void VhLevelObjManager::sortWalls() {
   // Each wall opened once; the merge sort keeps equal centres in insertion order.
   std::unordered_map<const LevelWallEntry*, OdGePoint2d> centres;
-  for (const LevelWallEntry& e : walls_) centres[&e] = centreOf(e.wallId);
+  for (const LevelWallEntry& e : walls_) {
+    VhWallObjPtr wall = VhWallObj::cast(e.wallId.openObject().get());
+    centres[&e] = wall.isNull() ? OdGePoint2d() : wall->getCenterLine().midPoint();
+  }
   walls_.sort([&](const LevelWallEntry& a, const LevelWallEntry& b) { return centreBefore(centres[&a], centres[&b]); });
 }
 
@@ -146,16 +198,20 @@ void VhLevelObjManager::scanEntity(const OdDbEntity* entity) {
 }
 
 void VhLevelObjManager::sortWallJunctions() {
-  for (LevelWallEntry& e : walls_)
+  for (LevelWallEntry& e : walls_) {
     std::stable_sort(e.junctions.begin(), e.junctions.end(),
                      [](const WallJunction& a, const WallJunction& b) { return a.param < b.param; });
+    e.junctionsChanged();
+  }
 }
 
 // --- the pass
 
 void VhLevelObjManager::rebuildWallNetwork(bool markModified, bool refreshRoofLinks) {
   {
+    // (An entry that is not a wall sorts at the origin; the pass raises on it.)
     WallGraphPause pause(wallGraphEnabled_);
+    WallPassScope scope(*this);
     sortWalls();
     std::vector<OdDbObjectId> ids;
     for (const LevelWallEntry& e : walls_)
@@ -172,6 +228,7 @@ void VhLevelObjManager::rebuildWallNetwork(bool markModified, bool refreshRoofLi
 
 void VhLevelObjManager::updateWallJunctions(const VhWallObj& wall, bool markModified, bool refreshRoofLinks) {
   const OdDbObjectId wallId = wall.objectId();
+  WallPassScope scope(*this);
   removeWallJunctions(wallId, markModified);
   LevelWallEntry* entry = findOrAddWallEntry(wallId);
   if (!entry) return;
@@ -180,7 +237,7 @@ void VhLevelObjManager::updateWallJunctions(const VhWallObj& wall, bool markModi
   auto connectRound = [&](LevelWallEntry& e, std::vector<WallCandidate>& candidates, const WallPassOptions& options) {
     candidates.push_back({false, &e});
     std::unordered_map<const LevelWallEntry*, OdGePoint2d> keys;
-    for (const WallCandidate& c : candidates) keys[c.entry] = centreOf(c.entry->wallId);
+    for (const WallCandidate& c : candidates) keys[c.entry] = geometryOf(c.entry->wallId).centerLine.midPoint();
     std::stable_sort(candidates.begin(), candidates.end(), [&](const WallCandidate& a, const WallCandidate& b) {
       return centreBefore(keys[a.entry], keys[b.entry]);
     });
@@ -213,19 +270,22 @@ void VhLevelObjManager::updateWallJunctions(const VhWallObj& wall, bool markModi
 std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlappingWalls(
     const LevelWallEntry& entry, const IdSet& skip, const WallPassOptions& options) {
   std::vector<WallCandidate> out;
-  VhWallObjPtr wall = openListedWall(entry.wallId);
-  if (wall.isNull()) return out;
-  const OdGeLineSeg2d line = entry.extendedCenterLine(options);
+  const WallGeometry wall = geometryOf(entry.wallId);
+  if (!wall.isWall) return out;
+  const OdGeLineSeg2d line = passLine(entry, options);
   // A wall of no length meets nothing: it would stand for a box at the origin.
-  if (degenerate(wall->getCenterLine()) || degenerate(line)) return out;
-  const OrientedBox2d box = wallFootprint(*wall, line);
+  if (degenerate(wall.centerLine) || degenerate(line)) return out;
+  const OrientedBox2d box = geometryFootprint(wall, line);
+  const Bounds bounds(box);
   for (LevelWallEntry& other : walls_) {
     if (other.wallId.isNull() || skip.count(other.wallId)) continue;
-    VhWallObjPtr otherWall = openListedWall(other.wallId);
-    if (otherWall.isNull() || degenerate(otherWall->getCenterLine())) continue;
-    const OdGeLineSeg2d otherLine = other.extendedCenterLine(options);
+    const WallGeometry otherWall = geometryOf(other.wallId);
+    if (!otherWall.isWall || degenerate(otherWall.centerLine)) continue;
+    const OdGeLineSeg2d otherLine = passLine(other, options);
     if (degenerate(otherLine)) continue;
-    if (box.overlaps(wallFootprint(*otherWall, otherLine), kFootprintMargin)) out.push_back({false, &other});
+    const OrientedBox2d otherBox = geometryFootprint(otherWall, otherLine);
+    if (bounds.apart(Bounds(otherBox), kFootprintMargin)) continue;
+    if (box.overlaps(otherBox, kFootprintMargin)) out.push_back({false, &other});
   }
   return out;
 }
@@ -236,17 +296,17 @@ void VhLevelObjManager::connectWallWithCandidates(LevelWallEntry& entry, std::ve
                                  [&](const WallCandidate& c) { return c.entry == &entry; });
   if (self == candidates.end()) return;
   const std::size_t i = static_cast<std::size_t>(self - candidates.begin());
-  VhWallObjPtr wall = openListedWall(entry.wallId);
-  if (wall.isNull()) return;
-  const OdGeLineSeg2d line = wall->getCenterLine();
-  const OrientedBox2d box = wallFootprint(*wall, entry.extendedCenterLine(options));
+  const WallGeometry wall = geometryOf(entry.wallId);
+  if (!wall.isWall) return;
+  const OdGeLineSeg2d& line = wall.centerLine;
+  const OrientedBox2d box = geometryFootprint(wall, passLine(entry, options));
   for (std::size_t k = 0; k < candidates.size(); ++k) {
     if (k == i) continue;
     WallCandidate& c = candidates[k];
-    VhWallObjPtr other = openListedWall(c.entry->wallId);
-    if (other.isNull()) continue;
-    const OdGeLineSeg2d otherLine = other->getCenterLine();
-    const OrientedBox2d otherBox = wallFootprint(*other, c.entry->extendedCenterLine(options));
+    const WallGeometry other = geometryOf(c.entry->wallId);
+    if (!other.isWall) continue;
+    const OdGeLineSeg2d& otherLine = other.centerLine;
+    const OrientedBox2d otherBox = geometryFootprint(other, passLine(*c.entry, options));
     bool grewSelf = false, grewOther = false;
     if (k > i)
       connectWalls(*c.entry, otherLine, otherBox, entry, line, box, grewOther, grewSelf);
@@ -305,7 +365,9 @@ void VhLevelObjManager::removeWallJunctions(const OdDbObjectId& wallId, bool mar
   if (!entry) return;
   auto removeFirst = [](LevelWallEntry& e, auto&& match) {
     const auto it = std::find_if(e.junctions.begin(), e.junctions.end(), match);
-    if (it != e.junctions.end()) e.junctions.erase(it);
+    if (it == e.junctions.end()) return;
+    e.junctions.erase(it);
+    e.junctionsChanged();
   };
   for (const WallJunction& j : entry->junctions) {
     OdDbObjectId touched;
@@ -326,6 +388,7 @@ void VhLevelObjManager::removeWallJunctions(const OdDbObjectId& wallId, bool mar
     if (!touched.isNull()) setWallCachesOutOfDate(touched, markModified);
   }
   entry->junctions.clear();
+  entry->junctionsChanged();
 }
 
 void VhLevelObjManager::removeFromWallNetwork(const OdDbObjectId& elementId, bool markModified, bool eraseDependents) {

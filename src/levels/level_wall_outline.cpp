@@ -172,16 +172,36 @@ bool LevelWallEntry::addJunction(const WallJunction& junction, bool& grew) {
     highest = junctions.back().param;
   }
   junctions.push_back(junction);
+  junctionsChanged();
   std::stable_sort(junctions.begin(), junctions.end(),
                    [](const WallJunction& a, const WallJunction& b) { return a.param < b.param; });
   grew = junctions.front().param < lowest || junctions.back().param > highest;
   return true;
 }
 
+WallGeometry readWallGeometry(const OdDbObjectId& id) {
+  WallGeometry g;
+  VhWallObjPtr wall = openListedWall(id);
+  if (wall.isNull()) return g;
+  g.isWall = true;
+  g.centerLine = wall->getCenterLine();
+  g.perpDir = wall->perpDir();
+  g.width = wall->width();
+  return g;
+}
+
+OrientedBox2d geometryFootprint(const WallGeometry& g, const OdGeLineSeg2d& centerLine) {
+  return OrientedBox2d::fromSegment(centerLine, g.perpDir, g.width);
+}
+
 OdGeLineSeg2d LevelWallEntry::extendedCenterLine(const WallPassOptions& options) const {
-  VhWallObjPtr wall = openListedWall(wallId);
-  if (wall.isNull()) return emptySegment();
-  OdGeLineSeg2d line = wall->getCenterLine();
+  return extendedCenterLine(options, readWallGeometry);
+}
+
+OdGeLineSeg2d LevelWallEntry::extendedCenterLine(const WallPassOptions& options, const WallGeometryLookup& lookup) const {
+  const WallGeometry self = lookup(wallId);
+  if (!self.isWall) return emptySegment();
+  OdGeLineSeg2d line = self.centerLine;
   if (!options.stretchToJunctions || junctions.empty()) return line;
   const OdGeVector2d d = line.endPoint() - line.startPoint();
   const WallJunction& first = junctions.front();
@@ -190,12 +210,12 @@ OdGeLineSeg2d LevelWallEntry::extendedCenterLine(const WallPassOptions& options)
   const OdGePoint2d end = last.param > 1.0 ? last.point : line.endPoint();
   if (!start.isEqualTo(end, OdGeContext::gTol)) line.set(start, end);
   auto reachCorner = [&](const WallJunction& j, bool atStart) {
-    VhWallObjPtr other = openListedWall(j.otherWallId);
-    if (other.isNull()) return;
-    const OdGeLineSeg2d otherLine = other->getCenterLine();
+    const WallGeometry other = lookup(j.otherWallId);
+    if (!other.isWall) return;
+    const OdGeLineSeg2d& otherLine = other.centerLine;
     if (!crossesCleanly(otherLine.endPoint() - otherLine.startPoint(), d)) return;
     OdGePoint2d reach;
-    if (!cornerReach(line, atStart, wallFootprint(*other, otherLine), reach)) return;
+    if (!cornerReach(line, atStart, geometryFootprint(other, otherLine), reach)) return;
     if (atStart)
       line.set(reach, line.endPoint());
     else

@@ -5,11 +5,13 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGeLineSeg2d.h"
 #include "od/ge/OdGePoint2d.h"
+#include "od/ge/OdGeVector2d.h"
 
 // One place where another wall (or, across a gap, a parallel wall) meets this one.
 struct WallJunction {
@@ -28,6 +30,15 @@ struct WallPassOptions {
   bool stretchToJunctions = false;
 };
 
+// What the pass reads of a wall: its centre line, its side and its width.
+struct WallGeometry {
+  bool isWall = false;  // false for an id that does not open
+  OdGeLineSeg2d centerLine{OdGePoint2d(), OdGePoint2d()};
+  OdGeVector2d perpDir;
+  double width = 0.0;
+};
+using WallGeometryLookup = std::function<WallGeometry(const OdDbObjectId&)>;
+
 // One wall of the level with its junctions.
 class LevelWallEntry {
 public:
@@ -40,9 +51,16 @@ public:
   // The wall's centre line, stretched to its junctions (and at a corner to the far face of the
   // other wall) when the options ask; a default segment for a wall that does not open.
   OdGeLineSeg2d extendedCenterLine(const WallPassOptions& options) const;
+  // The same with the walls read through the lookup.
+  OdGeLineSeg2d extendedCenterLine(const WallPassOptions& options, const WallGeometryLookup& lookup) const;
 
   OdDbObjectId wallId;
   std::vector<WallJunction> junctions;
+  // The stretched centre line as a pass last computed it; out of date whenever the junctions
+  // change (whoever changes them says so) and at the start of every pass.
+  mutable bool stretchedValid = false;
+  mutable OdGeLineSeg2d stretched;
+  void junctionsChanged() const { stretchedValid = false; }
 };
 
 // A gap between two parallel walls, closed in the wall graph by an edge that belongs to no wall.

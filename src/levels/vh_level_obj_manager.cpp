@@ -88,8 +88,7 @@ void VhLevelObjManager::detachAndClear() {
     if (node) node->clearRegions();
   }
   roomNodes_.clear();
-  graphWallEdges_.clear();
-  roomRegions_.clear();
+  releaseWallGraph();
   for (OdDbObjectId* id : {&backgroundRefId_, &geoMapRefId_}) {
     if (id->isNull()) continue;
     detachReactorFrom(*id);

@@ -214,12 +214,26 @@ private:
                     LevelWallEntry& second, const OdGeLineSeg2d& secondLine, const OrientedBox2d& secondBox,
                     bool& firstGrew, bool& secondGrew);
   void sortWalls();
+  // The wall's geometry; read once per pass while a pass keeps them (walls do not change
+  // during a pass).
+  WallGeometry geometryOf(const OdDbObjectId& wallId) const;
+  WallGeometryLookup geometryLookup() const {
+    return [this](const OdDbObjectId& id) { return geometryOf(id); };
+  }
+  // The entry's centre line for the pass options, stretched ones kept while the pass runs.
+  OdGeLineSeg2d passLine(const LevelWallEntry& entry, const WallPassOptions& options) const;
+  friend class WallPassScope;
   void fillWallGraph(WallGraph& graph, const OdGeVector2d& shift);
+  // Drops the graph's edges and regions. Edges and regions hold each other through shared
+  // pointers, so the edges' region lists are emptied first: otherwise neither would be freed.
+  void releaseWallGraph();
   void collectRoomRegions(WallGraph& graph, std::vector<Filament>& leftovers, const OdGePoint2d& reference);
   std::shared_ptr<RoomNode> nodeOrNull(const OdDbObjectId& roomId) const;
 
   bool modelChanged_ = true;
   bool wallGraphEnabled_ = true;
+  mutable std::unordered_map<OdDbObjectId, WallGeometry> passGeometry_;
+  mutable int passDepth_ = 0;
   std::unordered_map<OdDbObjectId, WallHeightData> wallHeightCache_;
   OdDbObjectId levelId_;
   VhLevelObjReactor reactor_;
@@ -258,6 +272,9 @@ bool intersectRayWithRectangle(const OdGeVector2d& neighbourDirection, const Ori
                                OdGePoint2d& hit, const OdGeTol& tol);
 // The box of a wall: on its centre line, toward its side point, its width across.
 OrientedBox2d wallFootprint(const VhWallObj& wall, const OdGeLineSeg2d& centerLine);
+OrientedBox2d geometryFootprint(const WallGeometry& wall, const OdGeLineSeg2d& centerLine);
+// The wall's geometry read from the drawing (not a wall: the not-that-kind-of-class error).
+WallGeometry readWallGeometry(const OdDbObjectId& id);
 
 // --- regions and rooms
 // The box of the region's outline overlaps a millimetre square around the point (grown by
