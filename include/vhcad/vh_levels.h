@@ -37,6 +37,10 @@ VH_EXPORT void vhSetLevelsBackGroundOn(vhDocHandle doc, int32_t on);
 VH_EXPORT int32_t vhSplitCrossedWalls(vhDocHandle doc, int32_t a, double x);
 /* The rooms of all levels [-1]. */
 VH_EXPORT int32_t vhGetTotalRoomsNumber(vhDocHandle doc);
+/* The handles of the drawing's zones and of its rooms and room groups, each list a new array the
+ * host frees with FreeUnmanagedMemory (null for an empty list) [false, both counts 0]. */
+VH_EXPORT bool vhGetRoomsZonesIds(vhDocHandle doc, int32_t* zoneCount, uint64_t** zoneHandles, int32_t* roomCount,
+                                  uint64_t** roomHandles);
 /* The record of one entity [null]; null for a handle of nothing or of a class without record. */
 VH_EXPORT vhEntityData* vhGetEntityData(vhDocHandle doc, uint64_t handle);
 /* The records of the selection; with nothing selected the current level's [null]. */

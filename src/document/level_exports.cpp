@@ -2,6 +2,7 @@
 // neighbours and backgrounds shown with it, entity records, and the commands that run on levels.
 #include "document/arch_export_guard.h"
 #include "document/host_handles.h"
+#include "document/rooms_zones_ids.h"
 #include "document/vh_arch_doc.h"
 #include "engine/host_boundary.h"
 #include "engine/vh_entity_cmd_param.h"
@@ -91,6 +92,17 @@ VH_EXPORT int32_t vhSplitCrossedWalls(vhDocHandle doc, int32_t a, double x) {
 VH_EXPORT int32_t vhGetTotalRoomsNumber(vhDocHandle doc) {
   return onBuilding("vhGetTotalRoomsNumber", doc, kNoRoomCount,
                     [](VhArchDoc& d) { return static_cast<std::int32_t>(d.totalRoomsNumber()); });
+}
+
+VH_EXPORT bool vhGetRoomsZonesIds(vhDocHandle doc, int32_t* zoneCount, uint64_t** zoneHandles, int32_t* roomCount,
+                                  uint64_t** roomHandles) {
+  if (zoneCount) *zoneCount = 0;
+  if (roomCount) *roomCount = 0;
+  if (zoneHandles) *zoneHandles = nullptr;
+  if (roomHandles) *roomHandles = nullptr;
+  return onBuilding("vhGetRoomsZonesIds", doc, false, [&](VhArchDoc& d) {
+    return getRoomsZonesIds(d.database(), zoneCount, zoneHandles, roomCount, roomHandles);
+  });
 }
 
 VH_EXPORT vhEntityData* vhGetEntityData(vhDocHandle doc, uint64_t handle) {

@@ -130,8 +130,9 @@ std::uint32_t VhArchDoc::splitCrossedWalls(std::int32_t, double) {
 }
 
 std::uint32_t VhArchDoc::totalRoomsNumber() const {
-  // Rooms join the level managers with the level model: no manager keeps one yet.
-  return 0;
+  std::size_t rooms = 0;
+  for (const auto& [levelId, manager] : levelManagers_) rooms += manager->roomNodes().size();
+  return static_cast<std::uint32_t>(rooms);
 }
 
 OdResult VhArchDoc::getExtents(OdGeExtents3d& extents) {

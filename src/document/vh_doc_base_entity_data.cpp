@@ -22,6 +22,8 @@
 #include "od/db/OdDbEntity.h"
 #include "od/ed/ExDbCommandContext.h"
 #include "od/ed/OdDbSelectionSet.h"
+#include "rooms/room_data_record.h"
+#include "rooms/vh_room_obj.h"
 
 namespace {
 
@@ -67,6 +69,12 @@ const EntityDataRow kEntityDataRows[] = {
     {&VhThermalBridgeObj::desc, VH_KIND_THERMAL_BRIDGE,
      [](void* payload, OdDbObjectPtr entity) {
        fillThermalBridgeDataRecord(static_cast<vhThermalBridgeData*>(payload), entity.get());
+     },
+     &elementHeader},
+    {&VhRoomObj::desc, VH_KIND_ROOM,
+     [](void* payload, OdDbObjectPtr entity) {
+       // The room's part records and the rest of its data record come with the rooms' host data.
+       fillRoomDataRecord(&static_cast<vhRoomData*>(payload)->params, entity.get());
      },
      &elementHeader},
     {&VhLevelObj::desc, VH_KIND_LEVEL,

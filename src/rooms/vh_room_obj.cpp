@@ -8,6 +8,7 @@
 #include "engine/host_boundary.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
+#include "od/rx/OdRxClass.h"
 #include "od/rx/OdRxDefineMembers.h"
 #include "rooms/vh_room_model.h"
 

@@ -42,6 +42,8 @@ void EngineApi::bind() {
   bindOne(simpleViewZoomExtents, "vhSimpleView_ZoomExtents");
   bindOne(makeTemplate, "vhMakeVhCADTemplate");
   bindOne(getLevelsList, "vhGetLevelsList");
+  bindOne(getEntityData, "vhGetEntityData");
+  bindOne(getRoomsZonesIds, "vhGetRoomsZonesIds");
   bindOne(setCurrLevel, "vhSetCurrLevel");
   bindOne(getCurrLevel, "vhGetCurrLevel");
   bindOne(setShowPrevLevel, "vhSetShowPrevLevel");

@@ -67,6 +67,8 @@ struct EngineApi {
   decltype(&::vhExeAddLevelCommand) exeAddLevelCommand = nullptr;
   decltype(&::vhExeModifyLevelCommand) exeModifyLevelCommand = nullptr;
   decltype(&::vhDeleteLevelCommand) deleteLevelCommand = nullptr;
+  decltype(&::vhGetEntityData) getEntityData = nullptr;
+  decltype(&::vhGetRoomsZonesIds) getRoomsZonesIds = nullptr;
   decltype(&::FreeUnmanagedItemMemory) freeUnmanagedItemMemory = nullptr;
 
   decltype(&::vhExeCommand) exeCommand = nullptr;

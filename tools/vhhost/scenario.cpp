@@ -206,7 +206,7 @@ std::string levelArgs(const Words& w) {
 std::string modifyArgs(const Words& w) { return w.size() == 3 ? std::string() : "expected NAME FIELD VALUE"; }
 
 std::string jsonArgs(const Words& w) {
-  return w.size() == 2 && w[0] == "levels" ? std::string() : "expected json levels PATH";
+  return w.size() == 2 && (w[0] == "levels" || w[0] == "rooms") ? std::string() : "expected json levels|rooms PATH";
 }
 
 std::string expectArgs(const Words& w) {
@@ -289,7 +289,7 @@ const StepKind kSteps[] = {
     {"level", false, levelArgs,
      "level add|modify NAME ELEVATION [on PREVIOUS] | level delete|current NAME |\n"
      "                             level show-prev|show-next NAME on|off"},
-    {"json", false, jsonArgs, "json levels PATH             write the level list as JSON"},
+    {"json", false, jsonArgs, "json levels|rooms PATH       write the level list or the rooms' records as JSON"},
     {"names", false, onePath, "names PATH                   the elements' handles by name (NAME HANDLE lines, as vhsample writes)"},
     {"modify", false, modifyArgs, "modify NAME FIELD VALUE      change a field of the named element's record (one undo step)"},
     {"expect", false, expectArgs,

@@ -91,6 +91,8 @@ private:
   bool expectBuilding(const ScenarioStep& step, bool& handled);
   // The storey steps (storey_steps.cpp).
   bool storeyStep(const ScenarioStep& step);
+  // The records of the drawing's rooms (vhGetRoomsZonesIds, vhGetEntityData) as JSON.
+  bool writeRoomsJson(const std::string& file);
   bool expectStoreys(const ScenarioStep& step, bool& handled);
   // The entity steps (entity_steps.cpp): names, modify and the entity expectation.
   bool entityStep(const ScenarioStep& step);

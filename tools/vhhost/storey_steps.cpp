@@ -69,6 +69,40 @@ bool ScenarioRunner::findLevel(const std::string& name, HostLevel& level) {
   return fail("no level \"" + name + "\"; the levels are" + (names.empty() ? " none" : names));
 }
 
+bool ScenarioRunner::writeRoomsJson(const std::string& file) {
+  if (!requireDocument() || !requireExport(api_.getRoomsZonesIds, "vhGetRoomsZonesIds") ||
+      !requireExport(api_.getEntityData, "vhGetEntityData"))
+    return false;
+  std::int32_t zoneCount = 0, roomCount = 0;
+  std::uint64_t* zones = nullptr;
+  std::uint64_t* rooms = nullptr;
+  if (!api_.getRoomsZonesIds(doc_, &zoneCount, &zones, &roomCount, &rooms)) return fail("json rooms: no room list");
+  const std::filesystem::path path = resolve(file);
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path);
+  out << "[";
+  const char* separator = "\n";
+  for (std::int32_t i = 0; i < roomCount; ++i) {
+    vhEntityData* record = api_.getEntityData(doc_, rooms[i]);
+    if (!record) continue;
+    if (record->kind == VH_KIND_ROOM && record->payload) {
+      const RoomParams& p = static_cast<const vhRoomData*>(record->payload)->params;
+      out << separator << "  {\"handle\": " << record->handle << ", \"level\": " << record->secondHandle
+          << ", \"name\": " << jsonText(boundedUtf8(p.name, VH_NAME_UNITS))
+          << ", \"conditioned\": " << (p.conditioned ? "true" : "false") << ", \"number\": " << p.number
+          << ", \"height\": " << number(p.height) << ", \"netArea\": " << number(p.netArea)
+          << ", \"grossArea\": " << number(p.grossArea) << ", \"netVolume\": " << number(p.netVolume)
+          << ", \"grossVolume\": " << number(p.grossVolume) << "}";
+      separator = ",\n";
+    }
+    api_.freeUnmanagedItemMemory(record);
+  }
+  out << "\n]\n";
+  if (zones) api_.freeUnmanagedMemory(zones);
+  if (rooms) api_.freeUnmanagedMemory(rooms);
+  return out ? true : fail("json: \"" + file + "\" cannot be written");
+}
+
 bool ScenarioRunner::storeyStep(const ScenarioStep& step) {
   const auto& a = step.args;
   if (step.verb == "template") {
@@ -80,6 +114,7 @@ bool ScenarioRunner::storeyStep(const ScenarioStep& step) {
     return true;
   }
   if (!requireDocument() || !requireExport(api_.getLevelsList, "vhGetLevelsList")) return false;
+  if (step.verb == "json" && a[0] == "rooms") return writeRoomsJson(a[1]);
   if (step.verb == "json") {
     const std::filesystem::path path = resolve(a[1]);
     std::filesystem::create_directories(path.parent_path());

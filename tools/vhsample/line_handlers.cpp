@@ -20,6 +20,7 @@ const LineKind kLineHandlers[] = {
     {"slit", handleSlitLine, kSlitUsage},
     {"smallelement", handleSmallElementLine, kSmallElementUsage},
     {"opaquemodule", handleOpaqueModuleLine, kOpaqueModuleUsage},
+    {"room", handleRoomLine, "room NAME X Y [type conditioned|unconditioned] [number N] [height H] [label TEXT]"},
 };
 
 }  // namespace

@@ -1,0 +1,53 @@
+#!/usr/bin/env python3
+"""The level examples end to end: each building description of examples/levels made into a
+drawing by vhsample, opened by its scenario (examples/levels/scenarios), which writes a plan
+picture of every storey and the rooms' records as JSON; the rooms' net areas lie on the inner
+wall faces."""
+import json
+import os
+import subprocess
+import sys
+import tempfile
+
+from scenario_run import run_scenario
+
+sample, host, examples = sys.argv[1], sys.argv[2], sys.argv[3]
+failures = []
+
+# (example, storeys, sorted net areas of its rooms)
+EXAMPLES = [
+    ("one-room", ["L0"], [74.69]),
+    ("two-rooms", ["L0"], [36.19, 36.19]),
+    ("cross", ["L0"], [17.39] * 4),
+    ("courtyard", ["L0"], [21.09, 282.2]),
+    ("two-storeys", ["L0", "L1"], [74.69, 74.69]),
+]
+
+with tempfile.TemporaryDirectory() as out:
+    os.makedirs(os.path.join(out, "drawings"))
+    for name, storeys, areas in EXAMPLES:
+        dwg = os.path.join(out, "drawings", name + ".dwg")
+        done = subprocess.run([sample, "building", os.path.join(examples, name + ".txt"), dwg],
+                              capture_output=True, text=True, timeout=300)
+        if done.returncode != 0:
+            failures.append(f"vhsample {name}: {done.stderr}")
+            continue
+        done, log = run_scenario(host, os.path.join(examples, "scenarios", name + ".txt"), out)
+        if done.returncode != 0:
+            failures.append(f"{name} scenario failed:\n{done.stderr}\n{log[-3000:]}")
+            continue
+        for storey in storeys:
+            picture = os.path.join(out, "pictures", f"{name}_{storey}.png")
+            if not os.path.exists(picture) or not os.path.getsize(picture):
+                failures.append(f"{name}: no picture of {storey}")
+        rooms = json.load(open(os.path.join(out, "exports", name + ".rooms.json"), encoding="utf-8"))
+        got = sorted(round(room["netArea"], 6) for room in rooms)
+        if got != [round(a, 6) for a in areas]:
+            failures.append(f"{name}: net areas {got}, expected {areas}")
+        if any(room["netVolume"] <= 0 for room in rooms):
+            failures.append(f"{name}: a room without volume {rooms}")
+
+if failures:
+    print("\n".join(failures))
+    sys.exit(1)
+print("level examples: plans written, room areas on the inner wall faces")

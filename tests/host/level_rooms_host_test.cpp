@@ -1,0 +1,125 @@
+// Rooms of a building through the C interface: the level examples made by vhsample, opened with
+// vhCreateDoc, their room handles listed and their records read with net areas on the inner
+// wall faces; null and closed handles answer with the failure values.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "vhcad/vh_building.h"
+#include "vhcad/vh_engine.h"
+#include "vhcad/vh_levels.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+vhChar g_buffer[512];
+
+std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+struct RoomSeen {
+  double netArea;
+  double netVolume;
+  bool conditioned;
+};
+
+class LevelRooms : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vhlevelroomsXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    ASSERT_TRUE(vhInitializeCAD(nullptr, EngineCallbacks{}, g_buffer));
+  }
+  void TearDown() override {
+    for (vhDocHandle d : docs) vhDestroyDocument(d);
+    vhTerminateCAD();
+    fs::remove_all(dir);
+  }
+  // The example made into a drawing by vhsample and opened as a building.
+  vhDocHandle example(const char* name) {
+    const fs::path dwg = dir / (std::string(name) + ".dwg");
+    const std::string command = std::string(VHCAD_SAMPLE) + " building " + VHCAD_LEVEL_EXAMPLES + "/" + name +
+                                ".txt " + dwg.string() + " > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    vhDocHandle d = vhCreateDoc(u16(dwg.string()).c_str(), nullptr, nullptr, nullptr, g_buffer);
+    EXPECT_NE(d, nullptr);
+    if (d) docs.push_back(d);
+    return d;
+  }
+  std::vector<RoomSeen> rooms(vhDocHandle d) {
+    std::int32_t zones = -1, count = -1;
+    std::uint64_t* zoneHandles = nullptr;
+    std::uint64_t* roomHandles = nullptr;
+    EXPECT_TRUE(vhGetRoomsZonesIds(d, &zones, &zoneHandles, &count, &roomHandles));
+    EXPECT_EQ(zones, 0);
+    std::vector<RoomSeen> out;
+    for (std::int32_t i = 0; i < count; ++i) {
+      vhEntityData* record = vhGetEntityData(d, roomHandles[i]);
+      EXPECT_NE(record, nullptr);
+      if (!record) continue;
+      EXPECT_EQ(record->kind, VH_KIND_ROOM);
+      const RoomParams& p = static_cast<const vhRoomData*>(record->payload)->params;
+      out.push_back({p.netArea, p.netVolume, p.conditioned != 0});
+      FreeUnmanagedItemMemory(record);
+    }
+    FreeUnmanagedMemory(zoneHandles);
+    FreeUnmanagedMemory(roomHandles);
+    return out;
+  }
+
+  fs::path dir;
+  std::vector<vhDocHandle> docs;
+};
+
+}  // namespace
+
+TEST_F(LevelRooms, RoomAreasOfTheLevelExamples) {
+  struct Case {
+    const char* name;
+    std::vector<double> netAreas;  // sorted
+  };
+  const Case cases[] = {
+      {"one-room", {74.69}},
+      {"two-rooms", {4.7 * 7.7, 4.7 * 7.7}},
+      {"cross", {4.7 * 3.7, 4.7 * 3.7, 4.7 * 3.7, 4.7 * 3.7}},
+      {"courtyard", {5.7 * 3.7, 19.7 * 15.7 - 6.3 * 4.3}},
+      {"two-storeys", {74.69, 74.69}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vhDocHandle d = example(c.name);
+    if (!d) continue;
+    std::vector<RoomSeen> seen = rooms(d);
+    ASSERT_EQ(seen.size(), c.netAreas.size());
+    EXPECT_EQ(vhGetTotalRoomsNumber(d), static_cast<std::int32_t>(seen.size()));
+    std::sort(seen.begin(), seen.end(), [](const RoomSeen& a, const RoomSeen& b) { return a.netArea < b.netArea; });
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      EXPECT_NEAR(seen[i].netArea, c.netAreas[i], 1e-6);
+      EXPECT_GT(seen[i].netVolume, 0.0);
+    }
+  }
+}
+
+TEST_F(LevelRooms, NullAndClosedHandlesListNothing) {
+  std::int32_t zones = 7, count = 7;
+  std::uint64_t* zoneHandles = reinterpret_cast<std::uint64_t*>(this);
+  std::uint64_t* roomHandles = reinterpret_cast<std::uint64_t*>(this);
+  EXPECT_FALSE(vhGetRoomsZonesIds(nullptr, &zones, &zoneHandles, &count, &roomHandles));
+  EXPECT_EQ(zones, 0);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(zoneHandles, nullptr);
+  EXPECT_EQ(roomHandles, nullptr);
+  vhDocHandle d = example("one-room");
+  ASSERT_NE(d, nullptr);
+  vhDestroyDocument(d);
+  docs.clear();
+  count = 7;
+  EXPECT_FALSE(vhGetRoomsZonesIds(d, &zones, &zoneHandles, &count, &roomHandles));
+  EXPECT_EQ(count, 0);
+}

@@ -1,0 +1,39 @@
+// room NAME X Y ...: a room of the current storey placed at (X,Y), made from the room parameter
+// record the options fill, on the conditioned or unconditioned rooms' layer; automatic height,
+// its floor and ceiling those of the storey when it is conditioned.
+#include <algorithm>
+
+#include "line_handlers.h"
+#include "rooms/vh_room_obj.h"
+#include "utf16_text.h"
+
+namespace vhsample {
+
+bool handleRoomLine(SampleContext& context, const SampleLine& line) {
+  LineArgs args(line, 3, 3, {{"type", 1}, {"number", 1}, {"height", 1}, {"label", 1}});
+  if (!args.ok()) return context.fail(line, args.error());
+  if (context.currentLevel().isNull()) return context.fail(line, "a room needs a level line above it");
+  const OdGePoint2d at(args.number(1), args.number(2));
+  RoomParams params{};
+  const bool conditioned = args.choice("type", {"conditioned", "unconditioned"}, 0) == 0;
+  params.conditioned = conditioned ? 1 : 0;
+  params.number = args.integer("number", 0);
+  params.autoHeight = args.has("height") ? 0 : 1;
+  params.height = args.number("height", 2.7);
+  params.option3 = 255;
+  const std::u16string name = vhhost::toUtf16(args.has("label") ? args.text("label") : args.word(0));
+  const std::size_t n = std::min<std::size_t>(name.size(), VH_NAME_UNITS - 1);
+  name.copy(params.name, n);
+  if (!args.ok()) return context.fail(line, args.error());
+  const OdDbObjectId layer = context.layer(conditioned ? u"VhConditionedRoomsLayerName" : u"VhUnConditionedRoomsLayerName");
+  VhRoomObjPtr room = createRoomObj(&params, at, context.currentLevel(), layer);
+  room->setDatabaseDefaults(context.database());
+  room->setColorIndex(OdCmEntityColor::kACIbyLayer);
+  if (!layer.isNull()) room->setLayer(layer);
+  const OdDbObjectId id = context.append(room.get());
+  room->setName(OdString(args.word(0)));
+  if (!context.name(args.word(0), id)) return context.fail(line, "the name \"" + args.word(0) + "\" is taken");
+  return true;
+}
+
+}  // namespace vhsample
