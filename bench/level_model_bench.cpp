@@ -173,7 +173,7 @@ void BM_FullPassAndGraph(benchmark::State& state) {
   }
   const VhLevelObjManager* m = d.levels.manager(d.storeys[0].level);
   state.counters["walls"] = static_cast<double>(d.storeys[0].walls.size());
-  state.counters["regions"] = static_cast<double>(m->roomRegions().size());
+  state.counters["regions"] = static_cast<double>(m->roomBoundaries().size());
 }
 BENCHMARK(BM_FullPassAndGraph)->Unit(benchmark::kMillisecond);
 

@@ -131,7 +131,7 @@ std::uint32_t VhArchDoc::splitCrossedWalls(std::int32_t, double) {
 
 std::uint32_t VhArchDoc::totalRoomsNumber() const {
   std::size_t rooms = 0;
-  for (const auto& [levelId, manager] : levelManagers_) rooms += manager->roomNodes().size();
+  for (const auto& [levelId, manager] : levelManagers_) rooms += manager->roomNodeMap().size();
   return static_cast<std::uint32_t>(rooms);
 }
 

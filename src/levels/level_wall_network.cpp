@@ -1,13 +1,20 @@
 // What the walls ask of their storey's network: the outline against their neighbours, the
 // elements hosted on them, their junctions, the wall pair under a point and the snapping of
 // wall ends onto the walls they reach.
+#include <algorithm>
+
+#include "elements/vh_guest_obj.h"
+#include "elements/vh_level_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/level_tolerances.h"
 #include "levels/level_wall_access.h"
+#include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/ge/OdGeLine2d.h"
+#include "rooms/room_boundary.h"
+#include "rooms/vh_room_obj.h"
 
 namespace {
 
@@ -49,9 +56,66 @@ WallOutline VhLevelObjManager::getWallOutline(const OdDbObjectId& wallId, double
   return outline;
 }
 
-OdDbObjectIdArray VhLevelObjManager::getWallGuests(const OdDbObjectId&) {
-  // The openings join the level with their classes; until then no wall hosts one.
-  return {};
+OdDbObjectIdArray VhLevelObjManager::getWallGuests(const OdDbObjectId& wallId) {
+  OdDbObjectIdArray out;
+  if (wallId.isNull()) return out;
+  for (const OdDbObjectId& id : guestIds_) {
+    if (id.isNull() || id.isErased()) continue;
+    VhGuestObjPtr guest = VhGuestObj::cast(id.openObject().get());
+    if (!guest.isNull() && guest->hostId() == wallId) out.push_back(id);
+  }
+  return out;
+}
+
+WallFaceGroups VhLevelObjManager::getWallThermalFaces(const OdDbObjectId& wallId, int) {
+  VhWallObjPtr wall = openListedWall(wallId);
+  if (wall.isNull()) return {};
+  const OdSmartPtr<VhLevelObj> level = VhLevelObj::cast(wall->openLevel());
+  if (level.isNull()) return {};
+  return plainWallFaceGroups(*wall, level->getAbsoluteElevation(), level->getHeight());
+}
+
+WallSideOutlines VhLevelObjManager::getWallSideFaces(const OdDbObjectId& wallId, const OdGeTol&) {
+  WallSideOutlines outlines;
+  const WallFaceGroups groups = getWallThermalFaces(wallId, 1);
+  // The box faces run -V face, end, +V face, start: the -V face is the first of each group.
+  for (int group = 0; group < 2; ++group)
+    if (!groups[group].empty())
+      outlines[group].assign(groups[group].front().vertices.begin(), groups[group].front().vertices.end());
+  return outlines;
+}
+
+std::vector<WallRoomRegion> VhLevelObjManager::roomRegions() {
+  std::vector<WallRoomRegion> out;
+  out.reserve(roomRegions_.size());
+  for (const RoomBoundaryPtr& region : roomRegions_) {
+    if (!region) continue;
+    WallRoomRegion r;
+    r.region = region;
+    for (const OdDbObjectId& roomId : region->roomIds) {
+      VhRoomObjPtr room = roomId.isNull() ? VhRoomObjPtr() : VhRoomObj::cast(roomId.openObject().get());
+      r.rooms.push_back({roomId, room.isNull() || room->isConditioned()});
+    }
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::vector<WallRoomNode> VhLevelObjManager::roomNodes() {
+  std::vector<WallRoomNode> out;
+  out.reserve(roomNodes_.size());
+  for (const auto& [roomId, node] : roomNodes_)
+    if (node && node->ownRegion) out.push_back({roomId, node->ownRegion});
+  // The map's order is no order: the rooms by handle, so that walls see the same list each time.
+  std::sort(out.begin(), out.end(), [](const WallRoomNode& a, const WallRoomNode& b) {
+    return static_cast<OdUInt64>(a.roomId.handle()) < static_cast<OdUInt64>(b.roomId.handle());
+  });
+  return out;
+}
+
+std::shared_ptr<Boundary> VhLevelObjManager::roomNodeRegion(const OdDbObjectId& roomId) {
+  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
+  return node ? node->ownRegion : nullptr;
 }
 
 OdDbObjectIdArray VhLevelObjManager::getWallThermalBridges(const OdDbObjectId& wallId) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "elements/vh_guest_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
@@ -194,6 +195,8 @@ void VhLevelObjManager::scanEntity(const OdDbEntity* entity) {
     if (!node) node = std::make_shared<RoomNode>(id);
   } else if (dynamic_cast<const VhThermalBridgeObj*>(entity)) {
     addThermalBridge(id);
+  } else if (dynamic_cast<const VhGuestObj*>(entity)) {
+    addGuest(id);
   }
 }
 

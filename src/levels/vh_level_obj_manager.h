@@ -88,6 +88,21 @@ public:
   void snapWallEnds(const OdDbObjectId& wallId, OdGePoint2d& start, OdGePoint2d& end) override;
   std::vector<WallJunctionPoint> junctionsOf(const OdDbObjectId& wallId) override;
   bool findWallPairAt(const OdGePoint2d& point, OdDbObjectId& wallId, OdDbObjectId& secondWallId) override;
+  bool findWallAt(const OdGePoint2d& point, OdDbObjectId& wallId) override {
+    return static_cast<const VhLevelObjManager&>(*this).findWallAt(point, wallId);
+  }
+  // The faces of the wall's box from the storey's elevation up by its height (a sloped top split
+  // at its top line); faces under roofs and with their openings cut out come with the level
+  // solids.
+  WallFaceGroups getWallThermalFaces(const OdDbObjectId& wallId, int roofSlopeWidthMethod) override;
+  // The outline of the box face on the wall's -V side, below and above its top line.
+  WallSideOutlines getWallSideFaces(const OdDbObjectId& wallId, const OdGeTol& tol) override;
+  std::vector<WallRoomRegion> roomRegions() override;
+  std::vector<WallRoomNode> roomNodes() override;
+  std::shared_ptr<Boundary> roomNodeRegion(const OdDbObjectId& roomId) override;
+  OdDbObjectIdArray getRoomsBoundedBy(const OdDbObjectId& elementId) override {
+    return static_cast<const VhLevelObjManager&>(*this).getRoomsBoundedBy(elementId);
+  }
   // True when a point moved (by more than a millimetre).
   bool snapWallEndPoints(const OdDbObjectId& wallId, OdGePoint2d& start, OdGePoint2d& end);
 
@@ -165,12 +180,12 @@ public:
   void rebuildWallGraph(bool refreshAllParts, bool markModified, bool compareLoops);
   GraphEdgePtr& getGraphWallEdge(const OdDbObjectId& wallId, const OdGePoint2d& a, const OdGePoint2d& b);
   const std::unordered_map<OdDbObjectId, std::vector<GraphEdgePtr>>& graphWallEdges() const { return graphWallEdges_; }
-  const std::vector<std::shared_ptr<RoomBoundary>>& roomRegions() const { return roomRegions_; }
+  const std::vector<std::shared_ptr<RoomBoundary>>& roomBoundaries() const { return roomRegions_; }
   // The first free region (holding no room), largest first, under the point.
   std::shared_ptr<RoomBoundary> findRoomBoundaryAt(const OdGePoint2d& point, const OdGeTol& tol) const;
 
   // --- rooms
-  const std::unordered_map<OdDbObjectId, std::shared_ptr<RoomNode>>& roomNodes() const { return roomNodes_; }
+  const std::unordered_map<OdDbObjectId, std::shared_ptr<RoomNode>>& roomNodeMap() const { return roomNodes_; }
   std::shared_ptr<RoomNode> getRoomNode(const OdDbObjectId& roomId) const;
   // Makes the room's node (when missing) and places it in its region.
   void addRoom(const OdDbObjectId& roomId);

@@ -162,7 +162,7 @@ TEST_F(LevelModel, StructureCheckOfABoundary) {
 TEST_F(LevelModel, RoomBoundaryTakesTheFlagOfItsSingleRoom) {
   addRectangle({0, 0}, {10, 8});
   pass();
-  const auto region = manager->roomRegions()[0];
+  const auto region = manager->roomBoundaries()[0];
   const OdDbObjectId warm = addRoom({5, 4}, true);
   EXPECT_TRUE(region->widthShareFlag);
   const OdDbObjectId cold = addRoom({6, 4}, false);

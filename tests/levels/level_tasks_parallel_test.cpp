@@ -20,13 +20,13 @@ std::vector<std::vector<double>> snapshot(LevelModelHost& levels, const std::vec
   for (const OdDbObjectId& id : storeys) {
     VhLevelObjManager* m = levels.manager(id);
     std::vector<double> areas;
-    for (const auto& r : m->roomRegions()) {
+    for (const auto& r : m->roomBoundaries()) {
       double a = 0.0;
       for (const Triangle2D& t : r->outlineTriangles()) a += t.area();
       areas.push_back(a);
     }
     std::vector<double> rooms;
-    for (const auto& [roomId, node] : m->roomNodes()) rooms.push_back(node && node->ownRegion ? 1.0 : 0.0);
+    for (const auto& [roomId, node] : m->roomNodeMap()) rooms.push_back(node && node->ownRegion ? 1.0 : 0.0);
     std::sort(rooms.begin(), rooms.end());
     areas.insert(areas.end(), rooms.begin(), rooms.end());
     out.push_back(std::move(areas));
@@ -61,7 +61,7 @@ TEST_F(LevelModel, EightStoreysOnThePoolEqualOneByOne) {
   for (const OdDbObjectId& id : storeys) {
     VhLevelObjManager* m = levels.manager(id);
     for (const LevelWallEntry& e : m->walls()) walls[id].push_back(e.wallId);
-    for (const auto& [roomId, node] : m->roomNodes())
+    for (const auto& [roomId, node] : m->roomNodeMap())
       if (!roomId.isNull() && !VhRoomObj::cast(roomId.openObject().get()).isNull()) rooms[id].push_back(roomId);
   }
   levels.managers.clear();

@@ -35,8 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Offsets, WallGraphAt, ::testing::Values(0.0, 5e6, 1e7))
 TEST_P(WallGraphAt, ARectangleOfWallsIsOneCounterClockwiseRegion) {
   addRectangle(at(0, 0), at(10, 8));
   pass();
-  ASSERT_EQ(manager->roomRegions().size(), 1u);
-  RoomBoundary& r = *manager->roomRegions()[0];
+  ASSERT_EQ(manager->roomBoundaries().size(), 1u);
+  RoomBoundary& r = *manager->roomBoundaries()[0];
   EXPECT_NEAR(axisArea(r), 80.0, kAreaTol);
   EXPECT_GT(VhGeometric::_signedPolygonAreaXY(r.edges), 0.0);
   EXPECT_FALSE(r.isHole);
@@ -47,7 +47,7 @@ TEST_P(WallGraphAt, NestedRectanglesAreHolesOfTheirDirectContainer) {
   addRectangle(at(4, 4), at(16, 12));
   addRectangle(at(8, 7), at(12, 9));
   pass();
-  const auto& regions = manager->roomRegions();
+  const auto& regions = manager->roomBoundaries();
   ASSERT_EQ(regions.size(), 3u);
   RoomBoundary& outer = *regions[0];
   RoomBoundary& middle = *regions[1];
@@ -72,8 +72,8 @@ TEST_P(WallGraphAt, DanglingWallsAndSmallCyclesMakeNoRegion) {
   addWall(at(5, 0), at(5, 4));  // a stem with a free end
   addRectangle(at(20, 0), at(20.05, 0.1));  // 0.005 m2 on its axes
   pass();
-  ASSERT_EQ(manager->roomRegions().size(), 1u);
-  EXPECT_NEAR(axisArea(*manager->roomRegions()[0]), 80.0, kAreaTol);
+  ASSERT_EQ(manager->roomBoundaries().size(), 1u);
+  EXPECT_NEAR(axisArea(*manager->roomBoundaries()[0]), 80.0, kAreaTol);
 }
 
 TEST_P(WallGraphAt, AGapBetweenParallelWallsIsClosedByAnEdgeWithoutWall) {
@@ -84,8 +84,8 @@ TEST_P(WallGraphAt, AGapBetweenParallelWallsIsClosedByAnEdgeWithoutWall) {
   addWall(at(4, 8.3), at(10, 8.3));
   pass();
   ASSERT_EQ(manager->wallLinks().size(), 1u);
-  ASSERT_FALSE(manager->roomRegions().empty());
-  RoomBoundary& r = *manager->roomRegions()[0];
+  ASSERT_FALSE(manager->roomBoundaries().empty());
+  RoomBoundary& r = *manager->roomBoundaries()[0];
   EXPECT_TRUE(std::any_of(r.edges.begin(), r.edges.end(), [](const WallEdge& e) { return e.ownerId().isNull(); }));
   EXPECT_GT(axisArea(r), 80.0);
 }
@@ -93,10 +93,10 @@ TEST_P(WallGraphAt, AGapBetweenParallelWallsIsClosedByAnEdgeWithoutWall) {
 TEST_F(LevelModel, WithTheGraphRebuildOffNothingChanges) {
   addRectangle({0, 0}, {10, 8});
   pass();
-  const auto before = manager->roomRegions();
+  const auto before = manager->roomBoundaries();
   manager->rebuildWallNetwork(false, false);  // leaves the rebuild on afterwards
   ASSERT_TRUE(manager->wallGraphEnabled());
-  EXPECT_EQ(manager->roomRegions(), before);  // the pass itself rebuilt nothing
+  EXPECT_EQ(manager->roomBoundaries(), before);  // the pass itself rebuilt nothing
 }
 
 // --- seeded random grids
@@ -160,7 +160,7 @@ TEST_F(LevelModel, RandomGridRegionsFillTheOuterWallsWhereverTheyStand) {
       pass();
       std::vector<double> areas;
       double outerSum = 0.0;
-      for (const auto& r : manager->roomRegions()) {
+      for (const auto& r : manager->roomBoundaries()) {
         areas.push_back(axisArea(*r));
         if (!r->isHole) outerSum += areas.back();
       }

@@ -58,7 +58,6 @@ void EngineApi::bind() {
   bindOne(getCurrPrompt, "vhGetCurrPrompt");
   bindOne(requestIsActive, "vhRequestIsActive");
   bindOne(undo, "vhUndo");
-  bindOne(getEntityData, "vhGetEntityData");
   bindOne(modifyEntity, "vhModifyEntity");
   bindOne(redo, "vhRedo");
   bindOne(getLayersList, "vhGetLayersList");

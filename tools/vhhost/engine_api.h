@@ -77,7 +77,6 @@ struct EngineApi {
   decltype(&::vhGetCurrPrompt) getCurrPrompt = nullptr;
   decltype(&::vhRequestIsActive) requestIsActive = nullptr;
   decltype(&::vhUndo) undo = nullptr;
-  decltype(&::vhGetEntityData) getEntityData = nullptr;
   decltype(&::vhModifyEntity) modifyEntity = nullptr;
   decltype(&::vhRedo) redo = nullptr;
   decltype(&::vhGetLayersList) getLayersList = nullptr;
