@@ -1,11 +1,9 @@
 #include "commands/vh_dummy_cmd.h"
 
 #include "engine/engine_names.h"
-#include "engine/vh_cad_engine.h"
 #include "od/base/OdError.h"
 #include "od/ed/OdDbCommandContext.h"
 #include "od/ed/OdDbUserIO.h"
-#include "od/rx/OdStaticRxObject.h"
 
 const OdString VhDummyCmd::groupName() const { return OdString(kVhCommandGroup); }
 
@@ -17,12 +15,3 @@ void VhDummyCmd::execute(OdEdCommandContext* pCmdCtx) {
   (void)io->getString(OdString(kTextPrompt), 0, OdString(), OdString());
   (void)io->getPoint(OdString(kPointPrompt), 0, nullptr, OdString(), nullptr);
 }
-
-namespace {
-// The command object lives as long as the library; the engine's command set adds it to the
-// command stack at start-up.
-[[maybe_unused]] const bool kProvided = [] {
-  static OdStaticRxObject<VhDummyCmd> command;
-  return VhCadEngine::instance().commands().provide(OdString(VhDummyCmd::kGlobalName), &command);
-}();
-}  // namespace

@@ -40,5 +40,8 @@ bool applyLevelCamera(VhViewBase& view, double elevation) {
   pe->setView(viewport.get(), recordTarget, OdGeVector3d::kZAxis, OdGeVector3d::kYAxis, width, height,
               perspective, offset);
   pe->setLensLength(viewport.get(), gsView->lensLength());
+  viewport.release();
+  // The view set both itself: the record's new camera is no change for it to take up.
+  view.rememberViewportCamera();
   return true;
 }

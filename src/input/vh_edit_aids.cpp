@@ -11,6 +11,7 @@
 #include "od/ed/OdEdInputTracker.h"
 #include "od/gs/OdGsLayoutHelper.h"
 #include "od/gs/OdGsModel.h"
+#include "od/rx/OdRxObjectImpl.h"
 #include "views/vh_view_base.h"
 #include "views/vh_view_owner.h"
 
@@ -36,6 +37,12 @@ OdDbDatabase* contextDatabase(OdDbCommandContext* context) {
   return OdDbDatabase::cast(base).get();
 }
 
+// What the context keeps under the aids' key: the aids attached to it.
+class EditAidsLink : public OdRxObject {
+public:
+  VhEditAids* aids = nullptr;
+};
+
 }  // namespace
 
 OdDbSelectionSetPtr getWorkingSelectionSet(OdDbCommandContext* context) {
@@ -57,11 +64,24 @@ void setWorkingSelectionSet(OdDbCommandContext* context, OdDbSelectionSet* selec
   context->setArbitraryData(OdString(kVhWorkingSelectionKey), selection);
 }
 
+VhEditAids* editAidsOf(OdDbCommandContext* context) {
+  if (context == nullptr) return nullptr;
+  OdRxObjectPtr stored = context->arbitraryData(OdString(kVhEditAidsKey));
+  const auto* link = dynamic_cast<const EditAidsLink*>(stored.get());
+  return link != nullptr ? link->aids : nullptr;
+}
+
 VhEditAids::VhEditAids() = default;
 
 VhEditAids::~VhEditAids() {
+  forgetContextLink();
   overlayModel_.release();
   device_ = nullptr;
+}
+
+void VhEditAids::forgetContextLink() {
+  if (auto* link = dynamic_cast<EditAidsLink*>(contextLink_.get())) link->aids = nullptr;
+  contextLink_.release();
 }
 
 OdGsModel* VhEditAids::overlayModel() const { return overlayModel_.get(); }
@@ -78,6 +98,13 @@ void VhEditAids::attachView(VhViewOwner* document, VhViewBase* view, OdDbCommand
   }
   VhCadSettingsPtr settings = openSettings(false);
   orthoCache_ = !settings.isNull() && settings->isOrthoOn();
+  forgetContextLink();
+  if (context_ != nullptr) {
+    OdSmartPtr<EditAidsLink> link(new OdRxObjectImpl<EditAidsLink>(), kOdRxObjAttach);
+    link->aids = this;
+    context_->setArbitraryData(OdString(kVhEditAidsKey), link.get());
+    contextLink_ = link;
+  }
 }
 
 void VhEditAids::refreshGrips() {
@@ -93,6 +120,7 @@ void VhEditAids::refreshGrips() {
       // A context whose store holds something foreign keeps it; the aids let go all the same.
     }
   }
+  forgetContextLink();
   snapAwareTracker_ = nullptr;
   document_ = nullptr;
   view_ = nullptr;
@@ -185,6 +213,13 @@ void VhEditAids::setWorkingSelection(OdSelectionSet* selection) {
                                                : OdDbSelectionSet::createObject(contextDatabase(context_));
   setWorkingSelectionSet(context_, stored.get());
   showSelected(stored.get(), true);
+}
+
+void VhEditAids::selectEntity(const OdDbObjectId& id) {
+  if (context_ == nullptr) return;
+  OdDbSelectionSetPtr set = OdDbSelectionSet::createObject(contextDatabase(context_));
+  if (!id.isNull()) set->append(id);
+  setWorkingSelection(set.get());
 }
 
 bool VhEditAids::clearWorkingSelection() {

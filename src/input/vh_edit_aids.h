@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGePoint3d.h"
+#include "od/rx/OdRxObject.h"
 #include "od/rx/OdSmartPtr.h"
 
 class OdDbCommandContext;
@@ -21,12 +23,19 @@ class VhViewBase;
 
 // The key under which the command context keeps the working selection.
 inline constexpr char16_t kVhWorkingSelectionKey[] = u"VhCadEngineWorkingSelectionSet";
+// The key under which the command context names the drawing aids attached to it.
+inline constexpr char16_t kVhEditAidsKey[] = u"VhCadEngineEditAids";
 
 // The working selection of a command context: null for a null context; an empty set is made and
 // stored when there is none. Something else under the key raises eNotThatKindOfClass.
 OdSmartPtr<OdDbSelectionSet> getWorkingSelectionSet(OdDbCommandContext* context);
 // Stores the set under the key and does nothing else (no highlighting).
 void setWorkingSelectionSet(OdDbCommandContext* context, OdDbSelectionSet* selection);
+
+class VhEditAids;
+// The drawing aids attached to the command context (a command finds its document's aids so);
+// null for a null context or none attached.
+VhEditAids* editAidsOf(OdDbCommandContext* context);
 
 class VhEditAids {
 public:
@@ -64,6 +73,8 @@ public:
   // Shows the set's entities selected and keeps it as the working selection (the previous one
   // is shown unselected first).
   void setWorkingSelection(OdSelectionSet* selection);
+  // Makes a set of the one entity the working selection (nothing without a context).
+  void selectEntity(const OdDbObjectId& id);
   // Shows the working selection unselected and replaces it by an empty set; true when at least
   // one of its entities could be opened.
   bool clearWorkingSelection();
@@ -78,6 +89,7 @@ public:
 
 private:
   OdSmartPtr<VhCadSettings> openSettings(bool forWrite) const;
+  void forgetContextLink();
 
   VhViewOwner* document_ = nullptr;
   VhViewBase* view_ = nullptr;
@@ -86,5 +98,8 @@ private:
   OdDbCommandContext* context_ = nullptr;
   OdEdInputTracker* snapAwareTracker_ = nullptr;
   OdSmartPtr<OdGsModel> overlayModel_;
+  // What the context keeps under kVhEditAidsKey while the aids are attached; it forgets the
+  // aids when they detach or go.
+  OdRxObjectPtr contextLink_;
   bool orthoCache_ = false;
 };

@@ -112,6 +112,7 @@ bool VhViewBase::initDevice(OdDbObjectId viewportId, OdString& errorText, bool w
 
     applyDeviceColors(getBackColor());
     device_->onSize(outputRect_);
+    rememberViewportCamera();
     createControls(withControls);
     return true;
   } catch (const OdError& error) {
@@ -186,6 +187,7 @@ bool VhViewBase::needsRegen(OdGsView* gsView) const {
 void VhViewBase::refresh() {
   if (device_.isNull()) return;
   try {
+    syncGsViewFromViewport();
     if (needsRegen(activeGsView())) regen();
     device_->update();
   } catch (const OdEdCancel&) {
@@ -388,6 +390,7 @@ void VhViewBase::syncViewportFromGsView() {
       vpPe->setView(vp.get(), target, dir, up, w, h, perspective, offset);
     }
     vpPe->setLensLength(vp.get(), lens);
+    rememberViewportCamera();
     if (needsRegen(gsView)) {
       regen();
       requestRedraw();
@@ -399,4 +402,39 @@ void VhViewBase::syncViewportFromGsView() {
   if (vpPe->renderMode(vp.get()) != stored) vpPe->setRenderMode(vp.get(), stored);
   if (gsView->visualStyle() != nullptr && gsView->visualStyle() != vpPe->visualStyle(vp.get()))
     vpPe->setVisualStyle(vp.get(), gsView->visualStyle());
+}
+
+bool VhViewBase::readRecordCamera(RecordCamera& camera) const {
+  const OdDbObjectId vpId = activeViewportId();
+  OdDbObjectPtr vp = vpId.isNull() ? OdDbObjectPtr() : vpId.openObject(OdDb::kForRead);
+  if (vp.isNull()) return false;
+  OdAbstractViewPEPtr pe(vp.get());
+  camera.target = pe->target(vp.get());
+  camera.direction = pe->direction(vp.get());
+  camera.up = pe->upVector(vp.get());
+  camera.width = pe->fieldWidth(vp.get());
+  camera.height = pe->fieldHeight(vp.get());
+  camera.lens = pe->lensLength(vp.get());
+  camera.offset = pe->viewOffset(vp.get());
+  camera.perspective = pe->isPerspective(vp.get());
+  return true;
+}
+
+void VhViewBase::rememberViewportCamera() { hasSeenCamera_ = readRecordCamera(seenCamera_); }
+
+bool VhViewBase::syncGsViewFromViewport() {
+  OdGsView* gsView = activeGsView();
+  RecordCamera now;
+  if (gsView == nullptr || !readRecordCamera(now)) return false;
+  if (hasSeenCamera_ && now == seenCamera_) return false;
+  const bool first = !hasSeenCamera_;
+  seenCamera_ = now;
+  hasSeenCamera_ = true;
+  // The first look only learns the record: the graphics view was set up from it.
+  if (first || now.direction.isZeroLength() || !(now.width > 0.0) || !(now.height > 0.0)) return false;
+  OdAbstractViewPEPtr viewPe(gsView);
+  viewPe->setView(gsView, now.target, now.direction, now.up, now.width, now.height, now.perspective, now.offset);
+  if (now.lens > 0.0) gsView->setLensLength(now.lens);
+  invalidate();
+  return true;
 }

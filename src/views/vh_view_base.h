@@ -10,6 +10,7 @@
 #include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeVector2d.h"
+#include "od/ge/OdGeVector3d.h"
 #include "od/gi/OdGiContextForDbDatabase.h"
 #include "od/gs/OdGsDCRect.h"
 #include "od/gs/OdGsDevice.h"
@@ -102,6 +103,12 @@ public:
   void panByPixels(double dx, double dy);
   // Writes the active graphics view's camera into its viewport record.
   void syncViewportFromGsView();
+  // The other way, as a command that zooms or pans the viewport record expects: when the record
+  // of the active graphics view changed since the view last wrote or read it, the graphics view
+  // takes its camera (its clips stay). True when it did.
+  bool syncGsViewFromViewport();
+  // Takes the record's camera as the one the view has seen (after the view set both itself).
+  void rememberViewportCamera();
   // True when the device reports that its recorded graphics are too coarse for the view.
   bool needsRegen(OdGsView* gsView) const;
 
@@ -132,4 +139,21 @@ protected:
   std::int32_t pressedButton_ = 0;
   std::int32_t lastX_ = 0;
   std::int32_t lastY_ = 0;
+
+private:
+  // A viewport record's camera as the view last wrote or read it.
+  struct RecordCamera {
+    OdGePoint3d target;
+    OdGeVector3d direction;
+    OdGeVector3d up;
+    double width = 0.0;
+    double height = 0.0;
+    double lens = 0.0;
+    OdGeVector2d offset;
+    bool perspective = false;
+    bool operator==(const RecordCamera&) const = default;
+  };
+  bool readRecordCamera(RecordCamera& camera) const;
+  RecordCamera seenCamera_;
+  bool hasSeenCamera_ = false;
 };

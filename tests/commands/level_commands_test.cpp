@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "commands/level_commands.h"
+#include "host_drawing.h"
 #include "elements/vh_level_obj.h"
 #include "engine/vh_cad_engine.h"
 #include "engine/vh_entity_cmd_res.h"
@@ -21,28 +22,6 @@
 #include "od/rx/OdInitialize.h"
 
 namespace {
-
-// A drawing that is its own building host, recording what the commands ask of it.
-class HostDrawing : public OdDbDatabase, public VhLevelHostProvider, public VhLevelsHost {
-public:
-  VhLevelHost* levelHost() const override { return const_cast<HostDrawing*>(this); }
-  VhLevelContent* levelContent(const OdDbObjectId& id) override { return getLevelObjManager(id); }
-  int viewModeOf(const OdDbObjectId&) override { return 0; }
-  VhLevelsManager& levelsManager() override { return levels; }
-  VhLevelObjManager* getLevelObjManager(const OdDbObjectId& id) override {
-    if (id.isNull()) return nullptr;
-    auto& slot = managers[id];
-    if (!slot) slot = std::make_unique<VhLevelObjManager>(id);
-    return slot.get();
-  }
-  void removeLevelObjManager(const OdDbObjectId& id) override { managers.erase(id); }
-  void setCurrentLevel(const OdDbObjectId& id) override { levels.setCurrentLevelId(id); }
-  void reportCommandEnded(int status) override { ended.push_back(status); }
-
-  VhLevelsManager levels;
-  std::unordered_map<OdDbObjectId, std::unique_ptr<VhLevelObjManager>> managers;
-  std::vector<int> ended;
-};
 
 class LevelCommands : public ::testing::Test {
 protected:

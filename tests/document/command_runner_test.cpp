@@ -123,6 +123,17 @@ TEST_F(CommandRunner, ZoomToAnEntityNamesItsWholeHandle) {
   vhViewHandle view = addPlanView(doc);
   ASSERT_NE(view, nullptr);
   std::vector<std::string> got;
+  // The engine's own zoom command makes way for one that records what the line feeds it.
+  OdEdCommandStack* stack = odedRegCmds();
+  OdEdCommand* engineZoom = VhCadEngine::instance().commands().find(OdString(u"VhZoomWinCmd"));
+  if (engineZoom != nullptr) stack->removeCmd(engineZoom->groupName(), engineZoom->globalName());
+  struct PutBack {
+    OdEdCommandStack* stack;
+    OdEdCommand* command;
+    ~PutBack() {
+      if (command != nullptr) stack->addCommand(command);
+    }
+  } putBack{stack, engineZoom};
   addCommand(u"VhZoomWinCmd", [&](OdEdCommandContext* ctx) {
     got.push_back(askText(ctx));
     got.push_back(askText(ctx));

@@ -9,6 +9,7 @@ import subprocess
 import sys
 import tempfile
 
+from png_pixels import ink_box
 from scenario_run import run_scenario
 
 sample, host, examples = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -40,6 +41,18 @@ with tempfile.TemporaryDirectory() as out:
             picture = os.path.join(out, "pictures", f"{name}_{storey}.png")
             if not os.path.exists(picture) or not os.path.getsize(picture):
                 failures.append(f"{name}: no picture of {storey}")
+                continue
+            # Zoomed to the storey over the whole window: the walls reach across most of it,
+            # centred (within a few pixels).
+            box, width, height = ink_box(picture, threshold=100)
+            if box is None:
+                failures.append(f"{name}: the plan of {storey} is empty")
+                continue
+            x0, y0, x1, y1 = box
+            if max((x1 - x0) / width, (y1 - y0) / height) < 0.6:
+                failures.append(f"{name}: the plan of {storey} fills only {box} of {width} x {height}")
+            if abs((x0 + x1) / 2 - width / 2) > 8 or abs((y0 + y1) / 2 - height / 2) > 8:
+                failures.append(f"{name}: the plan of {storey} is not centred: {box} of {width} x {height}")
         rooms = json.load(open(os.path.join(out, "exports", name + ".rooms.json"), encoding="utf-8"))
         got = sorted(round(room["netArea"], 6) for room in rooms)
         if got != [round(a, 6) for a in areas]:

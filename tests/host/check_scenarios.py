@@ -50,7 +50,9 @@ with tempfile.TemporaryDirectory() as out:
         for line in ['callback promptChanged "Unknown command VhNoSuchCmd"', "callback layerModified",
                      "callback documentChanged", "callback undoRedoState", "failed as expected: save:"]:
             check(line in log, f"the log lacks {line!r}")
-        check(not any(line.startswith("callback commandEnded") for line in log.splitlines()),
+        # Up to the zoom (a command of its own, which ends with its report), nothing ran.
+        before_zoom = log.split("zoom-extents")[0]
+        check(not any(line.startswith("callback commandEnded") for line in before_zoom.splitlines()),
               "an unknown command reported commandEnded")
         drawing = os.path.join(out, "drawings", "plan_view.dwg")
         check(os.path.getsize(drawing) > 0, "the saved drawing is empty")

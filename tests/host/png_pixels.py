@@ -46,3 +46,17 @@ def ink_count(path, threshold=160):
     """How many pixels of the picture have a channel brighter than the threshold."""
     width, _, channels, rows = read_png(path)
     return sum(max(row[x * channels:x * channels + 3]) > threshold for row in rows for x in range(width))
+
+
+def ink_box(path, threshold=160):
+    """The smallest box (x0, y0, x1, y1) holding every pixel brighter than the threshold in a
+    channel, with the picture's width and height; None for the box of a picture without ink."""
+    width, height, channels, rows = read_png(path)
+    xs, ys = [], []
+    for y, row in enumerate(rows):
+        for x in range(width):
+            if max(row[x * channels:x * channels + 3]) > threshold:
+                xs.append(x)
+                ys.append(y)
+    box = (min(xs), min(ys), max(xs), max(ys)) if xs else None
+    return box, width, height

@@ -20,6 +20,8 @@ constexpr HostText kTexts[] = {
     {u"strVhCadBaseLevel", u"Base level"},
     {u"strVhCadCommadRunning", u"Running command %s"},
     {u"strVhCadCommandCancelled", u"Command cancelled."},
+    {u"strVhCadDollyRunPnt", u"Move the view; pick to stop:"},
+    {u"strVhCadDollyStartPnt", u"Point to move the view by:"},
     {u"strVhCadErrCantLoadModule", u"The module %s cannot be loaded."},
     {u"strVhCadErrCmdContextInitializationFailed", u"The command context cannot be set up."},
     {u"strVhCadErrDatabaseCreationFailed", u"The drawing cannot be created."},
@@ -44,6 +46,8 @@ constexpr HostText kTexts[] = {
     {u"strVhCadMessageBoxTitle", u"Drawing"},
     {u"strVhCadMsgDrawingRecovered", u"The drawing was damaged and has been recovered; save it under a new name."},
     {u"strVhCadParamWallFirstPnt", u"First point of the wall:"},
+    {u"strVhCadZoomWinFirstPnt", u"First corner of the window [Level/Object]:"},
+    {u"strVhCadZoomWinSecondPnt", u"Second corner of the window:"},
     {u"strVhCreateDoc", u"vhCreateDoc: "},
 };
 

@@ -368,6 +368,11 @@ bool ScenarioRunner::addView(const std::string& kind, int width, int height) {
     return fail("view: " + (error[0] ? errorText(error) : std::string("the engine made no view")));
   }
   views_[slot] = View{kind, window, handle, width, height, false, std::nullopt};
+  // As a window's first size message would: the view draws over the whole window.
+  if (api_.viewResize) {
+    const HostRect rect{0, 0, width, height};
+    api_.viewResize(handle, &rect);
+  }
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/root/engine_composition.h"
 
 #include "commands/level_commands.h"
+#include "commands/view_commands.h"
 #include "document/document_classes.h"
 #include "elements/element_classes.h"
 #include "engine/engine_classes.h"
@@ -15,5 +16,6 @@ void composeEngine() {
   registerRoomClasses();      // the room
   registerStructureClasses(); // the architecture settings
   registerLevelCommands();    // the commands the host runs on the storeys
+  registerViewCommands();     // zoom window, pan and the dummy command
   installLevelModelServices(); // the walls' answers to the region geometry
 }
