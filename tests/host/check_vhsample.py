@@ -7,6 +7,7 @@ import subprocess
 import sys
 import tempfile
 
+from png_pixels import read_png
 from scenario_run import run_scenario
 
 sample, host, examples = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -27,6 +28,47 @@ BAD = [
     ("zero_length", "level L0\nwall W1 1 1 1 1\n", "the wall's two points coincide"),
     ("bad_junction", "level L0\nwall W1 0 0 1 0 junction 5 61\n", "junctions are numbered 1 to 4"),
 ]
+
+
+def pixels_where(path, test):
+    """The (x, y) of the picture's pixels whose RGB passes the test."""
+    width, _, channels, rows = read_png(path)
+    return [(x, y) for y, row in enumerate(rows) for x in range(width)
+            if test(tuple(row[x * channels:x * channels + 3]))]
+
+
+def check_pictures(pictures):
+    """The walls storey as drawn: the walls' fill in their structure's colour over the storey's
+    extent (-0.15 to 12.15 by -0.15 to 4.15, zoomed to fill the view), the bridge symbols at (0, 0)
+    and (10, 0), and the 3D faces in the colours of structures 1 (blue), the sloped wall's second
+    structure and the curtain wall."""
+    found = []
+    plan = os.path.join(pictures, "walls_plan.png")
+    blue = pixels_where(plan, lambda p: p[2] > 180 and p[0] < 70 and p[1] < 70)
+    if len(blue) < 3000:
+        return [f"the plan shows {len(blue)} pixels of the walls' blue fill"]
+    x0, x1 = min(x for x, _ in blue), max(x for x, _ in blue)
+    y0, y1 = min(y for _, y in blue), max(y for _, y in blue)
+    scale = (x1 - x0) / 12.3
+    if abs((y1 - y0) / scale - 4.3) > 0.2:
+        found.append(f"the walls' fill spans {x1 - x0} x {y1 - y0} pixels, not 12.3 x 4.3 m")
+    # Bridge symbols: the salmon squares, one cluster at each bridge's point.
+    salmon = pixels_where(plan, lambda p: p[0] > 180 and 80 < p[1] < 120 and 70 < p[2] < 120)
+    for wx, wy in ((0.0, 0.0), (10.0, 0.0)):
+        px, py = x0 + (wx + 0.15) * scale, y1 - (wy + 0.15) * scale
+        near = [1 for x, y in salmon if abs(x - px) <= 0.3 * scale and abs(y - py) <= 0.3 * scale]
+        if len(near) < 20:
+            found.append(f"no bridge symbol at ({wx}, {wy}): {len(near)} pixels near ({px:.0f}, {py:.0f})")
+    if len(salmon) > 400:
+        found.append(f"{len(salmon)} pixels of bridge colour: more than the two symbols")
+    solid = os.path.join(pictures, "walls_3d.png")
+    for what, test, least in (("structure 1 blue", lambda p: p == (0, 0, 255), 500),
+                              ("the sloped wall's second structure", lambda p: p[0] > 200 and p[1] > 200 and p[2] < 60, 100),
+                              ("the curtain wall", lambda p: p[0] > 200 and p[1] > 200 and p[2] > 200, 100)):
+        n = len(pixels_where(solid, test))
+        if n < least:
+            found.append(f"the 3D view shows {n} pixels of {what}")
+    return found
 
 
 def run(*args):
@@ -67,6 +109,8 @@ with tempfile.TemporaryDirectory() as out:
             picture = os.path.join(out, "pictures", name + ".png")
             if not os.path.exists(picture) or not os.path.getsize(picture):
                 failures.append(f"no picture {name}.png")
+        if not failures:
+            failures += check_pictures(os.path.join(out, "pictures"))
 
 if failures:
     print("\n".join(failures))
