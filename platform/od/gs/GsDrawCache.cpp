@@ -38,10 +38,30 @@ void GsDrawCache::build(const GsGraphics& g) {
       m_origin = OdGeVector3d(snap((lo.x + hi.x) / 2), snap((lo.y + hi.y) / 2), snap((lo.z + hi.z) / 2));
     }
   }
+  // Vertices first counted, so that each array is made once at its size; colours and normals are
+  // kept only when some batch reads them per vertex (shaded faces, vertex colours).
+  std::size_t vertices = 0;
+  bool anyColored = false;
+  for (const GsPrimitive& p : g.primitives) {
+    if (p.kind == GsPrimitive::kLines) {
+      vertices += p.points.size() == 2 && p.points[0] == p.points[1] ? 1
+                  : p.points.size() < 2                             ? 0
+                                                                    : 2 * (p.points.size() - 1);
+    } else if (p.kind == GsPrimitive::kTriangles) {
+      vertices += p.points.size() / 3 * 3;
+      anyColored = anyColored || p.shade || (!p.points.empty() && p.colors.size() == p.points.size() * 4);
+    }
+  }
+  m_xyz.reserve(3 * vertices);
+  if (anyColored) {
+    m_baseColors.reserve(4 * vertices);
+    m_normals.reserve(vertices);
+  }
   auto addVertex = [&](const OdGePoint3d& p, const OdUInt8* rgba, const OdGeVector3d* normal) {
     m_xyz.push_back(static_cast<float>(p.x - m_origin.x));
     m_xyz.push_back(static_cast<float>(p.y - m_origin.y));
     m_xyz.push_back(static_cast<float>(p.z - m_origin.z));
+    if (!anyColored) return;
     m_baseColors.insert(m_baseColors.end(), rgba, rgba + 4);
     m_normals.push_back(normal != nullptr ? *normal : OdGeVector3d());
   };
