@@ -42,8 +42,6 @@ VhLevelObjPtr openLevelForWrite(const OdDbObjectId& id) {
 
 }  // namespace
 
-const OdString VhLevelCommandBase::groupName() const { return OdString(kVhCommandGroup); }
-
 void VhLevelCommandBase::execute(OdEdCommandContext* pCmdCtx) {
   OdDbCommandContext* ctx = dbContext(pCmdCtx);
   OdDbDatabase* db = ctx->database();

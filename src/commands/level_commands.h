@@ -3,15 +3,10 @@
 // record, move a level to another position in the stack, delete a level. Each opens its own undo
 // step, so that a failed run is undone without touching the commands before it.
 
-#include "od/ed/OdEdCommand.h"
+#include "commands/vh_engine_command.h"
 
-class VhLevelCommandBase : public OdEdCommand {
+class VhLevelCommandBase : public VhEngineCommand {
 public:
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
-  const OdString groupName() const override;
-  OdInt32 flags() const override { return kNoUndoMarker; }
   void execute(OdEdCommandContext* pCmdCtx) final;
 
 protected:

@@ -193,9 +193,6 @@ OdDbObjectId zoomToObject(const CommandSetting& s) {
 
 }  // namespace
 
-const OdString VhZoomWinCmd::groupName() const { return OdString(kVhCommandGroup); }
-const OdString VhDollyCmd::groupName() const { return OdString(kVhCommandGroup); }
-
 void VhZoomWinCmd::execute(OdEdCommandContext* pCmdCtx) {
   CommandSetting s = settingOf(pCmdCtx);
   OdDbObjectId selected;

@@ -6,8 +6,8 @@
 // document change only when the zoom selected an element. The views take up the viewport
 // record's new camera when they next update.
 
+#include "commands/vh_engine_command.h"
 #include "od/db/OdDbObjectId.h"
-#include "od/ed/OdEdCommand.h"
 #include "od/ed/OdEdPointTracker.h"
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeVector3d.h"
@@ -15,27 +15,17 @@
 class OdDbDatabase;
 class OdRxObject;
 
-class VhZoomWinCmd : public OdEdCommand {
+class VhZoomWinCmd : public VhEngineCommand {
 public:
   static constexpr char16_t kGlobalName[] = u"VhZoomWinCmd";
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
-  const OdString groupName() const override;
   const OdString globalName() const override { return OdString(kGlobalName); }
-  OdInt32 flags() const override { return kNoUndoMarker; }
   void execute(OdEdCommandContext* pCmdCtx) override;
 };
 
-class VhDollyCmd : public OdEdCommand {
+class VhDollyCmd : public VhEngineCommand {
 public:
   static constexpr char16_t kGlobalName[] = u"DOLLY";
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
-  const OdString groupName() const override;
   const OdString globalName() const override { return OdString(kGlobalName); }
-  OdInt32 flags() const override { return kNoUndoMarker; }
   void execute(OdEdCommandContext* pCmdCtx) override;
 };
 

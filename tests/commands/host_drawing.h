@@ -9,7 +9,16 @@
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
 #include "levels/vh_levels_manager.h"
+#include <gtest/gtest.h>
+
+#include "elements/vh_level_obj.h"
+#include "engine/vh_cad_engine.h"
+#include "engine/vh_entity_cmd_res.h"
+#include "engine/vh_level_cmd_param.h"
 #include "od/db/OdDbDatabase.h"
+#include "od/ed/ExDbCommandContext.h"
+#include "od/ed/ExStringIO.h"
+#include "od/rx/OdInitialize.h"
 
 class HostDrawing : public OdDbDatabase, public VhLevelHostProvider, public VhLevelsHost {
 public:
@@ -30,4 +39,40 @@ public:
   VhLevelsManager levels;
   std::unordered_map<OdDbObjectId, std::unique_ptr<VhLevelObjManager>> managers;
   std::vector<int> ended;
+};
+
+// A started platform with the level classes and the commands' parameter and result classes, and
+// a building drawing with a command context on typed input.
+class BuildingDrawingTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    odInitialize(&VhCadEngine::instance());
+    VhLevelObj::rxInit();
+    VhLevelCmd_param::rxInit();
+    VhEntityCmd_res::rxInit();
+    host_ = new HostDrawing;
+    db_ = OdDbDatabasePtr(static_cast<OdDbDatabase*>(host_), kOdRxObjAttach);
+    db_->setAppServices(&VhCadEngine::instance());
+    db_->initialize(OdDb::kMetric);
+    typeAnswers(OdString());
+  }
+  void TearDown() override {
+    ctx_.release();
+    host_->managers.clear();
+    db_.release();
+    VhEntityCmd_res::rxUninit();
+    VhLevelCmd_param::rxUninit();
+    VhLevelObj::rxUninit();
+    odUninitialize();
+  }
+  // A fresh context whose input answers with the text's words.
+  void typeAnswers(const OdString& answers) {
+    io_ = ExStringIO::create(answers);
+    ctx_ = ExDbCommandContext::createObject(io_.get(), db_.get());
+  }
+
+  HostDrawing* host_ = nullptr;
+  OdDbDatabasePtr db_;
+  OdSmartPtr<ExStringIO> io_;
+  ExDbCommandContextPtr ctx_;
 };

@@ -23,30 +23,8 @@
 
 namespace {
 
-class LevelCommands : public ::testing::Test {
+class LevelCommands : public BuildingDrawingTest {
 protected:
-  void SetUp() override {
-    odInitialize(&VhCadEngine::instance());
-    VhLevelObj::rxInit();
-    VhLevelCmd_param::rxInit();
-    VhEntityCmd_res::rxInit();
-    host_ = new HostDrawing;
-    db_ = OdDbDatabasePtr(static_cast<OdDbDatabase*>(host_), kOdRxObjAttach);
-    db_->setAppServices(&VhCadEngine::instance());
-    db_->initialize(OdDb::kMetric);
-    io_ = ExStringIO::create(OdString());
-    ctx_ = ExDbCommandContext::createObject(io_.get(), db_.get());
-  }
-  void TearDown() override {
-    ctx_.release();
-    host_->managers.clear();
-    db_.release();
-    VhEntityCmd_res::rxUninit();
-    VhLevelCmd_param::rxUninit();
-    VhLevelObj::rxUninit();
-    odUninitialize();
-  }
-
   static std::unique_ptr<vhLevelData> record(double elevation, std::uint64_t prev = 0) {
     auto data = std::make_unique<vhLevelData>();
     std::memset(data.get(), 0, sizeof(vhLevelData));
@@ -78,10 +56,6 @@ protected:
   }
   static VhLevelObjPtr open(const OdDbObjectId& id) { return VhLevelObjPtr(id.safeOpenObject()); }
 
-  HostDrawing* host_ = nullptr;
-  OdDbDatabasePtr db_;
-  OdSmartPtr<ExStringIO> io_;
-  ExDbCommandContextPtr ctx_;
   VhAddLevelCmd add_;
   VhModifyLevelCmd modify_;
   VhDeleteLevelCmd delete_;

@@ -31,35 +31,22 @@ struct Camera {
   double height = 0.0;
 };
 
-class ViewCommands : public ::testing::Test {
+class ViewCommands : public BuildingDrawingTest {
 protected:
   void SetUp() override {
-    odInitialize(&VhCadEngine::instance());
-    VhLevelObj::rxInit();
-    VhLevelCmd_param::rxInit();
-    VhEntityCmd_res::rxInit();
+    BuildingDrawingTest::SetUp();
     OdDbLine::rxInit();
     OdAbstractViewPE::rxInit();
     OdDbAbstractViewportData::rxInit();
     odgsAttachAbstractViewPE();
-    host_ = new HostDrawing;
-    db_ = OdDbDatabasePtr(static_cast<OdDbDatabase*>(host_), kOdRxObjAttach);
-    db_->setAppServices(&VhCadEngine::instance());
-    db_->initialize(OdDb::kMetric);
     setCamera(OdGePoint3d::kOrigin, 40.0, 30.0);
   }
   void TearDown() override {
-    ctx_.release();
-    host_->managers.clear();
-    db_.release();
     odgsDetachAbstractViewPE();
     OdDbAbstractViewportData::rxUninit();
     OdAbstractViewPE::rxUninit();
     OdDbLine::rxUninit();
-    VhEntityCmd_res::rxUninit();
-    VhLevelCmd_param::rxUninit();
-    VhLevelObj::rxUninit();
-    odUninitialize();
+    BuildingDrawingTest::TearDown();
   }
 
   void setCamera(const OdGePoint3d& target, double width, double height) {
@@ -80,8 +67,7 @@ protected:
 
   // Runs the command with the typed answers; answers the result's document-change flag.
   bool run(OdEdCommand& command, const OdString& answers) {
-    io_ = ExStringIO::create(answers);
-    ctx_ = ExDbCommandContext::createObject(io_.get(), db_.get());
+    typeAnswers(answers);
     command.execute(ctx_.get());
     VhEntityCmd_resPtr result = VhEntityCmd_res::cast(ctx_->funcIO()->result().get());
     EXPECT_FALSE(result.isNull());
@@ -97,8 +83,7 @@ protected:
     data.ceilingThickness = 0.3;
     VhLevelCmd_paramPtr param = VhLevelCmd_param::createObject();
     param->levelData = &data;
-    io_ = ExStringIO::create(OdString());
-    ctx_ = ExDbCommandContext::createObject(io_.get(), db_.get());
+    typeAnswers(OdString());
     ctx_->funcIO()->setParam(param.get());
     VhAddLevelCmd add;
     add.execute(ctx_.get());
@@ -114,10 +99,6 @@ protected:
     return space->appendOdDbEntity(line.get());
   }
 
-  HostDrawing* host_ = nullptr;
-  OdDbDatabasePtr db_;
-  OdSmartPtr<ExStringIO> io_;
-  ExDbCommandContextPtr ctx_;
   VhZoomWinCmd zoom_;
   VhDollyCmd dolly_;
 };
