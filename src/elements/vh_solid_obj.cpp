@@ -174,7 +174,21 @@ void VhSolidObj::viewportDraw3D(OdGiViewportDraw* pVd) const {
         ++loopCount;
       }
   }
-  ShellData shell;
+  // The arrays of a large face set run to megabytes: each thread keeps the ones it filled last
+  // and fills them again (a draw nested in this one, which does not happen, would take its own).
+  thread_local ShellData scratch;
+  thread_local bool scratchInUse = false;
+  ShellData own;
+  ShellData& shell = scratchInUse ? own : scratch;
+  struct InUse {
+    bool& flag;
+    bool was;
+    explicit InUse(bool& f) : flag(f), was(f) { flag = true; }
+    ~InUse() { flag = was; }
+    InUse(const InUse&) = delete;
+    InUse& operator=(const InUse&) = delete;
+  } inUse(scratchInUse);
+  shell.clear();
   const auto n = static_cast<OdArray<OdGePoint3d>::size_type>(vertexCount);
   shell.vertices.reserve(n);
   shell.edgeTrueColors.reserve(n);
@@ -192,6 +206,8 @@ void VhSolidObj::viewportDraw3D(OdGiViewportDraw* pVd) const {
       if (hole.size() > 1) addLoop(shell, hole, true, -n, edgeColor, k);
   }
   shell.draw(pVd->geometry());
+  // A face set far smaller than the last one drawn here lets the large arrays go.
+  if (shell.vertices.physicalLength() > 4 * n + 4096) shell = ShellData();
 }
 
 void VhSolidObj::dwgOutFields(OdDbDwgFiler* pFiler) const {

@@ -21,6 +21,29 @@ OdDbStub** stubsOrNull(const OdArray<OdDbStub*>& a) {
 
 }  // namespace
 
+void ShellData::clear() {
+  faceStart = -1;
+  vertices.clear();
+  faceList.clear();
+  edgeColors.clear();
+  edgeTrueColors.clear();
+  edgeLayers.clear();
+  edgeLinetypes.clear();
+  edgeSelectionMarkers.clear();
+  edgeVisibilities.clear();
+  faceColors.clear();
+  faceTrueColors.clear();
+  faceLayers.clear();
+  faceNormals.clear();
+  faceSelectionMarkers.clear();
+  faceVisibilities.clear();
+  faceMaterials.clear();
+  faceMappers.clear();
+  faceTransparencies.clear();
+  vertexMappingCoords.clear();
+  vertexNormals.clear();
+}
+
 void ShellData::beginFace(bool hole) {
   faceStart = static_cast<OdInt32>(faceList.size());
   faceList.append(hole ? -1 : 1);

@@ -26,6 +26,9 @@ public:
   void endFace();
   // One shell call; empty arrays go as null pointers, vertex data only when it holds something.
   void draw(OdGiGeometry& geometry) const;
+  // Empties every array and closes the open face; arrays not shared keep their memory, so that a
+  // shell filled again and again is not allocated (and its pages not faulted in) each time.
+  void clear();
 
   OdInt32 faceStart = -1;
   OdArray<OdGePoint3d> vertices;
