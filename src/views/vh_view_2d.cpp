@@ -1,6 +1,7 @@
 #include "views/vh_view_2d.h"
 
 #include "engine/host_boundary.h"
+#include "engine/vh_cad_settings.h"
 #include "od/db/OdDbObject.h"
 #include "od/ed/OdEdInputTracker.h"
 #include "od/ed/OdEdPointDefTracker.h"
@@ -10,6 +11,7 @@
 #include "od/gs/OdDbAbstractViewportData.h"
 #include "od/gs/OdGsModel.h"
 #include "od/gs/OdGsView.h"
+#include "views/vh_grid_ctrl.h"
 #include "views/vh_view_owner.h"
 #include "win/WinCapture.h"
 
@@ -41,12 +43,25 @@ VhView2D::~VhView2D() {
 
 void VhView2D::createControls(bool withControls) {
   (void)withControls;  // the plan view shows the same controls either way
-  if (activeGsView() == nullptr) raiseHostError("strVhCadErrNoViewActive");
+  OdGsView* gsView = activeGsView();
+  if (gsView == nullptr) raiseHostError("strVhCadErrNoViewActive");
   if (OdGsModel* model = gsModel()) model->setRenderType(OdGsModel::kMain);
+  installGrid(std::make_unique<VhGridCtrlBase>(document_));
+  const OdDbObjectId settingsId = document_ != nullptr ? document_->settingsId() : OdDbObjectId();
+  azimuth_.setSettingsId(settingsId);
+  if (!settingsId.isNull()) {
+    VhCadSettingsPtr settings = VhCadSettings::cast(settingsId.openObject().get());
+    if (!settings.isNull()) {
+      azimuth_.setVisible(settings->isNorthArrowVisible());
+      azimuth_.invalidate();
+    }
+  }
+  azimuth_.addToView(gsView, OdGsModel::kDirect);
 }
 
 void VhView2D::detachControls() {
   if (OdGsView* gsView = activeGsView()) {
+    azimuth_.removeFromView(gsView);
     if (inputTracker_ != nullptr) inputTracker_->removeDrawables(gsView);
   }
   inputTracker_ = nullptr;
@@ -73,6 +88,36 @@ void VhView2D::setInputTracker(OdEdInputTracker* tracker) {
       hasBasePoint_ = true;
     }
   }
+}
+
+void VhView2D::hideControls() {
+  VhViewBase::hideControls();
+  azimuth_.setSuppressed(true);
+  azimuth_.invalidate();
+}
+
+void VhView2D::showControls() {
+  VhViewBase::showControls();
+  azimuth_.setSuppressed(false);
+  azimuth_.invalidate();
+}
+
+void VhView2D::setAzimuthCtrlColor(std::uint32_t hostColor) {
+  azimuth_.setColor(overlayColorOf(hostColor));
+  azimuth_.invalidate();
+  invalidate();
+  requestRedraw();
+}
+
+void VhView2D::toggleAzimuthCtrl(bool on) {
+  if (document_ != nullptr && !document_->settingsId().isNull()) {
+    VhCadSettingsPtr settings = VhCadSettings::cast(document_->settingsId().openObject(OdDb::kForWrite).get());
+    if (!settings.isNull()) settings->setNorthArrowVisible(on);
+  }
+  azimuth_.setVisible(on);
+  azimuth_.invalidate();
+  invalidate();
+  requestRedraw();
 }
 
 void VhView2D::zoomExtents() {

@@ -5,6 +5,7 @@
 // of a waiting input so that the command's preview follows the cursor.
 
 #include "od/ge/OdGePlane.h"
+#include "views/vh_azimuth_ctrl.h"
 #include "views/vh_view_base.h"
 
 class VhView2D : public VhViewBase {
@@ -20,6 +21,15 @@ public:
   void detachControls() override;
   void setInputTracker(OdEdInputTracker* tracker) override;
   void zoomExtents() override;
+  void hideControls() override;
+  void showControls() override;
+
+  // The north arrow's colour from a host colour word (red in the low byte); redrawn.
+  void setAzimuthCtrlColor(std::uint32_t hostColor);
+  // Shows or hides the north arrow, keeping the choice in the drawing's CAD settings; redrawn.
+  void toggleAzimuthCtrl(bool on);
+  VhAzimuthCtrl& azimuthCtrl() { return azimuth_; }
+  const VhAzimuthCtrl& azimuthCtrl() const { return azimuth_; }
 
   void onKeyDown(std::int16_t key, std::uint64_t value1, std::uint64_t value2, std::uint8_t flag) override;
   void onMouseBtnDown(std::int16_t button, std::int32_t x, std::int32_t y, std::uint8_t shift,
@@ -44,4 +54,5 @@ private:
   OdGePoint3d basePoint_;
   bool hasBasePoint_ = false;
   OdGePoint3d cursor_;
+  VhAzimuthCtrl azimuth_;
 };

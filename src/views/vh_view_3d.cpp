@@ -7,6 +7,7 @@
 #include "od/gs/OdAbstractViewPE.h"
 #include "od/gs/OdGsModel.h"
 #include "od/gs/OdGsView.h"
+#include "views/vh_grid_ctrl.h"
 #include "views/vh_view_owner.h"
 
 namespace {
@@ -43,6 +44,7 @@ void VhView3D::createControls(bool withControls) {
       OdAbstractViewPEPtr(gsView)->zoomExtents(gsView, &extents, kExtentsFactor);
   }
   if (OdGsModel* model = gsModel()) model->setRenderType(OdGsModel::kMain);
+  installGrid(std::make_unique<Grid3DCtrl>(document_));
 }
 
 void VhView3D::zoomExtents() {

@@ -13,14 +13,18 @@
 #include "od/ed/OdEdCancel.h"
 #include "od/gs/OdAbstractViewPE.h"
 #include "od/gs/OdDbAbstractViewportData.h"
+#include "od/gs/GsDbDrawables.h"
 #include "od/gs/OdDbGsManager.h"
 #include "od/gs/OdGsClientViewInfo.h"
 #include "od/gs/OdGsModel.h"
 #include "od/gs/OdGsModule.h"
 #include "od/gs/OdGsPalette.h"
 #include "od/gs/OdGsView.h"
+#include "od/rx/OdRxObjectImpl.h"
 #include "od/rx/OdRxVariantValue.h"
 #include "views/view_device_properties.h"
+#include "views/vh_drawable_base.h"
+#include "views/vh_grid_ctrl.h"
 #include "views/vh_view_owner.h"
 
 namespace {
@@ -71,6 +75,8 @@ VhViewBase::~VhViewBase() {
   } catch (...) {
     // A view being deleted has nobody left to report to.
   }
+  gridCtrl_.reset();
+  namedOverlays_.clear();
   device_.release();
   setDatabase(nullptr);
 }
@@ -130,7 +136,67 @@ void VhViewBase::createControls(bool withControls) {
   if (activeGsView() == nullptr) raiseHostError("strVhCadErrNoViewActive");
 }
 
-void VhViewBase::detachControls() { device_.release(); }
+void VhViewBase::detachControls() {
+  if (OdGsView* gsView = activeGsView()) {
+    if (gridCtrl_) gridCtrl_->removeFromView(gsView);
+    for (auto& [name, overlay] : namedOverlays_) overlay->removeFromView(gsView);
+    if (!modelSpace_.isNull()) gsView->erase(modelSpace_.get());
+  }
+  namedOverlays_.clear();
+  modelSpace_.release();
+  device_.release();
+}
+
+void VhViewBase::installGrid(std::unique_ptr<VhGridCtrlBase> grid) {
+  OdGsView* gsView = activeGsView();
+  if (gsView == nullptr) raiseHostError("strVhCadErrNoViewActive");
+  if (gridCtrl_) gridCtrl_->removeFromView(gsView);
+  gridCtrl_ = std::move(grid);
+  // A fresh graphics view holds the drawing alone: it goes, the grid comes first, the drawing
+  // after it with the same model.
+  gsView->eraseAll();
+  gridCtrl_->addToViewWithModel(gsView, device_.get());
+  OdDbDatabase* db = getDatabase();
+  if (db == nullptr) return;
+  auto* block = new OdRxObjectImpl<GsDbBlockDrawable>();
+  block->setBlock(db->getModelSpaceId());
+  modelSpace_ = OdSmartPtr<OdGiDrawable>(static_cast<OdGiDrawable*>(block), kOdRxObjAttach);
+  gsView->add(modelSpace_.get(), gsModel());
+}
+
+bool VhViewBase::addNamedOverlay(const OdString& name, std::unique_ptr<VhDrawableBase> overlay,
+                                 OdGsModel::RenderType renderType) {
+  OdGsView* gsView = activeGsView();
+  if (gsView == nullptr || !overlay) return false;
+  auto it = namedOverlays_.find(name);
+  if (it != namedOverlays_.end()) {
+    it->second->removeFromView(gsView);
+    namedOverlays_.erase(it);
+  }
+  overlay->addToView(gsView, renderType);
+  namedOverlays_.emplace(name, std::move(overlay));
+  return true;
+}
+
+VhDrawableBase* VhViewBase::namedOverlay(const OdString& name) const {
+  auto it = namedOverlays_.find(name);
+  return it == namedOverlays_.end() ? nullptr : it->second.get();
+}
+
+void VhViewBase::suppressBaseControls(bool suppressed) {
+  if (gridCtrl_) {
+    gridCtrl_->setSuppressed(suppressed);
+    gridCtrl_->invalidate();
+  }
+  for (auto& [name, overlay] : namedOverlays_) {
+    overlay->setSuppressed(suppressed);
+    overlay->invalidate();
+  }
+}
+
+void VhViewBase::hideControls() { suppressBaseControls(true); }
+
+void VhViewBase::showControls() { suppressBaseControls(false); }
 
 void VhViewBase::setInputTracker(OdEdInputTracker* tracker) { (void)tracker; }
 
@@ -303,6 +369,27 @@ ViewportData openViewportData(const OdDbObjectId& id) {
   return d;
 }
 }  // namespace
+
+void VhViewBase::setGrid(bool on, double unitX, double unitY, std::uint16_t majorFrequency, std::uint32_t majorColor,
+                         std::uint32_t minorColor) {
+  const OdDbObjectId vpId = activeViewportId();
+  if (!vpId.isNull()) {
+    OdDbObjectPtr vp = vpId.openObject(OdDb::kForWrite);
+    if (!vp.isNull()) {
+      OdDbAbstractViewportDataPtr pe(vp.get());
+      pe->setGridOn(vp.get(), on);
+      pe->setGridIncrement(vp.get(), OdGeVector2d(unitX, unitY));
+      pe->setGridMajor(vp.get(), majorFrequency);
+    }
+    VhCadSettingsPtr settings = openSettings(document_, OdDb::kForWrite);
+    if (!settings.isNull()) {
+      settings->setGridMajorColor(vpId, majorColor);
+      settings->setGridMinorColor(vpId, minorColor);
+    }
+  }
+  invalidate();
+  requestRedraw();
+}
 
 bool VhViewBase::getGridMode() const {
   ViewportData d = openViewportData(activeViewportId());

@@ -5,6 +5,8 @@
 // view (VhView3D) only shows.
 
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 
 #include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
@@ -15,9 +17,13 @@
 #include "od/gs/OdGsDCRect.h"
 #include "od/gs/OdGsDevice.h"
 #include "od/gs/OdGsLayoutHelper.h"
+#include "od/gs/OdGsModel.h"
 #include "vhcad/vh_view.h"
 
 class OdEdInputTracker;
+class OdGiDrawable;
+class VhDrawableBase;
+class VhGridCtrlBase;
 class OdGsModel;
 class OdGsView;
 class VhViewOwner;
@@ -62,6 +68,10 @@ public:
   // Installs or removes the tracker of a waiting point or text request (plan view only).
   virtual void setInputTracker(OdEdInputTracker* tracker);
   virtual void zoomExtents();
+  // Suppress or bring back every overlay of the view (the grid, the named overlays and the view's
+  // own); a suppressed overlay draws nothing.
+  virtual void hideControls();
+  virtual void showControls();
 
   virtual void onKeyDown(std::int16_t key, std::uint64_t value1, std::uint64_t value2, std::uint8_t flag);
   virtual void onMouseBtnDown(std::int16_t button, std::int32_t x, std::int32_t y, std::uint8_t shift,
@@ -90,6 +100,10 @@ public:
   void applyDeviceColors(std::uint32_t backColor);
 
   // --- grid and snap of the active viewport (the defaults without one)
+  // Grid on, its increment and major count on the active viewport and the grid colours in the CAD
+  // settings (0xAABBGGRR); the device is invalidated and the host asked to redraw.
+  void setGrid(bool on, double unitX, double unitY, std::uint16_t majorFrequency, std::uint32_t majorColor,
+               std::uint32_t minorColor);
   bool getGridMode() const;
   OdGeVector2d getGridUnit() const;
   std::uint16_t getGridMajorFrequency() const;
@@ -127,7 +141,22 @@ public:
   std::int32_t lastX() const { return lastX_; }
   std::int32_t lastY() const { return lastY_; }
 
+  // --- overlays
+  VhGridCtrlBase* gridCtrl() const { return gridCtrl_.get(); }
+  // Adds an overlay under its name to the active graphics view with a model of its own of that
+  // render type; the view keeps it until its controls are detached. False (the overlay dropped)
+  // without an active graphics view; a name already taken is replaced.
+  bool addNamedOverlay(const OdString& name, std::unique_ptr<VhDrawableBase> overlay,
+                       OdGsModel::RenderType renderType);
+  VhDrawableBase* namedOverlay(const OdString& name) const;
+
 protected:
+  // Makes the grid the first root drawable of the active graphics view, drawn with the drawing's
+  // model before the drawing itself, so that the drawing covers it.
+  void installGrid(std::unique_ptr<VhGridCtrlBase> grid);
+  // Sets the suppressed flag of the grid and the named overlays, each invalidated.
+  void suppressBaseControls(bool suppressed);
+
   // The cursor callback of the host record, when set.
   void reportCursor(const OdGePoint3d& point) const;
 
@@ -139,6 +168,10 @@ protected:
   std::int32_t pressedButton_ = 0;
   std::int32_t lastX_ = 0;
   std::int32_t lastY_ = 0;
+  std::unique_ptr<VhGridCtrlBase> gridCtrl_;
+  std::unordered_map<OdString, std::unique_ptr<VhDrawableBase>> namedOverlays_;
+  // The drawing as the view's root drawable after the grid.
+  OdSmartPtr<OdGiDrawable> modelSpace_;
 
 private:
   // A viewport record's camera as the view last wrote or read it.

@@ -9,6 +9,7 @@
 
 #include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
+#include "od/ge/OdGeExtents3d.h"
 #include "od/ge/OdGePoint3d.h"
 #include "vhcad/vh_document.h"
 
@@ -59,6 +60,9 @@ public:
   // The drawing's CAD settings object (null when it has none).
   virtual OdDbObjectId settingsId() const = 0;
   virtual const DocumentCallbacks& callbacks() const = 0;
+  // The extents of what the drawing shows (the building's, in a building document); an error
+  // result when there is nothing to frame.
+  virtual OdResult getExtents(OdGeExtents3d& extents) = 0;
 
   // --- host calls: a view export holds its owner while it runs, so that the host may destroy the
   // owner (or the view) from any callback; what it destroyed goes when the last hold ends. The

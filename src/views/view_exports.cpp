@@ -10,6 +10,7 @@
 #include "od/gs/OdGsModel.h"
 #include "od/gs/OdGsView.h"
 #include "vhcad/vh_view.h"
+#include "views/vh_view_2d.h"
 #include "views/vh_view_3d.h"
 #include "views/vh_view_base.h"
 #include "views/vh_view_owner.h"
@@ -269,6 +270,11 @@ VH_EXPORT void vhViewOnKeyDown(vhViewHandle view, int16_t key, uint64_t value1, 
 
 VH_EXPORT void vhToggleAzimuthCtrl(vhViewHandle view, int32_t on) {
   quietly("vhToggleAzimuthCtrl", view, [&](VhViewBase& v) {
+    if (auto* plan = dynamic_cast<VhView2D*>(&v)) {
+      plan->toggleAzimuthCtrl(lowByte(on) != 0);
+      return;
+    }
+    // A 3D view has no arrow; the choice is kept for the plan views of the drawing.
     VhViewOwner* doc = v.document();
     if (doc && !doc->settingsId().isNull()) {
       VhCadSettingsPtr settings = VhCadSettings::cast(doc->settingsId().openObject(OdDb::kForWrite).get());
@@ -279,11 +285,17 @@ VH_EXPORT void vhToggleAzimuthCtrl(vhViewHandle view, int32_t on) {
 }
 
 VH_EXPORT int32_t vhAzimuthCtrlColor(vhViewHandle view) {
-  (void)view;
-  return kNullViewColor;
+  return quietly("vhAzimuthCtrlColor", view, kNullViewColor, [](VhViewBase& v) {
+    auto* plan = dynamic_cast<VhView2D*>(&v);
+    return plan ? static_cast<std::int32_t>(overlayColorWord(plan->azimuthCtrl().color())) : kNullViewColor;
+  });
 }
 
-VH_EXPORT void vhSetAzimuthCtrlColor(vhViewHandle view, int32_t color) { (void)view, (void)color; }
+VH_EXPORT void vhSetAzimuthCtrlColor(vhViewHandle view, int32_t color) {
+  quietly("vhSetAzimuthCtrlColor", view, [&](VhViewBase& v) {
+    if (auto* plan = dynamic_cast<VhView2D*>(&v)) plan->setAzimuthCtrlColor(static_cast<std::uint32_t>(color));
+  });
+}
 
 VH_EXPORT void vhToggle3DViewCubeCtrl(vhViewHandle view, int32_t on) { (void)view, (void)on; }
 
