@@ -50,6 +50,9 @@ public:
   // The union of the levels' extents (levels without a manager do not count); eInvalidExtents,
   // the output untouched, when none has any.
   OdResult getExtents(OdGeExtents3d& extents) override;
+  // Each view gets the thermal colour map legend (vh_arch_doc_view_controls.cpp).
+  void attachViewControls(VhViewBase* view) override;
+  void markBackgroundsModified() override;
   // The structure markers of every model-space entity.
   void getErrorEntitiesData(VhEntityDataList& list) override;
 

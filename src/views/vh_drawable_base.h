@@ -54,6 +54,8 @@ public:
   bool isShown() const { return visible_ && !suppressed_ && gsView_ != nullptr; }
 
 protected:
+  // The view the overlay acts in, for an overlay that is handed its view before it is drawn.
+  void rememberView(OdGsView* gsView) { gsView_ = gsView; }
   // The overlay's own drawing, called at every update of a view it is in.
   virtual void subViewportDraw(OdGiViewportDraw* vd) const = 0;
 

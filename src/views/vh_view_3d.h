@@ -3,7 +3,12 @@
 // its mouse serves navigation only (middle-button pan, wheel zoom), and the host can turn it to
 // one of its standard directions.
 
+#include <memory>
+
+#include "views/orbit_3d_tracker.h"
 #include "views/vh_view_base.h"
+
+class VhViewCube;
 
 class VhView3D : public VhViewBase {
 public:
@@ -15,7 +20,13 @@ public:
   ~VhView3D() override;
 
   bool is3d() const override { return true; }
+  // Marks the storeys' backgrounds for drawing again, then makes the device.
+  OdGsDevicePtr createDevice() override;
   void createControls(bool withControls) override;
+  void detachControls() override;
+  void hideControls() override;
+  void showControls() override;
+  // Frames the drawing with the controls suppressed meanwhile.
   void zoomExtents() override;
 
   void onKeyDown(std::int16_t key, std::uint64_t value1, std::uint64_t value2, std::uint8_t flag) override;
@@ -29,4 +40,20 @@ public:
   // One of the preset directions; the isometric ones follow the project north. A type outside
   // the presets leaves the camera as it is.
   void setViewDirection(std::int16_t type);
+
+  // Shows or hides the orbit control; shown, the camera turns to look at the drawing's centre.
+  void toggleOrbitCtrl(bool on);
+  // The orbit control's colour from a host colour word (red in the low byte).
+  void setOrbitCtrlColor(std::uint32_t hostColor);
+  void toggleViewCube(bool on);
+  // Makes the point on an element under the pixel the camera's target, keeping the eye's offset;
+  // nothing when no element surface lies under it.
+  void pickOrbitCenter(std::int32_t x, std::int32_t y);
+
+  Orbit3DTracker& orbitCtrl() { return orbit_; }
+  VhViewCube* viewCube() const { return cube_.get(); }
+
+private:
+  Orbit3DTracker orbit_;
+  std::unique_ptr<VhViewCube> cube_;
 };

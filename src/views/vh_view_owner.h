@@ -63,6 +63,9 @@ public:
   // The extents of what the drawing shows (the building's, in a building document); an error
   // result when there is nothing to frame.
   virtual OdResult getExtents(OdGeExtents3d& extents) = 0;
+  // Records that the storeys' backgrounds must be drawn again (a new device draws everything
+  // afresh); nothing in a drawing without storeys.
+  virtual void markBackgroundsModified() {}
 
   // --- host calls: a view export holds its owner while it runs, so that the host may destroy the
   // owner (or the view) from any callback; what it destroyed goes when the last hold ends. The

@@ -165,6 +165,7 @@ VH_EXPORT bool vhViewGetSnapMode(vhViewHandle view) {
 VH_EXPORT void vhViewSetSnapMode(vhViewHandle view, int32_t on) {
   quietly("vhViewSetSnapMode", view, [&](VhViewBase& v) {
     writeViewport(v, [&](const OdDbAbstractViewportData& d, OdRxObject* vp) { d.setSnapOn(vp, lowByte(on)); });
+    invalidateAndRedraw(v);
   });
 }
 
@@ -180,6 +181,7 @@ VH_EXPORT void vhViewSetSnapUnit(vhViewHandle view, float x, float y) {
     writeViewport(v, [&](const OdDbAbstractViewportData& d, OdRxObject* vp) {
       d.setSnapIncrement(vp, OdGeVector2d(double(x), double(y)));
     });
+    invalidateAndRedraw(v);
   });
 }
 
@@ -266,7 +268,7 @@ VH_EXPORT void vhViewOnKeyDown(vhViewHandle view, int16_t key, uint64_t value1, 
   quietly("vhViewOnKeyDown", view, [&](VhViewBase& v) { v.onKeyDown(key, value1, value2, flag); });
 }
 
-// --- overlay controls: the CAD-settings side; the views do not hold their controls yet.
+// --- overlay controls
 
 VH_EXPORT void vhToggleAzimuthCtrl(vhViewHandle view, int32_t on) {
   quietly("vhToggleAzimuthCtrl", view, [&](VhViewBase& v) {
@@ -297,13 +299,27 @@ VH_EXPORT void vhSetAzimuthCtrlColor(vhViewHandle view, int32_t color) {
   });
 }
 
-VH_EXPORT void vhToggle3DViewCubeCtrl(vhViewHandle view, int32_t on) { (void)view, (void)on; }
-
-VH_EXPORT void vhToggle3DOrbitCtrl(vhViewHandle view, int32_t on) { (void)view, (void)on; }
-
-VH_EXPORT int32_t vh3DOrbitCtrlColor(vhViewHandle view) {
-  (void)view;
-  return kNullViewColor;
+VH_EXPORT void vhToggle3DViewCubeCtrl(vhViewHandle view, int32_t on) {
+  quietly("vhToggle3DViewCubeCtrl", view, [&](VhViewBase& v) {
+    if (auto* view3d = dynamic_cast<VhView3D*>(&v)) view3d->toggleViewCube(lowByte(on));
+  });
 }
 
-VH_EXPORT void vhSet3DOrbitCtrlColor(vhViewHandle view, int32_t color) { (void)view, (void)color; }
+VH_EXPORT void vhToggle3DOrbitCtrl(vhViewHandle view, int32_t on) {
+  quietly("vhToggle3DOrbitCtrl", view, [&](VhViewBase& v) {
+    if (auto* view3d = dynamic_cast<VhView3D*>(&v)) view3d->toggleOrbitCtrl(lowByte(on));
+  });
+}
+
+VH_EXPORT int32_t vh3DOrbitCtrlColor(vhViewHandle view) {
+  return quietly("vh3DOrbitCtrlColor", view, kNullViewColor, [](VhViewBase& v) {
+    auto* view3d = dynamic_cast<VhView3D*>(&v);
+    return view3d ? static_cast<std::int32_t>(overlayColorWord(view3d->orbitCtrl().color())) : kNullViewColor;
+  });
+}
+
+VH_EXPORT void vhSet3DOrbitCtrlColor(vhViewHandle view, int32_t color) {
+  quietly("vhSet3DOrbitCtrlColor", view, [&](VhViewBase& v) {
+    if (auto* view3d = dynamic_cast<VhView3D*>(&v)) view3d->setOrbitCtrlColor(static_cast<std::uint32_t>(color));
+  });
+}

@@ -263,9 +263,9 @@ TEST_F(BuildingHost, ViewModesPerViewport) {
   vhDestroyView(closed);
   vhSetViewMode(closed, 2);  // a closed view: nothing, and no crash
   EXPECT_EQ(vhGetViewMode(closed), 0xFFFF);
-  vhToggleAzimuthCtrl(view, 0x100);  // low byte 0: the north arrow is hidden
-  EXPECT_EQ(static_cast<uint32_t>(vhAzimuthCtrlColor(view)), 0xFF000000u);
-  EXPECT_EQ(static_cast<uint32_t>(vh3DOrbitCtrlColor(view)), 0xFF000000u);
+  vhToggleAzimuthCtrl(view, 0x100);  // low byte 0: the north arrow is hidden, keeping its green
+  EXPECT_EQ(static_cast<uint32_t>(vhAzimuthCtrlColor(view)), 0xFF00FF00u);
+  EXPECT_EQ(static_cast<uint32_t>(vh3DOrbitCtrlColor(view)), 0xFF000000u);  // no orbit in a plan view
   vhDestroyView(view);
   DestroyWindow(window);
 }
