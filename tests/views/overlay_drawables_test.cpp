@@ -54,6 +54,11 @@ INSTANTIATE_TEST_SUITE_P(
         // 10 px a unit: e = 0.1, the threshold 1.2 units. Minor lines (10 px) go, majors (50 px)
         // stay: x = -20, -15, ..., 15 (x1 = 20 is not drawn), the same for y.
         GridCase{"majors_only_at_10px", {1, 1}, 5, 0.1, kLo, kHi, false, 16, 0},
+        // The same far out in the drawing's coordinates.
+        GridCase{"majors_only_at_5e6", {1, 1}, 5, 0.1, OdGePoint3d(5e6 - 20, 5e6 - 20, 0),
+                 OdGePoint3d(5e6 + 20, 5e6 + 20, 0), false, 16, 0},
+        GridCase{"majors_only_at_1e7", {1, 1}, 5, 0.1, OdGePoint3d(1e7 - 20, 1e7 - 20, 0),
+                 OdGePoint3d(1e7 + 20, 1e7 + 20, 0), false, 16, 0},
         // 2 px a unit: majors 10 px apart, not above 12 px: axes only.
         GridCase{"axes_only_at_2px", {1, 1}, 5, 0.5, kLo, kHi, false, 0, 0},
         // 20 px a unit: minors of 20 px are drawn too: 40 lines a direction, 8 of them major.

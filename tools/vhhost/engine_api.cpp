@@ -75,6 +75,18 @@ void EngineApi::bind() {
   bindOne(viewOnMouseMove, "vhViewOnMouseMove");
   bindOne(viewOnMouseWheel, "vhViewOnMouseWheel");
   bindOne(viewOnKeyDown, "vhViewOnKeyDown");
+  bindOne(toggleAzimuthCtrl, "vhToggleAzimuthCtrl");
+  bindOne(setAzimuthCtrlColor, "vhSetAzimuthCtrlColor");
+  bindOne(toggle3DViewCubeCtrl, "vhToggle3DViewCubeCtrl");
+  bindOne(toggle3DOrbitCtrl, "vhToggle3DOrbitCtrl");
+  bindOne(set3DOrbitCtrlColor, "vhSet3DOrbitCtrlColor");
+  bindOne(set3DView, "vhSet3DView");
+  bindOne(setRenderMode, "vhSetRenderMode");
+  bindOne(zoom, "vhZoom");
+  bindOne(viewSetGridMode, "vhViewSetGridMode");
+  bindOne(viewSetGridUnit, "vhViewSetGridUnit");
+  bindOne(viewSetGridMajorFrequency, "vhViewSetGridMajorFrequency");
+  bindOne(viewSetBackColor, "vhViewSetBackColor");
 }
 
 }  // namespace vhhost

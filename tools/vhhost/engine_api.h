@@ -96,6 +96,18 @@ struct EngineApi {
   void (*viewOnMouseMove)(vhViewHandle, std::int32_t, std::int32_t) = nullptr;
   void (*viewOnMouseWheel)(vhViewHandle, std::int32_t, std::int32_t, std::int32_t) = nullptr;
   void (*viewOnKeyDown)(vhViewHandle, std::int16_t, std::uint64_t, std::uint64_t, std::uint8_t) = nullptr;
+  decltype(&::vhToggleAzimuthCtrl) toggleAzimuthCtrl = nullptr;
+  decltype(&::vhSetAzimuthCtrlColor) setAzimuthCtrlColor = nullptr;
+  decltype(&::vhToggle3DViewCubeCtrl) toggle3DViewCubeCtrl = nullptr;
+  decltype(&::vhToggle3DOrbitCtrl) toggle3DOrbitCtrl = nullptr;
+  decltype(&::vhSet3DOrbitCtrlColor) set3DOrbitCtrlColor = nullptr;
+  decltype(&::vhSet3DView) set3DView = nullptr;
+  decltype(&::vhSetRenderMode) setRenderMode = nullptr;
+  decltype(&::vhZoom) zoom = nullptr;
+  decltype(&::vhViewSetGridMode) viewSetGridMode = nullptr;
+  decltype(&::vhViewSetGridUnit) viewSetGridUnit = nullptr;
+  decltype(&::vhViewSetGridMajorFrequency) viewSetGridMajorFrequency = nullptr;
+  decltype(&::vhViewSetBackColor) viewSetBackColor = nullptr;
 
 private:
   template <typename F>

@@ -94,11 +94,64 @@ std::string point(const Words& w, std::size_t at) {
   return "expected \"X Y\" (drawing units) or \"px X Y\" (window pixels)";
 }
 
-std::string pointArgs(const Words& w) { return point(w, 0); }
+// A mouse position with an optional view before it and the modifiers mod1 and mod2 after it.
+std::string mousePoint(Words w, std::size_t at) {
+  if (w.size() > at && oneOf(w[at], {"plan", "3d"})) w.erase(w.begin() + static_cast<std::ptrdiff_t>(at));
+  while (!w.empty() && oneOf(w.back(), {"mod1", "mod2"})) w.pop_back();
+  return point(w, at);
+}
+
+std::string pointArgs(const Words& w) { return mousePoint(w, 0); }
 
 std::string wheelArgs(const Words& w) {
   if (w.empty() || !isInteger(w[0], -32768, 32767)) return "expected the wheel delta, then a position";
-  return point(w, 1);
+  return mousePoint(w, 1);
+}
+
+std::string dragArgs(const Words& w) {
+  if (w.empty() || !oneOf(w[0], {"left", "middle"})) return "expected left or middle";
+  Words rest(w.begin() + 1, w.end());
+  if (!rest.empty() && oneOf(rest[0], {"plan", "3d"})) rest.erase(rest.begin());
+  if (!rest.empty() && rest.back() == "back") rest.pop_back();
+  if (rest.size() != 6) return "expected px X0 Y0 px X1 Y1 [back]";
+  if (auto e = point(Words(rest.begin(), rest.begin() + 3), 0); !e.empty()) return e;
+  return point(Words(rest.begin() + 3, rest.end()), 0);
+}
+
+std::string overlayArgs(const Words& w) {
+  if (w.size() == 2 && oneOf(w[0], {"north", "cube", "orbit"}) && oneOf(w[1], {"on", "off"})) return {};
+  if (w.size() == 5 && oneOf(w[0], {"north", "orbit"}) && w[1] == "color" && isInteger(w[2], 0, 255) &&
+      isInteger(w[3], 0, 255) && isInteger(w[4], 0, 255))
+    return {};
+  return "expected north|cube|orbit on|off, or north|orbit color R G B";
+}
+
+std::string viewAndInteger(const Words& w) {
+  if (w.size() != 2) return "expected plan|3d N";
+  if (auto e = viewName(w[0]); !e.empty()) return e;
+  return isInteger(w[1], -32768, 32767) ? std::string() : "expected a whole number";
+}
+
+std::string viewAndFactor(const Words& w) {
+  if (w.size() != 2) return "expected plan|3d FACTOR";
+  if (auto e = viewName(w[0]); !e.empty()) return e;
+  double f = 0;
+  return parseNumber(w[1], f) && f > 0 ? std::string() : "the factor is a positive number";
+}
+
+std::string gridArgs(const Words& w) {
+  if (w.size() != 2 && w.size() != 4) return "expected plan|3d on|off [UNIT MAJOR]";
+  if (auto e = viewName(w[0]); !e.empty()) return e;
+  if (!oneOf(w[1], {"on", "off"})) return "expected on or off";
+  if (w.size() == 4 && (!isNumber(w[2]) || !isInteger(w[3], 0, 32767))) return "expected UNIT MAJOR";
+  return {};
+}
+
+std::string viewAndRgb(const Words& w) {
+  if (w.size() != 4) return "expected plan|3d R G B";
+  if (auto e = viewName(w[0]); !e.empty()) return e;
+  return isInteger(w[1], 0, 255) && isInteger(w[2], 0, 255) && isInteger(w[3], 0, 255) ? std::string()
+                                                                                        : "colour parts are 0 to 255";
 }
 
 std::string keyArgs(const Words& w) {
@@ -243,6 +296,13 @@ std::string expectArgs(const Words& w) {
   }
   if (what == "current-level") return w.size() == 2 ? std::string() : "expected the level's name";
   if (what == "entity") return w.size() == 4 ? std::string() : "expected entity NAME FIELD VALUE";
+  if (what == "pixel") {
+    if (w.size() != 7 && w.size() != 8) return "expected pixel plan|3d X Y R G B [TOL]";
+    if (auto e = viewName(w[1]); !e.empty()) return e;
+    for (std::size_t i = 2; i < w.size(); ++i)
+      if (!isInteger(w[i], 0, i < 4 ? kMaxPixel : 255)) return "expected whole pixels and colour parts 0 to 255";
+    return {};
+  }
   return "unknown expectation \"" + what + "\"";
 }
 
@@ -263,13 +323,26 @@ const StepKind kSteps[] = {
     {"stl", false, onePath, "stl PATH                     export the drawing's faces as STL"},
     {"png", false, viewAndPath, "png plan|3d PATH             draw the view and save it as PNG"},
     {"run", false, anyText, "run LINE                     run a command line; the queued input answers it"},
-    {"click", true, pointArgs, "click X Y | click px X Y     left click (drawing units or window pixels)"},
+    {"click", true, pointArgs,
+     "click [plan|3d] X Y | click [plan|3d] px X Y [mod1] [mod2]\n"
+     "                             left click (drawing units or window pixels; mod1 shift, mod2 control)"},
     {"rclick", true, pointArgs, "rclick X Y | rclick px X Y   right click"},
     {"move", true, pointArgs, "move X Y | move px X Y       mouse move"},
     {"wheel", true, wheelArgs, "wheel DELTA X Y | ... px X Y mouse wheel"},
+    {"drag", true, dragArgs,
+     "drag left|middle [plan|3d] px X0 Y0 px X1 Y1 [back]\n"
+     "                             press, move (and back to the press) and release"},
     {"key", true, keyArgs, "key escape|delete|enter|other CODE"},
     {"type", true, typeArgs, "type TEXT                    typed text for the waiting request"},
     {"cancel", true, noArgs, "cancel                       cancel the waiting command"},
+    {"overlay", false, overlayArgs,
+     "overlay north|cube|orbit on|off | overlay north|orbit color R G B\n"
+     "                             show or hide an overlay, or colour it"},
+    {"view-dir", false, oneInteger, "view-dir N                   turn the 3D view to preset direction N (0 to 9)"},
+    {"render-mode", false, viewAndInteger, "render-mode plan|3d N        the view's render mode"},
+    {"zoom", false, viewAndFactor, "zoom plan|3d FACTOR          zoom the view by the factor"},
+    {"grid", false, gridArgs, "grid plan|3d on|off [UNIT MAJOR]  the view's grid"},
+    {"backcolor", false, viewAndRgb, "backcolor plan|3d R G B      the view's background colour"},
     {"undo", false, noArgs, "undo                         undo the last step"},
     {"redo", false, noArgs, "redo                         redo it"},
     {"layer", false, layerArgs, "layer NAME on|off | layer NAME color R G B"},
@@ -298,7 +371,8 @@ const StepKind kSteps[] = {
      "                             file PATH | png PATH | error TEXT | structure-color KIND NUMBER R G B |\n"
      "                             color-map LOWER UPPER STEPS | ac-color CODE R G B|none | width-method N |\n"
      "                             view-mode plan|3d N | levels N | level NAME elevation X |\n"
-     "                             current-level NAME | entity NAME FIELD VALUE"},
+     "                             current-level NAME | entity NAME FIELD VALUE |\n"
+     "                             pixel plan|3d X Y R G B [TOL]"},
 };
 
 const StepKind* findStep(const std::string& verb) {

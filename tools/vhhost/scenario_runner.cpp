@@ -261,6 +261,9 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
       verb == "width-method" || verb == "view-mode" || verb == "structure-color")
     return buildingStep(step);
   if (verb == "template" || verb == "level" || verb == "json") return storeyStep(step);
+  if (verb == "overlay" || verb == "view-dir" || verb == "render-mode" || verb == "zoom" || verb == "grid" ||
+      verb == "backcolor")
+    return overlayStep(step);
   if (verb == "names" || verb == "modify") return entityStep(step);
 
   // The view steps.
@@ -467,21 +470,59 @@ bool ScenarioRunner::inputStep(const ScenarioStep& step) {
     }
     return post(slot, kMsgCancel, 0, 0);
   }
+  if (verb == "drag") return dragStep(step);
   if (slot < 0) return fail("no view is attached to take the input");
   if (verb == "key") {
     const int vk = a[0] == "escape" ? VK_ESCAPE : a[0] == "delete" ? VK_DELETE : a[0] == "enter" ? VK_RETURN : std::stoi(a[1]);
     return post(slot, WM_KEYDOWN, static_cast<WPARAM>(vk), 0);
   }
-  const std::size_t at = verb == "wheel" ? 1 : 0;
+  // An optional view before the position and the modifiers mod1 (shift) and mod2 (control) after.
+  std::vector<std::string> words = a;
+  int target = slot;
+  const std::size_t viewAt = verb == "wheel" ? 1 : 0;
+  if (words.size() > viewAt && (words[viewAt] == "plan" || words[viewAt] == "3d")) {
+    target = slotOf(words[viewAt]);
+    if (target < 0) return fail("no " + words[viewAt] + " view is attached");
+    words.erase(words.begin() + static_cast<std::ptrdiff_t>(viewAt));
+  }
+  WPARAM modifiers = 0;
+  while (!words.empty() && (words.back() == "mod1" || words.back() == "mod2")) {
+    modifiers |= words.back() == "mod1" ? MK_SHIFT : MK_CONTROL;
+    words.pop_back();
+  }
+  const std::size_t at = viewAt;
   int x = 0, y = 0;
-  if (!toPixel(slot, a, at, x, y)) return false;
+  if (!toPixel(target, words, at, x, y)) return false;
   const LPARAM position = MAKELPARAM(x, y);
-  if (verb == "move") return post(slot, WM_MOUSEMOVE, 0, position);
-  if (verb == "wheel") return post(slot, WM_MOUSEWHEEL, MAKEWPARAM(0, std::stoi(a[0])), position);
+  if (verb == "move") return post(target, WM_MOUSEMOVE, modifiers, position);
+  if (verb == "wheel") return post(target, WM_MOUSEWHEEL, MAKEWPARAM(modifiers, std::stoi(words[0])), position);
   const bool left = verb == "click";
-  return post(slot, WM_MOUSEMOVE, 0, position) &&
-         post(slot, left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, left ? MK_LBUTTON : MK_RBUTTON, position) &&
-         post(slot, left ? WM_LBUTTONUP : WM_RBUTTONUP, 0, position);
+  return post(target, WM_MOUSEMOVE, modifiers, position) &&
+         post(target, left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN, (left ? MK_LBUTTON : MK_RBUTTON) | modifiers, position) &&
+         post(target, left ? WM_LBUTTONUP : WM_RBUTTONUP, modifiers, position);
+}
+
+bool ScenarioRunner::dragStep(const ScenarioStep& step) {
+  // drag left|middle [plan|3d] px X0 Y0 px X1 Y1 [back]: press, a move on the way, the end (and
+  // with "back" the press point again), release.
+  std::vector<std::string> words(step.args.begin() + 1, step.args.end());
+  const bool back = !words.empty() && words.back() == "back";
+  if (back) words.pop_back();
+  int target = inputSlot();
+  if (!words.empty() && (words[0] == "plan" || words[0] == "3d")) {
+    target = slotOf(words[0]);
+    words.erase(words.begin());
+  }
+  if (target < 0) return fail("no view is attached to take the drag");
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  if (!toPixel(target, words, 0, x0, y0) || !toPixel(target, words, 3, x1, y1)) return false;
+  const bool left = step.args[0] == "left";
+  const WPARAM held = left ? MK_LBUTTON : MK_MBUTTON;
+  const LPARAM from = MAKELPARAM(x0, y0), to = MAKELPARAM(x1, y1), half = MAKELPARAM((x0 + x1) / 2, (y0 + y1) / 2);
+  const LPARAM end = back ? from : to;
+  return post(target, WM_MOUSEMOVE, 0, from) && post(target, left ? WM_LBUTTONDOWN : WM_MBUTTONDOWN, held, from) &&
+         post(target, WM_MOUSEMOVE, held, half) && post(target, WM_MOUSEMOVE, held, to) &&
+         (!back || post(target, WM_MOUSEMOVE, held, from)) && post(target, left ? WM_LBUTTONUP : WM_MBUTTONUP, 0, end);
 }
 
 bool ScenarioRunner::post(int slot, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -699,6 +740,7 @@ bool ScenarioRunner::expectStep(const ScenarioStep& step) {
     if (lastError_.find(a[1]) != std::string::npos) return true;
     return fail("expected the last error to contain \"" + a[1] + "\", it is \"" + lastError_ + "\"");
   }
+  if (what == "pixel") return expectPixel(step);
   if (what == "file" || what == "png") {
     const std::filesystem::path path = resolve(a[1]);
     std::error_code ec;

@@ -63,6 +63,7 @@ private:
   bool runStep(const ScenarioStep& step);
   bool actionStep(const ScenarioStep& step);
   bool inputStep(const ScenarioStep& step);
+  bool dragStep(const ScenarioStep& step);
   bool expectStep(const ScenarioStep& step);
 
   bool fail(std::string why);
@@ -85,6 +86,9 @@ private:
   bool setLayer(const ScenarioStep& step);
   // The building steps (building_steps.cpp).
   bool buildingStep(const ScenarioStep& step);
+  // overlay_steps.cpp: overlays, preset directions, render modes, zoom, grids, background colours.
+  bool overlayStep(const ScenarioStep& step);
+  bool expectPixel(const ScenarioStep& step);
   bool createBuilding(const ScenarioStep& step);
   bool showPreview(const std::filesystem::path& path);
   // handled: whether the expectation is one of the building's.
