@@ -43,8 +43,9 @@ with tempfile.TemporaryDirectory() as out:
                 failures.append(f"{name}: no picture of {storey}")
                 continue
             # Zoomed to the storey over the whole window: the walls reach across most of it,
-            # centred (within a few pixels).
-            box, width, height = ink_box(picture, threshold=100)
+            # centred (within a few pixels). The north arrow in the upper-right corner (35 pixels
+            # in, 27 in radius) is the view's, not the storey's.
+            box, width, height = ink_box(picture, threshold=100, ignore=(640 - 70, 0, 640, 70))
             if box is None:
                 failures.append(f"{name}: the plan of {storey} is empty")
                 continue

@@ -48,13 +48,16 @@ def ink_count(path, threshold=160):
     return sum(max(row[x * channels:x * channels + 3]) > threshold for row in rows for x in range(width))
 
 
-def ink_box(path, threshold=160):
+def ink_box(path, threshold=160, ignore=None):
     """The smallest box (x0, y0, x1, y1) holding every pixel brighter than the threshold in a
-    channel, with the picture's width and height; None for the box of a picture without ink."""
+    channel, with the picture's width and height; None for the box of a picture without ink.
+    Pixels inside `ignore` (x0, y0, x1, y1, ends excluded) do not count."""
     width, height, channels, rows = read_png(path)
     xs, ys = [], []
     for y, row in enumerate(rows):
         for x in range(width):
+            if ignore and ignore[0] <= x < ignore[2] and ignore[1] <= y < ignore[3]:
+                continue
             if max(row[x * channels:x * channels + 3]) > threshold:
                 xs.append(x)
                 ys.append(y)
