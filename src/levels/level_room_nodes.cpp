@@ -9,6 +9,7 @@
 #include "elements/vh_level_obj.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
+#include "levels/level_slab_parts.h"
 #include "levels/level_tolerances.h"
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
@@ -115,12 +116,12 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
       rebuildRoomNode(roomId, node, refreshAllParts, markModified, compareLoops);
 }
 
-void VhLevelObjManager::rebuildRoomNode(const OdDbObjectId& roomId, std::shared_ptr<RoomNode> node, bool,
-                                        bool markModified, bool compareLoops) {
+void VhLevelObjManager::rebuildRoomNode(const OdDbObjectId& roomId, std::shared_ptr<RoomNode> node,
+                                        bool refreshAllParts, bool markModified, bool compareLoops) {
   try {
     VhRoomObjPtr room = openRoom(roomId);
     if (room.isNull()) return;
-    // Roof and obstruction links and the part regions join with their subsystems.
+    // Roof and obstruction links join with their subsystems.
     bool stale = true;
     if (compareLoops && node) {
       if (node->ownRegion)
@@ -128,6 +129,7 @@ void VhLevelObjManager::rebuildRoomNode(const OdDbObjectId& roomId, std::shared_
                                     node->savedLoops);
       node->savedLoops = ObjectSegmentLoops();
     }
+    refreshRoomGroupLinks(room.get(), refreshAllParts);
     if (stale) room->markCachesOutOfDate();
     if (markModified && !room->isWriteEnabled()) {
       room.release();
@@ -167,9 +169,10 @@ void VhLevelObjManager::updateRoomNode(const OdDbObjectId& roomId, bool compare)
     node->containingRegion = region;
     break;
   }
-  // Compared data comes with the edit propagation; a room placed anew is stale.
+  // Compared data comes with the edit propagation; a room placed anew is stale, and its parts
+  // are cut again from its new region.
   (void)compare;
-  if (VhRoomObjPtr r = openRoom(roomId); !r.isNull()) r->markCachesOutOfDate();
+  rebuildRoomNode(roomId, node, false, false, false);
   if (old && old != node->containingRegion && old->roomIds.size() == 1) {
     if (auto other = nodeOrNull(old->roomIds.front())) {
       other->ownRegion = old;
@@ -263,6 +266,17 @@ double VhLevelObjManager::roomGrossArea(const OdDbObjectId& roomId) const {
   std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
   if (!node || !node->ownRegion) return 0.0;
   return sumArea(node->ownRegion->grossRegion().triangles);
+}
+
+bool VhLevelObjManager::slabPartArea(const OdDbObjectId& roomId, bool floor, unsigned index, bool gross,
+                                     double& area) const {
+  area = 0.0;
+  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
+  if (!node) return false;
+  std::shared_ptr<Boundary> region = findSlabPartRegion(floor ? node->floorParts : node->ceilingParts, index);
+  if (!region) return false;
+  area = sumArea(gross ? region->grossRegion().triangles : region->netRegion().triangles);
+  return true;
 }
 
 double VhLevelObjManager::roomVolume(const OdDbObjectId& roomId, bool gross, int) const {

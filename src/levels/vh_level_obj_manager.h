@@ -212,6 +212,7 @@ public:
   double roomNetArea(const OdDbObjectId& roomId) const override;
   double roomGrossArea(const OdDbObjectId& roomId) const override;
   double roomVolume(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod) const override;
+  bool slabPartArea(const OdDbObjectId& roomId, bool floor, unsigned index, bool gross, double& area) const override;
   // Every element bounding the room's own region passes the structure check, then its floor and
   // ceiling; false without an own region.
   bool checkRoomStructures(const OdDbObjectId& roomId, bool conditioned, OdDbObjectId& failingId) const override;

@@ -16,6 +16,10 @@ public:
   // an own region.
   virtual double roomNetArea(const OdDbObjectId& roomId) const = 0;
   virtual double roomGrossArea(const OdDbObjectId& roomId) const = 0;
+  // The net (gross) area of part index of the room's floor (ceiling) parts; false when the part
+  // has no region.
+  virtual bool slabPartArea(const OdDbObjectId& roomId, bool floor, unsigned index, bool gross,
+                            double& area) const = 0;
   virtual double roomVolume(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod) const = 0;
   virtual bool checkRoomStructures(const OdDbObjectId& roomId, bool conditioned, OdDbObjectId& failingId) const = 0;
 };

@@ -129,6 +129,38 @@ void VhRoomObj::clearCeilingSplitLines() {
 void VhRoomObj::addFloorPart(const RoomSlabPart& part) { assertWriteEnabled(); floorParts_.push_back(part); }
 void VhRoomObj::addCeilingPart(const RoomSlabPart& part) { assertWriteEnabled(); ceilingParts_.push_back(part); }
 
+const std::vector<OdGeLineSeg2d>& VhRoomObj::splitLines(bool floor) const {
+  assertReadEnabled();
+  return floor ? floorSplitLines_ : ceilingSplitLines_;
+}
+
+const std::vector<RoomSlabPart>& VhRoomObj::parts(bool floor) const {
+  assertReadEnabled();
+  return floor ? floorParts_ : ceilingParts_;
+}
+
+void VhRoomObj::appendPart(bool floor, const RoomSlabPart& part) {
+  assertWriteEnabled();
+  (floor ? floorParts_ : ceilingParts_).push_back(part);
+  markCachesOutOfDate();
+  recordGraphicsModified(true);
+}
+
+void VhRoomObj::removePart(bool floor, std::size_t index) {
+  assertWriteEnabled();
+  std::vector<RoomSlabPart>& list = floor ? floorParts_ : ceilingParts_;
+  if (index >= list.size()) return;
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(index));
+  markCachesOutOfDate();
+  recordGraphicsModified(true);
+}
+
+RoomSlabPart* VhRoomObj::partForWrite(bool floor, std::size_t index) {
+  assertWriteEnabled();
+  std::vector<RoomSlabPart>& list = floor ? floorParts_ : ceilingParts_;
+  return index < list.size() ? &list[index] : nullptr;
+}
+
 // --- from level
 
 #define VH_FROM_LEVEL(flag, levelValue, own)                   \
@@ -219,14 +251,30 @@ bool VhRoomObj::areCachesOutOfDate() const {
   return netVolumeDirty_ || grossVolumeDirty_ || netAreaDirty_ || grossAreaDirty_;
 }
 
+double VhRoomObj::sumPartAreas(const VhRoomModel& model, bool gross) const {
+  // Each floor part's area is cached on the part; locked parts (opened by a vertical link) have
+  // no slab and are not counted.
+  double sum = 0.0;
+  for (std::size_t i = 0; i < floorParts_.size(); ++i) {
+    const RoomSlabPart& part = floorParts_[i];
+    double& cached = gross ? part.grossArea : part.netArea;
+    cached = 0.0;
+    if (!gross) part.outline.clear();
+    double area = 0.0;
+    if (model.slabPartArea(objectId(), true, static_cast<unsigned>(i), gross, area)) cached = area;
+    if (!part.locked) sum += cached;
+  }
+  return sum;
+}
+
 void VhRoomObj::updateNetArea() const {
   if (!netAreaDirty_) return;
   netArea_ = wholeNetArea_ = 0.0;
   VhRoomModel* model = modelOf(*this);
   if (model && model->hasRoomNode(objectId())) {
     wholeNetArea_ = model->roomNetArea(objectId());
-    // Floor parts split the area with the floor and ceiling parts; until then it is whole.
-    netArea_ = wholeNetArea_;
+    netArea_ = sumPartAreas(*model, false);
+    if (floorParts_.empty()) netArea_ = wholeNetArea_;
   }
   netAreaDirty_ = false;
 }
@@ -237,7 +285,8 @@ void VhRoomObj::updateGrossArea() const {
   VhRoomModel* model = modelOf(*this);
   if (model && model->hasRoomNode(objectId())) {
     wholeGrossArea_ = model->roomGrossArea(objectId());
-    grossArea_ = wholeGrossArea_;
+    grossArea_ = sumPartAreas(*model, true);
+    if (floorParts_.empty()) grossArea_ = wholeGrossArea_;
   }
   grossAreaDirty_ = false;
 }

@@ -11,6 +11,7 @@
 #include "od/ge/OdGeLineSeg2d.h"
 #include "od/ge/OdGePoint2d.h"
 #include "rooms/room_slab_part.h"
+#include "rooms/vh_room_model.h"
 #include "vhcad/vh_entity_records.h"
 
 class VhRoomObj;
@@ -78,6 +79,15 @@ public:
   void clearCeilingSplitLines();
   void addFloorPart(const RoomSlabPart& part);
   void addCeilingPart(const RoomSlabPart& part);
+  // The floor's (true) or the ceiling's lists.
+  const std::vector<OdGeLineSeg2d>& splitLines(bool floor) const;
+  const std::vector<RoomSlabPart>& parts(bool floor) const;
+  // Each records a graphics change and marks the cached areas out of date; an index out of
+  // range changes nothing.
+  void appendPart(bool floor, const RoomSlabPart& part);
+  void removePart(bool floor, std::size_t index);
+  // Null for an index out of range.
+  RoomSlabPart* partForWrite(bool floor, std::size_t index);
 
   // --- from-level accessors: the level's value while the flag is set and the level opens
   OdInt32 getFloorStructureKey() const;
@@ -117,6 +127,7 @@ public:
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
 
 private:
+  double sumPartAreas(const VhRoomModel& model, bool gross) const;
   void updateNetArea() const;
   void updateGrossArea() const;
   void updateNetVolume() const;

@@ -1,0 +1,258 @@
+// Floor and ceiling parts: a room's region cut by its split lines into part regions (the cases of
+// the split: a line across, along a wall, dangling, a sliver, a closed inner set, a short piece),
+// the parts matched to the regions by their label points, and the parts' areas adding up to the
+// room's.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "level_model_fixture.h"
+#include "levels/level_slab_parts.h"
+#include "levels/room_node.h"
+#include "geometry/planar/vh_geometric.h"
+#include "rooms/region_splitting.h"
+#include "rooms/vh_room_obj.h"
+
+namespace {
+
+OdGeLineSeg2d seg(double x0, double y0, double x1, double y1) { return {OdGePoint2d(x0, y0), OdGePoint2d(x1, y1)}; }
+
+class RoomParts : public LevelModel, public ::testing::WithParamInterface<double> {
+protected:
+  OdGePoint2d at(double x, double y) const { return {GetParam() + x, GetParam() + y}; }
+  OdGeLineSeg2d line(double x0, double y0, double x1, double y1) const { return {at(x0, y0), at(x1, y1)}; }
+
+  // A 10 x 8 room (walls of 0.3 on the axes: 9.7 x 7.7 inside) with its floor split lines.
+  VhRoomObjPtr splitRoom(const std::vector<OdGeLineSeg2d>& lines) {
+    addRectangle(at(0, 0), at(10, 8));
+    pass();
+    roomId = addRoom(at(5, 2));
+    return resplit(lines);
+  }
+  VhRoomObjPtr resplit(const std::vector<OdGeLineSeg2d>& lines) {
+    VhRoomObjPtr room = VhRoomObj::cast(roomId.openObject(OdDb::kForWrite).get());
+    room->clearFloorSplitLines();
+    for (const OdGeLineSeg2d& l : lines) room->addFloorSplitLine(l);
+    rebuildSlabParts(room.get(), true);
+    return room;
+  }
+  SlabPartList& floorList() { return manager->getRoomNode(roomId)->floorParts; }
+  static double partNetSum(const VhRoomObj& room) {
+    double sum = 0.0;
+    for (const RoomSlabPart& p : room.floorParts()) sum += p.netArea;
+    return sum;
+  }
+
+  OdDbObjectId roomId;
+};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Offsets, RoomParts, ::testing::Values(0.0, 5e6, 1e7));
+
+TEST_P(RoomParts, SplitCases) {
+  struct Case {
+    const char* what;
+    std::vector<std::array<double, 4>> lines;
+    std::size_t regions;
+    std::size_t openChains;
+    std::size_t holes;
+  };
+  const std::vector<Case> cases = {
+      {"one line across", {{0, 4, 10, 4}}, 2, 0, 0},
+      {"two lines across", {{4, 0, 4, 8}, {7, 0, 7, 8}}, 3, 0, 0},
+      {"crossing lines", {{0, 4, 10, 4}, {5, 0, 5, 8}}, 4, 0, 0},
+      {"along a wall's inner face", {{0, 0.15, 10, 0.15}}, 1, 0, 0},
+      {"dangling", {{5, 0, 5, 4}}, 1, 1, 0},
+      {"sliver beside a wall", {{0, 0.152, 10, 0.152}}, 1, 0, 0},
+      {"closed inner set", {{3, 3, 6, 3}, {6, 3, 6, 5}, {6, 5, 3, 5}, {3, 5, 3, 3}}, 2, 0, 1},
+  };
+  addRectangle(at(0, 0), at(10, 8));
+  pass();
+  roomId = addRoom(at(5, 2));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<OdGeLineSeg2d> lines;
+    for (const auto& l : c.lines) lines.push_back(line(l[0], l[1], l[2], l[3]));
+    VhRoomObjPtr room = resplit(lines);
+    SlabPartList& list = floorList();
+    // A split that closes nothing new leaves one region, the whole room.
+    EXPECT_EQ(list.regions.size(), c.regions);
+    EXPECT_EQ(list.openChains.size(), c.openChains);
+    std::size_t holes = 0;
+    for (const auto& r : list.regions) holes += r->isHole ? 1 : 0;
+    EXPECT_EQ(holes, c.holes);
+    // Every region has its part, and the parts cover the room.
+    EXPECT_EQ(room->floorParts().size(), list.regions.size());
+    EXPECT_EQ(list.entries.size(), list.regions.size());
+    EXPECT_NEAR(room->netArea(), room->wholeNetArea(), 1e-6);
+    EXPECT_NEAR(partNetSum(*room), room->wholeNetArea(), 1e-6);
+  }
+}
+
+TEST_P(RoomParts, OneLineAcrossGivesTwoNeighbouringPartsWithTheRoomsSettings) {
+  addRectangle(at(0, 0), at(10, 8));
+  pass();
+  roomId = addRoom(at(5, 2));
+  {
+    VhRoomObjPtr room = VhRoomObj::cast(roomId.openObject(OdDb::kForWrite).get());
+    room->setFloorFromLevel(false);
+    room->setFloorStructureKey(7);
+    room->setFloorThickness(0.25);
+    room->setFloorOffset(0.05);
+  }
+  VhRoomObjPtr room = resplit({line(0, 4, 10, 4)});
+  SlabPartList& list = floorList();
+  ASSERT_EQ(list.regions.size(), 2u);
+  EXPECT_GE(list.regions[0]->area() + 1e-9, list.regions[1]->area());
+  EXPECT_EQ(list.regions[0]->siblings.size(), 1u);
+  EXPECT_EQ(list.regions[0]->siblings.front(), list.regions[1]);
+  ASSERT_EQ(room->floorParts().size(), 2u);
+  for (std::uint32_t i = 0; i < 2; ++i) {
+    const RoomSlabPart& part = room->floorParts()[i];
+    EXPECT_FALSE(part.fromLevel);
+    EXPECT_EQ(part.structureKey, 7);
+    EXPECT_DOUBLE_EQ(part.thickness, 0.25);
+    EXPECT_DOUBLE_EQ(part.heightOffset, 0.05);
+    ASSERT_TRUE(findSlabPartRegion(list, i));
+    EXPECT_TRUE(findSlabPartRegion(list, i)->isPointInNetRegion(part.labelPoint));
+  }
+  // Each half on the inner faces: 9.7 wide, 3.85 deep, the split line on the axis y = 4.
+  EXPECT_NEAR(room->netArea(), 9.7 * 7.7, 1e-6);
+  EXPECT_GT(room->grossArea(), 0.0);
+  EXPECT_NEAR(room->floorParts()[0].netArea, 9.7 * 3.85, 1e-6);
+  EXPECT_NEAR(room->floorParts()[1].netArea, 9.7 * 3.85, 1e-6);
+  EXPECT_NEAR(room->netArea(), room->wholeNetArea(), 1e-6);
+  double gross = 0.0;
+  for (const RoomSlabPart& p : room->floorParts()) gross += p.grossArea;
+  EXPECT_NEAR(room->grossArea(), gross, 1e-9);
+  EXPECT_NEAR(gross, room->wholeGrossArea(), 1e-6);
+  // A ceiling without split lines has no parts.
+  EXPECT_TRUE(room->ceilingParts().empty());
+  EXPECT_FALSE(findSlabPartRegion(manager->getRoomNode(roomId)->ceilingParts, 0));
+}
+
+TEST_P(RoomParts, PartsFollowTheirRegionsWhenLinesChange) {
+  VhRoomObjPtr room = splitRoom({line(4, 0, 4, 8), line(7, 0, 7, 8)});
+  ASSERT_EQ(room->floorParts().size(), 3u);
+  // Give each part a structure of its own, in the order of their label points along x.
+  std::vector<std::pair<double, std::size_t>> byX;
+  for (std::size_t i = 0; i < 3; ++i) byX.emplace_back(room->floorParts()[i].labelPoint.x, i);
+  std::sort(byX.begin(), byX.end());
+  for (std::size_t k = 0; k < 3; ++k) {
+    RoomSlabPart* p = room->partForWrite(true, byX[k].second);
+    p->fromLevel = false;
+    p->structureKey = 11 + static_cast<int>(k);
+  }
+  // Without the line at x = 7 the two right parts' labels lie in one region: the lower index keeps it.
+  const std::size_t middle = byX[1].second, right = byX[2].second;
+  const int kept = middle < right ? 12 : 13;
+  room = resplit({line(4, 0, 4, 8)});
+  ASSERT_EQ(room->floorParts().size(), 2u);
+  std::vector<int> keys;
+  for (const RoomSlabPart& p : room->floorParts()) keys.push_back(p.structureKey);
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<int>{11, kept}));
+  for (const SlabPartRegionEntry& e : floorList().entries) {
+    ASSERT_LT(e.index, room->floorParts().size());
+    EXPECT_TRUE(e.region->isPointInNetRegion(room->floorParts()[e.index].labelPoint));
+  }
+  // Removing the split lines gives the single region back: no parts, the whole area.
+  room = resplit({});
+  EXPECT_TRUE(room->floorParts().empty());
+  EXPECT_TRUE(floorList().regions.empty());
+  EXPECT_NEAR(room->netArea(), room->wholeNetArea(), 1e-9);
+  EXPECT_NEAR(room->netArea(), 9.7 * 7.7, 1e-6);
+}
+
+TEST_F(LevelModel, ARegionWithoutItsPartGetsANewOneWithTheLevelsStructure) {
+  {
+    VhLevelObjPtr l = VhLevelObj::openLevel(level, OdDb::kForWrite);
+    l->setFloorStructure(5);
+    l->setCeilingShadowStructure(9);
+  }
+  addRectangle({0, 0}, {10, 8});
+  pass();
+  const OdDbObjectId id = addRoom({5, 2});
+  VhRoomObjPtr room = VhRoomObj::cast(id.openObject(OdDb::kForWrite).get());
+  RoomSlabPart own(id, true);
+  own.fromLevel = false;
+  own.structureKey = 42;
+  own.labelPoint = {5, 2};
+  room->appendPart(true, own);
+  room->addFloorSplitLine(seg(0, 4, 10, 4));
+  rebuildSlabParts(room.get(), true);
+  ASSERT_EQ(room->floorParts().size(), 2u);
+  EXPECT_EQ(room->floorParts()[0].structureKey, 42);
+  EXPECT_TRUE(room->floorParts()[1].fromLevel);
+  EXPECT_EQ(room->floorParts()[1].getStructureKey(), 5);
+  EXPECT_EQ(room->floorParts()[1].structureKey, 5);
+  EXPECT_GT(room->floorParts()[1].labelPoint.y, 4.0);
+  // New ceiling parts take the level's shadow number; floor parts start with none.
+  EXPECT_EQ(makeRoomSlabPart(id, false).shadowKey, 9);
+  EXPECT_EQ(makeRoomSlabPart(id, true).shadowKey, 0);
+  EXPECT_EQ(makeRoomSlabPart(id, false).getShadowKey(), 9);
+  // A locked part does not count in the room's areas.
+  room->partForWrite(true, 0)->locked = true;
+  room->markCachesOutOfDate();
+  const double net = room->netArea();
+  EXPECT_NEAR(net, room->floorParts()[1].netArea, 1e-9);
+  EXPECT_NEAR(net, 9.7 * 3.85, 1e-6);
+  room->partForWrite(true, 1)->locked = true;
+  room->markCachesOutOfDate();
+  EXPECT_EQ(room->netArea(), 0.0);
+  EXPECT_GT(room->wholeNetArea(), 0.0);
+}
+
+TEST(RegionSplitting, ShortPiecesAreAbsorbedAndBoundaryPiecesDropped) {
+  // Two triangles of a square; the line grazes the first one over half a millimetre.
+  const std::vector<Triangle2D> triangles = {{{0, 0}, {10, 0}, {0, 10}}, {{10, 0}, {10, 10}, {0, 10}}};
+  const std::vector<OdGeLineSeg2d> square = {
+      seg(0, 0, 10, 0), seg(10, 0, 10, 10), seg(10, 10, 0, 10), seg(0, 10, 0, 0)};
+  // Without boundary segments (the line runs within the tolerance of the square's top).
+  const std::vector<OdGeLineSeg2d> pieces =
+      clipSplitLineToRegion({}, triangles, seg(0, 9.9995, 10, 9.9995), VhGeometric::zero_MmTol);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_NEAR(pieces[0].length(), 10.0, 1e-9);
+  EXPECT_TRUE(clipSplitLineToRegion(square, triangles, seg(0, 0, 10, 0), VhGeometric::zero_MmTol).empty());
+}
+
+TEST(RegionSplitting, CollinearEdgesMergeAcrossTheClosingEdge) {
+  // A square whose bottom side is in three pieces, the last one closing the loop.
+  const std::vector<WallEdge> loop = {
+      {OdDbObjectId(), seg(4, 0, 7, 0), 0},   {OdDbObjectId(), seg(7, 0, 10, 0), 0},
+      {OdDbObjectId(), seg(10, 0, 10, 10), 0}, {OdDbObjectId(), seg(10, 10, 0, 10), 0},
+      {OdDbObjectId(), seg(0, 10, 0, 0), 0},  {OdDbObjectId(), seg(0, 0, 4, 0), 0}};
+  const std::vector<OdGeLineSeg2d> merged = mergeCollinearSegments(loop, VhGeometric::zero_MmTol);
+  ASSERT_EQ(merged.size(), 4u);
+  EXPECT_TRUE(merged.front().startPoint().isEqualTo({0, 0}));
+  EXPECT_TRUE(merged.front().endPoint().isEqualTo({10, 0}));
+}
+
+TEST(RegionSplitting, ParallelOverlapTable) {
+  struct Case {
+    OdGeLineSeg2d s, t;
+    double distance, overlap;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<Case> cases = {
+      {seg(0, 0, 10, 0), seg(2, 0.3, 6, 0.3), 0.3, 4.0},        // t beside the middle of s
+      {seg(0, 0, 10, 0), seg(12, 0.3, -2, 0.3), 0.3, 10.0},     // reversed, longer
+      {seg(0, 0, 10, 0), seg(11, 0.3, 15, 0.3), inf, 0.0},      // beyond its end
+      {seg(0, 0, 10, 0), seg(0, 0, 0, 10), inf, 0.0},           // across
+      {seg(0, 0, 10, 0), seg(0, 0, 0.0005, 0), inf, 0.0},       // too short
+  };
+  for (const Case& c : cases) {
+    double overlap = -1.0;
+    const double d = parallelOverlap(c.s, c.t, overlap, 0.1, VhGeometric::zero_CmTol);
+    EXPECT_NEAR(overlap, c.overlap, 1e-9);
+    if (std::isinf(c.distance))
+      EXPECT_TRUE(std::isinf(d));
+    else
+      EXPECT_NEAR(d, c.distance, 1e-9);
+  }
+}
