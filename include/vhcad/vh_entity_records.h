@@ -76,6 +76,26 @@ typedef struct vhRoomData {
   vhEntityData* level;        /* kind 15 */
 } vhRoomData;
 
+/* 112 bytes: kinds 2 and 3, one floor or ceiling part of a room. */
+typedef struct vhSlabPartInfo {
+  int32_t partIndex; /* used unsigned */
+  uint8_t floor;     /* 1 floor part, 0 ceiling part */
+  uint8_t fromLevel;
+  uint8_t locked;
+  uint8_t pad7;
+  int32_t structure;
+  uint8_t pad12[4];
+  double thickness;
+  vhChar structureName[VH_SHORT_TEXT_UNITS];
+  uint8_t pad74[2];
+  int32_t structure2;
+  double furtherValue;
+  double heightOffset;
+  int32_t shadowStructure; /* ceiling parts */
+  int32_t faceValue;       /* the face records' */
+  double faceArea;         /* the face records' */
+} vhSlabPartInfo;
+
 /* 640 bytes: kind 9. */
 typedef struct vhRoomGroupData {
   RoomParams params;
@@ -275,6 +295,13 @@ VH_RECORD_ASSERT(offsetof(vhRoomData, ceilingFromLevel) == 624 &&
                      offsetof(vhRoomData, floorParts) == 808 &&
                      offsetof(vhRoomData, ceilingParts) == 816 && offsetof(vhRoomData, level) == 824,
                  "vhRoomData layout");
+VH_RECORD_ASSERT(sizeof(vhSlabPartInfo) == 112 && offsetof(vhSlabPartInfo, floor) == 4 &&
+                     offsetof(vhSlabPartInfo, structure) == 8 && offsetof(vhSlabPartInfo, thickness) == 16 &&
+                     offsetof(vhSlabPartInfo, structureName) == 24 &&
+                     offsetof(vhSlabPartInfo, structure2) == 76 && offsetof(vhSlabPartInfo, furtherValue) == 80 &&
+                     offsetof(vhSlabPartInfo, heightOffset) == 88 &&
+                     offsetof(vhSlabPartInfo, shadowStructure) == 96 && offsetof(vhSlabPartInfo, faceArea) == 104,
+                 "vhSlabPartInfo layout");
 VH_RECORD_ASSERT(sizeof(vhRoomGroupData) == 640 &&
                      offsetof(vhRoomGroupData, selectedRoomHandle) == 624 &&
                      offsetof(vhRoomGroupData, rooms) == 632,

@@ -15,13 +15,15 @@
 #include "elements/thermal_ramp.h"
 #include "elements/vh_element_host.h"
 #include "levels/vh_level_obj_manager.h"
+#include "rooms/vh_room_model.h"
 #include "levels/vh_levels_host.h"
 #include "levels/vh_levels_manager.h"
 #include "vhcad/vh_building.h"
 
 class VhViewBase;
 
-class VhArchDoc : public VhDocBase, public StructureCatalogueOwner, public VhLevelsHost, public VhElementHost {
+class VhArchDoc : public VhDocBase, public StructureCatalogueOwner, public VhLevelsHost, public VhElementHost,
+                  public VhRoomDrawHost {
 public:
   // Room label items without a legend layout of the host.
   static constexpr std::uint8_t kDefaultRoomLabelItems[] = {8, 7, 9, 14, 15};
@@ -130,7 +132,7 @@ public:
 
   VhStructureCatalogue& catalogue() { return catalogue_; }
   VhThermalRampSettings& thermalColorMap() { return thermalColorMap_; }
-  std::uint32_t roomViewMode() const { return roomViewMode_; }
+  int roomViewMode() const override { return static_cast<int>(roomViewMode_); }
   void setRoomViewMode(std::uint32_t mode) { roomViewMode_ = mode; }
   bool hasUnsetRoomOption() const { return hasUnsetRoomOption_; }
   // Whether a guest dragged by its grip may move to another wall (options byte 21).

@@ -73,8 +73,7 @@ const EntityDataRow kEntityDataRows[] = {
      &elementHeader},
     {&VhRoomObj::desc, VH_KIND_ROOM,
      [](void* payload, OdDbObjectPtr entity) {
-       // The room's part records and the rest of its data record come with the rooms' host data.
-       fillRoomDataRecord(&static_cast<vhRoomData*>(payload)->params, entity.get());
+       fillRoomDataRecord(static_cast<vhRoomData*>(payload), entity.get());
      },
      &elementHeader},
     {&VhLevelObj::desc, VH_KIND_LEVEL,

@@ -268,6 +268,17 @@ double VhLevelObjManager::roomGrossArea(const OdDbObjectId& roomId) const {
   return sumArea(node->ownRegion->grossRegion().triangles);
 }
 
+std::shared_ptr<Boundary> VhLevelObjManager::roomOwnRegion(const OdDbObjectId& roomId) const {
+  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
+  return node ? std::shared_ptr<Boundary>(node->ownRegion) : std::shared_ptr<Boundary>();
+}
+
+std::shared_ptr<Boundary> VhLevelObjManager::slabPartRegion(const OdDbObjectId& roomId, bool floor,
+                                                            unsigned index) const {
+  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
+  return node ? findSlabPartRegion(floor ? node->floorParts : node->ceilingParts, index) : std::shared_ptr<Boundary>();
+}
+
 bool VhLevelObjManager::slabPartArea(const OdDbObjectId& roomId, bool floor, unsigned index, bool gross,
                                      double& area) const {
   area = 0.0;

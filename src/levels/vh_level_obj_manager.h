@@ -213,6 +213,8 @@ public:
   double roomGrossArea(const OdDbObjectId& roomId) const override;
   double roomVolume(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod) const override;
   bool slabPartArea(const OdDbObjectId& roomId, bool floor, unsigned index, bool gross, double& area) const override;
+  std::shared_ptr<Boundary> roomOwnRegion(const OdDbObjectId& roomId) const override;
+  std::shared_ptr<Boundary> slabPartRegion(const OdDbObjectId& roomId, bool floor, unsigned index) const override;
   // Every element bounding the room's own region passes the structure check, then its floor and
   // ceiling; false without an own region.
   bool checkRoomStructures(const OdDbObjectId& roomId, bool conditioned, OdDbObjectId& failingId) const override;

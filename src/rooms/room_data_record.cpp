@@ -1,6 +1,49 @@
 #include "rooms/room_data_record.h"
 
+#include <cstdlib>
+#include <unordered_set>
+
+#include "engine/entity_data.h"
+#include "od/base/OdError.h"
+#include "rooms/room_tolerances.h"
 #include "rooms/vh_room_obj.h"
+
+namespace {
+
+// A new record of the kind whose payload holds the part; null when memory is short.
+vhEntityData* newPartRecord(const VhRoomObj& room, bool floor, std::size_t index) {
+  auto* record = static_cast<vhEntityData*>(std::calloc(1, sizeof(vhEntityData)));
+  auto* info = static_cast<vhSlabPartInfo*>(std::calloc(1, sizeof(vhSlabPartInfo)));
+  if (!record || !info) {
+    std::free(record);
+    std::free(info);
+    return nullptr;
+  }
+  record->handle = room.objectId().isNull() ? 0 : static_cast<std::uint64_t>(room.objectId().getHandle());
+  record->kind = floor ? VH_KIND_ROOM_FLOOR_PART : VH_KIND_ROOM_CEILING_PART;
+  info->partIndex = static_cast<std::int32_t>(index);
+  info->floor = floor ? 1 : 0;
+  room.getPartInfo(floor, index, *info);
+  record->payload = info;
+  return record;
+}
+
+vhEntityData* partChain(const VhRoomObj& room, bool floor) {
+  vhEntityData* head = nullptr;
+  vhEntityData** tail = &head;
+  for (std::size_t i = 0; i < room.parts(floor).size(); ++i) {
+    vhEntityData* record = newPartRecord(room, floor, i);
+    if (!record) {
+      freeEntityDataList(head);
+      throw OdError(eOutOfMemory);
+    }
+    *tail = record;
+    tail = &record->next;
+  }
+  return head;
+}
+
+}  // namespace
 
 void fillRoomDataRecord(RoomParams* record, const OdDbObject* object) {
   const VhRoomObj* room = dynamic_cast<const VhRoomObj*>(object);
@@ -23,4 +66,48 @@ void fillRoomDataRecord(RoomParams* record, const OdDbObject* object) {
   }
   record->netVolume = room->netVolume();
   record->grossVolume = room->grossVolume();
+}
+
+void fillRoomDataRecord(vhRoomData* record, const OdDbObject* object) {
+  const VhRoomObj* room = dynamic_cast<const VhRoomObj*>(object);
+  if (!record || !room) return;
+  fillRoomDataRecord(&record->params, object);
+  record->ceilingFromLevel = room->ceilingFromLevel() ? 1 : 0;
+  record->ceilingStructure = room->getCeilingStructureKey();
+  record->ceilingThickness = room->getCeilingThickness();
+  room->getCeilingStructureName().copyTo(record->ceilingStructureName, VH_SHORT_TEXT_UNITS);
+  record->ceilingShadowStructure = room->getCeilingShadowKey();
+  // Ceiling faces under roofs come with the roofs: a room's ceiling is its own flat one.
+  record->ceilingUnderRoofs = 0;
+  record->floorFromLevel = room->floorFromLevel() ? 1 : 0;
+  record->floorStructure = room->getFloorStructureKey();
+  record->floorThickness = room->getFloorThickness();
+  room->getFloorStructureName().copyTo(record->floorStructureName, VH_SHORT_TEXT_UNITS);
+  record->floorStructure2 = room->getFloorStructureKey2();
+  record->ceilingStructure2 = room->getCeilingStructureKey2();
+  record->ceilingValue2 = room->getCeilingValue2();
+  record->floorPartHasRegion = room->hasFloorParts() ? 1 : 0;
+  record->floorPartFlag = room->floorPartsMode() ? 1 : 0;
+  record->ceilingPartHasRegion = room->hasCeilingParts() ? 1 : 0;
+  record->ceilingPartFlag = room->ceilingPartsMode() ? 1 : 0;
+  for (int i = 0; i < 3; ++i) record->flags[i] = room->displayFlag(i) ? 1 : 0;
+  record->value1 = room->floorOffset();
+  record->value2 = room->ceilingOffset();
+  record->floorParts = partChain(*room, true);
+  try {
+    record->ceilingParts = partChain(*room, false);
+  } catch (...) {
+    freeEntityDataListAt(&record->floorParts);
+    throw;
+  }
+}
+
+std::vector<const vhSlabPartInfo*> slabPartInfosOf(const vhEntityData* head) {
+  std::vector<const vhSlabPartInfo*> out;
+  std::unordered_set<const vhEntityData*> seen;
+  for (const vhEntityData* r = head; r; r = r->next) {
+    if (!seen.insert(r).second || seen.size() > kMaxHostChainRecords) throw OdError(eInvalidInput);
+    if (r->payload) out.push_back(static_cast<const vhSlabPartInfo*>(r->payload));
+  }
+  return out;
 }

@@ -1,10 +1,20 @@
 #pragma once
-// The room parameter block of a host record filled from a room.
+// The room's host records: its data record (kind 8) with the chains of its floor and ceiling part
+// records (kinds 2 and 3), filled from a room, and the walk of a part chain handed back.
 
+#include <vector>
+
+#include "vhcad/vh_entity_data.h"
 #include "vhcad/vh_entity_records.h"
 
 class OdDbObject;
 
-// Fills the zeroed block from a room (its areas and volumes read up to date for a room in a
-// drawing); anything else leaves it as it is.
+// Fills the zeroed parameter block from a room (its areas and volumes read up to date for a room
+// in a drawing); anything else leaves it as it is.
 void fillRoomDataRecord(RoomParams* record, const OdDbObject* object);
+// The whole data record: the parameter block, the floor and ceiling settings, the flags and the
+// part chains (new records the data record owns). Raises eOutOfMemory with the chains freed.
+void fillRoomDataRecord(vhRoomData* record, const OdDbObject* object);
+// The part records of a chain in chain order (records without payload passed over). A chain
+// longer than the cap or one that comes back to a record raises eInvalidInput.
+std::vector<const vhSlabPartInfo*> slabPartInfosOf(const vhEntityData* head);

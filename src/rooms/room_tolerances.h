@@ -1,6 +1,7 @@
 #pragma once
 // Tolerances and limits of the rooms. Lengths in metres.
 
+#include <cstddef>
 #include <cstdint>
 
 // Filed counts of split lines and parts are 16-bit: a list holds at most this many.
@@ -21,3 +22,6 @@ inline constexpr double kParallelEdgeAngle = 0.1;
 inline constexpr double kMinParallelOverlap = 0.1;
 // The tolerance of the horizontal divider analysis's splits.
 inline constexpr double kDividerSplitTolerance = 0.0001;
+
+// A host record chain is walked at most this far: a longer one is refused as looping.
+inline constexpr std::size_t kMaxHostChainRecords = 65536;

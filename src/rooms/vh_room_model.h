@@ -3,7 +3,11 @@
 // the net and gross areas of that region and the room's volumes. The level model implements it
 // on the storey's content; the room finds it through its database's level host.
 
+#include <memory>
+
 #include "od/db/OdDbObjectId.h"
+
+class Boundary;
 
 class OdDbDatabase;
 
@@ -20,9 +24,24 @@ public:
   // has no region.
   virtual bool slabPartArea(const OdDbObjectId& roomId, bool floor, unsigned index, bool gross,
                             double& area) const = 0;
+  // The region the room owns alone (empty when it shares one or has none), and the region of part
+  // index of its floor (ceiling) parts (empty when the part has none).
+  virtual std::shared_ptr<Boundary> roomOwnRegion(const OdDbObjectId& roomId) const = 0;
+  virtual std::shared_ptr<Boundary> slabPartRegion(const OdDbObjectId& roomId, bool floor, unsigned index) const = 0;
   virtual double roomVolume(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod) const = 0;
   virtual bool checkRoomStructures(const OdDbObjectId& roomId, bool conditioned, OdDbObjectId& failingId) const = 0;
 };
+
+// What the room drawing asks of the document: the room view mode the host set (0 plain, 1 to 3
+// the structure check with its region variants). The building document implements it.
+class VhRoomDrawHost {
+public:
+  virtual ~VhRoomDrawHost() = default;
+  virtual int roomViewMode() const = 0;
+};
+
+// 0 without a document.
+int roomViewModeOf(const OdDbDatabase* pDb);
 
 // The model of the storey, through the database's level host; null without one.
 VhRoomModel* roomModelOf(const OdDbDatabase* pDb, const OdDbObjectId& levelId);

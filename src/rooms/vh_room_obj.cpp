@@ -10,7 +10,9 @@
 #include "od/db/OdDbDatabase.h"
 #include "od/rx/OdRxClass.h"
 #include "od/rx/OdRxDefineMembers.h"
+#include "rooms/room_data_record.h"
 #include "rooms/vh_room_model.h"
+#include "rooms/vh_zone_obj.h"
 
 ODRX_DEFINE_MEMBERS_EX(VhRoomObj, VhSelectableObj, VhRoomObj::pseudoConstructor, kVhClassDwgVersion,
                        kVhClassMaintVersion, 14, "VhRoomObj", "VHROOMOBJ",
@@ -45,8 +47,105 @@ OdResult VhRoomObj::locationPoint3d(OdGePoint3d& point) const {
 }
 
 void VhRoomObj::setFromHostRecord(const vhEntityData* record) {
-  if (!record || record->kind != VH_KIND_ROOM_PARAMS || !record->payload) return;
-  setParams(static_cast<const RoomParams*>(record->payload));
+  if (!record || !record->payload) return;
+  if (record->kind == VH_KIND_ROOM)
+    setRoomData(static_cast<const vhRoomData*>(record->payload));
+  else if (record->kind == VH_KIND_ROOM_PARAMS)
+    setParams(static_cast<const RoomParams*>(record->payload));
+}
+
+void VhRoomObj::setRoomData(const vhRoomData* data) {
+  if (!data) return;
+  assertWriteEnabled();
+  const std::vector<const vhSlabPartInfo*> floorInfos = slabPartInfosOf(data->floorParts);
+  const std::vector<const vhSlabPartInfo*> ceilingInfos = slabPartInfosOf(data->ceilingParts);
+  setParams(&data->params);
+  floorFromLevel_ = data->floorFromLevel != 0;
+  floorStructure_ = data->floorStructure;
+  if (std::isfinite(data->floorThickness)) floorThickness_ = data->floorThickness;
+  ceilingFromLevel_ = data->ceilingFromLevel != 0;
+  ceilingStructure_ = data->ceilingStructure;
+  if (std::isfinite(data->ceilingThickness)) ceilingThickness_ = data->ceilingThickness;
+  ceilingShadowStructure_ = data->ceilingShadowStructure;
+  floorStructure2_ = data->floorStructure2;
+  ceilingStructure2_ = data->ceilingStructure2;
+  if (std::isfinite(data->ceilingValue2)) ceilingValue2_ = data->ceilingValue2;
+  floorPartsMode_ = data->floorPartFlag != 0;
+  ceilingPartsMode_ = data->ceilingPartFlag != 0;
+  for (int i = 0; i < 3; ++i) displayFlags_[i] = data->flags[i] != 0;
+  if (std::isfinite(data->value1)) floorOffset_ = data->value1;
+  if (std::isfinite(data->value2)) ceilingOffset_ = data->value2;
+  for (const vhSlabPartInfo* info : floorInfos) setFloorPartInfo(*info);
+  for (const vhSlabPartInfo* info : ceilingInfos) setCeilingPartInfo(*info);
+  markCachesOutOfDate();
+  recordGraphicsModified();
+}
+
+void VhRoomObj::setFloorPartInfo(const vhSlabPartInfo& info) { setPartInfo(true, info); }
+void VhRoomObj::setCeilingPartInfo(const vhSlabPartInfo& info) { setPartInfo(false, info); }
+
+void VhRoomObj::setPartInfo(bool floor, const vhSlabPartInfo& info) {
+  assertWriteEnabled();
+  std::vector<RoomSlabPart>& list = floor ? floorParts_ : ceilingParts_;
+  const auto index = static_cast<std::uint32_t>(info.partIndex);
+  if (index < list.size()) {
+    RoomSlabPart& part = list[index];
+    part.fromLevel = info.fromLevel != 0;
+    part.locked = info.locked != 0;
+    part.structureKey = info.structure;
+    if (std::isfinite(info.thickness)) part.thickness = info.thickness;
+    part.structureName = OdString::fromBounded(info.structureName, VH_SHORT_TEXT_UNITS - 1);
+    part.structureKey2 = info.structure2;
+    if (std::isfinite(info.furtherValue)) part.furtherValue = info.furtherValue;
+    if (std::isfinite(info.heightOffset)) part.heightOffset = info.heightOffset;
+    part.shadowKey = floor ? 0 : info.shadowStructure;
+    markCachesOutOfDate();
+  }
+  recordGraphicsModified();
+}
+
+void VhRoomObj::getPartInfo(bool floor, std::size_t index, vhSlabPartInfo& info) const {
+  assertReadEnabled();
+  const std::vector<RoomSlabPart>& list = floor ? floorParts_ : ceilingParts_;
+  if (index >= list.size()) return;
+  const RoomSlabPart& part = list[index];
+  info.fromLevel = part.fromLevel ? 1 : 0;
+  info.locked = part.locked ? 1 : 0;
+  info.structure = part.getStructureKey();
+  info.thickness = part.getThickness();
+  part.getStructureName().copyTo(info.structureName, VH_SHORT_TEXT_UNITS);
+  info.structure2 = part.getStructureKey2();
+  info.furtherValue = part.furtherValue;
+  info.heightOffset = part.heightOffset;
+  info.shadowStructure = part.getShadowKey();
+}
+
+bool VhRoomObj::hasFloorParts() const {
+  VhRoomModel* model = modelOf(*this);
+  if (!model || !model->hasRoomNode(objectId())) return false;
+  double area = 0.0;
+  for (std::size_t i = 0; i < parts(true).size(); ++i)
+    if (model->slabPartArea(objectId(), true, static_cast<unsigned>(i), false, area)) return true;
+  return false;
+}
+
+bool VhRoomObj::hasCeilingParts() const {
+  VhRoomModel* model = modelOf(*this);
+  if (!model || !model->hasRoomNode(objectId())) return false;
+  double area = 0.0;
+  for (std::size_t i = 0; i < parts(false).size(); ++i)
+    if (model->slabPartArea(objectId(), false, static_cast<unsigned>(i), false, area)) return true;
+  return false;
+}
+
+void VhRoomObj::setFloorPartsMode(bool on) { assertWriteEnabled(); floorPartsMode_ = on; recordGraphicsModified(); }
+void VhRoomObj::setCeilingPartsMode(bool on) { assertWriteEnabled(); ceilingPartsMode_ = on; recordGraphicsModified(); }
+bool VhRoomObj::displayFlag(int i) const { assertReadEnabled(); return i >= 0 && i < 3 && displayFlags_[i]; }
+void VhRoomObj::setDisplayFlag(int i, bool on) {
+  assertWriteEnabled();
+  if (i < 0 || i >= 3) return;
+  displayFlags_[i] = on;
+  recordGraphicsModified();
 }
 
 void VhRoomObj::setParams(const RoomParams* params) {
@@ -62,13 +161,17 @@ void VhRoomObj::setParams(const RoomParams* params) {
   recordGraphicsModified();
   OdInt32 n = params->number;
   if (conditioned_ && params->zoneHandle != 0) {
-    // Zones come with their own entity; until a zone class exists no handle names one. A room
-    // outside a database cannot resolve a handle at all.
+    // A room outside a database cannot resolve a handle at all.
     OdDbDatabase* db = database();
     const OdDbObjectId id = db ? db->getOdDbObjectId(OdDbHandle(params->zoneHandle)) : OdDbObjectId();
-    OdDbObjectPtr zone = id.isNull() ? OdDbObjectPtr() : id.openObject();
-    if (zone.isNull() || zone->isA()->name() != OdString(u"VhZoneObj")) raiseHostError("strVhCadErrInvalidZone");
+    VhZoneObjPtr zone = id.isNull() ? VhZoneObjPtr() : VhZoneObj::cast(id.openObject().get());
+    if (zone.isNull()) raiseHostError("strVhCadErrInvalidZone");
+    // The number stays unique in the zone: a number another member has gives way to the next free one.
+    if (zone->isNumberUsed(n, objectId())) n = zone->nextFreeNumber(objectId());
     zoneId_ = id;
+    zone.release();
+    // The zone lists its rooms: the room joins it and leaves any other.
+    setRoomZone(db, objectId(), zoneId_);
   }
   number_ = n;
   recordGraphicsModified();
@@ -187,6 +290,13 @@ OdInt32 VhRoomObj::getCeilingStructureKey2() const {
   VH_FROM_LEVEL(ceilingFromLevel_, ceilingStructure2, ceilingStructure2_)
 }
 double VhRoomObj::getCeilingValue2() const { VH_FROM_LEVEL(ceilingFromLevel_, ceilingValue2, ceilingValue2_) }
+
+OdString VhRoomObj::getFloorStructureName() const {
+  VH_FROM_LEVEL(floorFromLevel_, getFloorStructureName, floorStructureName_)
+}
+OdString VhRoomObj::getCeilingStructureName() const {
+  VH_FROM_LEVEL(ceilingFromLevel_, getCeilingStructureName, ceilingStructureName_)
+}
 
 #undef VH_FROM_LEVEL
 

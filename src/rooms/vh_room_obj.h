@@ -88,6 +88,28 @@ public:
   void removePart(bool floor, std::size_t index);
   // Null for an index out of range.
   RoomSlabPart* partForWrite(bool floor, std::size_t index);
+  // At least one part of the floor (ceiling) has a region in the level model.
+  bool hasFloorParts() const;
+  bool hasCeilingParts() const;
+  void setFloorPartsMode(bool on);
+  void setCeilingPartsMode(bool on);
+  // The three display flags the host sets for the drawing (never filed).
+  bool displayFlag(int i) const;
+  void setDisplayFlag(int i, bool on);
+
+  // --- host data
+  // Applies a room data record (null: nothing): the parameters, the floor and ceiling settings,
+  // the flags and offsets, then the part records of its chains. The structure names are output
+  // only. A part chain that loops raises eInvalidInput before anything is applied.
+  void setRoomData(const vhRoomData* data);
+  // Writes the part the record's index names (an index out of range: nothing); a floor part's
+  // shadow number is 0. Both record a graphics change.
+  void setFloorPartInfo(const vhSlabPartInfo& info);
+  void setCeilingPartInfo(const vhSlabPartInfo& info);
+  // Fills the record from its from-level flag on from part index (the accessors' values);
+  // index and floor flag are the caller's. Nothing for an index out of range.
+  void getPartInfo(bool floor, std::size_t index, vhSlabPartInfo& info) const;
+  void getCeilingPartInfo(std::size_t index, vhSlabPartInfo& info) const { getPartInfo(false, index, info); }
 
   // --- from-level accessors: the level's value while the flag is set and the level opens
   OdInt32 getFloorStructureKey() const;
@@ -98,6 +120,8 @@ public:
   OdInt32 getCeilingShadowKey() const;
   OdInt32 getCeilingStructureKey2() const;
   double getCeilingValue2() const;
+  OdString getFloorStructureName() const;
+  OdString getCeilingStructureName() const;
   // 2 when the floor structure is in the catalogue as a floor, else 3 (the ceiling the other way).
   int getFloorStructureKind() const;
   int getCeilingStructureKind() const;
@@ -123,6 +147,15 @@ public:
   void markCachesOutOfDate() const;
   bool areCachesOutOfDate() const;
 
+  // --- drawing
+  // The label of a room not in the drawing (labels come with the label legends).
+  bool worldDrawTransient(OdGiWorldDraw* pWd) const override;
+  // The plan: the room's region by the room view mode, its floor and ceiling parts, the display
+  // flags' outlines.
+  void drawNormal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase* pCtx, const OdGiTextStyle& style) const override;
+  // The 3D view: the floor (or its unlocked parts) as faces in the structure's colour.
+  void drawThermal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase* pCtx, const OdGiTextStyle& style) const override;
+
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
 
@@ -133,6 +166,9 @@ private:
   void updateNetVolume() const;
   void updateGrossVolume() const;
 
+  void setPartInfo(bool floor, const vhSlabPartInfo& info);
+
+  bool displayFlags_[3] = {false, false, false};
   mutable bool netVolumeDirty_ = true;
   mutable bool grossVolumeDirty_ = true;
   mutable bool netAreaDirty_ = true;

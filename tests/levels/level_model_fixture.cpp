@@ -2,9 +2,11 @@
 
 #include "elements_test_support.h"
 #include "rooms/vh_room_obj.h"
+#include "rooms/vh_zone_obj.h"
 
 void LevelModel::SetUp() {
   VhRoomObj::rxInit();
+  VhZoneObj::rxInit();
   installLevelModelServices();
   d.db->levels = &levels;
   level = addLevel(0.0);
@@ -15,7 +17,8 @@ void LevelModel::TearDown() {
   levels.managers.clear();
   d.db->levels = nullptr;
   d.db->host = nullptr;
-  d.db.release();  // its rooms go before their class does
+  d.db.release();  // its rooms and zones go before their classes do
+  VhZoneObj::rxUninit();
   VhRoomObj::rxUninit();
 }
 
