@@ -28,7 +28,14 @@ struct SlabPartList {
   std::vector<std::shared_ptr<Boundary>> regions;
   std::vector<SlabPartRegionEntry> entries;
 
+  SlabPartList(const SlabPartList&) = delete;
+  SlabPartList& operator=(const SlabPartList&) = delete;
+  ~SlabPartList() { clear(); }
+
   void clear() {
+    // Neighbouring part regions list each other: their lists go first, or neither is ever freed.
+    for (const std::shared_ptr<Boundary>& region : regions)
+      if (region) region->siblings.clear();
     openChains.clear();
     regions.clear();
     entries.clear();

@@ -35,6 +35,8 @@ struct RegionSplitSettings {
 void splitRegionByLines(const BoundaryPtr& source, const std::vector<OdGeLineSeg2d>& lines,
                         const RegionSplitSettings& settings, std::vector<Filament>& openChains,
                         std::vector<BoundaryPtr>& regions);
+// The sub-regions list their neighbours among their siblings, so they hold each other: whoever
+// keeps them empties those lists before letting them go.
 // The horizontal divider analysis's entry: owners from parallel edges, tolerance for both values.
 void buildSharedBoundaryChains(const BoundaryPtr& source, const std::vector<OdGeLineSeg2d>& lines,
                                std::vector<BoundaryPtr>& regions, double tolerance);

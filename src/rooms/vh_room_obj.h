@@ -156,6 +156,13 @@ public:
   // The 3D view: the floor (or its unlocked parts) as faces in the structure's colour.
   void drawThermal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase* pCtx, const OdGiTextStyle& style) const override;
 
+  // --- exports
+  // The room's fragment of the XML drawing log.
+  void writeXml(std::ostream& out) const override;
+  // The outlines of the floor (ceiling) parts, while their parts mode is on, as polylines on the
+  // floors (ceilings) layer of the target.
+  bool writePlainEntities(OdDbDatabase* target, int displayMode) const override;
+
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
 

@@ -104,7 +104,6 @@ void VhZoneObj::writeXml(std::ostream& out) const {
 
 OdResult VhZoneObj::dwgInFields(OdDbDwgFiler* pFiler) {
   if (const OdResult base = OdDbEntity::dwgInFields(pFiler); base != eOk) return base;
-  assertWriteEnabled();
   const OdInt16 version = pFiler->rdInt16();
   if (version > kFilingVersion) return eMakeMeProxy;
   const OdInt32 number = pFiler->rdInt32();
@@ -123,7 +122,6 @@ OdResult VhZoneObj::dwgInFields(OdDbDwgFiler* pFiler) {
 
 void VhZoneObj::dwgOutFields(OdDbDwgFiler* pFiler) const {
   OdDbEntity::dwgOutFields(pFiler);
-  assertReadEnabled();
   if (roomIds_.size() > static_cast<std::size_t>(INT16_MAX)) throw OdError(eOutOfRange);
   pFiler->wrInt16(kFilingVersion);
   pFiler->wrInt32(number_);

@@ -22,6 +22,8 @@ EXAMPLES = [
     ("cross", ["L0"], [17.39] * 4),
     ("courtyard", ["L0"], [21.09, 282.2]),
     ("two-storeys", ["L0", "L1"], [74.69, 74.69]),
+    # the floor in two parts: the room's area is theirs
+    ("one-room-parts", ["L0", "mode1", "mode2", "mode3", "3d"], [74.69]),
 ]
 
 with tempfile.TemporaryDirectory() as out:

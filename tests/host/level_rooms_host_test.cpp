@@ -123,3 +123,50 @@ TEST_F(LevelRooms, NullAndClosedHandlesListNothing) {
   EXPECT_FALSE(vhGetRoomsZonesIds(d, &zones, &zoneHandles, &count, &roomHandles));
   EXPECT_EQ(count, 0);
 }
+
+TEST_F(LevelRooms, ARoomsRecordWithItsFloorPartsGoesBackThroughModify) {
+  vhDocHandle d = example("one-room-parts");
+  ASSERT_NE(d, nullptr);
+  std::int32_t zones = -1, count = -1;
+  std::uint64_t* zoneHandles = nullptr;
+  std::uint64_t* roomHandles = nullptr;
+  ASSERT_TRUE(vhGetRoomsZonesIds(d, &zones, &zoneHandles, &count, &roomHandles));
+  EXPECT_EQ(zones, 1);
+  ASSERT_EQ(count, 1);
+  const std::uint64_t room = roomHandles[0];
+  const std::uint64_t zone = zoneHandles[0];
+  FreeUnmanagedMemory(zoneHandles);
+  FreeUnmanagedMemory(roomHandles);
+  vhEntityData* record = vhGetEntityData(d, room);
+  ASSERT_NE(record, nullptr);
+  auto* data = static_cast<vhRoomData*>(record->payload);
+  EXPECT_EQ(data->params.zoneHandle, zone);
+  EXPECT_NEAR(data->params.netArea, 74.69, 1e-6);
+  EXPECT_EQ(data->floorPartFlag, 1);
+  EXPECT_EQ(data->floorPartHasRegion, 1);
+  ASSERT_NE(data->floorParts, nullptr);
+  ASSERT_NE(data->floorParts->next, nullptr);
+  EXPECT_EQ(data->floorParts->next->next, nullptr);
+  // The first part gets a structure of its own, the room a new name and offset.
+  auto* part = static_cast<vhSlabPartInfo*>(data->floorParts->payload);
+  part->fromLevel = 0;
+  part->structure = 7;
+  part->thickness = 0.12;
+  const std::u16string name = u"Hall <&>";
+  std::fill(std::begin(data->params.name), std::end(data->params.name), 0);
+  name.copy(data->params.name, name.size());
+  data->value1 = 0.05;
+  vhModifyEntity(d, record, 3);
+  record = vhGetEntityData(d, room);
+  ASSERT_NE(record, nullptr);
+  data = static_cast<vhRoomData*>(record->payload);
+  EXPECT_EQ(std::u16string(data->params.name), name);
+  EXPECT_DOUBLE_EQ(data->value1, 0.05);
+  ASSERT_NE(data->floorParts, nullptr);
+  part = static_cast<vhSlabPartInfo*>(data->floorParts->payload);
+  EXPECT_EQ(part->fromLevel, 0);
+  EXPECT_EQ(part->structure, 7);
+  EXPECT_DOUBLE_EQ(part->thickness, 0.12);
+  EXPECT_EQ(data->params.number, 1);
+  FreeUnmanagedItemMemory(record);
+}

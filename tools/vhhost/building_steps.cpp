@@ -71,6 +71,11 @@ bool ScenarioRunner::buildingStep(const ScenarioStep& step) {
     api_.setRoofSlopeWidthMethod(doc_, std::stoi(a[0]));
     return true;
   }
+  if (verb == "room-view-mode") {
+    if (!requireExport(api_.setRoomViewMode, "vhSetRoomViewMode")) return false;
+    api_.setRoomViewMode(doc_, std::stoi(a[0]));
+    return true;
+  }
   if (verb == "view-mode") {
     if (!requireExport(api_.setViewMode, "vhSetViewMode")) return false;
     const int slot = slotOf(a[0]);

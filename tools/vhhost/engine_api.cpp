@@ -34,6 +34,7 @@ void EngineApi::bind() {
   bindOne(setRoofSlopeWidthMethod, "vhSetRoofSlopeWidthMethod");
   bindOne(getRoofSlopeWidthMethod, "vhGetRoofSlopeWidthMethod");
   bindOne(setViewMode, "vhSetViewMode");
+  bindOne(setRoomViewMode, "vhSetRoomViewMode");
   bindOne(getViewMode, "vhGetViewMode");
   bindOne(simpleDocumentCreate, "vhSimpleDocument_Create");
   bindOne(simpleDocumentDestroy, "vhSimpleDocument_Destroy");

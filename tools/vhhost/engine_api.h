@@ -51,6 +51,7 @@ struct EngineApi {
   decltype(&::vhSetRoofSlopeWidthMethod) setRoofSlopeWidthMethod = nullptr;
   decltype(&::vhGetRoofSlopeWidthMethod) getRoofSlopeWidthMethod = nullptr;
   decltype(&::vhSetViewMode) setViewMode = nullptr;
+  decltype(&::vhSetRoomViewMode) setRoomViewMode = nullptr;
   decltype(&::vhGetViewMode) getViewMode = nullptr;
   decltype(&::vhSimpleDocument_Create) simpleDocumentCreate = nullptr;
   decltype(&::vhSimpleDocument_Destroy) simpleDocumentDestroy = nullptr;

@@ -354,6 +354,7 @@ const StepKind kSteps[] = {
     {"ac-color", false, acColorArgs, "ac-color CODE R G B          the colour of an AC class"},
     {"width-method", false, oneInteger, "width-method N               the roof slope width method"},
     {"view-mode", false, viewModeArgs, "view-mode plan|3d N          the display mode of the view"},
+    {"room-view-mode", false, oneInteger, "room-view-mode N             how the rooms show in the plan (0 to 3)"},
     {"structure-color", false, structureColorArgs,
      "structure-color KIND NUMBER R G B [SCHEME]\n"
      "                             recolour a catalogue structure (and choose the new structures' scheme)"},

@@ -20,7 +20,10 @@ const LineKind kLineHandlers[] = {
     {"slit", handleSlitLine, kSlitUsage},
     {"smallelement", handleSmallElementLine, kSmallElementUsage},
     {"opaquemodule", handleOpaqueModuleLine, kOpaqueModuleUsage},
-    {"room", handleRoomLine, "room NAME X Y [type conditioned|unconditioned] [number N] [height H] [label TEXT]"},
+    {"zone", handleZoneLine, "zone NAME [number N] [label TEXT]"},
+    {"room", handleRoomLine,
+     "room NAME X Y [type conditioned|unconditioned] [number N] [height H] [label TEXT] [zone ZONE]\n"
+     "     [floor-split X1 Y1 X2 Y2] [floor-parts on|off]"},
 };
 
 }  // namespace

@@ -10,7 +10,9 @@
 namespace vhsample {
 
 bool handleRoomLine(SampleContext& context, const SampleLine& line) {
-  LineArgs args(line, 3, 3, {{"type", 1}, {"number", 1}, {"height", 1}, {"label", 1}});
+  LineArgs args(line, 3, 3,
+                {{"type", 1}, {"number", 1}, {"height", 1}, {"label", 1}, {"zone", 1}, {"floor-split", 4},
+                 {"floor-parts", 1}});
   if (!args.ok()) return context.fail(line, args.error());
   if (context.currentLevel().isNull()) return context.fail(line, "a room needs a level line above it");
   const OdGePoint2d at(args.number(1), args.number(2));
@@ -24,6 +26,16 @@ bool handleRoomLine(SampleContext& context, const SampleLine& line) {
   const std::u16string name = vhhost::toUtf16(args.has("label") ? args.text("label") : args.word(0));
   const std::size_t n = std::min<std::size_t>(name.size(), VH_NAME_UNITS - 1);
   name.copy(params.name, n);
+  OdDbObjectId zone;
+  if (args.has("zone")) {
+    zone = context.find(args.text("zone"));
+    if (zone.isNull()) return context.fail(line, "no zone is named \"" + args.text("zone") + "\"");
+  }
+  OdGeLineSeg2d split;
+  if (args.has("floor-split"))
+    split.set(OdGePoint2d(args.number("floor-split", 0, 0), args.number("floor-split", 0, 1)),
+              OdGePoint2d(args.number("floor-split", 0, 2), args.number("floor-split", 0, 3)));
+  const bool floorParts = args.choice("floor-parts", {"off", "on"}, 0) == 1;
   if (!args.ok()) return context.fail(line, args.error());
   const OdDbObjectId layer = context.layer(conditioned ? u"VhConditionedRoomsLayerName" : u"VhUnConditionedRoomsLayerName");
   VhRoomObjPtr room = createRoomObj(&params, at, context.currentLevel(), layer);
@@ -32,6 +44,14 @@ bool handleRoomLine(SampleContext& context, const SampleLine& line) {
   if (!layer.isNull()) room->setLayer(layer);
   const OdDbObjectId id = context.append(room.get());
   room->setName(OdString(args.word(0)));
+  // The floor's split lines; the storey's rooms are cut into their parts when the drawing loads.
+  if (args.has("floor-split")) room->addFloorSplitLine(split);
+  if (floorParts) room->setFloorPartsMode(true);
+  // In the drawing the zone's handle resolves: the room joins the zone with its number kept unique.
+  if (!zone.isNull() && conditioned) {
+    params.zoneHandle = static_cast<std::uint64_t>(zone.getHandle());
+    room->setParams(&params);
+  }
   if (!context.name(args.word(0), id)) return context.fail(line, "the name \"" + args.word(0) + "\" is taken");
   return true;
 }

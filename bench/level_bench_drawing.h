@@ -1,0 +1,167 @@
+#pragma once
+// The level benches' drawing: a database whose storeys are managed by level models, the
+// platform set up once, and a storey of about 1,000 walls and 300 rooms of mixed sizes. Included
+// by one source file of each bench.
+
+#include <memory>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+#include "elements/vh_level_host.h"
+#include "elements/vh_level_obj.h"
+#include "elements/vh_selectable_obj.h"
+#include "elements/vh_wall_obj.h"
+#include "levels/level_tasks.h"
+#include "levels/vh_level_obj_manager.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbHostAppServices.h"
+#include "od/db/OdDbSystemServices.h"
+#include "od/ents/OdDbEntsModule.h"
+#include "od/rx/OdInitialize.h"
+#include "od/rx/OdRxDefineMembers.h"
+#include "od/rx/OdStaticRxObject.h"
+#include "od/thread/OdThreadPoolModule.h"
+#include "rooms/vh_room_obj.h"
+
+namespace level_bench {
+
+class BenchLevels : public VhLevelHost {
+public:
+  VhLevelContent* levelContent(const OdDbObjectId& levelId) override { return manager(levelId); }
+  int viewModeOf(const OdDbObjectId&) override { return 0; }
+  VhLevelObjManager* manager(const OdDbObjectId& levelId) {
+    auto& m = managers[levelId];
+    if (!m) m = std::make_unique<VhLevelObjManager>(levelId);
+    return m.get();
+  }
+  std::unordered_map<OdDbObjectId, std::unique_ptr<VhLevelObjManager>> managers;
+};
+
+}  // namespace level_bench
+
+class LevelBenchDatabase : public OdDbDatabase, public VhLevelHostProvider {
+public:
+  ODRX_DECLARE_MEMBERS(LevelBenchDatabase);
+  VhLevelHost* levelHost() const override { return levels; }
+  level_bench::BenchLevels* levels = nullptr;
+};
+
+ODRX_DEFINE_MEMBERS(LevelBenchDatabase, OdDbDatabase, LevelBenchDatabase::pseudoConstructor);
+ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(LevelBenchDatabase);
+
+namespace level_bench {
+
+class BenchServices : public ExHostAppServices {
+public:
+  OdRxClass* databaseClass() const override { return LevelBenchDatabase::desc(); }
+};
+
+ExSystemServices g_system;
+OdStaticRxObject<BenchServices> g_services;
+
+struct Platform {
+  Platform() {
+    g_services.disableOutput(true);
+    odInitialize(&g_system);
+    odEntsInitialize();
+    odThreadPoolModuleInitApp();
+    LevelBenchDatabase::rxInit();
+    VhLevelObj::rxInit();
+    VhSelectableObj::rxInit();
+    VhWallObj::rxInit();
+    VhRoomObj::rxInit();
+    installLevelModelServices();
+  }
+};
+
+void ensurePlatform() { static Platform platform; }
+
+constexpr int kColumns = 25, kRows = 20;
+
+OdDbObjectId append(OdDbDatabase* db, OdDbEntity* entity) {
+  OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
+  entity->setDatabaseDefaults(db);
+  return ms->appendOdDbEntity(entity);
+}
+
+OdDbObjectId addWall(OdDbDatabase* db, const OdDbObjectId& level, const OdGePoint2d& a, const OdGePoint2d& b) {
+  vhWallData r{};
+  r.locationLine = 1;
+  r.width = 0.3;
+  r.height = 3.0;
+  r.startHeight = r.endHeight = 1.0;
+  r.thickness2 = 0.3;
+  VhWallObjPtr w = createWall(&r, a, b, level, db);
+  return append(db, w);
+}
+
+// A storey at the drawing's coordinates: a grid of 25 x 20 cells of 3 to 6 m, every cell side a
+// wall of its own (T and L joints everywhere), one inner side in eight left out (gaps that join
+// cells), and 300 rooms in cells picked at random.
+struct Storey {
+  OdDbObjectId level;
+  std::vector<OdDbObjectId> walls;
+  std::vector<OdDbObjectId> rooms;
+};
+
+Storey buildStorey(OdDbDatabase* db, double elevation, unsigned seed) {
+  std::mt19937 rng(seed);
+  Storey s;
+  OdSmartPtr<VhLevelObj> level = VhLevelObj::createObject();
+  level->setElevation(elevation);
+  level->setHeight(3.0);
+  level->setSlabThickness(0.3);
+  s.level = append(db, level);
+  std::vector<double> xs{5e5}, ys{5e6};
+  for (int i = 0; i < kColumns; ++i) xs.push_back(xs.back() + 3.0 + (rng() % 31) / 10.0);
+  for (int j = 0; j < kRows; ++j) ys.push_back(ys.back() + 3.0 + (rng() % 21) / 10.0);
+  for (int j = 0; j <= kRows; ++j)
+    for (int i = 0; i < kColumns; ++i)
+      if (j == 0 || j == kRows || rng() % 8 != 0) s.walls.push_back(addWall(db, s.level, {xs[i], ys[j]}, {xs[i + 1], ys[j]}));
+  for (int i = 0; i <= kColumns; ++i)
+    for (int j = 0; j < kRows; ++j)
+      if (i == 0 || i == kColumns || rng() % 8 != 0) s.walls.push_back(addWall(db, s.level, {xs[i], ys[j]}, {xs[i], ys[j + 1]}));
+  std::vector<int> cells(kColumns * kRows);
+  for (int k = 0; k < kColumns * kRows; ++k) cells[k] = k;
+  std::shuffle(cells.begin(), cells.end(), rng);
+  for (int k = 0; k < 300; ++k) {
+    const int i = cells[k] % kColumns, j = cells[k] / kColumns;
+    RoomParams p{};
+    p.conditioned = 1;
+    p.autoHeight = 1;
+    p.height = 2.7;
+    VhRoomObjPtr room = createRoomObj(&p, {(xs[i] + xs[i + 1]) / 2, (ys[j] + ys[j + 1]) / 2}, s.level, OdDbObjectId());
+    s.rooms.push_back(append(db, room));
+  }
+  return s;
+}
+
+struct Drawing {
+  explicit Drawing(int storeys) {
+    ensurePlatform();
+    db = OdSmartPtr<LevelBenchDatabase>(g_services.createDatabase(true, OdDb::kMetric));
+    db->levels = &levels;
+    for (int k = 0; k < storeys; ++k) this->storeys.push_back(buildStorey(db, 3.3 * k, 17u + k));
+  }
+  ~Drawing() {
+    levels.managers.clear();
+    db->levels = nullptr;
+  }
+  // A fresh manager per storey with its walls and rooms listed, as the document's scan leaves it.
+  void scan() {
+    levels.managers.clear();
+    for (const Storey& s : storeys) {
+      VhLevelObjManager* m = levels.manager(s.level);
+      for (const OdDbObjectId& id : s.walls) m->scanEntity(OdDbEntity::cast(id.openObject().get()).get());
+      for (const OdDbObjectId& id : s.rooms) m->scanEntity(OdDbEntity::cast(id.openObject().get()).get());
+    }
+  }
+  OdSmartPtr<LevelBenchDatabase> db;
+  BenchLevels levels;
+  std::vector<Storey> storeys;
+};
+
+}  // namespace level_bench
+
+using namespace level_bench;
