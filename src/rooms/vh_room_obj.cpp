@@ -120,23 +120,16 @@ void VhRoomObj::getPartInfo(bool floor, std::size_t index, vhSlabPartInfo& info)
   info.shadowStructure = part.getShadowKey();
 }
 
-bool VhRoomObj::hasFloorParts() const {
+bool VhRoomObj::hasParts(bool floor) const {
   VhRoomModel* model = modelOf(*this);
   if (!model || !model->hasRoomNode(objectId())) return false;
-  double area = 0.0;
-  for (std::size_t i = 0; i < parts(true).size(); ++i)
-    if (model->slabPartArea(objectId(), true, static_cast<unsigned>(i), false, area)) return true;
+  for (std::size_t i = 0; i < parts(floor).size(); ++i)
+    if (model->slabPartRegion(objectId(), floor, static_cast<unsigned>(i))) return true;
   return false;
 }
 
-bool VhRoomObj::hasCeilingParts() const {
-  VhRoomModel* model = modelOf(*this);
-  if (!model || !model->hasRoomNode(objectId())) return false;
-  double area = 0.0;
-  for (std::size_t i = 0; i < parts(false).size(); ++i)
-    if (model->slabPartArea(objectId(), false, static_cast<unsigned>(i), false, area)) return true;
-  return false;
-}
+bool VhRoomObj::hasFloorParts() const { return hasParts(true); }
+bool VhRoomObj::hasCeilingParts() const { return hasParts(false); }
 
 void VhRoomObj::setFloorPartsMode(bool on) { assertWriteEnabled(); floorPartsMode_ = on; recordGraphicsModified(); }
 void VhRoomObj::setCeilingPartsMode(bool on) { assertWriteEnabled(); ceilingPartsMode_ = on; recordGraphicsModified(); }

@@ -174,6 +174,7 @@ private:
   void updateGrossVolume() const;
 
   void setPartInfo(bool floor, const vhSlabPartInfo& info);
+  bool hasParts(bool floor) const;
 
   bool displayFlags_[3] = {false, false, false};
   mutable bool netVolumeDirty_ = true;
