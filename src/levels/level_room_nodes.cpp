@@ -16,6 +16,7 @@
 #include "od/base/OdError.h"
 #include "rooms/loop_structure_check.h"
 #include "rooms/vh_room_obj.h"
+#include "rooms/vh_zone_obj.h"
 #include "win/WinDebugOutput.h"
 
 namespace {
@@ -195,6 +196,17 @@ void VhLevelObjManager::removeRoom(const OdDbObjectId& roomId) {
     }
   }
   node->containingRegion.reset();
+  // A conditioned room leaves its zone (the room may be erased already); room groups join with
+  // their entity.
+  if (OdDbObjectPtr object = roomId.openObject(OdDb::kForRead, true); !object.isNull()) {
+    VhRoomObjPtr room = VhRoomObj::cast(object.get());
+    if (room.isNull()) throw OdError(eNotThatKindOfClass);
+    if (room->isConditioned() && !room->zoneId().isNull()) {
+      VhZoneObjPtr zone = VhZoneObj::cast(room->zoneId().openObject(OdDb::kForWrite).get());
+      if (zone.isNull()) throw OdError(eNotThatKindOfClass);
+      zone->removeRoom(roomId);
+    }
+  }
   for (auto& [roofId, linked] : roofLinks_) linked.erase(roomId);
   for (auto& [obstructionId, linked] : obstructionLinks_) linked.erase(roomId);
   roomNodes_.erase(roomId);

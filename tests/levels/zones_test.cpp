@@ -152,3 +152,14 @@ TEST_F(Zones, FilingAndTheXmlFragment) {
   for (std::size_t at = text.find("<room "); at != std::string::npos; at = text.find("<room ", at + 1)) ++count;
   EXPECT_EQ(count, 2u);
 }
+
+TEST_F(Zones, ARoomRemovedFromItsLevelLeavesItsZone) {
+  const OdDbObjectId z = addZone(1);
+  const OdDbObjectId room = addRoom({2, 2});
+  RoomParams p = params(1, z);
+  VhRoomObj::cast(room.openObject(OdDb::kForWrite).get())->setParams(&p);
+  ASSERT_EQ(members(z).size(), 1u);
+  manager->removeRoom(room);
+  EXPECT_TRUE(members(z).empty());
+  EXPECT_FALSE(manager->hasRoomNode(room));
+}
