@@ -5,6 +5,7 @@
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_level_obj.h"
+#include "elements/vh_obstruction_obj.h"
 #include "elements/vh_opaque_mod_obj.h"
 #include "elements/vh_selectable_obj.h"
 #include "elements/vh_slit_obj.h"
@@ -28,6 +29,7 @@ void registerElementClasses() {
   bindArchitectureClass(OdString(u"VhSlitObj"), architectureClassBindingOf<VhSlitObj>());
   bindArchitectureClass(OdString(u"VhSmallElementObj"), architectureClassBindingOf<VhSmallElemObj>());
   bindArchitectureClass(OdString(u"VhOpaqueModObj"), architectureClassBindingOf<VhOpaqueModObj>());
+  bindArchitectureClass(OdString(u"VhObstructionObj"), architectureClassBindingOf<VhObstructionObj>());
   // The room regions read their walls through it.
   installElementWallOwnerServices();
 }

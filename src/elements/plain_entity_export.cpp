@@ -18,7 +18,8 @@ OdSmartPtr<OdDbHatch> createHatch() {
 }  // namespace
 
 void appendPolylineWithHatch(const OdDbObjectId& blockRecordId, const OdString& layerName, const OdCmColor& colour,
-                             const OdString& patternName, const OdGePoint3d* points, int count) {
+                             const OdString& patternName, const OdGePoint3d* points, int count,
+                             double patternScale) {
   OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::cast(blockRecordId.openObject(OdDb::kForWrite));
   if (record.isNull()) throw OdError(eNullObjectId);
   OdDbDatabase* db = record->database();
@@ -38,6 +39,7 @@ void appendPolylineWithHatch(const OdDbObjectId& blockRecordId, const OdString& 
   record->appendOdDbEntity(hatch);
   hatch->setAssociative(false);
   hatch->setPattern(OdDbHatch::kPreDefined, patternName);
+  hatch->setPatternScale(patternScale);
   hatch->setHatchStyle(OdDbHatch::kNormal);
   hatch->setLayer(layerName);
   hatch->setColor(colour);

@@ -11,10 +11,11 @@
 #include "od/ge/OdGePoint3d.h"
 
 // Appends to the record a closed polyline through the points' x and y at elevation 0, and a hatch
-// of the predefined pattern on that polyline, both on the layer and in the colour. Throws
-// OdError when the drawing has no hatch class.
+// of the predefined pattern at the scale on that polyline, both on the layer and in the colour.
+// Throws OdError when the drawing has no hatch class.
 void appendPolylineWithHatch(const OdDbObjectId& blockRecordId, const OdString& layerName, const OdCmColor& colour,
-                             const OdString& patternName, const OdGePoint3d* points, int count);
+                             const OdString& patternName, const OdGePoint3d* points, int count,
+                             double patternScale = 1.0);
 
 // An element's outline into the model space of the target drawing: on the element's layer (by
 // name), in the three colour bytes of the colour word, with a solid hatch.

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "elements/vh_level_host.h"
+#include "elements/vh_obstruction_shells.h"
 #include "elements/vh_wall_network.h"
 #include "geometry/planar/filament.h"
 #include "geometry/planar/graph_wall_edge.h"
@@ -45,7 +46,8 @@ struct RoomNode;
 
 using WallOutlineSegments = std::array<std::vector<OdGeLineSeg3d>, 4>;
 
-class VhLevelObjManager : public VhLevelContent, public VhWallNetwork, public VhRoomModel {
+class VhLevelObjManager : public VhLevelContent, public VhWallNetwork, public VhRoomModel,
+                          public VhObstructionShells {
 public:
   using IdSet = std::unordered_set<OdDbObjectId>;
   using GraphEdgePtr = std::shared_ptr<GraphWallEdge>;
@@ -105,6 +107,9 @@ public:
   }
   // True when a point moved (by more than a millimetre).
   bool snapWallEndPoints(const OdDbObjectId& wallId, OdGePoint2d& start, OdGePoint2d& end);
+
+  // --- VhObstructionShells (level_obstruction_shell.cpp)
+  ShellData obstructionShell(const OdDbObjectId& obstructionId, OdUInt8 mode) override;
 
   // --- the entity lists the scan and the level model fill (each id once)
   OdDbObjectIdArray& guestIds() { return guestIds_; }

@@ -2,7 +2,7 @@
 compare: for every model-space lightweight polyline "polyline LAYER CLOSED N" and for every
 hatch "hatch LAYER PATTERN SOLID PATHS", where PATHS lists each boundary path's kind, followed by
 the pattern angle in degrees for a pattern other than SOLID; for every circle "circle LAYER RADIUS"
-and for every line "line LAYER".
+and for every line "line LAYER"; last "audit_errors N", the errors ezdxf's audit finds.
 Exit status 2 when the file does not load.
 """
 import sys
@@ -29,6 +29,7 @@ def main(path):
             print("circle", e.dxf.layer, "%.2f" % e.dxf.radius)
         elif e.dxftype() == "LINE":
             print("line", e.dxf.layer)
+    print("audit_errors", len(doc.audit().errors))
     return 0
 
 

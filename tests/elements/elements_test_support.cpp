@@ -15,6 +15,7 @@
 #include "elements/vh_solid_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_door_obj.h"
+#include "elements/vh_obstruction_obj.h"
 #include "elements/vh_opaque_mod_obj.h"
 #include "elements/vh_slit_obj.h"
 #include "elements/vh_small_elem_obj.h"
@@ -54,9 +55,11 @@ public:
     VhOpaqueModObj::rxInit();
     VhSmallElemObj::rxInit();
     VhSlitObj::rxInit();
+    VhObstructionObj::rxInit();
     installElementWallOwnerServices();
   }
   void TearDown() override {
+    VhObstructionObj::rxUninit();
     VhSlitObj::rxUninit();
     VhSmallElemObj::rxUninit();
     VhOpaqueModObj::rxUninit();
