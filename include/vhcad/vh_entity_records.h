@@ -241,6 +241,17 @@ typedef struct vhBlockRefData {
   uint8_t pad553[7];
 } vhBlockRefData;
 
+/* 536 bytes: kind 12. */
+typedef struct vhRasterImgData {
+  vhChar path[VH_PATH_UNITS];
+  uint8_t brightness; /* 0-100 */
+  uint8_t contrast;   /* 0-100 */
+  uint8_t fade;       /* 0-100 */
+  uint8_t alpha;      /* 255 when the transparency is not set by alpha */
+  uint8_t pad524[4];
+  double referenceLength;
+} vhRasterImgData;
+
 /* 560 bytes: kind 26. */
 typedef struct vhGeoMapData {
   vhChar path[VH_PATH_UNITS];
@@ -371,6 +382,9 @@ VH_RECORD_ASSERT(sizeof(vhBlockRefData) == 560 && offsetof(vhBlockRefData, ownCo
                      offsetof(vhBlockRefData, scaleX) == 536 && offsetof(vhBlockRefData, scaleY) == 544 &&
                      offsetof(vhBlockRefData, scaleAnchor) == 552,
                  "vhBlockRefData layout");
+VH_RECORD_ASSERT(sizeof(vhRasterImgData) == 536 && offsetof(vhRasterImgData, brightness) == 520 &&
+                     offsetof(vhRasterImgData, alpha) == 523 && offsetof(vhRasterImgData, referenceLength) == 528,
+                 "vhRasterImgData layout");
 VH_RECORD_ASSERT(sizeof(vhGeoMapData) == 560 && offsetof(vhGeoMapData, value1) == 520 &&
                      offsetof(vhGeoMapData, value2) == 528 && offsetof(vhGeoMapData, option1) == 536 &&
                      offsetof(vhGeoMapData, option2) == 537 && offsetof(vhGeoMapData, value3) == 544 &&

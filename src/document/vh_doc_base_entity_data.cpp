@@ -3,10 +3,14 @@
 #include <cstdlib>
 
 #include "document/vh_doc_base.h"
+#include "elements/background_host_records.h"
 #include "elements/guest_host_records.h"
+#include "elements/vh_block_ref_obj.h"
 #include "elements/vh_door_obj.h"
+#include "elements/vh_geo_map_obj.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_opaque_mod_obj.h"
+#include "elements/vh_raster_img_obj.h"
 #include "elements/vh_selectable_obj.h"
 #include "elements/vh_slit_obj.h"
 #include "elements/vh_small_elem_obj.h"
@@ -51,6 +55,13 @@ void elementHeader(vhEntityData& record, const OdDbEntity& entity) {
   element.getName().copyTo(record.name, VH_ENTITY_NAME_UNITS);
 }
 
+// A background's record names the level it keeps, and no name.
+template <class Background>
+void backgroundHeader(vhEntityData& record, const OdDbEntity& entity) {
+  const OdDbObjectId level = static_cast<const Background&>(entity).levelId();
+  record.secondHandle = level.isNull() ? 0 : static_cast<std::uint64_t>(level.handle());
+}
+
 void fillGuestPayload(void* payload, OdDbObjectPtr entity) {
   fillGuestDataRecord(static_cast<vhGuestData*>(payload), entity.get());
 }
@@ -76,9 +87,22 @@ const EntityDataRow kEntityDataRows[] = {
        fillRoomDataRecord(static_cast<vhRoomData*>(payload), entity.get());
      },
      &elementHeader},
+    {&VhBlockRefObj::desc, VH_KIND_BLOCK_REF,
+     [](void* payload, OdDbObjectPtr entity) {
+       fillBlockRefDataRecord(static_cast<vhBlockRefData*>(payload), entity.get());
+     },
+     &backgroundHeader<VhBlockRefObj>},
+    {&VhRasterImgObj::desc, VH_KIND_RASTER_IMAGE,
+     [](void* payload, OdDbObjectPtr entity) {
+       fillRasterImgDataRecord(static_cast<vhRasterImgData*>(payload), entity.get());
+     },
+     &backgroundHeader<VhRasterImgObj>},
     {&VhLevelObj::desc, VH_KIND_LEVEL,
      [](void* payload, OdDbObjectPtr entity) { fillLevelDataRecord(static_cast<vhLevelData*>(payload), entity); },
      &levelHeader},
+    {&VhGeoMapObj::desc, VH_KIND_GEO_MAP,
+     [](void* payload, OdDbObjectPtr entity) { fillGeoMapDataRecord(static_cast<vhGeoMapData*>(payload), entity.get()); },
+     &backgroundHeader<VhGeoMapObj>},
 };
 
 const EntityDataRow* rowOf(const OdDbEntity& entity) {

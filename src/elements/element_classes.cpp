@@ -1,12 +1,15 @@
 #include "elements/element_classes.h"
 
 #include "elements/element_wall_owner_services.h"
+#include "elements/vh_block_ref_obj.h"
 #include "elements/vh_door_obj.h"
+#include "elements/vh_geo_map_obj.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_obstruction_obj.h"
 #include "elements/vh_opaque_mod_obj.h"
+#include "elements/vh_raster_img_obj.h"
 #include "elements/vh_selectable_obj.h"
 #include "elements/vh_slit_obj.h"
 #include "elements/vh_small_elem_obj.h"
@@ -30,6 +33,9 @@ void registerElementClasses() {
   bindArchitectureClass(OdString(u"VhSmallElementObj"), architectureClassBindingOf<VhSmallElemObj>());
   bindArchitectureClass(OdString(u"VhOpaqueModObj"), architectureClassBindingOf<VhOpaqueModObj>());
   bindArchitectureClass(OdString(u"VhObstructionObj"), architectureClassBindingOf<VhObstructionObj>());
+  bindArchitectureClass(OdString(u"VhBlockRefObj"), architectureClassBindingOf<VhBlockRefObj>());
+  bindArchitectureClass(OdString(u"VhRasterImgObj"), architectureClassBindingOf<VhRasterImgObj>());
+  bindArchitectureClass(OdString(u"VhGeoMapObj"), architectureClassBindingOf<VhGeoMapObj>());
   // The room regions read their walls through it.
   installElementWallOwnerServices();
 }

@@ -22,6 +22,10 @@ public:
   virtual bool isBackgroundVisible() const = 0;
   virtual void setBackgroundVisible(bool visible) = 0;
   virtual bool isGeoMapVisible() const = 0;
+  // The storey's background entity (a drawing reference or a raster image) and its map; null
+  // ids when it has none.
+  virtual OdDbObjectId backgroundRefId() const { return {}; }
+  virtual OdDbObjectId geoMapRefId() const { return {}; }
 };
 
 class VhLevelHost {

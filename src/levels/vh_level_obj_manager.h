@@ -136,9 +136,9 @@ public:
   void removeObstruction(const OdDbObjectId& obstructionId);
   OdDbObjectIdArray getRoofLinks(const OdDbObjectId& roofId) const;
   OdDbObjectIdArray getObstructionLinks(const OdDbObjectId& obstructionId) const;
-  OdDbObjectId backgroundRefId() const { return backgroundRefId_; }
+  OdDbObjectId backgroundRefId() const override { return backgroundRefId_; }
   void setBackgroundRefId(const OdDbObjectId& id) { backgroundRefId_ = id; }
-  OdDbObjectId geoMapRefId() const { return geoMapRefId_; }
+  OdDbObjectId geoMapRefId() const override { return geoMapRefId_; }
   void setGeoMapRefId(const OdDbObjectId& id) { geoMapRefId_ = id; }
   bool modelChanged() const { return modelChanged_; }
   bool wallGraphEnabled() const { return wallGraphEnabled_; }

@@ -15,7 +15,10 @@
 #include "elements/vh_solid_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_door_obj.h"
+#include "elements/vh_block_ref_obj.h"
+#include "elements/vh_geo_map_obj.h"
 #include "elements/vh_obstruction_obj.h"
+#include "elements/vh_raster_img_obj.h"
 #include "elements/vh_opaque_mod_obj.h"
 #include "elements/vh_slit_obj.h"
 #include "elements/vh_small_elem_obj.h"
@@ -56,9 +59,15 @@ public:
     VhSmallElemObj::rxInit();
     VhSlitObj::rxInit();
     VhObstructionObj::rxInit();
+    VhBlockRefObj::rxInit();
+    VhRasterImgObj::rxInit();
+    VhGeoMapObj::rxInit();
     installElementWallOwnerServices();
   }
   void TearDown() override {
+    VhGeoMapObj::rxUninit();
+    VhRasterImgObj::rxUninit();
+    VhBlockRefObj::rxUninit();
     VhObstructionObj::rxUninit();
     VhSlitObj::rxUninit();
     VhSmallElemObj::rxUninit();
