@@ -9,6 +9,7 @@
 #include "document/structure_application.h"
 #include "document/vh_arch_db_database.h"
 #include "document/vh_arch_doc.h"
+#include "elements/background_drawing.h"
 #include "elements/vh_arch_settings.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_selectable_obj.h"
@@ -167,16 +168,17 @@ void VhArchDoc::loadLevelStructures() {
   }
   levels_.sortLevels();
   levels_.setCurrentLevelId(OdDbObjectId());
-  // The walls, rooms and thermal bridges of each level go into its manager's lists.
+  // The elements and backgrounds of each level go into its manager's lists.
   {
     OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
     for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
       OdDbEntityPtr entity = it->entity();
-      const VhSelectableObj* element = entity.isNull() ? nullptr : dynamic_cast<const VhSelectableObj*>(entity.get());
-      if (!element || element->levelId().isNull()) continue;
-      if (std::find(levels_.levels().begin(), levels_.levels().end(), element->levelId()) == levels_.levels().end())
-        continue;
-      getLevelObjManager(element->levelId())->scanEntity(entity.get());
+      if (entity.isNull()) continue;
+      const VhSelectableObj* element = dynamic_cast<const VhSelectableObj*>(entity.get());
+      const OdDbObjectId levelId = element ? element->levelId() : backgroundLevelId(entity.get());
+      if (levelId.isNull()) continue;
+      if (std::find(levels_.levels().begin(), levels_.levels().end(), levelId) == levels_.levels().end()) continue;
+      getLevelObjManager(levelId)->scanEntity(entity.get());
     }
   }
   if (!options_.skipLevelTasks) {

@@ -4,7 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "elements/vh_block_ref_obj.h"
+#include "elements/vh_geo_map_obj.h"
 #include "elements/vh_grip_app_data.h"
+#include "elements/vh_raster_img_obj.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/ents/OdDbRasterImage.h"
@@ -131,4 +134,11 @@ void eraseRasterImageDef(const OdDbObjectId& defId) {
   if (def.isNull()) return;
   if (def->isLoaded()) def->unload();
   def->erase();
+}
+
+OdDbObjectId backgroundLevelId(const OdDbEntity* entity) {
+  if (const auto* ref = dynamic_cast<const VhBlockRefObj*>(entity)) return ref->levelId();
+  if (const auto* image = dynamic_cast<const VhRasterImgObj*>(entity)) return image->levelId();
+  if (const auto* map = dynamic_cast<const VhGeoMapObj*>(entity)) return map->levelId();
+  return {};
 }

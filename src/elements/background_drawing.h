@@ -37,6 +37,11 @@ OdString imageSourcePath(const OdDbRasterImage* image);
 // Unloads and erases the raster image definition under the id; other objects are left alone.
 void eraseRasterImageDef(const OdDbObjectId& defId);
 
+class OdDbEntity;
+// The storey a background entity (drawing reference, raster image or map) belongs to; null for
+// any other entity.
+OdDbObjectId backgroundLevelId(const OdDbEntity* entity);
+
 // The text height of a background's missing-file message and how far above the corner it stands.
 inline constexpr double kBackgroundMissingTextSize = 0.5;
 inline constexpr double kBackgroundMissingTextLift = 1.5;

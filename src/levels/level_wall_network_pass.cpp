@@ -5,7 +5,11 @@
 #include <cmath>
 #include <utility>
 
+#include "elements/vh_block_ref_obj.h"
+#include "elements/vh_geo_map_obj.h"
 #include "elements/vh_guest_obj.h"
+#include "elements/vh_obstruction_obj.h"
+#include "elements/vh_raster_img_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
@@ -197,6 +201,12 @@ void VhLevelObjManager::scanEntity(const OdDbEntity* entity) {
     addThermalBridge(id);
   } else if (dynamic_cast<const VhGuestObj*>(entity)) {
     addGuest(id);
+  } else if (dynamic_cast<const VhObstructionObj*>(entity)) {
+    addObstruction(id);
+  } else if (dynamic_cast<const VhBlockRefObj*>(entity) || dynamic_cast<const VhRasterImgObj*>(entity)) {
+    setBackgroundRefId(id);
+  } else if (dynamic_cast<const VhGeoMapObj*>(entity)) {
+    setGeoMapRefId(id);
   }
 }
 
