@@ -18,6 +18,22 @@
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
 #include "engine/architecture_classes.h"
+#include "od/ents/OdDbEntsModule.h"
+
+namespace {
+
+// The backgrounds derive from the platform's block reference and raster image: the entities layer
+// is started first where the program did not load it (it only adds what is missing).
+template <class T>
+ArchitectureClassBinding backgroundClassBinding() {
+  return {[] {
+            odEntsInitialize();
+            T::rxInit();
+          },
+          [] { T::rxUninit(); }, [] { return T::desc(); }};
+}
+
+}  // namespace
 
 void registerElementClasses() {
   bindArchitectureClass(OdString(kVhSolidObjClassName), architectureClassBindingOf<VhSolidObj>());
@@ -33,9 +49,9 @@ void registerElementClasses() {
   bindArchitectureClass(OdString(u"VhSmallElementObj"), architectureClassBindingOf<VhSmallElemObj>());
   bindArchitectureClass(OdString(u"VhOpaqueModObj"), architectureClassBindingOf<VhOpaqueModObj>());
   bindArchitectureClass(OdString(u"VhObstructionObj"), architectureClassBindingOf<VhObstructionObj>());
-  bindArchitectureClass(OdString(u"VhBlockRefObj"), architectureClassBindingOf<VhBlockRefObj>());
-  bindArchitectureClass(OdString(u"VhRasterImgObj"), architectureClassBindingOf<VhRasterImgObj>());
-  bindArchitectureClass(OdString(u"VhGeoMapObj"), architectureClassBindingOf<VhGeoMapObj>());
+  bindArchitectureClass(OdString(u"VhBlockRefObj"), backgroundClassBinding<VhBlockRefObj>());
+  bindArchitectureClass(OdString(u"VhRasterImgObj"), backgroundClassBinding<VhRasterImgObj>());
+  bindArchitectureClass(OdString(u"VhGeoMapObj"), backgroundClassBinding<VhGeoMapObj>());
   // The room regions read their walls through it.
   installElementWallOwnerServices();
 }

@@ -1,6 +1,7 @@
 // The entity steps of a scenario: the elements by the names of a names file (vhsample writes one
 // beside its drawings), a field of an element's host record checked or changed. Each field is a
-// row of its kind's record: walls (kind 1) and thermal bridges (kind 14) so far.
+// row of its kind's record: walls (kind 1), thermal bridges (14) and the storey backgrounds (the
+// drawing reference 11, the raster image 12 and the map 26) so far.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -52,6 +53,29 @@ const EntityField kFields[] = {
     VH_FIELD(VH_KIND_THERMAL_BRIDGE, "structure", FieldType::kInt, vhThermalBridgeData, structure),
     VH_FIELD(VH_KIND_THERMAL_BRIDGE, "second", FieldType::kInt, vhThermalBridgeData, structure2),
     VH_FIELD(VH_KIND_THERMAL_BRIDGE, "sloped", FieldType::kByte, vhThermalBridgeData, joinsSlopedWall),
+    VH_TEXT(VH_KIND_BLOCK_REF, "path", vhBlockRefData, path, VH_PATH_UNITS),
+    VH_FIELD(VH_KIND_BLOCK_REF, "own-colors", FieldType::kByte, vhBlockRefData, ownColors),
+    VH_FIELD(VH_KIND_BLOCK_REF, "color", FieldType::kInt, vhBlockRefData, color),
+    VH_FIELD(VH_KIND_BLOCK_REF, "alpha", FieldType::kByte, vhBlockRefData, alpha),
+    VH_FIELD(VH_KIND_BLOCK_REF, "scale-x", FieldType::kDouble, vhBlockRefData, scaleX),
+    VH_FIELD(VH_KIND_BLOCK_REF, "scale-y", FieldType::kDouble, vhBlockRefData, scaleY),
+    VH_FIELD(VH_KIND_BLOCK_REF, "anchor", FieldType::kByte, vhBlockRefData, scaleAnchor),
+    VH_TEXT(VH_KIND_RASTER_IMAGE, "path", vhRasterImgData, path, VH_PATH_UNITS),
+    VH_FIELD(VH_KIND_RASTER_IMAGE, "brightness", FieldType::kByte, vhRasterImgData, brightness),
+    VH_FIELD(VH_KIND_RASTER_IMAGE, "contrast", FieldType::kByte, vhRasterImgData, contrast),
+    VH_FIELD(VH_KIND_RASTER_IMAGE, "fade", FieldType::kByte, vhRasterImgData, fade),
+    VH_FIELD(VH_KIND_RASTER_IMAGE, "alpha", FieldType::kByte, vhRasterImgData, alpha),
+    VH_FIELD(VH_KIND_RASTER_IMAGE, "length", FieldType::kDouble, vhRasterImgData, referenceLength),
+    VH_TEXT(VH_KIND_GEO_MAP, "path", vhGeoMapData, path, VH_PATH_UNITS),
+    VH_FIELD(VH_KIND_GEO_MAP, "value1", FieldType::kDouble, vhGeoMapData, value1),
+    VH_FIELD(VH_KIND_GEO_MAP, "value2", FieldType::kDouble, vhGeoMapData, value2),
+    VH_FIELD(VH_KIND_GEO_MAP, "option1", FieldType::kByte, vhGeoMapData, option1),
+    VH_FIELD(VH_KIND_GEO_MAP, "option2", FieldType::kByte, vhGeoMapData, option2),
+    VH_FIELD(VH_KIND_GEO_MAP, "pixel-size", FieldType::kDouble, vhGeoMapData, value3),
+    VH_FIELD(VH_KIND_GEO_MAP, "brightness", FieldType::kByte, vhGeoMapData, brightness),
+    VH_FIELD(VH_KIND_GEO_MAP, "contrast", FieldType::kByte, vhGeoMapData, contrast),
+    VH_FIELD(VH_KIND_GEO_MAP, "fade", FieldType::kByte, vhGeoMapData, fade),
+    VH_FIELD(VH_KIND_GEO_MAP, "alpha", FieldType::kByte, vhGeoMapData, alpha),
 };
 #undef VH_FIELD
 #undef VH_TEXT

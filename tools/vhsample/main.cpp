@@ -2,7 +2,8 @@
 // builds the building description FILE into the drawing OUT; `vhsample walls OUT` writes the
 // walls sample (examples/elements/walls_building.txt, built in); `vhsample dimensions OUT` the
 // dimensions sample and `vhsample platform OUT` the platform sample (a clipped block reference,
-// a region, dashed lines and an external reference), both made on the platform directly. Beside
+// a region, dashed lines and an external reference), both made on the platform directly;
+// `vhsample backgrounds OUT` the storey backgrounds (a drawing, a scan, a map, a lost drawing). Beside
 // OUT.dwg of a building, OUT.names.txt lists the named elements with their handles
 // ("NAME HANDLE", decimal), one a line.
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <sstream>
 #include <string>
 
+#include "backgrounds_sample.h"
 #include "building_description.h"
 #include "dimensions_sample.h"
 #include "guests_building.h"
@@ -29,6 +31,7 @@ int usage(std::FILE* to) {
                "       vhsample guests OUT.dwg          the walls sample storey with openings in its walls\n"
                "       vhsample dimensions OUT.dwg      a storey outline with dimensions (and OUT.dxf)\n"
                "       vhsample platform OUT.dwg        clip, region, dashes and a reference beside OUT\n"
+               "       vhsample backgrounds OUT.dwg     four storeys over a drawing, a scan, a map and a lost drawing\n"
                "description lines (one element a line, # starts a comment, \"quoted text\" is one word):\n%s",
                vhsample::lineKindsUsage().c_str());
   return to == stdout ? 0 : 2;
@@ -91,5 +94,6 @@ int main(int argc, char** argv) {
   }
   if (command == "dimensions" && argc == 3) return vhsample::writeDimensionsSample(argv[2]);
   if (command == "platform" && argc == 3) return vhsample::writePlatformSample(argv[2]);
+  if (command == "backgrounds" && argc == 3) return vhsample::writeBackgroundsSample(argv[2]);
   return usage(stderr);
 }
