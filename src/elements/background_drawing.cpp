@@ -1,6 +1,7 @@
 #include "elements/background_drawing.h"
 
 #include <algorithm>
+#include <ostream>
 #include <cmath>
 #include <limits>
 
@@ -8,6 +9,7 @@
 #include "elements/vh_geo_map_obj.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_raster_img_obj.h"
+#include "engine/xml_text.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/ents/OdDbRasterImage.h"
@@ -141,4 +143,9 @@ OdDbObjectId backgroundLevelId(const OdDbEntity* entity) {
   if (const auto* image = dynamic_cast<const VhRasterImgObj*>(entity)) return image->levelId();
   if (const auto* map = dynamic_cast<const VhGeoMapObj*>(entity)) return map->levelId();
   return {};
+}
+
+void writeBackgroundLogHead(std::ostream& out, const OdDbObjectId& levelId, const OdString& path) {
+  out << "<level id=\"" << xmlEscaped(xmlIdText(levelId)).toUtf8() << "\"/>";
+  out << "<path>" << xmlEscaped(path).toUtf8() << "</path>";
 }

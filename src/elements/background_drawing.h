@@ -3,6 +3,8 @@
 // state text over their top-left corner, the grips and crops of an image background, its
 // picture's path and the clean-up of a definition nobody uses.
 
+#include <iosfwd>
+
 #include "od/base/OdString.h"
 #include "od/db/OdDbGripDataPtrArray.h"
 #include "od/db/OdDbObjectId.h"
@@ -41,6 +43,9 @@ class OdDbEntity;
 // The storey a background entity (drawing reference, raster image or map) belongs to; null for
 // any other entity.
 OdDbObjectId backgroundLevelId(const OdDbEntity* entity);
+
+// The first lines of a background's log fragment: its storey and its file's path, both escaped.
+void writeBackgroundLogHead(std::ostream& out, const OdDbObjectId& levelId, const OdString& path);
 
 // The text height of a background's missing-file message and how far above the corner it stands.
 inline constexpr double kBackgroundMissingTextSize = 0.5;

@@ -11,7 +11,6 @@
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_host.h"
 #include "engine/engine_names.h"
-#include "engine/xml_text.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -327,24 +326,26 @@ void VhBlockRefObj::clipToBoundary() {
   lo.y -= margin;
   hi.x += margin;
   hi.y += margin;
-  // The filter's outline is kept relative to the reference's placement when it is added.
-  const OdGeMatrix3d inverse = blockTransform().inverse();
-  lo.transformBy(inverse);
-  hi.transformBy(inverse);
+  // The platform's filter takes its outline in world coordinates at the reference's placement
+  // when it is set, and carries it along with the reference afterwards.
+  lo.transformBy(blockTransform());
+  hi.transformBy(blockTransform());
   OdGePoint2dArray points;
-  points.append(OdGePoint2d(lo.x, lo.y));
-  points.append(OdGePoint2d(lo.x, hi.y));
-  points.append(OdGePoint2d(hi.x, hi.y));
-  points.append(OdGePoint2d(hi.x, lo.y));
+  const double x0 = std::min(lo.x, hi.x), x1 = std::max(lo.x, hi.x), y0 = std::min(lo.y, hi.y), y1 = std::max(lo.y, hi.y);
+  points.append(OdGePoint2d(x0, y0));
+  points.append(OdGePoint2d(x0, y1));
+  points.append(OdGePoint2d(x1, y1));
+  points.append(OdGePoint2d(x1, y0));
   OdSmartPtr<OdDbSpatialFilter> filter = getSpatialFilter(this, OdDb::kForWrite);
   if (filter.isNull()) {
     if (!OdDbSpatialFilter::desc()) throw OdError(eNotRegistered);
     filter = OdDbSpatialFilter::createObject();
-    filter->setDefinition(points, OdGeVector3d::kZAxis, 0.0, kOdDbInfiniteClipDepth, kOdDbInfiniteClipDepth, true);
+    filter->setDefinition(points, OdGeVector3d::kZAxis, lo.z, kOdDbInfiniteClipDepth, kOdDbInfiniteClipDepth, true);
     OdDbIndexFilterManager::addFilter(this, filter);
     return;
   }
-  filter->setDefinition(points, OdGeVector3d::kZAxis, 0.0, kOdDbInfiniteClipDepth, kOdDbInfiniteClipDepth, true);
+  filter->setDefinition(points, OdGeVector3d::kZAxis, lo.z, kOdDbInfiniteClipDepth, kOdDbInfiniteClipDepth, true);
+  filter->setOriginalInverseBlockXform(blockTransform().inverse());
 }
 
 OdGePoint3dArray VhBlockRefObj::clipBoundaryPoints() const {
@@ -493,8 +494,9 @@ OdResult VhBlockRefObj::subMoveGripPointsAt(const OdDbVoidPtrArray& grips, const
       bool enabled = false;
       filter->getDefinition(points, normal, elevation, front, back, enabled);
       if (blockTableRecord().isNull() || points.size() != 4) continue;
+      // The outline's own coordinates: the world at the placement the outline was set at.
       OdGeVector3d local = offset;
-      local.transformBy(blockTransform().inverse());
+      local.transformBy((blockTransform() * filter->getOriginalInverseBlockXform()).inverse());
       OdGePoint3dArray p3;
       for (const OdGePoint2d& p : points) p3.append(OdGePoint3d(p.x, p.y, 0.0));
       moveEdge(p3, c, OdGeVector3d(local.x, local.y, 0.0));
@@ -517,8 +519,7 @@ OdResult VhBlockRefObj::subMoveGripPointsAt(const OdDbVoidPtrArray& grips, const
 
 void VhBlockRefObj::writeXml(std::ostream& out) const {
   assertReadEnabled();
-  out << "<level id=\"" << xmlEscaped(xmlIdText(levelId_)).toUtf8() << "\"/>";
-  out << "<path>" << xmlEscaped(referencedPath(this)).toUtf8() << "</path>";
+  writeBackgroundLogHead(out, levelId_, referencedPath(this));
   OdGeExtents3d extents;
   if (getGeomExtents(extents) != eOk || !extents.isValidExtents()) return;
   char buffer[160];

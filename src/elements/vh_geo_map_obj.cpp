@@ -6,7 +6,6 @@
 #include "elements/background_drawing.h"
 #include "engine/engine_names.h"
 #include "engine/vh_cad_engine.h"
-#include "engine/xml_text.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDwgFiler.h"
 #include "od/ents/OdDbRasterImageDef.h"
@@ -136,8 +135,7 @@ OdResult VhGeoMapObj::subMoveGripPointsAt(const OdDbVoidPtrArray& grips, const O
 
 void VhGeoMapObj::writeXml(std::ostream& out) const {
   assertReadEnabled();
-  out << "<level id=\"" << xmlEscaped(xmlIdText(levelId_)).toUtf8() << "\"/>";
-  out << "<path>" << xmlEscaped(imageSourcePath(this)).toUtf8() << "</path>";
+  writeBackgroundLogHead(out, levelId_, imageSourcePath(this));
 }
 
 void VhGeoMapObj::dwgOutFields(OdDbDwgFiler* pFiler) const {

@@ -7,7 +7,6 @@
 #include "elements/background_drawing.h"
 #include "elements/vh_element_host.h"
 #include "engine/engine_names.h"
-#include "engine/xml_text.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDwgFiler.h"
@@ -162,8 +161,7 @@ OdResult VhRasterImgObj::subMoveGripPointsAt(const OdDbVoidPtrArray& grips, cons
 
 void VhRasterImgObj::writeXml(std::ostream& out) const {
   assertReadEnabled();
-  out << "<level id=\"" << xmlEscaped(xmlIdText(levelId_)).toUtf8() << "\"/>";
-  out << "<path>" << xmlEscaped(imageSourcePath(this)).toUtf8() << "</path>";
+  writeBackgroundLogHead(out, levelId_, imageSourcePath(this));
   char buffer[160];
   std::snprintf(buffer, sizeof buffer, "<refLine length=\"%.10f\">", referenceLength_);
   out << buffer;

@@ -42,6 +42,8 @@ constexpr HostText kTexts[] = {
     {u"strVhCadErrUndefinedError", u"Undefined error"},
     {u"strVhCadErrUnknownCommad", u"Unknown command %s"},
     {u"strVhCadErrVhCadEngineNotInitializes", u"The engine is not started."},
+    {u"strVhCadGeoMapLoading", u"Loading the map..."},
+    {u"strVhCadGeoMapOffline", u"The map service is offline"},
     {u"strVhCadLayerOffDlgDescr", u"The layer is switched off. Switch it on?"},
     {u"strVhCadMessageBoxTitle", u"Drawing"},
     {u"strVhCadMsgDrawingRecovered", u"The drawing was damaged and has been recovered; save it under a new name."},

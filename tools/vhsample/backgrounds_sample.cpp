@@ -31,6 +31,7 @@ namespace fs = std::filesystem;
 
 constexpr double kStoreyStep = 3.0;  // each storey 2.6 high with a 0.4 ceiling
 constexpr unsigned kScanWidth = 100, kScanHeight = 80;
+constexpr double kMapPixelSize = 0.5;
 // Where the backgrounds' lower-left corners lie: round the origin, where a new plan view looks.
 const OdGePoint2d kSampleOrigin(-5.0, -4.0);
 
@@ -161,20 +162,19 @@ int writeBackgroundsSample(const std::string& out) {
     scanRecord.payload = &scanData;
     scan->setFromHostRecord(&scanRecord);
 
-    // L2 over a map whose picture has not arrived (placed as 10 x 8; the host's pixel size 0.5
-    // is kept for it).
+    // L2 over a map whose picture has not arrived, 0.5 a pixel.
     VhGeoMapObjPtr map = VhGeoMapObj::createObject();
     named.emplace_back("Map", appendEntity(db, map));
     map->setImageDefId(addImageDefinition(db, folder / "map.png", OdString(u"VHRefObjMap")));
     map->setOrientation(OdGePoint3d(kSampleOrigin.x, kSampleOrigin.y, 2 * kStoreyStep),
-                        OdGeVector3d(kScanWidth * 0.1, 0, 0), OdGeVector3d(0, kScanHeight * 0.1, 0));
+                        OdGeVector3d(kScanWidth * kMapPixelSize, 0, 0), OdGeVector3d(0, kScanHeight * kMapPixelSize, 0));
     map->setLevelId(storeys[2]);
     vhGeoMapData mapData{};
     mapData.value1 = 47.1;
     mapData.value2 = 8.5;
     mapData.option1 = 3;
     mapData.option2 = 1;
-    mapData.value3 = 0.5;
+    mapData.value3 = kMapPixelSize;
     mapData.brightness = 50;
     mapData.contrast = 50;
     mapData.alpha = 255;
@@ -183,9 +183,11 @@ int writeBackgroundsSample(const std::string& out) {
     mapRecord.payload = &mapData;
     map->setFromHostRecord(&mapRecord);
 
-    // L3 over a drawing that is gone.
+    // L3 over a drawing that was there when it was placed and clipped, and is gone since.
+    writePlanDxf(db, folder / "gone.dxf");
     named.emplace_back("Gone",
                        addDrawingReference(db, storeys[3], 3 * kStoreyStep, folder / "gone.dxf", OdString(u"[Gone]")));
+    fs::remove(folder / "gone.dxf");
   } catch (const OdError& e) {
     std::fprintf(stderr, "vhsample: backgrounds: %s\n", e.description().toUtf8().c_str());
     return 1;
