@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "counting_draw.h"
+#include "element_bench_host.h"
 #include "elements/vh_block_ref_obj.h"
 #include "elements/vh_level_host.h"
 #include "elements/vh_obstruction_obj.h"
@@ -32,16 +33,8 @@ constexpr int kLines = 100000;
 constexpr int kAsks = 10000;
 
 // The storey's level model: a flat shell of the outline, counted.
-class ShellLevels : public VhLevelHost, public VhLevelContent, public VhObstructionShells {
+class ShellLevels : public element_bench::EmptyStoreyContent, public VhObstructionShells {
 public:
-  VhLevelContent* levelContent(const OdDbObjectId&) override { return this; }
-  int viewModeOf(const OdDbObjectId&) override { return 0; }
-  void drawLevelViewport(OdGiViewportDraw*, const VhLevelObj&) const override {}
-  OdResult getGeomExtents(OdGeExtents3d&) const override { return eInvalidExtents; }
-  bool hasBackground() const override { return false; }
-  bool isBackgroundVisible() const override { return false; }
-  void setBackgroundVisible(bool) override {}
-  bool isGeoMapVisible() const override { return false; }
   ShellData obstructionShell(const OdDbObjectId& id, OdUInt8) override {
     ++builds;
     ShellData shell;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "counting_draw.h"
+#include "element_bench_host.h"
 #include "elements/structure_key.h"
 #include "elements/structure_queries.h"
 #include "elements/thermal_ramp.h"
@@ -39,6 +40,8 @@
 #include "od/rx/OdRxDefineMembers.h"
 #include "od/rx/OdStaticRxObject.h"
 
+using element_bench::BenchHost;
+
 namespace {
 
 constexpr int kStructures = 1000;
@@ -46,25 +49,6 @@ constexpr int kLookups = 1000000;
 constexpr int kFaces = 10000;
 constexpr int kWalls = 10000;
 
-class BenchHost : public VhElementHost {
-public:
-  OdDbObjectId currentLevelId() const override { return currentLevel; }
-  int isViewport3d(const OdDbObjectId&) const override { return 1; }
-  OdDbObjectId cadSettingsId() const override { return {}; }
-  OdDbObjectId archSettingsId() const override { return archSettings; }
-  VhThermStructure* findThermStructure(const OdString& key) const override {
-    const auto it = catalogue.find(key);
-    return it == catalogue.end() ? nullptr : it->second.get();
-  }
-  const VhThermalRampSettings& thermalRamp() const override { return ramp; }
-  bool rehostOnGripMove() const override { return false; }
-  const vhDocOptions& options() const override { return docOptions; }
-  OdDbObjectId currentLevel;
-  OdDbObjectId archSettings;
-  vhDocOptions docOptions{};
-  std::unordered_map<OdString, std::unique_ptr<VhThermStructure>> catalogue;
-  VhThermalRampSettings ramp;
-};
 
 // The storey's wall network as the level model answers it: every wall its plain box, its bridges
 // and the room regions as seeded.
@@ -200,19 +184,19 @@ struct WallStorey {
     VhLevelObjPtr level = VhLevelObj::createObject();
     level->setDatabaseDefaults(db);
     level->setShowingMode(VhLevelObj::kCurrent);
-    host.currentLevel = ms->appendOdDbEntity(level);
+    host.level = ms->appendOdDbEntity(level);
     for (int i = 0; i < kWalls; ++i) {
       const double x = 5e5 + (i % 100) * 5.0, y = 5e6 + (i / 100) * 5.0;
       vhWallData r{};
       r.locationLine = 1;
       r.width = 0.3;
       r.structure = 1;
-      VhWallObjPtr wall = createWall(&r, OdGePoint2d(x, y), OdGePoint2d(x + 4, y), host.currentLevel, db);
+      VhWallObjPtr wall = createWall(&r, OdGePoint2d(x, y), OdGePoint2d(x + 4, y), host.level, db);
       walls.push_back(ms->appendOdDbEntity(wall));
       vhThermalBridgeData b{};
       b.structure = 6;
       VhThermalBridgeObjPtr bridge =
-          createThermalBridge(&b, OdGePoint2d(x + 2, y), host.currentLevel, walls.back(), walls.back(), OdDbObjectId());
+          createThermalBridge(&b, OdGePoint2d(x + 2, y), host.level, walls.back(), walls.back(), OdDbObjectId());
       bridge->setDatabaseDefaults(db);
       network.bridges[walls.back()].push_back(ms->appendOdDbEntity(bridge));
     }
@@ -267,7 +251,7 @@ void BM_WallChecksBetweenTwoRooms(benchmark::State& state) {
     const OdGePoint2d c[4] = {a, b, b + up, a + up};
     for (int i = 0; i < 4; ++i)
       region->edges.emplace_back(i == 0 ? wallId : storey.walls[1 + i], OdGeLineSeg2d(c[i], c[(i + 1) % 4]), 0);
-    storey.network.regions.push_back({region, {{storey.host.currentLevel, true}}});
+    storey.network.regions.push_back({region, {{storey.host.level, true}}});
   }
   int markers = 0;
   for (auto _ : state) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "counting_draw.h"
+#include "element_bench_host.h"
 #include "elements/structure_key.h"
 #include "elements/thermal_ramp.h"
 #include "elements/vh_arch_settings.h"
@@ -32,42 +33,17 @@
 #include "od/rx/OdRxDefineMembers.h"
 #include "od/rx/OdStaticRxObject.h"
 
+using element_bench::BenchHost;
+
 namespace {
 
 constexpr int kWindows = 10000;
 constexpr int kWalls = 10000;
 
-class BenchHost : public VhElementHost {
-public:
-  OdDbObjectId currentLevelId() const override { return level; }
-  int isViewport3d(const OdDbObjectId&) const override { return 1; }
-  OdDbObjectId cadSettingsId() const override { return {}; }
-  OdDbObjectId archSettingsId() const override { return archSettings; }
-  VhThermStructure* findThermStructure(const OdString& key) const override {
-    const auto it = catalogue.find(key);
-    return it == catalogue.end() ? nullptr : it->second.get();
-  }
-  const VhThermalRampSettings& thermalRamp() const override { return ramp; }
-  bool rehostOnGripMove() const override { return false; }
-  const vhDocOptions& options() const override { return docOptions; }
-  OdDbObjectId level;
-  vhDocOptions docOptions{};
-  OdDbObjectId archSettings;
-  std::unordered_map<OdString, std::unique_ptr<VhThermStructure>> catalogue;
-  VhThermalRampSettings ramp;
-};
 
 // The storey's network: the plain box of every wall, its guests, one room along each wall.
-class BenchNetwork : public VhLevelHost, public VhLevelContent, public VhWallNetwork {
+class BenchNetwork : public element_bench::EmptyStoreyContent, public VhWallNetwork {
 public:
-  VhLevelContent* levelContent(const OdDbObjectId&) override { return this; }
-  int viewModeOf(const OdDbObjectId&) override { return 0; }
-  void drawLevelViewport(OdGiViewportDraw*, const VhLevelObj&) const override {}
-  OdResult getGeomExtents(OdGeExtents3d&) const override { return eInvalidExtents; }
-  bool hasBackground() const override { return false; }
-  bool isBackgroundVisible() const override { return false; }
-  void setBackgroundVisible(bool) override {}
-  bool isGeoMapVisible() const override { return false; }
   WallOutline getWallOutline(const OdDbObjectId& wallId, double elevation) override {
     VhWallObjPtr wall = VhWallObj::cast(wallId.openObject().get());
     return wall.isNull() ? WallOutline() : plainWallOutline(*wall, elevation);
