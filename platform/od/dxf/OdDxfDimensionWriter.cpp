@@ -145,43 +145,19 @@ void writeDimension(OdDxfOutput& out, const OdDbDimension* dim, EntityContext& c
 }
 
 void writeDimBlockRecord(OdDxfOutput& out, const DimBlock& b, OdUInt64 blockTable) {
-  out.str(0, "BLOCK_RECORD");
-  out.handle(5, b.record);
-  out.handle(330, blockTable);
-  out.str(100, "AcDbSymbolTableRecord");
-  out.str(100, "AcDbBlockTableRecord");
-  out.str(2, b.name);
-  out.handle(340, 0);
-  out.integer(70, 0);
-  out.integer(280, 1);
-  out.integer(281, 0);
+  writeGeneratedBlockRecord(out, b.record, blockTable, b.name);
 }
 
 void writeDimBlock(OdDxfOutput& out, const DimBlock& b, EntityContext& ctx) {
   OdDbDimensionPtr dim = OdDbDimension::cast(b.dimension.openObject());
-  out.str(0, "BLOCK");
-  out.handle(5, b.begin);
-  out.handle(330, b.record);
-  out.str(100, "AcDbEntity");
-  out.str(8, "0");
-  out.str(100, "AcDbBlockBegin");
-  out.str(2, b.name);
-  out.integer(70, 1);
-  out.point(10, OdGePoint3d::kOrigin);
-  out.str(3, b.name);
-  out.str(1, "");
+  writeGeneratedBlockBegin(out, b.begin, b.record, b.name);
   if (!dim.isNull()) {
     // The generated entities belong to no block of the drawing: the file makes them this one's.
     EntityContext inner = ctx;
     inner.owner = b.record;
     for (const OdDbEntityPtr& e : dim->dimBlockEntities()) writeEntity(out, e, inner);
   }
-  out.str(0, "ENDBLK");
-  out.handle(5, b.end);
-  out.handle(330, b.record);
-  out.str(100, "AcDbEntity");
-  out.str(8, "0");
-  out.str(100, "AcDbBlockEnd");
+  writeGeneratedBlockEnd(out, b.end, b.record);
 }
 
 void writeDimStyleVars(OdDxfOutput& out, const OdDbDimVars& v) {

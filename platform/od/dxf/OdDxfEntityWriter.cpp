@@ -339,6 +339,42 @@ void writeRegion(OdDxfOutput& out, const OdDbRegion* e, EntityContext& ctx, OdUI
 
 double radToDeg(double radians) { return radians * 180.0 / std::numbers::pi; }
 
+void writeGeneratedBlockRecord(OdDxfOutput& out, OdUInt64 record, OdUInt64 blockTable, const OdString& name) {
+  out.str(0, "BLOCK_RECORD");
+  out.handle(5, record);
+  out.handle(330, blockTable);
+  out.str(100, "AcDbSymbolTableRecord");
+  out.str(100, "AcDbBlockTableRecord");
+  out.str(2, name);
+  out.handle(340, 0);
+  out.integer(70, 0);
+  out.integer(280, 1);
+  out.integer(281, 0);
+}
+
+void writeGeneratedBlockBegin(OdDxfOutput& out, OdUInt64 begin, OdUInt64 record, const OdString& name) {
+  out.str(0, "BLOCK");
+  out.handle(5, begin);
+  out.handle(330, record);
+  out.str(100, "AcDbEntity");
+  out.str(8, "0");
+  out.str(100, "AcDbBlockBegin");
+  out.str(2, name);
+  out.integer(70, 1);
+  out.point(10, OdGePoint3d::kOrigin);
+  out.str(3, name);
+  out.str(1, "");
+}
+
+void writeGeneratedBlockEnd(OdDxfOutput& out, OdUInt64 end, OdUInt64 record) {
+  out.str(0, "ENDBLK");
+  out.handle(5, end);
+  out.handle(330, record);
+  out.str(100, "AcDbEntity");
+  out.str(8, "0");
+  out.str(100, "AcDbBlockEnd");
+}
+
 OdString RecordNames::nameOf(const OdDbObjectId& id, const OdString& fallback) {
   if (id.isNull()) return fallback;
   const auto key = id.getHandle().value();

@@ -329,33 +329,14 @@ const LegendBlocks::Block* LegendBlocks::find(const OdDbEntity* pTable) const {
 
 void LegendBlocks::writeBlockRecords(OdDxfOutput& out, OdUInt64 blockTableHandle) const {
   for (const Block& b : m_blocks) {
-    out.str(0, "BLOCK_RECORD");
-    out.handle(5, b.record);
-    out.handle(330, blockTableHandle);
-    out.str(100, "AcDbSymbolTableRecord");
-    out.str(100, "AcDbBlockTableRecord");
-    out.str(2, b.name);
-    out.handle(340, 0);
-    out.integer(70, 0);
-    out.integer(280, 1);
-    out.integer(281, 0);
+    writeGeneratedBlockRecord(out, b.record, blockTableHandle, b.name);
   }
 }
 
 void LegendBlocks::writeBlocks(OdDxfOutput& out, EntityContext& ctx) const {
   for (const Block& b : m_blocks) {
     OdDbTablePtr table = OdDbTable::cast(b.table.openObject());
-    out.str(0, "BLOCK");
-    out.handle(5, b.begin);
-    out.handle(330, b.record);
-    out.str(100, "AcDbEntity");
-    out.str(8, "0");
-    out.str(100, "AcDbBlockBegin");
-    out.str(2, b.name);
-    out.integer(70, 1);
-    out.point(10, OdGePoint3d::kOrigin);
-    out.str(3, b.name);
-    out.str(1, "");
+    writeGeneratedBlockBegin(out, b.begin, b.record, b.name);
     if (!table.isNull()) {
       // The block holds the table drawn at the origin; the reference places it.
       OdDbTablePtr atOrigin = OdDbTable::cast(table->clone());
@@ -371,12 +352,7 @@ void LegendBlocks::writeBlocks(OdDxfOutput& out, EntityContext& ctx) const {
         }
       }
     }
-    out.str(0, "ENDBLK");
-    out.handle(5, b.end);
-    out.handle(330, b.record);
-    out.str(100, "AcDbEntity");
-    out.str(8, "0");
-    out.str(100, "AcDbBlockEnd");
+    writeGeneratedBlockEnd(out, b.end, b.record);
   }
 }
 

@@ -50,4 +50,10 @@ void writeEntityHeader(OdDxfOutput& out, const char* type, const OdDbEntity* pEn
 
 double radToDeg(double radians);
 
+// The pieces of a block the writer makes up for generated entities (a dimension's or a table's):
+// its BLOCK_RECORD in the block table, its BLOCK entity and its ENDBLK.
+void writeGeneratedBlockRecord(OdDxfOutput& out, OdUInt64 record, OdUInt64 blockTable, const OdString& name);
+void writeGeneratedBlockBegin(OdDxfOutput& out, OdUInt64 begin, OdUInt64 record, const OdString& name);
+void writeGeneratedBlockEnd(OdDxfOutput& out, OdUInt64 end, OdUInt64 record);
+
 }  // namespace oddxf
