@@ -125,9 +125,8 @@ std::vector<OdDbObjectId> VhArchDoc::getAllRoofIds() const {
   return roofs;
 }
 
-std::uint32_t VhArchDoc::splitCrossedWalls(std::int32_t, double) {
-  // Walls are split by the level model; until it is there no level has crossed walls to split.
-  return 0;
+std::uint32_t VhArchDoc::splitCrossedWalls(std::int32_t onlyDividers, double tolerance) {
+  return static_cast<std::uint32_t>(::splitCrossedWalls(*this, onlyDividers, tolerance));
 }
 
 std::uint32_t VhArchDoc::totalRoomsNumber() const {

@@ -371,6 +371,14 @@ OdGePoint2d VhWallObj::sidePoint() const {
   return sidePoint_;
 }
 
+void VhWallObj::setTopLineHeights(double start, double end) {
+  assertWriteEnabled();
+  takeFinite(startHeight_, start);
+  takeFinite(endHeight_, end);
+  outlineDirty_ = thermalFacesDirty_ = 1;
+  recordGraphicsModified();
+}
+
 void VhWallObj::setSidePoint(const OdGePoint2d& point) {
   assertWriteEnabled();
   sidePoint_ = point;

@@ -137,6 +137,8 @@ public:
   OdInt32 shadowStructureNumber() const;
   double startHeight() const;
   double endHeight() const;
+  // The heights of the top line between the two parts of a sloped-top wall at its two ends.
+  void setTopLineHeights(double start, double end);
   OdInt32 rightSideStructure() const;
   OdInt32 leftSideStructure() const;
   OdInt32 secondStructureNumber() const;

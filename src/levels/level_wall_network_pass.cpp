@@ -17,23 +17,11 @@
 #include "levels/level_wall_access.h"
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
+#include "levels/wall_graph_pause.h"
 #include "od/db/OdDbEntity.h"
 #include "rooms/vh_room_obj.h"
 
 namespace {
-
-// Switches the manager's graph rebuild off for a batch pass and back on however the pass ends,
-// so that an error part-way does not leave the level's rooms never rebuilt again.
-class WallGraphPause {
-public:
-  explicit WallGraphPause(bool& enabled) : enabled_(enabled) { enabled_ = false; }
-  ~WallGraphPause() { enabled_ = true; }
-  WallGraphPause(const WallGraphPause&) = delete;
-  WallGraphPause& operator=(const WallGraphPause&) = delete;
-
-private:
-  bool& enabled_;
-};
 
 double rounded(double v) { return VhGeometric::rdouble(v, kJunctionDecimals); }
 OdGePoint2d rounded(const OdGePoint2d& p) { return VhGeometric::rpoint(p, kJunctionDecimals); }

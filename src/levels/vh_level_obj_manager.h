@@ -12,6 +12,7 @@
 // queries), level_wall_graph.cpp (graph and regions), level_room_nodes.cpp (rooms).
 
 #include <array>
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <set>
@@ -40,6 +41,7 @@ class OrientedBox2d;
 class Boundary;
 class RoomBoundary;
 class VhRoomObj;
+class VhLevelsHost;
 class VhWallObj;
 class WallGraph;
 struct RoomNode;
@@ -224,6 +226,14 @@ public:
   // ceiling; false without an own region.
   bool checkRoomStructures(const OdDbObjectId& roomId, bool conditioned, OdDbObjectId& failingId) const override;
 
+  // --- crossed walls, level overlay (level_wall_split.cpp, level_overlay.cpp)
+  // Cuts the level's walls at every junction with another wall that lies farther than the
+  // tolerance from both ends of the wall's centre line (with onlyDividers not 0, only walls whose
+  // structure is an AC divider), one cut per walk over the wall list, until a walk cuts nothing;
+  // the wall graph and the rooms are rebuilt once at the end, also when nothing was cut. The
+  // number of cuts; 0 when the level does not open (another class: not-that-kind-of-class).
+  std::int32_t splitCrossedWalls(std::int32_t onlyDividers, double tolerance);
+
 private:
   struct WallCandidate {
     bool grew = false;
@@ -298,6 +308,24 @@ OrientedBox2d wallFootprint(const VhWallObj& wall, const OdGeLineSeg2d& centerLi
 OrientedBox2d geometryFootprint(const WallGeometry& wall, const OdGeLineSeg2d& centerLine);
 // The wall's geometry read from the drawing (not a wall: the not-that-kind-of-class error).
 WallGeometry readWallGeometry(const OdDbObjectId& id);
+
+// --- crossed walls (level_wall_split.cpp)
+// The AC role bits of an opaque structure.
+inline constexpr int kAcDividerFlag = 1;
+inline constexpr int kAcFacadeFlag = 2;
+// Whether the point lies within the distance (inclusive) of either end of the wall's centre
+// line; false for a null id or one that does not open (another class: not-that-kind-of-class).
+bool isNearWallEnd(const OdDbObjectId& wallId, const OdGePoint2d& point, double distance);
+// Cuts the wall where the perpendicular through the point meets its location line, when that
+// foot lies inside it with both pieces at least 0.01 long: the wall keeps the first piece, a
+// copy appended to model space takes the second (its side point moved along, the top line of a
+// sloped-top wall kept, the extension dictionary copied) and the guests standing on it. The copy
+// joins the manager's wall list and reactor before the cut wall closes; then both meet their
+// neighbours afresh. False, with nothing changed, when the wall is not cut.
+bool splitWallAtPoint(OdDbDatabase* pDb, VhLevelObjManager& manager, const OdDbObjectId& wallId,
+                      const OdGePoint3d& point);
+// The cuts of every level of the document's ordered list (a copy of it), summed.
+std::int32_t splitCrossedWalls(VhLevelsHost& host, std::int32_t onlyDividers, double tolerance);
 
 // --- regions and rooms
 // The box of the region's outline overlaps a millimetre square around the point (grown by

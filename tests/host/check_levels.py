@@ -62,6 +62,11 @@ with tempfile.TemporaryDirectory() as out:
             failures.append(f"{name}: net areas {got}, expected {areas}")
         if any(room["netVolume"] <= 0 for room in rooms):
             failures.append(f"{name}: a room without volume {rooms}")
+        split = os.path.join(out, "exports", name + ".split.rooms.json")
+        if os.path.exists(split):
+            after = sorted(round(room["netArea"], 6) for room in json.load(open(split, encoding="utf-8")))
+            if after != got:
+                failures.append(f"{name}: net areas after the split {after}, before {got}")
 
 if failures:
     print("\n".join(failures))

@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "catalogue_records.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_engine.h"
+#include "vhcad/vh_entity_records.h"
 #include "vhcad/vh_levels.h"
 
 namespace fs = std::filesystem;
@@ -41,13 +43,13 @@ protected:
     vhTerminateCAD();
     fs::remove_all(dir);
   }
-  // The example made into a drawing by vhsample and opened as a building.
-  vhDocHandle example(const char* name) {
+  // The example made into a drawing by vhsample and opened as a building (with the catalogue).
+  vhDocHandle example(const char* name, vhThermStructureData* thermal = nullptr) {
     const fs::path dwg = dir / (std::string(name) + ".dwg");
     const std::string command = std::string(VHCAD_SAMPLE) + " building " + VHCAD_LEVEL_EXAMPLES + "/" + name +
                                 ".txt " + dwg.string() + " > /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    vhDocHandle d = vhCreateDoc(u16(dwg.string()).c_str(), nullptr, nullptr, nullptr, g_buffer);
+    vhDocHandle d = vhCreateDoc(u16(dwg.string()).c_str(), thermal, nullptr, nullptr, g_buffer);
     EXPECT_NE(d, nullptr);
     if (d) docs.push_back(d);
     return d;
@@ -168,5 +170,55 @@ TEST_F(LevelRooms, ARoomsRecordWithItsFloorPartsGoesBackThroughModify) {
   EXPECT_EQ(part->structure, 7);
   EXPECT_DOUBLE_EQ(part->thickness, 0.12);
   EXPECT_EQ(data->params.number, 1);
+  FreeUnmanagedItemMemory(record);
+}
+
+// The records of one kind among the drawing's handles (the caller frees them).
+std::vector<vhEntityData*> recordsOfKind(vhDocHandle d, int kind) {
+  std::vector<vhEntityData*> out;
+  for (std::uint64_t handle = 1; handle < 4096; ++handle)
+    if (vhEntityData* r = vhGetEntityData(d, handle)) {
+      if (r->kind == kind)
+        out.push_back(r);
+      else
+        FreeUnmanagedItemMemory(r);
+    }
+  return out;
+}
+
+TEST_F(LevelRooms, SplittingTheCrossedWallsOfTheCross) {
+  // Walls 1 (outside) and 2 (the crossing walls, an AC divider), 0.3 thick like the example's.
+  HostCatalogue c;
+  c.add(1, 1, 101).opaque(0.3).layer(0.3, u"core");
+  c.add(2, 1, 102).opaque(0.3).layer(0.3, u"core");
+  static_cast<vhOpaqueStructureData*>(c.records.back().subRecord)->colorCode = 1;
+  vhDocHandle d = example("cross", &c.records.front());
+  ASSERT_NE(d, nullptr);
+  auto wallCount = [&] {
+    std::vector<vhEntityData*> walls = recordsOfKind(d, VH_KIND_WALL);
+    for (vhEntityData* r : walls) FreeUnmanagedItemMemory(r);
+    return walls.size();
+  };
+  ASSERT_EQ(wallCount(), 6u);
+  std::vector<vhEntityData*> windows = recordsOfKind(d, VH_KIND_WINDOW);
+  ASSERT_EQ(windows.size(), 1u);
+  const std::uint64_t window = windows[0]->handle, bottomWall = static_cast<vhWindowData*>(windows[0]->payload)->hostWallHandle;
+  FreeUnmanagedItemMemory(windows[0]);
+
+  EXPECT_EQ(vhSplitCrossedWalls(d, 1, 0.001), 2);  // the two dividers, where they cross
+  EXPECT_EQ(wallCount(), 8u);
+  EXPECT_EQ(vhSplitCrossedWalls(d, 0, 0.001), 4);  // the outer walls where the dividers meet them
+  EXPECT_EQ(wallCount(), 12u);
+  EXPECT_EQ(vhSplitCrossedWalls(d, 0, 0.001), 0);
+  for (const RoomSeen& room : rooms(d)) EXPECT_NEAR(room.netArea, 4.7 * 3.7, 1e-6);
+  // The window stands on the new piece of the bottom wall.
+  vhEntityData* record = vhGetEntityData(d, window);
+  ASSERT_NE(record, nullptr);
+  const std::uint64_t host = static_cast<vhWindowData*>(record->payload)->hostWallHandle;
+  FreeUnmanagedItemMemory(record);
+  EXPECT_NE(host, bottomWall);
+  record = vhGetEntityData(d, host);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(record->kind, VH_KIND_WALL);
   FreeUnmanagedItemMemory(record);
 }

@@ -36,6 +36,8 @@ bool takeStructureWords(std::string& text, StructureWords& words, std::string& w
     if (key == "type") {
       read = readInteger(value, 0, 255, words.type);
       words.hasType = true;
+    } else if (key == "ac") {
+      read = readInteger(value, 0, 3, words.acRole);
     } else if (key == "height") {
       read = parseNumber(value, words.height) && words.height > 0;
       words.transparentOnly = true;
@@ -54,7 +56,7 @@ bool takeStructureWords(std::string& text, StructureWords& words, std::string& w
       return true;  // a text that happens to hold "=": the words end here
     }
     if (!read) {
-      why = "cannot read \"" + word + "\" (type=N, height=H, upper=WxH, lower=WxH, shape=N, bridges=J,S,L)";
+      why = "cannot read \"" + word + "\" (type=N, ac=N, height=H, upper=WxH, lower=WxH, shape=N, bridges=J,S,L)";
       return false;
     }
     const std::size_t next = end == std::string::npos ? end : text.find_first_not_of(" \t", end);

@@ -11,6 +11,8 @@ namespace vhhost {
 struct StructureWords {
   bool hasType = false;
   int type = 1;
+  // Opaque kinds only: the AC role (1 divider, 2 facade, 3 both); 0 when not given.
+  int acRole = 0;
   // Window and curtain-wall types only.
   bool transparentOnly = false;
   double height = 0.0;  // the reference height; 0 when not given
@@ -20,7 +22,7 @@ struct StructureWords {
   int bridges[3] = {0, 0, 0};  // the jamb, sill and lintel bridge structures
 };
 
-// Takes the leading words "type=N", "height=H", "upper=WxH", "lower=WxH", "shape=N" and
+// Takes the leading words "type=N", "ac=N", "height=H", "upper=WxH", "lower=WxH", "shape=N" and
 // "bridges=J,S,L" off the text; false with the reason for a word it cannot read.
 bool takeStructureWords(std::string& text, StructureWords& words, std::string& why);
 // Sets what the words give on a transparent part.

@@ -45,6 +45,7 @@ void EngineApi::bind() {
   bindOne(getLevelsList, "vhGetLevelsList");
   bindOne(getEntityData, "vhGetEntityData");
   bindOne(getRoomsZonesIds, "vhGetRoomsZonesIds");
+  bindOne(splitCrossedWalls, "vhSplitCrossedWalls");
   bindOne(setCurrLevel, "vhSetCurrLevel");
   bindOne(getCurrLevel, "vhGetCurrLevel");
   bindOne(setShowPrevLevel, "vhSetShowPrevLevel");

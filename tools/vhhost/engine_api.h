@@ -70,6 +70,7 @@ struct EngineApi {
   decltype(&::vhDeleteLevelCommand) deleteLevelCommand = nullptr;
   decltype(&::vhGetEntityData) getEntityData = nullptr;
   decltype(&::vhGetRoomsZonesIds) getRoomsZonesIds = nullptr;
+  decltype(&::vhSplitCrossedWalls) splitCrossedWalls = nullptr;
   decltype(&::FreeUnmanagedItemMemory) freeUnmanagedItemMemory = nullptr;
 
   decltype(&::vhExeCommand) exeCommand = nullptr;

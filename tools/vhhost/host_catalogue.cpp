@@ -96,11 +96,13 @@ bool HostCatalogue::read(const std::string& path, std::string& error) {
     if (words.hasType) record.type = static_cast<std::uint8_t>(words.type);
     if (words.transparentOnly && kind != 6 && kind != 9)
       return bad("height=, upper=, lower=, shape= and bridges= are for window and curtain-wall types");
+    if (words.acRole != 0 && (kind > 5 || size == "-")) return bad("ac= is for opaque structures with a size");
     copyText(text, record.codeText);
     if (size != "-") {
       if (kind <= 5) {
         opaque_.push_back(std::make_unique<vhOpaqueStructureData>());
         opaque_.back()->thickness = s;
+        opaque_.back()->colorCode = words.acRole;
         if (kind <= 4) {
           layers_.push_back(std::make_unique<vhStructureLayerData>());
           layers_.back()->thickness = s;

@@ -17,7 +17,8 @@ public:
   // Lines: KIND NUMBER CODE VALUE SIZE TEXT... for thermal structures (KIND: wall, floor,
   // ceiling, roof, door, window, bridge, small, curtain, slit; SIZE: the layer thickness of
   // opaque kinds, the reference width of windows, "-" for the others; TEXT may start with
-  // "type=N", the structure type, 1 without it, and for windows and curtain walls "height=H",
+  // "type=N", the structure type, 1 without it, for opaque kinds "ac=N", the AC role (1 divider, 2
+  // facade, 3 both), and for windows and curtain walls "height=H",
   // "upper=WxH", "lower=WxH", "shape=N", "bridges=J,S,L", see catalogue_words.h) and
   // "shadow CODE VALUE TEXT..." for shadow structures. Blank lines and # comments are skipped.
   // False with the line number and the reason.

@@ -256,6 +256,12 @@ std::string levelArgs(const Words& w) {
     return w.size() == 3 && oneOf(w[2], {"on", "off"}) ? std::string() : "expected " + what + " NAME on|off";
   return "unknown level step \"" + what + "\"";
 }
+// split-walls all|dividers TOLERANCE [CUTS]
+std::string splitWallsArgs(const Words& w) {
+  if ((w.size() != 2 && w.size() != 3) || !oneOf(w[0], {"all", "dividers"}) || !isNumber(w[1]))
+    return "expected all|dividers TOLERANCE [CUTS]";
+  return w.size() == 3 && !isInteger(w[2], 0, 1 << 30) ? "the cuts are a count" : std::string();
+}
 std::string modifyArgs(const Words& w) { return w.size() == 3 ? std::string() : "expected NAME FIELD VALUE"; }
 
 std::string jsonArgs(const Words& w) {
@@ -363,6 +369,9 @@ const StepKind kSteps[] = {
     {"level", false, levelArgs,
      "level add|modify NAME ELEVATION [on PREVIOUS] | level delete|current NAME |\n"
      "                             level show-prev|show-next NAME on|off"},
+    {"split-walls", false, splitWallsArgs,
+     "split-walls all|dividers TOLERANCE [CUTS]\n"
+     "                             cut the crossed walls of every level (only AC dividers), expecting CUTS"},
     {"json", false, jsonArgs, "json levels|rooms PATH       write the level list or the rooms' records as JSON"},
     {"names", false, onePath, "names PATH                   the elements' handles by name (NAME HANDLE lines, as vhsample writes)"},
     {"modify", false, modifyArgs, "modify NAME FIELD VALUE      change a field of the named element's record (one undo step)"},

@@ -115,6 +115,15 @@ bool ScenarioRunner::storeyStep(const ScenarioStep& step) {
   }
   if (!requireDocument() || !requireExport(api_.getLevelsList, "vhGetLevelsList")) return false;
   if (step.verb == "json" && a[0] == "rooms") return writeRoomsJson(a[1]);
+  if (step.verb == "split-walls") {
+    if (!requireExport(api_.splitCrossedWalls, "vhSplitCrossedWalls")) return false;
+    double tolerance = 0;
+    parseNumber(a[1], tolerance);
+    const std::int32_t cuts = api_.splitCrossedWalls(doc_, a[0] == "dividers" ? 1 : 0, tolerance);
+    std::printf("split-walls %s: %d cuts\n", a[0].c_str(), cuts);
+    if (a.size() == 3 && std::to_string(cuts) != a[2]) return fail("split-walls: expected " + a[2] + " cuts, made " + std::to_string(cuts));
+    return true;
+  }
   if (step.verb == "json") {
     const std::filesystem::path path = resolve(a[1]);
     std::filesystem::create_directories(path.parent_path());

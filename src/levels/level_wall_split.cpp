@@ -1,0 +1,153 @@
+// Crossed walls: a wall cut in two where the perpendicular through a point meets its location
+// line, and the pass that cuts every wall of a level at the junctions inside its length, so that
+// walls meet only at their ends.
+#include <vector>
+
+#include "elements/element_tolerances.h"
+#include "elements/structure_queries.h"
+#include "elements/vh_guest_obj.h"
+#include "elements/vh_level_obj.h"
+#include "elements/vh_str_opaque.h"
+#include "engine/vh_cad_engine.h"
+#include "levels/level_tolerances.h"
+#include "levels/level_wall_access.h"
+#include "levels/vh_level_obj_manager.h"
+#include "levels/vh_levels_host.h"
+#include "levels/vh_levels_manager.h"
+#include "levels/wall_graph_pause.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbDatabase.h"
+
+namespace {
+
+// Whether the structure of the wall's kind under the number is marked a divider for the AC
+// check.
+bool isDividerStructure(const OdDbDatabase* pDb, int number, int kind) {
+  if (number <= 0) return false;
+  const auto* opaque = dynamic_cast<const VhStrOpaque*>(findThermStructure(pDb, number, kind));
+  return opaque && (opaque->colourCode & kAcDividerFlag) != 0;
+}
+
+// A divider wall: its main structure a divider, or for a sloped-top wall its second one.
+bool isDividerWall(const VhWallObj& wall) {
+  const OdDbDatabase* pDb = wall.database();
+  const int kind = wall.structureKind();
+  if (isDividerStructure(pDb, wall.structureNumber(), kind)) return true;
+  return wall.wallType() == VhWallObj::kSlopedTop && isDividerStructure(pDb, wall.secondStructureNumber(), kind);
+}
+
+// Hands the guests of the wall whose position lies beyond the foot parameter to the new piece.
+void moveGuestsBeyond(VhLevelObjManager& manager, const OdDbObjectId& wallId, const OdGeLineSeg2d& line,
+                      double footParam, const OdDbObjectId& pieceId) {
+  const OdGeVector2d along = line.endPoint() - line.startPoint();
+  const double lengthSq = along.lengthSqrd();
+  for (const OdDbObjectId& id : manager.getWallGuests(wallId)) {
+    VhGuestObjPtr guest = VhGuestObj::cast(id.openObject(OdDb::kForWrite).get());
+    if (guest.isNull()) continue;
+    const double t = (guest->position() - line.startPoint()).dotProduct(along) / lengthSq;
+    if (t > footParam) guest->setHostId(pieceId);
+  }
+}
+
+}  // namespace
+
+bool isNearWallEnd(const OdDbObjectId& wallId, const OdGePoint2d& point, double distance) {
+  VhWallObjPtr wall = openListedWall(wallId);
+  if (wall.isNull()) return false;
+  const OdGeLineSeg2d line = wall->getCenterLine();
+  return point.distanceTo(line.startPoint()) <= distance || point.distanceTo(line.endPoint()) <= distance;
+}
+
+bool splitWallAtPoint(OdDbDatabase* pDb, VhLevelObjManager& manager, const OdDbObjectId& wallId,
+                      const OdGePoint3d& point) {
+  if (!pDb || wallId.isNull()) return false;
+  OdDbObjectId pieceId;
+  OdGeLineSeg2d line;
+  double footParam = 0.0;
+  {
+    VhWallObjPtr wall = openListedWall(wallId);
+    if (wall.isNull()) return false;
+    line = wall->getLocationLine();
+    const OdGeVector2d along = line.endPoint() - line.startPoint();
+    const double length = along.length();
+    if (length < 2.0 * kVhMinWallLength) return false;
+    footParam = (OdGePoint2d(point.x, point.y) - line.startPoint()).dotProduct(along) / (length * length);
+    if (!(footParam * length >= kVhMinWallLength && (1.0 - footParam) * length >= kVhMinWallLength)) return false;
+    const OdGePoint2d foot = line.startPoint() + along * footParam;
+    VhWallObjPtr piece = VhWallObj::cast(wall->clone().get());
+    if (piece.isNull()) return false;
+    piece->setLocationLine(OdGeLineSeg2d(foot, line.endPoint()));
+    piece->setSidePoint(wall->sidePoint() + (foot - line.startPoint()));
+    const double cutHeight = wall->startHeight() + (wall->endHeight() - wall->startHeight()) * footParam;
+    piece->setTopLineHeights(cutHeight, wall->endHeight());
+    OdDbBlockTableRecordPtr space = pDb->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    pieceId = space->appendOdDbEntity(piece.get());
+    // The source open for read: the copy skips a source open for write.
+    VhCadEngine::instance().copyDicEntityData(wall.get(), piece.get());
+  }
+  // The piece joins the wall list and takes its guests before the cut wall closes, so that
+  // whatever follows the cut wall's edit finds them on the piece and not beyond the wall's end.
+  manager.findOrAddWallEntry(pieceId);
+  manager.attachReactorTo(pieceId);
+  {
+    VhWallObjPtr wall = openListedWall(wallId, OdDb::kForWrite);
+    const OdGePoint2d foot = line.startPoint() + (line.endPoint() - line.startPoint()) * footParam;
+    const double cutHeight = wall->startHeight() + (wall->endHeight() - wall->startHeight()) * footParam;
+    wall->setLocationLine(OdGeLineSeg2d(line.startPoint(), foot));
+    wall->setTopLineHeights(wall->startHeight(), cutHeight);
+    moveGuestsBeyond(manager, wallId, line, footParam, pieceId);
+  }
+  // Both pieces meet their neighbours afresh (the graph waits for the caller while it is off).
+  for (const OdDbObjectId& id : {wallId, pieceId}) {
+    VhWallObjPtr wall = openListedWall(id);
+    if (!wall.isNull()) manager.updateWallJunctions(*wall, true, true);
+  }
+  return true;
+}
+
+std::int32_t VhLevelObjManager::splitCrossedWalls(std::int32_t onlyDividers, double tolerance) {
+  const VhLevelObjPtr level = VhLevelObj::openLevel(levelId_, OdDb::kForRead);
+  if (level.isNull()) return 0;
+  const double elevation = level->elevation();
+  OdDbDatabase* pDb = level->database();
+  std::int32_t cuts = 0;
+  {
+    WallGraphPause pause(wallGraphEnabled_);
+    // Each cut changes the list being walked, so every walk runs over a fresh copy and a cut
+    // starts the next walk; a walk without a cut ends the pass.
+    for (bool cut = true; cut;) {
+      cut = false;
+      const std::vector<LevelWallEntry> entries(walls_.begin(), walls_.end());
+      for (const LevelWallEntry& entry : entries) {
+        if (entry.wallId.isNull()) continue;
+        if (onlyDividers != 0) {
+          VhWallObjPtr wall = openListedWall(entry.wallId);
+          if (wall.isNull() || !isDividerWall(*wall)) continue;
+        }
+        for (const WallJunction& junction : entry.junctions) {
+          if (junction.otherWallId.isNull() || isNearWallEnd(entry.wallId, junction.point, tolerance)) continue;
+          const OdGePoint3d at(junction.point.x, junction.point.y, elevation);
+          if (splitWallAtPoint(pDb, *this, entry.wallId, at)) {
+            ++cuts;
+            cut = true;
+            break;
+          }
+        }
+        if (cut) break;
+      }
+    }
+  }
+  rebuildWallGraph(false, true, false);
+  return cuts;
+}
+
+std::int32_t splitCrossedWalls(VhLevelsHost& host, std::int32_t onlyDividers, double tolerance) {
+  const OdDbObjectIdArray levels = host.levelsManager().levels();
+  std::int32_t cuts = 0;
+  for (const OdDbObjectId& levelId : levels) {
+    if (levelId.isNull()) continue;
+    if (VhLevelObjManager* manager = host.getLevelObjManager(levelId))
+      cuts += manager->splitCrossedWalls(onlyDividers, tolerance);
+  }
+  return cuts;
+}
