@@ -12,6 +12,8 @@
 #include "elements/vh_arch_settings.h"
 #include "engine/vh_cad_engine.h"
 #include "od/db/OdDbDatabase.h"
+#include "od/db/OdDbLayerTableRecord.h"
+#include "od/db/OdDbSymbolTable.h"
 
 namespace {
 
@@ -209,4 +211,16 @@ OdString thermStructTypeLabel(const VhThermStructure& record) {
       u"strThermStructTramTypeE", u"strThermStructTramTypeR", u"strThermStructTramTypeNotDisp"};
   if (record.type < 1 || record.type > 9) return OdString(u"-");
   return VhCadEngine::instance().getResourceString(OdString(kKeys[record.type - 1]));
+}
+
+OdDbObjectId layerNamed(const OdDbDatabase* db, const char16_t* name, std::uint32_t& colour, std::uint32_t fallback) {
+  colour = fallback;
+  if (!db) return {};
+  const OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::cast(db->getLayerTableId().openObject().get());
+  if (table.isNull()) return {};
+  const OdDbObjectId id = table->getAt(OdString(name));
+  const OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(id.openObject().get());
+  if (layer.isNull()) return {};
+  colour = colourWordOf(layer->color().entityColor());
+  return id;
 }

@@ -51,6 +51,9 @@ std::uint32_t structureColorForView(const OdDbDatabase* db, int number, int kind
 OdSmartPtr<VhArchSettings> openArchSettings(const VhElementHost* host);
 // The display mode the drawing's architecture settings keep for the viewport; 1 when none.
 int viewModeFor(const OdDbDatabase* db, const OdDbObjectId& viewportId);
+// The layer of the name in the drawing and its colour word; a null id and the fallback colour
+// without one.
+OdDbObjectId layerNamed(const OdDbDatabase* db, const char16_t* name, std::uint32_t& colour, std::uint32_t fallback);
 // The colour word of an entity colour (true colour or palette index; 0 for the others), and the
 // true colour of a word's three colour bytes.
 std::uint32_t colourWordOf(const OdCmEntityColor& colour);

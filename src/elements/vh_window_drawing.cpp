@@ -42,19 +42,6 @@ void closedLoop(OdGiGeometry& geometry, const OdGePoint3d& a, const OdGePoint3d&
   geometry.polygon(5, loop);
 }
 
-// The layer of the name and its colour word; a null id and the fallback without one.
-OdDbObjectId layerNamed(const OdDbDatabase* db, const char16_t* name, std::uint32_t& colour, std::uint32_t fallback) {
-  colour = fallback;
-  if (!db) return {};
-  const OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::cast(db->getLayerTableId().openObject().get());
-  if (table.isNull()) return {};
-  const OdDbObjectId id = table->getAt(OdString(name));
-  const OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(id.openObject().get());
-  if (layer.isNull()) return {};
-  colour = colourWordOf(layer->color().entityColor());
-  return id;
-}
-
 // The sides of the prism over the four corners from z0 to z1, without top and bottom.
 void drawPrismSides(OdGiGeometry& geometry, const OdArray<OdGePoint2d>& c, double z0, double z1) {
   for (unsigned i = 0; i < 4; ++i) {

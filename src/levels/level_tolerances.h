@@ -25,5 +25,11 @@ inline constexpr double kMinSidePiece = 0.001;
 inline constexpr double kMinRegionArea = 0.01;
 // Half size of the box around a room's point in region tests.
 inline constexpr double kRoomPointBox = 0.001;
+// The storey's overlay: the junction marks and gap links this high above the storey, the marks'
+// radius; the bridge bands this far above the shown elevation and this wide toward the room.
+inline constexpr double kNetworkOverlayHeight = 0.001;
+inline constexpr double kJunctionMarkRadius = 0.005;
+inline constexpr double kBridgeStripHeight = 0.009;
+inline constexpr double kBridgeStripWidth = 0.05;
 // The wall graph's vertex keys are rounded to this many decimals.
 inline constexpr int kGraphKeyDecimals = 4;

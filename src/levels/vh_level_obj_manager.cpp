@@ -247,10 +247,6 @@ OdResult VhLevelObjManager::getGeomExtents(OdGeExtents3d& extents) const {
   return eOk;
 }
 
-void VhLevelObjManager::drawLevelViewport(OdGiViewportDraw*, const VhLevelObj&) const {
-  // The level's own overlays (wall network, thermal view) are drawn by the level model.
-}
-
 bool VhLevelObjManager::isBackgroundVisible() const {
   if (backgroundRefId_.isNull()) return false;
   OdDbObjectPtr object = backgroundRefId_.openObject(OdDb::kForRead);

@@ -37,6 +37,8 @@
 
 class OdDbDatabase;
 class OdDbEntity;
+class OdGiGeometry;
+class OdGiSubEntityTraits;
 class OrientedBox2d;
 class Boundary;
 class RoomBoundary;
@@ -77,6 +79,9 @@ public:
   void detachReactorFrom(const OdDbObjectId& id);
 
   // --- VhLevelContent
+  // The storey's overlay (level_overlay.cpp): the bridge bands of the thermal-bridge modes (not
+  // in 3D) and, while the storey's wall-network display is on, the junction marks, the polyline
+  // through each wall's junctions and the gap links; none of it can be picked.
   void drawLevelViewport(OdGiViewportDraw* pVd, const VhLevelObj& level) const override;
   // eInvalidExtents, the output untouched, when nothing contributes.
   OdResult getGeomExtents(OdGeExtents3d& extents) const override;
@@ -326,6 +331,19 @@ bool splitWallAtPoint(OdDbDatabase* pDb, VhLevelObjManager& manager, const OdDbO
                       const OdGePoint3d& point);
 // The cuts of every level of the document's ordered list (a copy of it), summed.
 std::int32_t splitCrossedWalls(VhLevelsHost& host, std::int32_t onlyDividers, double tolerance);
+
+// --- level overlay (level_overlay.cpp)
+// In the plan's thermal-bridge modes (5 to 8) and for a storey drawn in place: along every wall
+// edge of each room's own region that only that room touches, a band toward the room in the
+// colour of the wall's junction bridge that the mode selects (mode 5 the fourth, 8 the first), on
+// the thermal-bridge layer when the drawing has it.
+void drawLevelThermalBridges(const VhLevelObjManager& manager, OdDbDatabase* pDb, OdGiSubEntityTraits& traits,
+                             OdGiGeometry& geometry, int viewMode);
+// One band: 0.05 wide from the edge against the normal away from the room, 0.009 above the
+// elevation, in the bridge structure's colour for the mode.
+void drawBoundaryBridgeStrip(const OdDbDatabase* pDb, int viewMode, OdGiSubEntityTraits& traits, OdGiGeometry& geometry,
+                             std::uint32_t defaultColour, OdInt32 bridge, const OdGePoint2d& start,
+                             const OdGePoint2d& end, double elevation, const OdGeVector2d& awayFromRoom);
 
 // --- regions and rooms
 // The box of the region's outline overlaps a millimetre square around the point (grown by

@@ -30,19 +30,6 @@ const OdCmEntityColor kSecondFlagColour(255, 0, 255);
 constexpr int kFloorKind = 2;
 constexpr int kCeilingKind = 3;
 
-// The layer of the name with its colour word; null (the colour the fallback) when there is none.
-OdDbObjectId namedLayer(const OdDbDatabase* db, const char16_t* name, std::uint32_t& colour, std::uint32_t fallback) {
-  colour = fallback;
-  if (!db) return {};
-  const OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::cast(db->getLayerTableId().openObject().get());
-  if (table.isNull()) return {};
-  const OdDbObjectId id = table->getAt(OdString(name));
-  const OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(id.openObject().get());
-  if (layer.isNull()) return {};
-  colour = colourWordOf(layer->color().entityColor());
-  return id;
-}
-
 // The structure kind a slab is looked up as: the preferred one for a conditioned room or when the
 // catalogue has the number as that kind.
 int slabKindOf(const OdDbDatabase* db, int number, bool conditioned, bool floor) {
@@ -118,7 +105,7 @@ void VhRoomObj::drawNormal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase*, con
       continue;
     SubEntityTraitsSaver saved(&traits);
     std::uint32_t fallback = colourWordOf(own);
-    const OdDbObjectId layer = namedLayer(db, floor ? u"VhFloorsLayerName" : u"VhCeilingsLayerName", fallback, fallback);
+    const OdDbObjectId layer = layerNamed(db, floor ? u"VhFloorsLayerName" : u"VhCeilingsLayerName", fallback, fallback);
     if (!layer.isNull()) traits.setLayer(layer);
     const std::vector<RoomSlabPart>& list = parts(floor);
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -170,7 +157,7 @@ void VhRoomObj::drawThermal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase*, co
   if (!model || !model->hasRoomNode(objectId())) return;
   const OdCmEntityColor own = effectiveColor();
   std::uint32_t fallback = colourWordOf(own);
-  const OdDbObjectId floorsLayer = namedLayer(db, u"VhFloorsLayerName", fallback, fallback);
+  const OdDbObjectId floorsLayer = layerNamed(db, u"VhFloorsLayerName", fallback, fallback);
   // The envelope inspection views of the display flags come with the level solids.
   OdGiSubEntityTraits& traits = pVd->subEntityTraits();
   OdGiGeometry& geometry = pVd->rawGeometry();

@@ -16,13 +16,14 @@
 class LevelModelHost : public VhLevelHost {
 public:
   VhLevelContent* levelContent(const OdDbObjectId& levelId) override { return manager(levelId); }
-  int viewModeOf(const OdDbObjectId&) override { return 0; }
+  int viewModeOf(const OdDbObjectId&) override { return viewMode; }
   VhLevelObjManager* manager(const OdDbObjectId& levelId) {
     auto& m = managers[levelId];
     if (!m) m = std::make_unique<VhLevelObjManager>(levelId);
     return m.get();
   }
   std::unordered_map<OdDbObjectId, std::unique_ptr<VhLevelObjManager>> managers;
+  int viewMode = 0;
 };
 
 class LevelModel : public ::testing::Test {

@@ -242,9 +242,9 @@ std::string structureColorArgs(const Words& w) {
 }
 
 // level add NAME ELEVATION [on PREVIOUS] | modify NAME ELEVATION [on PREVIOUS] | delete NAME |
-// current NAME | show-prev NAME on|off | show-next NAME on|off
+// current NAME | show-prev NAME on|off | show-next NAME on|off | network NAME on|off
 std::string levelArgs(const Words& w) {
-  if (w.empty()) return "expected add, modify, delete, current, show-prev or show-next";
+  if (w.empty()) return "expected add, modify, delete, current, show-prev, show-next or network";
   const std::string& what = w[0];
   if (what == "add" || what == "modify") {
     if (w.size() != 3 && w.size() != 5) return "expected " + what + " NAME ELEVATION [on PREVIOUS]";
@@ -252,7 +252,7 @@ std::string levelArgs(const Words& w) {
     return w.size() == 5 && w[3] != "on" ? "expected on PREVIOUS" : std::string();
   }
   if (what == "delete" || what == "current") return w.size() == 2 ? std::string() : "expected " + what + " NAME";
-  if (what == "show-prev" || what == "show-next")
+  if (what == "show-prev" || what == "show-next" || what == "network")
     return w.size() == 3 && oneOf(w[2], {"on", "off"}) ? std::string() : "expected " + what + " NAME on|off";
   return "unknown level step \"" + what + "\"";
 }
@@ -368,7 +368,8 @@ const StepKind kSteps[] = {
     {"template", false, onePath, "template PATH                write a building template (its base level only)"},
     {"level", false, levelArgs,
      "level add|modify NAME ELEVATION [on PREVIOUS] | level delete|current NAME |\n"
-     "                             level show-prev|show-next NAME on|off"},
+     "                             level show-prev|show-next NAME on|off | level network NAME on|off\n"
+     "                             (the storey's wall-network display)"},
     {"split-walls", false, splitWallsArgs,
      "split-walls all|dividers TOLERANCE [CUTS]\n"
      "                             cut the crossed walls of every level (only AC dividers), expecting CUTS"},

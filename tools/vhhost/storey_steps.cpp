@@ -183,6 +183,19 @@ bool ScenarioRunner::storeyStep(const ScenarioStep& step) {
     return true;
   }
   const bool show = a[2] == "on";
+  if (what == "network") {
+    // The level's own record, changed and handed back as one undo step (the engine frees it).
+    if (!requireExport(api_.getEntityData, "vhGetEntityData") || !requireExport(api_.modifyEntity, "vhModifyEntity"))
+      return false;
+    vhEntityData* record = api_.getEntityData(doc_, level.handle);
+    if (!record || record->kind != VH_KIND_LEVEL || !record->payload) {
+      if (record) api_.freeUnmanagedItemMemory(record);
+      return fail("level network: the level has no record");
+    }
+    static_cast<vhLevelData*>(record->payload)->showNetworkNodes = show ? 1 : 0;
+    api_.modifyEntity(doc_, record, 3);
+    return true;
+  }
   if (what == "show-prev") {
     if (!requireExport(api_.setShowPrevLevel, "vhSetShowPrevLevel")) return false;
     api_.setShowPrevLevel(doc_, level.handle, show ? 1 : 0);
