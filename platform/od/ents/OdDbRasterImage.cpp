@@ -4,6 +4,7 @@
 
 #include "od/ents/OdDbEntsGeom.h"
 #include "od/ents/OdDbRasterImageDef.h"
+#include "od/gi/OdGiClipBoundary.h"
 #include "od/gi/OdGiWorldDraw.h"
 #include "od/rx/OdRxDefineMembers.h"
 
@@ -190,8 +191,17 @@ bool OdDbRasterImage::subWorldDraw(OdGiWorldDraw* pWd) const {
     if (!def.isNull()) image = def->image();
   }
   if (image && image->pixelWidth() > 0 && image->pixelHeight() > 0) {
+    // A clipped image shows only what lies inside its clip outline, taken in pixel space.
+    const bool clipped = (m_options & kClip) != 0 && m_clip.size() >= 2;
+    OdGiClipBoundary boundary;
+    if (clipped) {
+      boundary.m_Points = polygonInPixels();
+      boundary.m_xToClipSpace = getPixelToModelTransform().inverse();
+      g.pushClipBoundary(&boundary);
+    }
     g.rasterImageDc(m_origin, m_u / image->pixelWidth(), m_v / image->pixelHeight(), image,
                     (m_options & kTransparent) != 0);
+    if (clipped) g.popClipBoundary();
   }
   // The frame (the clip outline when clipped) is drawn in any case: it is what selects.
   OdGePoint3dArray frame;

@@ -363,7 +363,7 @@ void GsGlView::regenerate(Root& root) {
 }
 
 void GsGlView::drawImage(const GsPrimitive& p, const OdGeVector3d& origin) {
-  if (!p.image || p.points.size() != 6) return;
+  if (!p.image || p.points.empty() || p.texCoords.size() != p.points.size() * 2) return;
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
@@ -378,10 +378,9 @@ void GsGlView::drawImage(const GsPrimitive& p, const OdGeVector3d& origin) {
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
   // Without transparency the image's alpha is ignored: every pixel is opaque.
   if (!p.imageTransparent) glDisable(GL_BLEND);
-  static const double kCorners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {1, 1}, {0, 1}};
   glBegin(GL_TRIANGLES);
-  for (int i = 0; i < 6; ++i) {
-    glTexCoord2d(kCorners[i][0], kCorners[i][1]);
+  for (std::size_t i = 0; i < p.points.size() / 3 * 3; ++i) {
+    glTexCoord2d(p.texCoords[2 * i], p.texCoords[2 * i + 1]);
     glVertex3d(p.points[i].x - origin.x, p.points[i].y - origin.y, p.points[i].z - origin.z);
   }
   glEnd();

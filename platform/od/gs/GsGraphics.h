@@ -43,9 +43,11 @@ struct GsPrimitive {
   std::vector<OdGePoint3d> points;    // a strip for lines, three per triangle
   std::vector<OdGeVector3d> normals;  // one per triangle when shaded
   std::vector<OdUInt8> colors;        // triangles with vertex colours: RGBA per point, else empty
-  // Images: points holds two triangles over the image (corners 0, 1, 2 and 0, 2, 3 of the
-  // quad from the origin); the pixels are RGBA rows, bottom row first.
+  // Images: points holds triangles over the image, texCoords the image coordinates (0 to 1
+  // along each side, two per point); the pixels are RGBA rows, bottom row first. An image cut by
+  // a clip boundary keeps the pieces inside it.
   std::shared_ptr<const std::vector<OdUInt8>> image;
+  std::vector<double> texCoords;
   OdUInt32 imageWidth = 0, imageHeight = 0;
   bool imageTransparent = false;
 };

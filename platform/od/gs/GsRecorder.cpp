@@ -15,6 +15,41 @@
 
 namespace {
 
+// The triangles of the parallelogram image at c0 with sides c0->c1 (width) and c0->c3 (height),
+// cut to the clip regions in force, each point with its image coordinates.
+void appendImageTriangles(const OdGePoint3d& c0, const OdGePoint3d& c1, const OdGePoint3d& c3,
+                          const OdGiClipStack& clips, std::vector<OdGePoint3d>& points, std::vector<double>& tex) {
+  const OdGeVector3d u = c1 - c0, v = c3 - c0;
+  const OdGePoint3d c2 = c1 + v;
+  if (clips.empty()) {
+    points = {c0, c1, c2, c0, c2, c3};
+    tex = {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1};
+    return;
+  }
+  // Image coordinates of a point of the image's plane: solve q - c0 = s u + t v by the sides'
+  // Gram matrix (the sides need not be square to each other).
+  const double uu = u.dotProduct(u), uv = u.dotProduct(v), vv = v.dotProduct(v);
+  const double det = uu * vv - uv * uv;
+  if (!(std::fabs(det) > 0.0)) return;
+  auto coordinates = [&](const OdGePoint3d& q, double& s, double& t) {
+    const OdGeVector3d d = q - c0;
+    const double du = d.dotProduct(u), dv = d.dotProduct(v);
+    s = (du * vv - dv * uv) / det;
+    t = (dv * uu - du * uv) / det;
+  };
+  clips.clipConvexPolygon({c0, c1, c2, c3}, [&](const std::vector<OdGePoint3d>& poly) {
+    for (std::size_t i = 1; i + 1 < poly.size(); ++i) {
+      for (const OdGePoint3d& q : {poly[0], poly[i], poly[i + 1]}) {
+        double s = 0.0, t = 0.0;
+        coordinates(q, s, t);
+        points.push_back(q);
+        tex.push_back(s);
+        tex.push_back(t);
+      }
+    }
+  });
+}
+
 // Nesting deeper than this is a block that contains itself: it stops there.
 constexpr int kMaxNesting = 64;
 // A polyline that its linetype would cut into more dashes than this is drawn continuous (a
@@ -436,15 +471,16 @@ void GsRecorder::rasterImageDc(const OdGePoint3d& origin, const OdGeVector3d& u,
   if (pImage == nullptr || pImage->rgbaPixels() == nullptr) return;
   const OdUInt32 w = pImage->pixelWidth(), h = pImage->pixelHeight();
   if (w == 0 || h == 0) return;
-  const OdGePoint3d c0 = toWorld(origin), c1 = toWorld(origin + u * w), c2 = toWorld(origin + u * w + v * h),
-                    c3 = toWorld(origin + v * h);
+  // The model transform is affine: the fourth corner follows from the other three.
+  const OdGePoint3d c0 = toWorld(origin), c1 = toWorld(origin + u * w), c3 = toWorld(origin + v * h);
   GsPrimitive p;
   p.kind = GsPrimitive::kImage;
   effectiveRgba(p.rgba);
   p.pathIndex = std::max(0, m_pathIndex);
   p.marker = m_marker;
   p.selectable = (m_selectionFlags & kSelectionIgnore) == 0;
-  p.points = {c0, c1, c2, c0, c2, c3};
+  appendImageTriangles(c0, c1, c3, clipStack(), p.points, p.texCoords);
+  if (p.points.empty()) return;  // wholly clipped away
   p.image = std::make_shared<const std::vector<OdUInt8>>(pImage->rgbaPixels(),
                                                          pImage->rgbaPixels() + std::size_t(w) * h * 4);
   p.imageWidth = w;

@@ -7,6 +7,7 @@
 
 #include "gs_test_support.h"
 #include "od/gi/OdGiClipBoundary.h"
+#include "od/gi/OdGiRasterImage.h"
 
 namespace {
 
@@ -96,6 +97,40 @@ TEST_F(GsClipTest, FrontAndBackPlanesKeepTheSlabAroundTheTarget) {
   EXPECT_FALSE(lit(pixel(60, 60)));
   EXPECT_TRUE(lit(pixel(100, 60)));
   EXPECT_TRUE(lit(pixel(140, 60)));
+}
+
+TEST_F(GsClipTest, ImageKeepsOnlyItsPiecesInsideTheBoundary) {
+  // A 2 x 2 image, 20 units a pixel from the origin (bottom row red, green; top row blue,
+  // white), clipped to x in [10, 30] and y in [0, 30]: the left half of the red and blue pixels
+  // and the top of the upper row fall away, the rest keeps its colours where it was.
+  struct Image : OdGiRasterImage {
+    OdUInt8 px[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    OdUInt32 pixelWidth() const override { return 2; }
+    OdUInt32 pixelHeight() const override { return 2; }
+    const OdUInt8* rgbaPixels() const override { return px; }
+  } image;
+  auto d = makeDrawable([&](OdGiWorldDraw* wd) {
+    OdGiClipBoundary b;
+    b.m_Points.append(OdGePoint2d(10, 0));
+    b.m_Points.append(OdGePoint2d(30, 30));
+    wd->geometry().pushClipBoundary(&b);
+    wd->geometry().rasterImageDc(OdGePoint3d(0, 0, 0), OdGeVector3d(20, 0, 0), OdGeVector3d(0, 20, 0), &image);
+    wd->geometry().popClipBoundary();
+  });
+  view->add(d.get(), nullptr);
+  update();
+  // Pixel (100 + x, 60 - y) shows world (x, y).
+  EXPECT_FALSE(lit(pixel(105, 50)));  // world (5, 10): left of the boundary
+  EXPECT_EQ(pixel(115, 50)[0], 255);  // world (15, 10): red
+  EXPECT_EQ(pixel(115, 50)[1], 0);
+  EXPECT_EQ(pixel(125, 50)[1], 255);  // world (25, 10): green
+  EXPECT_EQ(pixel(125, 50)[0], 0);
+  EXPECT_EQ(pixel(115, 35)[2], 255);  // world (15, 25): blue
+  EXPECT_EQ(pixel(115, 35)[0], 0);
+  EXPECT_EQ(pixel(125, 35)[0], 255);  // world (25, 25): white
+  EXPECT_EQ(pixel(125, 35)[1], 255);
+  EXPECT_FALSE(lit(pixel(125, 25)));  // world (25, 35): above the boundary
+  EXPECT_FALSE(lit(pixel(135, 50)));  // world (35, 10): right of the boundary
 }
 
 }  // namespace
