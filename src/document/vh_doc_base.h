@@ -278,6 +278,8 @@ private:
   OdSmartPtr<VhCadSettings> openCadSettings(bool forWrite) const;
   // The 3D fields of a settings record, given to a 3D view.
   void apply3dSettings(VhViewBase& view3d, const vhCadSettingsData& record);
+  // The north arrow's colour of a plan view.
+  void applyPlanSettings(VhViewBase& plan, const vhCadSettingsData& record);
   template <class Visit>
   void forEachView(Visit&& visit);
   template <class Step>

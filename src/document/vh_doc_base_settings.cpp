@@ -9,6 +9,9 @@
 #include "od/db/OdDbEntity.h"
 #include "od/ed/OdEdUserIO.h"
 #include "od/gs/OdDbAbstractViewportData.h"
+#include "views/vh_drawable_base.h"
+#include "views/vh_view_2d.h"
+#include "views/vh_view_3d.h"
 #include "views/vh_view_base.h"
 
 namespace {
@@ -157,6 +160,15 @@ void VhDocBase::apply3dSettings(VhViewBase& view3d, const vhCadSettingsData& rec
   writeViewportGrid(shownViewportOf(view3d), settings.get(), grid3dOf(record), false);
   settings.release();
   view3d.setBackColor(static_cast<std::uint32_t>(record.background3dColor));
+  if (auto* orbiting = dynamic_cast<VhView3D*>(&view3d)) {
+    orbiting->toggleOrbitCtrl(record.orbitCtrlShown != 0);
+    orbiting->setOrbitCtrlColor(static_cast<std::uint32_t>(record.orbitCtrlColor));
+  }
+}
+
+void VhDocBase::applyPlanSettings(VhViewBase& plan, const vhCadSettingsData& record) {
+  if (auto* view2d = dynamic_cast<VhView2D*>(&plan))
+    view2d->setAzimuthCtrlColor(static_cast<std::uint32_t>(record.northArrowColor));
 }
 
 bool VhDocBase::loadCadSettings(const vhCadSettingsData& record) {
@@ -177,9 +189,12 @@ bool VhDocBase::loadCadSettings(const vhCadSettingsData& record) {
   }
   setOTrackOn(record.oTrackOn != 0);
   setOrthoOn(record.orthoOn != 0);
-  if (VhViewBase* active = activeView_) active->setBackColor(static_cast<std::uint32_t>(record.backgroundColor));
-  // The north arrow and the orbit control keep what the host set; a 3D view attached later
-  // takes up the 3D fields.
+  if (VhViewBase* active = activeView_) {
+    active->setBackColor(static_cast<std::uint32_t>(record.backgroundColor));
+    applyPlanSettings(*active, record);
+  }
+  // What the host set is kept for the views to come: a plan view takes up the north arrow's
+  // colour, a 3D view the 3D fields with the orbit control.
   hostViewSettings_ = record;
   hasHostViewSettings_ = true;
   if (VhViewBase* view3d = findView3d()) apply3dSettings(*view3d, record);
@@ -226,6 +241,13 @@ vhCadSettingsData* VhDocBase::getCadSettings() {
     record->northArrowColor = hostViewSettings_.northArrowColor;
     record->orbitCtrlShown = hostViewSettings_.orbitCtrlShown;
     record->orbitCtrlColor = hostViewSettings_.orbitCtrlColor;
+  }
+  // The views' controls answer for themselves, in the host's order with the top byte set.
+  if (const auto* plan = dynamic_cast<const VhView2D*>(activeView_))
+    record->northArrowColor = static_cast<std::int32_t>(overlayColorWord(plan->azimuthCtrl().color()));
+  if (auto* view3d = dynamic_cast<VhView3D*>(findView3d())) {
+    record->orbitCtrlShown = view3d->orbitCtrl().isVisible() ? 1 : 0;
+    record->orbitCtrlColor = static_cast<std::int32_t>(overlayColorWord(view3d->orbitCtrl().color()));
   }
   if (const VhViewBase* view3d = findView3d()) {
     ViewportGrid grid;

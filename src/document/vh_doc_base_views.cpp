@@ -54,6 +54,7 @@ VhViewBase* VhDocBase::addView(const vhViewData& record, vhChar* errorBuffer) {
       attachViewControls(view.get());
       // A 3D view takes up what the host set for it while it was not there.
       if (hasHostViewSettings_ && view->is3d()) apply3dSettings(*view, hostViewSettings_);
+      if (hasHostViewSettings_ && !view->is3d()) applyPlanSettings(*view, hostViewSettings_);
     } catch (...) {
       // A view whose controls failed is not kept: the host gets null and owns nothing.
       views_.remove(view.get());

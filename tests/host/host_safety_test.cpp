@@ -439,7 +439,7 @@ vhCadSettingsData everyFieldSet() {
 }
 
 TEST_F(HostSafety, SettingsRoundTripWithOrWithoutViews) {
-  const vhCadSettingsData wanted = everyFieldSet();
+  vhCadSettingsData wanted = everyFieldSet();
   vhDocHandle doc = host.createDocument();
   ASSERT_NE(doc, nullptr);
   const auto roundTrip = [&](const char* stage) {
@@ -449,18 +449,34 @@ TEST_F(HostSafety, SettingsRoundTripWithOrWithoutViews) {
     EXPECT_EQ(got->gridMajorFrequency, wanted.gridMajorFrequency) << stage;
     EXPECT_EQ(got->northArrowColor, wanted.northArrowColor) << stage;
     EXPECT_EQ(got->grid3dSpacing[1], wanted.grid3dSpacing[1]) << stage;
+    EXPECT_EQ(got->orbitCtrlShown, wanted.orbitCtrlShown) << stage;
     EXPECT_EQ(got->orbitCtrlColor, wanted.orbitCtrlColor) << stage;
     api().FreeUnmanagedMemory(got);
   };
   ASSERT_TRUE(api().vhSetCadSettings(doc, &wanted));
   roundTrip("without views");
-  // The views take up what was set before they came.
+  // The views take up what was set before they came; their controls answer in the host's
+  // order with the top byte set.
   vhViewHandle plan = host.addView(doc, u"[VhMainWindow]");
   api().vhSetEditView(plan);
+  EXPECT_EQ(static_cast<uint32_t>(api().vhAzimuthCtrlColor(plan)), 0xFF0000FFu);
+  wanted.northArrowColor = static_cast<int32_t>(0xFF0000FFu);
   roundTrip("with the plan view");
-  host.addView(doc, u"[Vh3D]");
+  vhViewHandle view3d = host.addView(doc, u"[Vh3D]");
+  EXPECT_EQ(static_cast<uint32_t>(api().vh3DOrbitCtrlColor(view3d)), 0xFF00FF00u);
+  wanted.orbitCtrlColor = static_cast<int32_t>(0xFF00FF00u);
   roundTrip("with both views");
-  ASSERT_TRUE(api().vhSetCadSettings(doc, &wanted));
+  // Set again with both views: the controls change at once.
+  vhCadSettingsData again = everyFieldSet();
+  again.northArrowColor = 0x00FF00;
+  again.orbitCtrlShown = 0;
+  again.orbitCtrlColor = 0x0000FF;
+  ASSERT_TRUE(api().vhSetCadSettings(doc, &again));
+  EXPECT_EQ(static_cast<uint32_t>(api().vhAzimuthCtrlColor(plan)), 0xFF00FF00u);
+  EXPECT_EQ(static_cast<uint32_t>(api().vh3DOrbitCtrlColor(view3d)), 0xFF0000FFu);
+  wanted.northArrowColor = static_cast<int32_t>(0xFF00FF00u);
+  wanted.orbitCtrlShown = 0;
+  wanted.orbitCtrlColor = static_cast<int32_t>(0xFF0000FFu);
   roundTrip("set again with both views");
 }
 
