@@ -13,18 +13,31 @@
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <TopExp.hxx>
+#include <cmath>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
 #include "geometry/solid/occ_guard.h"
+#include "od/ge/OdGePlane.h"
 #include "geometry/solid/occ_utilities.h"
 #include "geometry/solid/occ_utilities_impl.h"
 
 using namespace occ_internal;
 
 namespace {
+
+// A line end farther than this from its vertex was moved by a fuzzy merge, m.
+constexpr double kStrayLineEndTol = 1e-7;
+// The rebuild on the vertices keeps every segment a merge left (sub-millimetre ones included).
+constexpr double kRebuiltMinEdgeLength = 1e-9;
+constexpr double kRebuiltGapTolerance = 0.01;
+// A rebuild may move the area by the stray ends' share; more means a loop went missing.
+constexpr double kRebuiltAreaShare = 1e-3;
 
 // Every boolean of the toolkit runs single-threaded (callers parallelise themselves), with the
 // caller's fuzzy value and without gluing. It runs non-destructively: in place, a fuzzy run
@@ -64,11 +77,55 @@ TopTools_ListOfShape listOf(const TopoDS_Shape& shape) {
 
 // The planar faces of a boolean result: its faces that survive repair, then faces built from the
 // closed wires that belong to no face.
+// Whether a fuzzy run merged vertices of the straight-edged planar face: an edge's line then ends
+// up to the fuzzy value away from the vertex that stands for its end. False for a face with any
+// other edge or surface (left as the run gave it).
+bool hasStrayLineEnds(const TopoDS_Face& face) {
+  if (Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face)).IsNull()) return false;
+  bool stray = false;
+  for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    double first = 0.0, last = 0.0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+    if (curve.IsNull() || Handle(Geom_Line)::DownCast(curve).IsNull()) return false;
+    const TopoDS_Vertex v0 = TopExp::FirstVertex(edge), v1 = TopExp::LastVertex(edge);
+    if (v0.IsNull() || v1.IsNull()) return false;
+    if (curve->Value(first).Distance(BRep_Tool::Pnt(v0)) > kStrayLineEndTol ||
+        curve->Value(last).Distance(BRep_Tool::Pnt(v1)) > kStrayLineEndTol)
+      stray = true;
+  }
+  return stray;
+}
+
+// The face made again on its vertices, so that its lines end where its vertices stand and its
+// area is that of its polygon; facing as before. The face itself when it cannot be.
+TopoDS_Face rebuiltOnVertices(const TopoDS_Face& face) {
+  const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face));
+  const gp_Pln pln = plane->Pln();
+  const gp_XYZ o = pln.Location().XYZ(), n = pln.Axis().Direction().XYZ();
+  const OdGePlane odPlane(OdGePoint3d(o.X(), o.Y(), o.Z()), OdGeVector3d(n.X(), n.Y(), n.Z()));
+  const HoledPolygon<OdGePoint3d> polygon = OCCUtilities::getHoledPolygon3dOf(face, odPlane, 0.0);
+  if (polygon.outer.size() < 3) return face;
+  TopoDS_Face rebuilt = OCCUtilities::getFaceOf(polygon, kRebuiltMinEdgeLength, kRebuiltGapTolerance);
+  if (rebuilt.IsNull()) return face;
+  const double before = OCCUtilities::computeArea(face), after = OCCUtilities::computeArea(rebuilt);
+  // A rebuild that lost a loop or a piece is not taken.
+  if (!(std::fabs(after - before) <= kRebuiltAreaShare * std::max(before, 1.0))) return face;
+  const auto normalOf = [](const TopoDS_Face& f) {
+    gp_Dir n = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(f))->Pln().Axis().Direction();
+    if (f.Orientation() == TopAbs_REVERSED) n.Reverse();
+    return n;
+  };
+  if (Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(rebuilt)).IsNull()) return face;
+  if (normalOf(rebuilt).Dot(normalOf(face)) < 0.0) rebuilt.Reverse();
+  return rebuilt;
+}
+
 void collectFaces(const TopoDS_Shape& result, std::vector<TopoDS_Face>& faces) {
   for (TopExp_Explorer it(result, TopAbs_FACE); it.More(); it.Next()) {
     TopoDS_Face face = TopoDS::Face(it.Current());
     if (OCCUtilities::fixFace(face, kFaceRepairTol, kFaceRepairTol, kFaceRepairTol)) {
-      faces.push_back(face);
+      faces.push_back(hasStrayLineEnds(face) ? rebuiltOnVertices(face) : face);
     }
   }
   for (TopExp_Explorer it(result, TopAbs_WIRE, TopAbs_FACE); it.More(); it.Next()) {

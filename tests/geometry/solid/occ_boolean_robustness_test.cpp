@@ -2,6 +2,8 @@
 // are cut from.
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <vector>
 
 #include <BRep_Tool.hxx>
@@ -15,6 +17,17 @@
 namespace {
 
 using occ_test::box;
+
+// Shoelace area of a loop about its first point.
+double localArea(const std::vector<OdGePoint2d>& loop) {
+  double twice = 0.0;
+  const OdGePoint2d o = loop.front();
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    const OdGeVector2d p = loop[i] - o, q = loop[(i + 1) % loop.size()] - o;
+    twice += p.x * q.y - q.x * p.y;
+  }
+  return twice / 2.0;
+}
 
 double volumeOf(const TopoDS_Shape& shape) {
   double volume = 0.0;
@@ -88,6 +101,46 @@ TEST(OccNonDestructive, BooleansLeaveTheirInputs) {
     EXPECT_EQ(tolerancesOf(solid), solidTolerances);
     EXPECT_EQ(tolerancesOf(slab), slabTolerances);
     EXPECT_NEAR(volumeOf(OCCUtilities::differenceShapes(solid, slab, 0.0)), fresh, 1e-9);
+  }
+}
+
+// A fuzzy cut that merges corners lying within the fuzzy value of each other leaves faces whose
+// polygons bound the faces' own areas. The corners of the second quad stray up to 0.9 mm from
+// the first rectangle's corners and edges; near the origin and at drawing coordinates.
+TEST(OccFuzzyMerge, PolygonsBoundTheFacesOwnArea) {
+  for (const double offset : {0.0, 5e6, 1e7}) {
+    SCOPED_TRACE(offset);
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<double> stray(-0.0009, 0.0009), side(1.0, 4.0);
+    int faces = 0;
+    for (int trial = 0; trial < 60; ++trial) {
+      const double w = side(rng), h = side(rng), w2 = side(rng), h2 = side(rng);
+      const OdGePoint2d o(offset, offset);
+      const std::vector<OdGePoint2d> a = {o + OdGeVector2d(0, 0), o + OdGeVector2d(w, 0), o + OdGeVector2d(w, h),
+                                          o + OdGeVector2d(0, h)};
+      const std::vector<OdGePoint2d> b = {o + OdGeVector2d(w * 0.5 + stray(rng), -1 + stray(rng)),
+                                          o + OdGeVector2d(w + stray(rng), stray(rng)),
+                                          o + OdGeVector2d(w + w2, h2),
+                                          o + OdGeVector2d(w * 0.5 + stray(rng), h + stray(rng))};
+      const TopoDS_Face fa = OCCUtilities::getFaceOf(a, false, 0.001, 0.01);
+      const TopoDS_Face fb = OCCUtilities::getFaceOf(b, false, 0.001, 0.01);
+      ASSERT_FALSE(fa.IsNull());
+      ASSERT_FALSE(fb.IsNull());
+      for (const bool common : {true, false}) {
+        const std::vector<TopoDS_Face> pieces = common ? OCCUtilities::commonPlanarFaces(fa, fb, 0.001)
+                                                       : OCCUtilities::differencePlanarFaces(fa, fb, 0.001);
+        for (const TopoDS_Face& face : pieces) {
+          const HoledPolygon<OdGePoint2d> polygon = OCCUtilities::getHoledPolygonOf(face, 0.0);
+          ASSERT_FALSE(polygon.outer.empty()) << trial;
+          double area = std::fabs(localArea(polygon.outer));
+          for (const auto& hole : polygon.holes) area -= std::fabs(localArea(hole));
+          const double own = OCCUtilities::computeArea(face);
+          EXPECT_NEAR(area, own, 1e-7 * own) << "trial " << trial << (common ? " common" : " difference");
+          ++faces;
+        }
+      }
+    }
+    EXPECT_GT(faces, 100);
   }
 }
 
