@@ -5,15 +5,14 @@
 
 #include <clipper.hpp>
 
+#include "geometry/planar/planar_tolerances.h"
 #include "od/ge/OdGePoint2d.h"
 
 namespace clipper_grid {
 
-// One grid unit of the boundary booleans: the double just below 1e-9 (kept as the engine has
-// always scaled, so that stored results reproduce).
-inline constexpr double kBooleanUnit = 9.999999999999999e-10;
-// One grid unit of the triangle overlap test: a micrometre.
-inline constexpr double kTriangleUnit = 1e-6;
+// The grid units of the boundary booleans and of the triangle overlap test (planar_tolerances.h).
+inline constexpr double kBooleanUnit = kPlanarBooleanGridUnit;
+inline constexpr double kTriangleUnit = kPlanarTriangleGridUnit;
 
 // (p - origin) / unit, each coordinate truncated toward zero.
 ClipperLib::IntPoint toGrid(const OdGePoint2d& p, const OdGePoint2d& origin, double unit);

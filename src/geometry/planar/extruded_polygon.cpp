@@ -1,3 +1,4 @@
+#include "geometry/planar/planar_tolerances.h"
 #include "geometry/planar/extruded_polygon.h"
 
 #include "geometry/planar/shell_data.h"
@@ -5,8 +6,6 @@
 
 namespace {
 
-// Consecutive base points closer than 0.01 (squared: 0.0001) are one point.
-constexpr double kDuplicatePointDistSqrd = 0.0001;
 
 }  // namespace
 

@@ -1,3 +1,4 @@
+#include "geometry/planar/planar_tolerances.h"
 #include "geometry/planar/oriented_box_2d.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@ namespace {
 
 OrientedBox2d degenerateBox() { return OrientedBox2d(); }
 
-// Margin by which containsSegment grows the box and segmentCrossesOrientedBox shrinks it.
-constexpr double kOutlineMargin = 0.001;
 
 OdGeLineSeg2d sideOrDefault(const OdGePoint2d& a, const OdGePoint2d& b) {
   return a.isEqualTo(b, OdGeContext::gTol) ? OdGeLineSeg2d() : OdGeLineSeg2d(a, b);

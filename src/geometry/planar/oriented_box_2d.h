@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "geometry/planar/planar_tolerances.h"
 #include "geometry/planar/wall_edge.h"
 #include "od/base/OdArray.h"
 #include "od/ge/OdGeLineSeg2d.h"
@@ -20,7 +21,7 @@ class OdGiCommonDraw;
 class OrientedBox2d {
 public:
   // The smallest half-extent any builder produces.
-  static constexpr double kMinHalfExtent = 0.001;
+  static constexpr double kMinHalfExtent = kPlanarBoxMinHalfExtent;
 
   // Centre at the segment's midpoint, axis U along it, axis V as given (not normalised); the
   // degenerate box for a zero segment or a zero axis V.

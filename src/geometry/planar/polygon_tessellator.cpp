@@ -5,12 +5,11 @@
 #include <cmath>
 #include <new>
 
+#include "geometry/planar/planar_tolerances.h"
 #include "geometry/planar/vh_geometric.h"
 
 namespace {
 
-// Tessellated triangles of this area or less are dropped.
-constexpr double kMinTriangleArea = 1e-10;
 // The GL primitive types GLU emits without the boundary-only property.
 constexpr int kGlTriangles = GL_TRIANGLES;
 constexpr int kGlTriangleStrip = GL_TRIANGLE_STRIP;
@@ -189,7 +188,7 @@ std::vector<Triangle2D> PolygonTessellator::toTriangles2d() const {
                   const Triangle2D t(a.convert2d(), b.convert2d(), c.convert2d());
                   const OdGeTol& tol = OdGeContext::gTol;
                   if (t.p0.isEqualTo(t.p1, tol) || t.p1.isEqualTo(t.p2, tol) || t.p0.isEqualTo(t.p2, tol)) return;
-                  if (t.area() > kMinTriangleArea) o.push_back(t);
+                  if (t.area() > kPlanarMinTriangleArea) o.push_back(t);
                 });
   return out;
 }

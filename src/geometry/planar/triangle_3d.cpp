@@ -1,3 +1,4 @@
+#include "geometry/planar/planar_tolerances.h"
 #include "geometry/planar/triangle_3d.h"
 
 #include <cmath>
@@ -6,8 +7,6 @@
 
 namespace {
 
-// Below this a triangle's sides, their cross product or its area count as zero.
-constexpr double kDegenerateTol = 1e-10;
 
 }  // namespace
 

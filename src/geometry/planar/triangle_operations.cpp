@@ -1,3 +1,4 @@
+#include "geometry/planar/planar_tolerances.h"
 #include "geometry/planar/triangle_operations.h"
 
 #include <algorithm>
@@ -15,8 +16,6 @@
 
 namespace {
 
-// A vertex closer than this to the segment's line counts as on it.
-constexpr double kSideTol = 1e-6;
 
 }  // namespace
 

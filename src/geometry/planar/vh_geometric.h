@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "geometry/planar/planar_tolerances.h"
 #include "od/base/OdArray.h"
 #include "od/base/OdTypes.h"
 #include "od/ge/OdGeTol.h"
@@ -35,33 +36,32 @@ public:
   VhGeometric& operator=(const VhGeometric&) { return *this; }
   VhGeometric& operator=(VhGeometric&&) noexcept { return *this; }
 
-  // --- tolerances (lengths in metres, areas in square metres)
-  static constexpr double threshold_Zero = 1e-10;
-  static constexpr double threshold_Microm = 1e-6;
-  static constexpr double threshold_Mm = 0.001;
-  static constexpr double threshold_Cm = 0.01;
-  static constexpr double threshold_Dm = 0.1;
-  static constexpr double threshold_Mm2 = 1e-6;  // smallest area a boolean result keeps
-  static constexpr double threshold_Cm2 = 1e-4;
-  static constexpr double threshold_Dm2 = 0.01;
-  static constexpr double threshold_Perc = 0.0005;
-  static constexpr double threshold_Direction = 1e-8;
-  static constexpr double threshold_anglesRad = 1e-4;
-  static constexpr double threshold_plane_roof_angle = 0.01;
-  static constexpr double threshold_ClippingPlane = 0.01;
-  static constexpr int precision_Zero = 10;   // decimals for rdouble
-  static constexpr int precision_Microm = 6;
-  static constexpr int precision_Decmm = 4;   // the wall graph's vertex keys
-  // Degrees: below the first or above the second, two directions count as parallel.
-  static constexpr double threshold_angles[2] = {5.0, 175.0};
-  // Degrees: between the two, two directions cross cleanly.
-  static constexpr double extent_threshold_angles[2] = {20.0, 160.0};
-  static constexpr double threshold_dormer_slope_angles_deg[2] = {2.0, 88.0};
-  static constexpr OdGeTol zeroTol{1e-8, 1e-8};
-  static constexpr OdGeTol zero_MicromTol{1e-6, 1e-6};
-  static constexpr OdGeTol zero_MmTol{0.001, 0.001};
-  static constexpr OdGeTol zero_CmTol{0.01, 0.01};
-  static constexpr OdGeTol zero_ParallelTol{0.01, 0.01};
+  // --- tolerances under the names the code knows them by (planar_tolerances.h has each with its
+  // unit and why)
+  static constexpr double threshold_Zero = kPlanarZero;
+  static constexpr double threshold_Microm = kPlanarMicrometre;
+  static constexpr double threshold_Mm = kPlanarMillimetre;
+  static constexpr double threshold_Cm = kPlanarCentimetre;
+  static constexpr double threshold_Dm = kPlanarDecimetre;
+  static constexpr double threshold_Mm2 = kPlanarSquareMillimetre;
+  static constexpr double threshold_Cm2 = kPlanarSquareCentimetre;
+  static constexpr double threshold_Dm2 = kPlanarSquareDecimetre;
+  static constexpr double threshold_Perc = kPlanarRelative;
+  static constexpr double threshold_Direction = kPlanarDirection;
+  static constexpr double threshold_anglesRad = kPlanarAngle;
+  static constexpr double threshold_plane_roof_angle = kPlanarRoofPlaneAngle;
+  static constexpr double threshold_ClippingPlane = kPlanarClippingPlane;
+  static constexpr int precision_Zero = kPlanarZeroDecimals;
+  static constexpr int precision_Microm = kPlanarMicrometreDecimals;
+  static constexpr int precision_Decmm = kPlanarVertexKeyDecimals;
+  static constexpr const double (&threshold_angles)[2] = kPlanarParallelDegrees;
+  static constexpr const double (&extent_threshold_angles)[2] = kPlanarCrossingDegrees;
+  static constexpr const double (&threshold_dormer_slope_angles_deg)[2] = kPlanarDormerSlopeDegrees;
+  static constexpr OdGeTol zeroTol = kPlanarZeroTol;
+  static constexpr OdGeTol zero_MicromTol = kPlanarMicrometreTol;
+  static constexpr OdGeTol zero_MmTol = kPlanarMillimetreTol;
+  static constexpr OdGeTol zero_CmTol = kPlanarCentimetreTol;
+  static constexpr OdGeTol zero_ParallelTol = kPlanarParallelTol;
 
   // --- orientation and area
   static double _signedPolygonAreaXY(const std::vector<OdGePoint2d>& loop);

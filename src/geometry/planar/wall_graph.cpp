@@ -1,3 +1,4 @@
+#include "geometry/planar/planar_tolerances.h"
 #include "geometry/planar/wall_graph.h"
 
 #include <algorithm>
@@ -5,9 +6,6 @@
 
 namespace {
 
-// Slack on the centre-line parameter range [0, 1] when deciding whether a wall covers a point: the
-// ends of a wall piece are computed from the same centre line and land a rounding error outside.
-constexpr double kCenterLineParamTol = 1e-9;
 
 double dotPerp(const OdGeVector2d& p, const OdGeVector2d& q) { return p.x * q.y - p.y * q.x; }
 

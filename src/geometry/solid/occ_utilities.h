@@ -31,13 +31,14 @@
 #include "geometry/planar/triangle_3d.h"
 #include "geometry/planar/wall_edge.h"
 #include "geometry/planar/wall_edge_loops.h"
+#include "geometry/solid/solid_tolerances.h"
 #include "od/base/OdArray.h"
 #include "od/base/OdCmEntityColor.h"
+#include "od/ge/OdGeLine2d.h"
 #include "od/ge/OdGePlane.h"
+#include "od/ge/OdGePoint2d.h"
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeTol.h"
-#include "od/ge/OdGeLine2d.h"
-#include "od/ge/OdGePoint2d.h"
 #include "od/ge/OdGeVector2d.h"
 
 class OdGiGeometry;
@@ -45,18 +46,19 @@ class OdGiGeometry;
 class OCCUtilities {
 public:
   // --- tolerances shared by the toolkit and its callers
-  static constexpr double VH_THRESHOLD_ZERO = 1e-10;          // numerical zero
-  static constexpr double VH_THRESHOLD_MICRON = 1e-6;         // one micrometre, m
-  static constexpr double VH_THRESHOLD_MM = 0.001;            // one millimetre, m
-  static constexpr double VH_THRESHOLD_CM = 0.01;             // one centimetre, m
-  static constexpr double VH_THRESHOLD_DM = 0.1;              // one decimetre, m
-  static constexpr double VH_THRESHOLD_MM2 = 1e-6;            // one square millimetre, m²
-  static constexpr double VH_THRESHOLD_CM2 = 1e-4;            // one square centimetre, m²
-  static constexpr double VH_THRESHOLD_DM2 = 0.01;            // one square decimetre, m²
-  static constexpr double VH_THRESHOLD_LINEAR = 0.001;        // general linear tolerance, m
-  static constexpr double VH_THRESHOLD_ANGULAR = 0.03490658503988659;  // 2 degrees, rad
-  static constexpr double VH_THRESHOLD_ANGLERAD = 1e-4;       // small angle, rad
-  static constexpr double VH_THRESHOLD_PERCENTUAGE = 0.005;   // relative, one half per cent
+  // (solid_tolerances.h has each with its unit)
+  static constexpr double VH_THRESHOLD_ZERO = kSolidZero;
+  static constexpr double VH_THRESHOLD_MICRON = kSolidMicrometre;
+  static constexpr double VH_THRESHOLD_MM = kSolidMillimetre;
+  static constexpr double VH_THRESHOLD_CM = kSolidCentimetre;
+  static constexpr double VH_THRESHOLD_DM = kSolidDecimetre;
+  static constexpr double VH_THRESHOLD_MM2 = kSolidSquareMillimetre;
+  static constexpr double VH_THRESHOLD_CM2 = kSolidSquareCentimetre;
+  static constexpr double VH_THRESHOLD_DM2 = kSolidSquareDecimetre;
+  static constexpr double VH_THRESHOLD_LINEAR = kSolidLinear;
+  static constexpr double VH_THRESHOLD_ANGULAR = kSolidAngular;
+  static constexpr double VH_THRESHOLD_ANGLERAD = kSolidSmallAngle;
+  static constexpr double VH_THRESHOLD_PERCENTUAGE = kSolidRelative;
 
   // --- markers of an undefined 2D result: both components are the smallest normal double
   static const OdGePoint2d VH_INVALID_POINT2D;

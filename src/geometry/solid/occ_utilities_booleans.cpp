@@ -31,14 +31,6 @@ using namespace occ_internal;
 
 namespace {
 
-// A line end farther than this from its vertex was moved by a fuzzy merge, m.
-constexpr double kStrayLineEndTol = 1e-7;
-// The rebuild on the vertices keeps every segment a merge left (sub-millimetre ones included).
-constexpr double kRebuiltMinEdgeLength = 1e-9;
-constexpr double kRebuiltGapTolerance = 0.01;
-// A rebuild may move the area by the stray ends' share; more means a loop went missing.
-constexpr double kRebuiltAreaShare = 1e-3;
-
 // Every boolean of the toolkit runs single-threaded (callers parallelise themselves), with the
 // caller's fuzzy value and without gluing. It runs non-destructively: in place, a fuzzy run
 // raises the tolerances of the very shapes it was given (a failed one included), and every later

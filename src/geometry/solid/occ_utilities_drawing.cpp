@@ -14,6 +14,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include "geometry/solid/solid_tolerances.h"
 #include "geometry/planar/shell_data.h"
 #include "geometry/solid/occ_guard.h"
 #include "geometry/solid/occ_utilities.h"
@@ -26,10 +27,6 @@ using namespace occ_internal;
 
 namespace {
 
-// Planarity tolerance of a face's surface.
-constexpr double kPlanarSurfaceTol = 1e-7;
-// Equality of footprint points, m.
-constexpr double kFootprintPointTol = 1e-6;
 
 // One point per edge in connection order, the edge's start in the wire's direction, at the
 // elevation.

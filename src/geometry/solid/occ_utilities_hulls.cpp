@@ -18,6 +18,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include "geometry/solid/solid_tolerances.h"
 #include "geometry/solid/occ_guard.h"
 #include "geometry/solid/occ_utilities.h"
 #include "geometry/solid/occ_utilities_impl.h"
@@ -26,11 +27,6 @@ using namespace occ_internal;
 
 namespace {
 
-// Arc-length step of the footprint sampling of curved edges, m.
-constexpr double kFootprintSampleStep = 0.5;
-// Minimum edge length and gap tolerance of the footprint face, m.
-constexpr double kFootprintMinEdge = 0.001;
-constexpr double kFootprintGapTol = 0.01;
 
 double cross(const OdGePoint2d& a, const OdGePoint2d& b, const OdGePoint2d& p) {
   return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);

@@ -6,6 +6,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include "geometry/solid/solid_tolerances.h"
 #include "geometry/solid/occ_utilities.h"
 #include "geometry/solid/occ_utilities_impl.h"
 
@@ -13,11 +14,6 @@ using namespace occ_internal;
 
 namespace {
 
-// How loops of the plane code become faces: the engine's usual minimum edge and gap tolerance.
-constexpr double kRegionMinEdge = 0.001;
-constexpr double kRegionGapTol = 0.01;
-// Fuzzy value of the boundary test of isEdgeOnOuterOfFace, m.
-constexpr double kBoundaryFuzzy = 0.001;
 
 TopoDS_Edge edgeOf(const OdGeLineSeg2d& s) {
   return BRepBuilderAPI_MakeEdge(gp_Pnt(s.startPoint().x, s.startPoint().y, 0.0),

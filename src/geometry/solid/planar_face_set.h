@@ -14,6 +14,7 @@
 
 #include "geometry/planar/holed_polygon.h"
 #include "geometry/planar/wall_edge_loops.h"
+#include "geometry/solid/solid_tolerances.h"
 #include "od/ge/OdGePlane.h"
 #include "od/ge/OdGePoint2d.h"
 #include "od/ge/OdGePoint3d.h"
@@ -22,12 +23,12 @@ class PlanarFaceSet {
 public:
   // How regions and operands become faces: segments shorter than this are dropped (m) and the
   // gaps that leaves are closed with this direction tolerance.
-  static constexpr double kMinEdgeLength = 0.001;
-  static constexpr double kGapTolerance = 0.01;
+  static constexpr double kMinEdgeLength = kFaceSetMinEdgeLength;
+  static constexpr double kGapTolerance = kFaceSetGapTolerance;
   // Fuzzy value of the cuts, m.
-  static constexpr double kBooleanFuzzy = 0.001;
+  static constexpr double kBooleanFuzzy = kFaceSetBooleanFuzzy;
   // Pieces of this area or less are left out of the polygons a cut returns, m².
-  static constexpr double kMinPieceArea = 1e-6;
+  static constexpr double kMinPieceArea = kFaceSetMinPieceArea;
 
   // The region of the loops or polygon, or no face when it cannot be built. With `keepResult`
   // every cut becomes the new region. A 2D region lies in the XY plane; a 3D one in the plane
