@@ -185,6 +185,10 @@ void VhArchDoc::loadLevelStructures() {
     for (const auto& [levelId, manager] : levelManagers_) managers.emplace(levelId, manager.get());
     performLevelTask(OdDbDatabasePtr(db), std::move(managers));
   }
+  // Only now, with the tasks done: from here on every edit of a level's element reaches its
+  // manager.
+  for (const auto& [levelId, manager] : levelManagers_)
+    if (manager) manager->attachReactors(true);
 }
 
 // --- level list and records
@@ -321,7 +325,11 @@ void VhArchDoc::commandFinished(vhEntityData* record, bool quiet) {
 
 void VhArchDoc::beforeUndoRedo() {
   VhDocBase::beforeUndoRedo();
-  getLevelObjManager(levels_.currentLevelId());
+  // The step restores elements as they were: the managers take the batch afterwards, not one
+  // notice per element. Every storey's, since a step may hold edits of any level (a host record
+  // names its element, not the current level).
+  for (const auto& [levelId, manager] : levelManagers_)
+    if (manager) manager->attachReactors(false);
 }
 
 void VhArchDoc::afterUndoRedo() {
@@ -357,6 +365,12 @@ void VhArchDoc::afterUndoRedo() {
     });
     levels_.levels().clear();
     for (const auto& entry : order) levels_.levels().push_back(entry.second);
+  }
+  for (const auto& [levelId, manager] : levelManagers_) {
+    if (!manager) continue;
+    manager->updateAfterEdit(changedEntityIds(), true, true, true);
+    manager->rebuildWallGraph(false, true, false);
+    manager->attachReactors(true);
   }
   VhDocBase::afterUndoRedo();
 }

@@ -75,8 +75,8 @@ public:
   virtual OdDbObjectIdArray getWallGuests(const OdDbObjectId& wallId) = 0;
   virtual OdDbObjectIdArray getWallThermalBridges(const OdDbObjectId& wallId) = 0;
   // Moves the two points onto the joints of the network they lie on (the wall's own ends
-  // excepted).
-  virtual void snapWallEnds(const OdDbObjectId& wallId, OdGePoint2d& start, OdGePoint2d& end) = 0;
+  // excepted); true when a point moved.
+  virtual bool snapWallEnds(const OdDbObjectId& wallId, OdGePoint2d& start, OdGePoint2d& end) = 0;
   // The junctions the network keeps for the wall.
   virtual std::vector<WallJunctionPoint> junctionsOf(const OdDbObjectId& wallId) = 0;
   // The wall under the point and the other wall of its nearest junction (the same wall when it

@@ -33,3 +33,10 @@ inline constexpr double kBridgeStripHeight = 0.009;
 inline constexpr double kBridgeStripWidth = 0.05;
 // The wall graph's vertex keys are rounded to this many decimals.
 inline constexpr int kGraphKeyDecimals = 4;
+// An opening of another storey passes through a wall whose box, grown by this much, holds it.
+inline constexpr double kOtherLevelGuestMargin = 0.1;
+// A re-placed element stays when both its ends lie this close to its wall's centre line (the
+// drawing's coordinates carry rounding far above the platform's own tolerance).
+inline constexpr double kRefitOnLineTol = 1e-6;
+// A transformed wall is snapped only when its snapped ends stay at least this far apart.
+inline constexpr double kMinSnappedWallLength = 0.01;

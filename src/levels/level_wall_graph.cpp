@@ -236,10 +236,9 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   std::sort(roomRegions_.begin(), roomRegions_.end(), compareRoomBoundaryArea);
   assignRegionHoles(roomRegions_);
   attachRoomsToRegions(refreshAllParts, markModified, compareLoops);
-  if (markModified && !levelId_.isNull()) {
-    OdDbObjectPtr object = levelId_.openObject(OdDb::kForWrite);
-    if (OdDbEntityPtr level = OdDbEntity::cast(object.get()); !level.isNull()) level->recordGraphicsModified();
-  }
+  // The level redraws its overlay; flagged in notify mode, so that neither its reactor nor the
+  // undo record takes the flag for an edit of the level.
+  if (markModified) invalidateLevelElement(levelId_);
 }
 
 std::shared_ptr<RoomBoundary> VhLevelObjManager::findRoomBoundaryAt(const OdGePoint2d& point, const OdGeTol& tol) const {

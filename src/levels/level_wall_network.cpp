@@ -128,7 +128,7 @@ OdDbObjectIdArray VhLevelObjManager::getWallThermalBridges(const OdDbObjectId& w
   return out;
 }
 
-bool VhLevelObjManager::snapWallEndPoints(const OdDbObjectId& wallId, OdGePoint2d& start, OdGePoint2d& end) {
+bool VhLevelObjManager::snapWallEnds(const OdDbObjectId& wallId, OdGePoint2d& start, OdGePoint2d& end) {
   bool moved = false;
   OdGePoint2d snap;
   const OdGePoint2d a = start, b = end;
@@ -141,10 +141,6 @@ bool VhLevelObjManager::snapWallEndPoints(const OdDbObjectId& wallId, OdGePoint2
     moved = true;
   }
   return moved;
-}
-
-void VhLevelObjManager::snapWallEnds(const OdDbObjectId& wallId, OdGePoint2d& start, OdGePoint2d& end) {
-  snapWallEndPoints(wallId, start, end);
 }
 
 std::vector<WallJunctionPoint> VhLevelObjManager::junctionsOf(const OdDbObjectId& wallId) {

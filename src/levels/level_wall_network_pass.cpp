@@ -60,10 +60,8 @@ bool degenerate(const OdGeLineSeg2d& line) { return line.length() <= OdGeContext
 
 void setWallCachesOutOfDate(const OdDbObjectId& id, bool markModified) {
   if (!markModified) return;
-  VhWallObjPtr wall = openListedWall(id, OdDb::kForWrite);
-  if (wall.isNull()) return;
-  wall->markCachesOutOfDate();
-  wall->recordGraphicsModified();
+  // In notify mode, so that the level reactor does not take the flagging for an edit.
+  invalidateLevelElement(id);
 }
 
 // Axis-aligned bounds of a box, for the quick reject before the separating-axis test.
@@ -404,19 +402,21 @@ void VhLevelObjManager::removeFromWallNetwork(const OdDbObjectId& elementId, boo
 }
 
 void VhLevelObjManager::eraseWallDependents(const OdDbObjectId& wallId) {
-  // Openings and host balconies join with their classes; the thermal bridges naming the wall go.
-  for (const OdDbObjectId& id : getWallThermalBridges(wallId)) {
-    OdDbObjectPtr bridge = id.openObject(OdDb::kForWrite);
-    if (!bridge.isNull()) bridge->erase();
+  // The wall's openings, the thermal bridges naming it and its host balconies go with it.
+  OdDbObjectIdArray dependents = getWallGuests(wallId);
+  dependents.append(getWallThermalBridges(wallId));
+  dependents.append(getWallHostBalconies(wallId));
+  for (const OdDbObjectId& id : dependents) {
+    OdDbObjectPtr element = id.openObject(OdDb::kForWrite);
+    if (!element.isNull()) element->erase();
   }
 }
 
 void VhLevelObjManager::markWallDependentsModified(const OdDbObjectId& wallId) {
-  for (const OdDbObjectId& id : getWallThermalBridges(wallId)) {
-    OdDbObjectPtr object = id.openObject(OdDb::kForNotify);
-    OdDbEntityPtr bridge = OdDbEntity::cast(object.get());
-    if (!bridge.isNull()) bridge->recordGraphicsModified();
-  }
+  OdDbObjectIdArray dependents = getWallGuests(wallId);
+  dependents.append(getWallThermalBridges(wallId));
+  dependents.append(getWallHostBalconies(wallId));
+  for (const OdDbObjectId& id : dependents) invalidateLevelElement(id);
 }
 
 void VhLevelObjManager::updateWallRoofLinks(const OdDbObjectId& wallId, const OdGeTol&) {
@@ -431,5 +431,7 @@ void invalidateLevelElement(const OdDbObjectId& id) {
   OdDbEntityPtr entity = OdDbEntity::cast(object.get());
   if (entity.isNull()) return;
   if (const VhWallObj* wall = dynamic_cast<const VhWallObj*>(entity.get())) wall->markCachesOutOfDate();
-  entity->recordGraphicsModified();
+  // An element open for write (the one whose edit is being reported) is redrawn by its own
+  // close; flagging it here would report its edit once more.
+  if (!entity->isWriteEnabled()) entity->recordGraphicsModified();
 }

@@ -39,6 +39,8 @@ class OdDbDatabase;
 class OdDbEntity;
 class OdGiGeometry;
 class OdGiSubEntityTraits;
+class OdGeMatrix3d;
+class VhLevelObj;
 class OrientedBox2d;
 class Boundary;
 class RoomBoundary;
@@ -94,7 +96,8 @@ public:
   WallOutline getWallOutline(const OdDbObjectId& wallId, double elevation) override;
   OdDbObjectIdArray getWallGuests(const OdDbObjectId& wallId) override;
   OdDbObjectIdArray getWallThermalBridges(const OdDbObjectId& wallId) override;
-  void snapWallEnds(const OdDbObjectId& wallId, OdGePoint2d& start, OdGePoint2d& end) override;
+  // True when a point moved (by more than a millimetre).
+  bool snapWallEnds(const OdDbObjectId& wallId, OdGePoint2d& start, OdGePoint2d& end) override;
   std::vector<WallJunctionPoint> junctionsOf(const OdDbObjectId& wallId) override;
   bool findWallPairAt(const OdGePoint2d& point, OdDbObjectId& wallId, OdDbObjectId& secondWallId) override;
   bool findWallAt(const OdGePoint2d& point, OdDbObjectId& wallId) override {
@@ -112,8 +115,6 @@ public:
   OdDbObjectIdArray getRoomsBoundedBy(const OdDbObjectId& elementId) override {
     return static_cast<const VhLevelObjManager&>(*this).getRoomsBoundedBy(elementId);
   }
-  // True when a point moved (by more than a millimetre).
-  bool snapWallEndPoints(const OdDbObjectId& wallId, OdGePoint2d& start, OdGePoint2d& end);
 
   // --- VhObstructionShells (level_obstruction_shell.cpp)
   ShellData obstructionShell(const OdDbObjectId& obstructionId, OdUInt8 mode) override;
@@ -239,6 +240,49 @@ public:
   // number of cuts; 0 when the level does not open (another class: not-that-kind-of-class).
   std::int32_t splitCrossedWalls(std::int32_t onlyDividers, double tolerance);
 
+  // --- edits kept in step (level_wall_refit.cpp, level_edit_propagation.cpp,
+  // level_entity_edits.cpp, level_obstacles.cpp, level_reveals.cpp)
+  // The wall's guests of this storey; with a mask also the openings of other storeys that pass
+  // through the wall and whose opening mask holds every bit of it.
+  OdDbObjectIdArray getWallGuests(const OdDbObjectId& wallId, int requiredMask);
+  OdDbObjectIdArray getWallHostBalconies(const OdDbObjectId& wallId);
+  // Re-place the wall's openings, thermal bridges and host balconies after the wall changed from
+  // the snapshot; those that no longer fit on it are erased.
+  void refitWallGuests(const VhWallObj& wall, const WallSnapshot& snapshot);
+  void refitWallThermalBridges(const VhWallObj& wall, const WallSnapshot& snapshot);
+  void refitWallHostBalconies(const VhWallObj& wall, const WallSnapshot& snapshot);
+  // The batch form of the reactor: every id of this storey added, updated or removed, what
+  // depends on it flagged when propagating. A failing element is reported and the rest go on.
+  void updateAfterEdit(const OdDbObjectIdArray& ids, bool openErased, bool roomNodeFlag, bool propagate);
+  // Puts the reactor on an open object (never on neighbouring buildings or trees).
+  void attachReactorToObject(const OdDbObject* object);
+  // After the level object changed: every element flagged for rebuild and redraw, the
+  // backgrounds moved to the level's elevation.
+  void refreshForLevelChange(const VhLevelObj& level);
+  // After the level object was erased: its neighbours relinked, its content erased.
+  void onLevelErased(const VhLevelObj& level);
+  void eraseAllEntities();
+  // Erases the selection with its dependants and rebuilds the wall graph once.
+  void eraseEntities(const OdDbObjectIdArray& selection);
+  // Mode: 1 move, 2 rotate, bit 4 mirror, bit 0x10000000 copy.
+  static constexpr int kTransformMove = 1;
+  static constexpr int kTransformRotate = 2;
+  static constexpr int kTransformMirror = 4;
+  static constexpr int kTransformCopy = 0x10000000;
+  void transformEntities(const OdDbObjectIdArray& selection, const OdGeMatrix3d& matrix, int mode);
+  // Replaces this level's content with copies of the source's walls and what hangs on them.
+  void cloneLevelFrom(VhLevelObjManager& source);
+  // Shadow obstacles gathered from model space (no classes of theirs yet: empty lists).
+  OdDbObjectIdArray getNeighboringBuildingIds(bool sameLevelOnly) const;
+  OdDbObjectIdArray getTreeIds(bool sameLevelOnly) const;
+  OdDbObjectIdArray getFreeBalconyIds() const;
+  void eraseBackgroundReference();
+  bool isReferencedEntityVisible() const;
+  void moveEntitiesToTop();
+  // The reveal areas of the windows set into the loop's walls: vertical (height times setback)
+  // or horizontal (width times setback). The second value is always 0.
+  std::pair<double, double> sumLoopOpeningAreas(const std::vector<WallEdge>& loop, bool vertical) const;
+
 private:
   struct WallCandidate {
     bool grew = false;
@@ -252,6 +296,10 @@ private:
                     LevelWallEntry& second, const OdGeLineSeg2d& secondLine, const OrientedBox2d& secondBox,
                     bool& firstGrew, bool& secondGrew);
   void sortWalls();
+  // One element of a batch update (updateAfterEdit).
+  void updateElementAfterEdit(const OdDbObjectId& id, bool openErased, bool propagate);
+  // The snapping step of a transform: each wall's ends onto the network, when they stay apart.
+  void snapTransformedWalls(const OdDbObjectIdArray& wallIds);
   // The wall's geometry; read once per pass while a pass keeps them (walls do not change
   // during a pass).
   WallGeometry geometryOf(const OdDbObjectId& wallId) const;

@@ -1,30 +1,187 @@
+// The level reactor's notices: the state of an element before its edit kept at its first open
+// for write, what the edit changed repaired at its close (the wall network and the dependants
+// of a wall, the hosts an opening or a bridge left and joined, the room's region and zone, the
+// references of the backgrounds), an erased element taken out of the model with its dependants.
 #include "levels/vh_level_obj_reactor.h"
 
+#include <algorithm>
+
+#include "elements/vh_block_ref_obj.h"
+#include "elements/vh_geo_map_obj.h"
+#include "elements/vh_guest_obj.h"
+#include "elements/vh_level_obj.h"
+#include "elements/vh_obstruction_obj.h"
+#include "elements/vh_raster_img_obj.h"
+#include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
+#include "levels/level_wall_access.h"
+#include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "rooms/object_segment_loops.h"
+#include "rooms/vh_room_obj.h"
+#include "rooms/vh_zone_obj.h"
+
+namespace {
+
+// The same ids in any order, each as often.
+bool sameMultiset(OdDbObjectIdArray a, OdDbObjectIdArray b) {
+  if (a.size() != b.size()) return false;
+  auto byHandle = [](const OdDbObjectId& x, const OdDbObjectId& y) { return x.handle() < y.handle(); };
+  std::sort(a.begin(), a.end(), byHandle);
+  std::sort(b.begin(), b.end(), byHandle);
+  return std::equal(a.begin(), a.end(), b.begin());
+}
+
+bool samePair(const std::pair<OdDbObjectId, OdDbObjectId>& a, const std::pair<OdDbObjectId, OdDbObjectId>& b) {
+  return (a.first == b.first && a.second == b.second) || (a.first == b.second && a.second == b.first);
+}
+
+}  // namespace
+
+void invalidateHostWallOrRoom(const OdDbObjectId& hostWallId, const OdDbObjectIdArray& roomIds) {
+  invalidateLevelElement(hostWallId);
+  for (const OdDbObjectId& roomId : roomIds) {
+    if (roomId.isNull()) continue;
+    OdDbObjectPtr object = roomId.openObject(OdDb::kForNotify);
+    VhRoomObjPtr room = VhRoomObj::cast(object.get());
+    if (room.isNull()) continue;
+    room->markCachesOutOfDate();
+    if (!room->isWriteEnabled()) room->recordGraphicsModified();
+  }
+}
+
+void invalidateHostWalls(const OdDbObjectId& firstWallId, const OdDbObjectId& secondWallId) {
+  invalidateLevelElement(firstWallId);
+  if (secondWallId != firstWallId) invalidateLevelElement(secondWallId);
+}
 
 bool VhLevelObjReactor::ignoreNotification(const OdDbObject* pObject) const {
   return pObject && pObject->isNotifyEnabled() && !pObject->isWriteEnabled();
 }
 
+bool VhLevelObjReactor::ignored(const OdDbObject* pObject) const {
+  return !owner_ || !pObject || ignoreNotification(pObject) || pObject->isUndoing();
+}
+
 void VhLevelObjReactor::openedForModify(const OdDbObject* pObject) {
-  if (!owner_ || !pObject || ignoreNotification(pObject)) return;
-  const VhWallObj* wall = dynamic_cast<const VhWallObj*>(pObject);
-  if (!wall) return;
-  // The wall as it was: its line for the re-fit of its dependants, its heights and widths for
-  // the comparison of the room loops it bounds.
-  const OdGeLineSeg2d line = wall->getLocationLine();
-  wallSnapshots_[wall->objectId()] = {line.startPoint(), line.endPoint(), wall->locationLineType(), wall->width()};
-  owner_->wallHeightCache().try_emplace(wall->objectId(), makeWallHeightData(wall));
+  if (ignored(pObject)) return;
+  const OdDbObjectId id = pObject->objectId();
+  // Only the first open since the last report counts: the edit is compared with the state
+  // before it began.
+  if (const auto* wall = dynamic_cast<const VhWallObj*>(pObject)) {
+    if (!wallSnapshots_.count(id)) {
+      const OdGeLineSeg2d line = wall->getLocationLine();
+      wallSnapshots_[id] = {line.startPoint(), line.endPoint(), wall->locationLineType(), wall->width()};
+    }
+    owner_->wallHeightCache().try_emplace(id, makeWallHeightData(wall));
+  } else if (const auto* guest = dynamic_cast<const VhGuestObj*>(pObject)) {
+    if (!openingSnapshots_.count(id))
+      openingSnapshots_[id] = {guest->hostId(), owner_->getRoomsBoundedBy(id)};
+  } else if (const auto* bridge = dynamic_cast<const VhThermalBridgeObj*>(pObject)) {
+    bridgeSnapshots_.try_emplace(id, bridge->firstWallId(), bridge->secondWallId());
+  } else if (dynamic_cast<const VhRoomObj*>(pObject)) {
+    // The room's vertical data is compared by its node's update.
+  }
 }
 
 void VhLevelObjReactor::modified(const OdDbObject* pObject) {
-  if (!owner_ || !pObject || ignoreNotification(pObject)) return;
-  // The repairs of an edit come with the edit propagation; the record stays for it.
+  if (ignored(pObject) || pObject->isErased()) return;
+  const OdDbObjectId id = pObject->objectId();
+  VhLevelObjManager& m = *owner_;
+  if (const auto* level = dynamic_cast<const VhLevelObj*>(pObject)) {
+    m.refreshForLevelChange(*level);
+  } else if (const auto* wall = dynamic_cast<const VhWallObj*>(pObject)) {
+    m.updateWallJunctions(*wall, true, true);
+    const auto held = wallSnapshots_.find(id);
+    if (held != wallSnapshots_.end()) {
+      const WallSnapshot before = held->second;
+      wallSnapshots_.erase(held);
+      const OdGeLineSeg2d line = wall->getLocationLine();
+      const bool changed = wall->width() != before.width || wall->locationLineType() != before.locationLineType ||
+                           !line.startPoint().isEqualTo(before.start) || !line.endPoint().isEqualTo(before.end);
+      if (changed) {
+        m.refitWallGuests(*wall, before);
+        m.refitWallThermalBridges(*wall, before);
+        m.refitWallHostBalconies(*wall, before);
+      }
+    }
+  } else if (const auto* guest = dynamic_cast<const VhGuestObj*>(pObject)) {
+    const auto held = openingSnapshots_.find(id);
+    if (held != openingSnapshots_.end()) {
+      const OpeningHostRecord before = held->second;
+      openingSnapshots_.erase(held);
+      if (before.hostWallId != guest->hostId() || !sameMultiset(before.roomIds, m.getRoomsBoundedBy(id)))
+        invalidateHostWallOrRoom(before.hostWallId, before.roomIds);
+    }
+    m.addGuest(id);
+    invalidateHostWallOrRoom(guest->hostId(), m.getRoomsBoundedBy(id));
+  } else if (const auto* bridge = dynamic_cast<const VhThermalBridgeObj*>(pObject)) {
+    const std::pair<OdDbObjectId, OdDbObjectId> now{bridge->firstWallId(), bridge->secondWallId()};
+    const auto held = bridgeSnapshots_.find(id);
+    if (held != bridgeSnapshots_.end()) {
+      const auto before = held->second;
+      // Dropped like the others: a later edit is compared with the state before it.
+      bridgeSnapshots_.erase(held);
+      if (!samePair(before, now)) invalidateHostWalls(before.first, before.second);
+    }
+    m.addThermalBridge(id);
+    invalidateHostWalls(now.first, now.second);
+  } else if (const auto* room = dynamic_cast<const VhRoomObj*>(pObject)) {
+    const bool conditioned = room->isConditioned();
+    const OdDbObjectId zoneId = room->zoneId();
+    m.addRoom(id);
+    // A conditioned room joins its zone and leaves the others; one that is not conditioned
+    // belongs to no zone.
+    setRoomZone(pObject->database(), id, conditioned ? zoneId : OdDbObjectId());
+  } else if (dynamic_cast<const VhBlockRefObj*>(pObject) || dynamic_cast<const VhRasterImgObj*>(pObject)) {
+    m.setBackgroundRefId(id);
+  } else if (dynamic_cast<const VhGeoMapObj*>(pObject)) {
+    m.setGeoMapRefId(id);
+  } else if (const auto* obstruction = dynamic_cast<const VhObstructionObj*>(pObject)) {
+    obstruction->markFaceOutOfDate();
+    obstruction->markShellOutOfDate();
+    m.addObstruction(id);
+  }
 }
 
-void VhLevelObjReactor::erased(const OdDbObject* pObject, bool) {
-  if (!owner_ || !pObject) return;
-  wallSnapshots_.erase(pObject->objectId());
+void VhLevelObjReactor::erased(const OdDbObject* pObject, bool erasing) {
+  if (ignored(pObject) || !erasing) return;
+  const OdDbObjectId id = pObject->objectId();
+  VhLevelObjManager& m = *owner_;
+  if (const auto* element = dynamic_cast<const VhSelectableObj*>(pObject); element && element->hasLabel()) {
+    OdDbObjectPtr label = element->labelId().openObject(OdDb::kForWrite);
+    if (!label.isNull()) label->erase();
+  }
+  if (const auto* level = dynamic_cast<const VhLevelObj*>(pObject)) {
+    m.onLevelErased(*level);
+  } else if (dynamic_cast<const VhWallObj*>(pObject)) {
+    wallSnapshots_.erase(id);
+    m.removeFromWallNetwork(id, true, true);
+  } else if (const auto* guest = dynamic_cast<const VhGuestObj*>(pObject)) {
+    openingSnapshots_.erase(id);
+    invalidateHostWallOrRoom(guest->hostId(), m.getRoomsBoundedBy(id));
+    m.removeGuest(id);
+  } else if (const auto* bridge = dynamic_cast<const VhThermalBridgeObj*>(pObject)) {
+    bridgeSnapshots_.erase(id);
+    invalidateHostWalls(bridge->firstWallId(), bridge->secondWallId());
+    m.removeThermalBridge(id);
+  } else if (dynamic_cast<const VhRoomObj*>(pObject)) {
+    m.removeRoom(id);
+  } else if (dynamic_cast<const VhBlockRefObj*>(pObject) || dynamic_cast<const VhRasterImgObj*>(pObject)) {
+    if (m.backgroundRefId() == id) m.setBackgroundRefId(OdDbObjectId());
+    pObject->removeReactor(this);
+  } else if (dynamic_cast<const VhGeoMapObj*>(pObject)) {
+    if (m.geoMapRefId() == id) m.setGeoMapRefId(OdDbObjectId());
+    pObject->removeReactor(this);
+  } else if (dynamic_cast<const VhObstructionObj*>(pObject)) {
+    m.removeObstruction(id);
+  }
+}
+
+void VhLevelObjReactor::forget(const OdDbObjectId& id) {
+  wallSnapshots_.erase(id);
+  roofFootprints_.erase(id);
+  openingSnapshots_.erase(id);
+  bridgeSnapshots_.erase(id);
+  skylightSnapshots_.erase(id);
 }

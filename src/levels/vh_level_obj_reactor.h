@@ -17,6 +17,11 @@
 class VhLevelObjManager;
 class VhWallObj;
 
+// Flags an opening's host wall and the rooms bounded by it, and a bridge's two walls, for
+// rebuild and redraw (in notify mode, so that no reactor takes it for an edit).
+void invalidateHostWallOrRoom(const OdDbObjectId& hostWallId, const OdDbObjectIdArray& roomIds);
+void invalidateHostWalls(const OdDbObjectId& firstWallId, const OdDbObjectId& secondWallId);
+
 // A wall's location line, line type and width from before an edit.
 struct WallSnapshot {
   OdGePoint2d start;
@@ -46,8 +51,7 @@ public:
   void setOwner(VhLevelObjManager* owner) { owner_ = owner; }
   VhLevelObjManager* owner() const { return owner_; }
 
-  // The notices; while no manager owns the reactor they do nothing. What each one repairs comes
-  // with the edit propagation; until then they keep the before-edit records in step.
+  // The notices; while no manager owns the reactor they do nothing.
   void erased(const OdDbObject* pObject, bool erasing = true) override;
   void openedForModify(const OdDbObject* pObject) override;
   void modified(const OdDbObject* pObject) override;
@@ -55,8 +59,13 @@ public:
   virtual bool ignoreNotification(const OdDbObject* pObject) const;
 
   std::unordered_map<OdDbObjectId, WallSnapshot>& wallSnapshots() { return wallSnapshots_; }
+  // Drops whatever is held of the element from before an edit.
+  void forget(const OdDbObjectId& id);
 
 private:
+  // The guard of every notice: no owner, the model's own flagging, an undo or redo.
+  bool ignored(const OdDbObject* pObject) const;
+
   VhLevelObjManager* owner_ = nullptr;
   std::atomic<long> refs_{0};
   std::unordered_map<OdDbObjectId, WallSnapshot> wallSnapshots_;

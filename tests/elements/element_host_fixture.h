@@ -91,7 +91,10 @@ public:
       if (wall == wallId) out.push_back(bridge);
     return out;
   }
-  void snapWallEnds(const OdDbObjectId&, OdGePoint2d&, OdGePoint2d&) override { ++snaps; }
+  bool snapWallEnds(const OdDbObjectId&, OdGePoint2d&, OdGePoint2d&) override {
+    ++snaps;
+    return false;
+  }
   std::vector<WallJunctionPoint> junctionsOf(const OdDbObjectId& wallId) override {
     std::vector<WallJunctionPoint> out;
     for (const auto& [wall, junction] : junctions)

@@ -222,3 +222,58 @@ TEST_F(LevelRooms, SplittingTheCrossedWallsOfTheCross) {
   EXPECT_EQ(record->kind, VH_KIND_WALL);
   FreeUnmanagedItemMemory(record);
 }
+
+// A level's height set through its record changes the volumes of its rooms; undo and redo take
+// them back and forth. A room's floor offset changes that room's volume only.
+TEST_F(LevelRooms, LevelAndRoomRecordsChangeTheVolumesAndUndoBringsThemBack) {
+  vhDocHandle d = example("two-rooms");
+  ASSERT_NE(d, nullptr);
+  auto volumes = [&] {
+    std::vector<double> out;
+    for (const RoomSeen& r : rooms(d)) out.push_back(r.netVolume);
+    return out;
+  };
+  const std::vector<double> before = volumes();
+  ASSERT_EQ(before.size(), 2u);
+  vhEntityData* levels = vhGetLevelsList(d);
+  ASSERT_NE(levels, nullptr);
+  const std::uint64_t levelHandle = levels->handle;
+  FreeUnmanagedItemMemory(levels);
+  // The host works on its current level (a switch of level starts a new undo history).
+  vhSetCurrLevel(d, levelHandle);
+  vhEntityData* level = vhGetEntityData(d, levelHandle);
+  ASSERT_NE(level, nullptr);
+  auto* data = static_cast<vhLevelData*>(level->payload);
+  const double height = data->height;
+  data->height = height + 1.0;
+  vhModifyEntity(d, level, 3);
+  const std::vector<double> taller = volumes();
+  for (std::size_t i = 0; i < before.size(); ++i) {
+    EXPECT_GT(taller[i], before[i] + 1.0) << "room " << i;
+  }
+  vhUndo(d);
+  const std::vector<double> undone = volumes();
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(undone[i], before[i], 1e-9) << "room " << i;
+  vhRedo(d);
+  const std::vector<double> redone = volumes();
+  for (std::size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(redone[i], taller[i], 1e-9) << "room " << i;
+
+  // The first room's floor raised by 0.5: its volume falls by its area times 0.5, the other's stays.
+  std::int32_t zones = -1, count = -1;
+  std::uint64_t* zoneHandles = nullptr;
+  std::uint64_t* roomHandles = nullptr;
+  ASSERT_TRUE(vhGetRoomsZonesIds(d, &zones, &zoneHandles, &count, &roomHandles));
+  ASSERT_EQ(count, 2);
+  const std::uint64_t first = roomHandles[0];
+  FreeUnmanagedMemory(zoneHandles);
+  FreeUnmanagedMemory(roomHandles);
+  vhEntityData* room = vhGetEntityData(d, first);
+  ASSERT_NE(room, nullptr);
+  auto* roomData = static_cast<vhRoomData*>(room->payload);
+  const double area = roomData->params.netArea;
+  roomData->value1 += 0.5;
+  vhModifyEntity(d, room, 3);
+  const std::vector<double> raised = volumes();
+  EXPECT_NEAR(raised[0], redone[0] - 0.5 * area, 1e-6);
+  EXPECT_NEAR(raised[1], redone[1], 1e-9);
+}

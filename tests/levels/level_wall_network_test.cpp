@@ -168,10 +168,10 @@ TEST_P(WallNetwork, WallUnderAPointAndEndSnapping) {
   EXPECT_FALSE(manager->findWallAt(at(5, 0.15 + 0.15), found));
   // An end inside a's box snaps onto its location line; one already on it does not count.
   OdGePoint2d start = at(5, 8), end = at(5, 0.1);
-  EXPECT_TRUE(manager->snapWallEndPoints(OdDbObjectId(), start, end));
+  EXPECT_TRUE(manager->snapWallEnds(OdDbObjectId(), start, end));
   EXPECT_TRUE(near(end, at(5, 0)));
   EXPECT_TRUE(near(start, at(5, 8)));
-  EXPECT_FALSE(manager->snapWallEndPoints(OdDbObjectId(), start, end));
+  EXPECT_FALSE(manager->snapWallEnds(OdDbObjectId(), start, end));
 }
 
 TEST_F(LevelModel, RemovingAWallRemovesWhatNamesIt) {

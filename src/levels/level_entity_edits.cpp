@@ -1,0 +1,360 @@
+// Batch edits of a storey's elements: erase with dependants, move, rotate, mirror and copy with
+// the elements hosted on the selected walls, and the copy of a whole level. The reactor is off
+// the changed elements meanwhile; the batch is propagated once and the wall graph rebuilt once.
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "elements/background_drawing.h"
+#include "elements/vh_block_ref_obj.h"
+#include "elements/vh_geo_map_obj.h"
+#include "elements/vh_guest_obj.h"
+#include "elements/vh_obstruction_obj.h"
+#include "elements/vh_thermal_bridge_obj.h"
+#include "elements/vh_wall_obj.h"
+#include "engine/vh_cad_engine.h"
+#include "levels/level_tolerances.h"
+#include "levels/level_wall_access.h"
+#include "levels/vh_level_obj_manager.h"
+#include "od/base/OdError.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbDatabase.h"
+#include "od/ge/OdGeMatrix3d.h"
+#include "rooms/object_segment_loops.h"
+
+namespace {
+
+bool listed(const OdDbObjectIdArray& ids, const OdDbObjectId& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+void addOnce(OdDbObjectIdArray& ids, const OdDbObjectId& id) {
+  if (!id.isNull() && !listed(ids, id)) ids.push_back(id);
+}
+
+void removeFrom(OdDbObjectIdArray& ids, const OdDbObjectId& id) {
+  ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+}
+
+// The element opened for read as an entity; null for a null, erased or missing id, the
+// not-that-kind-of-class error for an object that is no entity.
+OdDbEntityPtr openEntity(const OdDbObjectId& id) {
+  if (id.isNull() || id.isErased()) return OdDbEntityPtr();
+  OdDbObjectPtr object = id.openObject(OdDb::kForRead);
+  if (object.isNull()) return OdDbEntityPtr();
+  OdDbEntityPtr entity = OdDbEntity::cast(object.get());
+  if (entity.isNull()) throw OdError(eNotThatKindOfClass);
+  return entity;
+}
+
+OdDbObjectId levelOfEntity(const OdDbEntity* entity) {
+  if (const auto* element = dynamic_cast<const VhSelectableObj*>(entity)) return element->levelId();
+  return backgroundLevelId(entity);
+}
+
+// Opens in notify mode and unselects (an element) or unhighlights (anything else).
+void unselect(const OdDbObjectId& id) {
+  OdDbObjectPtr object = id.openObject(OdDb::kForNotify);
+  if (auto* element = dynamic_cast<VhSelectableObj*>(object.get()))
+    element->setSelected(false);
+  else if (auto* entity = dynamic_cast<OdDbEntity*>(object.get()))
+    entity->highlight(false);
+}
+
+// The selection without null ids, ids that do not open and ids of other storeys; an object that
+// is no entity raises the not-that-kind-of-class error.
+OdDbObjectIdArray ownElements(const OdDbObjectIdArray& selection, const OdDbObjectId& levelId) {
+  OdDbObjectIdArray out;
+  for (const OdDbObjectId& id : selection) {
+    OdDbEntityPtr entity = openEntity(id);
+    if (!entity.isNull() && levelOfEntity(entity.get()) == levelId) addOnce(out, id);
+  }
+  return out;
+}
+
+// A copy of the entity appended to model space with the source's dictionary data.
+template <class T>
+OdSmartPtr<T> cloneEntity(const T& source) {
+  OdSmartPtr<T> copy = T::cast(source.clone().get());
+  if (copy.isNull()) throw OdError(eNotThatKindOfClass);
+  return copy;
+}
+
+OdDbObjectId appendCopy(OdDbBlockTableRecord& space, const OdDbEntityPtr& source, OdDbEntity* copy) {
+  const OdDbObjectId id = space.appendOdDbEntity(copy);
+  VhCadEngine::instance().copyDicEntityData(source.get(), copy);
+  return id;
+}
+
+}  // namespace
+
+// --- erase
+
+void VhLevelObjManager::eraseEntities(const OdDbObjectIdArray& selection) {
+  const OdDbObjectIdArray own = ownElements(selection, levelId_);
+  OdDbObjectIdArray working = own;
+  try {
+    for (const OdDbObjectId& id : own) {
+      OdDbEntityPtr entity = openEntity(id);
+      const auto* wall = dynamic_cast<const VhWallObj*>(entity.get());
+      if (!wall) continue;
+      for (const OdDbObjectIdArray& dependants : {getWallGuests(id, 0), getWallThermalBridges(id), getWallHostBalconies(id)})
+        for (const OdDbObjectId& d : dependants) addOnce(working, d);
+      wallHeightCache_.try_emplace(id, makeWallHeightData(wall));
+    }
+    for (const OdDbObjectId& id : working) {
+      if (id.isErased()) continue;
+      detachReactorFrom(id);
+      reactor_.forget(id);
+      unselect(id);
+      OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
+      if (object.isNull()) continue;
+      if (dynamic_cast<VhBlockRefObj*>(object.get())) {
+        // The drawing goes with the layers it brought.
+        object.release();
+        if (backgroundRefId_ != id) backgroundRefId_ = id;
+        eraseBackgroundReference();
+        continue;
+      }
+      object->erase();
+    }
+    updateAfterEdit(working, true, true, true);
+    modelChanged_ = true;
+  } catch (...) {
+    for (const OdDbObjectId& id : working) {
+      if (id.isNull() || id.isErased()) continue;
+      if (OdDbObjectPtr object = id.openObject(OdDb::kForRead); !object.isNull()) attachReactorToObject(object.get());
+    }
+    throw;
+  }
+  rebuildWallGraph(false, true, true);
+}
+
+// --- transform and copy
+
+void VhLevelObjManager::transformEntities(const OdDbObjectIdArray& selection, const OdGeMatrix3d& matrix, int mode) {
+  const bool copy = (mode & kTransformCopy) != 0;
+  const bool mirror = (mode & kTransformMirror) != 0;
+  const OdDbObjectIdArray own = ownElements(selection, levelId_);
+  OdDbObjectIdArray working;
+  OdDbObjectIdArray snapWalls;
+  try {
+    if (copy) {
+      OdDbDatabase* db = levelId_.database();
+      if (!db) throw OdError(eNoDatabase);
+      OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
+      if (space.isNull()) throw OdError(eNoDatabase);
+      std::unordered_map<OdDbObjectId, OdDbObjectId> wallCopies;
+      for (const OdDbObjectId& id : own) {
+        OdDbEntityPtr entity = openEntity(id);
+        if (const auto* wall = dynamic_cast<const VhWallObj*>(entity.get())) {
+          VhWallObjPtr c = cloneEntity(*wall);
+          const OdDbObjectId copyId = appendCopy(*space, entity, c.get());
+          if (mirror) {
+            const OdInt32 first = wall->rightSideStructure(), second = wall->leftSideStructure();
+            c->setFirstSideValue(second);
+            c->setSecondSideValue(first);
+          }
+          registerWall(c.get());
+          wallCopies[id] = copyId;
+          working.push_back(copyId);
+        } else if (const auto* obstruction = dynamic_cast<const VhObstructionObj*>(entity.get())) {
+          VhObstructionObjPtr c = cloneEntity(*obstruction);
+          const OdDbObjectId copyId = appendCopy(*space, entity, c.get());
+          addObstruction(copyId);
+          working.push_back(copyId);
+        }
+        // Roofs, free balconies, neighbouring buildings and trees take their rows with their
+        // classes.
+      }
+      // The hosted elements, each when it was selected itself and its host was copied.
+      auto copyOf = [&](const OdDbObjectId& id) {
+        const auto it = wallCopies.find(id);
+        return it == wallCopies.end() ? OdDbObjectId() : it->second;
+      };
+      for (const OdDbObjectId& id : OdDbObjectIdArray(guestIds_)) {
+        if (!listed(own, id)) continue;
+        OdDbEntityPtr entity = openEntity(id);
+        const auto* guest = dynamic_cast<const VhGuestObj*>(entity.get());
+        if (!guest || copyOf(guest->hostId()).isNull()) continue;
+        VhGuestObjPtr c = cloneEntity(*guest);
+        c->setHostId(copyOf(guest->hostId()));
+        if (mirror) c->setFlagA(guest->flipSide() == 0 ? 2 : guest->flipSide() == 2 ? 0 : guest->flipSide());
+        const OdDbObjectId copyId = appendCopy(*space, entity, c.get());
+        working.push_back(copyId);
+        addGuest(copyId);
+      }
+      for (const OdDbObjectId& id : OdDbObjectIdArray(thermalBridgeIds_)) {
+        if (!listed(own, id)) continue;
+        OdDbEntityPtr entity = openEntity(id);
+        const auto* bridge = dynamic_cast<const VhThermalBridgeObj*>(entity.get());
+        if (!bridge) continue;
+        const OdDbObjectId first = copyOf(bridge->firstWallId()), second = copyOf(bridge->secondWallId());
+        if (first.isNull() || second.isNull()) continue;
+        VhThermalBridgeObjPtr c = cloneEntity(*bridge);
+        c->setFirstWall(first);
+        c->setSecondWall(second);
+        const OdDbObjectId copyId = appendCopy(*space, entity, c.get());
+        working.push_back(copyId);
+        addThermalBridge(copyId);
+      }
+    } else {
+      for (const OdDbObjectId& id : own) {
+        // A geographic map moves with the storey but does not turn.
+        if (mode != kTransformMove && !VhGeoMapObj::cast(openEntity(id).get()).isNull()) continue;
+        working.push_back(id);
+      }
+      for (const OdDbObjectId& id : own) {
+        OdDbEntityPtr entity = openEntity(id);
+        const auto* wall = dynamic_cast<const VhWallObj*>(entity.get());
+        if (!wall) continue;
+        snapWalls.push_back(id);
+        for (const OdDbObjectId& g : getWallGuests(id, 0)) addOnce(working, g);
+        for (const OdDbObjectId& b : getWallThermalBridges(id)) {
+          VhThermalBridgeObjPtr bridge = VhThermalBridgeObj::cast(openEntity(b).get());
+          if (!bridge.isNull() && listed(working, bridge->firstWallId()) && listed(working, bridge->secondWallId()))
+            addOnce(working, b);
+        }
+        for (const OdDbObjectId& h : getWallHostBalconies(id)) addOnce(working, h);
+        wallHeightCache_.try_emplace(id, makeWallHeightData(wall));
+      }
+      // What cannot move without its host stays where it is.
+      for (const OdDbObjectId& id : own) {
+        OdDbEntityPtr entity = openEntity(id);
+        bool stays = false;
+        if (const auto* guest = dynamic_cast<const VhGuestObj*>(entity.get()))
+          stays = !listed(working, guest->hostId());
+        else if (const auto* bridge = dynamic_cast<const VhThermalBridgeObj*>(entity.get()))
+          stays = !listed(working, bridge->firstWallId()) || !listed(working, bridge->secondWallId());
+        if (!stays) continue;
+        entity.release();
+        removeFrom(working, id);
+        unselect(id);
+      }
+    }
+    for (const OdDbObjectId& id : working) {
+      if (!copy) detachReactorFrom(id);
+      OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
+      OdDbEntityPtr entity = OdDbEntity::cast(object.get());
+      if (entity.isNull()) throw OdError(eNotThatKindOfClass);
+      if (const OdResult r = entity->transformBy(matrix); r != eOk) throw OdError(r);
+    }
+    updateAfterEdit(working, false, false, true);
+    // Bridges between a moved and a fixed wall go back onto the walls at their location.
+    for (const OdDbObjectId& id : working) {
+      for (const OdDbObjectId& b : getWallThermalBridges(id)) {
+        OdDbObjectPtr object = b.openObject(OdDb::kForWrite);
+        VhThermalBridgeObjPtr bridge = VhThermalBridgeObj::cast(object.get());
+        if (bridge.isNull()) continue;
+        if (listed(working, bridge->firstWallId()) || listed(working, bridge->secondWallId()))
+          if (!bridge->matchWalls()) bridge->erase();
+      }
+    }
+    snapTransformedWalls(snapWalls);
+    for (const OdDbObjectId& id : working) attachReactorTo(id);
+    if (copy) moveEntitiesToTop();
+    modelChanged_ = true;
+  } catch (...) {
+    if (!copy)
+      for (const OdDbObjectId& id : working) {
+        if (id.isNull() || id.isErased()) continue;
+        if (OdDbObjectPtr object = id.openObject(OdDb::kForRead); !object.isNull()) attachReactorToObject(object.get());
+      }
+    throw;
+  }
+  rebuildWallGraph(false, true, true);
+}
+
+void VhLevelObjManager::snapTransformedWalls(const OdDbObjectIdArray& wallIds) {
+  std::vector<OdDbObjectId> snapped;
+  for (const OdDbObjectId& id : wallIds) {
+    VhWallObjPtr wall = openListedWall(id);
+    if (wall.isNull()) continue;
+    const OdGeLineSeg2d line = wall->getLocationLine();
+    const OdGeVector2d perp = wall->sidePoint() - line.startPoint();
+    OdGePoint2d start = line.startPoint(), end = line.endPoint();
+    wall.release();
+    if (!snapWallEnds(id, start, end)) continue;
+    if (start.isEqualTo(end) || start.distanceTo(end) < kMinSnappedWallLength) continue;
+    VhWallObjPtr writable = openListedWall(id, OdDb::kForWrite);
+    // The side point turns with the line, about its new start.
+    const double turn = (line.endPoint() - line.startPoint()).angleTo(end - start);
+    const double sign = (line.endPoint() - line.startPoint()).crossProduct(end - start) < 0.0 ? -1.0 : 1.0;
+    OdGeVector2d side = perp;
+    side.rotateBy(sign * turn);
+    writable->setSidePoint(start + side);
+    writable->setLocationLine(OdGeLineSeg2d(start, end));
+    writable->markCachesOutOfDate();
+    snapped.push_back(id);
+  }
+  // The snapped walls meet the network where they now end.
+  const bool graph = wallGraphEnabled_;
+  wallGraphEnabled_ = false;
+  try {
+    for (const OdDbObjectId& id : snapped)
+      if (VhWallObjPtr wall = openListedWall(id); !wall.isNull()) updateWallJunctions(*wall, true, true);
+  } catch (...) {
+    wallGraphEnabled_ = graph;
+    throw;
+  }
+  wallGraphEnabled_ = graph;
+}
+
+// --- level copy
+
+void VhLevelObjManager::cloneLevelFrom(VhLevelObjManager& source) {
+  OdDbDatabase* db = levelId_.database();
+  if (!db) throw OdError(eNoDatabase);
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
+  if (space.isNull()) throw OdError(eNoDatabase);
+  eraseAllEntities();
+  std::unordered_map<OdDbObjectId, OdDbObjectId> wallCopies;
+  auto copyOf = [&](const OdDbObjectId& id) {
+    const auto it = wallCopies.find(id);
+    return it == wallCopies.end() ? OdDbObjectId() : it->second;
+  };
+  for (const LevelWallEntry& entry : source.walls()) {
+    OdDbEntityPtr entity = openEntity(entry.wallId);
+    const auto* wall = dynamic_cast<const VhWallObj*>(entity.get());
+    if (!wall) continue;
+    VhWallObjPtr c = cloneEntity(*wall);
+    c->setLevelId(levelId_);
+    const OdDbObjectId copyId = appendCopy(*space, entity, c.get());
+    findOrAddWallEntry(copyId);
+    wallCopies[entry.wallId] = copyId;
+  }
+  for (const OdDbObjectId& id : source.guestIds()) {
+    OdDbEntityPtr entity = openEntity(id);
+    const auto* guest = dynamic_cast<const VhGuestObj*>(entity.get());
+    if (!guest || copyOf(guest->hostId()).isNull()) continue;
+    VhGuestObjPtr c = cloneEntity(*guest);
+    c->setLevelId(levelId_);
+    c->setHostId(copyOf(guest->hostId()));
+    addGuest(appendCopy(*space, entity, c.get()));
+  }
+  // Host and free balconies take their steps with their classes.
+  for (const OdDbObjectId& id : source.thermalBridgeIds()) {
+    OdDbEntityPtr entity = openEntity(id);
+    const auto* bridge = dynamic_cast<const VhThermalBridgeObj*>(entity.get());
+    if (!bridge) continue;
+    const OdDbObjectId first = copyOf(bridge->firstWallId()), second = copyOf(bridge->secondWallId());
+    if (first.isNull() || second.isNull()) continue;
+    VhThermalBridgeObjPtr c = cloneEntity(*bridge);
+    c->setLevelId(levelId_);
+    c->setFirstWall(first);
+    c->setSecondWall(second);
+    addThermalBridge(appendCopy(*space, entity, c.get()));
+  }
+  for (const auto& [obstructionId, linked] : source.obstructionLinks_) {
+    OdDbEntityPtr entity = openEntity(obstructionId);
+    const auto* obstruction = dynamic_cast<const VhObstructionObj*>(entity.get());
+    if (!obstruction) continue;
+    VhObstructionObjPtr c = cloneEntity(*obstruction);
+    c->setLevelId(levelId_);
+    addObstruction(appendCopy(*space, entity, c.get()));
+  }
+  space.release();
+  rebuildWallNetwork(false, false);
+  rebuildWallGraph(false, false, true);
+  attachReactors(true);
+}

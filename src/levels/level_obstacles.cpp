@@ -1,0 +1,93 @@
+// The storey's shadow obstacles gathered from model space, its background reference erased with
+// the layers its drawing brought, its map's visibility and its entities brought to the top of
+// the draw order.
+#include "elements/vh_block_ref_obj.h"
+#include "elements/vh_level_obj.h"
+#include "levels/vh_level_obj_manager.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbDatabase.h"
+#include "od/db/OdDbLayerTable.h"
+#include "od/db/OdDbLayerTableRecord.h"
+#include "od/db/OdDbSortentsTable.h"
+#include "od/db/OdDbSymbolTableIterator.h"
+
+OdDbObjectIdArray VhLevelObjManager::getNeighboringBuildingIds(bool) const {
+  // Neighbouring buildings come with the shadow obstacles: none until their class exists.
+  return {};
+}
+
+OdDbObjectIdArray VhLevelObjManager::getTreeIds(bool) const {
+  // Trees come with the shadow obstacles: none until their class exists.
+  return {};
+}
+
+OdDbObjectIdArray VhLevelObjManager::getFreeBalconyIds() const {
+  // Free balconies come with the shadow obstacles: none until their class exists.
+  return {};
+}
+
+namespace {
+
+// The mark the dependent layers of a storey's background drawing carry in their names.
+OdString backgroundLayerMarker(const OdDbObjectId& levelId) {
+  // The whole handle in decimal: a level's marker must not be the start of another's.
+  OdString marker;
+  marker.format(u"[VHLevel%llu_VHRefObj", static_cast<unsigned long long>(static_cast<OdUInt64>(levelId.getHandle())));
+  return marker;
+}
+
+}  // namespace
+
+void VhLevelObjManager::eraseBackgroundReference() {
+  if (backgroundRefId_.isNull()) return;
+  const OdDbObjectId id = backgroundRefId_;
+  backgroundRefId_ = OdDbObjectId();
+  OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
+  if (object.isNull()) return;
+  const bool drawing = dynamic_cast<VhBlockRefObj*>(object.get()) != nullptr;
+  object->removeReactor(&reactor_);
+  object->erase();
+  OdDbDatabase* db = object->database();
+  object.release();
+  if (!drawing || !db) return;
+  const OdString marker = backgroundLayerMarker(levelId_);
+  OdDbLayerTablePtr layers = OdDbLayerTable::cast(db->getLayerTableId().openObject(OdDb::kForRead));
+  if (layers.isNull()) return;
+  for (OdDbSymbolTableIteratorPtr it = layers->newIterator(); !it->done(); it->step()) {
+    OdDbObjectPtr record = it->getRecordId().openObject(OdDb::kForWrite);
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(record.get());
+    if (layer.isNull() || !layer->isDependent() || layer->getName().find(marker) < 0) continue;
+    layer->erase();
+  }
+}
+
+bool VhLevelObjManager::isReferencedEntityVisible() const { return isGeoMapVisible(); }
+
+void VhLevelObjManager::moveEntitiesToTop() {
+  OdDbObjectIdArray ids;
+  auto add = [&](const OdDbObjectId& id) {
+    if (!id.isNull()) ids.push_back(id);
+  };
+  add(geoMapRefId_);
+  add(backgroundRefId_);
+  for (const auto& [id, linked] : obstructionLinks_) add(id);
+  for (const auto& [id, node] : roomNodes_) add(id);
+  for (const LevelWallEntry& entry : walls_) add(entry.wallId);
+  for (const OdDbObjectId& id : thermalBridgeIds_) add(id);
+  for (const OdDbObjectId& id : guestIds_) add(id);
+  add(levelId_);
+  for (const auto& [id, linked] : roofLinks_) add(id);
+  for (const OdDbObjectId& id : skylightIds_) add(id);
+  for (const OdDbObjectId& id : roofGuestIds_) add(id);
+  for (const OdDbObjectId& id : getNeighboringBuildingIds(false)) add(id);
+  for (const OdDbObjectId& id : getTreeIds(false)) add(id);
+  for (const OdDbObjectId& id : hostBalconyIds_) add(id);
+  for (const OdDbObjectId& id : getFreeBalconyIds()) add(id);
+  if (ids.isEmpty()) return;
+  OdDbDatabase* db = ids.first().database();
+  if (!db) return;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
+  if (space.isNull()) return;
+  OdSmartPtr<OdDbSortentsTable> table = space->getSortentsTable(OdDb::kForWrite, true);
+  if (!table.isNull()) table->moveToTop(ids);
+}
