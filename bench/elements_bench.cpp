@@ -62,7 +62,7 @@ public:
     const auto it = bridges.find(wallId);
     return it == bridges.end() ? OdDbObjectIdArray() : it->second;
   }
-  void snapWallEnds(const OdDbObjectId&, OdGePoint2d&, OdGePoint2d&) override {}
+  bool snapWallEnds(const OdDbObjectId&, OdGePoint2d&, OdGePoint2d&) override { return false; }
   std::vector<WallJunctionPoint> junctionsOf(const OdDbObjectId&) override { return {}; }
   bool findWallPairAt(const OdGePoint2d&, OdDbObjectId&, OdDbObjectId&) override { return false; }
   bool findWallAt(const OdGePoint2d&, OdDbObjectId&) override { return false; }

@@ -53,7 +53,7 @@ public:
     return it == guests.end() ? OdDbObjectIdArray() : it->second;
   }
   OdDbObjectIdArray getWallThermalBridges(const OdDbObjectId&) override { return {}; }
-  void snapWallEnds(const OdDbObjectId&, OdGePoint2d&, OdGePoint2d&) override {}
+  bool snapWallEnds(const OdDbObjectId&, OdGePoint2d&, OdGePoint2d&) override { return false; }
   std::vector<WallJunctionPoint> junctionsOf(const OdDbObjectId&) override { return {}; }
   bool findWallPairAt(const OdGePoint2d&, OdDbObjectId&, OdDbObjectId&) override { return false; }
   bool findWallAt(const OdGePoint2d&, OdDbObjectId&) override { return false; }
