@@ -147,6 +147,14 @@ double VhWindowObj::nichePlanArea() const {
   return w * bottomDepth_;
 }
 
+double VhWindowObj::revealAreaVertical() const {
+  const VhStrTrasp* s = transparentStructure();
+  const VhWallObjPtr wall = hostWall();
+  if (!s || wall.isNull() || !(bottomDepth_ > 0.0 && bottomDepth_ <= wall->width())) return 0.0;
+  const double h = !isCurtainWallKind(s) && s->overridesSize() ? s->referenceHeight : getHeight();
+  return h * bottomDepth_;
+}
+
 double VhWindowObj::nicheVolume() const {
   const VhStrTrasp* s = transparentStructure();
   const VhWallObjPtr wall = hostWall();

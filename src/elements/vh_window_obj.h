@@ -64,6 +64,11 @@ public:
   // The niche's plan area and volume; 0 unless its depth lies within the host wall's width.
   double nichePlanArea() const;
   double nicheVolume() const;
+  // The reveal of the window's setback in its wall seen from the room: width (horizontal) or
+  // height (vertical) times the setback; 0 unless 0 < setback <= the wall's width. A structure
+  // that sets the size gives it.
+  double revealAreaHorizontal() const { return nichePlanArea(); }
+  double revealAreaVertical() const;
   // The top of the glazing above the storey.
   double equivalentTopHeight() const;
 

@@ -270,8 +270,12 @@ bool VhLevelObjManager::roomHasOwnRegion(const OdDbObjectId& roomId) const {
 double VhLevelObjManager::roomNetArea(const OdDbObjectId& roomId) const {
   std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
   if (!node || !node->ownRegion) return 0.0;
-  // Obstructions and window reveals join with their elements.
-  return sumArea(node->ownRegion->netRegion().triangles);
+  // The reveals of the windows set into the walls around it belong to the floor; obstructions
+  // join with the level solids.
+  const Boundary::Region& net = node->ownRegion->netRegion();
+  double area = sumArea(net.triangles) + sumLoopOpeningAreas(net.loops.outer, false).first;
+  for (const auto& hole : net.loops.holes) area += sumLoopOpeningAreas(hole, false).first;
+  return area;
 }
 
 double VhLevelObjManager::roomGrossArea(const OdDbObjectId& roomId) const {

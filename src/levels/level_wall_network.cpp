@@ -56,7 +56,9 @@ WallOutline VhLevelObjManager::getWallOutline(const OdDbObjectId& wallId, double
   return outline;
 }
 
-OdDbObjectIdArray VhLevelObjManager::getWallGuests(const OdDbObjectId& wallId) {
+OdDbObjectIdArray VhLevelObjManager::getWallGuests(const OdDbObjectId& wallId) { return hostedGuests(wallId); }
+
+OdDbObjectIdArray VhLevelObjManager::hostedGuests(const OdDbObjectId& wallId) const {
   OdDbObjectIdArray out;
   if (wallId.isNull()) return out;
   for (const OdDbObjectId& id : guestIds_) {

@@ -296,6 +296,8 @@ private:
                     LevelWallEntry& second, const OdGeLineSeg2d& secondLine, const OrientedBox2d& secondBox,
                     bool& firstGrew, bool& secondGrew);
   void sortWalls();
+  // The listed guests whose host is the wall.
+  OdDbObjectIdArray hostedGuests(const OdDbObjectId& wallId) const;
   // One element of a batch update (updateAfterEdit).
   void updateElementAfterEdit(const OdDbObjectId& id, bool openErased, bool propagate);
   // The snapping step of a transform: each wall's ends onto the network, when they stay apart.

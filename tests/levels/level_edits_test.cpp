@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "elements/vh_str_trasp.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_window_obj.h"
 #include "elements_test_support.h"
@@ -26,9 +27,11 @@ constexpr double kTol = 1e-6;
 class LevelEdits : public LevelModel, public ::testing::WithParamInterface<double> {
 protected:
   OdGePoint2d at(double x, double y) const { return {GetParam() + x, GetParam() + y}; }
-  OdDbObjectId addWindow(const OdDbObjectId& host, const OdGePoint2d& p, double width = 1.0) {
+  OdDbObjectId addWindow(const OdDbObjectId& host, const OdGePoint2d& p, double width = 1.0, int structure = -1,
+                         double setback = 0.0) {
     vhWindowData r{};
-    r.structure = -1;
+    r.structure = structure;
+    r.setback = setback;
     r.width = width;
     r.height = 1.2;
     r.bottomHeight = 0.9;
@@ -279,5 +282,43 @@ TEST_P(LevelEdits, RandomBatchEditsEqualAFreshBuild) {
     for (const OdDbObjectId& r : rooms) now.push_back(manager->roomNetArea(r));
     const std::vector<double> fresh = reloadedAreas(rooms);
     for (std::size_t k = 0; k < rooms.size(); ++k) EXPECT_NEAR(now[k], fresh[k], 1e-6) << "room " << k;
+  }
+}
+
+// The reveals of the windows set back into the walls belong to the room's floor.
+TEST_P(LevelEdits, WindowRevealsJoinTheRoomsNetArea) {
+  struct Case {
+    const char* name;
+    int structure;  // of the window; 5 is of type 1, 6 of type 3
+    double setback;
+    double added;
+  };
+  const Case cases[] = {
+      {"a window of a counted type", 5, 0.2, 1.0 * 0.2},
+      {"a structure type that does not count", 6, 0.2, 0.0},
+      {"no structure", -1, 0.2, 0.0},
+      {"a setback deeper than the wall", 5, 0.5, 0.0},
+  };
+  auto trasp = [&](int number, int type) {
+    auto s = std::make_unique<VhStrTrasp>(number, number, OdString(u"window"), 0, type, 6, 1.1);
+    s->referenceWidth = 1.0;
+    d.host.add(std::move(s));
+  };
+  trasp(5, 1);
+  trasp(6, 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    levels.managers.clear();
+    manager = levels.manager(level);
+    addRectangle(at(0, 0), at(10, 8));
+    pass();
+    const OdDbObjectId room = addRoom(at(5, 4));
+    manager->rebuildWallGraph(true, false, false);
+    const double plain = manager->roomNetArea(room);
+    addWindow(manager->walls().front().wallId, at(4, 0), 1.0, c.structure, c.setback);
+    EXPECT_NEAR(manager->roomNetArea(room) - plain, c.added, 1e-9);
+    const auto sums = manager->sumLoopOpeningAreas(manager->roomOwnRegion(room)->netRegion().loops.outer, true);
+    EXPECT_NEAR(sums.first, c.added * 1.2, 1e-9) << "height times setback";
+    EXPECT_EQ(sums.second, 0.0);
   }
 }

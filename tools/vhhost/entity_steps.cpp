@@ -1,7 +1,7 @@
 // The entity steps of a scenario: the elements by the names of a names file (vhsample writes one
 // beside its drawings), a field of an element's host record checked or changed. Each field is a
-// row of its kind's record: walls (kind 1), thermal bridges (14) and the storey backgrounds (the
-// drawing reference 11, the raster image 12 and the map 26) so far.
+// row of its kind's record: walls (kind 1), levels (15), rooms (8), thermal bridges (14) and the
+// storey backgrounds (the drawing reference 11, the raster image 12 and the map 26) so far.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -50,6 +50,11 @@ const EntityField kFields[] = {
     VH_FIELD(VH_KIND_WALL, "junction4", FieldType::kInt, vhWallData, junctions[3].bridgeStructure),
     VH_TEXT(VH_KIND_WALL, "text", vhWallData, text1, VH_NAME_UNITS),
     VH_TEXT(VH_KIND_WALL, "text2", vhWallData, text2, VH_WALL_TEXT2_UNITS),
+    VH_FIELD(VH_KIND_LEVEL, "elevation", FieldType::kDouble, vhLevelData, elevation),
+    VH_FIELD(VH_KIND_LEVEL, "height", FieldType::kDouble, vhLevelData, height),
+    VH_FIELD(VH_KIND_ROOM, "floor-offset", FieldType::kDouble, vhRoomData, value1),
+    VH_FIELD(VH_KIND_ROOM, "net-area", FieldType::kDouble, vhRoomData, params.netArea),
+    VH_FIELD(VH_KIND_ROOM, "net-volume", FieldType::kDouble, vhRoomData, params.netVolume),
     VH_FIELD(VH_KIND_THERMAL_BRIDGE, "structure", FieldType::kInt, vhThermalBridgeData, structure),
     VH_FIELD(VH_KIND_THERMAL_BRIDGE, "second", FieldType::kInt, vhThermalBridgeData, structure2),
     VH_FIELD(VH_KIND_THERMAL_BRIDGE, "sloped", FieldType::kByte, vhThermalBridgeData, joinsSlopedWall),
