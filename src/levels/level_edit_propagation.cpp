@@ -15,24 +15,13 @@
 #include "levels/level_wall_access.h"
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
+#include "levels/wall_graph_pause.h"
 #include "od/base/OdError.h"
 #include "rooms/vh_room_obj.h"
 #include "rooms/vh_zone_obj.h"
 #include "win/WinDebugOutput.h"
 
 namespace {
-
-// The wall-graph rebuilds asked for meanwhile do nothing; the flag comes back on every way out.
-class GraphRebuildsOff {
-public:
-  explicit GraphRebuildsOff(bool& flag) : flag_(flag) { flag_ = false; }
-  ~GraphRebuildsOff() { flag_ = true; }
-  GraphRebuildsOff(const GraphRebuildsOff&) = delete;
-  GraphRebuildsOff& operator=(const GraphRebuildsOff&) = delete;
-
-private:
-  bool& flag_;
-};
 
 void reportFailedElement(const char* step, const OdDbObjectId& id, const OdString& reason) {
   OdString text;
@@ -92,7 +81,7 @@ void VhLevelObjManager::updateAfterEdit(const OdDbObjectIdArray& ids, bool openE
                                         bool propagate) {
   (void)roomNodeFlag;  // the room's parts are cut again from its region by every node update
   {
-    GraphRebuildsOff off(wallGraphEnabled_);
+    WallGraphPause off(wallGraphEnabled_);
     for (const OdDbObjectId& id : ids) {
       if (id.isNull()) continue;
       reportingFailure("updateAfterEdit", id, [&] { updateElementAfterEdit(id, openErased, propagate); });

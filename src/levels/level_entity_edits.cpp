@@ -16,6 +16,7 @@
 #include "levels/level_tolerances.h"
 #include "levels/level_wall_access.h"
 #include "levels/vh_level_obj_manager.h"
+#include "levels/wall_graph_pause.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -84,6 +85,22 @@ OdDbObjectId appendCopy(OdDbBlockTableRecord& space, const OdDbEntityPtr& source
   const OdDbObjectId id = space.appendOdDbEntity(copy);
   VhCadEngine::instance().copyDicEntityData(source.get(), copy);
   return id;
+}
+
+// A copy of the bridge between the copies of its walls, appended; null when a wall was not
+// copied. The level is changed when one is given.
+template <class CopyOf>
+OdDbObjectId copyBridge(OdDbBlockTableRecord& space, const OdDbObjectId& id, CopyOf copyOf, const OdDbObjectId& level) {
+  OdDbEntityPtr entity = openEntity(id);
+  const auto* bridge = dynamic_cast<const VhThermalBridgeObj*>(entity.get());
+  if (!bridge) return OdDbObjectId();
+  const OdDbObjectId first = copyOf(bridge->firstWallId()), second = copyOf(bridge->secondWallId());
+  if (first.isNull() || second.isNull()) return OdDbObjectId();
+  VhThermalBridgeObjPtr c = cloneEntity(*bridge);
+  if (!level.isNull()) c->setLevelId(level);
+  c->setFirstWall(first);
+  c->setSecondWall(second);
+  return appendCopy(space, entity, c.get());
 }
 
 }  // namespace
@@ -186,15 +203,8 @@ void VhLevelObjManager::transformEntities(const OdDbObjectIdArray& selection, co
       }
       for (const OdDbObjectId& id : OdDbObjectIdArray(thermalBridgeIds_)) {
         if (!listed(own, id)) continue;
-        OdDbEntityPtr entity = openEntity(id);
-        const auto* bridge = dynamic_cast<const VhThermalBridgeObj*>(entity.get());
-        if (!bridge) continue;
-        const OdDbObjectId first = copyOf(bridge->firstWallId()), second = copyOf(bridge->secondWallId());
-        if (first.isNull() || second.isNull()) continue;
-        VhThermalBridgeObjPtr c = cloneEntity(*bridge);
-        c->setFirstWall(first);
-        c->setSecondWall(second);
-        const OdDbObjectId copyId = appendCopy(*space, entity, c.get());
+        const OdDbObjectId copyId = copyBridge(*space, id, copyOf, OdDbObjectId());
+        if (copyId.isNull()) continue;
         working.push_back(copyId);
         addThermalBridge(copyId);
       }
@@ -287,17 +297,10 @@ void VhLevelObjManager::snapTransformedWalls(const OdDbObjectIdArray& wallIds) {
     writable->markCachesOutOfDate();
     snapped.push_back(id);
   }
-  // The snapped walls meet the network where they now end.
-  const bool graph = wallGraphEnabled_;
-  wallGraphEnabled_ = false;
-  try {
-    for (const OdDbObjectId& id : snapped)
-      if (VhWallObjPtr wall = openListedWall(id); !wall.isNull()) updateWallJunctions(*wall, true, true);
-  } catch (...) {
-    wallGraphEnabled_ = graph;
-    throw;
-  }
-  wallGraphEnabled_ = graph;
+  // The snapped walls meet the network where they now end; the caller rebuilds the graph.
+  WallGraphPause pause(wallGraphEnabled_);
+  for (const OdDbObjectId& id : snapped)
+    if (VhWallObjPtr wall = openListedWall(id); !wall.isNull()) updateWallJunctions(*wall, true, true);
 }
 
 // --- level copy
@@ -333,18 +336,8 @@ void VhLevelObjManager::cloneLevelFrom(VhLevelObjManager& source) {
     addGuest(appendCopy(*space, entity, c.get()));
   }
   // Host and free balconies take their steps with their classes.
-  for (const OdDbObjectId& id : source.thermalBridgeIds()) {
-    OdDbEntityPtr entity = openEntity(id);
-    const auto* bridge = dynamic_cast<const VhThermalBridgeObj*>(entity.get());
-    if (!bridge) continue;
-    const OdDbObjectId first = copyOf(bridge->firstWallId()), second = copyOf(bridge->secondWallId());
-    if (first.isNull() || second.isNull()) continue;
-    VhThermalBridgeObjPtr c = cloneEntity(*bridge);
-    c->setLevelId(levelId_);
-    c->setFirstWall(first);
-    c->setSecondWall(second);
-    addThermalBridge(appendCopy(*space, entity, c.get()));
-  }
+  for (const OdDbObjectId& id : source.thermalBridgeIds())
+    if (const OdDbObjectId copyId = copyBridge(*space, id, copyOf, levelId_); !copyId.isNull()) addThermalBridge(copyId);
   for (const auto& [obstructionId, linked] : source.obstructionLinks_) {
     OdDbEntityPtr entity = openEntity(obstructionId);
     const auto* obstruction = dynamic_cast<const VhObstructionObj*>(entity.get());
