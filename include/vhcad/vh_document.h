@@ -25,8 +25,8 @@ typedef struct DocumentCallbacks {
   void (*commandEnded)(int32_t status); /* 0 done, 1 cancelled, 2 failed */
   void (*elementData)(vhEntityData* record);
   void (*elementDataUpdated)(vhEntityData* record);
-  void (*auxiliaryRequest)(void* record);
-  void (*auxiliaryNotice)(void* record);
+  void (*auxiliaryRequest)(vhEntityOptions* options); /* the host writes the option bytes */
+  void (*auxiliaryNotice)(vhEntityOptions* options);  /* the engine's option values, for display */
   void (*documentChanged)(void);
   void (*undoRedoState)(bool hasUndo, bool hasRedo);
   void (*progress)(void* record);

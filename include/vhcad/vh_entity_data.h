@@ -129,6 +129,15 @@ typedef struct vhMarkerData {
   uint8_t notice;      /* notice number chosen by the producer */
 } vhMarkerData;
 
+/* The options an entity command exchanges with the host's panel, 16 bytes, calloc'ed by the
+ * engine for one command run (the host must not keep it): the kind of the options (walls 1,
+ * rooms 8) and the option bytes, 1 for most commands and 16 for the room commands. */
+typedef struct vhEntityOptions {
+  uint8_t kind;
+  uint8_t reserved[7]; /* zero */
+  uint8_t* options;    /* calloc'ed by the engine */
+} vhEntityOptions;
+
 /* A zero-filled block of size bytes from the shared C heap; null for a size of 0 or less or when
  * memory is short. The host allocates every record and payload it hands to the engine with it. */
 VH_EXPORT void* CallocUnmanagedMemory(int32_t size);
@@ -152,6 +161,7 @@ static_assert(offsetof(vhEntityData, handle) == 0 && offsetof(vhEntityData, seco
                   offsetof(vhEntityData, payload) == 72 && offsetof(vhEntityData, next) == 80,
               "vhEntityData layout");
 static_assert(sizeof(vhMarkerData) == 3, "vhMarkerData is 3 bytes");
+static_assert(sizeof(vhEntityOptions) == 16 && offsetof(vhEntityOptions, options) == 8, "vhEntityOptions layout");
 #else
 #include <stddef.h>
 _Static_assert(sizeof(vhEntityData) == 88, "vhEntityData is 88 bytes");
@@ -159,6 +169,7 @@ _Static_assert(offsetof(vhEntityData, name) == 16 && offsetof(vhEntityData, kind
                    offsetof(vhEntityData, payload) == 72 && offsetof(vhEntityData, next) == 80,
                "vhEntityData layout");
 _Static_assert(sizeof(vhMarkerData) == 3, "vhMarkerData is 3 bytes");
+_Static_assert(sizeof(vhEntityOptions) == 16 && offsetof(vhEntityOptions, options) == 8, "vhEntityOptions layout");
 #endif
 
 #endif

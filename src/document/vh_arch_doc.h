@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "commands/vh_command_host.h"
 #include "document/vh_doc_base.h"
 #include "document/vh_structure_catalogue.h"
 #include "elements/thermal_ramp.h"
@@ -23,7 +24,7 @@
 class VhViewBase;
 
 class VhArchDoc : public VhDocBase, public StructureCatalogueOwner, public VhLevelsHost, public VhElementHost,
-                  public VhRoomDrawHost {
+                  public VhRoomDrawHost, public VhCommandHost {
 public:
   // Room label items without a legend layout of the host.
   static constexpr std::uint8_t kDefaultRoomLabelItems[] = {8, 7, 9, 14, 15};
@@ -92,6 +93,16 @@ public:
   void removeLevelObjManager(const OdDbObjectId& levelId) override;
   void setCurrentLevel(const OdDbObjectId& levelId) override;
   void reportCommandEnded(int status) override;
+
+  // --- VhCommandHost: what the entity command asks of the document
+  const DocumentCallbacks& commandCallbacks() const override { return callbacks(); }
+  void redrawAllViews() override { updateAllViews(); }
+  void setDatabaseReactor(bool attach, bool markModified) override {
+    if (attach) attachDatabaseReactor(markModified);
+    else detachDatabaseReactor();
+  }
+  VhEditAids& commandEditAids() override { return editAids(); }
+  OdString commandFolder() const override { return folder(); }
   VhLevelContent* levelContent(const OdDbObjectId& levelId) override;
   int viewModeOf(const OdDbObjectId& viewportId) override;
 

@@ -15,7 +15,7 @@
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDatabaseReactor.h"
 #include "od/db/OdDbObjectId.h"
-#include "od/ed/ExDbCommandContext.h"
+#include "input/ex_db_command_context.h"
 #include "od/ed/ExStringIO.h"
 #include "od/ed/OdEdBaseIO.h"
 #include "od/ge/OdGeExtents3d.h"

@@ -24,7 +24,7 @@
 #include "input/vh_edit_aids.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbEntity.h"
-#include "od/ed/ExDbCommandContext.h"
+#include "input/ex_db_command_context.h"
 #include "od/ed/OdDbSelectionSet.h"
 #include "rooms/room_data_record.h"
 #include "rooms/vh_room_obj.h"

@@ -102,7 +102,8 @@ void VhDocBase::checkLoadedDatabase() {
 
 void VhDocBase::createCommandContext() {
   commandContext_.release();
-  commandContext_ = ExDbCommandContext::createObject(this, database_.get());
+  commandContext_ = ExDbCommandContext::createObject();
+  commandContext_->reset(this, database_.get());
   OdRxObjectPtr stored = commandContext_.isNull() ? OdRxObjectPtr()
                                                   : commandContext_->arbitraryData(OdString(kWorkingSelectionKey));
   OdDbSelectionSetPtr selection;

@@ -166,16 +166,38 @@ void VhEditAids::setWallAdvancedSnapOn(std::int32_t on) {
   if (!s.isNull()) s->setOTrackOn((on & 0xFF) != 0);
 }
 
+double snapToGrid(double value, double spacing) {
+  if (!(spacing > 0.0) || !std::isfinite(spacing)) return value;
+  return std::round(value / spacing) * spacing;
+}
+
 bool VhEditAids::constrainPoint(OdGePoint3d& point, const OdGePoint3d* basePoint, int options) {
-  (void)options;  // grid snap, object snap and tracking come with their own managers
   const OdGePoint3d original = point;
+  hasOrthoBase_ = basePoint != nullptr;
+  if (basePoint != nullptr) {
+    // The ortho line is kept whether or not ortho is on; it is shown only while it is.
+    orthoBase_ = *basePoint;
+    orthoEnd_ = point;
+    if (std::fabs(basePoint->x - point.x) > std::fabs(basePoint->y - point.y)) orthoEnd_.y = basePoint->y;
+    else orthoEnd_.x = basePoint->x;
+  }
   if (basePoint != nullptr && isOrthoOn()) {
     // The larger of the two deltas survives; equal deltas keep the base's x (vertical line).
     const OdGeVector3d d = point - *basePoint;
     if (std::fabs(d.x) > std::fabs(d.y)) point.y = basePoint->y;
     else point.x = basePoint->x;
   }
+  if ((options & kNoSnapOption) == 0 && view_ != nullptr && view_->getSnapMode()) {
+    const OdGeVector2d spacing = view_->getSnapUnit();
+    point.x = snapToGrid(point.x, spacing.x);
+    point.y = snapToGrid(point.y, spacing.y);
+  }
   return !point.isEqualTo(original);
+}
+
+OdGePoint3d VhEditAids::screenToWorld(std::int32_t x, std::int32_t y) const {
+  if (view_ == nullptr || device_ == nullptr || gsView_ == nullptr) return OdGePoint3d(x, y, 0.0);
+  return view_->screenToWorld(x, y);
 }
 
 bool VhEditAids::leftClick(std::int32_t buttonState, std::int32_t x, std::int32_t y, std::uint8_t shift,

@@ -50,9 +50,20 @@ public:
   // Detaches everything attachView linked; harmless when nothing is attached.
   void refreshGrips();
 
-  // Applies ortho (and, once they exist, grid and object snap) to a point being picked, from
-  // the base point; true when the point changed.
+  // Option bit of a point request: no grid snap, object snap or tracking (ortho still applies).
+  static constexpr int kNoSnapOption = 0x40;
+
+  // Applies ortho and grid snap (object snap and tracking come with their managers) to a point
+  // being picked, from the base point, and keeps the ortho line from the base to the point's
+  // ortho end; true when the point changed.
   bool constrainPoint(OdGePoint3d& point, const OdGePoint3d* basePoint, int options);
+  // The ortho line of the last constrained point: from the base point (when there was one) to
+  // the point moved onto the axis of its larger delta.
+  bool hasOrthoBase() const { return hasOrthoBase_; }
+  const OdGePoint3d& orthoBase() const { return orthoBase_; }
+  const OdGePoint3d& orthoEnd() const { return orthoEnd_; }
+  // A device pixel as a world point of the attached view; (x, y, 0) unchanged while detached.
+  OdGePoint3d screenToWorld(std::int32_t x, std::int32_t y) const;
   // Selection and grip handling of a click while no command waits; true when the views need a
   // refresh.
   bool leftClick(std::int32_t buttonState, std::int32_t x, std::int32_t y, std::uint8_t shift,
@@ -102,4 +113,11 @@ private:
   // aids when they detach or go.
   OdRxObjectPtr contextLink_;
   bool orthoCache_ = false;
+  bool hasOrthoBase_ = false;
+  OdGePoint3d orthoBase_;
+  OdGePoint3d orthoEnd_;
 };
+
+// Moves a coordinate to the nearest multiple of the spacing (halves away from zero); a spacing
+// of 0 (or less) leaves it alone.
+double snapToGrid(double value, double spacing);

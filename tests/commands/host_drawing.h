@@ -16,7 +16,7 @@
 #include "engine/vh_entity_cmd_res.h"
 #include "engine/vh_level_cmd_param.h"
 #include "od/db/OdDbDatabase.h"
-#include "od/ed/ExDbCommandContext.h"
+#include "stub_command_context.h"
 #include "od/ed/ExStringIO.h"
 #include "od/rx/OdInitialize.h"
 
@@ -68,11 +68,11 @@ protected:
   // A fresh context whose input answers with the text's words.
   void typeAnswers(const OdString& answers) {
     io_ = ExStringIO::create(answers);
-    ctx_ = ExDbCommandContext::createObject(io_.get(), db_.get());
+    ctx_ = StubCommandContext::createObject(io_.get(), db_.get());
   }
 
   HostDrawing* host_ = nullptr;
   OdDbDatabasePtr db_;
   OdSmartPtr<ExStringIO> io_;
-  ExDbCommandContextPtr ctx_;
+  StubCommandContextPtr ctx_;
 };

@@ -16,7 +16,7 @@
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
 #include "levels/vh_levels_manager.h"
-#include "od/ed/ExDbCommandContext.h"
+#include "stub_command_context.h"
 #include "od/ed/ExStringIO.h"
 #include "od/ed/OdEdFunctionIO.h"
 #include "od/rx/OdInitialize.h"
@@ -157,7 +157,7 @@ TEST(LevelCommandsWithoutDocument, AddCreatesTheLevelOutsideAnyList) {
   {
     OdDbDatabasePtr db = VhCadEngine::instance().createDatabase(true);
     OdSmartPtr<ExStringIO> io = ExStringIO::create(OdString());
-    ExDbCommandContextPtr ctx = ExDbCommandContext::createObject(io.get(), db.get());
+    StubCommandContextPtr ctx = StubCommandContext::createObject(io.get(), db.get());
     vhLevelData data{};
     data.elevation = 4.5;
     data.height = 3.0;

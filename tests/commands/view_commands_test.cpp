@@ -14,7 +14,7 @@
 #include "engine/vh_level_cmd_param.h"
 #include "host_drawing.h"
 #include "od/db/OdDbBlockTableRecord.h"
-#include "od/ed/ExDbCommandContext.h"
+#include "stub_command_context.h"
 #include "od/ed/ExStringIO.h"
 #include "od/ed/OdEdFunctionIO.h"
 #include "od/ents/OdDbLine.h"
@@ -190,7 +190,7 @@ TEST_F(ViewCommands, ZoomAndPanRefuseADrawingWithoutBuilding) {
   plain->setAppServices(&VhCadEngine::instance());
   plain->initialize(OdDb::kMetric);
   io_ = ExStringIO::create(u"Level");
-  ctx_ = ExDbCommandContext::createObject(io_.get(), plain.get());
+  ctx_ = StubCommandContext::createObject(io_.get(), plain.get());
   EXPECT_THROW(zoom_.execute(ctx_.get()), OdError);
   EXPECT_THROW(dolly_.execute(ctx_.get()), OdError);
   ctx_.release();

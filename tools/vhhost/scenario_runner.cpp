@@ -65,10 +65,10 @@ void onElementData(vhEntityData* record) {
 void onElementDataUpdated(vhEntityData* record) {
   if (gRunner) gRunner->documentCallback("elementDataUpdated", {kindOf(record)});
 }
-void onAuxiliaryRequest(void*) {
+void onAuxiliaryRequest(vhEntityOptions*) {
   if (gRunner) gRunner->documentCallback("auxiliaryRequest");
 }
-void onAuxiliaryNotice(void*) {
+void onAuxiliaryNotice(vhEntityOptions*) {
   if (gRunner) gRunner->documentCallback("auxiliaryNotice");
 }
 void onDocumentChanged() {

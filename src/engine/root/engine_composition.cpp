@@ -1,6 +1,7 @@
 #include "engine/root/engine_composition.h"
 
 #include "commands/level_commands.h"
+#include "commands/vh_entity_cmd.h"
 #include "commands/view_commands.h"
 #include "document/document_classes.h"
 #include "elements/element_classes.h"
@@ -17,5 +18,6 @@ void composeEngine() {
   registerStructureClasses(); // the architecture settings
   registerLevelCommands();    // the commands the host runs on the storeys
   registerViewCommands();     // zoom window, pan and the dummy command
+  registerEntityCommands();   // the entity command: walls
   installLevelModelServices(); // the walls' answers to the region geometry
 }

@@ -1,7 +1,8 @@
 #pragma once
-// ExDbCommandContext: the command context of a drawing: the drawing database (kept counted), the
-// IO stream of its owner (not kept alive: the owner outlives the context), the parameter and
-// result of the running command, and user input over the stream. Each request of the user input
+// StubCommandContext: a test double of the command context of a drawing, for tests that script
+// a command's answers without a document: the drawing database (kept counted), the IO stream of
+// its owner (not kept alive: the owner outlives the context), the parameter and result of the
+// running command, and user input over the stream. Each request of the user input
 // asks the stream for text (points through its getPoint) and reads the answer: an empty answer
 // gives the default when there is one, a keyword of the request's list raises OdEdKeyword, a
 // number or point answers itself, anything else raises OdEdOtherInput with the text. Messages go
@@ -15,12 +16,12 @@
 #include "od/ed/OdEdFunctionIO.h"
 #include "od/ed/OdSelectionSet.h"
 
-class ExDbCommandContext;
-using ExDbCommandContextPtr = OdSmartPtr<ExDbCommandContext>;
+class StubCommandContext;
+using StubCommandContextPtr = OdSmartPtr<StubCommandContext>;
 
-class ExDbCommandContext : public OdDbCommandContext, public OdDbUserIO, public OdEdFunctionIO {
+class StubCommandContext : public OdDbCommandContext, public OdDbUserIO, public OdEdFunctionIO {
 public:
-  static ExDbCommandContextPtr createObject(OdEdBaseIO* pIOStream, OdRxObject* pRxDb);
+  static StubCommandContextPtr createObject(OdEdBaseIO* pIOStream, OdRxObject* pRxDb);
 
   // One count for the three interfaces.
   void addRef() override { m_refs.fetch_add(1, std::memory_order_relaxed); }
@@ -75,7 +76,7 @@ public:
   OdEdPointDefTrackerPtr createRectFrame(const OdGePoint3d& base, OdGsModel* pModel = nullptr) const override;
 
 protected:
-  ExDbCommandContext() = default;
+  StubCommandContext() = default;
 
 private:
   OdEdBaseIO& stream() const;

@@ -1,4 +1,4 @@
-#include "od/ed/ExDbCommandContext.h"
+#include "stub_command_context.h"
 
 #include <charconv>
 #include <cmath>
@@ -52,30 +52,30 @@ bool parsePoint(const OdString& text, OdGePoint3d& out) {
 }
 }  // namespace
 
-ExDbCommandContextPtr ExDbCommandContext::createObject(OdEdBaseIO* pIOStream, OdRxObject* pRxDb) {
-  ExDbCommandContextPtr ctx(new ExDbCommandContext, kOdRxObjAttach);
+StubCommandContextPtr StubCommandContext::createObject(OdEdBaseIO* pIOStream, OdRxObject* pRxDb) {
+  StubCommandContextPtr ctx(new StubCommandContext, kOdRxObjAttach);
   ctx->reset(pIOStream, pRxDb);
   return ctx;
 }
 
-void ExDbCommandContext::reset(OdEdBaseIO* pIOStream, OdRxObject* pRxDb) {
+void StubCommandContext::reset(OdEdBaseIO* pIOStream, OdRxObject* pRxDb) {
   m_io = pIOStream;
   m_db = pRxDb;
 }
 
-OdEdCommandContextPtr ExDbCommandContext::cloneObject(OdEdBaseIO* pIOStream, OdRxObject* pRxDb) {
-  ExDbCommandContextPtr copy = createObject(pIOStream ? pIOStream : m_io, pRxDb ? pRxDb : m_db.get());
+OdEdCommandContextPtr StubCommandContext::cloneObject(OdEdBaseIO* pIOStream, OdRxObject* pRxDb) {
+  StubCommandContextPtr copy = createObject(pIOStream ? pIOStream : m_io, pRxDb ? pRxDb : m_db.get());
   return OdEdCommandContextPtr(static_cast<OdEdCommandContext*>(copy.get()));
 }
 
-OdEdBaseIO& ExDbCommandContext::stream() const {
+OdEdBaseIO& StubCommandContext::stream() const {
   if (!m_io) throw OdError(eNullObjectPointer, OdString("The command context has no input stream"));
   return *m_io;
 }
 
-void ExDbCommandContext::putString(const OdString& text) { stream().putString(text); }
+void StubCommandContext::putString(const OdString& text) { stream().putString(text); }
 
-OdString ExDbCommandContext::getString(const OdString& prompt, int options, const OdString& defVal,
+OdString StubCommandContext::getString(const OdString& prompt, int options, const OdString& defVal,
                                        const OdString& keywords, OdEdInputTracker* pTracker) {
   const OdString answer = stream().getString(prompt, options, pTracker);
   if (answer.isEmpty()) return defVal;
@@ -87,7 +87,7 @@ OdString ExDbCommandContext::getString(const OdString& prompt, int options, cons
   return answer;
 }
 
-int ExDbCommandContext::getKeyword(const OdString& prompt, const OdString& keywords, int defVal, int options) {
+int StubCommandContext::getKeyword(const OdString& prompt, const OdString& keywords, int defVal, int options) {
   const OdEdKeywordList list(keywords);
   const OdString answer = stream().getString(prompt, options, nullptr);
   if (answer.isEmpty()) {
@@ -99,7 +99,7 @@ int ExDbCommandContext::getKeyword(const OdString& prompt, const OdString& keywo
   return index;
 }
 
-double ExDbCommandContext::readNumber(const OdString& prompt, int options, double defVal, const OdString& keywords) {
+double StubCommandContext::readNumber(const OdString& prompt, int options, double defVal, const OdString& keywords) {
   const OdString answer = stream().getString(prompt, options, nullptr);
   if (answer.isEmpty()) return defVal;
   double value = 0.0;
@@ -107,7 +107,7 @@ double ExDbCommandContext::readNumber(const OdString& prompt, int options, doubl
   raiseKeywordOrOther(answer, keywords);
 }
 
-int ExDbCommandContext::getInt(const OdString& prompt, int options, int defVal, const OdString& keywords) {
+int StubCommandContext::getInt(const OdString& prompt, int options, int defVal, const OdString& keywords) {
   constexpr double kIntMax = 2147483647.0;
   const double value = readNumber(prompt, options, defVal, keywords);
   if (value == std::floor(value) && std::fabs(value) <= kIntMax) return static_cast<int>(value);
@@ -115,11 +115,11 @@ int ExDbCommandContext::getInt(const OdString& prompt, int options, int defVal, 
   throw OdEdOtherInput(OdString(std::to_string(value).c_str()));
 }
 
-double ExDbCommandContext::getReal(const OdString& prompt, int options, double defVal, const OdString& keywords) {
+double StubCommandContext::getReal(const OdString& prompt, int options, double defVal, const OdString& keywords) {
   return readNumber(prompt, options, defVal, keywords);
 }
 
-double ExDbCommandContext::getAngle(const OdString& prompt, int options, double defVal, const OdString& keywords) {
+double StubCommandContext::getAngle(const OdString& prompt, int options, double defVal, const OdString& keywords) {
   // Typed angles are degrees; the answer is radians.
   constexpr double kRadiansPerDegree = 3.141592653589793 / 180.0;
   const OdString answer = stream().getString(prompt, options, nullptr);
@@ -129,12 +129,12 @@ double ExDbCommandContext::getAngle(const OdString& prompt, int options, double 
   raiseKeywordOrOther(answer, keywords);
 }
 
-double ExDbCommandContext::getDist(const OdString& prompt, int options, double defVal, const OdString& keywords,
+double StubCommandContext::getDist(const OdString& prompt, int options, double defVal, const OdString& keywords,
                                    OdEdRealTracker*) {
   return readNumber(prompt, options, defVal, keywords);
 }
 
-OdGePoint3d ExDbCommandContext::getPoint(const OdString& prompt, int options, const OdGePoint3d* pDefVal,
+OdGePoint3d StubCommandContext::getPoint(const OdString& prompt, int options, const OdGePoint3d* pDefVal,
                                          const OdString& keywords, OdEdPointTracker* pTracker) {
   try {
     const OdGePoint3d point = stream().getPoint(prompt, options, pTracker);
@@ -156,25 +156,25 @@ OdGePoint3d ExDbCommandContext::getPoint(const OdString& prompt, int options, co
   }
 }
 
-OdSharedPtrCmColorBase ExDbCommandContext::getColor(const OdString&, int, const OdCmColorBase*, const OdString&) {
+OdSharedPtrCmColorBase StubCommandContext::getColor(const OdString&, int, const OdCmColorBase*, const OdString&) {
   throw OdError(eNotImplementedYet, OdString("Colour input"));
 }
 
-OdCmColor ExDbCommandContext::getCmColor(const OdString&, int, const OdCmColor*, const OdString&) {
+OdCmColor StubCommandContext::getCmColor(const OdString&, int, const OdCmColor*, const OdString&) {
   throw OdError(eNotImplementedYet, OdString("Colour input"));
 }
 
-OdDbSelectionSetPtr ExDbCommandContext::select(const OdString&, int, const OdDbSelectionSet*, const OdString&,
+OdDbSelectionSetPtr StubCommandContext::select(const OdString&, int, const OdDbSelectionSet*, const OdString&,
                                                OdEdInputTracker*, OdGePoint3dArray*) {
   throw OdError(eNotImplementedYet, OdString("Object selection"));
 }
 
-void ExDbCommandContext::setPickfirst(OdSelectionSet* pSSet) { m_pickfirst = pSSet; }
-OdSelectionSetPtr ExDbCommandContext::pickfirst() { return m_pickfirst; }
+void StubCommandContext::setPickfirst(OdSelectionSet* pSSet) { m_pickfirst = pSSet; }
+OdSelectionSetPtr StubCommandContext::pickfirst() { return m_pickfirst; }
 
-OdEdPointDefTrackerPtr ExDbCommandContext::createRubberBand(const OdGePoint3d&, OdGsModel*) const {
+OdEdPointDefTrackerPtr StubCommandContext::createRubberBand(const OdGePoint3d&, OdGsModel*) const {
   return OdEdPointDefTrackerPtr();
 }
-OdEdPointDefTrackerPtr ExDbCommandContext::createRectFrame(const OdGePoint3d&, OdGsModel*) const {
+OdEdPointDefTrackerPtr StubCommandContext::createRectFrame(const OdGePoint3d&, OdGsModel*) const {
   return OdEdPointDefTrackerPtr();
 }

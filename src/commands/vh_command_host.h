@@ -1,0 +1,30 @@
+#pragma once
+// VhCommandHost: what the entity command needs of the building document that runs it, beyond its
+// storeys (VhLevelsHost): the host's document callbacks, the redraw of every view, the
+// document as reactor of its database, its drawing aids and its folder. The commands sit below
+// the document, so they see it only through this; the building document implements it and
+// commandHostOf finds it from a database.
+
+#include "od/base/OdString.h"
+#include "vhcad/vh_document.h"
+
+class OdDbDatabase;
+class VhEditAids;
+
+class VhCommandHost {
+public:
+  virtual const DocumentCallbacks& commandCallbacks() const = 0;
+  // Updates every view's device and asks the host to redraw it.
+  virtual void redrawAllViews() = 0;
+  // Takes the document off its database's reactors (attach false) or puts it back, marking the
+  // drawing modified when asked.
+  virtual void setDatabaseReactor(bool attach, bool markModified) = 0;
+  virtual VhEditAids& commandEditAids() = 0;
+  virtual OdString commandFolder() const = 0;
+
+protected:
+  ~VhCommandHost() = default;
+};
+
+// Null for a database of no building document.
+VhCommandHost* commandHostOf(const OdDbDatabase* pDb);

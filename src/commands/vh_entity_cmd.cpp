@@ -1,0 +1,301 @@
+#include "commands/vh_entity_cmd.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <string>
+
+#include "commands/vh_command_host.h"
+#include "engine/engine_names.h"
+#include "engine/entity_data.h"
+#include "engine/host_boundary.h"
+#include "engine/vh_cad_engine.h"
+#include "levels/vh_level_obj_manager.h"
+#include "levels/vh_levels_host.h"
+#include "od/base/OdError.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbDatabase.h"
+#include "od/db/OdDbEntity.h"
+#include "od/db/OdDbLayerTableRecord.h"
+#include "od/db/OdDbSymbolTable.h"
+#include "od/ed/OdDbCommandContext.h"
+#include "od/ed/OdDbUserIO.h"
+#include "od/ed/OdEdCancel.h"
+#include "od/ed/OdEdFunctionIO.h"
+#include "od/ed/OdEdKeyword.h"
+#include "vhcad/vh_engine.h"
+
+namespace {
+
+VhEntityCmd g_entityCommand;
+
+constexpr std::size_t kEntityRecordBytes = sizeof(vhEntityData);
+constexpr std::size_t kOptionsRecordBytes = sizeof(vhEntityOptions);
+
+// What a type code runs. Codes of operations that come with later parts fail with a clear text
+// instead of reporting done.
+enum class Operation { kNone, kWalls, kLater };
+
+Operation operationOf(std::int16_t code) {
+  switch (code) {
+    case 1:
+    case 12:
+      return Operation::kWalls;
+    case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 13: case 14:
+    case 32: case 33: case 34: case 35: case 36: case 37: case 39:
+    case 48: case 49: case 50: case 51: case 52: case 53: case 54:
+    case 64: case 65: case 66: case 67:
+    case 80: case 81: case 82: case 83: case 84: case 85: case 86: case 87: case 88: case 89:
+    case 96: case 97: case 98:
+      return Operation::kLater;
+    default:
+      return code >= 16 && code <= 28 ? Operation::kLater : Operation::kNone;
+  }
+}
+
+bool rebuildsWallGraph(std::int16_t code) { return code == 1 || code == 12 || code == 33; }
+
+OdDbObjectId lookUp(OdDbDatabase* db, const OdDbObjectId& tableId, const OdString& name) {
+  if (db == nullptr || tableId.isNull()) return OdDbObjectId();
+  OdDbSymbolTablePtr table = OdDbSymbolTable::cast(tableId.openObject().get());
+  return table.isNull() ? OdDbObjectId() : table->getAt(name);
+}
+
+}  // namespace
+
+OdString withKeyword(const OdString& keywords, const char16_t* keyword) {
+  const OdString word(keyword);
+  if (keywords.isEmpty()) return word;
+  // Whole words only: "VHREADPARAMSX" does not hold "VHREADPARAMS".
+  std::u16string padded = u" " + keywords.str() + u" ";
+  for (char16_t& c : padded)
+    if (c == u'\t') c = u' ';
+  if (padded.find(u" " + word.str() + u" ") != std::u16string::npos) return keywords;
+  return keywords + OdString(u" ") + word;
+}
+
+double readTypedNumber(const OdString& text, bool* hasNumber) {
+  const std::string utf8 = text.toUtf8();
+  // strtod in the "C" notation whatever the process's locale.
+  locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
+  char* end = nullptr;
+  double value = 0.0;
+  if (c != static_cast<locale_t>(0)) {
+    value = strtod_l(utf8.c_str(), &end, c);
+    freelocale(c);
+  } else {
+    value = std::strtod(utf8.c_str(), &end);
+  }
+  const bool read = end != utf8.c_str();
+  if (hasNumber) *hasNumber = read;
+  return read ? value : 0.0;
+}
+
+VhEntityCmd::~VhEntityCmd() { freeRecords(); }
+
+void VhEntityCmd::execute(OdEdCommandContext* pCmdCtx) {
+  std::uint8_t status = 0;
+  OdString message;
+  context_ = dynamic_cast<OdDbCommandContext*>(pCmdCtx);
+  if (context_ == nullptr)
+    throw OdError_NotThatKindOfClass(OdString(u"OdEdCommandContext"), OdString(u"OdDbCommandContext"));
+  userIO_ = context_->dbUserIO();
+  if (userIO_ == nullptr) throw OdError_NotThatKindOfClass(OdString(u"OdEdUserIO"), OdString(u"OdDbUserIO"));
+  database_ = context_->database();
+  host_ = commandHostOf(database_);
+  levelsHost_ = levelsHostOf(database_);
+  callbacks_ = host_ != nullptr ? &host_->commandCallbacks() : nullptr;
+  levelManager_ = nullptr;
+  stepOpen_ = false;
+  param_.release();
+  OdRxObjectPtr given = context_->funcIO()->param();
+  if (!given.isNull()) param_ = VhEntityCmd_paramPtr(given);  // another class throws
+  try {
+    runOperation(status, message);
+  } catch (const OdError& error) {
+    message = error.description();
+    status = 2;
+    undoOpenStep();
+  } catch (...) {
+    message = hostText("strVhCadErrUndefinedError");
+    status = 2;
+    undoOpenStep();
+  }
+  freeRecords();
+  context_->funcIO()->setParam(nullptr);
+  userIO_->putString(message);
+  if (callbacks_ != nullptr && callbacks_->commandEnded != nullptr) callbacks_->commandEnded(status);
+}
+
+void VhEntityCmd::runOperation(std::uint8_t& status, OdString& message) {
+  const DocumentCallbacks* cb = callbacks_;
+  if (param_.isNull() || host_ == nullptr || levelsHost_ == nullptr || cb == nullptr || !cb->elementData ||
+      !cb->elementDataUpdated || !cb->auxiliaryRequest || !cb->auxiliaryNotice || !cb->commandEnded ||
+      !cb->undoRedoState)
+    raiseHostError("strVhCadErrNoParameters");
+  entityRecord_ = static_cast<vhEntityData*>(std::calloc(1, kEntityRecordBytes));
+  optionsRecord_ = static_cast<vhEntityOptions*>(std::calloc(1, kOptionsRecordBytes));
+  if (entityRecord_ == nullptr || optionsRecord_ == nullptr) raiseHostError("strVhCadErrNoParameters");
+  if (param_->levelId.isNull()) raiseHostError("strVhCadErrNoParameters");
+  levelManager_ = levelsHost_->getLevelObjManager(param_->levelId);
+  if (levelManager_ == nullptr) raiseHostError("strVhCadErrNoParameters");
+  const std::int16_t code = param_->type;
+  try {
+    dispatch(code);
+  } catch (const OdEdKeyword& keyword) {
+    if (keyword.keyword() == OdString(kVhCancelKeyword)) {
+      message = hostText("strVhCadCommandCancelled");
+      status = 1;
+    }
+  } catch (const OdEdCancel&) {
+    // Escape, typed text the operation did not read, Enter where empty input was asked for.
+    message = hostText("strVhCadCommandCancelled");
+    status = 1;
+  } catch (const OdError& error) {
+    message = error.description();
+    status = 2;
+    undoOpenStep();
+  } catch (...) {
+    message = hostText("strVhCadErrUndefinedError");
+    status = 2;
+    undoOpenStep();
+  }
+  afterOperation(code);
+}
+
+void VhEntityCmd::dispatch(std::int16_t code) {
+  switch (operationOf(code)) {
+    case Operation::kWalls:
+      addWalls();
+      return;
+    case Operation::kLater:
+      throw OdError(eNotImplementedYet,
+                    OdString(u"The entity operation ") + OdString(std::to_string(code).c_str()) +
+                        OdString(u" is not available yet"));
+    case Operation::kNone:
+      return;
+  }
+}
+
+void VhEntityCmd::afterOperation(std::int16_t code) {
+  // The wall graph and room regions follow the walls the run made; the draw order of a level's
+  // entities needs nothing more: what the run appended is drawn on top already.
+  if (rebuildsWallGraph(code) && levelManager_ != nullptr) levelManager_->rebuildWallGraph(false, true, true);
+}
+
+void VhEntityCmd::undoOpenStep() {
+  if (!stepOpen_ || database_ == nullptr) return;
+  stepOpen_ = false;
+  if (!database_->hasUndoMarkSinceStart()) return;  // the step recorded nothing: nothing to take back
+  database_->disableUndoRecording(true);
+  try {
+    database_->undo();
+  } catch (const OdError&) {
+  }
+  database_->disableUndoRecording(false);
+  if (callbacks_ != nullptr && callbacks_->undoRedoState)
+    callbacks_->undoRedoState(database_->hasUndo(), database_->hasRedo());
+}
+
+void VhEntityCmd::freeRecords() {
+  freeEntityDataList(entityRecord_);
+  entityRecord_ = nullptr;
+  if (optionsRecord_ != nullptr) std::free(optionsRecord_->options);
+  std::free(optionsRecord_);
+  optionsRecord_ = nullptr;
+}
+
+void VhEntityCmd::allocatePayload(std::uint8_t kind, std::size_t bytes) {
+  std::free(entityRecord_->payload);
+  entityRecord_->kind = kind;
+  entityRecord_->payload = std::calloc(1, bytes);
+  if (entityRecord_->payload == nullptr) raiseHostError("strVhCadErrNoParameters");
+}
+
+void VhEntityCmd::allocateOptions(std::uint8_t kind, std::size_t bytes) {
+  std::free(optionsRecord_->options);
+  optionsRecord_->kind = kind;
+  optionsRecord_->options = static_cast<std::uint8_t*>(std::calloc(1, bytes));
+  if (optionsRecord_->options == nullptr) raiseHostError("strVhCadErrNoParameters");
+}
+
+OdGePoint3d VhEntityCmd::getPoint(const OdString& prompt, int options, const OdString& keywords,
+                                  OdEdPointTracker* tracker, const Action& paramsRead) {
+  const OdString list = withKeyword(keywords, kVhReadParamsKeyword);
+  while (true) {
+    try {
+      return userIO_->getPoint(prompt, options, nullptr, list, tracker);
+    } catch (const OdEdKeyword& keyword) {
+      if (keyword.keyword() != OdString(kVhReadParamsKeyword)) throw;
+    }
+    callbacks_->elementData(entityRecord_);
+    if (paramsRead) paramsRead();
+    host_->redrawAllViews();
+  }
+}
+
+OdGePoint3d VhEntityCmd::getPointWithOptions(const OdString& prompt, int options, const OdString& keywords,
+                                             OdEdPointTracker* tracker, const Action& paramsRead,
+                                             const Action& optionsRead) {
+  const OdString list = withKeyword(keywords, kVhReadOptionsKeyword);
+  while (true) {
+    try {
+      return getPoint(prompt, options, list, tracker, paramsRead);
+    } catch (const OdEdKeyword& keyword) {
+      if (keyword.keyword() != OdString(kVhReadOptionsKeyword)) throw;
+    }
+    callbacks_->auxiliaryRequest(optionsRecord_);
+    if (optionsRead) optionsRead();
+    host_->redrawAllViews();
+  }
+}
+
+void VhEntityCmd::startUndoStep() {
+  database_->startUndoRecord();
+  stepOpen_ = true;
+  callbacks_->undoRedoState(database_->hasUndo(), database_->hasRedo());
+}
+
+OdDbObjectId VhEntityCmd::getLayerId(const OdString& name) const {
+  return lookUp(database_, database_ ? database_->getLayerTableId() : OdDbObjectId(), name);
+}
+
+OdDbObjectId VhEntityCmd::getDimStyleId(const OdString& name) const {
+  return lookUp(database_, database_ ? database_->getDimStyleTableId() : OdDbObjectId(), name);
+}
+
+OdDbObjectId VhEntityCmd::getLinetypeId(const OdString& name) const {
+  return lookUp(database_, database_ ? database_->getLinetypeTableId() : OdDbObjectId(), name);
+}
+
+OdCmEntityColor VhEntityCmd::layerColour(const OdDbObjectId& layerId) const {
+  OdCmEntityColor colour(255, 255, 255);
+  if (layerId.isNull()) return colour;
+  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(layerId.openObject().get());
+  if (!layer.isNull()) colour = layer->color().entityColor();
+  return colour;
+}
+
+bool VhEntityCmd::ensureLayerOn(const OdDbObjectId& layerId) {
+  if (layerId.isNull()) return true;
+  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(layerId.openObject().get());
+  if (layer.isNull()) return true;
+  if (!layer->isOff()) return true;
+  // The keys themselves go to the host, which translates them.
+  const std::uint8_t answer = VhCadEngine::instance().showHostMessageBox(
+      OdString(u"strVhCadLayerOffDlgDescr"), OdString(u"strVhCadMessageBoxTitle"), VH_MB_YESNO, VH_MB_ICONWARNING);
+  if (answer != VH_IDYES) return false;
+  layer->upgradeOpen();
+  layer->setIsOff(false);
+  return true;
+}
+
+OdDbObjectId VhEntityCmd::appendToLevel(OdDbEntity* entity) {
+  OdDbBlockTableRecordPtr space = database_->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+  const OdDbObjectId id = space->appendOdDbEntity(entity);
+  levelManager_->attachReactorTo(id);
+  return id;
+}
+
+void registerEntityCommands() {
+  VhCadEngine::instance().commands().provide(OdString(VhEntityCmd::kGlobalName), &g_entityCommand);
+}

@@ -1,0 +1,129 @@
+#pragma once
+// VhEntityCmd: the one command through which the host inserts and edits building elements. The
+// host's type code selects an operation; the command checks the host's callbacks, allocates the
+// element and options records the operation exchanges with the host's panel, opens the level's
+// manager, runs the operation, brings the level up to date, frees the records and reports the
+// outcome (0 done, 1 cancelled, 2 failed) through the host's command-ended callback.
+//
+// A failure undoes only the undo step the failing operation had open, and only when that step
+// recorded something: elements the run placed before the failure, and earlier commands, stay.
+// The operations live in their own files (vh_entity_cmd_walls.cpp).
+
+#include <functional>
+
+#include "commands/vh_engine_command.h"
+#include "engine/vh_entity_cmd_param.h"
+#include "od/base/OdCmEntityColor.h"
+#include "od/db/OdDbObjectId.h"
+#include "od/ge/OdGePoint3d.h"
+#include "vhcad/vh_document.h"
+#include "vhcad/vh_entity_data.h"
+
+class OdDbCommandContext;
+class OdDbDatabase;
+class OdDbEntity;
+class OdDbUserIO;
+class OdEdPointTracker;
+class VhCommandHost;
+class VhLevelObjManager;
+class VhLevelsHost;
+
+// The keywords the host types into an entity operation's prompts.
+inline constexpr char16_t kVhEnterKeyword[] = u"VHENTER";
+inline constexpr char16_t kVhCancelKeyword[] = u"VHCANCEL";
+inline constexpr char16_t kVhDeleteKeyword[] = u"VHDELETE";
+inline constexpr char16_t kVhReadParamsKeyword[] = u"VHREADPARAMS";
+inline constexpr char16_t kVhReadOptionsKeyword[] = u"VHREADOPTIONS";
+
+// The keyword list with the keyword added at its end when it lacks it (the keyword alone for an
+// empty list).
+OdString withKeyword(const OdString& keywords, const char16_t* keyword);
+// Typed text read as a number the way atof reads it, in the "C" notation whatever the locale:
+// the longest leading number, 0 when there is none. hasNumber tells which.
+double readTypedNumber(const OdString& text, bool* hasNumber = nullptr);
+
+class VhEntityCmd : public VhEngineCommand {
+public:
+  static constexpr char16_t kGlobalName[] = u"VhEntityCmd";
+  using Action = std::function<void()>;
+
+  ~VhEntityCmd() override;
+  const OdString globalName() const override { return OdString(kGlobalName); }
+  void execute(OdEdCommandContext* pCmdCtx) override;
+
+  // --- the prompt protocol of the operations
+  // A point through the user input with the keyword list completed by "VHREADPARAMS": that
+  // keyword makes the host rewrite the element record, runs paramsRead, redraws the views and
+  // asks again; other keywords go on to the operation.
+  OdGePoint3d getPoint(const OdString& prompt, int options, const OdString& keywords, OdEdPointTracker* tracker,
+                       const Action& paramsRead);
+  // The same with "VHREADOPTIONS" too: the host rewrites the options record, optionsRead runs.
+  OdGePoint3d getPointWithOptions(const OdString& prompt, int options, const OdString& keywords,
+                                  OdEdPointTracker* tracker, const Action& paramsRead, const Action& optionsRead);
+  // Opens an undo record for the next change and reports the undo state to the host.
+  void startUndoStep();
+  // The change of the open step is complete: a later failure leaves it in place.
+  void closeUndoStep() { stepOpen_ = false; }
+
+  // --- lookups in the run's drawing (null ids when the record is missing)
+  OdDbObjectId getLayerId(const OdString& name) const;
+  OdDbObjectId getDimStyleId(const OdString& name) const;
+  OdDbObjectId getLinetypeId(const OdString& name) const;
+  // The layer's colour (by colour, white, when the layer does not open).
+  OdCmEntityColor layerColour(const OdDbObjectId& layerId) const;
+  // True when the layer is on after the call: a layer that is off is switched on when the host
+  // answers Yes to its question. A null id (a layer the drawing lacks) answers true: the element
+  // goes on the current layer.
+  bool ensureLayerOn(const OdDbObjectId& layerId);
+  // Appends the entity to model space and puts the level's reactor on it; its id.
+  OdDbObjectId appendToLevel(OdDbEntity* entity);
+
+  // --- the run
+  OdDbDatabase* database() const { return database_; }
+  OdDbUserIO* userIO() const { return userIO_; }
+  OdDbCommandContext* context() const { return context_; }
+  const VhEntityCmd_param& param() const { return *param_; }
+  vhEntityData* entityRecord() const { return entityRecord_; }
+  vhEntityOptions* optionsRecord() const { return optionsRecord_; }
+  const DocumentCallbacks& callbacks() const { return *callbacks_; }
+  VhCommandHost* host() const { return host_; }
+  VhLevelsHost* levelsHost() const { return levelsHost_; }
+  VhLevelObjManager* levelManager() const { return levelManager_; }
+
+  // Allocates the element record's payload of the kind (and sets the kind), and the option
+  // bytes of the options kind; "strVhCadErrNoParameters" when memory is short.
+  void allocatePayload(std::uint8_t kind, std::size_t bytes);
+  void allocateOptions(std::uint8_t kind, std::size_t bytes);
+  template <class T>
+  T* payload() const {
+    return static_cast<T*>(entityRecord_->payload);
+  }
+  std::uint8_t option(std::size_t index) const { return optionsRecord_->options[index]; }
+
+  // --- the operations of the type codes
+  void addWalls();
+
+private:
+  // Steps 3 to 10 of a run; throws what the outer handler reports.
+  void runOperation(std::uint8_t& status, OdString& message);
+  void dispatch(std::int16_t typeCode);
+  void afterOperation(std::int16_t typeCode);
+  void undoOpenStep();
+  void freeRecords();
+
+  OdDbCommandContext* context_ = nullptr;
+  OdDbDatabase* database_ = nullptr;
+  OdDbUserIO* userIO_ = nullptr;
+  VhEntityCmd_paramPtr param_;
+  vhEntityOptions* optionsRecord_ = nullptr;
+  vhEntityData* entityRecord_ = nullptr;
+  VhCommandHost* host_ = nullptr;
+  VhLevelsHost* levelsHost_ = nullptr;
+  const DocumentCallbacks* callbacks_ = nullptr;
+  VhLevelObjManager* levelManager_ = nullptr;
+  bool stepOpen_ = false;
+};
+
+// Provides the entity command to the engine's command set; harmless when done already. Called by
+// the composition root.
+void registerEntityCommands();
