@@ -22,6 +22,7 @@
 #include "od/ed/OdEdCancel.h"
 #include "od/ed/OdEdFunctionIO.h"
 #include "od/ed/OdEdKeyword.h"
+#include "rooms/vh_room_obj.h"
 #include "vhcad/vh_engine.h"
 
 namespace {
@@ -33,14 +34,18 @@ constexpr std::size_t kOptionsRecordBytes = sizeof(vhEntityOptions);
 
 // What a type code runs. Codes of operations that come with later parts fail with a clear text
 // instead of reporting done.
-enum class Operation { kNone, kWalls, kLater };
+enum class Operation { kNone, kWalls, kGuests, kRooms, kLater };
 
 Operation operationOf(std::int16_t code) {
   switch (code) {
     case 1:
     case 12:
       return Operation::kWalls;
-    case 2: case 3: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 13: case 14:
+    case 2: case 3: case 11: case 13: case 14:
+      return Operation::kGuests;
+    case 5:
+      return Operation::kRooms;
+    case 4: case 6: case 7: case 8: case 9: case 10:
     case 32: case 33: case 34: case 35: case 36: case 37: case 39:
     case 48: case 49: case 50: case 51: case 52: case 53: case 54:
     case 64: case 65: case 66: case 67:
@@ -167,6 +172,12 @@ void VhEntityCmd::dispatch(std::int16_t code) {
     case Operation::kWalls:
       addWalls();
       return;
+    case Operation::kGuests:
+      addGuests(code);
+      return;
+    case Operation::kRooms:
+      addRooms();
+      return;
     case Operation::kLater:
       throw OdError(eNotImplementedYet,
                     OdString(u"The entity operation ") + OdString(std::to_string(code).c_str()) +
@@ -177,9 +188,12 @@ void VhEntityCmd::dispatch(std::int16_t code) {
 }
 
 void VhEntityCmd::afterOperation(std::int16_t code) {
-  // The wall graph and room regions follow the walls the run made; the draw order of a level's
-  // entities needs nothing more: what the run appended is drawn on top already.
-  if (rebuildsWallGraph(code) && levelManager_ != nullptr) levelManager_->rebuildWallGraph(false, true, true);
+  // The junctions, the wall graph and the room regions follow the walls the run made; the draw
+  // order of a level's entities needs nothing more: what the run appended is drawn on top.
+  if (rebuildsWallGraph(code) && levelManager_ != nullptr) {
+    levelManager_->rebuildWallNetwork(true, false);
+    levelManager_->rebuildWallGraph(false, true, true);
+  }
 }
 
 void VhEntityCmd::undoOpenStep() {
@@ -292,6 +306,8 @@ bool VhEntityCmd::ensureLayerOn(const OdDbObjectId& layerId) {
 OdDbObjectId VhEntityCmd::appendToLevel(OdDbEntity* entity) {
   OdDbBlockTableRecordPtr space = database_->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   const OdDbObjectId id = space->appendOdDbEntity(entity);
+  levelManager_->scanEntity(entity);
+  if (!VhRoomObj::cast(entity).isNull()) levelManager_->addRoom(id);
   levelManager_->attachReactorTo(id);
   return id;
 }

@@ -7,7 +7,8 @@
 //
 // A failure undoes only the undo step the failing operation had open, and only when that step
 // recorded something: elements the run placed before the failure, and earlier commands, stay.
-// The operations live in their own files (vh_entity_cmd_walls.cpp).
+// The operations live in their own files: vh_entity_cmd_walls.cpp, vh_entity_cmd_guests.cpp,
+// vh_entity_cmd_rooms.cpp.
 
 #include <functional>
 
@@ -75,7 +76,8 @@ public:
   // answers Yes to its question. A null id (a layer the drawing lacks) answers true: the element
   // goes on the current layer.
   bool ensureLayerOn(const OdDbObjectId& layerId);
-  // Appends the entity to model space and puts the level's reactor on it; its id.
+  // Appends the entity to model space, enters it in the level's model (a room is placed in its
+  // region) and puts the level's reactor on it; its id.
   OdDbObjectId appendToLevel(OdDbEntity* entity);
 
   // --- the run
@@ -102,6 +104,9 @@ public:
 
   // --- the operations of the type codes
   void addWalls();
+  // Windows (2), doors (3), small elements (11), opaque modules (13), slits (14).
+  void addGuests(std::int16_t typeCode);
+  void addRooms();
 
 private:
   // Steps 3 to 10 of a run; throws what the outer handler reports.

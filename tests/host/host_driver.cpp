@@ -61,7 +61,17 @@ extern "C" void onMessageBox(HostMessageBoxRequest* request) {
   if (!gCurrent || !request) return;
   gCurrent->events.messageBoxes.push_back(
       {request->caption ? request->caption : u"", request->text ? request->text : u"", request->icon});
-  request->result = VH_MB_OK;
+  request->result = gCurrent->events.messageBoxAnswer;
+}
+extern "C" void onElementData(vhEntityData* record) {
+  if (gCurrent && gCurrent->events.onElementData) gCurrent->events.onElementData(record);
+}
+extern "C" void onElementDataUpdated(vhEntityData*) {}
+extern "C" void onOptionsRequest(vhEntityOptions* options) {
+  if (gCurrent && gCurrent->events.onOptionsRequest) gCurrent->events.onOptionsRequest(options);
+}
+extern "C" void onOptionsNotice(vhEntityOptions*) {
+  if (gCurrent) ++gCurrent->events.optionsNotices;
 }
 extern "C" void hostTranslate(const vhChar* key, vhChar* text) {
   // The key itself is the host's text: tests read which text the engine chose.
@@ -178,6 +188,23 @@ vhDocHandle HostDriver::createDocument(const std::u16string& path) {
   DocumentCallbacks callbacks{};
   callbacks.promptChanged = &onPromptChanged;
   callbacks.commandEnded = &onCommandEnded;
+  callbacks.documentChanged = &onDocumentChanged;
+  callbacks.undoRedoState = &onUndoRedoState;
+  callbacks.layerModified = &onLayerModified;
+  api_.vhSetDocumentCallbacks(doc, &callbacks);
+  return doc;
+}
+
+vhDocHandle HostDriver::createBuilding(const std::u16string& path, vhThermStructureData* thermal) {
+  vhDocHandle doc = api_.vhCreateDoc(path.c_str(), thermal, nullptr, nullptr, errorText);
+  if (!doc) return nullptr;
+  DocumentCallbacks callbacks{};
+  callbacks.promptChanged = &onPromptChanged;
+  callbacks.commandEnded = &onCommandEnded;
+  callbacks.elementData = &onElementData;
+  callbacks.elementDataUpdated = &onElementDataUpdated;
+  callbacks.auxiliaryRequest = &onOptionsRequest;
+  callbacks.auxiliaryNotice = &onOptionsNotice;
   callbacks.documentChanged = &onDocumentChanged;
   callbacks.undoRedoState = &onUndoRedoState;
   callbacks.layerModified = &onLayerModified;

@@ -17,8 +17,10 @@
 #include <thread>
 #include <vector>
 
+#include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
+#include "vhcad/vh_levels.h"
 #include "vhcad/vh_view.h"
 #include "win/WinTypes.h"
 
@@ -64,6 +66,12 @@ struct DocumentEvents {
     int icon;
   };
   std::vector<Box> messageBoxes;
+  // The button the host presses in every message box.
+  std::uint8_t messageBoxAnswer = VH_MB_OK;
+  // The entity command's records: the host writes its panel's values into them.
+  std::function<void(vhEntityData*)> onElementData;
+  std::function<void(vhEntityOptions*)> onOptionsRequest;
+  int optionsNotices = 0;
 };
 
 class HostDriver {
@@ -79,6 +87,9 @@ public:
   bool start();
   // A document with the driver's callbacks (empty path: a new drawing).
   vhDocHandle createDocument(const std::u16string& path = u"");
+  // A building document over the drawing at path (a template) with every callback the entity
+  // command needs; null when refused.
+  vhDocHandle createBuilding(const std::u16string& path, vhThermStructureData* thermal = nullptr);
   // A plan ("[VhMainWindow]") or 3D ("[Vh3D]") view on a new window; null when refused.
   vhViewHandle addView(vhDocHandle doc, const std::u16string& name);
   HWND windowOf(vhViewHandle view) const;

@@ -2,6 +2,7 @@
 
 #include "commands/level_commands.h"
 #include "commands/vh_entity_cmd.h"
+#include "commands/vh_erase_cmd.h"
 #include "commands/view_commands.h"
 #include "document/document_classes.h"
 #include "elements/element_classes.h"
@@ -18,6 +19,7 @@ void composeEngine() {
   registerStructureClasses(); // the architecture settings
   registerLevelCommands();    // the commands the host runs on the storeys
   registerViewCommands();     // zoom window, pan and the dummy command
-  registerEntityCommands();   // the entity command: walls
+  registerEntityCommands();   // the entity command: walls, openings, rooms
+  registerEraseCommand();     // erase with dependants
   installLevelModelServices(); // the walls' answers to the region geometry
 }

@@ -1,0 +1,24 @@
+#pragma once
+// "VhErase": erases the working selection's elements on the current level with what depends on
+// them (a wall's openings and thermal bridges), as one undo step, and leaves the working
+// selection empty. The plan view runs it for the Delete key while no command waits.
+
+#include "commands/vh_engine_command.h"
+#include "od/db/OdDbObjectId.h"
+
+class VhLevelObjManager;
+
+class VhEraseCmd : public VhEngineCommand {
+public:
+  static constexpr char16_t kGlobalName[] = u"VhErase";
+  const OdString globalName() const override { return OdString(kGlobalName); }
+  void execute(OdEdCommandContext* pCmdCtx) override;
+};
+
+// Erases the entities of the level with their dependants and brings the level's model up to
+// date.
+void eraseLevelEntities(VhLevelObjManager& manager, const OdDbObjectIdArray& ids);
+
+// Provides the erase command to the engine's command set; harmless when done already. Called by
+// the composition root.
+void registerEraseCommand();

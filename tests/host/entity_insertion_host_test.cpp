@@ -1,0 +1,193 @@
+// Walls, openings and rooms drawn as a host draws them: the entity command run through the
+// loaded library on a building with a plan view on a window of the window layer, its answers
+// typed by the host from inside the engine's input wait, its records filled by the host's panel.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catalogue_records.h"
+#include "host_driver.h"
+#include "vhcad/vh_entity_records.h"
+
+namespace {
+namespace fs = std::filesystem;
+using vhhosttest::HostDriver;
+
+constexpr double kThickness = 0.3;
+
+class EntityInsertion : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(host.loaded());
+    ASSERT_TRUE(host.start()) << std::string(host.error().begin(), host.error().end());
+    char pattern[] = "/tmp/vhinsertXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    const std::string p = (dir / "b.dwg").string();
+    const std::u16string path(p.begin(), p.end());
+    ASSERT_TRUE(api().vhMakeVhCADTemplate(path.c_str(), host.errorText));
+    // One outer wall structure, 0.3 thick: walls of it may bound conditioned rooms.
+    catalogue.add(1, 1, 1).opaque(kThickness);
+    doc = host.createBuilding(path, catalogue.first());
+    ASSERT_NE(doc, nullptr);
+    vhEntityData* levels = api().vhGetLevelsList(doc);
+    ASSERT_NE(levels, nullptr);
+    api().vhSetCurrLevel(doc, levels->handle);
+    for (vhEntityData* r = levels; r;) {
+      vhEntityData* next = r->next;
+      api().FreeUnmanagedItemMemory(r);
+      r = next;
+    }
+    view = host.addView(doc, u"[VhMainWindow]");
+    ASSERT_NE(view, nullptr);
+    api().vhSetEditView(view);
+    // The panel: centred walls 0.3 thick, chained; unconditioned rooms, one at a time.
+    host.events.onElementData = [this](vhEntityData* r) {
+      if (r->kind == VH_KIND_WALL) {
+        auto* w = static_cast<vhWallData*>(r->payload);
+        w->locationLine = 1;
+        w->structure = 1;
+        w->width = kThickness;
+        w->startHeight = w->endHeight = w->height = 2.7;
+      } else if (r->kind == VH_KIND_WINDOW) {
+        auto* g = static_cast<vhWindowData*>(r->payload);
+        g->width = windowWidth;
+        g->height = 1.4;
+        g->bottomHeight = 0.9;
+      } else if (r->kind == VH_KIND_ROOM_PARAMS) {
+        const auto* room = static_cast<const RoomParams*>(r->payload);
+        roomHandle = r->handle;
+        shownNetArea = room->netArea;
+      }
+    };
+    host.events.onOptionsRequest = [this](vhEntityOptions* o) {
+      if (o->kind == 1) o->options[0] = chain ? 1 : 0;
+      if (o->kind == 8) {
+        o->options[1] = conditioned ? 1 : 0;
+        o->options[4] = 0;
+      }
+    };
+  }
+  void TearDown() override {
+    if (view) api().vhDestroyView(view);
+    if (doc) api().vhDestroyDocument(doc);
+    host.closeViewWindows();
+    fs::remove_all(dir);
+  }
+  const vhhosttest::EngineApi& api() const { return host.api(); }
+  // Queues text the host types into the waiting prompt, one answer per wait.
+  void type(const char16_t* text) {
+    host.post([this, t = std::u16string(text)] { api().vhSetString(doc, t.c_str()); });
+  }
+  void escape() {
+    host.post([this] { api().vhCancelCommand(doc); });
+  }
+  int run(int code) {
+    host.events.commandEnded.clear();
+    EXPECT_TRUE(api().vhExeEntityCommand(doc, code, 0));
+    EXPECT_EQ(host.queuedActions(), 0u) << "answers left over";
+    host.pump();
+    return host.events.commandEnded.empty() ? -1 : host.events.commandEnded.back();
+  }
+  int prompts(const char16_t* key) const {
+    int n = 0;
+    for (const std::u16string& p : host.events.prompts) n += p == key;
+    return n;
+  }
+  void drawRectangle() {
+    chain = true;
+    for (const char16_t* p : {u"0,0", u"10,0", u"10,8", u"0,8", u"0,0"}) type(p);
+    type(u"VHENTER");
+    EXPECT_EQ(run(1), 0);
+  }
+  double netAreaOf(std::uint64_t handle) {
+    vhEntityData* r = api().vhGetEntityData(doc, handle);
+    if (r == nullptr) return -1.0;
+    EXPECT_EQ(r->kind, VH_KIND_ROOM);
+    const double area = static_cast<const vhRoomData*>(r->payload)->params.netArea;
+    api().FreeUnmanagedItemMemory(r);
+    return area;
+  }
+
+  HostDriver host;
+  HostCatalogue catalogue;
+  fs::path dir;
+  vhDocHandle doc = nullptr;
+  vhViewHandle view = nullptr;
+  bool chain = false;
+  bool conditioned = true;
+  double windowWidth = 1.2;
+  std::uint64_t roomHandle = 0;
+  double shownNetArea = -1.0;
+};
+
+TEST_F(EntityInsertion, ChainedWallsByTypedCoordinatesEncloseARoomOfTheirInnerArea) {
+  drawRectangle();
+  EXPECT_EQ(host.events.optionsNotices, 1);
+  type(u"5,4");
+  EXPECT_EQ(run(5), 0);
+  ASSERT_NE(roomHandle, 0u);
+  EXPECT_NEAR(shownNetArea, 9.7 * 7.7, 1e-6);
+  EXPECT_NEAR(netAreaOf(roomHandle), 74.69, 1e-6);
+  api().vhUndo(doc);
+  EXPECT_LT(netAreaOf(roomHandle), 0.0);  // the room's step is taken back
+  api().vhRedo(doc);
+  EXPECT_NEAR(netAreaOf(roomHandle), 74.69, 1e-6);
+}
+
+TEST_F(EntityInsertion, EscapeForgetsTheWallInProgressAndAWordMakesNoWall) {
+  chain = false;
+  type(u"0,0");
+  escape();  // the wall from (0,0) goes: a new first point is asked
+  type(u"20,0");
+  type(u"abc");  // read as 0: no wall
+  type(u"VHENTER");
+  EXPECT_EQ(run(1), 0);
+  EXPECT_EQ(prompts(u"strVhCadParamWallFirstPnt"), 3);
+  EXPECT_EQ(host.events.undoRedoState > 0, true);
+}
+
+TEST_F(EntityInsertion, AWindowGoesOnAWallLongEnoughAndIsRefusedOnAShorterOne) {
+  chain = false;
+  for (const char16_t* p : {u"0,0", u"5,0", u"20,0", u"21,0"}) type(p);
+  type(u"VHENTER");
+  EXPECT_EQ(run(1), 0);
+  const int stepsBefore = host.events.undoRedoState;
+  type(u"2.5,0");        // on the 5 m wall: placed
+  type(u"20.5,0");       // on the 1 m wall: refused, asked again
+  type(u"VHDELETE");     // no number: asked again
+  type(u"VHCANCEL");
+  EXPECT_EQ(run(2), 1);
+  EXPECT_EQ(prompts(u"strVhCadParamWindowLocation"), 4);
+  EXPECT_GE(host.events.undoRedoState - stepsBefore, 1);
+}
+
+TEST_F(EntityInsertion, ARegionWhoseWallsDoNotSuitTheRoomIsRefused) {
+  drawRectangle();
+  conditioned = false;  // outer walls only: no unconditioned room fits
+  type(u"5,4");
+  EXPECT_EQ(run(5), 0);
+  EXPECT_EQ(roomHandle, 0u);
+  ASSERT_EQ(host.events.messageBoxes.size(), 1u);
+  EXPECT_EQ(host.events.messageBoxes[0].text, u"strMsgInsertRoom_Invalid");
+  EXPECT_EQ(host.events.messageBoxes[0].caption, u"strMsgInsertRoom_Title");
+}
+
+TEST_F(EntityInsertion, TheDeleteKeyErasesTheSelectedRoomAsOneStep) {
+  drawRectangle();
+  type(u"5,4");
+  EXPECT_EQ(run(5), 0);
+  ASSERT_NE(roomHandle, 0u);
+  api().vhZoomAndSelectEntity(view, roomHandle);
+  constexpr std::int16_t kDeleteKey = 2;
+  api().vhViewOnKeyDown(view, kDeleteKey, 0, 0, 0);
+  EXPECT_LT(netAreaOf(roomHandle), 0.0);
+  api().vhUndo(doc);
+  EXPECT_GE(netAreaOf(roomHandle), 0.0);  // the room is back (its areas follow with the level model's undo)
+}
+
+}  // namespace
