@@ -232,35 +232,45 @@ void VhEntityCmd::allocateOptions(std::uint8_t kind, std::size_t bytes) {
   if (optionsRecord_->options == nullptr) raiseHostError("strVhCadErrNoParameters");
 }
 
+namespace {
+// Asks until an answer comes that is no re-read keyword: that keyword makes reread run and the
+// question go again; other keywords go on to the caller.
+template <class Ask, class Reread>
+OdGePoint3d askRereading(const char16_t* keyword, Ask&& ask, Reread&& reread) {
+  while (true) {
+    try {
+      return ask();
+    } catch (const OdEdKeyword& k) {
+      if (k.keyword() != OdString(keyword)) throw;
+    }
+    reread();
+  }
+}
+}  // namespace
+
 OdGePoint3d VhEntityCmd::getPoint(const OdString& prompt, int options, const OdString& keywords,
                                   OdEdPointTracker* tracker, const Action& paramsRead) {
   const OdString list = withKeyword(keywords, kVhReadParamsKeyword);
-  while (true) {
-    try {
-      return userIO_->getPoint(prompt, options, nullptr, list, tracker);
-    } catch (const OdEdKeyword& keyword) {
-      if (keyword.keyword() != OdString(kVhReadParamsKeyword)) throw;
-    }
-    callbacks_->elementData(entityRecord_);
-    if (paramsRead) paramsRead();
-    host_->redrawAllViews();
-  }
+  return askRereading(
+      kVhReadParamsKeyword, [&] { return userIO_->getPoint(prompt, options, nullptr, list, tracker); },
+      [&] {
+        callbacks_->elementData(entityRecord_);
+        if (paramsRead) paramsRead();
+        host_->redrawAllViews();
+      });
 }
 
 OdGePoint3d VhEntityCmd::getPointWithOptions(const OdString& prompt, int options, const OdString& keywords,
                                              OdEdPointTracker* tracker, const Action& paramsRead,
                                              const Action& optionsRead) {
   const OdString list = withKeyword(keywords, kVhReadOptionsKeyword);
-  while (true) {
-    try {
-      return getPoint(prompt, options, list, tracker, paramsRead);
-    } catch (const OdEdKeyword& keyword) {
-      if (keyword.keyword() != OdString(kVhReadOptionsKeyword)) throw;
-    }
-    callbacks_->auxiliaryRequest(optionsRecord_);
-    if (optionsRead) optionsRead();
-    host_->redrawAllViews();
-  }
+  return askRereading(
+      kVhReadOptionsKeyword, [&] { return getPoint(prompt, options, list, tracker, paramsRead); },
+      [&] {
+        callbacks_->auxiliaryRequest(optionsRecord_);
+        if (optionsRead) optionsRead();
+        host_->redrawAllViews();
+      });
 }
 
 void VhEntityCmd::startUndoStep() {

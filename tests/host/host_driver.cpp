@@ -182,33 +182,34 @@ bool HostDriver::start() {
   return api_.vhInitializeCAD(nullptr, callbacks, errorText);
 }
 
-vhDocHandle HostDriver::createDocument(const std::u16string& path) {
-  vhDocHandle doc = api_.vhCreateDocBase(path.c_str(), errorText);
-  if (!doc) return nullptr;
+namespace {
+// The callbacks every document of the driver gets; the entity command's records only where asked.
+void setDriverCallbacks(const EngineApi& api, vhDocHandle doc, bool entityRecords) {
   DocumentCallbacks callbacks{};
   callbacks.promptChanged = &onPromptChanged;
   callbacks.commandEnded = &onCommandEnded;
   callbacks.documentChanged = &onDocumentChanged;
   callbacks.undoRedoState = &onUndoRedoState;
   callbacks.layerModified = &onLayerModified;
-  api_.vhSetDocumentCallbacks(doc, &callbacks);
+  if (entityRecords) {
+    callbacks.elementData = &onElementData;
+    callbacks.elementDataUpdated = &onElementDataUpdated;
+    callbacks.auxiliaryRequest = &onOptionsRequest;
+    callbacks.auxiliaryNotice = &onOptionsNotice;
+  }
+  api.vhSetDocumentCallbacks(doc, &callbacks);
+}
+}  // namespace
+
+vhDocHandle HostDriver::createDocument(const std::u16string& path) {
+  vhDocHandle doc = api_.vhCreateDocBase(path.c_str(), errorText);
+  if (doc) setDriverCallbacks(api_, doc, false);
   return doc;
 }
 
 vhDocHandle HostDriver::createBuilding(const std::u16string& path, vhThermStructureData* thermal) {
   vhDocHandle doc = api_.vhCreateDoc(path.c_str(), thermal, nullptr, nullptr, errorText);
-  if (!doc) return nullptr;
-  DocumentCallbacks callbacks{};
-  callbacks.promptChanged = &onPromptChanged;
-  callbacks.commandEnded = &onCommandEnded;
-  callbacks.elementData = &onElementData;
-  callbacks.elementDataUpdated = &onElementDataUpdated;
-  callbacks.auxiliaryRequest = &onOptionsRequest;
-  callbacks.auxiliaryNotice = &onOptionsNotice;
-  callbacks.documentChanged = &onDocumentChanged;
-  callbacks.undoRedoState = &onUndoRedoState;
-  callbacks.layerModified = &onLayerModified;
-  api_.vhSetDocumentCallbacks(doc, &callbacks);
+  if (doc) setDriverCallbacks(api_, doc, true);
   return doc;
 }
 

@@ -3,36 +3,19 @@
 
 #include <cmath>
 
-#include "document/vh_doc_base.h"
-#include "engine/root/engine_composition.h"
-#include "engine/vh_cad_engine.h"
-#include "engine_test_support.h"
+#include "engine_document_fixture.h"
 #include "input/box_tracker.h"
 #include "input/vh_edit_aids.h"
 #include "od/db/OdDbDatabase.h"
-#include "od/ents/OdDbEntsModule.h"
-#include "vhcad/vh_document.h"
 
 namespace {
 
-class BoxPreview : public ::testing::Test {
+class BoxPreview : public EngineDocumentTest {
 protected:
   void SetUp() override {
-    composeEngine();
-    registerStandInDeviceModules();
-    ASSERT_TRUE(VhCadEngine::instance().initialize(nullptr, ScopedTestHost::callbacks(), buffer));
-    odEntsInitialize();
-    doc = static_cast<VhDocBase*>(vhCreateDocBase(u"", buffer));
-    ASSERT_NE(doc, nullptr);
+    EngineDocumentTest::SetUp();
     db = doc->database();
   }
-  void TearDown() override {
-    vhDestroyDocument(doc);
-    while (VhCadEngine::instance().isInitialized()) VhCadEngine::instance().terminate();
-  }
-  ScopedTestHost host{{}};
-  vhChar buffer[VH_ERROR_BUFFER_UNITS] = {};
-  VhDocBase* doc = nullptr;
   OdDbDatabase* db = nullptr;
 };
 

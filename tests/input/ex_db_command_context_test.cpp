@@ -7,10 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "document/vh_doc_base.h"
-#include "engine/root/engine_composition.h"
-#include "engine/vh_cad_engine.h"
-#include "engine_test_support.h"
+#include "engine_document_fixture.h"
 #include "input/ex_db_command_context.h"
 #include "input/keyword_list.h"
 #include "od/base/OdError.h"
@@ -18,8 +15,6 @@
 #include "od/ed/OdEdCancel.h"
 #include "od/ed/OdEdKeyword.h"
 #include "od/ed/OdResBuf.h"
-#include "od/ents/OdDbEntsModule.h"
-#include "vhcad/vh_document.h"
 
 namespace {
 
@@ -66,27 +61,19 @@ private:
   }
 };
 
-class InputContext : public ::testing::Test {
+class InputContext : public EngineDocumentTest {
 protected:
+  InputContext() : EngineDocumentTest({{u"strVhCadGetPoint", u"Pick a point"}}) {}
   void SetUp() override {
-    composeEngine();
-    registerStandInDeviceModules();
-    ASSERT_TRUE(VhCadEngine::instance().initialize(nullptr, ScopedTestHost::callbacks(), buffer));
-    odEntsInitialize();
-    doc = static_cast<VhDocBase*>(vhCreateDocBase(u"", buffer));
-    ASSERT_NE(doc, nullptr);
+    EngineDocumentTest::SetUp();
     ctx = ExDbCommandContext::createObject();
     ctx->reset(&io, doc->database());
   }
   void TearDown() override {
     ctx.release();
-    vhDestroyDocument(doc);
-    while (VhCadEngine::instance().isInitialized()) VhCadEngine::instance().terminate();
+    EngineDocumentTest::TearDown();
   }
 
-  ScopedTestHost host{{{u"strVhCadGetPoint", u"Pick a point"}}};
-  vhChar buffer[VH_ERROR_BUFFER_UNITS] = {};
-  VhDocBase* doc = nullptr;
   ScriptIO io;
   ExDbCommandContextPtr ctx;
 };
