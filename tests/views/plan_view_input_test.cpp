@@ -3,7 +3,9 @@
 // zooming about the cursor, the middle-button pan and the window size.
 #include <cmath>
 
+#include "engine/engine_names.h"
 #include "od/db/OdDbViewportTableRecord.h"
+#include "od/ed/OdEdCommandStack.h"
 #include "od/ed/OdEdCancel.h"
 #include "od/ed/OdEdPointTracker.h"
 #include "od/gs/OdAbstractViewPE.h"
@@ -152,6 +154,8 @@ TEST_P(PlanViewIdleKey, ActsAsTheKeyTableSays) {
   view = vhAddView(doc, data, 0, buffer);
   ASSERT_NE(view, nullptr);
   int erased = 0;
+  // The engine's own erase gives way to a counting one for this case.
+  odedRegCmds()->removeCmd(OdString(kVhCommandGroup), OdString(u"VhErase"));
   addCommand(u"VhErase", [&](OdEdCommandContext*) { ++erased; });
   vhViewOnMouseMove(view, 7, 9);
   vhViewOnKeyDown(view, row.key, 11, 22, 0);

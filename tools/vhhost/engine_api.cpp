@@ -55,6 +55,7 @@ void EngineApi::bind() {
   bindOne(deleteLevelCommand, "vhDeleteLevelCommand");
   bindOne(freeUnmanagedItemMemory, "FreeUnmanagedItemMemory");
   bindOne(exeCommand, "vhExeCommand");
+  bindOne(exeEntityCommand, "vhExeEntityCommand");
   bindOne(cancelCommand, "vhCancelCommand");
   bindOne(setString, "vhSetString");
   bindOne(getCurrPrompt, "vhGetCurrPrompt");

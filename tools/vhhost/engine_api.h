@@ -74,6 +74,7 @@ struct EngineApi {
   decltype(&::FreeUnmanagedItemMemory) freeUnmanagedItemMemory = nullptr;
 
   decltype(&::vhExeCommand) exeCommand = nullptr;
+  decltype(&::vhExeEntityCommand) exeEntityCommand = nullptr;
   decltype(&::vhCancelCommand) cancelCommand = nullptr;
   decltype(&::vhSetString) setString = nullptr;
   decltype(&::vhGetCurrPrompt) getCurrPrompt = nullptr;

@@ -268,6 +268,29 @@ std::string jsonArgs(const Words& w) {
   return w.size() == 2 && (w[0] == "levels" || w[0] == "rooms") ? std::string() : "expected json levels|rooms PATH";
 }
 
+// The entity command steps (command_steps.cpp).
+bool isFieldType(const std::string& w) { return oneOf(w, {"u8", "i32", "f64", "u64"}); }
+std::string entityArgs(const Words& w) {
+  if (w.empty() || w.size() > 2 || !isInteger(w[0], 0, 32767)) return "expected CODE [HANDLE]";
+  return {};
+}
+std::string panelArgs(const Words& w) {
+  return w.size() == 4 && isInteger(w[0], 0, 255) && isInteger(w[1], 0, 4096) && isFieldType(w[2]) && isNumber(w[3])
+             ? std::string()
+             : "expected KIND OFFSET u8|i32|f64|u64 VALUE";
+}
+std::string optionArgs(const Words& w) {
+  return w.size() == 3 && isInteger(w[0], 0, 255) && isInteger(w[1], 0, 15) && isInteger(w[2], 0, 255)
+             ? std::string()
+             : "expected KIND BYTE VALUE";
+}
+std::string commandExpectation(const Words& w) {
+  if (w[0] == "ended") return w.size() == 2 && isInteger(w[1], 0, 2) ? std::string() : "expected ended 0|1|2";
+  return w.size() == 5 && isInteger(w[1], 0, 255) && isInteger(w[2], 0, 4096) && isFieldType(w[3]) && isNumber(w[4])
+             ? std::string()
+             : "expected record KIND OFFSET u8|i32|f64|u64 VALUE";
+}
+
 std::string expectArgs(const Words& w) {
   if (w.empty()) return "expect what?";
   const std::string& what = w[0];
@@ -302,6 +325,7 @@ std::string expectArgs(const Words& w) {
   }
   if (what == "current-level") return w.size() == 2 ? std::string() : "expected the level's name";
   if (what == "entity") return w.size() == 4 ? std::string() : "expected entity NAME FIELD VALUE";
+  if (what == "ended" || what == "record") return commandExpectation(w);
   if (what == "pixel") {
     if (w.size() != 7 && w.size() != 8) return "expected pixel plan|3d X Y R G B [TOL]";
     if (auto e = viewName(w[1]); !e.empty()) return e;
@@ -376,6 +400,9 @@ const StepKind kSteps[] = {
     {"json", false, jsonArgs, "json levels|rooms PATH       write the level list or the rooms' records as JSON"},
     {"names", false, onePath, "names PATH                   the elements' handles by name (NAME HANDLE lines, as vhsample writes)"},
     {"modify", false, modifyArgs, "modify NAME FIELD VALUE      change a field of the named element's record (one undo step)"},
+    {"entity", false, entityArgs, "entity CODE [HANDLE]         run the entity command; the queued input answers it"},
+    {"panel", false, panelArgs, "panel KIND OFFSET TYPE VALUE what the host's panel writes into element records of the kind"},
+    {"option", false, optionArgs, "option KIND BYTE VALUE       what the host writes into option byte BYTE of options of the kind"},
     {"expect", false, expectArgs,
      "expect callback NAME [ARGS] | no callback NAME [ARGS] | prompt TEXT | modified yes|no |\n"
      "                             request active|idle | layer NAME [on|off] [color R G B] | layers N |\n"
@@ -383,7 +410,8 @@ const StepKind kSteps[] = {
      "                             color-map LOWER UPPER STEPS | ac-color CODE R G B|none | width-method N |\n"
      "                             view-mode plan|3d N | levels N | level NAME elevation X |\n"
      "                             current-level NAME | entity NAME FIELD VALUE |\n"
-     "                             pixel plan|3d X Y R G B [TOL]"},
+     "                             pixel plan|3d X Y R G B [TOL] | ended 0|1|2 |\n"
+     "                             record KIND OFFSET u8|i32|f64|u64 VALUE"},
 };
 
 const StepKind* findStep(const std::string& verb) {

@@ -60,12 +60,14 @@ void onCommandEnded(std::int32_t status) {
 }
 std::string kindOf(const vhEntityData* record) { return record ? std::to_string(record->kind) : "null"; }
 void onElementData(vhEntityData* record) {
+  if (gRunner) gRunner->fillElementRecord(record);
   if (gRunner) gRunner->documentCallback("elementData", {kindOf(record)});
 }
 void onElementDataUpdated(vhEntityData* record) {
   if (gRunner) gRunner->documentCallback("elementDataUpdated", {kindOf(record)});
 }
-void onAuxiliaryRequest(vhEntityOptions*) {
+void onAuxiliaryRequest(vhEntityOptions* options) {
+  if (gRunner) gRunner->fillOptionsRecord(options);
   if (gRunner) gRunner->documentCallback("auxiliaryRequest");
 }
 void onAuxiliaryNotice(vhEntityOptions*) {
@@ -163,8 +165,10 @@ int ScenarioRunner::run(const std::vector<ScenarioStep>& steps, const std::strin
   scenarioFolder_ = std::filesystem::path(where).parent_path();
   for (const ScenarioStep& step : steps) {
     // The host's message loop delivers what is queued before the next action or check; input
-    // steps add to the queue and a command line's own input wait delivers it.
-    if (!isInputStep(step) && step.verb != "run") pumpMessages();
+    // steps add to the queue and a command's own input wait delivers it (the panel's values are
+    // the host's own and leave the queue alone).
+    const bool keepsQueue = step.verb == "run" || step.verb == "entity" || step.verb == "panel" || step.verb == "option";
+    if (!isInputStep(step) && !keepsQueue) pumpMessages();
     log_.line("step " + std::to_string(step.line) + ": " + (step.mustFail ? "fail " : "") + step.verb +
               (step.rest.empty() ? "" : " " + step.rest));
     if (!runStep(step)) {
@@ -265,6 +269,7 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
       verb == "backcolor")
     return overlayStep(step);
   if (verb == "names" || verb == "modify") return entityStep(step);
+  if (verb == "entity" || verb == "panel" || verb == "option") return commandStep(step);
 
   // The view steps.
   const int slot = a.empty() ? inputSlot() : slotOf(a[0]);
@@ -388,17 +393,21 @@ void ScenarioRunner::destroyView(int slot) {
 
 bool ScenarioRunner::runCommandLine(const ScenarioStep& step) {
   if (!requireDocument() || !requireExport(api_.exeCommand, "vhExeCommand")) return false;
+  return runWatched("run", [&] { return api_.exeCommand(doc_, toUtf16(step.rest).c_str()); });
+}
+
+bool ScenarioRunner::runWatched(const char* what, const std::function<bool()>& call) {
   const int slot = inputSlot();
   exhaustedCount_ = 0;
   exhaustedPending_ = false;
   bool answered;
   {
     InputWatch watch(WinMessageQueue::current(), slot >= 0 ? views_[slot]->window : nullptr, exhaustedPending_);
-    answered = api_.exeCommand(doc_, toUtf16(step.rest).c_str());
+    answered = call();
   }
-  if (!answered) return fail("run: the engine refused the command line");
+  if (!answered) return fail(std::string(what) + ": the engine refused the command");
   if (exhaustedCount_ > 0)
-    return fail("run: the command waited for input the scenario did not give, and was cancelled");
+    return fail(std::string(what) + ": the command waited for input the scenario did not give, and was cancelled");
   if (queuedInput_ > 0)
     log_.line("note: " + std::to_string(queuedInput_) + " queued input message(s) were left for the idle view");
   return true;
@@ -758,6 +767,8 @@ bool ScenarioRunner::expectStep(const ScenarioStep& step) {
   bool handled = false;
   const bool met = expectBuilding(step, handled);
   if (handled) return met;
+  const bool ended = expectCommand(step, handled);
+  if (handled) return ended;
   const bool storeysMet = expectStoreys(step, handled);
   if (handled) return storeysMet;
   const bool entityMet = expectEntity(step, handled);

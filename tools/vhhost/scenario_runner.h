@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -47,6 +48,16 @@ public:
   void onCursorMoved(int slot, double x, double y, double z) override;
   void onKeyNotify(int slot, std::int32_t x, std::int32_t y, std::uint8_t textInput, std::uint64_t key) override;
   void onWindowMessage(int slot, UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // --- the host's panel (command_steps.cpp): what it writes into the entity command's records
+  struct PanelField {
+    std::uint8_t kind;
+    std::size_t offset;
+    std::string type;
+    double value;
+  };
+  void fillElementRecord(vhEntityData* record);
+  void fillOptionsRecord(vhEntityOptions* options);
 
 private:
   struct View {
@@ -98,6 +109,17 @@ private:
   // The records of the drawing's rooms (vhGetRoomsZonesIds, vhGetEntityData) as JSON.
   bool writeRoomsJson(const std::string& file);
   bool expectStoreys(const ScenarioStep& step, bool& handled);
+  // The entity command steps (command_steps.cpp): entity, panel, option and the ended and
+  // record expectations.
+  bool commandStep(const ScenarioStep& step);
+  bool expectCommand(const ScenarioStep& step, bool& handled);
+  static std::size_t payloadBytes(std::uint8_t kind);
+  // Runs a call that may wait for input, with the idle watch that cancels a starved wait.
+  bool runWatched(const char* what, const std::function<bool()>& call);
+  std::vector<PanelField> panel_;
+  std::vector<PanelField> options_;
+  std::map<std::uint8_t, std::vector<unsigned char>> seenRecords_;
+  std::map<std::uint8_t, std::uint64_t> seenHandles_;
   // The entity steps (entity_steps.cpp): names, modify and the entity expectation.
   bool entityStep(const ScenarioStep& step);
   bool expectEntity(const ScenarioStep& step, bool& handled);

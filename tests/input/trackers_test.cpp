@@ -1,0 +1,144 @@
+// The opening and room previews on a storey of a building: where the opening slides and stops on
+// its wall, what the live dimension reads, when it turns red, and how often the room preview
+// rebuilds the region it shows. Drawn into a geometry that only counts what reaches it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "counting_draw.h"
+#include "document/vh_arch_doc.h"
+#include "elements/vh_wall_obj.h"
+#include "engine_document_fixture.h"
+#include "input/guest_tracker.h"
+#include "input/room_tracker.h"
+#include "levels/vh_level_obj_manager.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "rooms/room_boundary.h"
+#include "vhcad/vh_building.h"
+#include "vhcad/vh_entity_records.h"
+#include "vhcad/vh_levels.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+class StoreyPreviews : public EngineDocumentTest {
+protected:
+  void SetUp() override {
+    EngineDocumentTest::SetUp();
+    char pattern[] = "/tmp/vhpreviewXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    const std::string p = (dir / "b.dwg").string();
+    const std::u16string path(p.begin(), p.end());
+    ASSERT_TRUE(vhMakeVhCADTemplate(path.c_str(), buffer));
+    building = dynamic_cast<VhArchDoc*>(static_cast<VhDocBase*>(vhCreateDoc(path.c_str(), nullptr, nullptr, nullptr, buffer)));
+    ASSERT_NE(building, nullptr);
+    level = building->levelsManager().levels().at(0);
+    manager = building->getLevelObjManager(level);
+    ASSERT_NE(manager, nullptr);
+  }
+  void TearDown() override {
+    vhDestroyDocument(building);
+    fs::remove_all(dir);
+    EngineDocumentTest::TearDown();
+  }
+  OdDbObjectId addWall(const OdGePoint2d& a, const OdGePoint2d& b) {
+    vhWallData r{};
+    r.locationLine = 1;
+    r.width = 0.3;
+    r.height = r.startHeight = r.endHeight = 2.7;
+    VhWallObjPtr wall = createWall(&r, a, b, level, building->database());
+    OdDbBlockTableRecordPtr ms =
+        OdDbBlockTableRecord::cast(building->database()->getModelSpaceId().openObject(OdDb::kForWrite));
+    const OdDbObjectId id = ms->appendOdDbEntity(wall.get());
+    manager->scanEntity(wall.get());
+    manager->rebuildWallNetwork(true, false);
+    manager->rebuildWallGraph(false, true, true);
+    return id;
+  }
+
+  fs::path dir;
+  VhArchDoc* building = nullptr;
+  OdDbObjectId level;
+  VhLevelObjManager* manager = nullptr;
+};
+
+TEST_F(StoreyPreviews, AnOpeningSlidesAlongItsWallAndStopsInsideIt) {
+  for (const double offset : {0.0, 5e6}) {
+    SCOPED_TRACE(offset);
+    const OdGePoint2d o(offset, offset);
+    addWall(o, o + OdGeVector2d(5, 0));
+    addWall(o + OdGeVector2d(20, 0), o + OdGeVector2d(21, 0));
+    const OdGePoint3d at(o.x, o.y, 0.0);
+
+    // A door 0.9 wide referred to its edge toward the wall's start, 0.3 from the start.
+    GuestTracker door(manager, 0.0, 0.9, OdCmEntityColor(0, 0, 255), GuestTracker::kDoor, 0);
+    door.referenceCode = 1;
+    door.setValue(at + OdGeVector3d(0.3, 0.02, 0));
+    ASSERT_TRUE(door.placed());
+    EXPECT_NEAR(door.position().x - o.x, 0.3 + 0.45, 1e-9);
+    OdGePoint3d x1, x2;
+    ASSERT_TRUE(door.dimensionPoints(x1, x2));
+    EXPECT_NEAR(x1.distanceTo(x2), 0.3, 1e-9);
+    EXPECT_NEAR(x1.y - o.y, -0.3, 1e-9);  // one thickness below a wall along X
+
+    // A 1.0 window near the end stops with its edge at the end; a typed 0 from there too.
+    GuestTracker window(manager, 0.0, 1.0, OdCmEntityColor(0, 0, 255), GuestTracker::kWindow, 0);
+    window.setValue(at + OdGeVector3d(4.9, 0, 0));
+    ASSERT_TRUE(window.placed());
+    EXPECT_NEAR(window.position().x - o.x, 4.5, 1e-9);
+    window.placeAtDistance(0.0);
+    EXPECT_NEAR(window.position().x - o.x, 4.5, 1e-9);
+    window.placeAtDistance(1.5);
+    EXPECT_NEAR(window.position().x - o.x, 3.5, 1e-9);
+    EXPECT_EQ(window.drawColour().red(), 0);
+
+    // 1.2 on a wall 1.0 long: red, not placed, held on the wall.
+    window.width = 1.2;
+    window.setValue(at + OdGeVector3d(20.5, 0, 0));
+    EXPECT_FALSE(window.placed());
+    EXPECT_FALSE(window.hostWall().isNull());
+    EXPECT_EQ(window.drawColour().red(), 255);
+    CountingDraw draw;
+    window.viewportDraw(&draw);
+    EXPECT_GT(draw.geometry_.primitives, 0);
+
+    // Off every wall: nothing to draw.
+    window.setValue(at + OdGeVector3d(10, 10, 0));
+    EXPECT_TRUE(window.hostWall().isNull());
+    CountingDraw none;
+    window.viewportDraw(&none);
+    EXPECT_EQ(none.geometry_.primitives, 0);
+    manager->detachAndClear();
+  }
+}
+
+TEST_F(StoreyPreviews, TheRoomPreviewRebuildsItsRegionOncePerRegionEntered) {
+  const OdGePoint2d o(5e5, 5e6);
+  const OdGePoint2d c[6] = {o, o + OdGeVector2d(4, 0), o + OdGeVector2d(8, 0), o + OdGeVector2d(8, 5),
+                            o + OdGeVector2d(4, 5), o + OdGeVector2d(0, 5)};
+  for (int i = 0; i < 6; ++i) addWall(c[i], c[(i + 1) % 6]);
+  addWall(c[1], c[4]);
+  RoomTracker tracker(manager, true, OdCmEntityColor(0, 255, 0), 0.0);
+  CountingDraw draw;
+  const OdGePoint3d left(o.x + 2, o.y + 2, 0), right(o.x + 6, o.y + 2, 0);
+  for (const OdGePoint3d& p : {left, left + OdGeVector3d(0.5, 0.5, 0), left + OdGeVector3d(-0.5, 1, 0)}) {
+    tracker.setValue(p);
+    tracker.viewportDraw(&draw);
+  }
+  ASSERT_TRUE(tracker.region() != nullptr);
+  EXPECT_EQ(tracker.rebuilds(), 1);
+  tracker.setValue(right);
+  tracker.viewportDraw(&draw);
+  tracker.viewportDraw(&draw);
+  EXPECT_EQ(tracker.rebuilds(), 2);
+  tracker.setValue(OdGePoint3d(o.x - 10, o.y, 0));  // outside every region: nothing drawn
+  EXPECT_TRUE(tracker.region() == nullptr);
+  CountingDraw none;
+  tracker.viewportDraw(&none);
+  EXPECT_EQ(none.geometry_.primitives, 0);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+// The entity command steps of a scenario: "entity CODE [HANDLE]" runs vhExeEntityCommand while
+// the queued input answers it; "panel KIND OFFSET TYPE VALUE" and "option KIND BYTE VALUE" are
+// what the host's panel writes into the element and options records the command hands it;
+// "expect ended N" checks the last command-ended status and "expect record KIND OFFSET TYPE
+// VALUE" a field of the last element record of that kind the command showed. TYPE is u8, i32,
+// f64 or u64.
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "scenario_runner.h"
+#include "utf16_text.h"
+
+namespace vhhost {
+namespace {
+
+constexpr double kRecordTolerance = 1e-6;
+
+std::size_t widthOf(const std::string& type) {
+  return type == "u8" ? 1 : type == "i32" ? 4 : 8;
+}
+
+// The value as the record keeps it, written at the offset.
+void writeField(void* payload, const ScenarioRunner::PanelField& f) {
+  auto* at = static_cast<unsigned char*>(payload) + f.offset;
+  if (f.type == "u8") {
+    const auto v = static_cast<std::uint8_t>(f.value);
+    std::memcpy(at, &v, 1);
+  } else if (f.type == "i32") {
+    const auto v = static_cast<std::int32_t>(f.value);
+    std::memcpy(at, &v, 4);
+  } else if (f.type == "u64") {
+    const auto v = static_cast<std::uint64_t>(f.value);
+    std::memcpy(at, &v, 8);
+  } else {
+    std::memcpy(at, &f.value, 8);
+  }
+}
+
+double readField(const std::vector<unsigned char>& bytes, std::size_t offset, const std::string& type) {
+  const unsigned char* at = bytes.data() + offset;
+  if (type == "u8") return at[0];
+  if (type == "i32") {
+    std::int32_t v;
+    std::memcpy(&v, at, 4);
+    return v;
+  }
+  if (type == "u64") {
+    std::uint64_t v;
+    std::memcpy(&v, at, 8);
+    return static_cast<double>(v);
+  }
+  double v;
+  std::memcpy(&v, at, 8);
+  return v;
+}
+
+}  // namespace
+
+bool ScenarioRunner::commandStep(const ScenarioStep& step) {
+  const auto& a = step.args;
+  if (step.verb == "panel") {
+    panel_.push_back({static_cast<std::uint8_t>(std::stoi(a[0])), static_cast<std::size_t>(std::stoul(a[1])), a[2],
+                      std::stod(a[3])});
+    return true;
+  }
+  if (step.verb == "option") {
+    options_.push_back({static_cast<std::uint8_t>(std::stoi(a[0])), static_cast<std::size_t>(std::stoul(a[1])), "u8",
+                        std::stod(a[2])});
+    return true;
+  }
+  // entity CODE [HANDLE]
+  if (!requireDocument() || !requireExport(api_.exeEntityCommand, "vhExeEntityCommand")) return false;
+  const std::int32_t code = std::stoi(a[0]);
+  const std::uint64_t handle = a.size() > 1 ? std::stoull(a[1], nullptr, 0) : 0;
+  return runWatched("entity", [&] { return api_.exeEntityCommand(doc_, code, handle); });
+}
+
+void ScenarioRunner::fillElementRecord(vhEntityData* record) {
+  if (record == nullptr || record->payload == nullptr) return;
+  for (const PanelField& f : panel_)
+    if (f.kind == record->kind && f.offset + widthOf(f.type) <= payloadBytes(record->kind))
+      writeField(record->payload, f);
+  // What the host was shown last, by kind, for the record expectations.
+  std::vector<unsigned char>& seen = seenRecords_[record->kind];
+  const std::size_t bytes = payloadBytes(record->kind);
+  seen.assign(static_cast<unsigned char*>(record->payload), static_cast<unsigned char*>(record->payload) + bytes);
+  seenHandles_[record->kind] = record->handle;
+}
+
+void ScenarioRunner::fillOptionsRecord(vhEntityOptions* options) {
+  if (options == nullptr || options->options == nullptr) return;
+  const std::size_t bytes = options->kind == 8 ? 16 : 1;
+  for (const PanelField& f : options_)
+    if (f.kind == options->kind && f.offset < bytes) options->options[f.offset] = static_cast<std::uint8_t>(f.value);
+}
+
+std::size_t ScenarioRunner::payloadBytes(std::uint8_t kind) {
+  switch (kind) {
+    case VH_KIND_WALL: return VH_PAYLOAD_WALL;
+    case VH_KIND_WINDOW: return VH_PAYLOAD_WINDOW;
+    case VH_KIND_DOOR:
+    case VH_KIND_SMALL_ELEMENT:
+    case VH_KIND_OPAQUE_MODULE:
+    case VH_KIND_SLIT: return VH_PAYLOAD_GUEST;
+    case VH_KIND_ROOM_PARAMS: return VH_PAYLOAD_ROOM_PARAMS;
+    default: return 0;
+  }
+}
+
+bool ScenarioRunner::expectCommand(const ScenarioStep& step, bool& handled) {
+  const auto& a = step.args;
+  handled = a[0] == "ended" || a[0] == "record";
+  if (!handled) return false;
+  if (a[0] == "ended") {
+    const auto& all = log_.callbacks();
+    for (std::size_t i = all.size(); i-- > 0;) {
+      if (all[i].name != "commandEnded") continue;
+      if (!all[i].args.empty() && all[i].args[0] == a[1]) return true;
+      return fail("expected the last command to end with " + a[1] + ", it ended with " +
+                  (all[i].args.empty() ? std::string("?") : all[i].args[0]));
+    }
+    return fail("no command has ended");
+  }
+  const auto kind = static_cast<std::uint8_t>(std::stoi(a[1]));
+  const auto found = seenRecords_.find(kind);
+  if (found == seenRecords_.end()) return fail("no record of kind " + a[1] + " was shown to the host");
+  const std::size_t offset = std::stoul(a[2]);
+  if (offset + widthOf(a[3]) > found->second.size()) return fail("the offset lies outside the record");
+  const double value = readField(found->second, offset, a[3]);
+  const double wanted = std::stod(a[4]);
+  if (std::fabs(value - wanted) <= kRecordTolerance) return true;
+  return fail("expected the record's field at " + a[2] + " to be " + a[4] + ", it is " + std::to_string(value));
+}
+
+}  // namespace vhhost
