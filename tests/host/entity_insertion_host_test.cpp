@@ -190,4 +190,51 @@ TEST_F(EntityInsertion, TheDeleteKeyErasesTheSelectedRoomAsOneStep) {
   EXPECT_GE(netAreaOf(roomHandle), 0.0);  // the room is back (its areas follow with the level model's undo)
 }
 
+TEST_F(EntityInsertion, AWallsLayerSwitchedOffIsSwitchedOnOnlyWhenTheHostSaysYes) {
+  std::uint64_t walls = 0;
+  for (vhLayerData* l = api().vhGetLayersList(doc); l;) {
+    if (std::u16string(l->name) == u"VhWallsLayerName") walls = l->handle;
+    vhLayerData* next = l->next;
+    api().FreeUnmanagedMemory(l);
+    l = next;
+  }
+  ASSERT_NE(walls, 0u);
+  api().vhSwitchOnOffLayer(doc, walls, 0);
+  host.events.messageBoxAnswer = static_cast<std::uint8_t>(7);
+  EXPECT_EQ(run(1), 0);  // No: the command ends without asking for a point
+  ASSERT_EQ(host.events.messageBoxes.size(), 1u);
+  EXPECT_EQ(host.events.messageBoxes[0].text, u"strVhCadLayerOffDlgDescr");
+  EXPECT_EQ(prompts(u"strVhCadParamWallFirstPnt"), 0);
+  host.events.messageBoxAnswer = VH_IDYES;
+  type(u"VHENTER");
+  EXPECT_EQ(run(1), 0);
+  EXPECT_EQ(host.events.messageBoxes.size(), 2u);
+  EXPECT_EQ(prompts(u"strVhCadParamWallFirstPnt"), 1);
+  host.events.messageBoxes.clear();
+  type(u"VHENTER");
+  EXPECT_EQ(run(1), 0);  // on now: no question
+  EXPECT_TRUE(host.events.messageBoxes.empty());
+}
+
+TEST_F(EntityInsertion, ADoorReferredToItsEdgeIsPlacedBesideTheTypedPoint) {
+  chain = false;
+  type(u"0,0");
+  type(u"5,0");
+  type(u"VHENTER");
+  EXPECT_EQ(run(1), 0);
+  const int before = host.events.undoRedoState;
+  host.events.onElementData = [](vhEntityData* r) {
+    if (r->kind != VH_KIND_DOOR) return;
+    auto* g = static_cast<vhGuestData*>(r->payload);
+    g->width = 0.9;
+    g->height = 2.1;
+    g->pad43[0] = 1;  // referred to its edge toward the wall's start
+  };
+  type(u"0.3,0");
+  type(u"VHCANCEL");
+  EXPECT_EQ(run(3), 1);
+  EXPECT_GT(host.events.undoRedoState, before);  // the door's own undo step
+  EXPECT_EQ(prompts(u"strVhCadParamDoorLocation"), 2);
+}
+
 }  // namespace
