@@ -1,9 +1,6 @@
 #include "commands/vh_erase_cmd.h"
 
 #include "commands/vh_command_host.h"
-#include "elements/vh_guest_obj.h"
-#include "elements/vh_thermal_bridge_obj.h"
-#include "elements/vh_wall_obj.h"
 #include "engine/vh_cad_engine.h"
 #include "input/vh_edit_aids.h"
 #include "levels/vh_level_obj_manager.h"
@@ -14,50 +11,10 @@
 #include "od/ed/OdDbCommandContext.h"
 #include "od/ed/OdDbSelectionSet.h"
 #include "od/ed/OdDbUserIO.h"
-#include "rooms/vh_room_obj.h"
 
 namespace {
 VhEraseCmd g_erase;
-
-void eraseObject(const OdDbObjectId& id) {
-  if (id.isNull() || id.isErased()) return;
-  OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
-  if (!object.isNull()) object->erase();
-}
 }  // namespace
-
-// Stands in for the level model's own erase of entities with their dependants until the level
-// manager offers one.
-void eraseLevelEntities(VhLevelObjManager& manager, const OdDbObjectIdArray& ids) {
-  for (const OdDbObjectId& id : ids) {
-    if (id.isNull() || id.isErased()) continue;
-    OdDbObjectPtr object = id.openObject();
-    if (object.isNull()) continue;
-    if (!VhWallObj::cast(object.get()).isNull()) {
-      object.release();
-      for (const OdDbObjectId& guest : manager.getWallGuests(id)) {
-        eraseObject(guest);
-        manager.removeGuest(guest);
-      }
-      for (const OdDbObjectId& bridge : manager.getWallThermalBridges(id)) {
-        eraseObject(bridge);
-        manager.removeThermalBridge(bridge);
-      }
-      eraseObject(id);
-      manager.removeFromWallNetwork(id, true, true);
-      continue;
-    }
-    const bool guest = !VhGuestObj::cast(object.get()).isNull();
-    const bool bridge = !VhThermalBridgeObj::cast(object.get()).isNull();
-    const bool room = !VhRoomObj::cast(object.get()).isNull();
-    object.release();
-    eraseObject(id);
-    if (guest) manager.removeGuest(id);
-    if (bridge) manager.removeThermalBridge(id);
-    if (room) manager.removeRoom(id);
-  }
-  manager.rebuildWallGraph(false, true, true);
-}
 
 void VhEraseCmd::execute(OdEdCommandContext* pCmdCtx) {
   auto* context = dynamic_cast<OdDbCommandContext*>(pCmdCtx);
@@ -80,7 +37,7 @@ void VhEraseCmd::execute(OdEdCommandContext* pCmdCtx) {
     if (host != nullptr) host->setDatabaseReactor(false, false);
     VhLevelObjManager* manager =
         levels != nullptr ? levels->getLevelObjManager(levels->levelsManager().currentLevelId()) : nullptr;
-    if (manager != nullptr) eraseLevelEntities(*manager, selection->objectIdArray());
+    if (manager != nullptr) manager->eraseEntities(selection->objectIdArray());
   } catch (...) {
     restore();
     throw;

@@ -4,9 +4,6 @@
 // selection empty. The plan view runs it for the Delete key while no command waits.
 
 #include "commands/vh_engine_command.h"
-#include "od/db/OdDbObjectId.h"
-
-class VhLevelObjManager;
 
 class VhEraseCmd : public VhEngineCommand {
 public:
@@ -14,10 +11,6 @@ public:
   const OdString globalName() const override { return OdString(kGlobalName); }
   void execute(OdEdCommandContext* pCmdCtx) override;
 };
-
-// Erases the entities of the level with their dependants and brings the level's model up to
-// date.
-void eraseLevelEntities(VhLevelObjManager& manager, const OdDbObjectIdArray& ids);
 
 // Provides the erase command to the engine's command set; harmless when done already. Called by
 // the composition root.
