@@ -22,6 +22,7 @@
 #include "od/rx/OdRxDefineMembers.h"
 #include "od/rx/OdStaticRxObject.h"
 #include "od/thread/OdThreadPoolModule.h"
+#include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
 
 namespace level_bench {
@@ -71,6 +72,7 @@ struct Platform {
     VhSelectableObj::rxInit();
     VhWallObj::rxInit();
     VhRoomObj::rxInit();
+    VhRoomGroupObj::rxInit();
     installLevelModelServices();
   }
 };

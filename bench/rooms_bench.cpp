@@ -1,10 +1,14 @@
-// Rooms on the level model: one room's floor cut by 20 split lines into its parts, and the first
-// read of the areas and volumes of 300 rooms whose floors are in three parts each.
+// Rooms on the level model: one room's floor cut by 20 split lines into its parts, the first
+// read of the areas and volumes of 300 rooms whose floors are in three parts each, and room
+// groups: 300 rooms on each of two storeys linked pairwise by the link command's back end, and
+// the load check of their groups.
 
 #include <benchmark/benchmark.h>
 
 #include "level_bench_drawing.h"
 #include "levels/level_slab_parts.h"
+#include "levels/room_group_links.h"
+#include "rooms/vh_room_group_obj.h"
 
 namespace {
 
@@ -63,5 +67,62 @@ void BM_FirstReadOf300RoomsInThreeParts(benchmark::State& state) {
   state.counters["parts"] = static_cast<double>(parts);
 }
 BENCHMARK(BM_FirstReadOf300RoomsInThreeParts)->Unit(benchmark::kMillisecond);
+
+// Two storeys of the same plan, one above the other, each room below one above.
+struct StackedDrawing {
+  StackedDrawing() : d(0) {
+    d.storeys.push_back(buildStorey(d.db, 0.0, 17u));
+    d.storeys.push_back(buildStorey(d.db, 3.3, 17u));
+    VhLevelObj::cast(d.storeys[1].level.openObject(OdDb::kForWrite).get())->setPrevLevel(d.storeys[0].level);
+    VhLevelObj::cast(d.storeys[0].level.openObject(OdDb::kForWrite).get())->setNextLevel(d.storeys[1].level);
+    d.scan();
+    for (const Storey& s : d.storeys) runLevelStructures(*d.levels.manager(s.level));
+  }
+  ~StackedDrawing() {
+    d.levels.managers.clear();
+    for (const OdDbObjectId& id : getRoomGroupIds(d.db)) group(id)->erase();
+  }
+  static VhRoomGroupObjPtr group(const OdDbObjectId& id) {
+    return VhRoomGroupObj::cast(id.openObject(OdDb::kForWrite).get());
+  }
+  // Each lower room linked to the one above it; the groups made.
+  int linkAll() {
+    int groups = 0;
+    for (std::size_t k = 0; k < d.storeys[0].rooms.size(); ++k) {
+      RoomLinkRequest request;
+      request.roomId = d.storeys[1].rooms[k];
+      request.chosenBelow = d.storeys[0].rooms[k];
+      try {
+        groups += linkRoomToNeighbours(d.db, request).groupCreated ? 1 : 0;
+      } catch (const OdError&) {
+        // rooms that share a region with another have none of their own: no link
+      }
+    }
+    return groups;
+  }
+  Drawing d;
+};
+
+void BM_Link300RoomPairsOfTwoStoreys(benchmark::State& state) {
+  StackedDrawing s;
+  int groups = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (const OdDbObjectId& id : getRoomGroupIds(s.d.db)) s.group(id)->dissolve();
+    state.ResumeTiming();
+    groups = s.linkAll();
+  }
+  state.counters["groups"] = groups;
+}
+BENCHMARK(BM_Link300RoomPairsOfTwoStoreys)->Unit(benchmark::kMillisecond);
+
+void BM_LoadCheckOfTheirGroups(benchmark::State& state) {
+  StackedDrawing s;
+  s.linkAll();
+  const std::vector<OdDbObjectId> groups = getRoomGroupIds(s.d.db);
+  for (auto _ : state) verifyRoomGroupLinks(groups);
+  state.counters["groups"] = static_cast<double>(getRoomGroupIds(s.d.db).size());
+}
+BENCHMARK(BM_LoadCheckOfTheirGroups)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -18,10 +18,12 @@
 #include "engine/vh_cad_engine.h"
 #include "engine/vh_entity_data_list.h"
 #include "levels/level_tasks.h"
+#include "levels/room_group_links.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbObjectIterator.h"
+#include "rooms/vh_room_group_obj.h"
 #include "views/vh_view_base.h"
 
 namespace {
@@ -184,6 +186,8 @@ void VhArchDoc::loadLevelStructures() {
     LevelManagerMap managers;
     for (const auto& [levelId, manager] : levelManagers_) managers.emplace(levelId, manager.get());
     performLevelTask(OdDbDatabasePtr(db), std::move(managers));
+    // The level tasks rebuilt every room's parts alone; the groups link their members again.
+    verifyRoomGroupLinks(getRoomGroupIds(db));
   }
   // Only now, with the tasks done: from here on every edit of a level's element reaches its
   // manager.

@@ -27,6 +27,7 @@
 #include "input/ex_db_command_context.h"
 #include "od/ed/OdDbSelectionSet.h"
 #include "rooms/room_data_record.h"
+#include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
 
 namespace {
@@ -62,6 +63,14 @@ void backgroundHeader(vhEntityData& record, const OdDbEntity& entity) {
   record.secondHandle = level.isNull() ? 0 : static_cast<std::uint64_t>(level.handle());
 }
 
+// A group's record names the level of its lowest member and carries its second text.
+void groupHeader(vhEntityData& record, const OdDbEntity& entity) {
+  const auto& group = static_cast<const VhRoomGroupObj&>(entity);
+  const OdDbObjectId level = group.getLevelId();
+  record.secondHandle = level.isNull() ? 0 : static_cast<std::uint64_t>(level.handle());
+  group.secondText().copyTo(record.name, VH_ENTITY_NAME_UNITS);
+}
+
 void fillGuestPayload(void* payload, OdDbObjectPtr entity) {
   fillGuestDataRecord(static_cast<vhGuestData*>(payload), entity.get());
 }
@@ -87,6 +96,11 @@ const EntityDataRow kEntityDataRows[] = {
        fillRoomDataRecord(static_cast<vhRoomData*>(payload), entity.get());
      },
      &elementHeader},
+    {&VhRoomGroupObj::desc, VH_KIND_ROOM_GROUP,
+     [](void* payload, OdDbObjectPtr entity) {
+       fillRoomDataRecord(&static_cast<vhRoomGroupData*>(payload)->params, entity.get());
+     },
+     &groupHeader},
     {&VhBlockRefObj::desc, VH_KIND_BLOCK_REF,
      [](void* payload, OdDbObjectPtr entity) {
        fillBlockRefDataRecord(static_cast<vhBlockRefData*>(payload), entity.get());
@@ -128,6 +142,16 @@ vhEntityData* VhDocBase::getEntityData(const OdDbObjectId& id) {
   record.get()->payload = std::calloc(1, entityPayloadSize(row->kind));
   if (!record.get()->payload) raiseHostError("strVhCadErrMemoryAllocFailed");
   row->fill(record.get()->payload, OdDbObjectPtr(entity.get()));
+  if (row->kind == VH_KIND_ROOM_GROUP) {
+    // The member rooms' own records, in the group's order; the record owns the chain.
+    auto* group = static_cast<vhRoomGroupData*>(record.get()->payload);
+    vhEntityData** tail = &group->rooms;
+    for (const OdDbObjectId& member : VhRoomGroupObj::cast(entity.get())->members())
+      if (vhEntityData* room = getEntityData(member)) {
+        *tail = room;
+        tail = &room->next;
+      }
+  }
   return record.release();
 }
 

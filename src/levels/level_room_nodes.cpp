@@ -15,6 +15,7 @@
 #include "levels/vh_level_obj_manager.h"
 #include "od/base/OdError.h"
 #include "rooms/loop_structure_check.h"
+#include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
 #include "rooms/vh_zone_obj.h"
 #include "win/WinDebugOutput.h"
@@ -196,8 +197,7 @@ void VhLevelObjManager::removeRoom(const OdDbObjectId& roomId) {
     }
   }
   node->containingRegion.reset();
-  // A conditioned room leaves its zone (the room may be erased already); room groups join with
-  // their entity.
+  // A conditioned room leaves its zone, and any room its group (the room may be erased already).
   if (OdDbObjectPtr object = roomId.openObject(OdDb::kForRead, true); !object.isNull()) {
     VhRoomObjPtr room = VhRoomObj::cast(object.get());
     if (room.isNull()) throw OdError(eNotThatKindOfClass);
@@ -205,6 +205,14 @@ void VhLevelObjManager::removeRoom(const OdDbObjectId& roomId) {
       VhZoneObjPtr zone = VhZoneObj::cast(room->zoneId().openObject(OdDb::kForWrite).get());
       if (zone.isNull()) throw OdError(eNotThatKindOfClass);
       zone->removeRoom(roomId);
+    }
+    const OdDbObjectId groupId = findRoomGroupOfRoom(room->database(), roomId);
+    room.release();
+    object.release();
+    if (!groupId.isNull()) {
+      VhRoomGroupObjPtr group = VhRoomGroupObj::cast(groupId.openObject(OdDb::kForWrite).get());
+      if (group.isNull()) throw OdError(eNotThatKindOfClass);
+      group->removeRoom(roomId);
     }
   }
   for (auto& [roofId, linked] : roofLinks_) linked.erase(roomId);

@@ -3,10 +3,14 @@
 #include <algorithm>
 
 #include "geometry/planar/vh_geometric.h"
+#include "levels/room_group_links.h"
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "elements/vh_level_host.h"
+#include "od/base/OdError.h"
 #include "rooms/region_splitting.h"
+#include "rooms/vh_room_group_obj.h"
+#include "win/WinDebugOutput.h"
 
 namespace {
 
@@ -23,6 +27,21 @@ bool inTriangles(const std::vector<Triangle2D>& triangles, const OdGePoint2d& p)
 
 void ensureWritable(VhRoomObj* room) {
   if (!room->isWriteEnabled()) room->upgradeOpen();
+}
+
+// Null for a null id or one that does not open; another class raises.
+VhRoomObjPtr openNeighbour(const OdDbObjectId& id) {
+  OdDbObjectPtr object = id.isNull() ? OdDbObjectPtr() : id.openObject();
+  if (object.isNull()) return VhRoomObjPtr();
+  VhRoomObjPtr room = VhRoomObj::cast(object.get());
+  if (room.isNull()) throw OdError(eNotThatKindOfClass);
+  return room;
+}
+
+void reportGroupLinkFailure(const OdDbObjectId& roomId, const OdString& reason) {
+  OdString text;
+  text.format(u"Room %s: the links of its room group not refreshed: %s\n", roomId.getHandle().ascii(), reason);
+  OutputDebugStringW(text.c_str());
 }
 
 }  // namespace
@@ -94,9 +113,43 @@ void rebuildSlabParts(VhRoomObj* room, bool floor) {
   rebuildSlabPartGeometry(room, floor);
 }
 
-void refreshRoomGroupLinks(VhRoomObj* room, bool) {
-  // Room groups link the parts of neighbouring storeys; until a room is in one, both lists are
-  // rebuilt whole.
-  rebuildSlabParts(room, true);
-  rebuildSlabParts(room, false);
+void refreshRoomGroupLinks(VhRoomObj* room, bool rebuildAll) {
+  if (!room) return;
+  const OdDbObjectId groupId = findRoomGroupOfRoom(room->database(), room->objectId());
+  if (rebuildAll || groupId.isNull()) {
+    rebuildSlabParts(room, true);
+    rebuildSlabParts(room, false);
+    return;
+  }
+  VhRoomGroupObjPtr group = VhRoomGroupObj::cast(groupId.openObject().get());
+  if (group.isNull()) throw OdError(eNotThatKindOfClass);
+  OdDbObjectId previous, next;
+  group->getNeighbours(room->objectId(), previous, next);
+  if (!levelHostOf(room->database())) return;
+  // The neighbours change with the links: their level reactors stay out of it meanwhile, and only
+  // those that carried one get it back.
+  const OdDbObjectId shieldedAbove = hasLevelReactor(previous) ? previous : OdDbObjectId();
+  const OdDbObjectId shieldedBelow = hasLevelReactor(next) ? next : OdDbObjectId();
+  setGroupNeighbourReactors(false, shieldedAbove, shieldedBelow);
+  try {
+    VhRoomObjPtr above = openNeighbour(previous);
+    VhRoomObjPtr below = openNeighbour(next);
+    if (!above.isNull() || !below.isNull()) {
+      bool ok = true;
+      if (!below.isNull()) ok = linkRoomsVertically(VhRoomObjPtr(room), below);
+      if (ok && !above.isNull()) ok = linkRoomsVertically(above, VhRoomObjPtr(room));
+      if (ok) {
+        if (below.isNull()) rebuildSlabParts(room, true);
+        if (above.isNull()) rebuildSlabParts(room, false);
+      } else {
+        group->upgradeOpen();
+        group->dissolve();
+      }
+    }
+  } catch (const OdError& error) {
+    reportGroupLinkFailure(room->objectId(), error.description());
+  } catch (const std::exception& error) {
+    reportGroupLinkFailure(room->objectId(), OdString(error.what()));
+  }
+  setGroupNeighbourReactors(true, shieldedAbove, shieldedBelow);
 }

@@ -10,6 +10,8 @@ void rebuildSlabPartRegions(const VhRoomObj* room, bool floor);
 // Upgrades the room to write when a part is deleted or made.
 void rebuildSlabPartGeometry(VhRoomObj* room, bool floor);
 void rebuildSlabParts(VhRoomObj* room, bool floor);
-// After the room or its surroundings changed: both part lists are rebuilt (rooms linked into a
-// group rebuild the side away from their neighbours only, unless rebuildAll is set).
+// After the room or its surroundings changed: both part lists are rebuilt, unless the room is in
+// a room group and rebuildAll is clear: then it is linked again to its neighbours in the group
+// (a failed link dissolves the group) and only the sides without a neighbour are rebuilt. Errors
+// of the links go to the debugger output with the room's handle.
 void refreshRoomGroupLinks(VhRoomObj* room, bool rebuildAll);

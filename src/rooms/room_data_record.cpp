@@ -6,6 +6,7 @@
 #include "engine/entity_data.h"
 #include "od/base/OdError.h"
 #include "rooms/room_tolerances.h"
+#include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
 
 namespace {
@@ -45,16 +46,45 @@ vhEntityData* partChain(const VhRoomObj& room, bool floor) {
 
 }  // namespace
 
+namespace {
+
+// A group's block: its own name, handle and number, the first member's type flags and zone, the
+// members' summed areas and volumes.
+void fillGroupParams(RoomParams* record, const VhRoomGroupObj& group) {
+  group.name().copyTo(record->name, VH_NAME_UNITS);
+  const bool conditioned = group.isConditioned();
+  record->conditioned = conditioned ? 1 : 0;
+  record->option1 = group.getOptionFlag1() ? 1 : 0;
+  record->option2 = group.excludedFromChecks() ? 1 : 0;
+  record->option3 = conditioned ? group.calcCode() : 0;
+  record->roomGroupHandle = group.objectId().isNull() ? 0 : static_cast<std::uint64_t>(group.objectId().getHandle());
+  const OdDbObjectId zone = group.getZoneId();
+  record->zoneHandle = zone.isNull() ? 0 : static_cast<std::uint64_t>(zone.getHandle());
+  record->number = group.number();
+  record->netArea = group.getNetArea();
+  record->grossArea = group.getGrossArea();
+  record->netVolume = group.getNetVolume();
+  record->grossVolume = group.getGrossVolume();
+  record->height = record->netArea != 0.0 ? record->netVolume / record->netArea : 0.0;
+}
+
+}  // namespace
+
 void fillRoomDataRecord(RoomParams* record, const OdDbObject* object) {
+  if (!record) return;
+  if (const auto* group = dynamic_cast<const VhRoomGroupObj*>(object)) {
+    fillGroupParams(record, *group);
+    return;
+  }
   const VhRoomObj* room = dynamic_cast<const VhRoomObj*>(object);
-  if (!record || !room) return;
+  if (!room) return;
   room->getRoomName().copyTo(record->name, VH_NAME_UNITS);
   record->conditioned = room->isConditioned() ? 1 : 0;
   record->option1 = room->isSolarGreenhouse() ? 1 : 0;
   record->option2 = room->isExcludedFromChecks() ? 1 : 0;
   record->option3 = room->isConditioned() ? room->calcCode() : 0;
-  // Room groups come with their entity: no room is in one yet.
-  record->roomGroupHandle = 0;
+  const OdDbObjectId group = getRoomGroupIdOfRoom(*room);
+  record->roomGroupHandle = group.isNull() ? 0 : static_cast<std::uint64_t>(group.getHandle());
   const OdDbObjectId zone = room->zoneId();
   record->zoneHandle = zone.isNull() ? 0 : static_cast<std::uint64_t>(zone.getHandle());
   record->number = room->number();

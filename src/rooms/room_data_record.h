@@ -1,5 +1,6 @@
 #pragma once
-// The room's host records: its data record (kind 8) with the chains of its floor and ceiling part
+// The room's host records: its data record (kind 8), the parameter block of a room group's
+// (kind 9) with the chains of its floor and ceiling part
 // records (kinds 2 and 3), filled from a room, and the walk of a part chain handed back.
 
 #include <vector>
@@ -10,7 +11,8 @@
 class OdDbObject;
 
 // Fills the zeroed parameter block from a room (its areas and volumes read up to date for a room
-// in a drawing); anything else leaves it as it is.
+// in a drawing) or a room group (its first member's flags and zone, the members' sums); anything
+// else leaves it as it is.
 void fillRoomDataRecord(RoomParams* record, const OdDbObject* object);
 // The whole data record: the parameter block, the floor and ceiling settings, the flags and the
 // part chains (new records the data record owns). Raises eOutOfMemory with the chains freed.

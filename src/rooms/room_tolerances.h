@@ -25,3 +25,6 @@ inline constexpr double kDividerSplitTolerance = 0.0001;
 
 // A host record chain is walked at most this far: a longer one is refused as looping.
 inline constexpr std::size_t kMaxHostChainRecords = 65536;
+
+// Room groups: two linked rooms must share more than this area (m²) in plan.
+inline constexpr double kMinLinkedOverlapArea = 1e-6;

@@ -15,6 +15,7 @@
 #include "od/db/OdDbSymbolTable.h"
 #include "od/ents/OdDbPolyline.h"
 #include "rooms/room_export.h"
+#include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_model.h"
 #include "rooms/vh_room_obj.h"
 #include "rooms/vh_zone_obj.h"
@@ -76,8 +77,7 @@ void VhRoomObj::writeXml(std::ostream& out) const {
   if (VhZoneObjPtr zone = VhZoneObj::cast(zoneId_.openObject().get()); !zone.isNull()) zoneNumber = zone->number();
   text.format(u"<zone id=\"%s\" number=\"%d\"/>", idText(zoneId_).c_str(), zoneNumber);
   writeText(out, text);
-  // Room groups come with their entity: no room is in one yet.
-  writeText(out, OdString(u"<group id=\"") + idText(OdDbObjectId()) + OdString(u"\"/>"));
+  writeText(out, OdString(u"<group id=\"") + idText(getRoomGroupIdOfRoom(*this)) + OdString(u"\"/>"));
   text.format(u"<location x=\"%.10f\" y=\"%.10f\"/>", location_.x, location_.y);
   writeText(out, text);
   for (const bool floor : {false, true}) {

@@ -185,6 +185,7 @@ bool VhRoomObj::isConditioned() const { assertReadEnabled(); return conditioned_
 void VhRoomObj::setConditioned(bool conditioned) { assertWriteEnabled(); conditioned_ = conditioned; }
 bool VhRoomObj::isSolarGreenhouse() const { assertReadEnabled(); return solarGreenhouse_; }
 bool VhRoomObj::isExcludedFromChecks() const { assertReadEnabled(); return excludedFromChecks_; }
+void VhRoomObj::setExcludedFromChecks(bool excluded) { assertWriteEnabled(); excludedFromChecks_ = excluded; }
 OdInt32 VhRoomObj::number() const { assertReadEnabled(); return number_; }
 void VhRoomObj::setNumber(OdInt32 number) { assertWriteEnabled(); number_ = number; }
 bool VhRoomObj::isAutoHeight() const { assertReadEnabled(); return autoHeight_; }
@@ -255,6 +256,14 @@ RoomSlabPart* VhRoomObj::partForWrite(bool floor, std::size_t index) {
   assertWriteEnabled();
   std::vector<RoomSlabPart>& list = floor ? floorParts_ : ceilingParts_;
   return index < list.size() ? &list[index] : nullptr;
+}
+
+void VhRoomObj::unlockParts() {
+  assertWriteEnabled();
+  for (std::vector<RoomSlabPart>* list : {&floorParts_, &ceilingParts_})
+    for (RoomSlabPart& part : *list) part.locked = false;
+  markCachesOutOfDate();
+  recordGraphicsModified(true);
 }
 
 // --- from level

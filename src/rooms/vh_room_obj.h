@@ -48,6 +48,7 @@ public:
   void setConditioned(bool conditioned);
   bool isSolarGreenhouse() const;
   bool isExcludedFromChecks() const;
+  void setExcludedFromChecks(bool excluded);
   OdInt32 number() const;
   void setNumber(OdInt32 number);
   bool isAutoHeight() const;
@@ -88,6 +89,8 @@ public:
   void removePart(bool floor, std::size_t index);
   // Null for an index out of range.
   RoomSlabPart* partForWrite(bool floor, std::size_t index);
+  // Every floor and ceiling part unlocked (a room leaving its group); the split lines stay.
+  void unlockParts();
   // At least one part of the floor (ceiling) has a region in the level model.
   bool hasFloorParts() const;
   bool hasCeilingParts() const;

@@ -11,6 +11,7 @@
 #include "od/db/OdDbObjectIterator.h"
 #include "od/rx/OdRxClass.h"
 #include "od/rx/OdRxDefineMembers.h"
+#include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
 
 ODRX_DEFINE_MEMBERS_EX(VhZoneObj, OdDbEntity, VhZoneObj::pseudoConstructor, kVhClassDwgVersion, kVhClassMaintVersion,
@@ -33,7 +34,8 @@ void forEachInModelSpace(const OdDbDatabase* db, Visit&& visit) {
   }
 }
 
-// The numbers of the member rooms other than excluded; ids that do not open are skipped, an
+// The numbers of the member rooms other than excluded, each followed by the number of the
+// member's room group (unless the group is excluded); ids that do not open are skipped, an
 // object of another class raises.
 template <class Visit>
 void forEachMemberNumber(const std::vector<OdDbObjectId>& members, const OdDbObjectId& excluded, Visit&& visit) {
@@ -43,8 +45,11 @@ void forEachMemberNumber(const std::vector<OdDbObjectId>& members, const OdDbObj
     if (object.isNull()) continue;
     VhRoomObjPtr room = VhRoomObj::cast(object.get());
     if (room.isNull()) throw OdError(eNotThatKindOfClass);
-    // The room group of a member counts with its number once groups exist in the drawing.
     if (visit(room->number())) return;
+    const OdDbObjectId groupId = getRoomGroupIdOfRoom(*room);
+    if (groupId.isNull() || groupId == excluded) continue;
+    if (VhRoomGroupObjPtr group = VhRoomGroupObj::cast(groupId.openObject().get()); !group.isNull())
+      if (visit(group->number())) return;
   }
 }
 
@@ -172,6 +177,8 @@ std::vector<OdDbObjectId> collectUnconditionedRoomIds(const OdDbDatabase* db) {
   std::vector<OdDbObjectId> out;
   forEachInModelSpace(db, [&](const OdDbObjectId& id, const OdDbObjectPtr& object) {
     if (VhRoomObjPtr room = VhRoomObj::cast(object.get()); !room.isNull() && !room->isConditioned()) out.push_back(id);
+    if (VhRoomGroupObjPtr group = VhRoomGroupObj::cast(object.get()); !group.isNull() && !group->isConditioned())
+      out.push_back(id);
   });
   return out;
 }
@@ -182,9 +189,14 @@ template <class Visit>
 void forEachUnconditionedNumber(const OdDbDatabase* db, const OdDbObjectId& excluded, Visit&& visit) {
   for (const OdDbObjectId& id : collectUnconditionedRoomIds(db)) {
     if (id == excluded) continue;
-    VhRoomObjPtr room = VhRoomObj::cast(id.openObject().get());
-    if (room.isNull()) throw OdError(eNotThatKindOfClass);
-    if (visit(room->number())) return;
+    OdDbObjectPtr object = id.openObject();
+    if (VhRoomObjPtr room = VhRoomObj::cast(object.get()); !room.isNull()) {
+      if (visit(room->number())) return;
+    } else if (VhRoomGroupObjPtr group = VhRoomGroupObj::cast(object.get()); !group.isNull()) {
+      if (visit(group->number())) return;
+    } else {
+      throw OdError(eNotThatKindOfClass);
+    }
   }
 }
 

@@ -24,6 +24,8 @@ EXAMPLES = [
     ("two-storeys", ["L0", "L1"], [74.69, 74.69]),
     # the floor in two parts: the room's area is theirs
     ("one-room-parts", ["L0", "mode1", "mode2", "mode3", "3d"], [74.69]),
+    # a room group over two storeys: the upper floor's part over the hall is open
+    ("hall", ["L0", "L1", "3d"], [28.49, 30.8, 43.89]),
 ]
 
 with tempfile.TemporaryDirectory() as out:

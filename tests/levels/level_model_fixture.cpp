@@ -1,11 +1,13 @@
 #include "level_model_fixture.h"
 
 #include "elements_test_support.h"
+#include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
 #include "rooms/vh_zone_obj.h"
 
 void LevelModel::SetUp() {
   VhRoomObj::rxInit();
+  VhRoomGroupObj::rxInit();
   VhZoneObj::rxInit();
   installLevelModelServices();
   d.db->levels = &levels;
@@ -19,6 +21,7 @@ void LevelModel::TearDown() {
   d.db->host = nullptr;
   d.db.release();  // its rooms and zones go before their classes do
   VhZoneObj::rxUninit();
+  VhRoomGroupObj::rxUninit();
   VhRoomObj::rxUninit();
 }
 

@@ -24,6 +24,7 @@ const LineKind kLineHandlers[] = {
     {"room", handleRoomLine,
      "room NAME X Y [type conditioned|unconditioned] [number N] [height H] [label TEXT] [zone ZONE]\n"
      "     [floor-split X1 Y1 X2 Y2] [floor-parts on|off]"},
+    {"group", handleGroupLine, "group NAME ROOM ROOM... [number N] [label TEXT]"},
 };
 
 }  // namespace
