@@ -103,6 +103,17 @@ typedef struct vhRoomGroupData {
   vhEntityData* rooms; /* kind 8 */
 } vhRoomGroupData;
 
+/* 552 bytes: kind 17, a thermal zone; its first 516 bytes describe a zone to vhAddZone. */
+typedef struct vhZoneData {
+  int32_t number;
+  vhChar name[VH_NAME_UNITS];
+  uint8_t pad516[4];
+  double netArea; /* the sums over the zone's rooms, when a list asks for them */
+  double grossArea;
+  double netVolume;
+  double grossVolume;
+} vhZoneData;
+
 /* One wall junction's thermal bridge. */
 typedef struct vhWallJunction {
   uint8_t ownBridge;
@@ -317,6 +328,9 @@ VH_RECORD_ASSERT(sizeof(vhRoomGroupData) == 640 &&
                      offsetof(vhRoomGroupData, selectedRoomHandle) == 624 &&
                      offsetof(vhRoomGroupData, rooms) == 632,
                  "vhRoomGroupData layout");
+VH_RECORD_ASSERT(sizeof(vhZoneData) == 552 && offsetof(vhZoneData, name) == 4 &&
+                     offsetof(vhZoneData, netArea) == 520 && offsetof(vhZoneData, grossVolume) == 544,
+                 "vhZoneData layout");
 VH_RECORD_ASSERT(sizeof(vhWallData) == 688, "vhWallData is 688 bytes");
 VH_RECORD_ASSERT(offsetof(vhWallData, height) == 8 && offsetof(vhWallData, length) == 16 &&
                      offsetof(vhWallData, junctions) == 24 &&

@@ -41,6 +41,19 @@ VH_EXPORT int32_t vhGetTotalRoomsNumber(vhDocHandle doc);
  * host frees with FreeUnmanagedMemory (null for an empty list) [false, both counts 0]. */
 VH_EXPORT bool vhGetRoomsZonesIds(vhDocHandle doc, int32_t* zoneCount, uint64_t** zoneHandles, int32_t* roomCount,
                                   uint64_t** roomHandles);
+/* A new zone of the description's number and name (its first 516 bytes are read; a name is cut to
+ * 255 units); its handle [0]. */
+VH_EXPORT uint64_t vhAddZone(vhDocHandle doc, const vhZoneData* zone);
+/* The smallest positive room number not in use in the zone (its rooms and their room groups), or
+ * (zone handle 0) among the unconditioned rooms and room groups of the drawing; the room or group
+ * of the handle to leave out (0: none) does not count [0; 0 for a zone handle that names nothing]. */
+VH_EXPORT int32_t vhGetFirstFreeConditionedRoomNr(vhDocHandle doc, uint64_t zoneHandle, uint64_t excludedHandle);
+VH_EXPORT int32_t vhGetFirstFreeUnconditionedRoomNr(vhDocHandle doc, uint64_t excludedHandle);
+/* Whether a room or room group other than the one left out has the number, in the zone or among
+ * the unconditioned ones; false when the handle to leave out names nothing (0 included) [false]. */
+VH_EXPORT bool vhConditionedRoomNrExists_excludeRoom(vhDocHandle doc, uint64_t zoneHandle, int32_t number,
+                                                     uint64_t excludedHandle);
+VH_EXPORT bool vhUnconditionedRoomNrExists_excludeRoom(vhDocHandle doc, int32_t number, uint64_t excludedHandle);
 /* The record of one entity [null]; null for a handle of nothing or of a class without record. */
 VH_EXPORT vhEntityData* vhGetEntityData(vhDocHandle doc, uint64_t handle);
 /* The records of the selection; with nothing selected the current level's [null]. */

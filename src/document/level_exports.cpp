@@ -105,6 +105,35 @@ VH_EXPORT bool vhGetRoomsZonesIds(vhDocHandle doc, int32_t* zoneCount, uint64_t*
   });
 }
 
+VH_EXPORT uint64_t vhAddZone(vhDocHandle doc, const vhZoneData* zone) {
+  if (!zone) return 0;
+  return onBuilding("vhAddZone", doc, std::uint64_t{0}, [&](VhArchDoc& d) {
+    const OdDbObjectId id = d.addZoneEntity(*zone);
+    return id.isNull() ? std::uint64_t{0} : static_cast<std::uint64_t>(id.getHandle());
+  });
+}
+
+VH_EXPORT int32_t vhGetFirstFreeConditionedRoomNr(vhDocHandle doc, uint64_t zoneHandle, uint64_t excludedHandle) {
+  return onBuilding("vhGetFirstFreeConditionedRoomNr", doc, std::int32_t{0},
+                    [&](VhArchDoc& d) { return d.getFirstFreeRoomNumber(zoneHandle, excludedHandle); });
+}
+
+VH_EXPORT int32_t vhGetFirstFreeUnconditionedRoomNr(vhDocHandle doc, uint64_t excludedHandle) {
+  return onBuilding("vhGetFirstFreeUnconditionedRoomNr", doc, std::int32_t{0},
+                    [&](VhArchDoc& d) { return d.getFirstFreeRoomNumber(0, excludedHandle); });
+}
+
+VH_EXPORT bool vhConditionedRoomNrExists_excludeRoom(vhDocHandle doc, uint64_t zoneHandle, int32_t number,
+                                                     uint64_t excludedHandle) {
+  return onBuilding("vhConditionedRoomNrExists_excludeRoom", doc, false,
+                    [&](VhArchDoc& d) { return d.roomNumberExists(zoneHandle, number, excludedHandle); });
+}
+
+VH_EXPORT bool vhUnconditionedRoomNrExists_excludeRoom(vhDocHandle doc, int32_t number, uint64_t excludedHandle) {
+  return onBuilding("vhUnconditionedRoomNrExists_excludeRoom", doc, false,
+                    [&](VhArchDoc& d) { return d.roomNumberExists(0, number, excludedHandle); });
+}
+
 VH_EXPORT vhEntityData* vhGetEntityData(vhDocHandle doc, uint64_t handle) {
   return onDocument(ExportGuard::silent("vhGetEntityData"), doc, static_cast<vhEntityData*>(nullptr),
                     [&](VhDocBase& d) { return d.getEntityData(idOfHandle(d, handle)); });

@@ -20,6 +20,7 @@
 #include "levels/vh_levels_host.h"
 #include "levels/vh_levels_manager.h"
 #include "vhcad/vh_building.h"
+#include "vhcad/vh_entity_records.h"
 
 class VhViewBase;
 
@@ -82,6 +83,15 @@ public:
   // The crossed walls split over all levels (none until the level model splits walls).
   std::uint32_t splitCrossedWalls(std::int32_t a, double x);
   std::uint32_t totalRoomsNumber() const;
+
+  // --- zones and room numbers (vh_arch_doc_rooms.cpp); handles that name nothing are null ids
+  // A new zone in model space with the description's number and name.
+  OdDbObjectId addZoneEntity(const vhZoneData& zone);
+  // With a zone handle: the zone's next free number (0 when the handle names nothing); with 0:
+  // the unconditioned rooms' and groups'. The room or group of excludedHandle does not count.
+  std::int32_t getFirstFreeRoomNumber(std::uint64_t zoneHandle, std::uint64_t excludedHandle);
+  // False without a room or group to leave out (excludedHandle 0 or naming nothing).
+  bool roomNumberExists(std::uint64_t zoneHandle, std::int32_t number, std::uint64_t excludedHandle);
   std::vector<OdDbObjectId> getAllRoofIds() const;
   const std::unordered_map<OdDbObjectId, std::unique_ptr<VhLevelObjManager>>& levelManagers() const {
     return levelManagers_;

@@ -29,15 +29,6 @@ void ensureWritable(VhRoomObj* room) {
   if (!room->isWriteEnabled()) room->upgradeOpen();
 }
 
-// Null for a null id or one that does not open; another class raises.
-VhRoomObjPtr openNeighbour(const OdDbObjectId& id) {
-  OdDbObjectPtr object = id.isNull() ? OdDbObjectPtr() : id.openObject();
-  if (object.isNull()) return VhRoomObjPtr();
-  VhRoomObjPtr room = VhRoomObj::cast(object.get());
-  if (room.isNull()) throw OdError(eNotThatKindOfClass);
-  return room;
-}
-
 void reportGroupLinkFailure(const OdDbObjectId& roomId, const OdString& reason) {
   OdString text;
   text.format(u"Room %s: the links of its room group not refreshed: %s\n", roomId.getHandle().ascii(), reason);
@@ -132,8 +123,8 @@ void refreshRoomGroupLinks(VhRoomObj* room, bool rebuildAll) {
   const OdDbObjectId shieldedBelow = hasLevelReactor(next) ? next : OdDbObjectId();
   setGroupNeighbourReactors(false, shieldedAbove, shieldedBelow);
   try {
-    VhRoomObjPtr above = openNeighbour(previous);
-    VhRoomObjPtr below = openNeighbour(next);
+    VhRoomObjPtr above = openRoomOrNull(previous);
+    VhRoomObjPtr below = openRoomOrNull(next);
     if (!above.isNull() || !below.isNull()) {
       bool ok = true;
       if (!below.isNull()) ok = linkRoomsVertically(VhRoomObjPtr(room), below);

@@ -21,15 +21,6 @@ VhLevelObjManager* managerOf(const VhRoomObj& room) {
   return dynamic_cast<VhLevelObjManager*>(levelContentOf(room.database(), room.levelId()));
 }
 
-VhRoomObjPtr openRoomOrNull(const OdDbObjectId& id) {
-  if (id.isNull()) return VhRoomObjPtr();
-  OdDbObjectPtr object = id.openObject();
-  if (object.isNull()) return VhRoomObjPtr();
-  VhRoomObjPtr room = VhRoomObj::cast(object.get());
-  if (room.isNull()) throw OdError(eNotThatKindOfClass);
-  return room;
-}
-
 void ensureWritable(VhRoomObj& room) {
   if (!room.isWriteEnabled()) room.upgradeOpen();
 }

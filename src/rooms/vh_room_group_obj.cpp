@@ -31,18 +31,8 @@ void writeText(std::ostream& out, const OdString& text) { out << text.toUtf8(); 
 
 OdString idText(const OdDbObjectId& id) { return xmlEscaped(xmlIdText(id)); }
 
-// The member open in the mode; null when it does not open, eNotThatKindOfClass for another class.
-VhRoomObjPtr openMember(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
-  if (id.isNull()) return VhRoomObjPtr();
-  OdDbObjectPtr object = id.openObject(mode);
-  if (object.isNull()) return VhRoomObjPtr();
-  VhRoomObjPtr room = VhRoomObj::cast(object.get());
-  if (room.isNull()) throw OdError(eNotThatKindOfClass);
-  return room;
-}
-
 void unlockMember(const OdDbObjectId& id) {
-  if (VhRoomObjPtr room = openMember(id, OdDb::kForWrite); !room.isNull()) room->unlockParts();
+  if (VhRoomObjPtr room = openRoomOrNull(id, OdDb::kForWrite); !room.isNull()) room->unlockParts();
 }
 
 VhLevelObjPtr levelOfRoom(const VhRoomObj& room) {
@@ -63,7 +53,7 @@ struct ElevationKey {
 ElevationKey elevationKeyOf(const OdDbObjectId& id) {
   ElevationKey key;
   key.handle = id.isNull() ? 0 : static_cast<OdUInt64>(id.getHandle());
-  if (VhRoomObjPtr room = openMember(id); !room.isNull())
+  if (VhRoomObjPtr room = openRoomOrNull(id); !room.isNull())
     if (VhLevelObjPtr level = levelOfRoom(*room); !level.isNull()) {
       key.noLevel = false;
       key.elevation = level->elevation();
@@ -75,7 +65,7 @@ template <class Sum>
 double sumOverMembers(const std::vector<OdDbObjectId>& members, Sum&& sum) {
   double total = 0.0;
   for (const OdDbObjectId& id : members)
-    if (VhRoomObjPtr room = openMember(id); !room.isNull()) total += sum(*room);
+    if (VhRoomObjPtr room = openRoomOrNull(id); !room.isNull()) total += sum(*room);
   return total;
 }
 
@@ -111,27 +101,28 @@ const std::vector<OdDbObjectId>& VhRoomGroupObj::members() const { assertReadEna
 
 // --- the first member's
 
-OdDbObjectId VhRoomGroupObj::getZoneId() const {
+VhRoomObjPtr VhRoomGroupObj::firstMember() const {
   assertReadEnabled();
-  VhRoomObjPtr first = members_.empty() ? VhRoomObjPtr() : openMember(members_.front());
+  return members_.empty() ? VhRoomObjPtr() : openRoomOrNull(members_.front());
+}
+
+OdDbObjectId VhRoomGroupObj::getZoneId() const {
+  VhRoomObjPtr first = firstMember();
   return first.isNull() ? OdDbObjectId() : first->zoneId();
 }
 
 bool VhRoomGroupObj::isConditioned() const {
-  assertReadEnabled();
-  VhRoomObjPtr first = members_.empty() ? VhRoomObjPtr() : openMember(members_.front());
+  VhRoomObjPtr first = firstMember();
   return !first.isNull() && first->isConditioned();
 }
 
 bool VhRoomGroupObj::getOptionFlag1() const {
-  assertReadEnabled();
-  VhRoomObjPtr first = members_.empty() ? VhRoomObjPtr() : openMember(members_.front());
+  VhRoomObjPtr first = firstMember();
   return !first.isNull() && first->isSolarGreenhouse();
 }
 
 bool VhRoomGroupObj::excludedFromChecks() const {
-  assertReadEnabled();
-  VhRoomObjPtr first = members_.empty() ? VhRoomObjPtr() : openMember(members_.front());
+  VhRoomObjPtr first = firstMember();
   return !first.isNull() && first->isExcludedFromChecks();
 }
 
@@ -147,7 +138,7 @@ OdDbObjectId VhRoomGroupObj::getLevelId() const {
   OdDbObjectId lowest;
   double lowestElevation = 0.0;
   for (const OdDbObjectId& id : members_) {
-    VhRoomObjPtr room = openMember(id);
+    VhRoomObjPtr room = openRoomOrNull(id);
     if (room.isNull()) continue;
     VhLevelObjPtr level = levelOfRoom(*room);
     if (level.isNull()) continue;
@@ -197,7 +188,7 @@ int VhRoomGroupObj::countAfter(const OdDbObjectId& roomId) const {
 void VhRoomGroupObj::setMembersOptionFlag2(bool excluded) {
   assertWriteEnabled();
   for (const OdDbObjectId& id : members_)
-    if (VhRoomObjPtr room = openMember(id, OdDb::kForWrite); !room.isNull()) {
+    if (VhRoomObjPtr room = openRoomOrNull(id, OdDb::kForWrite); !room.isNull()) {
       room->setExcludedFromChecks(excluded);
       room->recordGraphicsModified();
     }
@@ -207,7 +198,7 @@ void VhRoomGroupObj::setMembersOptionFlag2(bool excluded) {
 void VhRoomGroupObj::addRoom(const OdDbObjectId& roomId) {
   assertWriteEnabled();
   if (roomId.isNull() || std::find(members_.begin(), members_.end(), roomId) != members_.end()) return;
-  openMember(roomId);  // another class raises before anything changes
+  openRoomOrNull(roomId);  // another class raises before anything changes
   if (const OdDbDatabase* db = roomId.database()) {
     const OdDbObjectId other = findRoomGroupOfRoom(db, roomId);
     if (!other.isNull() && other != objectId()) {
@@ -377,7 +368,7 @@ OdDbObjectId getRoomGroupIdOfRoom(const OdDbObject& room) {
 
 bool compareRoomsByElevation(const OdDbObjectId& a, const OdDbObjectId& b) {
   if (a.isNull() || b.isNull()) return false;
-  VhRoomObjPtr ra = openMember(a), rb = openMember(b);
+  VhRoomObjPtr ra = openRoomOrNull(a), rb = openRoomOrNull(b);
   if (ra.isNull() || rb.isNull()) return false;
   VhLevelObjPtr la = levelOfRoom(*ra), lb = levelOfRoom(*rb);
   if (la.isNull() || lb.isNull()) return false;

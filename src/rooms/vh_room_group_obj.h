@@ -16,6 +16,7 @@
 #include "vhcad/vh_entity_records.h"
 
 class OdDbDatabase;
+class VhRoomObj;
 class VhRoomGroupObj;
 using VhRoomGroupObjPtr = OdSmartPtr<VhRoomGroupObj>;
 
@@ -85,6 +86,9 @@ public:
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
 
 private:
+  // Null for an empty group or a first member that does not open.
+  OdSmartPtr<VhRoomObj> firstMember() const;
+
   OdString name_;
   OdInt32 number_ = 0;
   OdString secondText_ = OdString(u"-");

@@ -38,6 +38,15 @@ VhRoomModel* modelOf(const VhRoomObj& room) { return roomModelOf(room.database()
 
 VhRoomObj::VhRoomObj() = default;
 
+VhRoomObjPtr openRoomOrNull(const OdDbObjectId& id, OdDb::OpenMode mode) {
+  if (id.isNull()) return VhRoomObjPtr();
+  OdDbObjectPtr object = id.openObject(mode);
+  if (object.isNull()) return VhRoomObjPtr();
+  VhRoomObjPtr room = VhRoomObj::cast(object.get());
+  if (room.isNull()) throw OdError(eNotThatKindOfClass);
+  return room;
+}
+
 OdResult VhRoomObj::locationPoint3d(OdGePoint3d& point) const {
   assertReadEnabled();
   double elevation = 0.0;

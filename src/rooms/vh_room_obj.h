@@ -224,6 +224,10 @@ private:
   mutable double wholeGrossArea_ = 0.0;
 };
 
+// The room under the id open in the mode: null for a null id or one that does not open; an object
+// of another class raises eNotThatKindOfClass.
+VhRoomObjPtr openRoomOrNull(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead);
+
 // A new room (in no block yet) from the record at the location on the level, which must open:
 // automatic height, the level's height, its floor and ceiling (from the level when conditioned).
 VhRoomObjPtr createRoomObj(const RoomParams* params, const OdGePoint2d& location, const OdDbObjectId& levelId,

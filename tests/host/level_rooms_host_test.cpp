@@ -340,3 +340,51 @@ TEST_F(LevelRooms, LevelAndRoomRecordsChangeTheVolumesAndUndoBringsThemBack) {
   EXPECT_NEAR(raised[0], redone[0] - 0.5 * area, 1e-6);
   EXPECT_NEAR(raised[1], redone[1], 1e-9);
 }
+
+TEST_F(LevelRooms, NumberingQuestionsAndAZoneAdded) {
+  vhDocHandle d = example("hall");
+  ASSERT_NE(d, nullptr);
+  std::int32_t zones = -1, count = -1;
+  std::uint64_t* zoneHandles = nullptr;
+  std::uint64_t* roomHandles = nullptr;
+  ASSERT_TRUE(vhGetRoomsZonesIds(d, &zones, &zoneHandles, &count, &roomHandles));
+  ASSERT_EQ(zones, 1);
+  const std::uint64_t zone = zoneHandles[0];
+  std::uint64_t office = 0, wall = 0;
+  for (std::int32_t i = 0; i < count; ++i) {
+    vhEntityData* r = vhGetEntityData(d, roomHandles[i]);
+    if (r && r->kind == VH_KIND_ROOM && static_cast<const vhRoomData*>(r->payload)->params.number == 2) {
+      office = roomHandles[i];
+      wall = r->secondHandle;  // the level: an object that is no zone
+    }
+    FreeUnmanagedItemMemory(r);
+  }
+  FreeUnmanagedMemory(zoneHandles);
+  FreeUnmanagedMemory(roomHandles);
+  ASSERT_NE(office, 0u);
+  // Rooms 1, 2 and 3 and their group's 4 in the zone.
+  EXPECT_EQ(vhGetFirstFreeConditionedRoomNr(d, zone, 0), 5);
+  EXPECT_EQ(vhGetFirstFreeConditionedRoomNr(d, zone, office), 2);
+  EXPECT_TRUE(vhConditionedRoomNrExists_excludeRoom(d, zone, 4, office));
+  EXPECT_FALSE(vhConditionedRoomNrExists_excludeRoom(d, zone, 2, office));
+  EXPECT_FALSE(vhConditionedRoomNrExists_excludeRoom(d, zone, 1, 0)) << "nothing left out: no search";
+  EXPECT_EQ(vhGetFirstFreeUnconditionedRoomNr(d, 0), 1);
+  EXPECT_FALSE(vhUnconditionedRoomNrExists_excludeRoom(d, 1, office));
+  // Handles that name nothing or another class, and no document, answer the failure values.
+  EXPECT_EQ(vhGetFirstFreeConditionedRoomNr(d, 0xFFFFFF, 0), 0);
+  EXPECT_EQ(vhGetFirstFreeConditionedRoomNr(d, wall, 0), 0);
+  EXPECT_FALSE(vhConditionedRoomNrExists_excludeRoom(d, wall, 1, office));
+  EXPECT_EQ(vhGetFirstFreeConditionedRoomNr(nullptr, zone, 0), 0);
+  EXPECT_EQ(vhAddZone(d, nullptr), 0u);
+  // A zone added: listed, empty, its name cut to its field.
+  vhZoneData z{};
+  z.number = 8;
+  std::fill(std::begin(z.name), std::end(z.name), u'x');  // no terminator
+  const std::uint64_t added = vhAddZone(d, &z);
+  ASSERT_NE(added, 0u);
+  EXPECT_EQ(vhGetFirstFreeConditionedRoomNr(d, added, 0), 1);
+  ASSERT_TRUE(vhGetRoomsZonesIds(d, &zones, &zoneHandles, &count, &roomHandles));
+  EXPECT_EQ(zones, 2);
+  FreeUnmanagedMemory(zoneHandles);
+  FreeUnmanagedMemory(roomHandles);
+}

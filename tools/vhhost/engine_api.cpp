@@ -46,6 +46,11 @@ void EngineApi::bind() {
   bindOne(getEntityData, "vhGetEntityData");
   bindOne(getRoomsZonesIds, "vhGetRoomsZonesIds");
   bindOne(splitCrossedWalls, "vhSplitCrossedWalls");
+  bindOne(addZone, "vhAddZone");
+  bindOne(getFirstFreeConditionedRoomNr, "vhGetFirstFreeConditionedRoomNr");
+  bindOne(getFirstFreeUnconditionedRoomNr, "vhGetFirstFreeUnconditionedRoomNr");
+  bindOne(conditionedRoomNrExists, "vhConditionedRoomNrExists_excludeRoom");
+  bindOne(unconditionedRoomNrExists, "vhUnconditionedRoomNrExists_excludeRoom");
   bindOne(setCurrLevel, "vhSetCurrLevel");
   bindOne(getCurrLevel, "vhGetCurrLevel");
   bindOne(setShowPrevLevel, "vhSetShowPrevLevel");

@@ -71,6 +71,11 @@ struct EngineApi {
   decltype(&::vhGetEntityData) getEntityData = nullptr;
   decltype(&::vhGetRoomsZonesIds) getRoomsZonesIds = nullptr;
   decltype(&::vhSplitCrossedWalls) splitCrossedWalls = nullptr;
+  decltype(&::vhAddZone) addZone = nullptr;
+  decltype(&::vhGetFirstFreeConditionedRoomNr) getFirstFreeConditionedRoomNr = nullptr;
+  decltype(&::vhGetFirstFreeUnconditionedRoomNr) getFirstFreeUnconditionedRoomNr = nullptr;
+  decltype(&::vhConditionedRoomNrExists_excludeRoom) conditionedRoomNrExists = nullptr;
+  decltype(&::vhUnconditionedRoomNrExists_excludeRoom) unconditionedRoomNrExists = nullptr;
   decltype(&::FreeUnmanagedItemMemory) freeUnmanagedItemMemory = nullptr;
 
   decltype(&::vhExeCommand) exeCommand = nullptr;

@@ -1,7 +1,8 @@
 // The entity steps of a scenario: the elements by the names of a names file (vhsample writes one
 // beside its drawings), a field of an element's host record checked or changed. Each field is a
-// row of its kind's record: walls (kind 1), levels (15), rooms (8), thermal bridges (14) and the
-// storey backgrounds (the drawing reference 11, the raster image 12 and the map 26) so far.
+// row of its kind's record: walls (kind 1), levels (15), rooms (8), room groups (9), thermal
+// bridges (14) and the storey backgrounds (the drawing reference 11, the raster image 12 and the
+// map 26) so far.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -58,6 +59,16 @@ const EntityField kFields[] = {
     VH_FIELD(VH_KIND_THERMAL_BRIDGE, "structure", FieldType::kInt, vhThermalBridgeData, structure),
     VH_FIELD(VH_KIND_THERMAL_BRIDGE, "second", FieldType::kInt, vhThermalBridgeData, structure2),
     VH_FIELD(VH_KIND_THERMAL_BRIDGE, "sloped", FieldType::kByte, vhThermalBridgeData, joinsSlopedWall),
+    VH_TEXT(VH_KIND_ROOM, "name", vhRoomData, params.name, VH_NAME_UNITS),
+    VH_FIELD(VH_KIND_ROOM, "number", FieldType::kInt, vhRoomData, params.number),
+    VH_FIELD(VH_KIND_ROOM, "conditioned", FieldType::kByte, vhRoomData, params.conditioned),
+    VH_FIELD(VH_KIND_ROOM, "net-area", FieldType::kDouble, vhRoomData, params.netArea),
+    VH_FIELD(VH_KIND_ROOM, "floor-structure", FieldType::kInt, vhRoomData, floorStructure),
+    VH_FIELD(VH_KIND_ROOM, "floor-offset", FieldType::kDouble, vhRoomData, value1),
+    VH_FIELD(VH_KIND_ROOM, "floor-parts", FieldType::kByte, vhRoomData, floorPartFlag),
+    VH_TEXT(VH_KIND_ROOM_GROUP, "name", vhRoomGroupData, params.name, VH_NAME_UNITS),
+    VH_FIELD(VH_KIND_ROOM_GROUP, "number", FieldType::kInt, vhRoomGroupData, params.number),
+    VH_FIELD(VH_KIND_ROOM_GROUP, "net-area", FieldType::kDouble, vhRoomGroupData, params.netArea),
     VH_TEXT(VH_KIND_BLOCK_REF, "path", vhBlockRefData, path, VH_PATH_UNITS),
     VH_FIELD(VH_KIND_BLOCK_REF, "own-colors", FieldType::kByte, vhBlockRefData, ownColors),
     VH_FIELD(VH_KIND_BLOCK_REF, "color", FieldType::kInt, vhBlockRefData, color),

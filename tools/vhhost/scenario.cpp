@@ -262,6 +262,13 @@ std::string splitWallsArgs(const Words& w) {
     return "expected all|dividers TOLERANCE [CUTS]";
   return w.size() == 3 && !isInteger(w[2], 0, 1 << 30) ? "the cuts are a count" : std::string();
 }
+// zone add NAME NUMBER [LABEL]
+std::string zoneArgs(const Words& w) {
+  return (w.size() == 3 || w.size() == 4) && w[0] == "add" && isInteger(w[2], -(1LL << 31), (1LL << 31) - 1)
+             ? std::string()
+             : "expected zone add NAME NUMBER [LABEL]";
+}
+
 std::string modifyArgs(const Words& w) { return w.size() == 3 ? std::string() : "expected NAME FIELD VALUE"; }
 
 std::string jsonArgs(const Words& w) {
@@ -326,6 +333,17 @@ std::string expectArgs(const Words& w) {
   if (what == "current-level") return w.size() == 2 ? std::string() : "expected the level's name";
   if (what == "entity") return w.size() == 4 ? std::string() : "expected entity NAME FIELD VALUE";
   if (what == "ended" || what == "record") return commandExpectation(w);
+  if (what == "free-number") {
+    return (w.size() == 3 || (w.size() == 5 && w[3] == "except")) && isInteger(w[2], -(1LL << 31), (1LL << 31) - 1)
+               ? std::string()
+               : "expected free-number ZONE|none N [except NAME]";
+  }
+  if (what == "number-used") {
+    return w.size() == 6 && isInteger(w[2], -(1LL << 31), (1LL << 31) - 1) && oneOf(w[3], {"yes", "no"}) &&
+                   w[4] == "except"
+               ? std::string()
+               : "expected number-used ZONE|none NUMBER yes|no except NAME";
+  }
   if (what == "pixel") {
     if (w.size() != 7 && w.size() != 8) return "expected pixel plan|3d X Y R G B [TOL]";
     if (auto e = viewName(w[1]); !e.empty()) return e;
@@ -403,6 +421,7 @@ const StepKind kSteps[] = {
     {"entity", false, entityArgs, "entity CODE [HANDLE]         run the entity command; the queued input answers it"},
     {"panel", false, panelArgs, "panel KIND OFFSET TYPE VALUE what the host's panel writes into element records of the kind"},
     {"option", false, optionArgs, "option KIND BYTE VALUE       what the host writes into option byte BYTE of options of the kind"},
+    {"zone", false, zoneArgs, "zone add NAME NUMBER [LABEL]  add a zone (NAME then names it in later steps)"},
     {"expect", false, expectArgs,
      "expect callback NAME [ARGS] | no callback NAME [ARGS] | prompt TEXT | modified yes|no |\n"
      "                             request active|idle | layer NAME [on|off] [color R G B] | layers N |\n"

@@ -270,6 +270,7 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
     return overlayStep(step);
   if (verb == "names" || verb == "modify") return entityStep(step);
   if (verb == "entity" || verb == "panel" || verb == "option") return commandStep(step);
+  if (verb == "zone") return zoneStep(step);
 
   // The view steps.
   const int slot = a.empty() ? inputSlot() : slotOf(a[0]);
@@ -773,6 +774,8 @@ bool ScenarioRunner::expectStep(const ScenarioStep& step) {
   if (handled) return storeysMet;
   const bool entityMet = expectEntity(step, handled);
   if (handled) return entityMet;
+  const bool numbersMet = expectNumbers(step, handled);
+  if (handled) return numbersMet;
   if (!requireDocument()) return false;
   if (what == "prompt") {
     if (!requireExport(api_.getCurrPrompt, "vhGetCurrPrompt")) return false;

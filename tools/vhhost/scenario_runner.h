@@ -123,6 +123,9 @@ private:
   // The entity steps (entity_steps.cpp): names, modify and the entity expectation.
   bool entityStep(const ScenarioStep& step);
   bool expectEntity(const ScenarioStep& step, bool& handled);
+  // zone_steps.cpp: a zone added by name, the numbering questions.
+  bool zoneStep(const ScenarioStep& step);
+  bool expectNumbers(const ScenarioStep& step, bool& handled);
   // The document's levels from the lowest up, as the engine lists them.
   struct HostLevel {
     std::uint64_t handle;
