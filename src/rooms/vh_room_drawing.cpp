@@ -7,7 +7,10 @@
 
 #include "elements/element_drawing.h"
 #include "elements/structure_queries.h"
+#include "elements/vh_element_host.h"
 #include "elements/vh_level_obj.h"
+#include "engine/host_boundary.h"
+#include "engine/vh_cad_settings.h"
 #include "geometry/planar/boundary.h"
 #include "geometry/planar/sub_entity_traits_saver.h"
 #include "geometry/planar/wall_edge_loop_operations.h"
@@ -15,9 +18,12 @@
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbLayerTableRecord.h"
 #include "od/db/OdDbSymbolTable.h"
+#include "od/gi/OdGiContextForDbDatabase.h"
 #include "od/gi/OdGiSubEntityTraits.h"
+#include "od/gi/OdGiTextStyle.h"
 #include "od/gi/OdGiViewportDraw.h"
 #include "od/gi/OdGiWorldDraw.h"
+#include "od/rx/OdStaticRxObject.h"
 #include "rooms/vh_room_model.h"
 #include "rooms/vh_room_obj.h"
 
@@ -48,11 +54,40 @@ void fillTriangles(OdGiGeometry& geometry, OdGiSubEntityTraits& traits, const st
 
 }  // namespace
 
+namespace {
+
+// The database's current text style, its size the document's label text size when it is known.
+OdGiTextStyle labelTextStyle(OdDbDatabase* db) {
+  OdGiTextStyle style;
+  if (db) giFromDbTextStyle(db->getTEXTSTYLE(), style);
+  if (const VhElementHost* host = elementHostOf(db)) {
+    OdSmartPtr<VhCadSettings> settings(host->cadSettingsId().openObject());
+    if (settings.get()) style.setTextSize(settings->labelTextSize());
+  }
+  return style;
+}
+
+}  // namespace
+
 bool VhRoomObj::worldDrawTransient(OdGiWorldDraw* pWd) const {
   OdGiSubEntityTraits& traits = pWd->subEntityTraits();
   if (!layerId().isNull()) traits.setLayer(layerId());
   if (database()) traits.setLineType(database()->getLinetypeContinuousId());
-  // The room label and the part labels of a grip drag come with the label legends.
+  const OdSmartPtr<VhLevelObj> level = VhLevelObj::cast(openLevel());
+  const double z = level.isNull() ? 0.0 : level->elevation();
+  OdDbDatabase* db = database();
+  const OdGiTextStyle style = labelTextStyle(db);
+  OdStaticRxObject<OdGiContextForDbDatabase> context;
+  context.setDatabase(db);
+  // The room's own label comes with the label legends; the part labels of a grip drag are here.
+  for (const auto& [grip, ref] : gripParts_) {
+    const std::vector<RoomSlabPart>& parts = ref.floor ? floorParts_ : ceilingParts_;
+    if (ref.partIndex < 0 || static_cast<std::size_t>(ref.partIndex) >= parts.size()) continue;
+    const OdString text =
+        formatHostText(hostText(ref.floor ? "strVhCadFloorLabel" : "strVhCadCeilingLabel"), ref.partIndex + 1);
+    const OdGePoint2d& p = parts[static_cast<std::size_t>(ref.partIndex)].labelPoint;
+    if (!text.isEmpty()) drawPartLabel(*pWd, context, style, OdGePoint3d(p.x, p.y, z), text);
+  }
   return true;
 }
 

@@ -5,6 +5,8 @@
 // user and the host set: name, number, type flags, zone, height, floor and ceiling structures
 // (each optionally the level's), the split lines and part records of its floor and ceiling.
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "elements/vh_selectable_obj.h"
@@ -17,9 +19,18 @@
 class VhRoomObj;
 using VhRoomObjPtr = OdSmartPtr<VhRoomObj>;
 
+class OdGiCommonDraw;
+class OdGiContext;
+
 class VhRoomObj : public VhSelectableObj {
 public:
   ODRX_DECLARE_MEMBERS(VhRoomObj);
+
+  // A part grip's part: the floor's or the ceiling's, and its index.
+  struct PartGripRef {
+    bool floor = true;
+    std::int32_t partIndex = 0;
+  };
 
   static constexpr OdInt16 kFilingVersion = 9;
   static constexpr double kDefaultHeight = 2.7;
@@ -159,6 +170,14 @@ public:
   // The 3D view: the floor (or its unlocked parts) as faces in the structure's colour.
   void drawThermal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase* pCtx, const OdGiTextStyle& style) const override;
 
+  // --- editing (vh_room_editing.cpp)
+  // Grip index -> part of the last grips offered (empty before any).
+  const std::unordered_map<std::int32_t, PartGripRef>& gripParts() const { return gripParts_; }
+  // One part label of a preview: the text centred in a circle whose top touches the point, never
+  // filled; true.
+  static bool drawPartLabel(const OdGiCommonDraw& draw, OdGiContext& context, const OdGiTextStyle& style,
+                            const OdGePoint3d& at, const OdString& text);
+
   // --- exports
   // The room's fragment of the XML drawing log.
   void writeXml(std::ostream& out) const override;
@@ -168,6 +187,24 @@ public:
 
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
+
+protected:
+  // The location, split lines and part labels transformed (x and y kept); result 0.
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  // The start points of the own region's outline at the level's elevation; eInvalidExtents
+  // without level, level model, node or own region.
+  OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  // The location grip, then the label grip of each part with a region while its parts mode is on
+  // (every part for a room not in a drawing); eInvalidInput off the current level.
+  OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                            const OdGeVector3d& curViewDir, int bitFlags) const override;
+  // A part label moves only to a point inside its part (anywhere for a room not in a drawing).
+  OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& grips, const OdGeVector3d& offset, int bitFlags) override;
+  // End, mid and near points of the split lines whose parts mode is on (the floor's first);
+  // eInvalidInput for other modes and for a room not in a drawing.
+  OdResult subGetOsnapPoints(OdDb::OsnapMode mode, OdGsMarker marker, const OdGePoint3d& pickPoint,
+                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye, OdGePoint3dArray& points,
+                             OdIntArray& geomIds) const override;
 
 private:
   double sumPartAreas(const VhRoomModel& model, bool gross) const;
@@ -222,6 +259,7 @@ private:
   mutable double wholeNetArea_ = 0.0;
   mutable double grossArea_ = 0.0;
   mutable double wholeGrossArea_ = 0.0;
+  mutable std::unordered_map<std::int32_t, PartGripRef> gripParts_;
 };
 
 // The room under the id open in the mode: null for a null id or one that does not open; an object
