@@ -79,69 +79,6 @@ protected:
   std::vector<vhDocHandle> docs;
 };
 
-TEST_F(LevelRooms, TheHallsGroupRecordSumsItsRoomsAndGoesBackThroughModify) {
-  vhDocHandle d = example("hall");
-  ASSERT_NE(d, nullptr);
-  std::int32_t zones = -1, count = -1;
-  std::uint64_t* zoneHandles = nullptr;
-  std::uint64_t* roomHandles = nullptr;
-  ASSERT_TRUE(vhGetRoomsZonesIds(d, &zones, &zoneHandles, &count, &roomHandles));
-  std::vector<std::uint64_t> handles(roomHandles, roomHandles + count);
-  FreeUnmanagedMemory(zoneHandles);
-  FreeUnmanagedMemory(roomHandles);
-  ASSERT_EQ(handles.size(), 4u);  // three rooms and the group
-  std::uint64_t groupHandle = 0;
-  for (std::uint64_t h : handles) {
-    vhEntityData* r = vhGetEntityData(d, h);
-    ASSERT_NE(r, nullptr);
-    if (r->kind == VH_KIND_ROOM_GROUP) groupHandle = h;
-    FreeUnmanagedItemMemory(r);
-  }
-  ASSERT_NE(groupHandle, 0u);
-  vhEntityData* record = vhGetEntityData(d, groupHandle);
-  ASSERT_NE(record, nullptr);
-  auto* data = static_cast<vhRoomGroupData*>(record->payload);
-  EXPECT_EQ(data->params.number, 4);
-  EXPECT_EQ(data->params.roomGroupHandle, groupHandle);
-  // The upper room's part over the hall is open: the group's area is the hall's and the rest.
-  EXPECT_NEAR(data->params.netArea, 43.89 + 30.8, 1e-6);
-  // The member chain: the gallery above first, its floor part over the hall locked.
-  ASSERT_NE(data->rooms, nullptr);
-  ASSERT_NE(data->rooms->next, nullptr);
-  EXPECT_EQ(data->rooms->next->next, nullptr);
-  const auto* gallery = static_cast<const vhRoomData*>(data->rooms->payload);
-  EXPECT_EQ(std::u16string(gallery->params.name), u"Gallery");
-  EXPECT_EQ(gallery->params.roomGroupHandle, groupHandle);
-  int locked = 0;
-  for (const vhEntityData* p = gallery->floorParts; p; p = p->next)
-    locked += static_cast<const vhSlabPartInfo*>(p->payload)->locked;
-  EXPECT_EQ(locked, 1);
-  // A new name and number, and the gallery's own record applied through the group's.
-  const std::u16string name = u"Hall & gallery";
-  std::fill(std::begin(data->params.name), std::end(data->params.name), 0);
-  name.copy(data->params.name, name.size());
-  data->params.number = 9;
-  data->selectedRoomHandle = data->rooms->handle;
-  auto* galleryForWrite = static_cast<vhRoomData*>(data->rooms->payload);
-  galleryForWrite->value1 = 0.02;
-  vhModifyEntity(d, record, 3);
-  record = vhGetEntityData(d, groupHandle);
-  ASSERT_NE(record, nullptr);
-  data = static_cast<vhRoomGroupData*>(record->payload);
-  EXPECT_EQ(std::u16string(data->params.name), name);
-  EXPECT_EQ(data->params.number, 9);
-  ASSERT_NE(data->rooms, nullptr);
-  EXPECT_DOUBLE_EQ(static_cast<const vhRoomData*>(data->rooms->payload)->value1, 0.02);
-  // A member handle that names nothing changes nothing (the host sees no crash, the group stays).
-  data->params.number = 11;
-  data->selectedRoomHandle = 0xFFFFFF;
-  vhModifyEntity(d, record, 3);
-  record = vhGetEntityData(d, groupHandle);
-  ASSERT_NE(record, nullptr);
-  EXPECT_EQ(static_cast<vhRoomGroupData*>(record->payload)->params.number, 9);
-  FreeUnmanagedItemMemory(record);
-}
-
 }  // namespace
 
 TEST_F(LevelRooms, RoomAreasOfTheLevelExamples) {
@@ -387,4 +324,67 @@ TEST_F(LevelRooms, NumberingQuestionsAndAZoneAdded) {
   EXPECT_EQ(zones, 2);
   FreeUnmanagedMemory(zoneHandles);
   FreeUnmanagedMemory(roomHandles);
+}
+
+TEST_F(LevelRooms, TheHallsGroupRecordSumsItsRoomsAndGoesBackThroughModify) {
+  vhDocHandle d = example("hall");
+  ASSERT_NE(d, nullptr);
+  std::int32_t zones = -1, count = -1;
+  std::uint64_t* zoneHandles = nullptr;
+  std::uint64_t* roomHandles = nullptr;
+  ASSERT_TRUE(vhGetRoomsZonesIds(d, &zones, &zoneHandles, &count, &roomHandles));
+  std::vector<std::uint64_t> handles(roomHandles, roomHandles + count);
+  FreeUnmanagedMemory(zoneHandles);
+  FreeUnmanagedMemory(roomHandles);
+  ASSERT_EQ(handles.size(), 4u);  // three rooms and the group
+  std::uint64_t groupHandle = 0;
+  for (std::uint64_t h : handles) {
+    vhEntityData* r = vhGetEntityData(d, h);
+    ASSERT_NE(r, nullptr);
+    if (r->kind == VH_KIND_ROOM_GROUP) groupHandle = h;
+    FreeUnmanagedItemMemory(r);
+  }
+  ASSERT_NE(groupHandle, 0u);
+  vhEntityData* record = vhGetEntityData(d, groupHandle);
+  ASSERT_NE(record, nullptr);
+  auto* data = static_cast<vhRoomGroupData*>(record->payload);
+  EXPECT_EQ(data->params.number, 4);
+  EXPECT_EQ(data->params.roomGroupHandle, groupHandle);
+  // The upper room's part over the hall is open: the group's area is the hall's and the rest.
+  EXPECT_NEAR(data->params.netArea, 43.89 + 30.8, 1e-6);
+  // The member chain: the gallery above first, its floor part over the hall locked.
+  ASSERT_NE(data->rooms, nullptr);
+  ASSERT_NE(data->rooms->next, nullptr);
+  EXPECT_EQ(data->rooms->next->next, nullptr);
+  const auto* gallery = static_cast<const vhRoomData*>(data->rooms->payload);
+  EXPECT_EQ(std::u16string(gallery->params.name), u"Gallery");
+  EXPECT_EQ(gallery->params.roomGroupHandle, groupHandle);
+  int locked = 0;
+  for (const vhEntityData* p = gallery->floorParts; p; p = p->next)
+    locked += static_cast<const vhSlabPartInfo*>(p->payload)->locked;
+  EXPECT_EQ(locked, 1);
+  // A new name and number, and the gallery's own record applied through the group's.
+  const std::u16string name = u"Hall & gallery";
+  std::fill(std::begin(data->params.name), std::end(data->params.name), 0);
+  name.copy(data->params.name, name.size());
+  data->params.number = 9;
+  data->selectedRoomHandle = data->rooms->handle;
+  auto* galleryForWrite = static_cast<vhRoomData*>(data->rooms->payload);
+  galleryForWrite->value1 = 0.02;
+  vhModifyEntity(d, record, 3);
+  record = vhGetEntityData(d, groupHandle);
+  ASSERT_NE(record, nullptr);
+  data = static_cast<vhRoomGroupData*>(record->payload);
+  EXPECT_EQ(std::u16string(data->params.name), name);
+  EXPECT_EQ(data->params.number, 9);
+  ASSERT_NE(data->rooms, nullptr);
+  EXPECT_DOUBLE_EQ(static_cast<const vhRoomData*>(data->rooms->payload)->value1, 0.02);
+  // A member handle that names nothing changes nothing (the host sees no crash, the group stays).
+  data->params.number = 11;
+  data->selectedRoomHandle = 0xFFFFFF;
+  vhModifyEntity(d, record, 3);
+  record = vhGetEntityData(d, groupHandle);
+  ASSERT_NE(record, nullptr);
+  EXPECT_EQ(static_cast<vhRoomGroupData*>(record->payload)->params.number, 9);
+  FreeUnmanagedItemMemory(record);
 }
