@@ -114,24 +114,11 @@ protected:
     update();
     view->eraseAll();
   }
-  // Whether a pixel within one of the world point's pixel is lit, or has the colour.
   bool litNear(const OdGePoint3d& world) const {
-    const OdGePoint3d p = toDevice(world);
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) {
-        const Rgba c = pixel(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
-        if (c[0] + c[1] + c[2] > 60) return true;
-      }
-    return false;
+    return anyPixelNear(world, [](const Rgba& c) { return c[0] + c[1] + c[2] > 60; });
   }
   bool colourNear(const OdGePoint3d& world, int r, int g, int b) const {
-    const OdGePoint3d p = toDevice(world);
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) {
-        const Rgba c = pixel(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
-        if (c[0] == r && c[1] == g && c[2] == b) return true;
-      }
-    return false;
+    return anyPixelNear(world, [&](const Rgba& c) { return c[0] == r && c[1] == g && c[2] == b; });
   }
 
   std::unique_ptr<HostedDrawing> drawing;

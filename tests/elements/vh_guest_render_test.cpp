@@ -111,13 +111,7 @@ protected:
   static bool black(const Rgba& c) { return c[0] + c[1] + c[2] == 0; }
   // Whether a pixel within one of the world point's pixel has the colour.
   bool near(const OdGePoint3d& world, int r, int g, int b) const {
-    const OdGePoint3d p = toDevice(world);
-    for (int dy = -1; dy <= 1; ++dy)
-      for (int dx = -1; dx <= 1; ++dx) {
-        const Rgba c = pixel(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
-        if (c[0] == r && c[1] == g && c[2] == b) return true;
-      }
-    return false;
+    return anyPixelNear(world, [&](const Rgba& c) { return c[0] == r && c[1] == g && c[2] == b; });
   }
 
   OdDbStub* seenViewport = nullptr;

@@ -71,6 +71,16 @@ OdGePoint3d GsFixture::toDevice(const OdGePoint3d& world) const {
   return odgsTransformProjective(view->worldToDeviceMatrix(), world);
 }
 
+bool GsFixture::anyPixelNear(const OdGePoint3d& world, const std::function<bool(const Rgba&)>& match) const {
+  const OdGePoint3d p = toDevice(world);
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int x = static_cast<int>(p.x) + dx, y = static_cast<int>(p.y) + dy;
+      if (x >= 0 && y >= 0 && x < kWidth && y < kHeight && match(pixel(x, y))) return true;
+    }
+  return false;
+}
+
 // Mesa's off-screen driver keeps a few blocks per context it has made current until the
 // process ends; they are the driver's, not ours.
 extern "C" __attribute__((visibility("default"), used)) const char* __lsan_default_suppressions() { return "leak:libOSMesa.so\n"; }

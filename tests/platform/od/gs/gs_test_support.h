@@ -10,6 +10,7 @@
 
 #include "od/gi/OdGiDrawableImpl.h"
 #include "od/gi/OdGiGeometry.h"
+#include "od/gi/OdGiRasterImage.h"
 #include "od/gi/OdGiSubEntityTraits.h"
 #include "od/gi/OdGiViewportDraw.h"
 #include "od/gi/OdGiWorldDraw.h"
@@ -39,6 +40,14 @@ OdSmartPtr<LambdaDrawable> makeDrawable(std::function<void(OdGiWorldDraw*)> worl
 
 using Rgba = std::array<int, 4>;
 
+// A 2 x 2 image: the bottom row red, green; the top row blue, white.
+struct FourColourImage : OdGiRasterImage {
+  OdUInt8 px[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+  OdUInt32 pixelWidth() const override { return 2; }
+  OdUInt32 pixelHeight() const override { return 2; }
+  const OdUInt8* rgbaPixels() const override { return px; }
+};
+
 class GsFixture : public ::testing::Test {
 protected:
   static constexpr int kWidth = 200;
@@ -51,6 +60,8 @@ protected:
   Rgba pixel(int x, int y) const;
   // Device pixel of a world point through the view.
   OdGePoint3d toDevice(const OdGePoint3d& world) const;
+  // Whether the world point's pixel or one of its eight neighbours matches.
+  bool anyPixelNear(const OdGePoint3d& world, const std::function<bool(const Rgba&)>& match) const;
   void update() { device->update(); }
 
   HWND window = nullptr;

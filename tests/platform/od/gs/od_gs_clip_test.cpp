@@ -103,12 +103,7 @@ TEST_F(GsClipTest, ImageKeepsOnlyItsPiecesInsideTheBoundary) {
   // A 2 x 2 image, 20 units a pixel from the origin (bottom row red, green; top row blue,
   // white), clipped to x in [10, 30] and y in [0, 30]: the left half of the red and blue pixels
   // and the top of the upper row fall away, the rest keeps its colours where it was.
-  struct Image : OdGiRasterImage {
-    OdUInt8 px[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    OdUInt32 pixelWidth() const override { return 2; }
-    OdUInt32 pixelHeight() const override { return 2; }
-    const OdUInt8* rgbaPixels() const override { return px; }
-  } image;
+  FourColourImage image;
   auto d = makeDrawable([&](OdGiWorldDraw* wd) {
     OdGiClipBoundary b;
     b.m_Points.append(OdGePoint2d(10, 0));

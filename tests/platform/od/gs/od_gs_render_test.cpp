@@ -84,13 +84,7 @@ TEST_F(GsRenderTest, TraitsSaverRestoresColourAndFill) {
 }
 
 TEST_F(GsRenderTest, RasterImageIsDrawnWithItsRowsBottomUp) {
-  // 2 x 2 pixels: bottom row red, green; top row blue, white.
-  struct Image : OdGiRasterImage {
-    OdUInt8 px[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-    OdUInt32 pixelWidth() const override { return 2; }
-    OdUInt32 pixelHeight() const override { return 2; }
-    const OdUInt8* rgbaPixels() const override { return px; }
-  } image;
+  FourColourImage image;  // bottom row red, green; top row blue, white
   auto d = makeDrawable([&](OdGiWorldDraw* wd) {
     // Each image pixel 20 units wide, lower-left corner at the world origin.
     wd->geometry().rasterImageDc(OdGePoint3d(0, 0, 0), OdGeVector3d(20, 0, 0), OdGeVector3d(0, 20, 0), &image);
