@@ -302,8 +302,11 @@ OdResult VhLevelObj::dwgInFields(OdDbDwgFiler* pFiler) {
   for (OdInt32& bridge : junctionBridge_) bridge = pFiler->rdInt32();
   prevLevelId_ = pFiler->rdSoftPointerId();
   nextLevelId_ = pFiler->rdSoftPointerId();
-  (void)pFiler->rdInt8();  // every level starts unshown after a read
-  showingMode_ = kNotShown;
+  // Every level starts unshown after a read of the file or a copy; an undo keeps what the views
+  // show now (which storey is shown is not the level's data, and an undone record would
+  // otherwise hide the current storey).
+  (void)pFiler->rdInt8();
+  if (pFiler->filerType() != OdDb::kUndoFiler) showingMode_ = kNotShown;
   // A damaged drawing may link a level to itself; such a link is dropped.
   if (!prevLevelId_.isNull() && prevLevelId_ == objectId()) prevLevelId_ = OdDbObjectId();
   if (!nextLevelId_.isNull() && nextLevelId_ == objectId()) nextLevelId_ = OdDbObjectId();

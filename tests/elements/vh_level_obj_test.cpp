@@ -74,6 +74,19 @@ TEST_F(LevelObj, RoundTripsThroughTheDrawingFileWithoutItsShowingMode) {
   EXPECT_EQ(level->baseOffset(), 0.0);  // lives in memory only
 }
 
+TEST_F(LevelObj, AnUndoKeepsTheShowingMode) {
+  // Which storey is shown is the views' state, not the level's data: undoing an edit of the
+  // level's values must not hide the current storey.
+  const OdDbObjectId a = addLevel(0.0);
+  open(a, OdDb::kForWrite)->setShowingMode(VhLevelObj::kCurrent);
+  db_->startUndoRecord();
+  open(a, OdDb::kForWrite)->setHeight(4.0);
+  db_->undo();
+  VhLevelObjPtr level = open(a);
+  EXPECT_NE(level->storeyHeight(), 4.0);
+  EXPECT_EQ(level->showingMode(), VhLevelObj::kCurrent);
+}
+
 TEST_F(LevelObj, ReadsOlderVersionsAndRefusesNewerOnes) {
   VhLevelObjPtr source = VhLevelObj::createObject();
   const auto filed = [&](OdInt16 version) {
