@@ -54,15 +54,30 @@ protected:
     if (d) docs.push_back(d);
     return d;
   }
-  std::vector<RoomSeen> rooms(vhDocHandle d) {
+  // The drawing's zone and room handles, copied out of the lists the engine hands over (freed).
+  struct Listed {
+    bool ok = false;
+    std::vector<std::uint64_t> zones, rooms;
+  };
+  Listed listed(vhDocHandle d) {
     std::int32_t zones = -1, count = -1;
     std::uint64_t* zoneHandles = nullptr;
     std::uint64_t* roomHandles = nullptr;
-    EXPECT_TRUE(vhGetRoomsZonesIds(d, &zones, &zoneHandles, &count, &roomHandles));
-    EXPECT_EQ(zones, 0);
+    Listed out;
+    out.ok = vhGetRoomsZonesIds(d, &zones, &zoneHandles, &count, &roomHandles);
+    if (zoneHandles) out.zones.assign(zoneHandles, zoneHandles + zones);
+    if (roomHandles) out.rooms.assign(roomHandles, roomHandles + count);
+    FreeUnmanagedMemory(zoneHandles);
+    FreeUnmanagedMemory(roomHandles);
+    return out;
+  }
+  std::vector<RoomSeen> rooms(vhDocHandle d) {
+    const Listed ids = listed(d);
+    EXPECT_TRUE(ids.ok);
+    EXPECT_EQ(ids.zones.size(), 0u);
     std::vector<RoomSeen> out;
-    for (std::int32_t i = 0; i < count; ++i) {
-      vhEntityData* record = vhGetEntityData(d, roomHandles[i]);
+    for (const std::uint64_t handle : ids.rooms) {
+      vhEntityData* record = vhGetEntityData(d, handle);
       EXPECT_NE(record, nullptr);
       if (!record) continue;
       EXPECT_EQ(record->kind, VH_KIND_ROOM);
@@ -70,8 +85,6 @@ protected:
       out.push_back({p.netArea, p.netVolume, p.conditioned != 0});
       FreeUnmanagedItemMemory(record);
     }
-    FreeUnmanagedMemory(zoneHandles);
-    FreeUnmanagedMemory(roomHandles);
     return out;
   }
 
@@ -129,16 +142,12 @@ TEST_F(LevelRooms, NullAndClosedHandlesListNothing) {
 TEST_F(LevelRooms, ARoomsRecordWithItsFloorPartsGoesBackThroughModify) {
   vhDocHandle d = example("one-room-parts");
   ASSERT_NE(d, nullptr);
-  std::int32_t zones = -1, count = -1;
-  std::uint64_t* zoneHandles = nullptr;
-  std::uint64_t* roomHandles = nullptr;
-  ASSERT_TRUE(vhGetRoomsZonesIds(d, &zones, &zoneHandles, &count, &roomHandles));
-  EXPECT_EQ(zones, 1);
-  ASSERT_EQ(count, 1);
-  const std::uint64_t room = roomHandles[0];
-  const std::uint64_t zone = zoneHandles[0];
-  FreeUnmanagedMemory(zoneHandles);
-  FreeUnmanagedMemory(roomHandles);
+  const Listed ids = listed(d);
+  ASSERT_TRUE(ids.ok);
+  EXPECT_EQ(ids.zones.size(), 1u);
+  ASSERT_EQ(ids.rooms.size(), 1u);
+  const std::uint64_t room = ids.rooms[0];
+  const std::uint64_t zone = ids.zones.empty() ? 0 : ids.zones[0];
   vhEntityData* record = vhGetEntityData(d, room);
   ASSERT_NE(record, nullptr);
   auto* data = static_cast<vhRoomData*>(record->payload);
@@ -259,14 +268,10 @@ TEST_F(LevelRooms, LevelAndRoomRecordsChangeTheVolumesAndUndoBringsThemBack) {
   for (std::size_t i = 0; i < before.size(); ++i) EXPECT_NEAR(redone[i], taller[i], 1e-9) << "room " << i;
 
   // The first room's floor raised by 0.5: its volume falls by its area times 0.5, the other's stays.
-  std::int32_t zones = -1, count = -1;
-  std::uint64_t* zoneHandles = nullptr;
-  std::uint64_t* roomHandles = nullptr;
-  ASSERT_TRUE(vhGetRoomsZonesIds(d, &zones, &zoneHandles, &count, &roomHandles));
-  ASSERT_EQ(count, 2);
-  const std::uint64_t first = roomHandles[0];
-  FreeUnmanagedMemory(zoneHandles);
-  FreeUnmanagedMemory(roomHandles);
+  const Listed ids = listed(d);
+  ASSERT_TRUE(ids.ok);
+  ASSERT_EQ(ids.rooms.size(), 2u);
+  const std::uint64_t first = ids.rooms[0];
   vhEntityData* room = vhGetEntityData(d, first);
   ASSERT_NE(room, nullptr);
   auto* roomData = static_cast<vhRoomData*>(room->payload);
@@ -281,23 +286,19 @@ TEST_F(LevelRooms, LevelAndRoomRecordsChangeTheVolumesAndUndoBringsThemBack) {
 TEST_F(LevelRooms, NumberingQuestionsAndAZoneAdded) {
   vhDocHandle d = example("hall");
   ASSERT_NE(d, nullptr);
-  std::int32_t zones = -1, count = -1;
-  std::uint64_t* zoneHandles = nullptr;
-  std::uint64_t* roomHandles = nullptr;
-  ASSERT_TRUE(vhGetRoomsZonesIds(d, &zones, &zoneHandles, &count, &roomHandles));
-  ASSERT_EQ(zones, 1);
-  const std::uint64_t zone = zoneHandles[0];
+  const Listed ids = listed(d);
+  ASSERT_TRUE(ids.ok);
+  ASSERT_EQ(ids.zones.size(), 1u);
+  const std::uint64_t zone = ids.zones[0];
   std::uint64_t office = 0, wall = 0;
-  for (std::int32_t i = 0; i < count; ++i) {
-    vhEntityData* r = vhGetEntityData(d, roomHandles[i]);
+  for (const std::uint64_t handle : ids.rooms) {
+    vhEntityData* r = vhGetEntityData(d, handle);
     if (r && r->kind == VH_KIND_ROOM && static_cast<const vhRoomData*>(r->payload)->params.number == 2) {
-      office = roomHandles[i];
+      office = handle;
       wall = r->secondHandle;  // the level: an object that is no zone
     }
     FreeUnmanagedItemMemory(r);
   }
-  FreeUnmanagedMemory(zoneHandles);
-  FreeUnmanagedMemory(roomHandles);
   ASSERT_NE(office, 0u);
   // Rooms 1, 2 and 3 and their group's 4 in the zone.
   EXPECT_EQ(vhGetFirstFreeConditionedRoomNr(d, zone, 0), 5);
@@ -320,22 +321,17 @@ TEST_F(LevelRooms, NumberingQuestionsAndAZoneAdded) {
   const std::uint64_t added = vhAddZone(d, &z);
   ASSERT_NE(added, 0u);
   EXPECT_EQ(vhGetFirstFreeConditionedRoomNr(d, added, 0), 1);
-  ASSERT_TRUE(vhGetRoomsZonesIds(d, &zones, &zoneHandles, &count, &roomHandles));
-  EXPECT_EQ(zones, 2);
-  FreeUnmanagedMemory(zoneHandles);
-  FreeUnmanagedMemory(roomHandles);
+  const Listed after = listed(d);
+  ASSERT_TRUE(after.ok);
+  EXPECT_EQ(after.zones.size(), 2u);
 }
 
 TEST_F(LevelRooms, TheHallsGroupRecordSumsItsRoomsAndGoesBackThroughModify) {
   vhDocHandle d = example("hall");
   ASSERT_NE(d, nullptr);
-  std::int32_t zones = -1, count = -1;
-  std::uint64_t* zoneHandles = nullptr;
-  std::uint64_t* roomHandles = nullptr;
-  ASSERT_TRUE(vhGetRoomsZonesIds(d, &zones, &zoneHandles, &count, &roomHandles));
-  std::vector<std::uint64_t> handles(roomHandles, roomHandles + count);
-  FreeUnmanagedMemory(zoneHandles);
-  FreeUnmanagedMemory(roomHandles);
+  const Listed ids = listed(d);
+  ASSERT_TRUE(ids.ok);
+  const std::vector<std::uint64_t>& handles = ids.rooms;
   ASSERT_EQ(handles.size(), 4u);  // three rooms and the group
   std::uint64_t groupHandle = 0;
   for (std::uint64_t h : handles) {
