@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -103,6 +104,8 @@ public:
   void removeLevelObjManager(const OdDbObjectId& levelId) override;
   void setCurrentLevel(const OdDbObjectId& levelId) override;
   void reportCommandEnded(int status) override;
+  // The catalogue re-applied to the element; not again while it is being applied to it.
+  void applyStructuresTo(const OdDbObjectId& id) override;
 
   // --- VhCommandHost: what the entity command asks of the document
   const DocumentCallbacks& commandCallbacks() const override { return callbacks(); }
@@ -175,4 +178,6 @@ private:
   std::uint32_t roomViewMode_ = 0;
   bool hasUnsetRoomOption_ = false;
   std::unordered_map<OdString, std::pair<std::uint32_t, std::uint32_t>> layerColors_;
+  // --- element services (vh_arch_doc_structures.cpp ...)
+  std::unordered_set<OdDbObjectId> applyingStructuresTo_;
 };

@@ -1,6 +1,6 @@
-// The storeys of the building document: the template with its base level, the scan after
-// creation, the level managers, the level switch with the plan camera, the neighbours' and the
-// backgrounds' display, the level records and the level side of undo and redo.
+// The storeys of the building document: the template with its base level, the level managers,
+// the level switch with the plan camera, the neighbours' and the backgrounds' display, the level
+// records and the level side of undo and redo. The scan after creation: vh_arch_doc_scan.cpp.
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -146,53 +146,6 @@ OdResult VhArchDoc::getExtents(OdGeExtents3d& extents) {
   if (!all.isValidExtents()) return eInvalidExtents;
   extents = all;
   return eOk;
-}
-
-// --- the scan after creation
-
-void VhArchDoc::loadLevelStructures() {
-  OdDbDatabase* db = database();
-  if (!db) raiseHostError("strVhCadErrInvalidDatabase");
-  levels_.levels().clear();
-  {
-    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
-      OdDbEntityPtr entity = it->entity();
-      if (entity.isNull()) continue;
-      if (entity->isAProxy()) raiseHostError("strVhCadErrLoadProxyEntity");
-      applyStructuresToEntity(catalogue_, entity);
-      OdDbObjectPtr object = it->objectId().openObject();
-      if (VhLevelObj::cast(object.get()).isNull()) continue;
-      getLevelObjManager(it->objectId());
-      levels_.levels().push_back(it->objectId());
-    }
-  }
-  levels_.sortLevels();
-  levels_.setCurrentLevelId(OdDbObjectId());
-  // The elements and backgrounds of each level go into its manager's lists.
-  {
-    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
-      OdDbEntityPtr entity = it->entity();
-      if (entity.isNull()) continue;
-      const VhSelectableObj* element = dynamic_cast<const VhSelectableObj*>(entity.get());
-      const OdDbObjectId levelId = element ? element->levelId() : backgroundLevelId(entity.get());
-      if (levelId.isNull()) continue;
-      if (std::find(levels_.levels().begin(), levels_.levels().end(), levelId) == levels_.levels().end()) continue;
-      getLevelObjManager(levelId)->scanEntity(entity.get());
-    }
-  }
-  if (!options_.skipLevelTasks) {
-    LevelManagerMap managers;
-    for (const auto& [levelId, manager] : levelManagers_) managers.emplace(levelId, manager.get());
-    performLevelTask(OdDbDatabasePtr(db), std::move(managers));
-    // The level tasks rebuilt every room's parts alone; the groups link their members again.
-    verifyRoomGroupLinks(getRoomGroupIds(db));
-  }
-  // Only now, with the tasks done: from here on every edit of a level's element reaches its
-  // manager.
-  for (const auto& [levelId, manager] : levelManagers_)
-    if (manager) manager->attachReactors(true);
 }
 
 // --- level list and records

@@ -17,6 +17,7 @@
 #include "levels/level_wall_access.h"
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
+#include "levels/vh_levels_host.h"
 #include "rooms/object_segment_loops.h"
 #include "rooms/vh_room_obj.h"
 #include "rooms/vh_zone_obj.h"
@@ -88,6 +89,9 @@ void VhLevelObjReactor::modified(const OdDbObject* pObject) {
   if (ignored(pObject) || pObject->isErased()) return;
   const OdDbObjectId id = pObject->objectId();
   VhLevelObjManager& m = *owner_;
+  // First the catalogue, so that a wall it re-sizes is compared with its snapshot below. A change
+  // is reported once more when this notice is through; that report finds nothing to change.
+  if (VhLevelsHost* host = levelsHostOf(pObject->database())) host->applyStructuresTo(id);
   if (const auto* level = dynamic_cast<const VhLevelObj*>(pObject)) {
     m.refreshForLevelChange(*level);
   } else if (const auto* wall = dynamic_cast<const VhWallObj*>(pObject)) {

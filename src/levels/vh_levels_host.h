@@ -21,6 +21,9 @@ public:
   virtual void setCurrentLevel(const OdDbObjectId& levelId) = 0;
   // The host's command-ended callback (0 done, 1 cancelled, 2 failed), when it has one.
   virtual void reportCommandEnded(int status) = 0;
+  // Brings an edited element back in line with the structure catalogue; nothing by default (a
+  // host without catalogue).
+  virtual void applyStructuresTo(const OdDbObjectId& id) { (void)id; }
 };
 
 // Null for a database of no building document.

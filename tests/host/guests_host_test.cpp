@@ -145,9 +145,11 @@ TEST_F(GuestsHost, EveryGuestRecord) {
     double width, height, bottom, niche;
     uint8_t ownSize;
   };
-  for (const Window& w : {Window{u"WA", 2, w1, 1.0, 1.0, 0.9, 0.0, 1}, Window{u"WB", 3, w1, 1.2, 1.0, 0.3, 0.0, 0},
-                          Window{u"WD", 2, w1, 0.6, 1.0, 0.3, 0.2, 0},
-                          Window{u"WC", 4, w6, 2.0, 2.5, 0.3, 0.0, 0}}) {
+  // The load re-applies the catalogue: a window without its own size takes its structure's width,
+  // one that is no curtain wall its structure's height too.
+  for (const Window& w : {Window{u"WA", 2, w1, 1.0, 1.0, 0.9, 0.0, 1}, Window{u"WB", 3, w1, 1.2, 1.5, 0.3, 0.0, 0},
+                          Window{u"WD", 2, w1, 1.0, 1.0, 0.3, 0.2, 0},
+                          Window{u"WC", 4, w6, 1.2, 2.5, 0.3, 0.0, 0}}) {
     SCOPED_TRACE(std::string(w.name, w.name + 2));
     ASSERT_EQ(record(w.name).kind, VH_KIND_WINDOW);
     const auto& p = payload<vhWindowData>(w.name);

@@ -1,0 +1,14 @@
+// The catalogue re-applied to one element after its edit, once per edit.
+#include "document/structure_application.h"
+#include "document/vh_arch_doc.h"
+
+void VhArchDoc::applyStructuresTo(const OdDbObjectId& id) {
+  if (id.isNull() || !applyingStructuresTo_.insert(id).second) return;
+  struct Done {
+    std::unordered_set<OdDbObjectId>& ids;
+    OdDbObjectId id;
+    ~Done() { ids.erase(id); }
+  } done{applyingStructuresTo_, id};
+  OdDbEntityPtr entity = OdDbEntity::cast(id.openObject(OdDb::kForRead));
+  applyStructuresToEntity(catalogue_, entity);
+}
