@@ -165,8 +165,11 @@ void applyToWindow(const StructureLookup& lookup, OdDbEntity& entity, StructureW
   }
   w.reset(window.shadowStructureNumber(), lookup.shadowMissing(window.shadowStructureNumber()),
           [&](int n) { window.setIntValue(n); });
-  w.reset(window.curtainWallCode(), lookup.missing(window.curtainWallCode(), kVhStrThermalBridge),
-          [&](int n) { window.setCurtainWallCode(n); });
+  // Only a curtain-wall window has a code of its own (the others answer 0 for it): resetting it
+  // on another window would write -1 behind a 0 on every application.
+  if (kind == kVhStrCurtainWall)
+    w.reset(window.curtainWallCode(), lookup.missing(window.curtainWallCode(), kVhStrThermalBridge),
+            [&](int n) { window.setCurtainWallCode(n); });
 }
 
 void checkWindow(const StructureLookup& lookup, const OdDbEntity& entity, const StructureCheckSwitches& on,
