@@ -40,3 +40,23 @@ inline constexpr double kOtherLevelGuestMargin = 0.1;
 inline constexpr double kRefitOnLineTol = 1e-6;
 // A transformed wall is snapped only when its snapped ends stay at least this far apart.
 inline constexpr double kMinSnappedWallLength = 0.01;
+
+// --- the AC divider and facade lists
+// Runs, flanking edges, common stretches and heights of bands shorter than this count for nothing.
+inline constexpr double kAcMinLength = 0.1;
+// A trimmed end keeps at least this much of its edge.
+inline constexpr double kAcTrimKeep = 0.01;
+// Overlaps of two rooms' regions (m²) smaller than this are no overlap.
+inline constexpr double kAcMinOverlapArea = 1e-4;
+// Pieces of a region are cut along an overlap's edges at this tolerance (points and vectors).
+inline constexpr double kAcPieceCutTol = 1e-4;
+// Walls of a linked room support a line within this angle (radians) and mean distance (m).
+inline constexpr double kAcSupportAngle = 0.39269908169872414;
+inline constexpr double kAcSupportDistance = 0.5;
+// Unlabelled facade walls continue a facade within this angle (radians).
+inline constexpr double kAcSameFacadeAngle = 0.39269908169872414;
+// A facade element is trimmed at a neighbour that meets it between these angles (radians).
+inline constexpr double kAcTrimAngleMin = 0.7853981633974483;
+inline constexpr double kAcTrimAngleMax = 2.356194490192345;
+// A simple corner's walls end within max(this share of either width, kAcMinLength) of the joint.
+inline constexpr double kAcSimpleCornerShare = 2.0 / 3.0;

@@ -1,4 +1,5 @@
 /* The public headers are plain C: this file only has to compile as C. */
+#include "vhcad/vh_ac_lists.h"
 #include "vhcad/vh_engine.h"
 #include "vhcad/vh_entity_data.h"
 #include "vhcad/vh_entity_records.h"

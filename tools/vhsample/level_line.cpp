@@ -6,7 +6,8 @@ namespace vhsample {
 
 bool handleLevelLine(SampleContext& context, const SampleLine& line) {
   LineArgs args(line, 1, 1,
-                {{"elevation", 1}, {"height", 1}, {"ceiling", 1}, {"floor", 1}, {"bridges", 4}, {"code", 1}});
+                {{"elevation", 1}, {"height", 1}, {"ceiling", 1}, {"floor", 1}, {"bridges", 4}, {"code", 1},
+                 {"floor-structure", 1}, {"ceiling-structure", 1}});
   if (!args.ok()) return context.fail(line, args.error());
   VhLevelObjPtr level = VhLevelObj::createObject();
   level->setDatabaseDefaults(context.database());
@@ -16,6 +17,8 @@ bool handleLevelLine(SampleContext& context, const SampleLine& line) {
   if (args.has("height")) level->setHeight(args.number("height", 0.0));
   if (args.has("ceiling")) level->setSlabThickness(args.number("ceiling", 0.0));
   if (args.has("floor")) level->setStructureThickness(args.number("floor", 0.0));
+  if (args.has("floor-structure")) level->setFloorStructure(args.integer("floor-structure", 0));
+  if (args.has("ceiling-structure")) level->setCeilingStructure(args.integer("ceiling-structure", 0));
   if (args.has("code")) level->setCode(OdString(args.text("code")));
   for (int junction = 0; junction < 4 && args.has("bridges"); ++junction)
     level->setJunctionBridge(junction, args.integer("bridges", 0, static_cast<std::size_t>(junction)));
