@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "elements/vh_element_host.h"
 #include "elements/vh_level_host.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_selectable_obj.h"
@@ -41,11 +42,14 @@ public:
 
 }  // namespace level_bench
 
-class LevelBenchDatabase : public OdDbDatabase, public VhLevelHostProvider {
+class LevelBenchDatabase : public OdDbDatabase, public VhLevelHostProvider, public VhElementHostProvider {
 public:
   ODRX_DECLARE_MEMBERS(LevelBenchDatabase);
   VhLevelHost* levelHost() const override { return levels; }
+  // The structure catalogue of a bench that needs one (null: none).
+  VhElementHost* elementHost() const override { return elements; }
   level_bench::BenchLevels* levels = nullptr;
+  VhElementHost* elements = nullptr;
 };
 
 ODRX_DEFINE_MEMBERS(LevelBenchDatabase, OdDbDatabase, LevelBenchDatabase::pseudoConstructor);

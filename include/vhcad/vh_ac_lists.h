@@ -1,7 +1,8 @@
 /* The host's AC check lists: the dividers between conditioned rooms (vertical and horizontal,
  * with their elements and the element pairs that meet along them) and the facades of the rooms
  * (their wall stretches with the elements that border each stretch), each as a chain of host
- * records the host owns and frees with FreeUnmanagedMemory. A null document gives null; so does
+ * records the host owns and frees record by record with FreeUnmanagedItemMemory (which frees the
+ * record's nested chains with it). A null document gives null; so does
  * an analysis that finds nothing, and one that fails: its reason goes to the host's warning. */
 #ifndef VHCAD_VH_AC_LISTS_H
 #define VHCAD_VH_AC_LISTS_H

@@ -98,8 +98,20 @@ VhRoomObjPtr openAcRoom(const OdDbObjectId& id) {
   return room;
 }
 
-OdDbObjectId roomGroupOf(const VhRoomObj& room) {
-  return room.database() ? findRoomGroupOfRoom(room.database(), room.objectId()) : OdDbObjectId();
+OdDbObjectId AcAnalysisContext::groupOf(const VhRoomObj& room) const {
+  const OdDbDatabase* pDb = room.database();
+  if (!pDb) return OdDbObjectId();
+  if (groupsOf_ != pDb) {
+    groups_.clear();
+    for (const OdDbObjectId& id : getRoomGroupIds(pDb)) {
+      VhRoomGroupObjPtr group = VhRoomGroupObj::cast(id.openObject().get());
+      if (group.isNull()) continue;
+      for (const OdDbObjectId& member : group->members()) groups_.try_emplace(member, id);
+    }
+    groupsOf_ = pDb;
+  }
+  const auto it = groups_.find(room.objectId());
+  return it == groups_.end() ? OdDbObjectId() : it->second;
 }
 
 namespace {
@@ -112,10 +124,11 @@ std::int32_t zoneNumberOf(const OdDbObjectId& zoneId) {
 
 }  // namespace
 
-void roomZoneAndNumber(const VhRoomObj* room, std::int32_t& zoneNumber, std::int32_t& number) {
+void roomZoneAndNumber(const AcAnalysisContext& context, const VhRoomObj* room, std::int32_t& zoneNumber,
+                       std::int32_t& number) {
   zoneNumber = number = 0;
   if (!room) return;
-  const OdDbObjectId groupId = roomGroupOf(*room);
+  const OdDbObjectId groupId = context.groupOf(*room);
   if (!groupId.isNull()) {
     OdDbObjectPtr object = groupId.openObject();
     VhRoomGroupObjPtr group = VhRoomGroupObj::cast(object.get());
@@ -153,6 +166,15 @@ OdGeLineSeg2d collinearOverlap(const OdGeLineSeg2d& a, const OdGeLineSeg2d& b, c
   if (!(bStartOn || b.isOn(copy.startPoint(), tol)) || !(bEndOn || b.isOn(copy.endPoint(), tol))) return none;
   const OdGeLineSeg2d common(bStartOn ? b.startPoint() : copy.startPoint(), bEndOn ? b.endPoint() : copy.endPoint());
   return common.length() > eps ? common : none;
+}
+
+void shortenWallEdge(WallEdge& edge, double distance, bool atStart) {
+  const OdGeLineSeg2d s = edge.getSegment();
+  const double move = std::max(0.0, std::min(s.length() - kAcTrimKeep, distance));
+  if (move <= 0.0) return;
+  const OdGeVector2d along = s.direction() * move;
+  edge.setSegment(atStart ? OdGeLineSeg2d(s.startPoint() + along, s.endPoint())
+                          : OdGeLineSeg2d(s.startPoint(), s.endPoint() - along));
 }
 
 OdGeVector2d outwardNormalOfRoomSide(const OdGeLineSeg2d& side, double width, const RoomNode& node) {
@@ -217,6 +239,48 @@ std::vector<std::shared_ptr<RoomNode>> roomNodesByHandle(
     return a->roomId.getHandle().value() < b->roomId.getHandle().value();
   });
   return out;
+}
+
+void forEachRoomNode(const AcAnalysisContext& context,
+                     const std::function<void(const std::unordered_map<OdDbObjectId, std::shared_ptr<RoomNode>>&,
+                                              const RoomNode&)>& work) {
+  for (const OdDbObjectId& levelId : context.levels) {
+    VhLevelObjManager* manager = context.manager(levelId);
+    if (!manager) continue;
+    const std::unordered_map<OdDbObjectId, std::shared_ptr<RoomNode>> nodes = manager->roomNodeMap();
+    for (const std::shared_ptr<RoomNode>& node : roomNodesByHandle(nodes)) work(nodes, *node);
+  }
+}
+
+namespace {
+
+struct Box {
+  double x0 = 0.0, y0 = 0.0, x1 = -1.0, y1 = -1.0;
+};
+
+Box boxOf(const std::vector<WallEdge>& loop) {
+  Box b;
+  bool first = true;
+  for (const WallEdge& e : loop)
+    for (const OdGePoint2d& p : {e.getSegment().startPoint(), e.getSegment().endPoint()}) {
+      if (first) {
+        b = {p.x, p.y, p.x, p.y};
+        first = false;
+      }
+      b.x0 = std::min(b.x0, p.x);
+      b.y0 = std::min(b.y0, p.y);
+      b.x1 = std::max(b.x1, p.x);
+      b.y1 = std::max(b.y1, p.y);
+    }
+  return b;
+}
+
+}  // namespace
+
+bool outerBoxesOverlap(const std::vector<WallEdge>& a, const std::vector<WallEdge>& b, double margin) {
+  if (a.empty() || b.empty()) return false;
+  const Box p = boxOf(a), q = boxOf(b);
+  return p.x0 < q.x1 - margin && q.x0 < p.x1 - margin && p.y0 < q.y1 - margin && q.y0 < p.y1 - margin;
 }
 
 WallEdgeLoops prunedLoopsOf(Boundary& region) { return region.netRegion().loops; }

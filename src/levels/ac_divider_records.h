@@ -118,6 +118,13 @@ struct AcAnalysisContext {
   VhLevelObjManager* manager(const OdDbObjectId& levelId) const {
     return levelId.isNull() || !managerOf ? nullptr : managerOf(levelId);
   }
+  // The room group holding the room (the first that lists it); null when none. The drawing's
+  // groups are read once per analysis: a record names the groups of both its rooms.
+  OdDbObjectId groupOf(const VhRoomObj& room) const;
+
+private:
+  mutable const OdDbDatabase* groupsOf_ = nullptr;
+  mutable std::unordered_map<OdDbObjectId, OdDbObjectId> groups_;
 };
 // The context of a building document: its ordered storeys, its managers (made on first use) and
 // the joints data of its architecture settings.
@@ -132,17 +139,19 @@ bool isAcStructure(const OdDbDatabase* pDb, int number, int kind, int roleFlag);
 
 // (zone number, number) of the room, or of its room group when it belongs to one; (0, 0) for no
 // room.
-void roomZoneAndNumber(const VhRoomObj* room, std::int32_t& zoneNumber, std::int32_t& number);
+void roomZoneAndNumber(const AcAnalysisContext& context, const VhRoomObj* room, std::int32_t& zoneNumber,
+                       std::int32_t& number);
 // The room of the id (null id: null); another class raises.
 OdSmartPtr<VhRoomObj> openAcRoom(const OdDbObjectId& id);
-// The room group holding the room; null when none.
-OdDbObjectId roomGroupOf(const VhRoomObj& room);
 double wallWidthOf(const OdDbObjectId& wallId);
 // 1 when the flag is set and the wall is two-part with a second structure; else 0.
 int usesSecondStructure(const OdDbObjectId& wallId, bool flag);
 // The common part of two collinear segments in B's direction; the zero-length segment at the
 // origin when there is none.
 OdGeLineSeg2d collinearOverlap(const OdGeLineSeg2d& a, const OdGeLineSeg2d& b, const OdGeTol& tol);
+// Moves the start of the edge forward by the distance (or its end back), keeping at least its
+// last centimetre; never outward (a short edge is left as it is rather than lengthened).
+void shortenWallEdge(WallEdge& edge, double distance, bool atStart);
 // The unit normal of the room side pointing away from the node's room; zero without own region.
 OdGeVector2d outwardNormalOfRoomSide(const OdGeLineSeg2d& side, double width, const RoomNode& node);
 // The first edge after (before) the edge in the loop with an owner in the loops and at least the
@@ -164,6 +173,14 @@ std::vector<DividerElement> collectOverlappedSlabParts(const RoomNode& node, boo
 // fixed order is one the host can compare between calls.
 std::vector<std::shared_ptr<RoomNode>> roomNodesByHandle(
     const std::unordered_map<OdDbObjectId, std::shared_ptr<RoomNode>>& nodes);
+// Runs the work on every room node of the context's storeys, storey by storey, in handle order,
+// with the storey's copy of its node map (the room across a divider is looked up there).
+void forEachRoomNode(const AcAnalysisContext& context,
+                     const std::function<void(const std::unordered_map<OdDbObjectId, std::shared_ptr<RoomNode>>&,
+                                              const RoomNode&)>& work);
+// Whether the boxes of two regions' outer loops overlap (by more than the margin): regions whose
+// boxes are apart cannot overlap, and most pairs of a storey's rooms are apart.
+bool outerBoxesOverlap(const std::vector<WallEdge>& a, const std::vector<WallEdge>& b, double margin);
 // The region's pruned (net) loops, rebuilt under its lock; a copy.
 WallEdgeLoops prunedLoopsOf(Boundary& region);
 // The region's hole-aware loops: the outer loop, then the hole loops.
@@ -189,7 +206,7 @@ bool buildCornerJunctions(const WallEdge& flankA, const WallEdge& flankB, bool a
                           std::vector<DividerJunction>& junctions);
 int classifyCorner(const WallEdge& divider, const WallEdge& flankA, const WallEdge& flankB, bool atEnd);
 // The member of the room's group on the level above (upward) or below, and its node.
-OdDbObjectId findLinkedRoomOnAdjacentLevel(const VhRoomObj& room, bool upward);
+OdDbObjectId findLinkedRoomOnAdjacentLevel(const AcAnalysisContext& context, const VhRoomObj& room, bool upward);
 std::shared_ptr<RoomNode> findLinkedRoomNode(const AcAnalysisContext& context, const VhRoomObj& room, bool upward);
 // The walls of the linked room's region along the segment, with their overlap lengths.
 std::vector<std::pair<WallEdge, double>> findSupportingWalls(const AcAnalysisContext& context, const VhRoomObj& room,

@@ -109,6 +109,7 @@ void collectSide(const AcAnalysisContext& context, const RoomNode& nodeA, const 
   for (const std::shared_ptr<RoomNode>& nodeB : roomNodesByHandle(nodes)) {
     VhRoomObjPtr roomB = openAcRoom(nodeB->roomId);
     if (roomB.isNull() || !roomB->isConditioned() || roomB->isExcludedFromChecks() || !nodeB->ownRegion) continue;
+    if (!outerBoxesOverlap(prunedA.outer, nodeB->ownRegion->netRegion().loops.outer, 0.0)) continue;
     const WallEdgeLoops prunedB = prunedLoopsOf(*nodeB->ownRegion);
     BoundaryEdgesBoolean boolean(prunedA);
     Polygons overlap;
@@ -116,11 +117,11 @@ void collectSide(const AcAnalysisContext& context, const RoomNode& nodeA, const 
 
     DividerRecord record;
     record.roomAId = nodeA.roomId;
-    record.roomAGroupId = roomGroupOf(roomA);
-    roomZoneAndNumber(&roomA, record.zoneNumberA, record.numberA);
+    record.roomAGroupId = context.groupOf(roomA);
+    roomZoneAndNumber(context, &roomA, record.zoneNumberA, record.numberA);
     record.roomBId = nodeB->roomId;
-    record.roomBGroupId = roomGroupOf(*roomB);
-    roomZoneAndNumber(roomB.get(), record.zoneNumberB, record.numberB);
+    record.roomBGroupId = context.groupOf(*roomB);
+    roomZoneAndNumber(context, roomB.get(), record.zoneNumberB, record.numberB);
     if (nA == 0) {
       record.elements.push_back({kindA, WallEdge(), 0, wholeA});
       record.sideValueA = floorSide ? roomA.getFloorStructureKey2() : roomA.getCeilingStructureKey2();

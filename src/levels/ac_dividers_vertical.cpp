@@ -32,30 +32,6 @@ bool continuesRun(const WallEdge& edge, const OdDbObjectId& roomA, const OdDbObj
   return isDividerWall(edge.ownerId());
 }
 
-// Room B's flanking edge at a divider end: from the edge equal to the divider's end edge in loop
-// B, the first owned edge at least kAcMinLength long whose owner is in B.
-bool findFlankInLoopB(const std::vector<WallEdge>& loopB, const WallEdge& end, const WallEdgeLoops& prunedB,
-                      bool forward, WallEdge& flank) {
-  const std::size_t n = loopB.size();
-  std::size_t at = n;
-  for (std::size_t i = 0; i < n; ++i)
-    if (loopB[i].isEqualTo(end, OdGeContext::gTol)) {
-      at = i;
-      break;
-    }
-  if (at == n) return false;
-  for (std::size_t step = 1; step < n; ++step) {
-    const WallEdge& e = loopB[forward ? (at + step) % n : (at + n - step) % n];
-    if (e.isEqualTo(end, OdGeContext::gTol)) return false;
-    const OdDbObjectId owner = e.ownerId();
-    if (!owner.isNull() && e.getSegment().length() >= kAcMinLength && prunedB.containsObject(owner)) {
-      flank = e;
-      return true;
-    }
-  }
-  return false;
-}
-
 // The trim of a divider end for the corner code: half of it is taken off the end.
 double cornerTrim(int code, const WallEdge& flankA, const WallEdge& flankB) {
   switch (code) {
@@ -75,7 +51,10 @@ double dividerCorner(const std::vector<WallEdge>& loop, const WallEdge& endEdge,
   WallEdge flankA, flankB;
   const bool foundA = atEnd ? findNextBoundingEdge(loop, endEdge, prunedA, kAcMinLength, flankA)
                             : findPreviousBoundingEdge(loop, endEdge, prunedA, kAcMinLength, flankA);
-  if (!foundA || !findFlankInLoopB(loopB, endEdge, prunedB, loopBForward, flankB)) return 0.0;
+  // Room B's flank: from the end edge as loop B has it, the first owned edge in B.
+  const bool foundB = loopBForward ? findNextBoundingEdge(loopB, endEdge, prunedB, kAcMinLength, flankB)
+                                   : findPreviousBoundingEdge(loopB, endEdge, prunedB, kAcMinLength, flankB);
+  if (!foundA || !foundB) return 0.0;
   std::vector<DividerJunction> corner;
   if (!buildCornerJunctions(flankA, flankB, atEnd, roomHeight, corner)) return 0.0;
   const int code = classifyCorner(endEdge, flankA, flankB, atEnd);
@@ -84,17 +63,6 @@ double dividerCorner(const std::vector<WallEdge>& loop, const WallEdge& endEdge,
     record.junctions.push_back(std::move(j));
   }
   return cornerTrim(code, flankA, flankB);
-}
-
-// Moves the start of the edge forward by the distance (or its end back), never past its last
-// centimetre and never outward: a negative move would lengthen the edge.
-void trimEdge(WallEdge& edge, double distance, bool atStart) {
-  const OdGeLineSeg2d s = edge.getSegment();
-  const double move = std::max(0.0, std::min(s.length() - kAcTrimKeep, distance));
-  if (move <= 0.0) return;
-  const OdGeVector2d along = s.direction() * move;
-  edge.setSegment(atStart ? OdGeLineSeg2d(s.startPoint() + along, s.endPoint())
-                          : OdGeLineSeg2d(s.startPoint(), s.endPoint() - along));
 }
 
 int slabJunctionCode(const DividerJunction& j) {
@@ -256,11 +224,11 @@ void collectVerticalDividers(const AcAnalysisContext& context, const RoomNodeMap
 
     DividerRecord record;
     record.roomAId = roomAId;
-    record.roomAGroupId = roomGroupOf(*roomA);
-    roomZoneAndNumber(roomA.get(), record.zoneNumberA, record.numberA);
+    record.roomAGroupId = context.groupOf(*roomA);
+    roomZoneAndNumber(context, roomA.get(), record.zoneNumberA, record.numberA);
     record.roomBId = roomBId;
-    record.roomBGroupId = roomGroupOf(*roomB);
-    roomZoneAndNumber(roomB.get(), record.zoneNumberB, record.numberB);
+    record.roomBGroupId = context.groupOf(*roomB);
+    roomZoneAndNumber(context, roomB.get(), record.zoneNumberB, record.numberB);
     double longest = 0.0, total = 0.0;
     OdDbObjectId longestWall;
     for (const WallEdge& c : chain) {
@@ -294,8 +262,8 @@ void collectVerticalDividers(const AcAnalysisContext& context, const RoomNodeMap
       startTrim =
           dividerCorner(loop, chain.front(), false, prunedA, loopB, prunedB, !forwardB, height, joints, record);
     }
-    trimEdge(chain.front(), startTrim / 2.0, true);
-    trimEdge(chain.back(), endTrim / 2.0, false);
+    shortenWallEdge(chain.front(), startTrim / 2.0, true);
+    shortenWallEdge(chain.back(), endTrim / 2.0, false);
 
     std::vector<DividerJunction> slabs;
     collectSlabJunctions(context, true, node, nodeB, chain, slabs);
@@ -310,18 +278,12 @@ void collectVerticalDividers(const AcAnalysisContext& context, const RoomNodeMap
 
 std::vector<DividerRecord> buildDividerList(const AcAnalysisContext& context) {
   std::vector<DividerRecord> dividers;
-  for (const OdDbObjectId& levelId : context.levels) {
-    VhLevelObjManager* manager = context.manager(levelId);
-    if (!manager) continue;
-    const RoomNodeMap nodes = manager->roomNodeMap();
-    for (const std::shared_ptr<RoomNode>& node : roomNodesByHandle(nodes)) {
-      if (!node->roomId.isNull() && node->ownRegion) {
-        const std::vector<std::vector<WallEdge>> loops = allLoopsOf(*node->ownRegion);
-        for (std::size_t k = 0; k < loops.size(); ++k)
-          collectVerticalDividers(context, nodes, *node, loops[k], k > 0, dividers);
-      }
-      collectHorizontalDividers(context, *node, dividers);
+  forEachRoomNode(context, [&](const RoomNodeMap& nodes, const RoomNode& node) {
+    if (!node.roomId.isNull() && node.ownRegion) {
+      const std::vector<std::vector<WallEdge>> loops = allLoopsOf(*node.ownRegion);
+      for (std::size_t k = 0; k < loops.size(); ++k) collectVerticalDividers(context, nodes, node, loops[k], k > 0, dividers);
     }
-  }
+    collectHorizontalDividers(context, node, dividers);
+  });
   return dividers;
 }

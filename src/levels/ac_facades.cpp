@@ -199,15 +199,6 @@ void roofHeightsAlongEdge(const AcAnalysisContext& context, const VhRoomObj& roo
   if (manager && !manager->roofLinks().empty()) raiseAcNotImplemented();
 }
 
-void shortenEdge(WallEdge& edge, double distance, bool atStart) {
-  const OdGeLineSeg2d s = edge.getSegment();
-  const double move = std::max(0.0, std::min(s.length() - kAcTrimKeep, distance));
-  if (move <= 0.0) return;
-  const OdGeVector2d along = s.direction() * move;
-  edge.setSegment(atStart ? OdGeLineSeg2d(s.startPoint() + along, s.endPoint())
-                          : OdGeLineSeg2d(s.startPoint(), s.endPoint() - along));
-}
-
 void keyContactsFrom(FacadeElement& element, std::size_t from, const OdString& key) {
   for (std::size_t i = from; i < element.contacts.size(); ++i) element.contacts[i].key = key;
 }
@@ -313,8 +304,8 @@ void collectLoopFacades(const AcAnalysisContext& context, const RoomNode& node, 
 
     FacadeRecord record;
     record.roomId = roomId;
-    record.roomGroupId = roomGroupOf(*room);
-    roomZoneAndNumber(room.get(), record.zoneNumber, record.number);
+    record.roomGroupId = context.groupOf(*room);
+    roomZoneAndNumber(context, room.get(), record.zoneNumber, record.number);
     record.linked = linked ? 1 : 0;
     const WallEdge& runFirst = loop[run.front()];
     const WallEdge& runLast = loop[run.back()];
@@ -348,7 +339,7 @@ void collectLoopFacades(const AcAnalysisContext& context, const RoomNode& node, 
           const OdGeVector2d other = neighbour.getSegment().direction();
           const double angle = atEnd ? (-own).angleTo(other) : own.angleTo(-other);
           if (angle >= kAcTrimAngleMin && angle <= kAcTrimAngleMax)
-            shortenEdge(element.edge, wallWidthOf(neighbour.ownerId()) / 2.0, !atEnd);
+            shortenWallEdge(element.edge, wallWidthOf(neighbour.ownerId()) / 2.0, !atEnd);
           if (valueGiven) continue;
           double startHeight = 0.0, endHeight = 0.0;
           roofHeightsAlongEdge(context, *room, startHeight, endHeight);
@@ -435,6 +426,7 @@ void collectCeilingFacades(const AcAnalysisContext& context, const RoomNode& nod
     const WallEdgeLoops prunedA = prunedLoopsOf(*node.ownRegion);
     for (const std::shared_ptr<RoomNode>& other : roomNodesByHandle(above->roomNodeMap())) {
       if (openAcRoom(other->roomId).isNull() || !other->ownRegion || prunedA.outer.empty()) continue;
+      if (!outerBoxesOverlap(prunedA.outer, other->ownRegion->netRegion().loops.outer, 0.0)) continue;
       BoundaryEdgesBoolean boolean(prunedA);
       std::vector<std::vector<OdGePoint2d>> overlap;
       if (!boolean.intersectWithEdgeLoops(prunedLoopsOf(*other->ownRegion), overlap, kAcMinOverlapArea, false))
@@ -465,15 +457,10 @@ void collectCeilingFacades(const AcAnalysisContext& context, const RoomNode& nod
 
 std::vector<FacadeRecord> buildFacadeList(const AcAnalysisContext& context) {
   std::vector<FacadeRecord> facades;
-  for (const OdDbObjectId& levelId : context.levels) {
-    VhLevelObjManager* manager = context.manager(levelId);
-    if (!manager) continue;
-    const auto nodes = manager->roomNodeMap();
-    for (const std::shared_ptr<RoomNode>& node : roomNodesByHandle(nodes)) {
-      if (node->roomId.isNull() || !node->ownRegion) continue;
-      for (const std::vector<WallEdge>& loop : allLoopsOf(*node->ownRegion)) collectLoopFacades(context, *node, loop, facades);
-      collectCeilingFacades(context, *node, facades);
-    }
-  }
+  forEachRoomNode(context, [&](const std::unordered_map<OdDbObjectId, std::shared_ptr<RoomNode>>&, const RoomNode& node) {
+    if (node.roomId.isNull() || !node.ownRegion) return;
+    for (const std::vector<WallEdge>& loop : allLoopsOf(*node.ownRegion)) collectLoopFacades(context, node, loop, facades);
+    collectCeilingFacades(context, node, facades);
+  });
   return facades;
 }

@@ -44,8 +44,8 @@ OdDbObjectId levelIdOf(const VhRoomObj& room) {
 
 }  // namespace
 
-OdDbObjectId findLinkedRoomOnAdjacentLevel(const VhRoomObj& room, bool upward) {
-  const OdDbObjectId groupId = roomGroupOf(room);
+OdDbObjectId findLinkedRoomOnAdjacentLevel(const AcAnalysisContext& context, const VhRoomObj& room, bool upward) {
+  const OdDbObjectId groupId = context.groupOf(room);
   if (groupId.isNull()) return OdDbObjectId();
   VhRoomGroupObjPtr group = VhRoomGroupObj::cast(groupId.openObject().get());
   if (group.isNull()) throw OdError(eNotThatKindOfClass);
@@ -64,7 +64,7 @@ OdDbObjectId findLinkedRoomOnAdjacentLevel(const VhRoomObj& room, bool upward) {
 }
 
 std::shared_ptr<RoomNode> findLinkedRoomNode(const AcAnalysisContext& context, const VhRoomObj& room, bool upward) {
-  const OdDbObjectId linked = findLinkedRoomOnAdjacentLevel(room, upward);
+  const OdDbObjectId linked = findLinkedRoomOnAdjacentLevel(context, room, upward);
   VhRoomObjPtr other = openAcRoom(linked);
   if (other.isNull()) return {};
   VhLevelObjManager* manager = context.manager(levelIdOf(*other));
@@ -128,6 +128,28 @@ void collectSlabJunctions(const AcAnalysisContext& context, bool floorSide, cons
   }
   if ((nA == 0 && wholeA < 1) || (nB == 0 && wholeB < 1)) return;
 
+  // Parts on one side only (room A's, or room B's when mirrored) against the other room's whole
+  // slab: a part without structure meets the slab through the walls of its linked room.
+  const auto oneSideParts = [&](const WallEdge& c, const std::vector<RoomSlabPart>& parts, const SlabPartList& regions,
+                                const VhRoomObj& partsRoom, std::int32_t whole, bool mirrored) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const std::shared_ptr<Boundary> region = findSlabPartRegion(regions, static_cast<std::uint32_t>(i));
+      if (!usablePart(parts[i], region)) continue;
+      const std::int32_t s = parts[i].getStructureKey();
+      for (const OdGeLineSeg2d& g : edgesOfChainInPart(c, *region)) {
+        const auto add = [&](const DividerElement& own, double length) {
+          addJunctionMerged(junctions, mirrored ? DividerJunction{slab(0, whole), own, OdString(), length}
+                                                : DividerJunction{own, slab(0, whole), OdString(), length});
+        };
+        if (s < 1) {
+          for (const auto& [wall, l] : findSupportingWalls(context, partsRoom, upward, g, kAcSupportDistance))
+            add(wallSide(wall), l);
+        } else {
+          add(slab(static_cast<std::int32_t>(i), s), g.length());
+        }
+      }
+    }
+  };
   for (const WallEdge& c : chain) {
     if (nA > 0 && nB > 0) {
       for (std::size_t i = 0; i < nA; ++i) {
@@ -158,33 +180,9 @@ void collectSlabJunctions(const AcAnalysisContext& context, bool floorSide, cons
         }
       }
     } else if (nA > 0) {
-      for (std::size_t i = 0; i < nA; ++i) {
-        const std::shared_ptr<Boundary> regionA = findSlabPartRegion(regionsA, static_cast<std::uint32_t>(i));
-        if (!usablePart(partsA[i], regionA)) continue;
-        const std::int32_t sA = partsA[i].getStructureKey();
-        for (const OdGeLineSeg2d& g : edgesOfChainInPart(c, *regionA)) {
-          if (sA < 1) {
-            for (const auto& [wall, l] : findSupportingWalls(context, *roomA, upward, g, kAcSupportDistance))
-              addJunctionMerged(junctions, {wallSide(wall), slab(0, wholeB), OdString(), l});
-          } else {
-            addJunctionMerged(junctions, {slab(static_cast<std::int32_t>(i), sA), slab(0, wholeB), OdString(), g.length()});
-          }
-        }
-      }
+      oneSideParts(c, partsA, regionsA, *roomA, wholeB, false);
     } else {
-      for (std::size_t j = 0; j < nB; ++j) {
-        const std::shared_ptr<Boundary> regionB = findSlabPartRegion(regionsB, static_cast<std::uint32_t>(j));
-        if (!usablePart(partsB[j], regionB)) continue;
-        const std::int32_t sB = partsB[j].getStructureKey();
-        for (const OdGeLineSeg2d& g : edgesOfChainInPart(c, *regionB)) {
-          if (sB < 1) {
-            for (const auto& [wall, l] : findSupportingWalls(context, *roomB, upward, g, kAcSupportDistance))
-              addJunctionMerged(junctions, {slab(0, wholeA), wallSide(wall), OdString(), l});
-          } else {
-            addJunctionMerged(junctions, {slab(0, wholeA), slab(static_cast<std::int32_t>(j), sB), OdString(), g.length()});
-          }
-        }
-      }
+      oneSideParts(c, partsB, regionsB, *roomB, wholeA, true);
     }
   }
 }

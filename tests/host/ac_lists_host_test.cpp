@@ -33,6 +33,15 @@ const T& payload(const vhEntityData* r) {
   return *static_cast<const T*>(r->payload);
 }
 
+// Frees a list the way the host does, record by record (each takes its nested chains along).
+void freeList(vhEntityData* head) {
+  while (head) {
+    vhEntityData* next = head->next;
+    FreeUnmanagedItemMemory(head);
+    head = next;
+  }
+}
+
 std::vector<const vhEntityData*> chain(const vhEntityData* head) {
   std::vector<const vhEntityData*> out;
   for (; head; head = head->next) out.push_back(head);
@@ -152,7 +161,7 @@ TEST_F(AcLists, TwoRoomsDividerList) {
       }
     }
   }
-  FreeUnmanagedMemory(list);
+  freeList(list);
 }
 
 TEST_F(AcLists, TwoRoomsFacadeList) {
@@ -193,7 +202,7 @@ TEST_F(AcLists, TwoRoomsFacadeList) {
   EXPECT_EQ(simpleCorners, 8);
   EXPECT_EQ(dividerCorners, 4);
   EXPECT_EQ(slabs, 12);
-  FreeUnmanagedMemory(list);
+  freeList(list);
 }
 
 TEST_F(AcLists, KeysFollowTheJointsDataAndATooLongKeyRefusesTheList) {
@@ -208,8 +217,8 @@ TEST_F(AcLists, KeysFollowTheJointsDataAndATooLongKeyRefusesTheList) {
   const std::vector<std::string> contacts = contactKeys(facades);
   ASSERT_EQ(contacts.size(), 24u);
   for (const std::string& k : contacts) EXPECT_EQ(k, "2|4|3");  // no simple corner from 2 on
-  FreeUnmanagedMemory(dividers);
-  FreeUnmanagedMemory(facades);
+  freeList(dividers);
+  freeList(facades);
 
   // "10000|1|1" does not fit the host's seven characters: no list rather than a cut key.
   setJoints(d, 10000, 1);
@@ -218,7 +227,7 @@ TEST_F(AcLists, KeysFollowTheJointsDataAndATooLongKeyRefusesTheList) {
   setJoints(d, 1, 100);  // "1|1|100" fits
   dividers = vhGetAcVerDivList(d);
   EXPECT_EQ(chain(dividers).size(), 2u);
-  FreeUnmanagedMemory(dividers);
+  freeList(dividers);
 }
 
 TEST_F(AcLists, TwoStoreysHorizontalDividers) {
@@ -247,7 +256,7 @@ TEST_F(AcLists, TwoStoreysHorizontalDividers) {
     }
     EXPECT_GT(perimeter, 0.0);
   }
-  FreeUnmanagedMemory(list);
+  freeList(list);
   // The upper room's ceiling is no facade and the lower one lies under a room: the facades are
   // the walls of the two rooms.
   vhEntityData* facades = vhGetAcVerFacadeList(d);
@@ -255,7 +264,7 @@ TEST_F(AcLists, TwoStoreysHorizontalDividers) {
   for (const std::string& key : contactKeys(facades)) {
     EXPECT_EQ(key.substr(0, 4), "1|4|");
   }
-  FreeUnmanagedMemory(facades);
+  freeList(facades);
 }
 
 TEST_F(AcLists, NullAndClosedDocuments) {
@@ -266,7 +275,7 @@ TEST_F(AcLists, NullAndClosedDocuments) {
   EXPECT_EQ(vhGetAcVerDivList(d), nullptr);  // one room: no divider
   vhEntityData* facades = vhGetAcVerFacadeList(d);
   EXPECT_EQ(chain(facades).size(), 4u);
-  FreeUnmanagedMemory(facades);
+  freeList(facades);
   vhDestroyDocument(d);
   docs.clear();
   EXPECT_EQ(vhGetAcVerDivList(d), nullptr);

@@ -15,6 +15,29 @@ from scenario_run import run_scenario
 sample, host, examples = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = []
 
+# (example, its AC lists written by the scenario: divider records, facade records, the keys of
+# their pairs and contacts)
+AC_LISTS = [
+    ("two-rooms", "", 2, 6, {"1|1|1"}, {"1|4|1", "1|4|7"}),
+    ("two-rooms", "-2-3", 2, 6, {"2|1|3"}, {"2|4|3"}),
+    ("two-storeys", "", 2, 8, {"1|1|1"}, {"1|4|1", "1|4|7"}),
+]
+
+
+def check_ac_lists(out):
+    for name, suffix, dividers, facades, pair_keys, contact_keys in AC_LISTS:
+        exports = os.path.join(out, "exports", name)
+        divs = json.load(open(exports + ".dividers" + suffix + ".json", encoding="utf-8"))
+        facs = json.load(open(exports + ".facades" + suffix + ".json", encoding="utf-8"))
+        if len(divs) != dividers or len(facs) != facades:
+            failures.append(f"{name}{suffix}: {len(divs)} dividers and {len(facs)} facades")
+        keys = {p["code"] for d in divs for p in d["pairs"]}
+        lengths = [p["length"] for d in divs for p in d["pairs"]]
+        contacts = {c["code"] for f in facs for s in f["stretches"] for c in s["contacts"]}
+        if keys != pair_keys or contacts != contact_keys or any(length <= 0 for length in lengths):
+            failures.append(f"{name}{suffix}: pair keys {keys}, contact keys {contacts}, lengths {lengths}")
+
+
 # (example, storeys, sorted net areas of its rooms)
 EXAMPLES = [
     ("one-room", ["L0"], [74.69]),
@@ -70,7 +93,9 @@ with tempfile.TemporaryDirectory() as out:
             if after != got:
                 failures.append(f"{name}: net areas after the split {after}, before {got}")
 
+    check_ac_lists(out)
+
 if failures:
     print("\n".join(failures))
     sys.exit(1)
-print("level examples: plans written, room areas on the inner wall faces")
+print("level examples: plans written, room areas on the inner wall faces, AC lists")

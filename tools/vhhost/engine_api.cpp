@@ -46,6 +46,9 @@ void EngineApi::bind() {
   bindOne(getEntityData, "vhGetEntityData");
   bindOne(getRoomsZonesIds, "vhGetRoomsZonesIds");
   bindOne(splitCrossedWalls, "vhSplitCrossedWalls");
+  bindOne(getAcVerDivList, "vhGetAcVerDivList");
+  bindOne(getAcVerFacadeList, "vhGetAcVerFacadeList");
+  bindOne(setAcDefJointsData, "vhSetAcDefJointsData");
   bindOne(addZone, "vhAddZone");
   bindOne(getFirstFreeConditionedRoomNr, "vhGetFirstFreeConditionedRoomNr");
   bindOne(getFirstFreeUnconditionedRoomNr, "vhGetFirstFreeUnconditionedRoomNr");

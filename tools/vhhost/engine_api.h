@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "vhcad/vh_ac_lists.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_preview.h"
@@ -71,6 +72,9 @@ struct EngineApi {
   decltype(&::vhGetEntityData) getEntityData = nullptr;
   decltype(&::vhGetRoomsZonesIds) getRoomsZonesIds = nullptr;
   decltype(&::vhSplitCrossedWalls) splitCrossedWalls = nullptr;
+  decltype(&::vhGetAcVerDivList) getAcVerDivList = nullptr;
+  decltype(&::vhGetAcVerFacadeList) getAcVerFacadeList = nullptr;
+  decltype(&::vhSetAcDefJointsData) setAcDefJointsData = nullptr;
   decltype(&::vhAddZone) addZone = nullptr;
   decltype(&::vhGetFirstFreeConditionedRoomNr) getFirstFreeConditionedRoomNr = nullptr;
   decltype(&::vhGetFirstFreeUnconditionedRoomNr) getFirstFreeUnconditionedRoomNr = nullptr;

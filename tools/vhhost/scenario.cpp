@@ -262,6 +262,12 @@ std::string splitWallsArgs(const Words& w) {
     return "expected all|dividers TOLERANCE [CUTS]";
   return w.size() == 3 && !isInteger(w[2], 0, 1 << 30) ? "the cuts are a count" : std::string();
 }
+// ac-joints FIRST SECOND
+std::string acJointsArgs(const Words& w) {
+  return w.size() == 2 && isInteger(w[0], -(1LL << 31), (1LL << 31) - 1) && isInteger(w[1], -(1LL << 31), (1LL << 31) - 1)
+             ? std::string()
+             : "expected ac-joints FIRST SECOND";
+}
 // zone add NAME NUMBER [LABEL]
 std::string zoneArgs(const Words& w) {
   return (w.size() == 3 || w.size() == 4) && w[0] == "add" && isInteger(w[2], -(1LL << 31), (1LL << 31) - 1)
@@ -272,7 +278,9 @@ std::string zoneArgs(const Words& w) {
 std::string modifyArgs(const Words& w) { return w.size() == 3 ? std::string() : "expected NAME FIELD VALUE"; }
 
 std::string jsonArgs(const Words& w) {
-  return w.size() == 2 && (w[0] == "levels" || w[0] == "rooms") ? std::string() : "expected json levels|rooms PATH";
+  return w.size() == 2 && oneOf(w[0], {"levels", "rooms", "dividers", "facades"})
+             ? std::string()
+             : "expected json levels|rooms|dividers|facades PATH";
 }
 
 // The entity command steps (command_steps.cpp).
@@ -415,7 +423,10 @@ const StepKind kSteps[] = {
     {"split-walls", false, splitWallsArgs,
      "split-walls all|dividers TOLERANCE [CUTS]\n"
      "                             cut the crossed walls of every level (only AC dividers), expecting CUTS"},
-    {"json", false, jsonArgs, "json levels|rooms PATH       write the level list or the rooms' records as JSON"},
+    {"json", false, jsonArgs,
+     "json levels|rooms|dividers|facades PATH\n"
+     "                             write the level list, the rooms' records or the AC divider or facade list as JSON"},
+    {"ac-joints", false, acJointsArgs, "ac-joints FIRST SECOND        set the AC default joints data (the keys' first and third numbers)"},
     {"names", false, onePath, "names PATH                   the elements' handles by name (NAME HANDLE lines, as vhsample writes)"},
     {"modify", false, modifyArgs, "modify NAME FIELD VALUE      change a field of the named element's record (one undo step)"},
     {"entity", false, entityArgs, "entity CODE [HANDLE]         run the entity command; the queued input answers it"},

@@ -264,7 +264,8 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
   if (verb == "building" || verb == "preview" || verb == "color-map" || verb == "ac-color" ||
       verb == "width-method" || verb == "view-mode" || verb == "room-view-mode" || verb == "structure-color")
     return buildingStep(step);
-  if (verb == "template" || verb == "level" || verb == "json" || verb == "split-walls") return storeyStep(step);
+  if (verb == "template" || verb == "level" || verb == "json" || verb == "split-walls" ||
+      verb == "ac-joints") return storeyStep(step);
   if (verb == "overlay" || verb == "view-dir" || verb == "render-mode" || verb == "zoom" || verb == "grid" ||
       verb == "backcolor")
     return overlayStep(step);

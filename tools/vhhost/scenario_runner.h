@@ -108,6 +108,9 @@ private:
   bool storeyStep(const ScenarioStep& step);
   // The records of the drawing's rooms (vhGetRoomsZonesIds, vhGetEntityData) as JSON.
   bool writeRoomsJson(const std::string& file);
+  // The AC divider or facade list (vhGetAcVerDivList, vhGetAcVerFacadeList) as JSON; the counts
+  // of records to stdout.
+  bool writeAcListJson(bool dividers, const std::string& file);
   bool expectStoreys(const ScenarioStep& step, bool& handled);
   // The entity command steps (command_steps.cpp): entity, panel, option and the ended and
   // record expectations.

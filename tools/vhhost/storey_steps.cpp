@@ -103,6 +103,82 @@ bool ScenarioRunner::writeRoomsJson(const std::string& file) {
   return out ? true : fail("json: \"" + file + "\" cannot be written");
 }
 
+namespace {
+
+std::string acElementJson(const vhAcVerElementData& e) {
+  return "{\"type\": " + std::to_string(e.type) + ", \"handle\": " + std::to_string(e.handle) +
+         ", \"part\": " + std::to_string(e.part) + ", \"structure\": " + std::to_string(e.structure) + "}";
+}
+
+std::string acCodeJson(const vhChar* code) { return jsonText(boundedUtf8(code, VH_AC_CODE_UNITS)); }
+
+// The records of a chain, each through write with its separator.
+template <class Payload, class Write>
+void writeAcChain(std::ostream& out, const vhEntityData* head, const char* indent, Write&& write) {
+  out << "[";
+  const char* separator = "";
+  for (const vhEntityData* r = head; r; r = r->next) {
+    out << separator << "\n" << indent;
+    write(*static_cast<const Payload*>(r->payload));
+    separator = ",";
+  }
+  out << "]";
+}
+
+}  // namespace
+
+bool ScenarioRunner::writeAcListJson(bool dividers, const std::string& file) {
+  if (!requireExport(dividers ? api_.getAcVerDivList : api_.getAcVerFacadeList,
+                     dividers ? "vhGetAcVerDivList" : "vhGetAcVerFacadeList"))
+    return false;
+  vhEntityData* list = dividers ? api_.getAcVerDivList(doc_) : api_.getAcVerFacadeList(doc_);
+  std::size_t count = 0;
+  for (const vhEntityData* r = list; r; r = r->next) ++count;
+  std::printf("%s: %zu records\n", dividers ? "dividers" : "facades", count);
+  const std::filesystem::path path = resolve(file);
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path);
+  if (dividers) {
+    writeAcChain<vhAcVerDivData>(out, list, "  ", [&](const vhAcVerDivData& d) {
+      out << "{\"zoneA\": " << d.zoneNumberA << ", \"numberA\": " << d.numberA << ", \"zoneB\": " << d.zoneNumberB
+          << ", \"numberB\": " << d.numberB << ", \"sideA\": " << d.sideValueA << ", \"sideB\": " << d.sideValueB
+          << ", \"elements\": ";
+      writeAcChain<vhAcVerElementData>(out, d.elements, "    ", [&](const vhAcVerElementData& e) { out << acElementJson(e); });
+      out << ", \"pairs\": ";
+      writeAcChain<vhAcVerPairData>(out, d.pairs, "    ", [&](const vhAcVerPairData& p) {
+        out << "{\"first\": " << acElementJson(p.first) << ", \"second\": " << acElementJson(p.second)
+            << ", \"code\": " << acCodeJson(p.code) << ", \"length\": " << number(p.length) << "}";
+      });
+      out << "}";
+    });
+  } else {
+    writeAcChain<vhAcVerFacadeData>(out, list, "  ", [&](const vhAcVerFacadeData& f) {
+      out << "{\"zone\": " << f.zoneNumber << ", \"number\": " << f.number
+          << ", \"name\": " << jsonText(boundedUtf8(f.names, VH_AC_FACADE_NAME_UNITS)) << ", \"linked\": " << f.linked
+          << ", \"stretches\": ";
+      writeAcChain<vhAcVerStretchData>(out, f.stretches, "    ", [&](const vhAcVerStretchData& s) {
+        out << "{\"element\": " << acElementJson(s.element) << ", \"wallValue\": " << number(s.wallValue)
+            << ", \"wallCodes\": [" << s.wallCodes[0] << ", " << s.wallCodes[1] << ", " << s.wallCodes[2]
+            << "], \"away\": " << s.sideValueAway << ", \"toward\": " << s.sideValueToward << ", \"flags\": " << s.flags
+            << ", \"value\": " << number(s.value) << ", \"code\": " << acCodeJson(s.code) << ", \"contacts\": ";
+        writeAcChain<vhAcVerFacadeElementData>(out, s.elements, "      ", [&](const vhAcVerFacadeElementData& c) {
+          out << "{\"element\": " << acElementJson(c.element) << ", \"code\": " << acCodeJson(c.code)
+              << ", \"length\": " << number(c.length) << "}";
+        });
+        out << "}";
+      });
+      out << "}";
+    });
+  }
+  out << "\n";
+  while (list) {
+    vhEntityData* next = list->next;
+    api_.freeUnmanagedItemMemory(list);
+    list = next;
+  }
+  return out ? true : fail("json: \"" + file + "\" cannot be written");
+}
+
 bool ScenarioRunner::storeyStep(const ScenarioStep& step) {
   const auto& a = step.args;
   if (step.verb == "template") {
@@ -115,6 +191,15 @@ bool ScenarioRunner::storeyStep(const ScenarioStep& step) {
   }
   if (!requireDocument() || !requireExport(api_.getLevelsList, "vhGetLevelsList")) return false;
   if (step.verb == "json" && a[0] == "rooms") return writeRoomsJson(a[1]);
+  if (step.verb == "json" && (a[0] == "dividers" || a[0] == "facades")) return writeAcListJson(a[0] == "dividers", a[1]);
+  if (step.verb == "ac-joints") {
+    if (!requireExport(api_.setAcDefJointsData, "vhSetAcDefJointsData")) return false;
+    vhAcDefJointsData joints{};
+    joints.code1 = static_cast<std::int32_t>(std::stoll(a[0]));
+    joints.code2 = static_cast<std::int32_t>(std::stoll(a[1]));
+    api_.setAcDefJointsData(doc_, &joints);
+    return true;
+  }
   if (step.verb == "split-walls") {
     if (!requireExport(api_.splitCrossedWalls, "vhSplitCrossedWalls")) return false;
     double tolerance = 0;
