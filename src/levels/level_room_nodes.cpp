@@ -327,8 +327,13 @@ double VhLevelObjManager::computeRoomVolume(const OdDbObjectId& roomId, bool gro
   const double floor = roomFloorElevation(gross, level->elevation(), *room);
   const double top = level->elevation() + std::max(0.0, roomCeilingHeight(gross, level->getHeight(), *room));
   // Without roofs, ceiling parts or obstructions the room is a prism over its outline.
-  const double area = gross ? roomGrossArea(roomId) : roomNetArea(roomId);
-  return area * std::max(0.0, top - floor);
+  if (gross) return sumArea(node->ownRegion->grossRegion().triangles) * std::max(0.0, top - floor);
+  // The window reveals add their niche: the window's height times its setback along each loop.
+  const Boundary::Region& net = node->ownRegion->netRegion();
+  double volume = sumArea(net.triangles) * std::max(0.0, top - floor);
+  volume += sumLoopOpeningAreas(net.loops.outer, true).first;
+  for (const auto& hole : net.loops.holes) volume += sumLoopOpeningAreas(hole, true).first;
+  return volume;
 }
 
 double roomFloorElevation(bool gross, double base, const VhRoomObj& room) {

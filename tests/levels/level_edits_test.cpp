@@ -286,7 +286,7 @@ TEST_P(LevelEdits, RandomBatchEditsEqualAFreshBuild) {
 }
 
 // The reveals of the windows set back into the walls belong to the room's floor.
-TEST_P(LevelEdits, WindowRevealsJoinTheRoomsNetArea) {
+TEST_P(LevelEdits, WindowRevealsJoinTheRoomsNetAreaAndVolume) {
   struct Case {
     const char* name;
     int structure;  // of the window; 5 is of type 1, 6 of type 3
@@ -315,8 +315,14 @@ TEST_P(LevelEdits, WindowRevealsJoinTheRoomsNetArea) {
     const OdDbObjectId room = addRoom(at(5, 4));
     manager->rebuildWallGraph(true, false, false);
     const double plain = manager->roomNetArea(room);
+    const double plainVolume = manager->computeRoomVolume(room, false);
+    const double grossVolume = manager->computeRoomVolume(room, true);
     addWindow(manager->walls().front().wallId, at(4, 0), 1.0, c.structure, c.setback);
     EXPECT_NEAR(manager->roomNetArea(room) - plain, c.added, 1e-9);
+    // The niche adds the window's height times its setback, not the floor's share times the
+    // room's height; the gross volume runs over the walls' axes and gains nothing.
+    EXPECT_NEAR(manager->computeRoomVolume(room, false) - plainVolume, c.added * 1.2, 1e-9);
+    EXPECT_NEAR(manager->computeRoomVolume(room, true), grossVolume, 1e-9);
     const auto sums = manager->sumLoopOpeningAreas(manager->roomOwnRegion(room)->netRegion().loops.outer, true);
     EXPECT_NEAR(sums.first, c.added * 1.2, 1e-9) << "height times setback";
     EXPECT_EQ(sums.second, 0.0);
