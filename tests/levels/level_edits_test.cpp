@@ -7,6 +7,7 @@
 #include <cmath>
 #include <random>
 
+#include "elements/vh_door_obj.h"
 #include "elements/vh_str_trasp.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_window_obj.h"
@@ -192,6 +193,13 @@ TEST_P(LevelEdits, AMovedWallEndSnapsOntoTheNetwork) {
                              VhLevelObjManager::kTransformMove);
   EXPECT_TRUE(near(wall(post)->getLocationLine().startPoint(), at(5, 0)));
   EXPECT_FALSE(manager->findWallEntry(post)->junctions.empty());
+  // A stub moved with both ends into the base's box would shrink to nothing: it keeps its moved ends.
+  const OdDbObjectId stub = addWall(at(7, 1), at(7, 1.1));
+  manager->rebuildWallNetwork(false, false);
+  manager->transformEntities({stub}, OdGeMatrix3d::translation(OdGeVector3d(0.0, -1.05, 0.0)),
+                             VhLevelObjManager::kTransformMove);
+  EXPECT_TRUE(near(wall(stub)->getLocationLine().startPoint(), at(7, -0.05)));
+  EXPECT_TRUE(near(wall(stub)->getLocationLine().endPoint(), at(7, 0.05)));
   (void)base;
 }
 
@@ -326,5 +334,93 @@ TEST_P(LevelEdits, WindowRevealsJoinTheRoomsNetAreaAndVolume) {
     const auto sums = manager->sumLoopOpeningAreas(manager->roomOwnRegion(room)->netRegion().loops.outer, true);
     EXPECT_NEAR(sums.first, c.added * 1.2, 1e-9) << "height times setback";
     EXPECT_EQ(sums.second, 0.0);
+  }
+}
+
+// Openings of the storey below that reach up to this storey's floor pass through the wall above
+// them: listed for the wall's shells (mask 1: every opening) and the view preparation (mask 2:
+// doors and opaque modules, not plain windows), never for the plan (mask 0).
+TEST_P(LevelEdits, OpeningsOfTheStoreyBelowPassThroughTheWallAboveByMask) {
+  const OdDbObjectId upper = addLevel(3.0);
+  const OdDbObjectId below = addWall(at(0, 0), at(10, 0));
+  pass();
+  const OdDbObjectId above = addWallOn(upper, at(0, 0), at(10, 0));
+  VhLevelObjManager* top = levels.manager(upper);
+  top->rebuildWallNetwork(false, false);
+  auto raise = [&](const OdDbObjectId& id, double bottom, double height) {
+    VhGuestObjPtr g = VhGuestObj::cast(id.openObject(OdDb::kForWrite).get());
+    g->setBottomHeight(bottom);
+    g->setHeight(height);
+  };
+  const OdDbObjectId reaching = addWindow(below, at(2, 0));
+  raise(reaching, 2.0, 1.0);  // its head exactly at the floor above: counted
+  const OdDbObjectId shortOne = addWindow(below, at(4, 0));
+  raise(shortOne, 1.0, 1.9);
+  const OdDbObjectId door = appendToModelSpace(d.db, createDoor(nullptr, at(7, 0), level, below, OdDbObjectId()));
+  manager->addGuest(door);
+  raise(door, 0.0, 3.2);
+  auto listed = [&](int mask) {
+    const OdDbObjectIdArray ids = top->getWallGuests(above, mask);
+    return std::vector<OdDbObjectId>(ids.begin(), ids.end());
+  };
+  EXPECT_TRUE(listed(0).empty());
+  EXPECT_EQ(listed(1), (std::vector<OdDbObjectId>{reaching, door}));
+  EXPECT_EQ(listed(2), (std::vector<OdDbObjectId>{door}));
+  // A wall beside the opening's line is not passed through.
+  const OdDbObjectId aside = addWallOn(upper, at(0, 1), at(10, 1));
+  top->rebuildWallNetwork(false, false);
+  EXPECT_TRUE(top->getWallGuests(aside, 1).empty());
+}
+
+// The bridges on an edited wall: a corner bridge follows its junction or goes with it, a bridge on
+// the wall alone is placed as its openings are, and a moved wall whose structure no longer
+// qualifies keeps none (a change of structure alone re-places nothing).
+TEST_P(LevelEdits, AnEditedWallRefitsItsThermalBridges) {
+  d.host.add(plainStructure(1, 1, 1));  // the walls' structure: one that carries bridges
+  d.host.add(plainStructure(3, 1, 0));  // one that carries none
+  struct Case {
+    const char* name;
+    bool corner;   // between the edited wall and the other; else on the edited wall alone at x = 6
+    bool swapped;  // the edited wall named second
+    OdGePoint2d start, end;
+    int structure;
+    bool kept;
+    OdGePoint2d where;
+  };
+  const Case cases[] = {
+      {"corner, the wall moved within the junction's reach", true, false, {0, 0.2}, {10, 0.2}, 1, true, {0, 0.2}},
+      {"corner, the same with the walls named the other way", true, true, {0, 0.2}, {10, 0.2}, 1, true, {0, 0.2}},
+      {"corner, the wall moved off the other", true, false, {3, 0}, {10, 0}, 1, false, {}},
+      {"corner, moved and its structure no longer qualifies", true, false, {0, 0.2}, {10, 0.2}, 3, false, {}},
+      {"on the wall, lengthened at its end", false, false, {0, 0}, {12, 0}, 1, true, {6, 0}},
+      {"on the wall, shortened past it", false, false, {0, 0}, {5, 0}, 1, false, {}},
+      {"on the wall, lengthened and its structure no longer qualifies", false, false, {0, 0}, {12, 0}, 3, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    levels.managers.clear();
+    manager = levels.manager(level);
+    const OdDbObjectId edited = addWall(at(0, 0), at(10, 0));
+    const OdDbObjectId other = addWall(at(0, 0), at(0, 8));
+    pass();
+    const OdDbObjectId first = c.corner && c.swapped ? other : edited;
+    const OdDbObjectId second = c.corner && !c.swapped ? other : edited;
+    vhThermalBridgeData r{};
+    r.structure = -1;
+    r.structure2 = -1;
+    const OdGePoint2d location = c.corner ? at(0, 0) : at(6, 0);
+    const OdDbObjectId bridge =
+        appendToModelSpace(d.db, createThermalBridge(&r, location, level, first, second, OdDbObjectId()));
+    manager->addThermalBridge(bridge);
+    attach();
+    editWall(edited, [&](VhWallObj& wall) {
+      wall.setLocationLine(OdGeLineSeg2d(at(c.start.x, c.start.y), at(c.end.x, c.end.y)));
+      wall.setStructureNumber(c.structure);
+    });
+    EXPECT_EQ(!bridge.isErased(), c.kept);
+    if (c.kept) {
+      EXPECT_TRUE(near(VhThermalBridgeObj::cast(bridge.openObject().get())->location(), at(c.where.x, c.where.y)));
+    }
+    manager->attachReactors(false);
   }
 }
