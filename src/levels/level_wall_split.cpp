@@ -8,6 +8,7 @@
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_str_opaque.h"
+#include "elements/vh_thermal_bridge_obj.h"
 #include "engine/vh_cad_engine.h"
 #include "levels/level_tolerances.h"
 #include "levels/level_wall_access.h"
@@ -36,16 +37,67 @@ bool isDividerWall(const VhWallObj& wall) {
   return wall.wallType() == VhWallObj::kSlopedTop && isDividerStructure(pDb, wall.secondStructureNumber(), kind);
 }
 
-// Hands the guests of the wall whose position lies beyond the foot parameter to the new piece.
-void moveGuestsBeyond(VhLevelObjManager& manager, const OdDbObjectId& wallId, const OdGeLineSeg2d& line,
-                      double footParam, const OdDbObjectId& pieceId) {
-  const OdGeVector2d along = line.endPoint() - line.startPoint();
-  const double lengthSq = along.lengthSqrd();
+// Whether a point lies on the first piece's centre line (the platform's tolerance, taken
+// relative to the centre line's start so that a drawing's coordinates do not eat it).
+class FirstPiece {
+public:
+  explicit FirstPiece(const OdGeLineSeg2d& centre)
+      : start_(centre.startPoint()), segment_(OdGePoint2d(0, 0), OdGePoint2d(0, 0) + (centre.endPoint() - start_)) {
+    const OdGeVector2d d = centre.endPoint() - start_;
+    direction_ = d.length() > 0.0 ? d.normal() : OdGeVector2d(1.0, 0.0);
+  }
+  bool holds(const OdGePoint2d& p) const { return segment_.isOn(OdGePoint2d(0, 0) + (p - start_), OdGeContext::gTol); }
+  const OdGeVector2d& direction() const { return direction_; }
+
+private:
+  OdGePoint2d start_;
+  OdGeLineSeg2d segment_;
+  OdGeVector2d direction_;
+};
+
+// The cut wall's openings: those on the first piece stay, those wholly beyond it move to the new
+// wall, one straddling the cut is erased.
+void handOverGuests(VhLevelObjManager& manager, const OdDbObjectId& wallId, const FirstPiece& first,
+                    const OdDbObjectId& pieceId) {
   for (const OdDbObjectId& id : manager.getWallGuests(wallId)) {
     VhGuestObjPtr guest = VhGuestObj::cast(id.openObject(OdDb::kForWrite).get());
     if (guest.isNull()) continue;
-    const double t = (guest->position() - line.startPoint()).dotProduct(along) / lengthSq;
-    if (t > footParam) guest->setHostId(pieceId);
+    const OdGeVector2d half = first.direction() * (0.5 * guest->effectiveWidth());
+    const bool left = first.holds(guest->position() - half), right = first.holds(guest->position() + half);
+    if (left && right) continue;
+    if (!left && !right)
+      guest->setHostId(pieceId);
+    else
+      guest->erase();
+  }
+}
+
+// The cut wall's thermal bridges: a bridge of the wall alone stays, moves to the new wall or,
+// reaching over the cut, joins the two pieces there; a junction bridge goes with the piece whose
+// middle lies nearer (ties stay with the first).
+void handOverThermalBridges(VhLevelObjManager& manager, const OdDbObjectId& wallId, const FirstPiece& first,
+                            const OdGePoint2d& cut, double width, const OdGePoint2d& firstMiddle,
+                            const OdGePoint2d& pieceMiddle, const OdDbObjectId& pieceId) {
+  for (const OdDbObjectId& id : manager.getWallThermalBridges(wallId)) {
+    VhThermalBridgeObjPtr bridge = VhThermalBridgeObj::cast(id.openObject(OdDb::kForWrite).get());
+    if (bridge.isNull()) continue;
+    const bool onFirst = bridge->firstWallId() == wallId, onSecond = bridge->secondWallId() == wallId;
+    const OdGePoint2d q = bridge->location();
+    bool moveFirst = false, moveSecond = false;
+    if (bridge->firstWallId() == bridge->secondWallId()) {
+      const OdGeVector2d half = first.direction() * (0.5 * width);
+      const bool left = first.holds(q - half), right = first.holds(q + half);
+      if (left && right) continue;
+      if (left || right) bridge->setLocation(cut);
+      moveFirst = !left && onFirst;
+      moveSecond = !right && onSecond;
+    } else if (q.distanceTo(firstMiddle) > q.distanceTo(pieceMiddle)) {
+      moveFirst = onFirst;
+      moveSecond = onSecond;
+    }
+    if (moveFirst) bridge->setFirstWall(pieceId);
+    if (moveSecond) bridge->setSecondWall(pieceId);
+    bridge->recordGraphicsModified();
   }
 }
 
@@ -95,7 +147,13 @@ bool splitWallAtPoint(OdDbDatabase* pDb, VhLevelObjManager& manager, const OdDbO
     const double cutHeight = wall->startHeight() + (wall->endHeight() - wall->startHeight()) * footParam;
     wall->setLocationLine(OdGeLineSeg2d(line.startPoint(), foot));
     wall->setTopLineHeights(wall->startHeight(), cutHeight);
-    moveGuestsBeyond(manager, wallId, line, footParam, pieceId);
+    const FirstPiece first(wall->getCenterLine());
+    handOverGuests(manager, wallId, first, pieceId);
+    VhWallObjPtr piece = openListedWall(pieceId);
+    const OdGePoint2d pieceMiddle = piece.isNull() ? foot : piece->getCenterLine().midPoint();
+    piece.release();
+    handOverThermalBridges(manager, wallId, first, foot, wall->width(), wall->getCenterLine().midPoint(), pieceMiddle,
+                           pieceId);
   }
   // Both pieces meet their neighbours afresh (the graph waits for the caller while it is off).
   for (const OdDbObjectId& id : {wallId, pieceId}) {

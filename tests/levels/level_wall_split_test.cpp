@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "elements/vh_str_opaque.h"
+#include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_window_obj.h"
 #include "elements_test_support.h"
 #include "level_model_fixture.h"
@@ -187,6 +188,56 @@ TEST_P(WallSplitAtOffset, ASplitKeepsTheRoomsAndTheOpenings) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, WallSplitAtOffset, ::testing::Values(0.0, 5e6, 1e7));
+
+// The cut wall's openings and bridges go to the piece they stand on, with the level's reactor on
+// as in a building document: an opening over the cut is erased, a bridge over the cut joins the
+// two pieces there, a junction bridge follows the nearer piece.
+TEST_P(WallSplitAtOffset, ACutHandsItsOpeningsAndBridgesToThePieceTheyStandOn) {
+  const OdGePoint2d o(GetParam() / 10.0, GetParam());
+  auto at = [&](double x, double y) { return o + OdGeVector2d(x, y); };
+  wallStructure(1, false);
+  const OdDbObjectId w = addWall(at(0, 0), at(10, 0));
+  const OdDbObjectId post = addWall(at(10, 0), at(10, 5));
+  pass();
+  const OdDbObjectId kept = addWindow(w, at(2, 0)), moved = addWindow(w, at(7.5, 0)), over = addWindow(w, at(4.2, 0));
+  auto bridge = [&](const OdGePoint2d& p, const OdDbObjectId& a, const OdDbObjectId& b) {
+    vhThermalBridgeData r{};
+    r.structure = -1;
+    r.structure2 = -1;
+    const OdDbObjectId id = appendToModelSpace(d.db, createThermalBridge(&r, p, level, a, b, OdDbObjectId()));
+    manager->addThermalBridge(id);
+    return id;
+  };
+  const OdDbObjectId alone = bridge(at(2, 0), w, w), beyond = bridge(at(7, 0), w, w), across = bridge(at(4.1, 0), w, w);
+  const OdDbObjectId corner = bridge(at(10, 0), w, post);
+  manager->attachReactors(true);
+  ASSERT_TRUE(splitWallAtPoint(d.db, *manager, w, OdGePoint3d(o.x + 4.0, o.y + 2.0, 0.0)));
+  manager->attachReactors(false);
+  OdDbObjectId piece;
+  for (const LevelWallEntry& e : manager->walls())
+    if (e.wallId != w && e.wallId != post) piece = e.wallId;
+  ASSERT_FALSE(piece.isNull());
+  auto host = [](const OdDbObjectId& g) { return VhGuestObj::cast(g.openObject().get())->hostId(); };
+  EXPECT_EQ(host(kept), w);
+  EXPECT_EQ(host(moved), piece);
+  EXPECT_TRUE(over.isErased());
+  auto walls = [](const OdDbObjectId& b) {
+    VhThermalBridgeObjPtr t = VhThermalBridgeObj::cast(b.openObject().get());
+    return std::make_pair(t->firstWallId(), t->secondWallId());
+  };
+  auto where = [](const OdDbObjectId& b) { return VhThermalBridgeObj::cast(b.openObject().get())->location(); };
+  ASSERT_FALSE(alone.isErased());
+  EXPECT_EQ(walls(alone), std::make_pair(w, w));
+  EXPECT_LT(where(alone).distanceTo(at(2, 0)), 1e-6);
+  ASSERT_FALSE(beyond.isErased());
+  EXPECT_EQ(walls(beyond), std::make_pair(piece, piece));
+  ASSERT_FALSE(across.isErased());
+  EXPECT_EQ(walls(across), std::make_pair(w, piece));
+  EXPECT_LT(where(across).distanceTo(at(4, 0)), 1e-6);
+  ASSERT_FALSE(corner.isErased());
+  EXPECT_EQ(walls(corner), std::make_pair(piece, post));
+}
+
 
 TEST_F(WallSplit, AnErrorEndsThePassWithTheGraphRebuildOn) {
   wallStructure(2, true);
