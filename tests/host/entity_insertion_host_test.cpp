@@ -12,12 +12,14 @@
 #include "catalogue_records.h"
 #include "host_driver.h"
 #include "vhcad/vh_entity_records.h"
+#include "win/WinCapture.h"
 
 namespace {
 namespace fs = std::filesystem;
 using vhhosttest::HostDriver;
 
 constexpr double kThickness = 0.3;
+constexpr std::int16_t kLeftButton = 1;
 
 class EntityInsertion : public ::testing::Test {
 protected:
@@ -86,6 +88,42 @@ protected:
   void escape() {
     host.post([this] { api().vhCancelCommand(doc); });
   }
+  // The plan view's pixels under drawing points: the map is read from the cursor reports before
+  // the command, with the snap off (snapped reports would blur it); a wheel turn scales it about
+  // the wheel's pixel, where the view keeps the drawing point it shows.
+  struct PixelMap {
+    double x0 = 0, y0 = 0, ax = 0, ay = 0;  // pixel of the origin, pixels per unit along x and y
+    double cx = 0, cy = 0, scale = 1;       // the wheel's pixel and the scale turns gave
+  };
+  bool readPixelMap() {
+    int ox = 0, oy = 0, ux = 0, uy = 0;
+    if (!host.pixelOf(view, 0.0, 0.0, ox, oy)) return false;
+    // A long base gives the scale to a small fraction of a pixel.
+    double reach = 1.0;
+    while (host.pixelOf(view, 2.0 * reach, 2.0 * reach, ux, uy) && reach < 1e4) reach *= 2.0;
+    if (!host.pixelOf(view, reach, reach, ux, uy)) return false;
+    pixels = PixelMap{double(ox), double(oy), (ux - ox) / reach, (uy - oy) / reach};
+    return pixels.ax != 0.0 && pixels.ay != 0.0;
+  }
+  void wheel(std::int32_t delta, int px, int py) {
+    api().vhViewOnMouseWheel(view, delta, px, py);
+    const double factor = delta > 0 ? 1.0 / 0.9 : 0.9;
+    // Compose the scale about the new pixel with the one before.
+    pixels.x0 = px + (pixels.x0 - px) * factor;
+    pixels.y0 = py + (pixels.y0 - py) * factor;
+    pixels.ax *= factor;
+    pixels.ay *= factor;
+  }
+  // Queues a left click of the plan view at the drawing point, placed when the wait runs it.
+  void click(double x, double y) {
+    host.post([this, x, y] {
+      const int px = static_cast<int>(std::lround(pixels.x0 + pixels.ax * x));
+      const int py = static_cast<int>(std::lround(pixels.y0 + pixels.ay * y));
+      SetCapture(host.windowOf(view));
+      api().vhViewOnMouseBtnDown(view, kLeftButton, px, py, 0, 0);
+      api().vhViewOnMouseBtnUp(view, kLeftButton, px, py);
+    });
+  }
   int run(int code) {
     host.events.commandEnded.clear();
     EXPECT_TRUE(api().vhExeEntityCommand(doc, code, 0));
@@ -121,6 +159,7 @@ protected:
   bool chain = false;
   bool conditioned = true;
   double windowWidth = 1.2;
+  PixelMap pixels;
   std::uint64_t roomHandle = 0;
   double shownNetArea = -1.0;
 };
@@ -136,6 +175,37 @@ TEST_F(EntityInsertion, ChainedWallsByTypedCoordinatesEncloseARoomOfTheirInnerAr
   api().vhUndo(doc);
   EXPECT_LT(netAreaOf(roomHandle), 0.0);  // the room's step is taken back
   api().vhRedo(doc);
+  EXPECT_NEAR(netAreaOf(roomHandle), 74.69, 1e-6);
+}
+
+// The same rectangle by clicks a little off its corners, snapped onto a grid of 0.5; Escape
+// forgets the wall in progress and a wheel turn zooms while the prompt waits on: the clicks after
+// it land where the zoomed view shows the corners.
+TEST_F(EntityInsertion, ClicksSnappedToTheGridDrawTheRectangleAndTheWheelZoomsDuringThePrompt) {
+  for (int turn = 0; turn < 20; ++turn) api().vhViewOnMouseWheel(view, -120, 100, 75);
+  ASSERT_TRUE(readPixelMap());
+  ASSERT_LT(1.0 / std::fabs(pixels.ax), 0.1) << "a pixel of the view must be well under the grid";
+  api().vhViewSetSnapMode(view, 1);
+  api().vhViewSetSnapUnit(view, 0.5f, 0.5f);
+  // The rectangle about the middle of the view, its corners on the grid.
+  const double mx = std::round(2.0 * (100 - pixels.x0) / pixels.ax) / 2.0;
+  const double my = std::round(2.0 * (75 - pixels.y0) / pixels.ay) / 2.0;
+  auto corner = [&](double x, double y, double offX, double offY) { click(mx + x + offX, my + y + offY); };
+  chain = true;
+  corner(-5, -4, 0.1, -0.12);
+  host.post([this] { wheel(120, 60, 40); });  // zoomed in about another pixel
+  corner(5, -4, -0.1, 0.15);
+  escape();  // the wall from this corner on goes: a new first point is asked
+  corner(5, -4, 0.15, -0.1);
+  corner(5, 4, -0.2, 0.1);
+  corner(-5, 4, -0.15, -0.1);
+  corner(-5, -4, 0.1, 0.1);
+  type(u"VHENTER");
+  EXPECT_EQ(run(1), 0);
+  EXPECT_EQ(prompts(u"strVhCadParamWallFirstPnt"), 2);
+  corner(0, 0, 0.3, 0.4);
+  EXPECT_EQ(run(5), 0);
+  ASSERT_NE(roomHandle, 0u);
   EXPECT_NEAR(netAreaOf(roomHandle), 74.69, 1e-6);
 }
 

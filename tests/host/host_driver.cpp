@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -86,6 +87,14 @@ void redrawThunk() {
   if (gCurrent && gCurrent->onRedraw) gCurrent->onRedraw(Slot);
 }
 constexpr void (*kRedraws[kMaxViewSlots])() = {redrawThunk<0>, redrawThunk<1>, redrawThunk<2>, redrawThunk<3>};
+
+void cursorThunk(double x, double y, double z) {
+  if (!gCurrent) return;
+  gCurrent->cursorSeen = true;
+  gCurrent->cursor[0] = x;
+  gCurrent->cursor[1] = y;
+  gCurrent->cursor[2] = z;
+}
 
 }  // namespace
 
@@ -222,6 +231,7 @@ vhViewHandle HostDriver::addView(vhDocHandle doc, const std::u16string& name) {
   record.hdc = GetDC(window);
   std::memcpy(record.name, name.data(), std::min(name.size(), std::size(record.name) - 1) * sizeof(vhChar));
   record.redraw = kRedraws[slot];
+  record.cursorMoved = cursorThunk;
   vhViewHandle view = api_.vhAddView(doc, record, 0, errorText);
   if (!view) {
     DestroyWindow(window);
@@ -229,6 +239,26 @@ vhViewHandle HostDriver::addView(vhDocHandle doc, const std::u16string& name) {
   }
   windows_.push_back({view, window});
   return view;
+}
+
+bool HostDriver::pixelOf(vhViewHandle view, double x, double y, int& px, int& py) {
+  const int probes[3][2] = {{0, 0}, {kWindowWidth, 0}, {0, kWindowHeight}};
+  double seen[3][2];
+  for (int i = 0; i < 3; ++i) {
+    cursorSeen = false;
+    api_.vhViewOnMouseMove(view, probes[i][0], probes[i][1]);
+    if (!cursorSeen) return false;
+    seen[i][0] = cursor[0];
+    seen[i][1] = cursor[1];
+  }
+  const double ax = (seen[1][0] - seen[0][0]) / kWindowWidth, ay = (seen[1][1] - seen[0][1]) / kWindowWidth;
+  const double bx = (seen[2][0] - seen[0][0]) / kWindowHeight, by = (seen[2][1] - seen[0][1]) / kWindowHeight;
+  const double det = ax * by - bx * ay;
+  if (std::fabs(det) < 1e-12) return false;
+  const double dx = x - seen[0][0], dy = y - seen[0][1];
+  px = static_cast<int>(std::lround((dx * by - bx * dy) / det));
+  py = static_cast<int>(std::lround((ax * dy - dx * ay) / det));
+  return px >= 0 && py >= 0 && px < kWindowWidth && py < kWindowHeight;
 }
 
 HWND HostDriver::windowOf(vhViewHandle view) const {

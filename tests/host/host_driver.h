@@ -109,6 +109,13 @@ public:
   DocumentEvents events;
   // Called from each view's redraw callback with the view's window slot.
   std::function<void(int slot)> onRedraw;
+  // The drawing point the last mouse move over a view reported (its cursor callback).
+  bool cursorSeen = false;
+  double cursor[3] = {};
+  // The pixel of a plan view under the drawing point (x, y), found as a host finds it: from the
+  // cursor positions three probing moves report. False when the view reports none or the point
+  // lies outside it.
+  bool pixelOf(vhViewHandle view, double x, double y, int& px, int& py);
   vhChar errorText[VH_ERROR_BUFFER_UNITS] = {};
   std::u16string error() const { return std::u16string(errorText); }
 
