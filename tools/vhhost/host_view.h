@@ -17,6 +17,7 @@ namespace vhhost {
 constexpr UINT kMsgSetString = 0x8000 + 1;       // wParam: index of the text
 constexpr UINT kMsgCancel = 0x8000 + 2;
 constexpr UINT kMsgInputExhausted = 0x8000 + 3;  // the command waits and nothing is left to give
+constexpr UINT kMsgSnapshot = 0x8000 + 4;        // wParam: index of the picture's path
 
 // What the windows and the view callbacks report to.
 class ViewHostSink {

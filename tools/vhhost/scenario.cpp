@@ -378,6 +378,9 @@ const StepKind kSteps[] = {
     {"regen", false, optionalView, "regen [plan|3d]              regenerate the view"},
     {"stl", false, onePath, "stl PATH                     export the drawing's faces as STL"},
     {"png", false, viewAndPath, "png plan|3d PATH             draw the view and save it as PNG"},
+    {"snapshot", true, viewAndPath,
+     "snapshot plan|3d PATH        save the view as PNG when the input before it is used up (inside a\n"
+     "                             command's wait: the picture mid-command)"},
     {"run", false, anyText, "run LINE                     run a command line; the queued input answers it"},
     {"click", true, pointArgs,
      "click [plan|3d] X Y | click [plan|3d] px X Y [mod1] [mod2]\n"

@@ -482,6 +482,12 @@ bool ScenarioRunner::inputStep(const ScenarioStep& step) {
     return post(slot, kMsgCancel, 0, 0);
   }
   if (verb == "drag") return dragStep(step);
+  if (verb == "snapshot") {
+    const int target = slotOf(a[0]);
+    if (target < 0) return fail("no " + a[0] + " view is attached");
+    snapshotPaths_.push_back(resolve(a[1]));
+    return post(target, kMsgSnapshot, snapshotPaths_.size() - 1, 0);
+  }
   if (slot < 0) return fail("no view is attached to take the input");
   if (verb == "key") {
     const int vk = a[0] == "escape" ? VK_ESCAPE : a[0] == "delete" ? VK_DELETE : a[0] == "enter" ? VK_RETURN : std::stoi(a[1]);
@@ -710,6 +716,9 @@ void ScenarioRunner::onWindowMessage(int slot, UINT message, WPARAM wParam, LPAR
       break;
     case kMsgCancel:
       if (doc_ && api_.cancelCommand) api_.cancelCommand(doc_);
+      break;
+    case kMsgSnapshot:
+      if (wParam < snapshotPaths_.size()) savePng(view, snapshotPaths_[wParam]);
       break;
     case kMsgInputExhausted:
       if (++exhaustedCount_ > kExhaustedLimit) {

@@ -167,6 +167,7 @@ private:
   std::string editView_;
   std::deque<std::uint8_t> answers_;
   std::vector<std::u16string> typedTexts_;
+  std::vector<std::filesystem::path> snapshotPaths_;
   std::string lastError_;
   std::size_t windowStart_ = 0;  // first callback of the latest step that is not an expectation
   bool painting_ = false;
