@@ -96,6 +96,8 @@ void EngineApi::bind() {
   bindOne(zoom, "vhZoom");
   bindOne(viewSetGridMode, "vhViewSetGridMode");
   bindOne(viewSetGridUnit, "vhViewSetGridUnit");
+  bindOne(viewSetSnapMode, "vhViewSetSnapMode");
+  bindOne(viewSetSnapUnit, "vhViewSetSnapUnit");
   bindOne(viewSetGridMajorFrequency, "vhViewSetGridMajorFrequency");
   bindOne(viewSetBackColor, "vhViewSetBackColor");
 }

@@ -118,6 +118,8 @@ struct EngineApi {
   decltype(&::vhZoom) zoom = nullptr;
   decltype(&::vhViewSetGridMode) viewSetGridMode = nullptr;
   decltype(&::vhViewSetGridUnit) viewSetGridUnit = nullptr;
+  decltype(&::vhViewSetSnapMode) viewSetSnapMode = nullptr;
+  decltype(&::vhViewSetSnapUnit) viewSetSnapUnit = nullptr;
   decltype(&::vhViewSetGridMajorFrequency) viewSetGridMajorFrequency = nullptr;
   decltype(&::vhViewSetBackColor) viewSetBackColor = nullptr;
 

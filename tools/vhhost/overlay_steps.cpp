@@ -71,6 +71,17 @@ bool ScenarioRunner::overlayStep(const ScenarioStep& step) {
     api_.viewSetBackColor(view, static_cast<std::int32_t>(0xFF000000u | static_cast<std::uint32_t>(rgbWord(a, 1))));
     return true;
   }
+  if (verb == "snap") {
+    if (!requireExport(api_.viewSetSnapMode, "vhViewSetSnapMode")) return false;
+    if (a.size() == 3) {
+      if (!requireExport(api_.viewSetSnapUnit, "vhViewSetSnapUnit")) return false;
+      double unit = 1.0;
+      parseNumber(a[2], unit);
+      api_.viewSetSnapUnit(view, static_cast<float>(unit), static_cast<float>(unit));
+    }
+    api_.viewSetSnapMode(view, a[1] == "on" ? 1 : 0);
+    return true;
+  }
   // grid VIEW on|off [UNIT MAJOR]
   if (!requireExport(api_.viewSetGridMode, "vhViewSetGridMode")) return false;
   if (a.size() == 4) {

@@ -147,6 +147,14 @@ std::string gridArgs(const Words& w) {
   return {};
 }
 
+std::string snapArgs(const Words& w) {
+  if (w.size() != 2 && w.size() != 3) return "expected plan|3d on|off [UNIT]";
+  if (auto e = viewName(w[0]); !e.empty()) return e;
+  if (!oneOf(w[1], {"on", "off"})) return "expected on or off";
+  if (w.size() == 3 && !isNumber(w[2])) return "expected UNIT";
+  return {};
+}
+
 std::string viewAndRgb(const Words& w) {
   if (w.size() != 4) return "expected plan|3d R G B";
   if (auto e = viewName(w[0]); !e.empty()) return e;
@@ -401,6 +409,7 @@ const StepKind kSteps[] = {
     {"render-mode", false, viewAndInteger, "render-mode plan|3d N        the view's render mode"},
     {"zoom", false, viewAndFactor, "zoom plan|3d FACTOR          zoom the view by the factor"},
     {"grid", false, gridArgs, "grid plan|3d on|off [UNIT MAJOR]  the view's grid"},
+    {"snap", false, snapArgs, "snap plan|3d on|off [UNIT]   the view's snap to a grid of UNIT (picked points)"},
     {"backcolor", false, viewAndRgb, "backcolor plan|3d R G B      the view's background colour"},
     {"undo", false, noArgs, "undo                         undo the last step"},
     {"redo", false, noArgs, "redo                         redo it"},

@@ -267,7 +267,7 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
   if (verb == "template" || verb == "level" || verb == "json" || verb == "split-walls" ||
       verb == "ac-joints") return storeyStep(step);
   if (verb == "overlay" || verb == "view-dir" || verb == "render-mode" || verb == "zoom" || verb == "grid" ||
-      verb == "backcolor")
+      verb == "snap" || verb == "backcolor")
     return overlayStep(step);
   if (verb == "names" || verb == "modify") return entityStep(step);
   if (verb == "entity" || verb == "panel" || verb == "option") return commandStep(step);
