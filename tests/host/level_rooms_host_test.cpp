@@ -7,6 +7,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -383,4 +386,84 @@ TEST_F(LevelRooms, TheHallsGroupRecordSumsItsRoomsAndGoesBackThroughModify) {
   ASSERT_NE(record, nullptr);
   EXPECT_EQ(static_cast<vhRoomGroupData*>(record->payload)->params.number, 9);
   FreeUnmanagedItemMemory(record);
+}
+
+// Seeded random edits of the cross through the host's records (wall widths, the storey's height,
+// room floors), each one undo step: undoing them one by one gives each earlier state's room values
+// back, redoing them gives the later ones, and the last state equals a save and reload.
+TEST_F(LevelRooms, RandomRecordEditsUndoRedoAndAReloadAgree) {
+  vhDocHandle d = example("cross");
+  ASSERT_NE(d, nullptr);
+  std::map<std::string, std::uint64_t> named;
+  {
+    std::ifstream names(dir / "cross.names.txt");
+    std::string name;
+    std::uint64_t handle = 0;
+    while (names >> name >> handle) named[name] = handle;
+  }
+  ASSERT_TRUE(named.count("L0") && named.count("W5") && named.count("R1"));
+  vhSetCurrLevel(d, named["L0"]);
+  auto state = [&](vhDocHandle doc) {
+    std::vector<double> out;
+    for (const RoomSeen& r : rooms(doc)) {
+      out.push_back(r.netArea);
+      out.push_back(r.netVolume);
+    }
+    return out;
+  };
+  auto expectState = [](const std::vector<double>& got, const std::vector<double>& want, const std::string& when) {
+    ASSERT_EQ(got.size(), want.size()) << when;
+    for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-6) << when << ", value " << i;
+  };
+  std::mt19937 random(20261216);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const char* walls[] = {"W1", "W2", "W5", "W6"};
+  const char* roomNames[] = {"R1", "R2", "R3", "R4"};
+  std::vector<std::vector<double>> states{state(d)};
+  std::vector<std::string> edits;
+  for (int step = 0; step < 8; ++step) {
+    const int kind = static_cast<int>(unit(random) * 3.0);
+    std::string what;
+    if (kind == 0) {
+      const char* w = walls[static_cast<int>(unit(random) * 4.0)];
+      vhEntityData* r = vhGetEntityData(d, named[w]);
+      ASSERT_NE(r, nullptr);
+      const double width = 0.2 + 0.3 * unit(random);
+      static_cast<vhWallData*>(r->payload)->width = width;
+      vhModifyEntity(d, r, 3);
+      what = std::string(w) + " width " + std::to_string(width);
+    } else if (kind == 1) {
+      vhEntityData* r = vhGetEntityData(d, named["L0"]);
+      ASSERT_NE(r, nullptr);
+      const double height = 2.6 + unit(random);
+      static_cast<vhLevelData*>(r->payload)->height = height;
+      vhModifyEntity(d, r, 3);
+      what = "L0 height " + std::to_string(height);
+    } else {
+      const char* name = roomNames[static_cast<int>(unit(random) * 4.0)];
+      vhEntityData* r = vhGetEntityData(d, named[name]);
+      ASSERT_NE(r, nullptr);
+      const double offset = 0.4 * unit(random);
+      static_cast<vhRoomData*>(r->payload)->value1 = offset;
+      vhModifyEntity(d, r, 3);
+      what = std::string(name) + " floor " + std::to_string(offset);
+    }
+    edits.push_back(what);
+    states.push_back(state(d));
+  }
+  ASSERT_NE(states.front(), states.back()) << "the edits changed the rooms";
+  for (std::size_t k = edits.size(); k-- > 0;) {
+    vhUndo(d);
+    expectState(state(d), states[k], "after undoing " + edits[k]);
+  }
+  for (std::size_t k = 0; k < edits.size(); ++k) {
+    vhRedo(d);
+    expectState(state(d), states[k + 1], "after redoing " + edits[k]);
+  }
+  const fs::path saved = dir / "cross-edited.dwg";
+  ASSERT_TRUE(vhSaveDB(d, u16(saved.string()).c_str(), g_buffer));
+  vhDocHandle reopened = vhCreateDoc(u16(saved.string()).c_str(), nullptr, nullptr, nullptr, g_buffer);
+  ASSERT_NE(reopened, nullptr);
+  docs.push_back(reopened);
+  expectState(state(reopened), states.back(), "after a save and reload");
 }
