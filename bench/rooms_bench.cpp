@@ -7,6 +7,8 @@
 
 #include "level_bench_drawing.h"
 #include "levels/level_slab_parts.h"
+#include "levels/level_tasks.h"
+#include "od/thread/OdThreadPoolModule.h"
 #include "levels/room_group_links.h"
 #include "rooms/vh_room_group_obj.h"
 
@@ -67,6 +69,56 @@ void BM_FirstReadOf300RoomsInThreeParts(benchmark::State& state) {
   state.counters["parts"] = static_cast<double>(parts);
 }
 BENCHMARK(BM_FirstReadOf300RoomsInThreeParts)->Unit(benchmark::kMillisecond);
+
+// The first read of the rooms of eight storeys (300 each, floors in three parts): one storey
+// after another on the bench's thread (argument 0), or one pool task per storey (argument 1),
+// as the building-data export reads them.
+void BM_FirstReadOfEightStoreysOfRooms(benchmark::State& state) {
+  odThreadPoolModuleInitApp();
+  {
+    Drawing d(8);
+    for (const Storey& s : d.storeys)
+      for (const OdDbObjectId& id : s.rooms) {
+        VhRoomObjPtr room = VhRoomObj::cast(id.openObject(OdDb::kForWrite).get());
+        const OdGePoint2d at = room->location();
+        for (const double dx : {-0.5, 0.5})
+          room->addFloorSplitLine({at + OdGeVector2d(dx, -10), at + OdGeVector2d(dx, 10)});
+      }
+    d.scan();
+    LevelManagerMap managers;
+    for (const Storey& s : d.storeys) {
+      VhLevelObjManager* m = d.levels.manager(s.level);
+      runLevelStructures(*m);
+      managers.emplace(s.level, m);
+    }
+    const auto readStorey = [&](VhLevelObjManager& m) {
+      double sum = 0.0;
+      for (const Storey& s : d.storeys) {
+        if (s.level != m.levelId()) continue;
+        for (const OdDbObjectId& id : s.rooms) {
+          VhRoomObjPtr room = VhRoomObj::cast(id.openObject().get());
+          sum += room->netArea() + room->grossArea() + room->netVolume() + room->grossVolume();
+        }
+      }
+      benchmark::DoNotOptimize(sum);
+    };
+    std::size_t rooms = 0;
+    for (const Storey& s : d.storeys) rooms += s.rooms.size();
+    for (auto _ : state) {
+      state.PauseTiming();
+      for (const auto& [level, m] : managers) m->rebuildWallGraph(true, false, false);  // fresh regions and parts
+      state.ResumeTiming();
+      if (state.range(0) == 0) {
+        for (const auto& [level, m] : managers) readStorey(*m);
+      } else {
+        performLevelTask(OdDbDatabasePtr(d.db.get()), managers, readStorey);
+      }
+    }
+    state.counters["rooms"] = static_cast<double>(rooms);
+  }
+  odThreadPoolModuleUninitApp();
+}
+BENCHMARK(BM_FirstReadOfEightStoreysOfRooms)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Two storeys of the same plan, one above the other, each room below one above.
 struct StackedDrawing {
