@@ -196,11 +196,14 @@ void VhView3D::pickOrbitCenter(std::int32_t x, std::int32_t y) {
     origin = reference = position;
     dir = q - position;
   } else {
-    // From the camera's plane into the scene (device z grows toward the camera).
+    // From the camera's plane into the scene (device z grows toward the camera). The hits are
+    // measured from there too: device z 0 lies in the target's plane, and from it an element
+    // between the camera and the target, or the near face of one the target plane cuts, would
+    // lie behind the ray.
     const OdGeVector3d out = position - target;
     const OdGePoint3d a = toWorld * OdGePoint3d(x, y, 0.0), b = toWorld * OdGePoint3d(x, y, 1.0);
     origin = a + out;
-    reference = a;
+    reference = origin;
     dir = a - b;
   }
   if (dir.isZeroLength()) return;

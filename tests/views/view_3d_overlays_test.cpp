@@ -2,6 +2,8 @@
 // drags and guides, the 3D grid's region, hiding the controls around a zoom to extents, the
 // thermal colour legend, and what the off-screen device shows of them.
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <set>
 #include <tuple>
 
@@ -303,6 +305,45 @@ TEST_F(View3dOverlays, GridRegionFollowsTheBuilding) {
   view3d->hideControls();
   EXPECT_FALSE(blueAxis().a.isEqualTo(blueAxis().b));
   view3d->showControls();
+}
+
+// A control right click on a wall of a storey makes the point hit on its face the orbit's centre:
+// the camera keeps its direction and distance; a click above the walls changes nothing.
+TEST_F(View3dOverlays, AControlRightClickOnAWallCentresTheOrbitOnItsFace) {
+  // The one-room storey (walls 0.3 wide round (0,0)-(10,8), 3.0 high), made by vhsample.
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vhorbitpick";
+  std::filesystem::create_directories(dir);
+  const std::string dwg = (dir / "one-room.dwg").string();
+  const std::string command = std::string(VHSAMPLE_TOOL) + " building " + VHCAD_LEVEL_EXAMPLES + "/one-room.txt " +
+                              dwg + " > /dev/null";
+  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  const std::u16string path(dwg.begin(), dwg.end());
+  doc = static_cast<VhDocBase*>(vhCreateDoc(path.c_str(), nullptr, nullptr, nullptr, buffer));
+  ASSERT_NE(doc, nullptr) << text(buffer);
+  documents.push_back(doc);
+  ASSERT_NE(add3d(true), nullptr);
+  vhToggle3DOrbitCtrl(view, 1);
+  // Looking north at the south wall's outer face (y = -0.15), 20 units across the window.
+  gsView()->setView(OdGePoint3d(5, -50, 1.5), OdGePoint3d(5, 0, 1.5), OdGeVector3d::kZAxis, 20, 20, OdGsView::kParallel);
+  vhSetRenderMode(view, 5);  // shaded: the pick meets the faces, not only their edges
+  vhViewUpdate(view);
+  const OdGeVector3d eye = gsView()->position() - gsView()->target();
+  auto pixelOf = [&](const OdGePoint3d& p) {
+    const OdGePoint3d d = gsView()->worldToDeviceMatrix() * p;
+    return std::make_pair(static_cast<int>(std::lround(d.x)), static_cast<int>(std::lround(d.y)));
+  };
+  const auto [ax, ay] = pixelOf(OdGePoint3d(3, -0.15, 6.0));  // above the walls
+  vhViewOnMouseBtnDown(view, 3, ax, ay, 0, 1);
+  EXPECT_TRUE(gsView()->target().isEqualTo(OdGePoint3d(5, 0, 1.5), OdGeTol(1e-9)));
+  const OdGePoint3d onFace(3, -0.15, 1.0);
+  const auto [px, py] = pixelOf(onFace);
+  vhViewOnMouseBtnDown(view, 3, px, py, 0, 1);
+  // On the face, within a pixel (0.1 units) of the point.
+  const OdGePoint3d centre = gsView()->target();
+  EXPECT_NEAR(centre.y, -0.15, 1e-6);
+  EXPECT_LT(OdGePoint2d(centre.x, centre.z).distanceTo(OdGePoint2d(onFace.x, onFace.z)), 0.1);
+  EXPECT_TRUE((gsView()->position() - centre).isEqualTo(eye, OdGeTol(1e-9)));
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(View3dOverlays, ZoomExtentsLeavesTheControlsShown) {
