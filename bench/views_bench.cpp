@@ -1,11 +1,16 @@
 // The views' overlays at 1280 x 800 on the off-screen device: a plan of 10,000 polylines drawn
 // with its grid and north arrow against the same plan with the controls hidden, the 3D view of a
 // 1,000-wall storey with its grid, view cube and orbit guides (a frame after a regeneration and a
-// frame after a camera move only), and one hit test of the view cube.
+// frame after a camera move only), the same grid as a storey of the level model, and one hit test
+// of the view cube.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <string>
 
 #include "document/vh_doc_base.h"
 #include "engine/root/engine_composition.h"
@@ -17,6 +22,7 @@
 #include "od/ents/OdDbPolyline.h"
 #include "od/gs/OdGsModule.h"
 #include "od/gs/OdGsView.h"
+#include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_view.h"
 #include "views/vh_view_2d.h"
@@ -151,6 +157,71 @@ void BM_Walls3dWithOverlays(benchmark::State& state) {
   }
 }
 
+// The same grid of 1,045 walls as a storey of the level model: written by vhsample from a
+// building description, opened as a building document, the walls drawn from their faces. Arg 1:
+// a regeneration each frame; 0: the camera turns.
+void BM_LevelStorey3dWithOverlays(benchmark::State& state) {
+  engine();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vhviewsbench";
+  std::filesystem::create_directories(dir);
+  {
+    std::mt19937 rng(17);
+    std::vector<double> xs{0.0}, ys{0.0};
+    for (int i = 0; i < 25; ++i) xs.push_back(xs.back() + 3.0 + (rng() % 31) / 10.0);
+    for (int j = 0; j < 20; ++j) ys.push_back(ys.back() + 3.0 + (rng() % 21) / 10.0);
+    std::ofstream out(dir / "grid.txt");
+    out << "level L0 elevation 0 height 3.0 ceiling 0.3\n";
+    int n = 0;
+    for (int j = 0; j <= 20; ++j)
+      for (int i = 0; i < 25; ++i)
+        out << "wall W" << ++n << ' ' << xs[i] << ' ' << ys[j] << ' ' << xs[i + 1] << ' ' << ys[j] << " structure 1\n";
+    for (int i = 0; i <= 25; ++i)
+      for (int j = 0; j < 20; ++j)
+        out << "wall W" << ++n << ' ' << xs[i] << ' ' << ys[j] << ' ' << xs[i] << ' ' << ys[j + 1] << " structure 1\n";
+  }
+  const std::string dwg = (dir / "grid.dwg").string();
+  const std::string command =
+      std::string(VHSAMPLE_TOOL) + " building " + (dir / "grid.txt").string() + " " + dwg + " > /dev/null";
+  if (std::system(command.c_str()) != 0) {
+    state.SkipWithError("vhsample did not write the storey");
+    return;
+  }
+  vhChar buffer[VH_ERROR_BUFFER_UNITS] = {};
+  const std::u16string path(dwg.begin(), dwg.end());
+  vhDocHandle doc = vhCreateDoc(path.c_str(), nullptr, nullptr, nullptr, buffer);
+  if (doc == nullptr) {
+    state.SkipWithError("the storey does not open");
+    return;
+  }
+  HWND window = vhwinCreateSurface(kWidth, kHeight, nullptr, nullptr);
+  vhViewData data{};
+  data.hwnd = window;
+  data.hdc = GetDC(window);
+  OdString(u"[Vh3D]").copyTo(data.name, std::size(data.name));
+  vhViewHandle view = vhAddView(doc, data, 0, buffer);
+  const vhRect whole{0, 0, kWidth, kHeight};
+  vhViewResize(view, &whole);
+  auto& base = *static_cast<VhViewBase*>(view);
+  vhSet3DView(view, 6);
+  vhSetRenderMode(view, 5);
+  vhViewSetGridMode(view, 1);
+  vhToggle3DViewCubeCtrl(view, 1);
+  vhToggle3DOrbitCtrl(view, 1);
+  vhZoomExtents(view);
+  vhViewUpdate(view);
+  OdGsView* gsView = base.activeGsView();
+  int frame = 0;
+  for (auto _ : state) {
+    if (state.range(0) == 1) base.regen();
+    else gsView->orbit((frame++ % 2 == 0) ? 0.02 : -0.02, 0.0);
+    base.invalidate();
+    vhViewUpdate(view);
+  }
+  vhDestroyDocument(doc);
+  DestroyWindow(window);
+  std::filesystem::remove_all(dir);
+}
+
 void BM_CubeHitTest(benchmark::State& state) {
   Scene s(u"[Vh3D]");
   addWalls(s.doc);
@@ -168,4 +239,5 @@ void BM_CubeHitTest(benchmark::State& state) {
 
 BENCHMARK(BM_PlanWithOverlays)->ArgName("overlays")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Walls3dWithOverlays)->ArgName("regen")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_LevelStorey3dWithOverlays)->ArgName("regen")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CubeHitTest)->Unit(benchmark::kMicrosecond);
