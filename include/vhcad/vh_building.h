@@ -10,6 +10,7 @@
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
 #include "vhcad/vh_entity_data.h"
+#include "vhcad/vh_entity_records.h"
 #include "vhcad/vh_export.h"
 #include "vhcad/vh_types.h"
 #include "vhcad/vh_view.h"
@@ -214,6 +215,30 @@ VH_EXPORT bool vhPrepare3Dview(vhDocHandle doc);
 VH_EXPORT void vhLegendLayoutInit(vhDocHandle doc, const void* layout);
 VH_EXPORT void vhLegendLayoutUpdate(vhDocHandle doc, const void* layout, int32_t currentLevelOnly,
                                     int32_t labelFlag);
+
+/* Element services of the building document. vhGetGroudElevation: the elevation of the level of
+ * the geographic map, else of the first level; NaN without levels. vhSetDbKeys: element i (by
+ * handle) takes structure number i of kind i for part i, all in one undo step (nothing for a
+ * count of 0 or less or a null array). The map: vhGetGeoMapData answers a new record (null
+ * without a map); vhUpdateGeoMapData loads the map's picture again (reload not 0) or marks the
+ * map offline. vhGetDicEntityData: a new record of the entity's dictionary data under the key.
+ * vhSetDicEntityData: a record with handle 0 becomes the default of its kind; otherwise the
+ * entity's dictionary data, with undo (false, the drawing as before, when it fails).
+ * vhSelectSimilarEntity: the working selection becomes the elements of the reference's class,
+ * level and structure. vhMakeLog: the XML log of the drawing at path; false with "vhLogDoc: "
+ * and the reason in errorBuffer when it cannot be written. */
+VH_EXPORT double vhGetGroudElevation(vhDocHandle doc);
+VH_EXPORT void vhSetDbKeys(vhDocHandle doc, int32_t count, const uint8_t* kinds, const int32_t* numbers,
+                           const uint64_t* handles, const int32_t* parts);
+VH_EXPORT vhGeoMapData* vhGetGeoMapData(vhDocHandle doc);
+VH_EXPORT void vhUpdateGeoMapData(vhDocHandle doc, int32_t reload);
+VH_EXPORT void vhDeleteGeoMap(vhDocHandle doc);
+VH_EXPORT bool vhGetCurrLevelGeoMapOn(vhDocHandle doc);
+VH_EXPORT void vhSetCurrLevelGeoMapOn(vhDocHandle doc, int32_t on);
+VH_EXPORT vhEntityData* vhGetDicEntityData(vhDocHandle doc, uint64_t handle, const vhChar* key);
+VH_EXPORT bool vhSetDicEntityData(vhDocHandle doc, vhEntityData* record);
+VH_EXPORT void vhSelectSimilarEntity(vhDocHandle doc, uint64_t handle);
+VH_EXPORT bool vhMakeLog(vhDocHandle doc, const vhChar* path, vhChar* errorBuffer);
 
 #ifdef __cplusplus
 }

@@ -5,6 +5,7 @@
 // architecture settings; its database is a VhArchDbDatabase.
 
 #include <cstdint>
+#include <iosfwd>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -118,6 +119,36 @@ public:
   OdString commandFolder() const override { return folder(); }
   VhLevelContent* levelContent(const OdDbObjectId& levelId) override;
   int viewModeOf(const OdDbObjectId& viewportId) override;
+
+  // --- element services (vh_arch_doc_geomap.cpp, vh_arch_doc_dic_data.cpp,
+  // vh_arch_doc_similar.cpp, vh_arch_doc_log.cpp)
+  // The map kept by the first level, in list order, whose manager keeps one; null without.
+  OdDbObjectId findGeoMapId();
+  // The elevation of the map's level; else the first level's (eInvalidIndex without levels).
+  double getGroundElevation();
+  // Element i takes number i of kind i for part i, all in one undo step; an element that refuses
+  // its key keeps its structure, handles of other classes are passed over.
+  void setDbKeys(const std::vector<std::uint8_t>& kinds, const std::vector<std::int32_t>& numbers,
+                 const std::vector<std::uint64_t>& handles, const std::vector<std::int32_t>& parts);
+  // A new record (C heap) of the map; null without a map.
+  vhGeoMapData* getGeoMapData();
+  // With reload: the map's picture loaded again and the map online; without: offline.
+  void updateGeoMapData(bool reload);
+  void deleteGeoMaps();
+  bool isCurrentLevelGeoMapOn();
+  void setCurrentLevelGeoMapOn(bool on);
+  // The map turned about its centre so that its up axis points north.
+  void settingsChanged() override;
+  // The stored default of the kind applied to the entity without undo; false without one.
+  bool applyDefaultDicEntityData(const OdDbObjectId& id, std::uint8_t kind);
+  // The working selection becomes the elements like the reference one (its class, level and
+  // structure); nothing for an id that is not an element.
+  void selectSimilarEntity(const OdDbObjectId& referenceId);
+  // Back end of vhMakeLog: the XML log of the drawing written beside path and renamed onto it.
+  // False with "vhLogDoc: " and the reason in errorBuffer when it cannot be written.
+  bool logDocument(const OdString& path, vhChar* errorBuffer);
+  // The entity's XML fragment (its own writer).
+  void writeEntityXml(const OdDbEntity& entity, std::ostream& out) const;
 
   // The settings object's id; a missing or erased one is made anew (with the scheme index and
   // layer colour variant of the options). Null when the drawing has no engine dictionary.

@@ -220,6 +220,18 @@ public:
   // Selects the model-space entities the predicate accepts as the working selection.
   void selectSimilar(const std::function<bool(const OdDbEntity*)>& predicate);
 
+  // --- dictionary data (vh_doc_base_dic_data.cpp)
+  // The object kept under the key in the entity's extension dictionary; null when the entity,
+  // its dictionary or the entry is missing or erased.
+  OdDbObjectPtr getDicEntityData(const OdDbObjectId& id, const OdString& key) const;
+  // A new record of the dictionary data under the key of the entity of the handle; null when
+  // there is none.
+  vhEntityData* getDicEntityDataRecord(std::uint64_t handle, const OdString& key) const;
+  // Handle 0: the record becomes the default of its kind (a copy is kept). Otherwise the values go
+  // to the entity's dictionary data of the record's kind, made when missing; false when that
+  // fails, with undo leaving the drawing as it was before the call.
+  bool setDicEntityData(const vhEntityData* record, bool withUndo);
+
   // --- views on the host's windows: attaching, detaching, the edit view
   // Back end of vhAddView: the plan view for "[VhMainWindow]", the 3D view for "[Vh3D]", null
   // for any other name; the document owns the view it answers. Null with "AddView: " and the

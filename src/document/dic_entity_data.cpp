@@ -1,0 +1,48 @@
+#include "document/dic_entity_data.h"
+
+#include "engine/entity_data.h"
+
+namespace {
+DicEntityDataBinding& binding() {
+  static DicEntityDataBinding bound;
+  return bound;
+}
+}  // namespace
+
+OdString getDicEntityDataDxfName(std::uint8_t kind) {
+  switch (kind) {
+    case 21: return OdString(u"VhShadowLandscape");
+    case 31: return OdString(u"VhCAMFattoreKUtilianzaDicObj");
+    case 32: return OdString(u"VhCAMGeometriaUtilianzaSkylightDicObj");
+    case 33: return OdString(u"VhCAMGeometriaUtilianzaDormerSawToothRoofDicObj");
+    default: return OdString();
+  }
+}
+
+void bindDicEntityDataClasses(const DicEntityDataBinding& b) { binding() = b; }
+
+OdDbObjectPtr createDicEntityDataObject(std::uint8_t kind) {
+  if (!binding().create || getDicEntityDataDxfName(kind).isEmpty()) return OdDbObjectPtr();
+  return binding().create(kind);
+}
+
+VhDicEntityDataContainerObj::~VhDicEntityDataContainerObj() {
+  for (auto& [kind, chain] : defaults_) freeEntityDataList(chain);
+}
+
+void VhDicEntityDataContainerObj::setDefault(const vhEntityData* chain) {
+  if (!chain) return;
+  // The copy first: a chain that cannot be copied leaves the earlier default in place.
+  vhEntityData* copy = cloneEntityDataList(chain);
+  const auto it = defaults_.find(chain->kind);
+  if (it != defaults_.end()) {
+    freeEntityDataList(it->second);
+    defaults_.erase(it);
+  }
+  defaults_.emplace(chain->kind, copy);
+}
+
+vhEntityData* VhDicEntityDataContainerObj::defaultOf(std::uint8_t kind) const {
+  const auto it = defaults_.find(kind);
+  return it == defaults_.end() ? nullptr : it->second;
+}
