@@ -62,6 +62,13 @@ void EngineApi::bind() {
   bindOne(exeModifyLevelCommand, "vhExeModifyLevelCommand");
   bindOne(deleteLevelCommand, "vhDeleteLevelCommand");
   bindOne(freeUnmanagedItemMemory, "FreeUnmanagedItemMemory");
+  bindOne(makeLog, "vhMakeLog");
+  bindOne(setDbKeys, "vhSetDbKeys");
+  bindOne(updateGeoMapData, "vhUpdateGeoMapData");
+  bindOne(deleteGeoMap, "vhDeleteGeoMap");
+  bindOne(setCurrLevelGeoMapOn, "vhSetCurrLevelGeoMapOn");
+  bindOne(getSelectedEntities, "vhGetSelectedEntities");
+  bindOne(getErrorEntitiesData, "vhGetErrorEntitiesData");
   bindOne(exeCommand, "vhExeCommand");
   bindOne(exeEntityCommand, "vhExeEntityCommand");
   bindOne(cancelCommand, "vhCancelCommand");

@@ -81,6 +81,14 @@ struct EngineApi {
   decltype(&::vhConditionedRoomNrExists_excludeRoom) conditionedRoomNrExists = nullptr;
   decltype(&::vhUnconditionedRoomNrExists_excludeRoom) unconditionedRoomNrExists = nullptr;
   decltype(&::FreeUnmanagedItemMemory) freeUnmanagedItemMemory = nullptr;
+  // The building's element services.
+  decltype(&::vhMakeLog) makeLog = nullptr;
+  decltype(&::vhSetDbKeys) setDbKeys = nullptr;
+  decltype(&::vhUpdateGeoMapData) updateGeoMapData = nullptr;
+  decltype(&::vhDeleteGeoMap) deleteGeoMap = nullptr;
+  decltype(&::vhSetCurrLevelGeoMapOn) setCurrLevelGeoMapOn = nullptr;
+  decltype(&::vhGetSelectedEntities) getSelectedEntities = nullptr;
+  decltype(&::vhGetErrorEntitiesData) getErrorEntitiesData = nullptr;
 
   decltype(&::vhExeCommand) exeCommand = nullptr;
   decltype(&::vhExeEntityCommand) exeEntityCommand = nullptr;

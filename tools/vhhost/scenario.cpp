@@ -276,19 +276,39 @@ std::string acJointsArgs(const Words& w) {
              ? std::string()
              : "expected ac-joints FIRST SECOND";
 }
-// zone add NAME NUMBER [LABEL]
+// zone add|update NAME NUMBER [LABEL] | zone remove NAME
 std::string zoneArgs(const Words& w) {
-  return (w.size() == 3 || w.size() == 4) && w[0] == "add" && isInteger(w[2], -(1LL << 31), (1LL << 31) - 1)
+  if (w.size() == 2 && w[0] == "remove") return {};
+  return (w.size() == 3 || w.size() == 4) && oneOf(w[0], {"add", "update"}) &&
+                 isInteger(w[2], -(1LL << 31), (1LL << 31) - 1)
              ? std::string()
-             : "expected zone add NAME NUMBER [LABEL]";
+             : "expected zone add|update NAME NUMBER [LABEL] or zone remove NAME";
 }
+
+// erase-layer NAME [LEVEL]
+std::string eraseLayerArgs(const Words& w) { return countIs(w, 1, 2); }
 
 std::string modifyArgs(const Words& w) { return w.size() == 3 ? std::string() : "expected NAME FIELD VALUE"; }
 
 std::string jsonArgs(const Words& w) {
-  return w.size() == 2 && oneOf(w[0], {"levels", "rooms", "dividers", "facades"})
+  return w.size() == 2 && oneOf(w[0], {"levels", "rooms", "zones", "selected", "errors", "dividers", "facades"})
              ? std::string()
-             : "expected json levels|rooms|dividers|facades PATH";
+             : "expected json levels|rooms|zones|selected|errors|dividers|facades PATH";
+}
+
+std::string dbKeysArgs(const Words& w) {
+  if (w.empty() || w.size() % 4 != 0) return "expected db-keys KIND NUMBER HANDLE PART, one group per element";
+  for (std::size_t i = 0; i < w.size(); i += 4)
+    if (!isInteger(w[i], 0, 255) || !isInteger(w[i + 1], -(1LL << 31), (1LL << 31) - 1) ||
+        !isInteger(w[i + 3], -(1LL << 31), (1LL << 31) - 1))
+      return "expected a kind 0 to 255, a number and a part (integers) around the handle or name";
+  return {};
+}
+
+std::string geomapArgs(const Words& w) {
+  return w.size() == 1 && oneOf(w[0], {"reload", "offline", "delete", "on", "off"})
+             ? std::string()
+             : "expected geomap reload|offline|delete|on|off";
 }
 
 // The entity command steps (command_steps.cpp).
@@ -436,15 +456,26 @@ const StepKind kSteps[] = {
      "split-walls all|dividers TOLERANCE [CUTS]\n"
      "                             cut the crossed walls of every level (only AC dividers), expecting CUTS"},
     {"json", false, jsonArgs,
-     "json levels|rooms|dividers|facades PATH\n"
-     "                             write the level list, the rooms' records or the AC divider or facade list as JSON"},
+     "json levels|rooms|zones|selected|errors|dividers|facades PATH\n"
+     "                             write the level list, the rooms' records, the zones (with their sums), the\n"
+     "                             selection's or the error list's records, or the AC divider or facade list, as JSON"},
+    {"log", false, onePath, "log PATH                     write the drawing's XML log"},
+    {"db-keys", false, dbKeysArgs,
+     "db-keys KIND NUMBER HANDLE PART ...\n"
+     "                             structure keys for elements (HANDLE: a number or a name), one undo step"},
+    {"geomap", false, geomapArgs, "geomap reload|offline|delete|on|off  the geographic map (on, off: the current level's)"},
     {"ac-joints", false, acJointsArgs, "ac-joints FIRST SECOND        set the AC default joints data (the keys' first and third numbers)"},
     {"names", false, onePath, "names PATH                   the elements' handles by name (NAME HANDLE lines, as vhsample writes)"},
     {"modify", false, modifyArgs, "modify NAME FIELD VALUE      change a field of the named element's record (one undo step)"},
     {"entity", false, entityArgs, "entity CODE [HANDLE]         run the entity command; the queued input answers it"},
     {"panel", false, panelArgs, "panel KIND OFFSET TYPE VALUE what the host's panel writes into element records of the kind"},
     {"option", false, optionArgs, "option KIND BYTE VALUE       what the host writes into option byte BYTE of options of the kind"},
-    {"zone", false, zoneArgs, "zone add NAME NUMBER [LABEL]  add a zone (NAME then names it in later steps)"},
+    {"erase-layer", false, eraseLayerArgs,
+     "erase-layer NAME [LEVEL]     erase the layer's entities on the level (the current one when none is named)"},
+    {"dxf", false, onePath, "dxf FOLDER                   write each storey as FOLDER/<level name>.dxf and list the files"},
+    {"zone", false, zoneArgs,
+     "zone add|update NAME NUMBER [LABEL] | zone remove NAME\n"
+     "                             add a zone (NAME then names it in later steps), change or erase it"},
     {"expect", false, expectArgs,
      "expect callback NAME [ARGS] | no callback NAME [ARGS] | prompt TEXT | modified yes|no |\n"
      "                             request active|idle | layer NAME [on|off] [color R G B] | layers N |\n"

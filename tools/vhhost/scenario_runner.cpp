@@ -264,6 +264,9 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
   if (verb == "building" || verb == "preview" || verb == "color-map" || verb == "ac-color" ||
       verb == "width-method" || verb == "view-mode" || verb == "room-view-mode" || verb == "structure-color")
     return buildingStep(step);
+  if (verb == "log" || verb == "db-keys" || verb == "geomap" ||
+      (verb == "json" && (a[0] == "selected" || a[0] == "errors")))
+    return elementServiceStep(step);
   if (verb == "template" || verb == "level" || verb == "json" || verb == "split-walls" ||
       verb == "ac-joints") return storeyStep(step);
   if (verb == "overlay" || verb == "view-dir" || verb == "render-mode" || verb == "zoom" || verb == "grid" ||
@@ -272,6 +275,7 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
   if (verb == "names" || verb == "modify") return entityStep(step);
   if (verb == "entity" || verb == "panel" || verb == "option") return commandStep(step);
   if (verb == "zone") return zoneStep(step);
+  if (verb == "erase-layer" || verb == "dxf") return exportStep(step);
 
   // The view steps.
   const int slot = a.empty() ? inputSlot() : slotOf(a[0]);

@@ -128,6 +128,9 @@ private:
   bool expectEntity(const ScenarioStep& step, bool& handled);
   // zone_steps.cpp: a zone added by name, the numbering questions.
   bool zoneStep(const ScenarioStep& step);
+  // log, db-keys, geomap, json selected|errors (element_service_steps.cpp)
+  bool elementServiceStep(const ScenarioStep& step);
+  bool writeRecordsJson(vhEntityData* first, const std::string& file);
   bool expectNumbers(const ScenarioStep& step, bool& handled);
   // The document's levels from the lowest up, as the engine lists them.
   struct HostLevel {

@@ -1,5 +1,7 @@
 #include "utf16_text.h"
 
+#include <cstdio>
+
 #include "win/WinTextConversion.h"
 
 namespace vhhost {
@@ -13,6 +15,23 @@ std::string boundedUtf8(const char16_t* text, std::size_t units) {
   std::size_t n = 0;
   while (n < units && text[n]) ++n;
   return toUtf8(std::u16string_view(text, n));
+}
+
+std::string jsonText(const std::string& text) {
+  std::string out = "\"";
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+      out += escaped;
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
 }
 
 }  // namespace vhhost
