@@ -31,6 +31,15 @@ R onArchDocument(const char* name, vhDocHandle doc, R failure, Work&& work) {
   });
 }
 
+// The same for work that answers nothing.
+template <class Work>
+void onArchDocumentDo(const char* name, vhDocHandle doc, Work&& work) {
+  onArchDocument(name, doc, 0, [&](VhArchDoc& d) {
+    std::forward<Work>(work)(d);
+    return 0;
+  });
+}
+
 // Runs work with the settings open in mode; failure when the document is null, the settings do
 // not open or anything throws (the failure goes to the debugger output).
 template <class R, class Work>

@@ -10,19 +10,6 @@
 
 namespace {
 
-template <class R, class Work>
-R onBuilding(const char* name, vhDocHandle doc, R failure, Work&& work) {
-  return onArchDocument(name, doc, failure, std::forward<Work>(work));
-}
-
-template <class Work>
-void onBuilding(const char* name, vhDocHandle doc, Work&& work) {
-  onArchDocument(name, doc, 0, [&](VhArchDoc& d) {
-    std::forward<Work>(work)(d);
-    return 0;
-  });
-}
-
 OdDbObjectId idOfHandle(VhArchDoc& d, std::uint64_t handle) {
   return d.database() ? d.database()->getOdDbObjectId(OdDbHandle(handle)) : OdDbObjectId();
 }
@@ -30,7 +17,7 @@ OdDbObjectId idOfHandle(VhArchDoc& d, std::uint64_t handle) {
 }  // namespace
 
 VH_EXPORT double vhGetGroudElevation(vhDocHandle doc) {
-  return onBuilding("vhGetGroudElevation", doc, std::numeric_limits<double>::quiet_NaN(),
+  return onArchDocument("vhGetGroudElevation", doc, std::numeric_limits<double>::quiet_NaN(),
                     [](VhArchDoc& d) { return d.getGroundElevation(); });
 }
 
@@ -39,49 +26,50 @@ VH_EXPORT void vhSetDbKeys(vhDocHandle doc, int32_t count, const uint8_t* kinds,
   // Nothing to read: no undo step either.
   if (count <= 0 || !kinds || !numbers || !handles || !parts) return;
   const auto n = static_cast<std::size_t>(count);
-  onBuilding("vhSetDbKeys", doc, [&](VhArchDoc& d) {
+  onArchDocumentDo("vhSetDbKeys", doc, [&](VhArchDoc& d) {
     d.setDbKeys(std::vector<std::uint8_t>(kinds, kinds + n), std::vector<std::int32_t>(numbers, numbers + n),
                 std::vector<std::uint64_t>(handles, handles + n), std::vector<std::int32_t>(parts, parts + n));
   });
 }
 
 VH_EXPORT vhGeoMapData* vhGetGeoMapData(vhDocHandle doc) {
-  return onBuilding("vhGetGeoMapData", doc, static_cast<vhGeoMapData*>(nullptr),
+  return onArchDocument("vhGetGeoMapData", doc, static_cast<vhGeoMapData*>(nullptr),
                     [](VhArchDoc& d) { return d.getGeoMapData(); });
 }
 
 VH_EXPORT void vhUpdateGeoMapData(vhDocHandle doc, int32_t reload) {
-  onBuilding("vhUpdateGeoMapData", doc, [&](VhArchDoc& d) { d.updateGeoMapData(reload != 0); });
+  onArchDocumentDo("vhUpdateGeoMapData", doc, [&](VhArchDoc& d) { d.updateGeoMapData(reload != 0); });
 }
 
 VH_EXPORT void vhDeleteGeoMap(vhDocHandle doc) {
-  onBuilding("vhDeleteGeoMap", doc, [](VhArchDoc& d) { d.deleteGeoMaps(); });
+  onArchDocumentDo("vhDeleteGeoMap", doc, [](VhArchDoc& d) { d.deleteGeoMaps(); });
 }
 
 VH_EXPORT bool vhGetCurrLevelGeoMapOn(vhDocHandle doc) {
-  return onBuilding("vhGetCurrLevelGeoMapOn", doc, false, [](VhArchDoc& d) { return d.isCurrentLevelGeoMapOn(); });
+  return onArchDocument("vhGetCurrLevelGeoMapOn", doc, false, [](VhArchDoc& d) { return d.isCurrentLevelGeoMapOn(); });
 }
 
 VH_EXPORT void vhSetCurrLevelGeoMapOn(vhDocHandle doc, int32_t on) {
-  onBuilding("vhSetCurrLevelGeoMapOn", doc, [&](VhArchDoc& d) { d.setCurrentLevelGeoMapOn(on != 0); });
+  onArchDocumentDo("vhSetCurrLevelGeoMapOn", doc, [&](VhArchDoc& d) { d.setCurrentLevelGeoMapOn(on != 0); });
 }
 
 VH_EXPORT vhEntityData* vhGetDicEntityData(vhDocHandle doc, uint64_t handle, const vhChar* key) {
   if (!key) return nullptr;
-  return onBuilding("vhGetDicEntityData", doc, static_cast<vhEntityData*>(nullptr),
+  return onArchDocument("vhGetDicEntityData", doc, static_cast<vhEntityData*>(nullptr),
                     [&](VhArchDoc& d) { return d.getDicEntityDataRecord(handle, OdString(key)); });
 }
 
 VH_EXPORT bool vhSetDicEntityData(vhDocHandle doc, vhEntityData* record) {
   if (!record) return false;
-  return onBuilding("vhSetDicEntityData", doc, false, [&](VhArchDoc& d) { return d.setDicEntityData(record, true); });
+  return onArchDocument("vhSetDicEntityData", doc, false,
+                        [&](VhArchDoc& d) { return d.setDicEntityData(record, true); });
 }
 
 VH_EXPORT void vhSelectSimilarEntity(vhDocHandle doc, uint64_t handle) {
-  onBuilding("vhSelectSimilarEntity", doc, [&](VhArchDoc& d) { d.selectSimilarEntity(idOfHandle(d, handle)); });
+  onArchDocumentDo("vhSelectSimilarEntity", doc, [&](VhArchDoc& d) { d.selectSimilarEntity(idOfHandle(d, handle)); });
 }
 
 VH_EXPORT bool vhMakeLog(vhDocHandle doc, const vhChar* path, vhChar* errorBuffer) {
-  return onBuilding("vhMakeLog", doc, false,
+  return onArchDocument("vhMakeLog", doc, false,
                     [&](VhArchDoc& d) { return d.logDocument(path ? OdString(path) : OdString(), errorBuffer); });
 }

@@ -6,7 +6,10 @@
 #include "document/structure_application.h"
 #include "document/vh_arch_doc.h"
 #include "document_test_support.h"
+#include "elements/vh_geo_map_obj.h"
 #include "elements/vh_level_obj.h"
+#include "levels/vh_level_obj_manager.h"
+#include "od/db/OdDbBlockTableRecord.h"
 #include "vhcad/vh_document.h"
 
 namespace {
@@ -57,6 +60,44 @@ TEST_F(StructureApplication, OnlyWhatDiffersIsWritten) {
     EXPECT_TRUE(level->isWriteEnabled());
     EXPECT_EQ(level->floorStructure(), -1);
     EXPECT_DOUBLE_EQ(level->floorThickness(), 0.3);
+  }
+  vhDestroyDocument(d);
+}
+
+// The geographic map keeps pointing north: a new azimuth turns it about its centre so that its
+// up axis is the north direction.
+TEST_F(StructureApplication, TheMapTurnsToNorthAboutItsCentre) {
+  HostCatalogue catalogue;
+  VhArchDoc* d = building(catalogue);
+  ASSERT_NE(d, nullptr);
+  levelId = VhArchDoc::createBaseLevel(d->database());
+  d->levelsManager().levels().push_back(levelId);
+  OdDbObjectId mapId;
+  {
+    OdDbBlockTableRecordPtr space = d->database()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    VhGeoMapObjPtr map = VhGeoMapObj::createObject();
+    mapId = space->appendOdDbEntity(map.get());
+    map->setOrientation(OdGePoint3d(5e5, 5e6, 0.0), OdGeVector3d(40.0, 0.0, 0.0), OdGeVector3d(0.0, 30.0, 0.0));
+    map->setLevelId(levelId);
+  }
+  d->getLevelObjManager(levelId)->setGeoMapRefId(mapId);
+  constexpr double kHalfPi = 1.5707963267948966;
+  struct Case {
+    double azimuth;
+    OdGeVector3d up;
+  } cases[] = {{-kHalfPi, OdGeVector3d::kXAxis}, {kHalfPi, -OdGeVector3d::kXAxis}, {0.0, OdGeVector3d::kYAxis}};
+  for (const Case& c : cases) {
+    d->setAzimuth(c.azimuth);
+    VhGeoMapObjPtr map = VhGeoMapObj::cast(mapId.openObject(OdDb::kForRead));
+    OdGePoint3d origin;
+    OdGeVector3d u, v;
+    map->getOrientation(origin, u, v);
+    EXPECT_TRUE(v.normal().isEqualTo(c.up, OdGeTol(1e-9))) << c.azimuth;
+    EXPECT_NEAR(v.length(), 30.0, 1e-9);
+    // The centre stays where it was.
+    const OdGePoint3d centre = origin + (u + v) * 0.5;
+    EXPECT_NEAR(centre.x, 5e5 + 20.0, 1e-6);
+    EXPECT_NEAR(centre.y, 5e6 + 15.0, 1e-6);
   }
   vhDestroyDocument(d);
 }
