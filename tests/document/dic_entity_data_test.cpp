@@ -1,0 +1,122 @@
+// Dictionary data on an entity and the document's defaults, with a stand-in class of kind 31
+// bound the way the building-data subsystem binds its own.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "catalogue_records.h"
+#include "document/dic_entity_data.h"
+#include "document/vh_arch_doc.h"
+#include "document_test_support.h"
+#include "engine/entity_data.h"
+#include "od/db/OdDbDwgFiler.h"
+#include "od/rx/OdRxDefineMembers.h"
+#include "vhcad/vh_document.h"
+
+namespace {
+
+// Four doubles, as the daylight parameters carry them.
+class TestDicData : public OdDbObject, public VhDicEntityData {
+public:
+  ODRX_DECLARE_MEMBERS(TestDicData);
+  vhEntityData* getDicEntityData() const override {
+    auto* record = static_cast<vhEntityData*>(std::calloc(1, sizeof(vhEntityData)));
+    auto* payload = static_cast<double*>(std::calloc(4, sizeof(double)));
+    std::memcpy(payload, values, sizeof values);
+    record->kind = 31;
+    record->payload = payload;
+    return record;
+  }
+  void setDicEntityData(const vhEntityData& record) override {
+    if (record.kind != 31 || !record.payload) return;
+    assertWriteEnabled();
+    std::memcpy(values, record.payload, sizeof values);
+  }
+  // Filed, so that undo brings values back.
+  OdResult dwgInFields(OdDbDwgFiler* pFiler) override {
+    if (const OdResult r = OdDbObject::dwgInFields(pFiler); r != eOk) return r;
+    for (double& v : values) v = pFiler->rdDouble();
+    return eOk;
+  }
+  void dwgOutFields(OdDbDwgFiler* pFiler) const override {
+    OdDbObject::dwgOutFields(pFiler);
+    for (double v : values) pFiler->wrDouble(v);
+  }
+  double values[4] = {};
+};
+ODRX_DEFINE_MEMBERS(TestDicData, OdDbObject, TestDicData::pseudoConstructor);
+ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(TestDicData);
+
+constexpr const char16_t* kKey = u"VhCAMFattoreKUtilianzaDicObj";
+
+class DicEntityData : public DocumentTest {
+protected:
+  void SetUp() override {
+    DocumentTest::SetUp();
+    TestDicData::rxInit();
+    bindDicEntityDataClasses({[](std::uint8_t kind) {
+      return kind == 31 ? OdDbObjectPtr(TestDicData::createObject().get()) : OdDbObjectPtr();
+    }});
+  }
+  void TearDown() override {
+    bindDicEntityDataClasses({});
+    TestDicData::rxUninit();
+    DocumentTest::TearDown();
+  }
+  // A record of kind 31 with the four values (the caller frees it).
+  static vhEntityData* record(std::uint64_t handle, double first) {
+    auto* r = static_cast<vhEntityData*>(std::calloc(1, sizeof(vhEntityData)));
+    auto* payload = static_cast<double*>(std::calloc(4, sizeof(double)));
+    for (int i = 0; i < 4; ++i) payload[i] = first + i;
+    r->kind = 31;
+    r->handle = handle;
+    r->payload = payload;
+    return r;
+  }
+  static double firstValue(vhEntityData* r) {
+    const double v = r && r->payload ? static_cast<const double*>(r->payload)[0] : -1.0;
+    freeEntityDataList(r);
+    return v;
+  }
+};
+
+TEST_F(DicEntityData, SetGetAndTheDefaultsApplied) {
+  HostCatalogue catalogue;
+  VhArchDoc* d = VhArchDoc::createDocument(OdString(), catalogue.first(), nullptr, nullptr, buffer);
+  ASSERT_NE(d, nullptr) << text(buffer);
+  const OdDbObjectId levelId = VhArchDoc::createBaseLevel(d->database());
+  const auto handle = static_cast<std::uint64_t>(levelId.handle());
+  EXPECT_EQ(d->getDicEntityDataRecord(handle, OdString(kKey)), nullptr);
+
+  // On the entity: made in its extension dictionary under the class's key, with the values.
+  vhEntityData* values = record(handle, 1.0);
+  EXPECT_TRUE(d->setDicEntityData(values, true));
+  freeEntityDataList(values);
+  EXPECT_DOUBLE_EQ(firstValue(d->getDicEntityDataRecord(handle, OdString(kKey))), 1.0);
+  EXPECT_EQ(d->getDicEntityDataRecord(handle, OdString(u"VhShadowLandscape")), nullptr);
+
+  // A default: the document keeps a copy (the host frees its own); applied to the entity later.
+  EXPECT_FALSE(d->applyDefaultDicEntityData(levelId, 31));
+  vhEntityData* defaults = record(0, 7.0);
+  EXPECT_TRUE(d->setDicEntityData(defaults, true));
+  freeEntityDataList(defaults);
+  vhEntityData* later = record(0, 9.0);  // replaces the first default
+  EXPECT_TRUE(d->setDicEntityData(later, true));
+  freeEntityDataList(later);
+  EXPECT_DOUBLE_EQ(firstValue(d->getDicEntityDataRecord(handle, OdString(kKey))), 1.0);
+  EXPECT_TRUE(d->applyDefaultDicEntityData(levelId, 31));
+  EXPECT_DOUBLE_EQ(firstValue(d->getDicEntityDataRecord(handle, OdString(kKey))), 9.0);
+  EXPECT_FALSE(d->applyDefaultDicEntityData(levelId, 32));
+
+  // Undo takes back the values the host set with undo.
+  vhEntityData* again = record(handle, 4.0);
+  EXPECT_TRUE(d->setDicEntityData(again, true));
+  freeEntityDataList(again);
+  EXPECT_DOUBLE_EQ(firstValue(d->getDicEntityDataRecord(handle, OdString(kKey))), 4.0);
+  d->database()->undo();
+  EXPECT_DOUBLE_EQ(firstValue(d->getDicEntityDataRecord(handle, OdString(kKey))), 9.0);
+  vhDestroyDocument(d);
+}
+
+}  // namespace
