@@ -94,7 +94,7 @@ public:
   std::int32_t getFirstFreeRoomNumber(std::uint64_t zoneHandle, std::uint64_t excludedHandle);
   // False without a room or group to leave out (excludedHandle 0 or naming nothing).
   bool roomNumberExists(std::uint64_t zoneHandle, std::int32_t number, std::uint64_t excludedHandle);
-  std::vector<OdDbObjectId> getAllRoofIds() const;
+  std::vector<OdDbObjectId> getAllRoofIds() const override;
   const std::unordered_map<OdDbObjectId, std::unique_ptr<VhLevelObjManager>>& levelManagers() const {
     return levelManagers_;
   }

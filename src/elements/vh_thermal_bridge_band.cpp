@@ -103,7 +103,7 @@ void VhThermalBridgeObj::drawThermal(OdGiViewportDraw* pVd, OdGiContextForDbData
   if (!thermalBridgeBandPoints(location_, firstWallId_, secondWallId_, plan)) return;
   double height = 0.0;
   for (const std::vector<OdGePoint3d>& outline : network->getWallSideFaces(firstWallId_, OdGeContext::gTol))
-    if (const double h = faceHeightAt(outline, location_); h > 0.0) height += h;
+    if (const double h = faceHeightAtPoint(outline, location_); h > 0.0) height += h;
   if (height == 0.0) height = level->storeyHeight();
 
   OdGiSubEntityTraits& traits = pVd->subEntityTraits();

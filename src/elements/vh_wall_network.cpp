@@ -60,7 +60,7 @@ WallFaceGroups plainWallFaceGroups(const VhWallObj& wall, double base, double he
   return groups;
 }
 
-double faceHeightAt(const std::vector<OdGePoint3d>& outline, const OdGePoint2d& point) {
+double faceHeightAtPoint(const std::vector<OdGePoint3d>& outline, const OdGePoint2d& point) {
   if (outline.size() < 3) return -1.0;
   // Relative to the first point: drawing coordinates are large.
   const OdGePoint3d& origin = outline.front();

@@ -121,4 +121,4 @@ WallFaceGroups plainWallFaceGroups(const VhWallObj& wall, double base, double he
 // last point, in plan) nearest to the point, the distance between the two crossings of the
 // vertical line there with the outline's edges; -1 with fewer than three points or any other
 // number of crossings.
-double faceHeightAt(const std::vector<OdGePoint3d>& outline, const OdGePoint2d& point);
+double faceHeightAtPoint(const std::vector<OdGePoint3d>& outline, const OdGePoint2d& point);

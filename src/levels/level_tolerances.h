@@ -41,6 +41,37 @@ inline constexpr double kRefitOnLineTol = 1e-6;
 // A transformed wall is snapped only when its snapped ends stay at least this far apart.
 inline constexpr double kMinSnappedWallLength = 0.01;
 
+// --- roof spans, wall faces and shells
+// A chord end this close to a band limit is moved onto it; a clipped chord counts when longer
+// than the minimum.
+inline constexpr double kBandChordSnap = 0.001;
+inline constexpr double kBandMinPiece = 0.01;
+// Polygon points this close to a band limit are moved onto it; points of a clipped polygon this
+// close to the one before (or to the first) are merged.
+inline constexpr double kBandPolygonSnap = 1e-6;
+inline constexpr double kBandPointMerge = 0.01;
+// Projected chords and cut points closer than this are one point (m).
+inline constexpr double kSpanPointTol = 1e-6;
+// Overlap loops and leftover loops of the booleans smaller than this are dropped (m²).
+inline constexpr double kOverlapMinArea = 1e-6;
+// A lifted polygon counts when its triangles exceed this area (m²).
+inline constexpr double kLiftedMinArea = 0.01;
+// A wall strip counts as covered by a roof when less than this of it is left uncovered (m²).
+inline constexpr double kStripUncoveredArea = 1e-4;
+// The strip behind an end or a thin long side is at least this deep (m).
+inline constexpr double kStripMinDepth = 0.01;
+// Spans farther apart than this in plan get a filler at the band top; nearer, they are joined.
+inline constexpr double kSpanGap = 0.001;
+// A span starting after this parameter (ending before 1 minus it) leaves room for a filler.
+inline constexpr double kSpanParamEps = 1e-10;
+// A face built for a shell and the opening cut from it drop edges shorter than this (m) and
+// close the gaps with this direction tolerance; the cut's fuzzy value; the pieces' minimum area.
+inline constexpr double kShellFaceMinEdge = 0.001;
+inline constexpr double kShellFaceGapTol = 0.01;
+inline constexpr double kShellCutFuzzy = 0.001;
+inline constexpr double kShellPieceMinArea = 1e-6;
+// The guests whose openings the shells cut: those of other storeys with this opening mask too.
+inline constexpr int kShellOpeningMask = 1;
 // --- the AC divider and facade lists
 // Runs, flanking edges, common stretches and heights of bands shorter than this count for nothing.
 inline constexpr double kAcMinLength = 0.1;

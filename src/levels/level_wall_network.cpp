@@ -69,24 +69,6 @@ OdDbObjectIdArray VhLevelObjManager::hostedGuests(const OdDbObjectId& wallId) co
   return out;
 }
 
-WallFaceGroups VhLevelObjManager::getWallThermalFaces(const OdDbObjectId& wallId, int) {
-  VhWallObjPtr wall = openListedWall(wallId);
-  if (wall.isNull()) return {};
-  const OdSmartPtr<VhLevelObj> level = VhLevelObj::cast(wall->openLevel());
-  if (level.isNull()) return {};
-  return plainWallFaceGroups(*wall, level->getAbsoluteElevation(), level->getHeight());
-}
-
-WallSideOutlines VhLevelObjManager::getWallSideFaces(const OdDbObjectId& wallId, const OdGeTol&) {
-  WallSideOutlines outlines;
-  const WallFaceGroups groups = getWallThermalFaces(wallId, 1);
-  // The box faces run -V face, end, +V face, start: the -V face is the first of each group.
-  for (int group = 0; group < 2; ++group)
-    if (!groups[group].empty())
-      outlines[group].assign(groups[group].front().vertices.begin(), groups[group].front().vertices.end());
-  return outlines;
-}
-
 std::vector<WallRoomRegion> VhLevelObjManager::roomRegions() {
   std::vector<WallRoomRegion> out;
   out.reserve(roomRegions_.size());

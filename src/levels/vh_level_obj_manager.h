@@ -26,6 +26,7 @@
 #include "geometry/planar/filament.h"
 #include "geometry/planar/graph_wall_edge.h"
 #include "geometry/planar/wall_edge.h"
+#include "levels/level_wall_faces.h"
 #include "levels/level_wall_records.h"
 #include "levels/vh_level_obj_reactor.h"
 #include "od/db/OdDbObjectId.h"
@@ -103,11 +104,10 @@ public:
   bool findWallAt(const OdGePoint2d& point, OdDbObjectId& wallId) override {
     return static_cast<const VhLevelObjManager&>(*this).findWallAt(point, wallId);
   }
-  // The faces of the wall's box from the storey's elevation up by its height (a sloped top split
-  // at its top line); faces under roofs and with their openings cut out come with the level
-  // solids.
+  // The wall's shells (buildWallShells).
   WallFaceGroups getWallThermalFaces(const OdDbObjectId& wallId, int roofSlopeWidthMethod) override;
-  // The outline of the box face on the wall's -V side, below and above its top line.
+  // The outline of the wall's outer face (the long side its normal faces), below and above its
+  // top plane; both empty when the outer side is an end.
   WallSideOutlines getWallSideFaces(const OdDbObjectId& wallId, const OdGeTol& tol) override;
   std::vector<WallRoomRegion> roomRegions() override;
   std::vector<WallRoomNode> roomNodes() override;
@@ -231,6 +231,39 @@ public:
   // Every element bounding the room's own region passes the structure check, then its floor and
   // ceiling; false without an own region.
   bool checkRoomStructures(const OdDbObjectId& roomId, bool conditioned, OdDbObjectId& failingId) const override;
+
+  // --- wall faces under roofs, shells (level_room_roof_faces.cpp, level_roof_spans.cpp,
+  // level_wall_faces.cpp, level_wall_shells.cpp)
+  // The height up to which roof slopes count for the room: no limit for an entity (a roof or an
+  // obstacle) of this storey; else the storey's top, or with useStoreyTop clear (and a room) the
+  // room's ceiling, the mean of its ceiling parts' when it has parts. 0 without a level.
+  double getRoomTopElevation(bool useStoreyTop, const OdDbObjectId& entityLevelId, const VhRoomObj* room) const;
+  // The spans of the base segment's remaining pieces under each slope, lowest slope first, up to
+  // the room's top (or explicitHigh when above 0); stops when nothing of the segment is left.
+  void collectRoofFacesOverRoom(const OdGeLineSeg2d& baseSegment, std::vector<OdGeLineSeg2d>& remaining,
+                                std::vector<NamedFacePlane>& spans, double low,
+                                const std::vector<RoofSlopeOverlap>& overlaps, const VhRoomObj* room, bool useTop,
+                                int surfaceMode, double explicitHigh) const;
+  // The spans of the piece under the slope's underside within the band from e to e + h (no top
+  // for a roof of this storey), by ascending start parameter.
+  std::vector<NamedFacePlane> getRoofSpansOverSegment(const RoofSlopeOverlap& overlap, const OdGeLineSeg2d& piece,
+                                                      double e, double h, bool absolute) const;
+  // The wall's faces per side, below and above its top plane; untouched for a wall or storey that
+  // does not open.
+  void getWallFaceSets(WallFaceSets& out, const OdDbObjectId& wallId, bool absolute) const;
+  void buildWallSideFaces(const WallSideCorners& corners, const OdDbObjectId& wallId, double e, double h,
+                          SideFaceLists& sides, bool absolute) const;
+  void buildLongSideFaces(const std::vector<RoofSlopeOverlap>& overlaps, const std::vector<WallCornerPoint>& minusV,
+                          const std::vector<WallCornerPoint>& plusV, double offset, const OdGeVector2d& axisV,
+                          double e, double h, bool absolute, std::vector<FacePolygon>& outMinusV,
+                          std::vector<FacePolygon>& outPlusV) const;
+  // The first piece of 0.001 or less ends the end's faces.
+  void buildEndFaces(const std::vector<RoofSlopeOverlap>& overlaps, const std::vector<WallCornerPoint>& corners,
+                     double offset, const OdGeVector2d& axisU, double e, double h, bool absolute,
+                     std::vector<FacePolygon>& out) const;
+  // Appends one shell per face polygon to the two groups (below and above the top plane), the
+  // openings of the wall's windows, doors and opaque modules cut out of the long sides.
+  void buildWallShells(WallFaceGroups& out, const OdDbObjectId& wallId);
 
   // --- crossed walls, level overlay (level_wall_split.cpp, level_overlay.cpp)
   // Cuts the level's walls at every junction with another wall that lies farther than the

@@ -3,6 +3,8 @@
 // list, the per-level managers it owns, the level switch and the end report of a command. The
 // building document implements it; levelsHostOf finds it from a database.
 
+#include <vector>
+
 #include "elements/vh_level_host.h"
 #include "od/db/OdDbObjectId.h"
 
@@ -19,6 +21,8 @@ public:
   virtual void removeLevelObjManager(const OdDbObjectId& levelId) = 0;
   // The level switch: the level (null: none) becomes current.
   virtual void setCurrentLevel(const OdDbObjectId& levelId) = 0;
+  // The roofs every storey of the document lists.
+  virtual std::vector<OdDbObjectId> getAllRoofIds() const = 0;
   // The host's command-ended callback (0 done, 1 cancelled, 2 failed), when it has one.
   virtual void reportCommandEnded(int status) = 0;
   // Brings an edited element back in line with the structure catalogue; nothing by default (a

@@ -35,6 +35,12 @@ public:
   void removeLevelObjManager(const OdDbObjectId& id) override { managers.erase(id); }
   void setCurrentLevel(const OdDbObjectId& id) override { levels.setCurrentLevelId(id); }
   void reportCommandEnded(int status) override { ended.push_back(status); }
+  std::vector<OdDbObjectId> getAllRoofIds() const override {
+    std::vector<OdDbObjectId> roofs;
+    for (const auto& [levelId, manager] : managers)
+      for (const auto& [roofId, linked] : manager->roofLinks()) roofs.push_back(roofId);
+    return roofs;
+  }
 
   VhLevelsManager levels;
   std::unordered_map<OdDbObjectId, std::unique_ptr<VhLevelObjManager>> managers;

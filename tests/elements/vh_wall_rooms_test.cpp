@@ -140,7 +140,7 @@ TEST(FaceHeight, AtThePointsOfTheBaseLine) {
   for (const double x0 : {0.0, 5e6, 1e7}) {
     for (const Row& row : rows) {
       SCOPED_TRACE(std::string(row.name) + " at " + std::to_string(x0));
-      EXPECT_NEAR(faceHeightAt(face(x0, row.outline), OdGePoint2d(x0 + row.x, x0 + 1.0)), row.height, 1e-6);
+      EXPECT_NEAR(faceHeightAtPoint(face(x0, row.outline), OdGePoint2d(x0 + row.x, x0 + 1.0)), row.height, 1e-6);
     }
   }
 }

@@ -9,7 +9,7 @@ import subprocess
 import sys
 import tempfile
 
-from png_pixels import ink_box
+from png_pixels import ink_box, read_png
 from scenario_run import run_scenario
 
 sample, host, examples = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -49,7 +49,25 @@ EXAMPLES = [
     ("one-room-parts", ["L0", "mode1", "mode2", "mode3", "3d"], [74.69]),
     # a room group over two storeys: the upper floor's part over the hall is open
     ("hall", ["L0", "L1", "3d"], [28.49, 30.8, 43.89]),
+    # the walls drawn through their shells, the windows' openings cut out
+    ("two-rooms-window", ["L0", "3d", "3d_openings"], [36.19, 36.19]),
 ]
+
+
+def cut_out_fraction(windows, openings):
+    """How many window pixels the 3D picture shows, and the share of them that, with the windows'
+    layer off, still shows the walls' blue face: an opening not cut out of the face."""
+    width, _, channels, shown = read_png(windows)
+    _, _, _, hidden = read_png(openings)
+    glass = wall = 0
+    for y, row in enumerate(shown):
+        for x in range(width):
+            r, g, b = row[x * channels:x * channels + 3]
+            if r < 150 and g > 150 and b > 150:
+                glass += 1
+                hr, hg, hb = hidden[y][x * channels:x * channels + 3]
+                wall += hb > 150 and hr < 80 and hg < 80
+    return glass, wall / glass if glass else 1.0
 
 with tempfile.TemporaryDirectory() as out:
     os.makedirs(os.path.join(out, "drawings"))
@@ -81,6 +99,11 @@ with tempfile.TemporaryDirectory() as out:
                 failures.append(f"{name}: the plan of {storey} fills only {box} of {width} x {height}")
             if abs((x0 + x1) / 2 - width / 2) > 8 or abs((y0 + y1) / 2 - height / 2) > 8:
                 failures.append(f"{name}: the plan of {storey} is not centred: {box} of {width} x {height}")
+        if "3d_openings" in storeys:
+            glass, wall = cut_out_fraction(os.path.join(out, "pictures", f"{name}_3d.png"),
+                                           os.path.join(out, "pictures", f"{name}_3d_openings.png"))
+            if glass < 300 or wall > 0.2:
+                failures.append(f"{name}: {glass} window pixels, {wall:.0%} of them wall without the windows")
         rooms = json.load(open(os.path.join(out, "exports", name + ".rooms.json"), encoding="utf-8"))
         got = sorted(round(room["netArea"], 6) for room in rooms)
         if got != [round(a, 6) for a in areas]:

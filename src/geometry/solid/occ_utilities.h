@@ -208,6 +208,10 @@ public:
                                                          const TopoDS_Wire& wire, double fuzzy);
   static std::vector<TopoDS_Face> differencePlanarFaces(const TopoDS_Face& a, const TopoDS_Face& b,
                                                         double fuzzy);
+  // The face minus every coplanar tool face, in one run (the same pieces as one difference after
+  // the other); the face itself without tools.
+  static std::vector<TopoDS_Face> differencePlanarFaces(const TopoDS_Face& a, const std::vector<TopoDS_Face>& tools,
+                                                        double fuzzy);
   static std::vector<TopoDS_Wire> differencePlanarClosedWires(const TopoDS_Wire& a,
                                                               const TopoDS_Wire& b, double fuzzy);
   static std::vector<TopoDS_Face> differenceFaceHalfSpaces(const TopoDS_Face& face,

@@ -538,6 +538,16 @@ std::vector<TopoDS_Face> OCCUtilities::differencePlanarFaces(const TopoDS_Face& 
   return planarFaceBoolean<BRepAlgoAPI_Cut>("differencePlanarFaces", a, b, fuzzy);
 }
 
+std::vector<TopoDS_Face> OCCUtilities::differencePlanarFaces(const TopoDS_Face& a,
+                                                             const std::vector<TopoDS_Face>& tools,
+                                                             double fuzzy) {
+  if (tools.empty()) return {a};
+  TopTools_ListOfShape list;
+  for (const TopoDS_Face& tool : tools)
+    if (!tool.IsNull()) list.Append(tool);
+  return cutFaceByTools("differencePlanarFaces", a, list, fuzzy, false);
+}
+
 std::vector<TopoDS_Wire> OCCUtilities::differencePlanarClosedWires(const TopoDS_Wire& a,
                                                                    const TopoDS_Wire& b,
                                                                    double fuzzy) {

@@ -87,6 +87,27 @@ INSTANTIATE_TEST_SUITE_P(
                       PlanarCase{"cut_everything", false, rectangleFace(-1, -1, 11, 11), 0, 0.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Several tools in one run cut what the differences one after the other cut.
+TEST(OccPlanarBooleanTools, ManyToolsInOneRunLikeOneAfterTheOther) {
+  const TopoDS_Face base = rectangleFace(0, 0, 10, 10);
+  const std::vector<TopoDS_Face> holes{rectangleFace(2, 2, 4, 4), rectangleFace(6, 6, 8, 8)};
+  const std::vector<TopoDS_Face> once = OCCUtilities::differencePlanarFaces(base, holes, kFuzzy);
+  std::vector<TopoDS_Face> stepwise{base};
+  for (const TopoDS_Face& hole : holes) {
+    std::vector<TopoDS_Face> next;
+    for (const TopoDS_Face& f : stepwise)
+      for (const TopoDS_Face& piece : OCCUtilities::differencePlanarFaces(f, hole, kFuzzy)) next.push_back(piece);
+    stepwise = next;
+  }
+  ASSERT_EQ(once.size(), stepwise.size());
+  EXPECT_NEAR(totalArea(once), 92.0, 1e-6);
+  EXPECT_NEAR(totalArea(stepwise), 92.0, 1e-6);
+  EXPECT_EQ(countOf(once.front(), TopAbs_WIRE), 3);
+  // No tools: the face itself; a tool across it: two pieces.
+  EXPECT_EQ(OCCUtilities::differencePlanarFaces(base, std::vector<TopoDS_Face>{}, kFuzzy).size(), 1u);
+  EXPECT_EQ(OCCUtilities::differencePlanarFaces(base, {rectangleFace(4, -1, 5, 11)}, kFuzzy).size(), 2u);
+}
+
 TEST(OccClosedWires, CommonAndDifferenceAsOutlines) {
   const auto overlap = OCCUtilities::commonPlanarClosedWires(square(0, 0, 4), square(2, 2, 4), kFuzzy);
   ASSERT_EQ(overlap.size(), 1u);
