@@ -24,6 +24,7 @@
 #include "od/rx/OdStaticRxObject.h"
 #include "od/thread/OdThreadPoolModule.h"
 #include "rooms/vh_room_group_obj.h"
+#include "rooms/vh_zone_obj.h"
 #include "rooms/vh_room_obj.h"
 
 namespace level_bench {
@@ -42,11 +43,11 @@ public:
 
 }  // namespace level_bench
 
+// Its element host (the structure catalogue) is the bench's to set; none by default.
 class LevelBenchDatabase : public OdDbDatabase, public VhLevelHostProvider, public VhElementHostProvider {
 public:
   ODRX_DECLARE_MEMBERS(LevelBenchDatabase);
   VhLevelHost* levelHost() const override { return levels; }
-  // The structure catalogue of a bench that needs one (null: none).
   VhElementHost* elementHost() const override { return elements; }
   level_bench::BenchLevels* levels = nullptr;
   VhElementHost* elements = nullptr;
@@ -77,6 +78,7 @@ struct Platform {
     VhWallObj::rxInit();
     VhRoomObj::rxInit();
     VhRoomGroupObj::rxInit();
+    VhZoneObj::rxInit();
     installLevelModelServices();
   }
 };

@@ -5,111 +5,41 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "element_bench_host.h"
 #include "elements/structure_key.h"
 #include "elements/vh_guest_obj.h"
-#include "elements/vh_level_host.h"
-#include "elements/vh_level_obj.h"
 #include "elements/vh_str_trasp.h"
-#include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
-#include "levels/level_tasks.h"
-#include "levels/vh_level_obj_manager.h"
-#include "od/db/OdDbBlockTableRecord.h"
-#include "od/db/OdDbHostAppServices.h"
-#include "od/db/OdDbSystemServices.h"
-#include "od/ents/OdDbEntsModule.h"
-#include "od/rx/OdInitialize.h"
-#include "od/rx/OdRxDefineMembers.h"
-#include "od/rx/OdStaticRxObject.h"
+#include "level_bench_drawing.h"
 
 namespace {
-
-class FaceBenchLevels : public VhLevelHost {
-public:
-  VhLevelContent* levelContent(const OdDbObjectId& levelId) override { return manager(levelId); }
-  int viewModeOf(const OdDbObjectId&) override { return 0; }
-  VhLevelObjManager* manager(const OdDbObjectId& levelId) {
-    auto& m = managers[levelId];
-    if (!m) m = std::make_unique<VhLevelObjManager>(levelId);
-    return m.get();
-  }
-  std::unordered_map<OdDbObjectId, std::unique_ptr<VhLevelObjManager>> managers;
-};
-
-}  // namespace
-
-// Outside the anonymous namespace: the class macros define members the bench does not call.
-class FaceBenchDatabase : public OdDbDatabase, public VhElementHostProvider, public VhLevelHostProvider {
-public:
-  ODRX_DECLARE_MEMBERS(FaceBenchDatabase);
-  VhElementHost* elementHost() const override { return host; }
-  VhLevelHost* levelHost() const override { return levels; }
-  element_bench::BenchHost* host = nullptr;
-  FaceBenchLevels* levels = nullptr;
-};
-
-ODRX_DEFINE_MEMBERS(FaceBenchDatabase, OdDbDatabase, FaceBenchDatabase::pseudoConstructor);
-ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(FaceBenchDatabase);
-
-namespace {
-
-class BenchServices : public ExHostAppServices {
-public:
-  OdRxClass* databaseClass() const override { return FaceBenchDatabase::desc(); }
-};
-
-ExSystemServices g_system;
-OdStaticRxObject<BenchServices> g_services;
-
-struct Platform {
-  Platform() {
-    g_services.disableOutput(true);
-    odInitialize(&g_system);
-    odEntsInitialize();
-    FaceBenchDatabase::rxInit();
-    VhLevelObj::rxInit();
-    VhSelectableObj::rxInit();
-    VhWallObj::rxInit();
-    VhGuestObj::rxInit();
-    VhWindowObj::rxInit();
-    installLevelModelServices();
-  }
-};
 
 constexpr int kWalls = 1000;
 
 // Rows of free walls 6 m long at the drawing's coordinates; every second one with two windows of
 // a glazing 1 m wide.
-struct Storey {
-  Storey() {
-    static Platform platform;
-    db = OdSmartPtr<FaceBenchDatabase>(g_services.createDatabase(true, OdDb::kMetric));
-    db->host = &host;
-    db->levels = &levels;
+struct FaceStorey {
+  FaceStorey() : d(0) {
+    static const bool windows = [] {
+      VhGuestObj::rxInit();
+      VhWindowObj::rxInit();
+      return true;
+    }();
+    (void)windows;
+    d.db->elements = &host;
     auto glazing = std::make_unique<VhStrTrasp>(2, 2, OdString(u"w"), 0x80C0E0, 1, 6, 1.1);
     glazing->referenceWidth = 1.0;
     host.catalogue[makeStructureKey(2, 6)] = std::move(glazing);
-    OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
     OdSmartPtr<VhLevelObj> level = VhLevelObj::createObject();
     level->setHeight(3.0);
-    level->setDatabaseDefaults(db);
-    host.level = ms->appendOdDbEntity(level);
+    host.level = append(d.db, level);
     level.release();
-    manager = levels.manager(host.level);
+    manager = d.levels.manager(host.level);
     for (int i = 0; i < kWalls; ++i) {
       const double x = 5e5 + (i % 50) * 8.0, y = 5e6 + (i / 50) * 8.0;
-      vhWallData r{};
-      r.locationLine = 1;
-      r.width = 0.3;
-      r.structure = 1;
-      VhWallObjPtr wall = createWall(&r, {x, y}, {x + 6.0, y}, host.level, db);
-      wall->setDatabaseDefaults(db);
-      const OdDbObjectId wallId = ms->appendOdDbEntity(wall);
-      wall.release();
+      const OdDbObjectId wallId = addWall(d.db, host.level, {x, y}, {x + 6.0, y});
       manager->findOrAddWallEntry(wallId);
       (i % 2 == 0 ? withWindows : plain).push_back(wallId);
       if (i % 2 != 0) continue;
@@ -120,35 +50,26 @@ struct Storey {
         w.height = 1.2;
         w.bottomHeight = 0.9;
         VhWindowObjPtr window = createWindow(&w, {x + 1.5 + 3.0 * k, y}, host.level, wallId, OdDbObjectId());
-        window->setDatabaseDefaults(db);
-        manager->addGuest(ms->appendOdDbEntity(window));
+        manager->addGuest(append(d.db, window));
       }
     }
-    ms.release();
     runLevelStructures(*manager);
   }
-  ~Storey() {
-    levels.managers.clear();
-    if (db.get()) {
-      db->host = nullptr;
-      db->levels = nullptr;
-    }
-  }
+  ~FaceStorey() { d.db->elements = nullptr; }
   element_bench::BenchHost host;
-  FaceBenchLevels levels;
-  OdSmartPtr<FaceBenchDatabase> db;
+  Drawing d;
   VhLevelObjManager* manager = nullptr;
   std::vector<OdDbObjectId> withWindows, plain;
 };
 
-Storey& storey() {
-  static Storey s;
+FaceStorey& storey() {
+  static FaceStorey s;
   return s;
 }
 
-// Per wall: the counter "faces" is the shells' faces (holes counted) over all walls of the run.
+// Per wall; the counter is the shells' faces (holes counted) of a wall.
 void runShells(benchmark::State& state, const std::vector<OdDbObjectId>& walls) {
-  Storey& s = storey();
+  FaceStorey& s = storey();
   double faces = 0.0;
   std::size_t k = 0;
   for (auto _ : state) {
@@ -167,7 +88,7 @@ void BM_WallShellsWithoutGuests(benchmark::State& state) { runShells(state, stor
 BENCHMARK(BM_WallShellsWithoutGuests)->Unit(benchmark::kMillisecond);
 
 void BM_WallFaceSets(benchmark::State& state) {
-  Storey& s = storey();
+  FaceStorey& s = storey();
   std::size_t k = 0;
   for (auto _ : state) {
     WallFaceSets sets;
@@ -179,7 +100,7 @@ BENCHMARK(BM_WallFaceSets)->Unit(benchmark::kMillisecond);
 
 // Every wall of the storey once: face sets and shells, half of them with windows.
 void BM_AllWallShells(benchmark::State& state) {
-  Storey& s = storey();
+  FaceStorey& s = storey();
   for (auto _ : state)
     for (const auto* walls : {&s.withWindows, &s.plain})
       for (const OdDbObjectId& id : *walls) {

@@ -586,6 +586,49 @@ TEST_P(WallFaces, LongSidesBreakWhereTheOtherSidesSpansBeginAndEnd) {
   EXPECT_NEAR(faces[2].end.z, 6.0, kTol);
 }
 
+// An outline segment under a flat slope over part of it: a span named after the slope for each
+// triangle it crosses, the rest of the segment left for the next slopes; a slope above the band
+// takes nothing.
+TEST_P(WallFaces, AnOutlineSegmentIsCutUnderASlope) {
+  const RoofSlope slope = rectangleSlope(at(2, -1), at(6, 1));
+  const OdDbObjectId roof = addRoof(level, {slope}, OdGePlane(at(0, 0, 2.0), OdGeVector3d::kZAxis),
+                                    {at(2, -1), at(6, -1), at(6, 1), at(2, 1)});
+  const OdGeLineSeg2d base(at(0, 0), at(10, 0));
+  struct Row {
+    const char* name;
+    double high;
+    std::size_t spans;
+  };
+  for (const Row& row : {Row{"under the slope", 3.0, 2}, Row{"the slope above the band", 1.5, 0}}) {
+    SCOPED_TRACE(row.name);
+    std::vector<OdGeLineSeg2d> remaining{base};
+    std::vector<NamedFacePlane> spans;
+    cutOutlineUnderSlope(*manager, roof, 0, slope, 0, base, remaining, spans, 0.0, row.high, false);
+    ASSERT_EQ(spans.size(), row.spans);
+    double covered = 0.0;
+    for (const NamedFacePlane& s : spans) {
+      EXPECT_EQ(s.name, OdString("s[0]"));
+      EXPECT_EQ(s.objectId, roof);
+      EXPECT_NEAR(s.start.z, 2.0, kTol);
+      covered += s.endParam - s.startParam;
+    }
+    EXPECT_NEAR(covered, row.spans ? 0.4 : 0.0, kTol);
+    double left = 0.0;
+    for (const OdGeLineSeg2d& piece : remaining) left += piece.length();
+    EXPECT_NEAR(left, row.spans ? 6.0 : 10.0, kTol);
+  }
+  // Through the slopes over the segment's outline, with an explicit band top.
+  std::vector<RoofSlopeOverlap> overlaps;
+  findRoofSlopesOverOutline(*manager, overlaps, {at(0, -0.5), at(10, -0.5), at(10, 0.5), at(0, 0.5)}, 1,
+                            OdGeContext::gTol);
+  ASSERT_EQ(overlaps.size(), 1u);
+  std::vector<OdGeLineSeg2d> remaining{base};
+  std::vector<NamedFacePlane> spans;
+  manager->collectRoofFacesOverRoom(base, remaining, spans, 0.0, overlaps, nullptr, false, 0, 3.0);
+  EXPECT_EQ(spans.size(), 2u);
+  EXPECT_EQ(remaining.size(), 2u);
+}
+
 // Until roofs exist, a roof listed by a storey cannot be read: the look-ups say so.
 TEST_F(LevelModel, AListedRoofIsNotAvailableYet) {
   const OdDbObjectId w = addWall({0, 0}, {6, 0});
