@@ -114,6 +114,15 @@ typedef struct vhZoneData {
   double grossVolume;
 } vhZoneData;
 
+/* 24 bytes: one record of the host's calculation results for a room or room group, found by its
+ * zone number (0 for no zone) and its number. */
+typedef struct vhRoomEngineData {
+  int32_t zoneNumber;
+  int32_t roomNumber;
+  double first;
+  double second;
+} vhRoomEngineData;
+
 /* One wall junction's thermal bridge. */
 typedef struct vhWallJunction {
   uint8_t ownBridge;
@@ -331,6 +340,9 @@ VH_RECORD_ASSERT(sizeof(vhRoomGroupData) == 640 &&
 VH_RECORD_ASSERT(sizeof(vhZoneData) == 552 && offsetof(vhZoneData, name) == 4 &&
                      offsetof(vhZoneData, netArea) == 520 && offsetof(vhZoneData, grossVolume) == 544,
                  "vhZoneData layout");
+VH_RECORD_ASSERT(sizeof(vhRoomEngineData) == 24 && offsetof(vhRoomEngineData, first) == 8 &&
+                     offsetof(vhRoomEngineData, second) == 16,
+                 "vhRoomEngineData layout");
 VH_RECORD_ASSERT(sizeof(vhWallData) == 688, "vhWallData is 688 bytes");
 VH_RECORD_ASSERT(offsetof(vhWallData, height) == 8 && offsetof(vhWallData, length) == 16 &&
                      offsetof(vhWallData, junctions) == 24 &&

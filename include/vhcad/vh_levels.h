@@ -54,6 +54,29 @@ VH_EXPORT int32_t vhGetFirstFreeUnconditionedRoomNr(vhDocHandle doc, uint64_t ex
 VH_EXPORT bool vhConditionedRoomNrExists_excludeRoom(vhDocHandle doc, uint64_t zoneHandle, int32_t number,
                                                      uint64_t excludedHandle);
 VH_EXPORT bool vhUnconditionedRoomNrExists_excludeRoom(vhDocHandle doc, int32_t number, uint64_t excludedHandle);
+/* Zones and the host's write-backs into rooms. A handle of another class gives the failure value
+ * (vhRemoveZone of a wall erases nothing); null records and arrays give it too.
+ * Whether the zone has at least one member room [false]. */
+VH_EXPORT bool vhZoneHasRooms(vhDocHandle doc, uint64_t zoneHandle);
+/* The zones in drawing order, one kind-17 record each; onlyWithRooms leaves out zones without
+ * member rooms, withTotals fills the sums of their rooms' areas and volumes [null; null without
+ * zones]. The host frees the chain. */
+VH_EXPORT vhEntityData* vhGetZonesList(vhDocHandle doc, int32_t onlyWithRooms, int32_t withTotals);
+/* The zone takes the description's number and name (its first 516 bytes; a name cut to 255
+ * units) [false; false for a handle that names nothing]. */
+VH_EXPORT bool vhUpdateZone(vhDocHandle doc, uint64_t zoneHandle, const vhZoneData* zone);
+/* Erases the zone; its rooms keep naming it [false]. */
+VH_EXPORT bool vhRemoveZone(vhDocHandle doc, uint64_t zoneHandle);
+/* Stores each record's two values in the room or room group of its zone and room numbers (the
+ * later of two equal keys wins; a grouped room only through its group's number); a count of 0 or
+ * less does nothing [false]. */
+VH_EXPORT bool vhUpdateRoomsEngineData(vhDocHandle doc, const vhRoomEngineData* records, int32_t count);
+/* codes[i] becomes the calculation code of the room or room group handles[i] names; other handles
+ * are passed over [false]. */
+VH_EXPORT bool vhUpdateRoomCalcIE(vhDocHandle doc, const uint64_t* handles, const uint8_t* codes, int32_t count);
+/* Marks the unconditioned rooms that share linked structures; true when none does [false]. */
+VH_EXPORT bool vhCheckLinkedUThermStructRooms(vhDocHandle doc);
+
 /* The record of one entity [null]; null for a handle of nothing or of a class without record. */
 VH_EXPORT vhEntityData* vhGetEntityData(vhDocHandle doc, uint64_t handle);
 /* The records of the selection; with nothing selected the current level's [null]. */

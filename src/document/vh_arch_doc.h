@@ -94,6 +94,30 @@ public:
   std::int32_t getFirstFreeRoomNumber(std::uint64_t zoneHandle, std::uint64_t excludedHandle);
   // False without a room or group to leave out (excludedHandle 0 or naming nothing).
   bool roomNumberExists(std::uint64_t zoneHandle, std::int32_t number, std::uint64_t excludedHandle);
+
+  // --- zones and the host's write-backs (vh_arch_doc_zones.cpp); a zone handle that names
+  // nothing gives false, one of another class raises the wrong-class error
+  bool zoneHasRooms(std::uint64_t zoneHandle);
+  // The zones in model-space order, one kind-17 record each (null without zones); with
+  // onlyWithRooms a zone without member rooms is left out, withTotals fills the sums. A record
+  // that cannot be made raises a text, nothing handed out.
+  vhEntityData* getZonesList(bool onlyWithRooms, bool withTotals);
+  // Name (cut to 255 units) and number; the member rooms' graphics marked modified.
+  bool updateZone(std::uint64_t zoneHandle, const vhZoneData& record);
+  // The zone erased; its rooms keep their zone id.
+  bool removeZone(std::uint64_t zoneHandle);
+  // The two values of the last record of each (zone number, room number) into the room, or into
+  // the room group, of those numbers; a grouped room is reached through its group only. A count
+  // of 0 or less does nothing; false for a null array with a positive count.
+  bool updateRoomsEngineData(const vhRoomEngineData* records, std::int32_t count);
+  // codes[i] into the room or room group of handles[i]; other handles are passed over.
+  bool updateRoomCalcIE(const std::uint64_t* handles, const std::uint8_t* codes, std::int32_t count);
+  // The rooms that share linked structures (none until the structure-to-room links of the building
+  // data exist); true when there are none.
+  bool collectRoomsSharingLinkedStructures(std::vector<OdDbObjectId>& roomIds);
+  // Marks each unconditioned room by whether it shares linked structures; true when none does.
+  bool checkLinkedUThermStructRooms();
+
   std::vector<OdDbObjectId> getAllRoofIds() const override;
   const std::unordered_map<OdDbObjectId, std::unique_ptr<VhLevelObjManager>>& levelManagers() const {
     return levelManagers_;

@@ -2,6 +2,7 @@
 // has its row: its kind and the filler of its payload; classes join the table as they come.
 #include <cstdlib>
 
+#include "document/room_record_chains.h"
 #include "document/vh_doc_base.h"
 #include "elements/background_host_records.h"
 #include "elements/guest_host_records.h"
@@ -142,16 +143,7 @@ vhEntityData* VhDocBase::getEntityData(const OdDbObjectId& id) {
   record.get()->payload = std::calloc(1, entityPayloadSize(row->kind));
   if (!record.get()->payload) raiseHostError("strVhCadErrMemoryAllocFailed");
   row->fill(record.get()->payload, OdDbObjectPtr(entity.get()));
-  if (row->kind == VH_KIND_ROOM_GROUP) {
-    // The member rooms' own records, in the group's order; the record owns the chain.
-    auto* group = static_cast<vhRoomGroupData*>(record.get()->payload);
-    vhEntityData** tail = &group->rooms;
-    for (const OdDbObjectId& member : VhRoomGroupObj::cast(entity.get())->members())
-      if (vhEntityData* room = getEntityData(member)) {
-        *tail = room;
-        tail = &room->next;
-      }
-  }
+  attachRoomRecordChains(*this, *record.get(), *entity);
   return record.release();
 }
 
@@ -160,7 +152,7 @@ vhEntityData* VhDocBase::getSelectedEntitiesData(const OdDbObjectId& whenEmpty) 
   try {
     OdDbSelectionSetPtr selection = getWorkingSelectionSet(commandContext());
     if (!selection.isNull())
-      for (const OdDbObjectId& id : selection->objectIdArray()) list.append(getEntityData(id));
+      for (const OdDbObjectId& id : selection->objectIdArray()) list.append(selectionRecordOf(*this, id));
     if (!list.getHead()) list.append(getEntityData(whenEmpty));
   } catch (...) {
     list.clear();

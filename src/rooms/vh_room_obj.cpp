@@ -214,6 +214,28 @@ double VhRoomObj::ceilingOffset() const { assertReadEnabled(); return ceilingOff
 void VhRoomObj::setCeilingOffset(double offset) { assertWriteEnabled(); ceilingOffset_ = offset; }
 double VhRoomObj::firstPower() const { assertReadEnabled(); return firstPower_; }
 double VhRoomObj::secondPower() const { assertReadEnabled(); return secondPower_; }
+void VhRoomObj::setPowers(double first, double second) {
+  assertWriteEnabled();
+  if (std::isfinite(first)) firstPower_ = first;
+  if (std::isfinite(second)) secondPower_ = second;
+  recordGraphicsModified();
+}
+void VhRoomObj::setCalcCode(OdUInt8 code) {
+  assertWriteEnabled();
+  calcCode_ = code;
+  recordGraphicsModified();
+}
+OdInt32 VhRoomObj::getZoneNumber() const {
+  assertReadEnabled();
+  if (zoneId_.isNull()) return 0;
+  VhZoneObjPtr zone = VhZoneObj::cast(zoneId_.openObject().get());
+  return zone.isNull() ? 0 : zone->number();
+}
+bool VhRoomObj::linkedStructureConflict() const { assertReadEnabled(); return linkedStructureConflict_; }
+void VhRoomObj::setLinkedStructureConflict(bool conflict) {
+  assertNotifyEnabled();
+  linkedStructureConflict_ = conflict;
+}
 const OdString& VhRoomObj::ownFloorStructureName() const { assertReadEnabled(); return floorStructureName_; }
 const OdString& VhRoomObj::ownCeilingStructureName() const { assertReadEnabled(); return ceilingStructureName_; }
 const std::vector<OdGeLineSeg2d>& VhRoomObj::floorSplitLines() const { assertReadEnabled(); return floorSplitLines_; }

@@ -79,6 +79,15 @@ public:
   void setCeilingOffset(double offset);
   double firstPower() const;
   double secondPower() const;
+  // The host's two calculation results (values that are not finite leave their field as it is)
+  // and its calculation code; each records a graphics change.
+  void setPowers(double first, double second);
+  void setCalcCode(OdUInt8 code);
+  // The number of the room's zone; 0 without a zone or when it does not open as one.
+  OdInt32 getZoneNumber() const;
+  // Set by the checks of unconditioned rooms that share linked structures; never filed.
+  bool linkedStructureConflict() const;
+  void setLinkedStructureConflict(bool conflict);
   const OdString& ownFloorStructureName() const;
   const OdString& ownCeilingStructureName() const;
   const std::vector<OdGeLineSeg2d>& floorSplitLines() const;
@@ -217,6 +226,7 @@ private:
   bool hasParts(bool floor) const;
 
   bool displayFlags_[3] = {false, false, false};
+  bool linkedStructureConflict_ = false;
   mutable bool netVolumeDirty_ = true;
   mutable bool grossVolumeDirty_ = true;
   mutable bool netAreaDirty_ = true;

@@ -110,6 +110,15 @@ with tempfile.TemporaryDirectory() as out:
             failures.append(f"{name}: net areas {got}, expected {areas}")
         if any(room["netVolume"] <= 0 for room in rooms):
             failures.append(f"{name}: a room without volume {rooms}")
+        zones_file = os.path.join(out, "exports", name + ".zones.json")
+        if os.path.exists(zones_file):
+            # Each zone's sums are its rooms' (a locked floor part counts in no area); the added
+            # zone has none.
+            zones = json.load(open(zones_file, encoding="utf-8"))
+            if [(z["number"], z["name"]) for z in zones] != [(1, "Ground"), (3, "Attic")]:
+                failures.append(f"{name}: zones {zones}")
+            elif abs(zones[0]["netArea"] - sum(areas)) > 1e-6 or zones[1]["netArea"] != 0:
+                failures.append(f"{name}: zone areas {zones}, expected {sum(areas)} and 0")
         split = os.path.join(out, "exports", name + ".split.rooms.json")
         if os.path.exists(split):
             after = sorted(round(room["netArea"], 6) for room in json.load(open(split, encoding="utf-8")))

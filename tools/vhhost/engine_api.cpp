@@ -54,6 +54,9 @@ void EngineApi::bind() {
   bindOne(getFirstFreeUnconditionedRoomNr, "vhGetFirstFreeUnconditionedRoomNr");
   bindOne(conditionedRoomNrExists, "vhConditionedRoomNrExists_excludeRoom");
   bindOne(unconditionedRoomNrExists, "vhUnconditionedRoomNrExists_excludeRoom");
+  bindOne(getZonesList, "vhGetZonesList");
+  bindOne(updateZone, "vhUpdateZone");
+  bindOne(removeZone, "vhRemoveZone");
   bindOne(setCurrLevel, "vhSetCurrLevel");
   bindOne(getCurrLevel, "vhGetCurrLevel");
   bindOne(setShowPrevLevel, "vhSetShowPrevLevel");

@@ -80,6 +80,9 @@ struct EngineApi {
   decltype(&::vhGetFirstFreeUnconditionedRoomNr) getFirstFreeUnconditionedRoomNr = nullptr;
   decltype(&::vhConditionedRoomNrExists_excludeRoom) conditionedRoomNrExists = nullptr;
   decltype(&::vhUnconditionedRoomNrExists_excludeRoom) unconditionedRoomNrExists = nullptr;
+  decltype(&::vhGetZonesList) getZonesList = nullptr;
+  decltype(&::vhUpdateZone) updateZone = nullptr;
+  decltype(&::vhRemoveZone) removeZone = nullptr;
   decltype(&::FreeUnmanagedItemMemory) freeUnmanagedItemMemory = nullptr;
   // The building's element services.
   decltype(&::vhMakeLog) makeLog = nullptr;

@@ -111,6 +111,8 @@ private:
   // The AC divider or facade list (vhGetAcVerDivList, vhGetAcVerFacadeList) as JSON; the counts
   // of records to stdout.
   bool writeAcListJson(bool dividers, const std::string& file);
+  // The zones with their rooms' sums (vhGetZonesList) as JSON.
+  bool writeZonesJson(const std::string& file);
   bool expectStoreys(const ScenarioStep& step, bool& handled);
   // The entity command steps (command_steps.cpp): entity, panel, option and the ended and
   // record expectations.

@@ -161,6 +161,31 @@ bool ScenarioRunner::writeAcListJson(bool dividers, const std::string& file) {
   return out ? true : fail("json: \"" + file + "\" cannot be written");
 }
 
+bool ScenarioRunner::writeZonesJson(const std::string& file) {
+  if (!requireDocument() || !requireExport(api_.getZonesList, "vhGetZonesList")) return false;
+  vhEntityData* head = api_.getZonesList(doc_, 0, 1);
+  const std::filesystem::path path = resolve(file);
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path);
+  out << "[";
+  const char* separator = "\n";
+  while (head) {
+    vhEntityData* next = head->next;
+    if (head->kind == VH_KIND_ZONE && head->payload) {
+      const auto& z = *static_cast<const vhZoneData*>(head->payload);
+      out << separator << "  {\"handle\": " << head->handle << ", \"number\": " << z.number
+          << ", \"name\": " << jsonText(boundedUtf8(z.name, VH_NAME_UNITS)) << ", \"netArea\": " << number(z.netArea)
+          << ", \"grossArea\": " << number(z.grossArea) << ", \"netVolume\": " << number(z.netVolume)
+          << ", \"grossVolume\": " << number(z.grossVolume) << "}";
+      separator = ",\n";
+    }
+    api_.freeUnmanagedItemMemory(head);
+    head = next;
+  }
+  out << "\n]\n";
+  return out ? true : fail("json: \"" + file + "\" cannot be written");
+}
+
 bool ScenarioRunner::storeyStep(const ScenarioStep& step) {
   const auto& a = step.args;
   if (step.verb == "template") {
@@ -182,6 +207,7 @@ bool ScenarioRunner::storeyStep(const ScenarioStep& step) {
     api_.setAcDefJointsData(doc_, &joints);
     return true;
   }
+  if (step.verb == "json" && a[0] == "zones") return writeZonesJson(a[1]);
   if (step.verb == "split-walls") {
     if (!requireExport(api_.splitCrossedWalls, "vhSplitCrossedWalls")) return false;
     double tolerance = 0;

@@ -1,5 +1,5 @@
 // The zone and numbering steps of a scenario: a zone added by name (the name then names its
-// handle, as the names step's do), and the numbering questions: the first free room number in a
+// handle, as the names step's do), updated or removed, and the numbering questions: the first free room number in a
 // zone or among the unconditioned rooms, and whether a number is taken, each leaving out a named
 // room or group.
 #include <algorithm>
@@ -11,13 +11,26 @@
 namespace vhhost {
 
 bool ScenarioRunner::zoneStep(const ScenarioStep& step) {
-  // zone add NAME NUMBER [LABEL]
+  // zone add|update NAME NUMBER [LABEL] | zone remove NAME
   const auto& a = step.args;
-  if (!requireDocument() || !requireExport(api_.addZone, "vhAddZone")) return false;
+  if (!requireDocument()) return false;
+  if (a[0] != "add") {
+    const auto it = entityNames_.find(a[1]);
+    if (it == entityNames_.end()) return fail("no zone is named \"" + a[1] + "\"");
+    if (a[0] == "remove") {
+      if (!requireExport(api_.removeZone, "vhRemoveZone")) return false;
+      return api_.removeZone(doc_, it->second) ? true : fail("zone remove: the engine removed nothing");
+    }
+  }
   vhZoneData zone{};
   zone.number = std::stoi(a[2]);
   const std::u16string label = toUtf16(a.size() > 3 ? a[3] : a[1]);
   label.copy(zone.name, std::min<std::size_t>(label.size(), VH_NAME_UNITS - 1));
+  if (a[0] == "update") {
+    if (!requireExport(api_.updateZone, "vhUpdateZone")) return false;
+    return api_.updateZone(doc_, entityNames_[a[1]], &zone) ? true : fail("zone update: the engine refused it");
+  }
+  if (!requireExport(api_.addZone, "vhAddZone")) return false;
   const std::uint64_t handle = api_.addZone(doc_, &zone);
   if (handle == 0) return fail("zone add: the engine made no zone");
   entityNames_[a[1]] = handle;

@@ -1,0 +1,139 @@
+#include "document/room_record_chains.h"
+
+#include <cstdlib>
+
+#include "document/vh_doc_base.h"
+#include "engine/entity_data.h"
+#include "engine/host_boundary.h"
+#include "engine/vh_entity_data_list.h"
+#include "levels/room_node.h"
+#include "levels/vh_level_obj_manager.h"
+#include "levels/vh_levels_host.h"
+#include "od/base/OdError.h"
+#include "od/db/OdDbDatabase.h"
+#include "rooms/vh_room_group_obj.h"
+#include "rooms/vh_room_obj.h"
+#include "vhcad/vh_entity_records.h"
+
+namespace {
+
+template <class T>
+OdSmartPtr<T> openAs(const OdDbObjectId& id) {
+  OdDbObjectPtr object = id.openObject();
+  if (object.isNull()) return OdSmartPtr<T>();
+  OdSmartPtr<T> typed = T::cast(object.get());
+  if (typed.isNull()) throw OdError(eNotThatKindOfClass);
+  return typed;
+}
+
+vhEntityData* newPartRecord(const VhRoomObj& room, bool floor, std::size_t index, bool areaKnown, double area) {
+  auto* record = static_cast<vhEntityData*>(std::calloc(1, sizeof(vhEntityData)));
+  auto* info = static_cast<vhSlabPartInfo*>(std::calloc(1, sizeof(vhSlabPartInfo)));
+  if (!record || !info) {
+    std::free(record);
+    std::free(info);
+    return nullptr;
+  }
+  record->kind = floor ? VH_KIND_ROOM_FLOOR_PART : VH_KIND_ROOM_CEILING_PART;
+  record->payload = info;
+  info->partIndex = static_cast<std::int32_t>(index);
+  info->floor = floor ? 1 : 0;
+  room.getPartInfo(floor, index, *info);
+  info->faceValue = areaKnown ? 1 : 0;
+  info->faceArea = areaKnown ? area : 0.0;
+  return record;
+}
+
+}  // namespace
+
+vhEntityData* buildRoomFaceDataItems(const OdDbObjectId& roomId, bool floor) {
+  if (roomId.isNull()) return nullptr;
+  VhRoomObjPtr room = openAs<VhRoomObj>(roomId);
+  if (room.isNull()) return nullptr;
+  VhLevelObjManager* manager = getLevelObjManager(roomId.database(), room->levelId());
+  std::shared_ptr<RoomNode> node = manager ? manager->getRoomNode(roomId) : nullptr;
+  if (!node) return nullptr;
+  const SlabPartList& regions = floor ? node->floorParts : node->ceilingParts;
+  VhEntityDataList list;
+  for (std::size_t i = 0; i < room->parts(floor).size(); ++i) {
+    if (!findSlabPartRegion(regions, static_cast<std::uint32_t>(i))) continue;
+    // A floor part's own area; a ceiling part's is that of the ceiling faces under roofs carrying
+    // its index, and a storey without roofs has none.
+    double area = 0.0;
+    const bool known = floor && manager->slabPartArea(roomId, true, static_cast<unsigned>(i), false, area);
+    vhEntityData* record = newPartRecord(*room, floor, i, known, area);
+    if (!record) {
+      list.clear();
+      raiseHostError("strVhCadErrMemoryAllocFailed");
+    }
+    list.append(record);
+  }
+  vhEntityData* head = list.getHead();
+  list.detach();
+  return head;
+}
+
+vhEntityData* buildRoomGroupDataItems(VhDocBase& doc, const OdDbObjectId& groupId) {
+  if (groupId.isNull()) return nullptr;
+  VhRoomGroupObjPtr group = openAs<VhRoomGroupObj>(groupId);
+  if (group.isNull()) return nullptr;
+  const std::vector<OdDbObjectId> members = group->members();
+  group.release();
+  VhEntityDataList list;
+  try {
+    for (const OdDbObjectId& member : members) list.append(doc.getEntityData(member));
+  } catch (const OdError&) {
+    list.clear();
+    raiseHostError("strVhCadErrMemoryAllocFailed");
+  } catch (...) {
+    list.clear();
+    throw;
+  }
+  vhEntityData* head = list.getHead();
+  list.detach();
+  return head;
+}
+
+void attachRoomRecordChains(VhDocBase& doc, vhEntityData& record, const OdDbEntity& entity) {
+  if (record.kind == VH_KIND_ROOM_GROUP) {
+    static_cast<vhRoomGroupData*>(record.payload)->rooms = buildRoomGroupDataItems(doc, entity.objectId());
+    return;
+  }
+  if (record.kind != VH_KIND_ROOM) return;
+  auto* room = static_cast<vhRoomData*>(record.payload);
+  // The parts the level model gives a region, with their areas, in place of the filler's chains.
+  freeEntityDataListAt(&room->floorParts);
+  freeEntityDataListAt(&room->ceilingParts);
+  try {
+    room->floorParts = buildRoomFaceDataItems(entity.objectId(), true);
+    room->ceilingParts = buildRoomFaceDataItems(entity.objectId(), false);
+    room->params.nested = nullptr;
+    const OdDbObjectId level = static_cast<const VhRoomObj&>(entity).levelId();
+    room->level = level.isNull() ? nullptr : doc.getEntityData(level);
+  } catch (const OdError&) {
+    raiseHostError("strVhCadErrMemoryAllocFailed");
+  }
+}
+
+vhEntityData* selectionRecordOf(VhDocBase& doc, const OdDbObjectId& id) {
+  if (!id.isNull()) {
+    OdDbObjectPtr object = id.openObject();
+    if (!object.isNull()) {
+      OdDbEntityPtr entity = object;  // another class raises the wrong-class error
+      if (VhRoomObjPtr room = VhRoomObj::cast(entity.get()); !room.isNull()) {
+        const OdDbObjectId groupId = getRoomGroupIdOfRoom(*room);
+        if (!groupId.isNull()) {
+          const std::uint64_t roomHandle = static_cast<std::uint64_t>(id.getHandle());
+          room.release();
+          entity.release();
+          object.release();
+          vhEntityData* record = doc.getEntityData(groupId);
+          if (record && record->kind == VH_KIND_ROOM_GROUP && record->payload)
+            static_cast<vhRoomGroupData*>(record->payload)->selectedRoomHandle = roomHandle;
+          return record;
+        }
+      }
+    }
+  }
+  return doc.getEntityData(id);
+}

@@ -1,0 +1,323 @@
+// Zones, room numbers, the host's write-backs and the records of rooms and room groups through the
+// C interface, on the level examples: zones added, updated, listed and removed; the numbering
+// questions; calculation codes; a room's record with its part chains and its level's record; a
+// grouped room selected in the plan view answered by its group's record.
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "level_rooms_fixture.h"
+#include "vhcad/vh_document.h"
+#include "vhcad/vh_view.h"
+#include "win/WinWindow.h"
+
+namespace {
+
+void freeChain(vhEntityData* head) {
+  while (head) {
+    vhEntityData* next = head->next;
+    FreeUnmanagedItemMemory(head);
+    head = next;
+  }
+}
+
+class RoomsZones : public LevelRooms {
+protected:
+  // The handle of the room (kind 8) with the number; 0 when there is none.
+  std::uint64_t roomNumbered(vhDocHandle d, std::int32_t number) {
+    std::uint64_t found = 0;
+    for (const std::uint64_t handle : listed(d).rooms) {
+      vhEntityData* r = vhGetEntityData(d, handle);
+      if (r && r->kind == VH_KIND_ROOM && static_cast<const vhRoomData*>(r->payload)->params.number == number)
+        found = handle;
+      FreeUnmanagedItemMemory(r);
+    }
+    return found;
+  }
+  // The room's zone, number and conditioned flag through its record.
+  void setRoom(vhDocHandle d, std::uint64_t room, std::uint64_t zone, std::int32_t number, bool conditioned) {
+    vhEntityData* r = vhGetEntityData(d, room);
+    ASSERT_NE(r, nullptr);
+    RoomParams& p = static_cast<vhRoomData*>(r->payload)->params;
+    p.zoneHandle = zone;
+    p.number = number;
+    p.conditioned = conditioned ? 1 : 0;
+    vhModifyEntity(d, r, 3);
+  }
+  static std::uint64_t addZone(vhDocHandle d, std::int32_t number, const std::u16string& name) {
+    vhZoneData z{};
+    z.number = number;
+    name.copy(z.name, std::min<std::size_t>(name.size(), VH_NAME_UNITS - 1));
+    return vhAddZone(d, &z);
+  }
+  struct ZoneSeen {
+    std::uint64_t handle;
+    std::int32_t number;
+    std::u16string name;
+    double netArea, netVolume;
+  };
+  // The list's records copied out, the chain freed.
+  static std::vector<ZoneSeen> zones(vhDocHandle d, bool onlyWithRooms, bool withTotals) {
+    std::vector<ZoneSeen> out;
+    vhEntityData* head = vhGetZonesList(d, onlyWithRooms ? 1 : 0, withTotals ? 1 : 0);
+    for (const vhEntityData* r = head; r; r = r->next) {
+      EXPECT_EQ(r->kind, VH_KIND_ZONE);
+      const auto* z = static_cast<const vhZoneData*>(r->payload);
+      out.push_back({r->handle, z->number, std::u16string(z->name), z->netArea, z->netVolume});
+    }
+    freeChain(head);
+    return out;
+  }
+  // A plan view of the document in a window of its own.
+  vhViewHandle planView(vhDocHandle d) {
+    HWND window = vhwinCreateSurface(200, 150, nullptr, nullptr);
+    EXPECT_NE(window, nullptr);
+    vhViewData record{};
+    record.hwnd = window;
+    record.hdc = GetDC(window);
+    std::u16string(u"[VhMainWindow]").copy(record.name, 255);
+    vhViewHandle view = vhAddView(d, record, 0, g_buffer);
+    if (view) vhSetEditView(view);
+    return view;
+  }
+};
+
+}  // namespace
+
+TEST_F(RoomsZones, ZonesWithoutRoomsAreAddedUpdatedListedAndRemoved) {
+  vhDocHandle d = example("cross");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(vhGetZonesList(d, 0, 0), nullptr) << "no zones yet";
+
+  const std::uint64_t north = addZone(d, 5, u"North"), empty = addZone(d, 6, u"Empty");
+  ASSERT_NE(north, 0u);
+  ASSERT_NE(empty, 0u);
+  Listed ids = listed(d);
+  ASSERT_TRUE(ids.ok);
+  EXPECT_EQ(ids.zones, (std::vector<std::uint64_t>{north, empty}));
+  EXPECT_EQ(ids.rooms.size(), 4u);
+  EXPECT_FALSE(vhZoneHasRooms(d, north));
+  const std::uint64_t room = roomNumbered(d, 1);
+  ASSERT_NE(room, 0u);
+  setRoom(d, room, north, 1, true);
+  EXPECT_TRUE(vhZoneHasRooms(d, north));
+  EXPECT_FALSE(vhZoneHasRooms(d, empty));
+  // Both flags of the list.
+  std::vector<ZoneSeen> all = zones(d, false, false);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].handle, north);
+  EXPECT_EQ(all[0].number, 5);
+  EXPECT_EQ(all[0].name, u"North");
+  EXPECT_EQ(all[0].netArea, 0.0) << "no totals asked";
+  EXPECT_EQ(all[1].name, u"Empty");
+  const std::vector<ZoneSeen> withRooms = zones(d, true, true);
+  ASSERT_EQ(withRooms.size(), 1u);
+  EXPECT_EQ(withRooms[0].handle, north);
+  EXPECT_NEAR(withRooms[0].netArea, 4.7 * 3.7, 1e-6);
+  EXPECT_GT(withRooms[0].netVolume, withRooms[0].netArea);
+  // An update: the number, and a name without terminator cut to its field.
+  vhZoneData z{};
+  z.number = 7;
+  std::fill(std::begin(z.name), std::end(z.name), u'y');
+  EXPECT_TRUE(vhUpdateZone(d, empty, &z));
+  all = zones(d, false, false);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[1].number, 7);
+  EXPECT_EQ(all[1].name, std::u16string(VH_NAME_UNITS - 1, u'y'));
+  // Refusals: a wall (the room's level here: an object that is no zone), nothing, no record.
+  const std::uint64_t level = [&] {
+    vhEntityData* r = vhGetEntityData(d, room);
+    const std::uint64_t h = r ? r->secondHandle : 0;
+    FreeUnmanagedItemMemory(r);
+    return h;
+  }();
+  ASSERT_NE(level, 0u);
+  EXPECT_FALSE(vhUpdateZone(d, level, &z));
+  EXPECT_FALSE(vhUpdateZone(d, 0xFFFFFF, &z));
+  EXPECT_FALSE(vhUpdateZone(d, north, nullptr));
+  EXPECT_FALSE(vhZoneHasRooms(d, level));
+  EXPECT_FALSE(vhRemoveZone(d, level));
+  vhEntityData* stays = vhGetEntityData(d, level);
+  EXPECT_NE(stays, nullptr) << "the level is not erased";
+  FreeUnmanagedItemMemory(stays);
+  // Removal, twice: the second finds nothing.
+  EXPECT_TRUE(vhRemoveZone(d, empty));
+  EXPECT_FALSE(vhRemoveZone(d, empty));
+  all = zones(d, false, false);
+  ASSERT_EQ(all.size(), 1u);
+  EXPECT_EQ(all[0].handle, north);
+  ids = listed(d);
+  EXPECT_EQ(ids.zones, (std::vector<std::uint64_t>{north}));
+  // The room keeps naming its zone when the zone goes.
+  EXPECT_TRUE(vhRemoveZone(d, north));
+  EXPECT_EQ(vhGetZonesList(d, 0, 0), nullptr);
+  vhEntityData* r = vhGetEntityData(d, room);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(static_cast<const vhRoomData*>(r->payload)->params.zoneHandle, north);
+  FreeUnmanagedItemMemory(r);
+  // No document.
+  EXPECT_EQ(vhGetZonesList(nullptr, 0, 0), nullptr);
+  EXPECT_FALSE(vhZoneHasRooms(nullptr, north));
+  EXPECT_FALSE(vhUpdateZone(nullptr, north, &z));
+  EXPECT_FALSE(vhRemoveZone(nullptr, north));
+}
+
+TEST_F(RoomsZones, FirstFreeNumbersOfAZoneAndOfTheUnconditionedRooms) {
+  vhDocHandle d = example("cross");
+  ASSERT_NE(d, nullptr);
+  const std::uint64_t zone = addZone(d, 1, u"Ground");
+  const std::uint64_t r1 = roomNumbered(d, 1), r2 = roomNumbered(d, 2), r3 = roomNumbered(d, 3);
+  ASSERT_NE(r1 * r2 * r3, 0u);
+  setRoom(d, r1, zone, 1, true);
+  setRoom(d, r2, zone, 2, true);
+  setRoom(d, r3, zone, 4, true);  // room 4 is in no zone: the number is free here
+  EXPECT_EQ(vhGetFirstFreeConditionedRoomNr(d, zone, 0), 3);
+  EXPECT_EQ(vhGetFirstFreeConditionedRoomNr(d, zone, r2), 2);
+  EXPECT_TRUE(vhConditionedRoomNrExists_excludeRoom(d, zone, 4, r1));
+  EXPECT_FALSE(vhConditionedRoomNrExists_excludeRoom(d, zone, 4, 0)) << "nothing left out: no search";
+  // The same rooms unconditioned, numbered 0, 1 and 2: 0 does not count there.
+  setRoom(d, r1, 0, 0, false);
+  setRoom(d, r2, 0, 1, false);
+  setRoom(d, r3, 0, 2, false);
+  EXPECT_EQ(vhGetFirstFreeUnconditionedRoomNr(d, 0), 3);
+  EXPECT_TRUE(vhUnconditionedRoomNrExists_excludeRoom(d, 2, r1));
+  EXPECT_FALSE(vhUnconditionedRoomNrExists_excludeRoom(d, 2, 0));
+}
+
+TEST_F(RoomsZones, AGroupSharingANumberWithAMemberCountsItOnce) {
+  // The hall's zone: R1 1 and R2 3 (the group G1), R3 2; the group renumbered 2 gives the
+  // numbers 1, 2, 2, 3 (and the group's 2 once more through its second member).
+  vhDocHandle d = example("hall");
+  ASSERT_NE(d, nullptr);
+  const Listed ids = listed(d);
+  ASSERT_EQ(ids.zones.size(), 1u);
+  std::uint64_t group = 0;
+  for (const std::uint64_t h : ids.rooms) {
+    vhEntityData* r = vhGetEntityData(d, h);
+    if (r && r->kind == VH_KIND_ROOM_GROUP) {
+      group = h;
+      static_cast<vhRoomGroupData*>(r->payload)->params.number = 2;
+      vhModifyEntity(d, r, 3);
+    } else {
+      FreeUnmanagedItemMemory(r);
+    }
+  }
+  ASSERT_NE(group, 0u);
+  EXPECT_EQ(vhGetFirstFreeConditionedRoomNr(d, ids.zones[0], 0), 4);
+  EXPECT_EQ(vhGetFirstFreeConditionedRoomNr(d, ids.zones[0], group), 4) << "room 2 keeps 2 taken";
+}
+
+TEST_F(RoomsZones, WriteBacksRefuseNullArraysAndPassOverOtherClasses) {
+  vhDocHandle d = example("hall");
+  ASSERT_NE(d, nullptr);
+  const std::uint64_t office = roomNumbered(d, 2);
+  ASSERT_NE(office, 0u);
+  vhEntityData* r = vhGetEntityData(d, office);
+  ASSERT_NE(r, nullptr);
+  const std::uint64_t level = r->secondHandle;
+  FreeUnmanagedItemMemory(r);
+  // Calculation codes: the level is passed over, the office takes its code.
+  const std::uint64_t handles[] = {level, office, 0xFFFFFF};
+  const std::uint8_t codes[] = {9, 3, 9};
+  EXPECT_TRUE(vhUpdateRoomCalcIE(d, handles, codes, 3));
+  r = vhGetEntityData(d, office);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(static_cast<const vhRoomData*>(r->payload)->params.option3, 3);
+  FreeUnmanagedItemMemory(r);
+  r = vhGetEntityData(d, level);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->kind, VH_KIND_LEVEL);
+  FreeUnmanagedItemMemory(r);
+  // Counts of 0 or less do nothing; null arrays with a count are refused.
+  EXPECT_TRUE(vhUpdateRoomCalcIE(d, nullptr, nullptr, 0));
+  EXPECT_TRUE(vhUpdateRoomCalcIE(d, nullptr, nullptr, -2));
+  EXPECT_FALSE(vhUpdateRoomCalcIE(d, handles, nullptr, 3));
+  EXPECT_FALSE(vhUpdateRoomCalcIE(d, nullptr, codes, 3));
+  const vhRoomEngineData values[] = {{1, 2, 100.0, 200.0}};
+  EXPECT_TRUE(vhUpdateRoomsEngineData(d, values, 1));
+  EXPECT_TRUE(vhUpdateRoomsEngineData(d, nullptr, 0));
+  EXPECT_FALSE(vhUpdateRoomsEngineData(d, nullptr, 4));
+  EXPECT_FALSE(vhUpdateRoomsEngineData(nullptr, values, 1));
+  EXPECT_FALSE(vhUpdateRoomCalcIE(nullptr, handles, codes, 3));
+  // No room shares linked structures in a drawing without building data.
+  EXPECT_TRUE(vhCheckLinkedUThermStructRooms(d));
+  EXPECT_FALSE(vhCheckLinkedUThermStructRooms(nullptr));
+}
+
+TEST_F(RoomsZones, ARoomsRecordCarriesItsPartsAndItsLevelsRecord) {
+  vhDocHandle d = example("one-room-parts");
+  ASSERT_NE(d, nullptr);
+  const Listed ids = listed(d);
+  ASSERT_EQ(ids.rooms.size(), 1u);
+  vhEntityData* record = vhGetEntityData(d, ids.rooms[0]);
+  ASSERT_NE(record, nullptr);
+  const auto* room = static_cast<const vhRoomData*>(record->payload);
+  // The level's own record, complete: freeing the room's frees it (AddressSanitizer watches).
+  ASSERT_NE(room->level, nullptr);
+  EXPECT_EQ(room->level->kind, VH_KIND_LEVEL);
+  EXPECT_EQ(room->level->handle, record->secondHandle);
+  EXPECT_NE(room->level->payload, nullptr);
+  // Two floor parts, numbered in order, with their areas; the parts' records name no entity.
+  double sum = 0.0;
+  std::int32_t index = 0;
+  for (const vhEntityData* p = room->floorParts; p; p = p->next, ++index) {
+    EXPECT_EQ(p->kind, VH_KIND_ROOM_FLOOR_PART);
+    EXPECT_EQ(p->handle, 0u);
+    const auto* info = static_cast<const vhSlabPartInfo*>(p->payload);
+    EXPECT_EQ(info->partIndex, index);
+    EXPECT_EQ(info->floor, 1);
+    EXPECT_EQ(info->faceValue, 1);
+    EXPECT_GT(info->faceArea, 0.0);
+    sum += info->faceArea;
+  }
+  EXPECT_EQ(index, 2);
+  EXPECT_NEAR(sum, room->params.netArea, 1e-6);
+  EXPECT_EQ(room->ceilingParts, nullptr) << "the ceiling has no parts";
+  FreeUnmanagedItemMemory(record);
+}
+
+TEST_F(RoomsZones, AGroupedRoomSelectedAnswersWithItsGroupsRecord) {
+  vhDocHandle d = example("hall");
+  ASSERT_NE(d, nullptr);
+  vhViewHandle view = planView(d);
+  ASSERT_NE(view, nullptr);
+  const std::uint64_t hall = roomNumbered(d, 1), office = roomNumbered(d, 2);
+  ASSERT_NE(hall, 0u);
+  vhEntityData* r = vhGetEntityData(d, hall);
+  ASSERT_NE(r, nullptr);
+  const std::uint64_t level = r->secondHandle;
+  const std::uint64_t group = static_cast<const vhRoomData*>(r->payload)->params.roomGroupHandle;
+  FreeUnmanagedItemMemory(r);
+  ASSERT_NE(group, 0u);
+  vhSetCurrLevel(d, level);
+  // Nothing selected: the current level's record.
+  vhEntityData* selected = vhGetSelectedEntities(d);
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->kind, VH_KIND_LEVEL);
+  EXPECT_EQ(selected->handle, level);
+  freeChain(selected);
+  vhZoomAndSelectEntity(view, hall);
+  selected = vhGetSelectedEntities(d);
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->kind, VH_KIND_ROOM_GROUP);
+  EXPECT_EQ(selected->handle, group);
+  const auto* data = static_cast<const vhRoomGroupData*>(selected->payload);
+  EXPECT_EQ(data->selectedRoomHandle, hall);
+  // Its members' records with their own chains; one free takes them all.
+  int members = 0;
+  for (const vhEntityData* m = data->rooms; m; m = m->next, ++members) {
+    EXPECT_EQ(m->kind, VH_KIND_ROOM);
+    EXPECT_NE(static_cast<const vhRoomData*>(m->payload)->level, nullptr);
+  }
+  EXPECT_EQ(members, 2);
+  EXPECT_EQ(selected->next, nullptr);
+  freeChain(selected);
+  // A room of no group answers with its own record.
+  vhZoomAndSelectEntity(view, office);
+  selected = vhGetSelectedEntities(d);
+  ASSERT_NE(selected, nullptr);
+  EXPECT_EQ(selected->kind, VH_KIND_ROOM);
+  EXPECT_EQ(selected->handle, office);
+  freeChain(selected);
+}
