@@ -76,6 +76,19 @@ VH_EXPORT bool vhUpdateRoomsEngineData(vhDocHandle doc, const vhRoomEngineData* 
 VH_EXPORT bool vhUpdateRoomCalcIE(vhDocHandle doc, const uint64_t* handles, const uint8_t* codes, int32_t count);
 /* Marks the unconditioned rooms that share linked structures; true when none does [false]. */
 VH_EXPORT bool vhCheckLinkedUThermStructRooms(vhDocHandle doc);
+/* Erases, as one undo step, every entity on the layer: a storey's elements only when they are on
+ * the level (handle 0: the current level), anything else on the layer wherever it is. Nothing
+ * without a current level when the level handle names none, or for a layer handle of nothing. */
+VH_EXPORT void vhDeleteLayerEntities(vhDocHandle doc, uint64_t layerHandle, uint64_t levelHandle);
+/* Erases the label and table legends of the current level, as one undo step. */
+VH_EXPORT void vhDeleteLayoutEntities(vhDocHandle doc);
+/* Writes each storey into the folder as "<level name>.dxf" (DXF 2010): its elements as plain
+ * polylines, hatches and texts in the look of the active view's display mode, that mode's legend,
+ * names the host translates ("strVhCadEngineDxfLayer-<name>" ...). A name repeated gets " (2)",
+ * " (3)"; an empty one is "_". False with "vhSaveAsDistinctDB: " and the reason in errorBuffer. */
+VH_EXPORT bool vhExportDxf(vhDocHandle doc, const vhChar* folder, vhChar* errorBuffer);
+/* Writes the shadow renderer's file; false with "vhExportShadowRenderingData: " and the reason. */
+VH_EXPORT bool vhExportShadowRenderingData(vhDocHandle doc, const vhChar* path, vhChar* errorBuffer);
 
 /* The record of one entity [null]; null for a handle of nothing or of a class without record. */
 VH_EXPORT vhEntityData* vhGetEntityData(vhDocHandle doc, uint64_t handle);

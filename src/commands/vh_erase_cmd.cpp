@@ -1,6 +1,11 @@
 #include "commands/vh_erase_cmd.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "commands/vh_command_host.h"
+#include "elements/background_drawing.h"
+#include "elements/vh_selectable_obj.h"
 #include "engine/vh_cad_engine.h"
 #include "input/vh_edit_aids.h"
 #include "levels/vh_level_obj_manager.h"
@@ -14,6 +19,38 @@
 
 namespace {
 VhEraseCmd g_erase;
+
+OdDbObjectId storeyOf(const OdDbEntity* entity) {
+  if (const auto* element = dynamic_cast<const VhSelectableObj*>(entity)) return element->levelId();
+  return backgroundLevelId(entity);
+}
+
+// The current storey's elements go through its level model first, then each other storey's
+// through its own (the layer eraser names any storey); an entity of no storey (a plain line) is
+// erased as it is.
+void eraseByStorey(VhLevelsHost* levels, const OdDbObjectIdArray& ids) {
+  const OdDbObjectId current = levels != nullptr ? levels->levelsManager().currentLevelId() : OdDbObjectId();
+  std::vector<OdDbObjectId> storeys;
+  OdDbObjectIdArray plain;
+  for (const OdDbObjectId& id : ids) {
+    if (id.isNull() || id.isErased()) continue;
+    OdDbObjectPtr object = id.openObject();
+    OdDbEntityPtr entity = OdDbEntity::cast(object.get());
+    if (entity.isNull()) continue;
+    const OdDbObjectId storey = storeyOf(entity.get());
+    if (storey.isNull())
+      plain.push_back(id);
+    else if (std::find(storeys.begin(), storeys.end(), storey) == storeys.end())
+      storeys.push_back(storey);
+  }
+  const auto at = std::find(storeys.begin(), storeys.end(), current);
+  if (at != storeys.end()) std::rotate(storeys.begin(), at, at + 1);
+  if (levels != nullptr)
+    for (const OdDbObjectId& storey : storeys)
+      if (VhLevelObjManager* manager = levels->getLevelObjManager(storey)) manager->eraseEntities(ids);
+  for (const OdDbObjectId& id : plain)
+    if (OdDbObjectPtr object = id.openObject(OdDb::kForWrite); !object.isNull()) object->erase();
+}
 }  // namespace
 
 void VhEraseCmd::execute(OdEdCommandContext* pCmdCtx) {
@@ -35,9 +72,7 @@ void VhEraseCmd::execute(OdEdCommandContext* pCmdCtx) {
     if (host != nullptr && host->commandCallbacks().undoRedoState)
       host->commandCallbacks().undoRedoState(db->hasUndo(), db->hasRedo());
     if (host != nullptr) host->setDatabaseReactor(false, false);
-    VhLevelObjManager* manager =
-        levels != nullptr ? levels->getLevelObjManager(levels->levelsManager().currentLevelId()) : nullptr;
-    if (manager != nullptr) manager->eraseEntities(selection->objectIdArray());
+    eraseByStorey(levels, selection->objectIdArray());
   } catch (...) {
     restore();
     throw;

@@ -1,7 +1,7 @@
 #pragma once
-// "VhErase": erases the working selection's elements on the current level with what depends on
-// them (a wall's openings and thermal bridges), as one undo step, and leaves the working
-// selection empty. The plan view runs it for the Delete key while no command waits.
+// "VhErase": erases the working selection's elements with what depends on them (a wall's openings
+// and thermal bridges) through their storeys' level models, and the selection's entities of no
+// storey as they are, as one undo step, and leaves the working selection empty. The plan view runs it for the Delete key while no command waits.
 
 #include "commands/vh_engine_command.h"
 

@@ -10,6 +10,8 @@
 #include "od/base/OdString.h"
 #include "vhcad/vh_building.h"
 
+class OdDbDatabase;
+class OdDbObjectId;
 class VhArchDoc;
 class VhSimpleDocument;
 
@@ -18,6 +20,8 @@ struct ShadowExportsBinding {
   bool (*computeShadows)(VhArchDoc& doc, const vhShadowSettings& settings) = nullptr;
   vhEntityData* (*getShadowData)(VhArchDoc& doc, std::uint64_t handle, std::int32_t subId) = nullptr;
   bool (*setShadowData)(VhArchDoc& doc, vhEntityData& record) = nullptr;
+  // The shadow renderer's text file of the document's drawing written to path; 0 on success.
+  int (*writeRenderingData)(VhArchDoc& doc, const OdString& path) = nullptr;
 };
 
 struct BuildingDataExportBinding {
@@ -38,6 +42,10 @@ struct LegendExportsBinding {
                              std::int32_t labelFlag) = nullptr;
   bool (*previewLegendLabel)(VhSimpleDocument& doc, void* legend, std::uint8_t flag, void* data) = nullptr;
   bool (*previewLegendTable)(VhSimpleDocument& doc, void* legend, std::int32_t count, void* texts) = nullptr;
+  // A storey's DXF drawing: its legend drawing styles rebuilt from the document's legend layout
+  // (left out in AC mode), and the storey's legend tables added.
+  void (*rebuildLegendLayouts)(VhArchDoc& doc, OdDbDatabase& target) = nullptr;
+  void (*addLevelLegendTables)(VhArchDoc& doc, const OdDbObjectId& levelId, OdDbDatabase& target) = nullptr;
 };
 
 // Each replaces the binding of its subsystem (a binding with null entries unbinds them).

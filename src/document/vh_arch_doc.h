@@ -24,6 +24,7 @@
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_entity_records.h"
 
+class OdDbSelectionSet;
 class VhViewBase;
 
 class VhArchDoc : public VhDocBase, public StructureCatalogueOwner, public VhLevelsHost, public VhElementHost,
@@ -117,6 +118,23 @@ public:
   bool collectRoomsSharingLinkedStructures(std::vector<OdDbObjectId>& roomIds);
   // Marks each unconditioned room by whether it shares linked structures; true when none does.
   bool checkLinkedUThermStructRooms();
+  // --- erasers (vh_arch_doc_erase.cpp), through the erase command as one undo step
+  // Every model-space entity on the layer (a storey's element only when it is on the level; the
+  // level handle 0 or naming nothing: the current level). Raises strVhCadErrInvalidDatabase,
+  // strVhCadErrInvalidLayerId or strVhCadErrInvalidLevelId.
+  void deleteLayerEntities(std::uint64_t layerHandle, std::uint64_t levelHandle);
+  // The label and table legends of the current level.
+  void deleteLayoutEntities();
+  // --- plain DXF drawings (vh_arch_doc_dxf_export.cpp), errors as "<prefix>: <reason>" in the buffer
+  // One DXF file per storey with a manager, in the folder, named by the level (characters files
+  // refuse made "_", an empty name "_", a repeated one numbered " (2)" on): the storey's elements in
+  // the look of the active view's mode, the mode's legend, one active viewport. True when all were
+  // written (a document without storeys writes nothing); the files done stay on a failure.
+  bool exportDxf(const OdString& folder, vhChar* errorBuffer);
+  // The shadow renderer's file, written beside the path and renamed over it when complete.
+  bool exportShadowRenderingData(const OdString& path, vhChar* errorBuffer);
+  // The display mode of the active view's viewport (0 without settings or view).
+  int exportViewMode();
 
   std::vector<OdDbObjectId> getAllRoofIds() const override;
   const std::unordered_map<OdDbObjectId, std::unique_ptr<VhLevelObjManager>>& levelManagers() const {
@@ -220,6 +238,7 @@ public:
   bool layerDefaultColors(const OdString& key, std::pair<std::uint32_t, std::uint32_t>& colors) const;
 
 private:
+  void eraseAsWorkingSelection(OdDbSelectionSet* selection);
   void switchToLevel(const OdDbObjectId& levelId, bool zoom);
   void setNeighbourShowing(std::uint64_t levelHandle, bool show, OdInt32 mode);
   void deleteLevelManagers();

@@ -2,7 +2,8 @@
 """The level examples end to end: each building description of examples/levels made into a
 drawing by vhsample, opened by its scenario (examples/levels/scenarios), which writes a plan
 picture of every storey and the rooms' records as JSON; the rooms' net areas lie on the inner
-wall faces."""
+wall faces. The hall's zones come with their sums, the two storeys as DXF files in every display
+mode."""
 import json
 import os
 import subprocess
@@ -11,6 +12,7 @@ import tempfile
 
 from png_pixels import ink_box, read_png
 from scenario_run import run_scenario
+from storey_dxf import check_storey_dxf
 
 sample, host, examples = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = []
@@ -110,6 +112,10 @@ with tempfile.TemporaryDirectory() as out:
             failures.append(f"{name}: net areas {got}, expected {areas}")
         if any(room["netVolume"] <= 0 for room in rooms):
             failures.append(f"{name}: a room without volume {rooms}")
+        dxf_folder = os.path.join(out, "exports", name + "-dxf")
+        if os.path.isdir(dxf_folder):
+            failures += [f"{name} DXF: {why}" for why in check_storey_dxf(
+                dxf_folder, ["Ground floor.dxf", "First_Second.dxf"], {"VhWallsLayerName": "Walls"})]
         zones_file = os.path.join(out, "exports", name + ".zones.json")
         if os.path.exists(zones_file):
             # Each zone's sums are its rooms' (a locked floor part counts in no area); the added

@@ -1,9 +1,12 @@
 // Zones, room numbers, the host's write-backs and the records of rooms and room groups through the
 // C interface, on the level examples: zones added, updated, listed and removed; the numbering
 // questions; calculation codes; a room's record with its part chains and its level's record; a
-// grouped room selected in the plan view answered by its group's record.
+// grouped room selected in the plan view answered by its group's record; a layer's entities erased
+// on one storey.
 #include <algorithm>
 #include <cstdint>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -320,4 +323,76 @@ TEST_F(RoomsZones, AGroupedRoomSelectedAnswersWithItsGroupsRecord) {
   EXPECT_EQ(selected->kind, VH_KIND_ROOM);
   EXPECT_EQ(selected->handle, office);
   freeChain(selected);
+}
+
+namespace {
+
+// The handles vhsample wrote beside the drawing, by element name.
+std::map<std::string, std::uint64_t> namesOf(const fs::path& file) {
+  std::map<std::string, std::uint64_t> out;
+  std::ifstream in(file);
+  std::string name;
+  std::uint64_t handle = 0;
+  while (in >> name >> handle) out[name] = handle;
+  return out;
+}
+
+// The handle of the layer of the name and whether an entity uses it.
+std::pair<std::uint64_t, bool> layerNamed(vhDocHandle d, const std::u16string& name) {
+  std::pair<std::uint64_t, bool> out{0, false};
+  for (vhLayerData* l = vhGetLayersList(d); l;) {
+    if (std::u16string(l->name) == name) out = {l->handle, l->inUse != 0};
+    vhLayerData* next = l->next;
+    FreeUnmanagedMemory(l);
+    l = next;
+  }
+  return out;
+}
+
+bool exists(vhDocHandle d, std::uint64_t handle) {
+  vhEntityData* r = vhGetEntityData(d, handle);
+  FreeUnmanagedItemMemory(r);
+  return r != nullptr;
+}
+
+}  // namespace
+
+TEST_F(RoomsZones, ErasingALayerOnOneStoreyKeepsTheOthersAndTakesPlainEntities) {
+  vhDocHandle d = example("two-storeys");
+  ASSERT_NE(d, nullptr);
+  const auto names = namesOf(dir / "two-storeys.names.txt");
+  ASSERT_TRUE(names.count("L0") && names.count("L1") && names.count("W1") && names.count("W5"));
+  const std::uint64_t walls = layerNamed(d, u"VhWallsLayerName").first;
+  ASSERT_NE(walls, 0u);
+  // No current level and no level named: nothing goes; nor for a layer handle of nothing.
+  vhDeleteLayerEntities(d, walls, 0);
+  EXPECT_TRUE(exists(d, names.at("W1")));
+  vhDeleteLayerEntities(d, 0xFFFFFF, names.at("L0"));
+  EXPECT_TRUE(exists(d, names.at("W1")));
+  vhDeleteLayerEntities(d, walls, names.at("L0"));
+  for (const char* wall : {"W1", "W2", "W3", "W4"}) EXPECT_FALSE(exists(d, names.at(wall))) << wall;
+  for (const char* wall : {"W5", "W6", "W7", "W8"}) EXPECT_TRUE(exists(d, names.at(wall))) << wall;
+  EXPECT_TRUE(exists(d, names.at("R1"))) << "the room is on its own layer";
+  // The doors layer (the plain line of no storey) named with the upper storey: the walls stay.
+  const std::uint64_t doors = layerNamed(d, u"VhDoorsLayerName").first;
+  ASSERT_NE(doors, 0u);
+  vhDeleteLayerEntities(d, doors, names.at("L1"));
+  EXPECT_TRUE(exists(d, names.at("W5")));
+  // Each erase is one step.
+  vhUndo(d);
+  vhUndo(d);
+  EXPECT_TRUE(exists(d, names.at("W1")));
+  vhRedo(d);
+  EXPECT_FALSE(exists(d, names.at("W1")));
+  // The current level when none is named.
+  vhSetCurrLevel(d, names.at("L1"));
+  vhDeleteLayerEntities(d, walls, 0);
+  for (const char* wall : {"W5", "W6", "W7", "W8"}) EXPECT_FALSE(exists(d, names.at(wall))) << wall;
+  vhUndo(d);
+  EXPECT_TRUE(exists(d, names.at("W5")));
+  // The legends of the current storey: none in this drawing, nothing else goes.
+  vhDeleteLayoutEntities(d);
+  EXPECT_TRUE(exists(d, names.at("W5")));
+  vhDeleteLayerEntities(nullptr, walls, 0);
+  vhDeleteLayoutEntities(nullptr);
 }

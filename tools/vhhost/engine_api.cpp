@@ -57,6 +57,8 @@ void EngineApi::bind() {
   bindOne(getZonesList, "vhGetZonesList");
   bindOne(updateZone, "vhUpdateZone");
   bindOne(removeZone, "vhRemoveZone");
+  bindOne(deleteLayerEntities, "vhDeleteLayerEntities");
+  bindOne(exportDxf, "vhExportDxf");
   bindOne(setCurrLevel, "vhSetCurrLevel");
   bindOne(getCurrLevel, "vhGetCurrLevel");
   bindOne(setShowPrevLevel, "vhSetShowPrevLevel");

@@ -83,6 +83,8 @@ struct EngineApi {
   decltype(&::vhGetZonesList) getZonesList = nullptr;
   decltype(&::vhUpdateZone) updateZone = nullptr;
   decltype(&::vhRemoveZone) removeZone = nullptr;
+  decltype(&::vhDeleteLayerEntities) deleteLayerEntities = nullptr;
+  decltype(&::vhExportDxf) exportDxf = nullptr;
   decltype(&::FreeUnmanagedItemMemory) freeUnmanagedItemMemory = nullptr;
   // The building's element services.
   decltype(&::vhMakeLog) makeLog = nullptr;

@@ -51,6 +51,7 @@ const EntityField kFields[] = {
     VH_FIELD(VH_KIND_WALL, "junction4", FieldType::kInt, vhWallData, junctions[3].bridgeStructure),
     VH_TEXT(VH_KIND_WALL, "text", vhWallData, text1, VH_NAME_UNITS),
     VH_TEXT(VH_KIND_WALL, "text2", vhWallData, text2, VH_WALL_TEXT2_UNITS),
+    VH_TEXT(VH_KIND_LEVEL, "name", vhLevelData, name, VH_NAME_UNITS),
     VH_FIELD(VH_KIND_LEVEL, "elevation", FieldType::kDouble, vhLevelData, elevation),
     VH_FIELD(VH_KIND_LEVEL, "height", FieldType::kDouble, vhLevelData, height),
     VH_FIELD(VH_KIND_ROOM, "floor-offset", FieldType::kDouble, vhRoomData, value1),

@@ -133,6 +133,8 @@ private:
   // log, db-keys, geomap, json selected|errors (element_service_steps.cpp)
   bool elementServiceStep(const ScenarioStep& step);
   bool writeRecordsJson(vhEntityData* first, const std::string& file);
+  // export_steps.cpp: a layer erased on a storey, the storeys as DXF files.
+  bool exportStep(const ScenarioStep& step);
   bool expectNumbers(const ScenarioStep& step, bool& handled);
   // The document's levels from the lowest up, as the engine lists them.
   struct HostLevel {

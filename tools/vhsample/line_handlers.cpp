@@ -25,6 +25,7 @@ const LineKind kLineHandlers[] = {
      "room NAME X Y [type conditioned|unconditioned] [number N] [height H] [label TEXT] [zone ZONE]\n"
      "     [floor-split X1 Y1 X2 Y2] [floor-parts on|off]"},
     {"group", handleGroupLine, "group NAME ROOM ROOM... [number N] [label TEXT]"},
+    {"line", handlePlainLine, "line NAME X1 Y1 X2 Y2 [layer KEY]  (a plain line, on the walls layer unless named)"},
 };
 
 }  // namespace

@@ -44,6 +44,7 @@ inline constexpr const char* kOpaqueModuleUsage =
     "opaquemodule NAME X Y WALL [structure N] [width W] [height H] [bottom B] [alignment A] [shadow N]";
 bool handleRoomLine(SampleContext& context, const SampleLine& line);
 bool handleZoneLine(SampleContext& context, const SampleLine& line);
+bool handlePlainLine(SampleContext& context, const SampleLine& line);
 bool handleGroupLine(SampleContext& context, const SampleLine& line);
 
 }  // namespace vhsample

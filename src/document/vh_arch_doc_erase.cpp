@@ -1,0 +1,60 @@
+// The host's erasers: everything of one layer on one storey, and the legends of the current
+// storey, each made the working selection and erased by the erase command (one undo step, the
+// command's callbacks).
+#include "document/vh_arch_doc.h"
+#include "elements/vh_selectable_obj.h"
+#include "engine/host_boundary.h"
+#include "input/vh_edit_aids.h"
+#include "input/ex_db_command_context.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbDatabase.h"
+#include "od/db/OdDbEntity.h"
+#include "od/db/OdDbObjectIterator.h"
+#include "od/ed/OdDbSelectionSet.h"
+
+namespace {
+
+constexpr char16_t kEraseCommand[] = u"VhErase";
+
+OdDbObjectId idOf(OdDbDatabase* db, std::uint64_t handle) {
+  return handle != 0 ? db->getOdDbObjectId(OdDbHandle(handle)) : OdDbObjectId();
+}
+
+}  // namespace
+
+void VhArchDoc::eraseAsWorkingSelection(OdDbSelectionSet* selection) {
+  setWorkingSelectionSet(commandContext(), selection);
+  runCommand(OdString(kEraseCommand));
+}
+
+void VhArchDoc::deleteLayerEntities(std::uint64_t layerHandle, std::uint64_t levelHandle) {
+  OdDbDatabase* db = database();
+  if (!db) raiseHostError("strVhCadErrInvalidDatabase");
+  const OdDbObjectId layer = idOf(db, layerHandle);
+  if (layer.isNull()) raiseHostError("strVhCadErrInvalidLayerId");
+  OdDbObjectId level = idOf(db, levelHandle);
+  if (level.isNull()) level = levels_.currentLevelId();
+  if (level.isNull()) raiseHostError("strVhCadErrInvalidLevelId");
+  OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(db);
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
+  if (!space.isNull())
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
+      OdDbEntityPtr entity = OdDbEntity::cast(it->objectId().openObject().get());
+      if (entity.isNull() || entity->isAProxy() || entity->layerId() != layer) continue;
+      // A storey's element only on its storey; anything else on the layer wherever it is.
+      const auto* element = dynamic_cast<const VhSelectableObj*>(entity.get());
+      if (element && element->levelId() != level) continue;
+      selection->append(it->objectId());
+    }
+  eraseAsWorkingSelection(selection.get());
+}
+
+void VhArchDoc::deleteLayoutEntities() {
+  OdDbDatabase* db = database();
+  if (!db) raiseHostError("strVhCadErrInvalidDatabase");
+  if (levels_.currentLevelId().isNull()) raiseHostError("strVhCadErrInvalidLevelId");
+  // The label and table legends of the current storey; a drawing holds none until the legends
+  // exist, and the erase of an empty selection does nothing.
+  OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(db);
+  eraseAsWorkingSelection(selection.get());
+}

@@ -1,0 +1,48 @@
+// The erase and export steps of a scenario: a layer's entities erased on a named storey (or the
+// current one), and the storeys written as DXF files into a folder, listed on the output.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <iterator>
+#include <vector>
+
+#include "scenario_runner.h"
+#include "utf16_text.h"
+
+namespace vhhost {
+
+bool ScenarioRunner::exportStep(const ScenarioStep& step) {
+  const auto& a = step.args;
+  if (!requireDocument()) return false;
+  if (step.verb == "erase-layer") {
+    // erase-layer NAME [LEVEL]
+    if (!requireExport(api_.deleteLayerEntities, "vhDeleteLayerEntities")) return false;
+    std::uint64_t layer = 0;
+    for (const HostLayerRecord& record : layers())
+      if (boundedUtf8(record.name, std::size(record.name)) == a[0]) layer = record.handle;
+    if (!layer) return fail("the drawing has no layer \"" + a[0] + "\"");
+    std::uint64_t level = 0;
+    if (a.size() > 1) {
+      const auto it = entityNames_.find(a[1]);
+      if (it == entityNames_.end()) return fail("no level is named \"" + a[1] + "\"");
+      level = it->second;
+    }
+    api_.deleteLayerEntities(doc_, layer, level);
+    return true;
+  }
+  // dxf FOLDER
+  if (!requireExport(api_.exportDxf, "vhExportDxf")) return false;
+  const std::filesystem::path folder = resolve(a[0]);
+  std::filesystem::create_directories(folder);
+  vhChar error[256] = {};
+  if (!api_.exportDxf(doc_, toUtf16(folder.string()).c_str(), error))
+    return fail("dxf: " + boundedUtf8(error, std::size(error)));
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().extension() == ".dxf") files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  for (const std::string& file : files) std::printf("dxf: %s\n", file.c_str());
+  return true;
+}
+
+}  // namespace vhhost
