@@ -396,3 +396,69 @@ TEST_F(RoomsZones, ErasingALayerOnOneStoreyKeepsTheOthersAndTakesPlainEntities) 
   vhDeleteLayerEntities(nullptr, walls, 0);
   vhDeleteLayoutEntities(nullptr);
 }
+
+namespace {
+
+void renameLevel(vhDocHandle d, std::uint64_t level, const std::u16string& name) {
+  vhEntityData* r = vhGetEntityData(d, level);
+  ASSERT_NE(r, nullptr);
+  auto* data = static_cast<vhLevelData*>(r->payload);
+  std::fill(std::begin(data->name), std::end(data->name), 0);
+  name.copy(data->name, std::min<std::size_t>(name.size(), VH_NAME_UNITS - 1));
+  vhModifyEntity(d, r, 3);
+}
+
+std::vector<std::string> filesIn(const fs::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& entry : fs::directory_iterator(folder)) out.push_back(entry.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+}  // namespace
+
+TEST_F(RoomsZones, StoreyFilesOfEqualOrEmptyNamesDoNotReplaceEachOther) {
+  vhDocHandle d = example("two-storeys");
+  ASSERT_NE(d, nullptr);
+  const auto names = namesOf(dir / "two-storeys.names.txt");
+  const fs::path out = dir / "dxf";
+  fs::create_directories(out);
+  // "A/B" and "A:B" both come out as "A_B".
+  renameLevel(d, names.at("L0"), u"A/B");
+  renameLevel(d, names.at("L1"), u"A:B");
+  vhChar error[256] = {};
+  ASSERT_TRUE(vhExportDxf(d, u16(out.string()).c_str(), error)) << std::string(error, error + 40).c_str();
+  EXPECT_EQ(filesIn(out), (std::vector<std::string>{"A_B (2).dxf", "A_B.dxf"}));
+  // An empty name.
+  fs::remove_all(out);
+  fs::create_directories(out);
+  renameLevel(d, names.at("L0"), u"");
+  renameLevel(d, names.at("L1"), u"Upper");
+  ASSERT_TRUE(vhExportDxf(d, u16(out.string()).c_str(), error));
+  EXPECT_EQ(filesIn(out), (std::vector<std::string>{"Upper.dxf", "_.dxf"}));
+  // A target that cannot be replaced (a folder of its name): the export fails with its reason,
+  // the files before it stay, and no partial file is left beside it.
+  fs::remove(out / "Upper.dxf");
+  fs::create_directories(out / "Upper.dxf" / "inside");
+  EXPECT_FALSE(vhExportDxf(d, u16(out.string()).c_str(), error));
+  EXPECT_EQ(std::u16string(error).rfind(u"vhSaveAsDistinctDB: ", 0), 0u);
+  EXPECT_EQ(filesIn(out), (std::vector<std::string>{"Upper.dxf", "_.dxf"}));
+  EXPECT_FALSE(vhExportDxf(nullptr, u16(out.string()).c_str(), error));
+  EXPECT_FALSE(vhExportDxf(d, nullptr, error));
+}
+
+TEST_F(RoomsZones, TheShadowRenderersFileLeavesAnEarlierOneAsItWasWhenItCannotBeWritten) {
+  vhDocHandle d = example("one-room");
+  ASSERT_NE(d, nullptr);
+  const fs::path target = dir / "shadows.txt";
+  std::ofstream(target) << "earlier";
+  vhChar error[256] = {};
+  EXPECT_FALSE(vhExportShadowRenderingData(d, u16(target.string()).c_str(), error));
+  EXPECT_EQ(std::u16string(error).rfind(u"vhExportShadowRenderingData: ", 0), 0u);
+  std::ifstream in(target);
+  std::string content;
+  in >> content;
+  EXPECT_EQ(content, "earlier");
+  EXPECT_FALSE(fs::exists(dir / "shadows.txt.partial"));
+  EXPECT_FALSE(vhExportShadowRenderingData(nullptr, u16(target.string()).c_str(), error));
+}
