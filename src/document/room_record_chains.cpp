@@ -1,7 +1,5 @@
 #include "document/room_record_chains.h"
 
-#include <cstdlib>
-
 #include "document/vh_doc_base.h"
 #include "engine/entity_data.h"
 #include "engine/host_boundary.h"
@@ -11,6 +9,7 @@
 #include "levels/vh_levels_host.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
+#include "rooms/room_data_record.h"
 #include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
 #include "vhcad/vh_entity_records.h"
@@ -26,19 +25,12 @@ OdSmartPtr<T> openAs(const OdDbObjectId& id) {
   return typed;
 }
 
+// The part's record for the host: no entity named, the part's area when it is known.
 vhEntityData* newPartRecord(const VhRoomObj& room, bool floor, std::size_t index, bool areaKnown, double area) {
-  auto* record = static_cast<vhEntityData*>(std::calloc(1, sizeof(vhEntityData)));
-  auto* info = static_cast<vhSlabPartInfo*>(std::calloc(1, sizeof(vhSlabPartInfo)));
-  if (!record || !info) {
-    std::free(record);
-    std::free(info);
-    return nullptr;
-  }
-  record->kind = floor ? VH_KIND_ROOM_FLOOR_PART : VH_KIND_ROOM_CEILING_PART;
-  record->payload = info;
-  info->partIndex = static_cast<std::int32_t>(index);
-  info->floor = floor ? 1 : 0;
-  room.getPartInfo(floor, index, *info);
+  vhEntityData* record = newSlabPartRecord(room, floor, index);
+  if (!record) return nullptr;
+  record->handle = 0;
+  auto* info = static_cast<vhSlabPartInfo*>(record->payload);
   info->faceValue = areaKnown ? 1 : 0;
   info->faceArea = areaKnown ? area : 0.0;
   return record;
@@ -68,9 +60,7 @@ vhEntityData* buildRoomFaceDataItems(const OdDbObjectId& roomId, bool floor) {
     }
     list.append(record);
   }
-  vhEntityData* head = list.getHead();
-  list.detach();
-  return head;
+  return list.release();
 }
 
 vhEntityData* buildRoomGroupDataItems(VhDocBase& doc, const OdDbObjectId& groupId) {
@@ -89,9 +79,7 @@ vhEntityData* buildRoomGroupDataItems(VhDocBase& doc, const OdDbObjectId& groupI
     list.clear();
     throw;
   }
-  vhEntityData* head = list.getHead();
-  list.detach();
-  return head;
+  return list.release();
 }
 
 void attachRoomRecordChains(VhDocBase& doc, vhEntityData& record, const OdDbEntity& entity) {

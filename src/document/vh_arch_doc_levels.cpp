@@ -163,9 +163,7 @@ vhEntityData* VhArchDoc::getLevelsList() {
     list.clear();
     throw;
   }
-  vhEntityData* head = list.getHead();
-  list.detach();
-  return head;
+  return list.release();
 }
 
 vhEntityData* VhArchDoc::getCurrentLevelData() {

@@ -94,9 +94,7 @@ vhEntityData* VhArchDoc::getZonesList(bool onlyWithRooms, bool withTotals) {
     list.clear();
     throw;
   }
-  vhEntityData* head = list.getHead();
-  list.detach();
-  return head;
+  return list.release();
 }
 
 bool VhArchDoc::updateZone(std::uint64_t zoneHandle, const vhZoneData& record) {

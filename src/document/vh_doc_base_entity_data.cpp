@@ -158,7 +158,5 @@ vhEntityData* VhDocBase::getSelectedEntitiesData(const OdDbObjectId& whenEmpty) 
     list.clear();
     raiseHostError("strVhCadErrMemoryAllocFailed");
   }
-  vhEntityData* head = list.getHead();
-  list.detach();
-  return head;
+  return list.release();
 }

@@ -47,6 +47,14 @@ void VhEntityDataList::detach() {
   tail_ = nullptr;
 }
 
+vhEntityData* VhEntityDataList::release() {
+  std::lock_guard guard(lock_);
+  vhEntityData* head = head_;
+  head_ = nullptr;
+  tail_ = nullptr;
+  return head;
+}
+
 void VhEntityDataList::clear() {
   std::lock_guard guard(lock_);
   freeEntityDataList(head_);

@@ -23,6 +23,8 @@ public:
   vhEntityData* getHead();
   // Empties the list without freeing; the caller holds the head and owns the chain.
   void detach();
+  // The chain handed over: its head, the list left empty.
+  vhEntityData* release();
   // Frees every record and empties the list.
   virtual void clear();
 

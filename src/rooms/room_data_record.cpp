@@ -9,10 +9,7 @@
 #include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
 
-namespace {
-
-// A new record of the kind whose payload holds the part; null when memory is short.
-vhEntityData* newPartRecord(const VhRoomObj& room, bool floor, std::size_t index) {
+vhEntityData* newSlabPartRecord(const VhRoomObj& room, bool floor, std::size_t index) {
   auto* record = static_cast<vhEntityData*>(std::calloc(1, sizeof(vhEntityData)));
   auto* info = static_cast<vhSlabPartInfo*>(std::calloc(1, sizeof(vhSlabPartInfo)));
   if (!record || !info) {
@@ -29,11 +26,13 @@ vhEntityData* newPartRecord(const VhRoomObj& room, bool floor, std::size_t index
   return record;
 }
 
+namespace {
+
 vhEntityData* partChain(const VhRoomObj& room, bool floor) {
   vhEntityData* head = nullptr;
   vhEntityData** tail = &head;
   for (std::size_t i = 0; i < room.parts(floor).size(); ++i) {
-    vhEntityData* record = newPartRecord(room, floor, i);
+    vhEntityData* record = newSlabPartRecord(room, floor, i);
     if (!record) {
       freeEntityDataList(head);
       throw OdError(eOutOfMemory);
