@@ -1,16 +1,19 @@
 // Rooms on the level model: one room's floor cut by 20 split lines into its parts, the first
 // read of the areas and volumes of 300 rooms whose floors are in three parts each, and room
 // groups: 300 rooms on each of two storeys linked pairwise by the link command's back end, and
-// the load check of their groups.
+// the load check of their groups; the zone list with its rooms' sums over 10,000 rooms.
 
 #include <benchmark/benchmark.h>
 
+#include "engine/entity_data.h"
 #include "level_bench_drawing.h"
 #include "levels/level_slab_parts.h"
 #include "levels/level_tasks.h"
 #include "od/thread/OdThreadPoolModule.h"
 #include "levels/room_group_links.h"
 #include "rooms/vh_room_group_obj.h"
+#include "rooms/vh_zone_obj.h"
+#include "rooms/zone_records.h"
 
 namespace {
 
@@ -176,5 +179,39 @@ void BM_LoadCheckOfTheirGroups(benchmark::State& state) {
   state.counters["groups"] = static_cast<double>(getRoomGroupIds(s.d.db).size());
 }
 BENCHMARK(BM_LoadCheckOfTheirGroups)->Unit(benchmark::kMillisecond);
+
+void BM_ZoneListWithTotalsOf10000Rooms(benchmark::State& state) {
+  Drawing d(1);
+  d.scan();
+  const OdDbObjectId level = d.storeys[0].level;
+  runLevelStructures(*d.levels.manager(level));
+  // The storey's 300 rooms and 9,700 more at their points (sharing their regions), 100 zones of
+  // 100 rooms each.
+  std::vector<OdDbObjectId> rooms = d.storeys[0].rooms;
+  const std::size_t own = rooms.size();
+  RoomParams p{};
+  p.conditioned = 1;
+  p.autoHeight = 1;
+  while (rooms.size() < 10000) {
+    const OdGePoint2d at = VhRoomObj::cast(rooms[rooms.size() % own].openObject().get())->location();
+    rooms.push_back(append(d.db, createRoomObj(&p, at, level, OdDbObjectId())));
+  }
+  for (int z = 0; z < 100; ++z) {
+    OdSmartPtr<VhZoneObj> zone = VhZoneObj::createObject();
+    zone->setNumber(z + 1);
+    const OdDbObjectId zoneId = append(d.db, zone);
+    VhZoneObjPtr open = VhZoneObj::cast(zoneId.openObject(OdDb::kForWrite).get());
+    for (int k = 0; k < 100; ++k) open->addRoom(rooms[z * 100 + k]);
+  }
+  double area = 0.0;
+  for (auto _ : state) {
+    vhEntityData* head = buildZoneRecords(d.db, false, true);
+    area = 0.0;
+    for (const vhEntityData* r = head; r; r = r->next) area += static_cast<const vhZoneData*>(r->payload)->netArea;
+    freeEntityDataList(head);
+  }
+  state.counters["net_area"] = area;
+}
+BENCHMARK(BM_ZoneListWithTotalsOf10000Rooms)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -135,6 +135,10 @@ public:
   bool exportShadowRenderingData(const OdString& path, vhChar* errorBuffer);
   // The display mode of the active view's viewport (0 without settings or view).
   int exportViewMode();
+  // --- the pass as a drawing is opened (vh_arch_doc_legacy_roofs.cpp): with options byte 8 bit 1,
+  // curtain walls made ordinary walls without structure, the entities and layers the options do
+  // not enable, the legends and the layout layers erased (legacy roofs come with the roofs)
+  void convertLegacyRoofs() override;
 
   std::vector<OdDbObjectId> getAllRoofIds() const override;
   const std::unordered_map<OdDbObjectId, std::unique_ptr<VhLevelObjManager>>& levelManagers() const {

@@ -154,6 +154,12 @@ void VhWallObj::changeStructure(int kind, int number, int part) {
   applyStructures();
 }
 
+void VhWallObj::setWallType(OdInt32 type) {
+  assertWriteEnabled();
+  wallType_ = type;
+  recordGraphicsModified();
+}
+
 void VhWallObj::setStructureNumber(int number) {
   assertWriteEnabled();
   structureNumber_ = number;

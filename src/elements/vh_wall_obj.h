@@ -131,6 +131,8 @@ public:
   double width() const;
   void setWidth(double width);
   OdInt32 wallType() const;
+  // Records a graphics change.
+  void setWallType(OdInt32 type);
   OdInt32 sideCode() const;
   double hostHeight() const;
   OdInt32 structureNumber() const;

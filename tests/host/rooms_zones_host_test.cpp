@@ -462,3 +462,37 @@ TEST_F(RoomsZones, TheShadowRenderersFileLeavesAnEarlierOneAsItWasWhenItCannotBe
   EXPECT_FALSE(fs::exists(dir / "shadows.txt.partial"));
   EXPECT_FALSE(vhExportShadowRenderingData(nullptr, u16(target.string()).c_str(), error));
 }
+
+TEST_F(RoomsZones, TheAcFormOfADrawingDropsWhatItsOptionsDoNotEnable) {
+  // Made once; each case opens the file again with its options (the pass changes the drawing in
+  // memory only).
+  vhDocHandle made = example("reduced");
+  ASSERT_NE(made, nullptr);
+  const auto names = namesOf(dir / "reduced.names.txt");
+  const std::u16string dwg = u16((dir / "reduced.dwg").string());
+  struct Case {
+    std::uint8_t byte8;
+    bool reduced;     // bit 1: curtain walls made ordinary, legends and layout layers gone
+    bool energyKept;  // bit 0, or no reduction: the thermal bridge and the unconditioned room stay
+  };
+  for (const Case& c : {Case{0, false, true}, Case{2, true, false}, Case{3, true, true}}) {
+    SCOPED_TRACE(static_cast<int>(c.byte8));
+    vhDocOptions options{};
+    options.layerFlags = c.byte8;
+    vhDocHandle d = vhCreateDoc(dwg.c_str(), nullptr, nullptr, &options, g_buffer);
+    ASSERT_NE(d, nullptr);
+    docs.push_back(d);
+    vhEntityData* curtain = vhGetEntityData(d, names.at("C1"));
+    ASSERT_NE(curtain, nullptr);
+    const auto* wall = static_cast<const vhWallData*>(curtain->payload);
+    EXPECT_EQ(wall->wallType, c.reduced ? 0 : 2);
+    EXPECT_EQ(wall->structure, c.reduced ? -1 : 2);
+    FreeUnmanagedItemMemory(curtain);
+    EXPECT_EQ(exists(d, names.at("B1")), c.energyKept);
+    EXPECT_EQ(exists(d, names.at("R2")), c.energyKept);
+    EXPECT_TRUE(exists(d, names.at("R1")));
+    EXPECT_EQ(layerNamed(d, u"VhThermalBridgeLayerName").first != 0, c.energyKept);
+    EXPECT_EQ(layerNamed(d, u"VhUnConditionedRoomsLayerName").first != 0, c.energyKept);
+    EXPECT_NE(layerNamed(d, u"VhWallsLayerName").first, 0u);
+  }
+}
