@@ -14,9 +14,8 @@
 #include "od/rx/OdRxDefineMembers.h"
 #include "vhcad/vh_document.h"
 
-namespace {
-
-// Four doubles, as the daylight parameters carry them.
+// Four doubles, as the daylight parameters carry them. Outside the unnamed namespace: the class
+// macros declare members a test does not call.
 class TestDicData : public OdDbObject, public VhDicEntityData {
 public:
   ODRX_DECLARE_MEMBERS(TestDicData);
@@ -47,6 +46,8 @@ public:
 };
 ODRX_DEFINE_MEMBERS(TestDicData, OdDbObject, TestDicData::pseudoConstructor);
 ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(TestDicData);
+
+namespace {
 
 constexpr const char16_t* kKey = u"VhCAMFattoreKUtilianzaDicObj";
 

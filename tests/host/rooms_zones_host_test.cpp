@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue_records.h"
 #include "level_rooms_fixture.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_view.h"
@@ -475,11 +476,14 @@ TEST_F(RoomsZones, TheAcFormOfADrawingDropsWhatItsOptionsDoNotEnable) {
     bool reduced;     // bit 1: curtain walls made ordinary, legends and layout layers gone
     bool energyKept;  // bit 0, or no reduction: the thermal bridge and the unconditioned room stay
   };
+  // The curtain wall's structure in the catalogue, so that only the reduction takes it away.
+  HostCatalogue catalogue;
+  catalogue.add(2, 9, 902).transparent(1.2, 1.2);
   for (const Case& c : {Case{0, false, true}, Case{2, true, false}, Case{3, true, true}}) {
     SCOPED_TRACE(static_cast<int>(c.byte8));
     vhDocOptions options{};
     options.layerFlags = c.byte8;
-    vhDocHandle d = vhCreateDoc(dwg.c_str(), nullptr, nullptr, &options, g_buffer);
+    vhDocHandle d = vhCreateDoc(dwg.c_str(), catalogue.first(), nullptr, &options, g_buffer);
     ASSERT_NE(d, nullptr);
     docs.push_back(d);
     vhEntityData* curtain = vhGetEntityData(d, names.at("C1"));
