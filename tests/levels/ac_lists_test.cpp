@@ -16,6 +16,7 @@
 #include "elements_test_support.h"
 #include "level_model_fixture.h"
 #include "levels/ac_facade_records.h"
+#include "levels/level_slab_parts.h"
 #include "rooms/vh_room_obj.h"
 
 namespace {
@@ -294,6 +295,55 @@ TEST_F(AcLists, HorizontalDividersBetweenStoreys) {
     EXPECT_EQ(below, c.fromBelow);
     EXPECT_EQ(above, c.fromAbove);
   }
+}
+
+TEST_F(AcLists, FloorPartsAlongTheDividerMeetTheOtherFloorOneByOne) {
+  twoRooms(0, 0);
+  {
+    VhRoomObjPtr r = room(r1);
+    r->addFloorSplitLine(OdGeLineSeg2d(OdGePoint2d(0, 4), OdGePoint2d(5, 4)));
+    rebuildSlabParts(r.get(), true);
+  }
+  const std::vector<DividerRecord> list = buildDividerList(context());
+  ASSERT_EQ(list.size(), 2u);
+  for (const DividerRecord& r : list) {
+    SCOPED_TRACE(r.roomAId == r1 ? "from the room with parts" : "from the other room");
+    std::vector<const DividerJunction*> floors;
+    for (const DividerJunction& j : r.junctions)
+      if (j.sideA.kind == kAcFloorElement) floors.push_back(&j);
+    // One junction per part, each as long as the part's share of the trimmed divider.
+    ASSERT_EQ(floors.size(), 2u);
+    const DividerElement& part0 = r.roomAId == r1 ? floors[0]->sideA : floors[0]->sideB;
+    const DividerElement& part1 = r.roomAId == r1 ? floors[1]->sideA : floors[1]->sideB;
+    EXPECT_NE(part0.index, part1.index);
+    EXPECT_NEAR(floors[0]->length + floors[1]->length, 7.7, 1e-6);
+    EXPECT_NEAR(floors[0]->length, 3.85, 1e-6);
+    for (const DividerJunction* j : floors) EXPECT_EQ(j->key, OdString(u"1|1|1"));
+  }
+}
+
+TEST_F(AcLists, AWallBelowARoomWithoutOneMeetsItsFloor) {
+  twoRooms(0, 0);
+  storeyAbove();
+  addRectangle({0, 0}, {10, 8});
+  addRoom({5, 4});
+  pass();
+  std::size_t found = 0;
+  for (const DividerRecord& r : buildDividerList(context())) {
+    // Room A's horizontal record toward the room above (its vertical one is the divider's).
+    if (r.roomAId != r1 || r.elements.empty() || r.elements[0].kind == kAcWallElement) continue;
+    ASSERT_EQ(r.elements.size(), 1u);
+    EXPECT_EQ(r.elements[0].kind, kAcCeilingElement);
+    for (const DividerJunction& j : r.junctions)
+      if (j.sideA.kind == kAcWallElement && j.sideA.edge.ownerId() == split) {
+        // Along the divider wall room B has no wall: room A's wall against room B's floor, code 3.
+        EXPECT_EQ(j.sideB.kind, kAcFloorElement);
+        EXPECT_EQ(j.key, OdString(u"1|3|1"));
+        EXPECT_GT(j.length, 7.0);
+        ++found;
+      }
+  }
+  EXPECT_EQ(found, 1u);
 }
 
 TEST_F(AcLists, TheFacadesOfALoneRoom) {
