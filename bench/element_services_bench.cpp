@@ -15,6 +15,7 @@
 #include <map>
 #include <string>
 
+#include "bench_engine.h"
 #include "catalogue_records.h"
 #include "document/vh_arch_doc.h"
 #include "engine/root/engine_composition.h"
@@ -35,23 +36,7 @@ constexpr int kCells = 25;
 constexpr double kCell = 4.0;
 constexpr double kStorey = 3.0;
 
-struct Engine {
-  Engine() : host({}) {
-    composeEngine();
-    vhChar buffer[VH_ERROR_BUFFER_UNITS] = {};
-    VhCadEngine::instance().initialize(nullptr, ScopedTestHost::callbacks(), buffer);
-    odEntsInitialize();
-  }
-  ~Engine() {
-    while (VhCadEngine::instance().isInitialized()) VhCadEngine::instance().terminate();
-  }
-  ScopedTestHost host;
-};
-
-Engine& engine() {
-  static Engine e;
-  return e;
-}
+using bench_engine::engine;
 
 HostCatalogue& catalogue() {
   static HostCatalogue c = [] {

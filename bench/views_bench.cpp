@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "bench_engine.h"
 #include "document/vh_doc_base.h"
 #include "engine/root/engine_composition.h"
 #include "engine/vh_cad_engine.h"
@@ -35,24 +36,7 @@ namespace {
 constexpr int kWidth = 1280, kHeight = 800;
 constexpr int kPolylines = 10000;
 
-struct Engine {
-  Engine() : host({}) {
-    odgsRegisterDeviceModules();
-    composeEngine();
-    vhChar buffer[VH_ERROR_BUFFER_UNITS] = {};
-    VhCadEngine::instance().initialize(nullptr, ScopedTestHost::callbacks(), buffer);
-    odEntsInitialize();
-  }
-  ~Engine() {
-    while (VhCadEngine::instance().isInitialized()) VhCadEngine::instance().terminate();
-  }
-  ScopedTestHost host;
-};
-
-Engine& engine() {
-  static Engine e;
-  return e;
-}
+using bench_engine::engine;
 
 struct Scene {
   explicit Scene(const char16_t* viewName) {

@@ -18,6 +18,7 @@
 
 #include "catalogue_records.h"
 #include "host_texts.h"
+#include "record_copy.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
@@ -150,14 +151,7 @@ protected:
   // A copy of the named record, changed by the caller, handed back as one step.
   template <class T, class Change>
   void modify(const char16_t* name, Change change) {
-    auto* copy = static_cast<vhEntityData*>(std::calloc(1, sizeof(vhEntityData)));
-    *copy = record(name);
-    copy->next = nullptr;
-    auto* data = static_cast<T*>(std::calloc(1, sizeof(T)));
-    *data = payload<T>(name);
-    change(*data);
-    copy->payload = data;
-    vhModifyEntity(doc, copy, 3);
+    modifyRecordCopy<T>(doc, record(name), change);
     reread();
   }
   std::uint64_t handleOf(const char16_t* name) { return record(name).handle; }

@@ -13,6 +13,7 @@
 
 #include "catalogue_records.h"
 #include "host_texts.h"
+#include "record_copy.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
@@ -115,15 +116,7 @@ protected:
   // Sends a copy of the named record, changed by the caller, back to the engine as one step.
   template <class T, class Change>
   void modify(const char16_t* name, Change change) {
-    const vhEntityData& r = record(name);
-    auto* copy = static_cast<vhEntityData*>(std::calloc(1, sizeof(vhEntityData)));
-    *copy = r;
-    copy->next = nullptr;
-    auto* data = static_cast<T*>(std::calloc(1, sizeof(T)));
-    *data = *static_cast<const T*>(r.payload);
-    change(*data);
-    copy->payload = data;
-    vhModifyEntity(doc, copy, 3);
+    modifyRecordCopy<T>(doc, record(name), change);
     reread();
   }
 
