@@ -7,6 +7,7 @@
 #include "od/db/OdDbViewportTableRecord.h"
 #include "od/ed/OdEdCommandStack.h"
 #include "od/ed/OdEdCancel.h"
+#include "od/ed/OdEdPointDefTracker.h"
 #include "od/ed/OdEdPointTracker.h"
 #include "od/gs/OdAbstractViewPE.h"
 #include "od/gs/OdGsView.h"
@@ -241,3 +242,43 @@ INSTANTIATE_TEST_SUITE_P(Rects, PlanViewResize,
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// A preview drawn from a base point: the aids measure ortho from it.
+class BasePointTracker : public OdEdPointDefTracker {
+public:
+  int addDrawables(OdGsView*) override { return 0; }
+  void removeDrawables(OdGsView*) override {}
+  void setValue(const OdGePoint3d&) override {}
+  OdGePoint3d basePoint() const override { return OdGePoint3d(0, 0, 0); }
+};
+
+}  // namespace
+
+// A click from a base point with ortho and a 10-unit grid snap on: the point keeps the larger
+// delta and snaps onto the grid, and a prompt with 0x40 keeps ortho only.
+TEST_F(PlanView, OrthoAndGridSnapOnAClickAndOnlyOrthoUnderOption0x40) {
+  vhViewSetSnapMode(view, 1);
+  vhViewSetSnapUnit(view, 10.0f, 10.0f);
+  doc->setOrthoOn(true);
+  struct Case {
+    const char16_t* command;
+    int options;
+    OdGePoint3d want;
+  };
+  for (const Case& c : {Case{u"TESTPOINT", 0x80, OdGePoint3d(0, 30, 0)}, Case{u"TESTPOINTNOSNAP", 0x80 | 0x40, OdGePoint3d(0, 27, 0)}}) {
+    SCOPED_TRACE(c.options);
+    OdGePoint3d got(1e9, 1e9, 1e9);
+    OdStaticRxObject<BasePointTracker> tracker;
+    addCommand(c.command, [&](OdEdCommandContext* ctx) { got = ctx->baseIO()->getPoint(OdString(u"?"), c.options, &tracker); });
+    post([&] {
+      SetCapture(static_cast<HWND>(plan->hostRecord().hwnd));
+      // Pixel (150, 46): (25, 27) in the drawing; from the base at the origin the larger delta is y.
+      vhViewOnMouseBtnDown(view, kLeft, 150, 46, 0, 0);
+      if (vhRequestIsActive(doc)) vhCancelCommand(doc);
+    });
+    vhExeCommand(doc, c.command);
+    EXPECT_TRUE(got.isEqualTo(c.want, OdGeTol(1e-7))) << got.x << " " << got.y << " " << got.z;
+  }
+}
