@@ -117,13 +117,9 @@ void VhEntityCmd::execute(OdEdCommandContext* pCmdCtx) {
   try {
     runOperation(status, message);
   } catch (const OdError& error) {
-    message = error.description();
-    status = 2;
-    undoOpenStep();
+    endFailed(error.description(), status, message);
   } catch (...) {
-    message = hostText("strVhCadErrUndefinedError");
-    status = 2;
-    undoOpenStep();
+    endFailed(hostText("strVhCadErrUndefinedError"), status, message);
   }
   freeRecords();
   context_->funcIO()->setParam(nullptr);
@@ -156,15 +152,17 @@ void VhEntityCmd::runOperation(std::uint8_t& status, OdString& message) {
     message = hostText("strVhCadCommandCancelled");
     status = 1;
   } catch (const OdError& error) {
-    message = error.description();
-    status = 2;
-    undoOpenStep();
+    endFailed(error.description(), status, message);
   } catch (...) {
-    message = hostText("strVhCadErrUndefinedError");
-    status = 2;
-    undoOpenStep();
+    endFailed(hostText("strVhCadErrUndefinedError"), status, message);
   }
   afterOperation(code);
+}
+
+void VhEntityCmd::endFailed(const OdString& text, std::uint8_t& status, OdString& message) {
+  message = text;
+  status = 2;
+  undoOpenStep();
 }
 
 void VhEntityCmd::dispatch(std::int16_t code) {

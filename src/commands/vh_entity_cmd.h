@@ -114,6 +114,8 @@ private:
   void dispatch(std::int16_t typeCode);
   void afterOperation(std::int16_t typeCode);
   void undoOpenStep();
+  // A run that failed: the text to the host, status 2, the run's open undo step taken back.
+  void endFailed(const OdString& text, std::uint8_t& status, OdString& message);
   void freeRecords();
 
   OdDbCommandContext* context_ = nullptr;
