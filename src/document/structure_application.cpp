@@ -73,8 +73,10 @@ const std::vector<StructureApplyRow>& structureApplyRows() {
       doorStructureApplyRow(),
       opaqueModStructureApplyRow(),
       thermalBridgeStructureApplyRow(),
-      // roofs (the curved roof first), rooms, skylights, dormers, saw-tooth roofs and advanced
-      // obstructions go here, in that order, as their classes come
+      // roofs (the curved roof first) go here as their classes come
+      roomStructureApplyRow(),
+      // skylights, dormers, saw-tooth roofs and advanced obstructions go here, in that order, as
+      // their classes come
       smallElemStructureApplyRow(),
       slitStructureApplyRow(),
   };
@@ -89,8 +91,11 @@ const std::vector<StructureCheckRow>& structureCheckRows() {
       doorStructureCheckRow(),
       opaqueModStructureCheckRow(),
       thermalBridgeStructureCheckRow(),
-      // roofs, skylights, rooms, room groups (no markers), dormers, saw-tooth roofs and advanced
-      // obstructions go here, in that order, as their classes come
+      // roofs and skylights go here, in that order, as their classes come
+      roomStructureCheckRow(),
+      roomGroupStructureCheckRow(),
+      // dormers, saw-tooth roofs and advanced obstructions go here, in that order, as their
+      // classes come
       smallElemStructureCheckRow(),
       slitStructureCheckRow(),
   };

@@ -123,3 +123,9 @@ StructureCheckRow opaqueModStructureCheckRow();
 StructureCheckRow thermalBridgeStructureCheckRow();
 StructureCheckRow smallElemStructureCheckRow();
 StructureCheckRow slitStructureCheckRow();
+
+// The rows of rooms and room groups (structure_room_rows.cpp); a room group reports nothing of
+// its own, its rooms report theirs.
+StructureApplyRow roomStructureApplyRow();
+StructureCheckRow roomStructureCheckRow();
+StructureCheckRow roomGroupStructureCheckRow();

@@ -236,6 +236,9 @@ public:
   int roomViewMode() const override { return static_cast<int>(roomViewMode_); }
   void setRoomViewMode(std::uint32_t mode) { roomViewMode_ = mode; }
   bool hasUnsetRoomOption() const { return hasUnsetRoomOption_; }
+  // --- rooms after loading (vh_arch_doc_scan_rooms.cpp): a conditioned room or group met whose
+  // calculation code is not set
+  void noteUnsetRoomOption() { hasUnsetRoomOption_ = true; }
   // Whether a guest dragged by its grip may move to another wall (options byte 21).
   bool rehostOnGripMove() const override { return options_.rehostOnGripMove != 0; }
   // The two default colours of an element layer (variants 0 and 1); false for another name.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "document/level_camera.h"
+#include "document/room_error_checks.h"
 #include "document/structure_application.h"
 #include "document/vh_arch_db_database.h"
 #include "document/vh_arch_doc.h"
@@ -335,6 +336,11 @@ void VhArchDoc::afterUndoRedo() {
 void VhArchDoc::getErrorEntitiesData(VhEntityDataList& list) {
   list.clear();
   if (!database()) return;
+  // The rooms' own checks run with the energy checks; their notices come after all others.
+  const bool roomChecks = (options_.layerFlags & VH_OPTIONS_ENERGY_LAYERS) != 0;
+  std::vector<OdDbObjectId> sharing;
+  if (roomChecks) collectRoomsSharingLinkedStructures(sharing);
+  RoomErrorChecks rooms(std::move(sharing));
   try {
     OdDbBlockTableRecordPtr space = database()->getModelSpaceId().safeOpenObject();
     for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
@@ -352,7 +358,9 @@ void VhArchDoc::getErrorEntitiesData(VhEntityDataList& list) {
         }
         list.appendList(own);
       }
+      if (roomChecks) rooms.check(*entity);
     }
+    rooms.handOverTo(list);
   } catch (const std::exception&) {
     list.clear();
     throw OdError(hostText("strVhCadErrMemoryAllocFailed"));

@@ -371,6 +371,11 @@ void VhRoomObj::setCeilingStructureKey2(OdInt32 number) {
   ceilingStructure2_ = number;
   recordGraphicsModified();
 }
+void VhRoomObj::setCeilingShadowKey(OdInt32 number) {
+  assertWriteEnabled();
+  ceilingShadowStructure_ = number;
+  recordGraphicsModified();
+}
 
 // --- cached geometry
 

@@ -154,6 +154,8 @@ public:
   void setCeilingThickness(double thickness);
   void setFloorStructureKey2(OdInt32 number);
   void setCeilingStructureKey2(OdInt32 number);
+  // The room's own ceiling shadow number (what the catalogue's re-application resets).
+  void setCeilingShadowKey(OdInt32 number);
 
   // --- what the level model gives
   bool hasBoundary() const;

@@ -67,7 +67,11 @@ TEST_F(LevelRooms, NullAndClosedHandlesListNothing) {
 }
 
 TEST_F(LevelRooms, ARoomsRecordWithItsFloorPartsGoesBackThroughModify) {
-  vhDocHandle d = example("one-room-parts");
+  // The part's new structure is in the catalogue (one that names nothing would be reset as the
+  // room's edit re-applies the catalogue), with the thickness the part is given.
+  HostCatalogue catalogue;
+  catalogue.add(7, 2, 207).opaque(0.12);
+  vhDocHandle d = example("one-room-parts", catalogue.first());
   ASSERT_NE(d, nullptr);
   const Listed ids = listed(d);
   ASSERT_TRUE(ids.ok);
