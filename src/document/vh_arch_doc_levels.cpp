@@ -18,6 +18,7 @@
 #include "engine/host_boundary.h"
 #include "engine/vh_cad_engine.h"
 #include "engine/vh_entity_data_list.h"
+#include "levels/level_read_pass.h"
 #include "levels/level_tasks.h"
 #include "levels/room_group_links.h"
 #include "levels/vh_level_obj_manager.h"
@@ -342,6 +343,7 @@ void VhArchDoc::getErrorEntitiesData(VhEntityDataList& list) {
   if (roomChecks) collectRoomsSharingLinkedStructures(sharing);
   RoomErrorChecks rooms(std::move(sharing));
   try {
+    const LevelReadPass pass(levelManagers_);
     OdDbBlockTableRecordPtr space = database()->getModelSpaceId().safeOpenObject();
     for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
       OdDbEntityPtr entity = it->entity();

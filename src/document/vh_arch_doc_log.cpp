@@ -14,6 +14,7 @@
 #include "elements/vh_selectable_obj.h"
 #include "engine/host_boundary.h"
 #include "engine/xml_text.h"
+#include "levels/level_read_pass.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbObjectIterator.h"
@@ -93,15 +94,18 @@ bool VhArchDoc::logDocument(const OdString& path, vhChar* errorBuffer) {
       if (!out) cannotWrite(target);
       out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<document>\n";
       OdDbBlockTableRecordPtr space = database()->getModelSpaceId().safeOpenObject();
-      for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
-        const OdDbObjectId id = it->objectId();
-        if (id.isNull()) continue;
-        OdDbEntityPtr entity = it->entity();
-        if (entity.isNull() || entity->isErased() || !isLogged(*entity)) continue;
-        const std::string name = OdString(entity->isA()->name()).toUtf8();
-        out << '<' << name << " id=\"" << xmlEscaped(xmlIdText(id)).toUtf8() << "\">";
-        writeEntityXml(*entity, out);
-        out << "</" << name << ">\n";
+      {
+        const LevelReadPass pass(levelManagers_);
+        for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
+          const OdDbObjectId id = it->objectId();
+          if (id.isNull()) continue;
+          OdDbEntityPtr entity = it->entity();
+          if (entity.isNull() || entity->isErased() || !isLogged(*entity)) continue;
+          const std::string name = OdString(entity->isA()->name()).toUtf8();
+          out << '<' << name << " id=\"" << xmlEscaped(xmlIdText(id)).toUtf8() << "\">";
+          writeEntityXml(*entity, out);
+          out << "</" << name << ">\n";
+        }
       }
       OdGeExtents3d extents;
       if (getExtents(extents) == eOk && extents.isValidExtents()) {

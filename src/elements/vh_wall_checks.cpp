@@ -98,9 +98,8 @@ void VhWallObj::getEntityData(VhEntityDataList& list) const {
   };
 
   std::vector<Piece> pieces;
-  for (const WallRoomRegion& r : network->roomRegions()) {
+  for (const WallRoomRegion& r : network->roomRegionsBoundedBy(objectId())) {
     if (!r.region || r.rooms.size() >= 2) continue;
-    if (!r.region->netRegion().loops.containsObject(objectId())) continue;
     const std::vector<OdGeLineSeg2d> segments = collectSegmentsOfObject(r.region->axisRegion().loops, objectId());
     if (segments.empty()) continue;
     int code = kNoRoom;

@@ -5,6 +5,7 @@
 
 #include "elements/vh_level_host.h"
 #include "elements/vh_wall_obj.h"
+#include "geometry/planar/boundary.h"
 #include "geometry/planar/oriented_box_2d.h"
 
 VhWallNetwork* wallNetworkOf(const OdDbDatabase* pDb, const OdDbObjectId& levelId) {
@@ -98,4 +99,11 @@ std::vector<WallRoomSide> VhWallNetwork::roomsAtWall(const OdDbObjectId& wallId,
   std::vector<WallRoomSide> sides;
   for (const OdDbObjectId& room : wall->roomsAt(point)) sides.push_back({room, wall->normalAwayFromRoom(room)});
   return sides;
+}
+
+std::vector<WallRoomRegion> VhWallNetwork::roomRegionsBoundedBy(const OdDbObjectId& elementId) {
+  std::vector<WallRoomRegion> out;
+  for (WallRoomRegion& r : roomRegions())
+    if (r.region && r.region->netRegion().loops.containsObject(elementId)) out.push_back(std::move(r));
+  return out;
 }

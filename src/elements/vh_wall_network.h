@@ -94,6 +94,9 @@ public:
   // --- rooms
   // The storey's room regions, in the network's order.
   virtual std::vector<WallRoomRegion> roomRegions() = 0;
+  // Those whose net region has an edge of the element, in the same order: by default a walk of
+  // all of them.
+  virtual std::vector<WallRoomRegion> roomRegionsBoundedBy(const OdDbObjectId& elementId);
   // The room nodes that have a region, in the network's order.
   virtual std::vector<WallRoomNode> roomNodes() = 0;
   // The region of the room's node; null when the network keeps no node or region under the id

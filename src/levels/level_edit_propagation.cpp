@@ -80,6 +80,7 @@ void eraseEntity(const OdDbObjectId& id, OdDbObjectReactor* reactor) {
 void VhLevelObjManager::updateAfterEdit(const OdDbObjectIdArray& ids, bool openErased, bool roomNodeFlag,
                                         bool propagate) {
   (void)roomNodeFlag;  // the room's parts are cut again from its region by every node update
+  dropReadIndex();
   {
     WallGraphPause off(wallGraphEnabled_);
     for (const OdDbObjectId& id : ids) {

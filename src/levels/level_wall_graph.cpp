@@ -118,6 +118,7 @@ void VhLevelObjManager::releaseWallGraph() {
       if (edge) edge->regions.clear();
   graphWallEdges_.clear();
   roomRegions_.clear();
+  dropReadIndex();
 }
 
 void VhLevelObjManager::fillWallGraph(WallGraph& graph, const OdGeVector2d& shift) {
@@ -236,6 +237,7 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   std::sort(roomRegions_.begin(), roomRegions_.end(), compareRoomBoundaryArea);
   assignRegionHoles(roomRegions_);
   attachRoomsToRegions(refreshAllParts, markModified, compareLoops);
+  dropReadIndex();
   // The level redraws its overlay; flagged in notify mode, so that neither its reactor nor the
   // undo record takes the flag for an edit of the level.
   if (markModified) invalidateLevelElement(levelId_);

@@ -60,7 +60,7 @@ OdDbObjectIdArray VhLevelObjManager::getWallGuests(const OdDbObjectId& wallId) {
 
 OdDbObjectIdArray VhLevelObjManager::hostedGuests(const OdDbObjectId& wallId) const {
   OdDbObjectIdArray out;
-  if (wallId.isNull()) return out;
+  if (wallId.isNull() || indexedGuests(wallId, out)) return out;
   for (const OdDbObjectId& id : guestIds_) {
     if (id.isNull() || id.isErased()) continue;
     VhGuestObjPtr guest = VhGuestObj::cast(id.openObject().get());
@@ -69,20 +69,29 @@ OdDbObjectIdArray VhLevelObjManager::hostedGuests(const OdDbObjectId& wallId) co
   return out;
 }
 
+WallRoomRegion VhLevelObjManager::regionWithRooms(const RoomBoundaryPtr& region) const {
+  WallRoomRegion r;
+  r.region = region;
+  for (const OdDbObjectId& roomId : region->roomIds) {
+    VhRoomObjPtr room = roomId.isNull() ? VhRoomObjPtr() : VhRoomObj::cast(roomId.openObject().get());
+    r.rooms.push_back({roomId, room.isNull() || room->isConditioned()});
+  }
+  return r;
+}
+
 std::vector<WallRoomRegion> VhLevelObjManager::roomRegions() {
   std::vector<WallRoomRegion> out;
+  if (indexedRegions(nullptr, out)) return out;
   out.reserve(roomRegions_.size());
-  for (const RoomBoundaryPtr& region : roomRegions_) {
-    if (!region) continue;
-    WallRoomRegion r;
-    r.region = region;
-    for (const OdDbObjectId& roomId : region->roomIds) {
-      VhRoomObjPtr room = roomId.isNull() ? VhRoomObjPtr() : VhRoomObj::cast(roomId.openObject().get());
-      r.rooms.push_back({roomId, room.isNull() || room->isConditioned()});
-    }
-    out.push_back(std::move(r));
-  }
+  for (const RoomBoundaryPtr& region : roomRegions_)
+    if (region) out.push_back(regionWithRooms(region));
   return out;
+}
+
+std::vector<WallRoomRegion> VhLevelObjManager::roomRegionsBoundedBy(const OdDbObjectId& elementId) {
+  std::vector<WallRoomRegion> out;
+  if (indexedRegions(&elementId, out)) return out;
+  return VhWallNetwork::roomRegionsBoundedBy(elementId);
 }
 
 std::vector<WallRoomNode> VhLevelObjManager::roomNodes() {

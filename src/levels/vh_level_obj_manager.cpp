@@ -174,13 +174,17 @@ OdDbObjectIdArray linksOf(const std::unordered_map<OdDbObjectId, Set>& map, cons
 
 }  // namespace
 
-void VhLevelObjManager::addGuest(const OdDbObjectId& id) { addOnce(guestIds_, id); }
+void VhLevelObjManager::addGuest(const OdDbObjectId& id) {
+  dropReadIndex();
+  addOnce(guestIds_, id);
+}
 void VhLevelObjManager::addThermalBridge(const OdDbObjectId& id) { addOnce(thermalBridgeIds_, id); }
 void VhLevelObjManager::addSkylight(const OdDbObjectId& id) { addOnce(skylightIds_, id); }
 void VhLevelObjManager::addRoofGuest(const OdDbObjectId& id) { addOnce(roofGuestIds_, id); }
 void VhLevelObjManager::addHostBalcony(const OdDbObjectId& id) { addOnce(hostBalconyIds_, id); }
 
 void VhLevelObjManager::removeGuest(const OdDbObjectId& id) {
+  dropReadIndex();
   removeAll(guestIds_, id);
   detachReactorFrom(id);
 }

@@ -9,12 +9,14 @@
 // It answers the walls' questions as their storey's wall network. One header, files by concern:
 // vh_level_obj_manager.cpp (lists, extents, reactors), level_wall_outline.cpp (outlines against
 // neighbours), level_wall_network_pass.cpp (junctions), level_wall_network.cpp (the walls'
-// queries), level_wall_graph.cpp (graph and regions), level_room_nodes.cpp (rooms).
+// queries), level_read_pass.cpp (their index while a read pass runs), level_wall_graph.cpp (graph
+// and regions), level_room_nodes.cpp (rooms).
 
 #include <array>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
@@ -77,6 +79,9 @@ public:
   VhLevelObjReactor& reactor() { return reactor_; }
   // Puts the reactor on (or takes it off) the level and everything the manager keeps.
   void attachReactors(bool attach);
+  // Forgets the read pass's index (level_read_pass.h): called by every change of the storey's
+  // lists, regions or elements, so that the next query builds it again.
+  void dropReadIndex() const;
   // Nothing for a null id, an id that does not open, a neighbouring building or a tree.
   void attachReactorTo(const OdDbObjectId& id);
   void detachReactorFrom(const OdDbObjectId& id);
@@ -110,6 +115,7 @@ public:
   // top plane; both empty when the outer side is an end.
   WallSideOutlines getWallSideFaces(const OdDbObjectId& wallId, const OdGeTol& tol) override;
   std::vector<WallRoomRegion> roomRegions() override;
+  std::vector<WallRoomRegion> roomRegionsBoundedBy(const OdDbObjectId& elementId) override;
   std::vector<WallRoomNode> roomNodes() override;
   std::shared_ptr<Boundary> roomNodeRegion(const OdDbObjectId& roomId) override;
   OdDbObjectIdArray getRoomsBoundedBy(const OdDbObjectId& elementId) override {
@@ -344,6 +350,15 @@ private:
   // The entry's centre line for the pass options, stretched ones kept while the pass runs.
   OdGeLineSeg2d passLine(const LevelWallEntry& entry, const WallPassOptions& options) const;
   friend class WallPassScope;
+  // --- the read pass's index (level_read_pass.cpp)
+  friend class LevelReadPass;
+  struct GuestIndex;
+  struct RegionIndex;
+  // From the index while a read pass runs (built on first use); false outside one.
+  bool indexedGuests(const OdDbObjectId& wallId, OdDbObjectIdArray& out) const;
+  // The regions bounded by the element, or every region for a null pointer.
+  bool indexedRegions(const OdDbObjectId* elementId, std::vector<WallRoomRegion>& out) const;
+  WallRoomRegion regionWithRooms(const std::shared_ptr<RoomBoundary>& region) const;
   void fillWallGraph(WallGraph& graph, const OdGeVector2d& shift);
   // Drops the graph's edges and regions. Edges and regions hold each other through shared
   // pointers, so the edges' region lists are emptied first: otherwise neither would be freed.
@@ -355,6 +370,10 @@ private:
   bool wallGraphEnabled_ = true;
   mutable std::unordered_map<OdDbObjectId, WallGeometry> passGeometry_;
   mutable int passDepth_ = 0;
+  mutable std::mutex readIndexLock_;
+  mutable int readPassDepth_ = 0;
+  mutable std::shared_ptr<const GuestIndex> guestIndex_;
+  mutable std::shared_ptr<const RegionIndex> regionIndex_;
   std::unordered_map<OdDbObjectId, WallHeightData> wallHeightCache_;
   OdDbObjectId levelId_;
   VhLevelObjReactor reactor_;

@@ -86,6 +86,7 @@ void VhLevelObjReactor::openedForModify(const OdDbObject* pObject) {
 }
 
 void VhLevelObjReactor::modified(const OdDbObject* pObject) {
+  if (owner_) owner_->dropReadIndex();
   if (ignored(pObject) || pObject->isErased()) return;
   const OdDbObjectId id = pObject->objectId();
   VhLevelObjManager& m = *owner_;
@@ -149,6 +150,7 @@ void VhLevelObjReactor::modified(const OdDbObject* pObject) {
 }
 
 void VhLevelObjReactor::erased(const OdDbObject* pObject, bool erasing) {
+  if (owner_) owner_->dropReadIndex();
   if (ignored(pObject) || !erasing) return;
   const OdDbObjectId id = pObject->objectId();
   VhLevelObjManager& m = *owner_;

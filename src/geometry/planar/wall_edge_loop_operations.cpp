@@ -95,6 +95,12 @@ bool WallEdgeLoops::containsObject(const OdDbObjectId& id) const {
   return found;
 }
 
+std::vector<OdDbObjectId> WallEdgeLoops::ownerIds() const {
+  std::vector<OdDbObjectId> out;
+  forOwnedEdges(*this, [&](const WallEdge& e) { out.push_back(e.ownerId()); });
+  return out;
+}
+
 std::vector<std::vector<OdGeLineSeg3d>> loopsToSegments3d(const WallEdgeLoops& loops, double z) {
   std::vector<std::vector<OdGeLineSeg3d>> out;
   if (!loops.outer.empty()) out.push_back(segments3d(loops.outer, z));

@@ -9,6 +9,8 @@
 struct WallEdgeLoops {
   // True when an edge of the outer loop, or of a valid hole loop, has the owner id.
   bool containsObject(const OdDbObjectId& id) const;
+  // The owner ids of the edges containsObject looks at, one per edge, in loop order.
+  std::vector<OdDbObjectId> ownerIds() const;
 
   std::vector<WallEdge> outer;
   std::vector<std::vector<WallEdge>> holes;
