@@ -107,7 +107,10 @@ void addWalls(VhDocBase* doc) {
 void BM_PlanWithOverlays(benchmark::State& state) {
   Scene s(u"[VhMainWindow]");
   addPolylines(s.doc);
-  vhZoomExtents(s.view);
+  // The plan framed on the polylines (the drawing's extents are not kept up to date for entities
+  // added straight to model space).
+  s.base().activeGsView()->zoomExtents(OdGePoint3d(-2, -2, 0), OdGePoint3d(102, 64.5, 0));
+  s.base().syncViewportFromGsView();
   vhViewSetGridUnit(s.view, 1.0f, 1.0f);
   vhViewSetGridMode(s.view, 1);
   auto& plan = static_cast<VhView2D&>(s.base());

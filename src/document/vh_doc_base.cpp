@@ -139,8 +139,29 @@ void VhDocBase::noteChange(const OdDbObject* pObject) {
   modified_ = true;
 }
 
+void VhDocBase::tellViews(const OdDbObject* pObject) {
+  // No host callback runs from here, so the list cannot change under the walk.
+  for (VhViewBase* view : views_) view->drawingChanged(pObject);
+}
+
+void VhDocBase::objectAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) {
+  (void)pDb;
+  tellViews(pObject);
+}
+
+void VhDocBase::objectUnAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) {
+  (void)pDb;
+  tellViews(pObject);
+}
+
+void VhDocBase::objectReAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) {
+  (void)pDb;
+  tellViews(pObject);
+}
+
 void VhDocBase::objectModified(const OdDbDatabase* pDb, const OdDbObject* pObject) {
   (void)pDb;
+  tellViews(pObject);
   // The host repaints its layer list for every layer change, filtered or not.
   if (pObject && pObject->isKindOf(OdDbLayerTableRecord::desc()) && callbacks_.layerModified)
     callbacks_.layerModified();
@@ -149,6 +170,7 @@ void VhDocBase::objectModified(const OdDbDatabase* pDb, const OdDbObject* pObjec
 
 void VhDocBase::objectErased(const OdDbDatabase* pDb, const OdDbObject* pObject, bool erased) {
   (void)pDb, (void)erased;
+  tellViews(pObject);
   noteChange(pObject);
 }
 
@@ -173,6 +195,9 @@ void VhDocBase::attachDatabaseReactor(bool setModified) {
   database_->removeReactor(this);
   database_->addReactor(this);
   if (setModified) modified_ = true;
+  // What changed while the document was not listening reached no view's graphics model.
+  for (VhViewBase* view : views_)
+    if (OdGsModel* model = view->gsModel()) model->invalidate(OdGsModel::kInvalidateAll);
 }
 
 // --- the list of views

@@ -95,7 +95,10 @@ public:
   virtual void beforeUndoRedo() { changedEntityIds_.clear(); }
   virtual void afterUndoRedo() { changedEntityIds_.clear(); }
 
-  // --- database reactor
+  // --- database reactor (every change notice also reaches the views' graphics models)
+  void objectAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) override;
+  void objectUnAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) override;
+  void objectReAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) override;
   void objectModified(const OdDbDatabase* pDb, const OdDbObject* pObject) override;
   void objectErased(const OdDbDatabase* pDb, const OdDbObject* pObject, bool erased) override;
   void headerSysVarChanged(const OdDbDatabase* pDb, const OdString& name) override;
@@ -286,6 +289,8 @@ protected:
 private:
   void readOrRecover(const OdString& path);
   void noteChange(const OdDbObject* pObject);
+  // Hands a change notice to every view's graphics model.
+  void tellViews(const OdDbObject* pObject);
   void rebindViews();
   OdSmartPtr<VhCadSettings> openCadSettings(bool forWrite) const;
   // The 3D fields of a settings record, given to a 3D view.

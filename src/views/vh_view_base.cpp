@@ -9,7 +9,9 @@
 #include "engine/vh_cad_settings.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
+#include "od/db/OdDbEntity.h"
 #include "od/db/OdDbObject.h"
+#include "od/db/OdDbViewportTableRecord.h"
 #include "od/ed/OdEdCancel.h"
 #include "od/gs/OdAbstractViewPE.h"
 #include "od/gs/OdDbAbstractViewportData.h"
@@ -22,6 +24,7 @@
 #include "od/gs/OdGsView.h"
 #include "od/rx/OdRxObjectImpl.h"
 #include "od/rx/OdRxVariantValue.h"
+#include "od/rx/OdStaticRxObject.h"
 #include "views/view_device_properties.h"
 #include "views/vh_drawable_base.h"
 #include "views/vh_grid_ctrl.h"
@@ -271,6 +274,24 @@ void VhViewBase::regen() {
   if (device_.isNull()) return;
   device_->invalidate();
   if (OdGsModel* model = gsModel()) model->invalidate(OdGsModel::kInvalidateAll);
+}
+
+void VhViewBase::drawingChanged(const OdDbObject* object) {
+  OdGsModel* model = gsModel();
+  if (model == nullptr || object == nullptr) return;
+  if (object->isKindOf(OdDbEntity::desc()) && !modelSpace_.isNull()) {
+    // An entity is drawn inside a block (model space, or a block its references draw): the
+    // model learns which one changed, inside a container.
+    OdStaticRxObject<GsDbEntityDrawable> entity;
+    entity.setEntity(object->objectId());
+    model->onModified(&entity, modelSpace_.get());
+    return;
+  }
+  // The viewport record's camera and grid are drawn by the view itself (its overlays draw at
+  // every update); a view's own navigation writes them, and must not record the drawing again.
+  if (object->isKindOf(OdDbViewportTableRecord::desc())) return;
+  // Layers, styles, settings and every other record may change how any entity draws.
+  model->invalidate(OdGsModel::kInvalidateAll);
 }
 
 void VhViewBase::requestRedraw() const {

@@ -21,6 +21,7 @@
 #include "vhcad/vh_view.h"
 
 class OdEdInputTracker;
+class OdDbObject;
 class OdGiDrawable;
 class VhDrawableBase;
 class VhGridCtrlBase;
@@ -86,6 +87,10 @@ public:
   void invalidate();
   // Invalidates the device and the whole graphics model: everything is drawn again.
   void regen();
+  // The drawing's change notice (an object added, modified, erased, or brought back or taken out
+  // by undo): the graphics model drops what it recorded of it. The device draws again from what
+  // it recorded otherwise, so this is how an edit reaches the picture; the next update shows it.
+  void drawingChanged(const OdDbObject* object);
   // Asks the host to repaint the window (nothing without the callback).
   void requestRedraw() const;
   // The new output rectangle (ignored when it has no width or no height); resizes the device.

@@ -112,6 +112,39 @@ TEST_F(HostSafety, RedrawOfOneViewDestroysTheOther) {
   api().vhRegenViews(doc);
 }
 
+TEST_F(HostSafety, ADocumentGoesWhileItsViewsHoldWhatTheyRecorded) {
+  // Drawn views keep their graphics (and their devices' buffers of them) between updates. The
+  // document goes from the redraw an edit asks for, or straight after an update; its views'
+  // handles die with it and the next document draws afresh.
+  for (const bool fromTheRedraw : {true, false}) {
+    SCOPED_TRACE(fromTheRedraw ? "from the redraw" : "after an update");
+    vhDocHandle doc = host.createDocument();
+    ASSERT_NE(doc, nullptr);
+    vhViewHandle plan = host.addView(doc, u"[VhMainWindow]");
+    vhViewHandle view3d = host.addView(doc, u"[Vh3D]");
+    ASSERT_NE(plan, nullptr);
+    ASSERT_NE(view3d, nullptr);
+    api().vhViewUpdate(plan);
+    api().vhViewUpdate(view3d);
+    if (fromTheRedraw) {
+      int redraws = 0;
+      host.onRedraw = [&](int) {
+        if (redraws++ == 0) api().vhDestroyDocument(doc);
+      };
+      api().vhRegenViews(doc);
+      host.onRedraw = nullptr;
+      EXPECT_EQ(redraws, 1);
+    } else {
+      api().vhDestroyDocument(doc);
+    }
+    api().vhViewUpdate(plan);  // dead handles: nothing
+    api().vhViewUpdate(view3d);
+    EXPECT_EQ(api().vhViewGetBackColor(plan), static_cast<int32_t>(0xFF000000u));
+    host.closeViewWindows();
+    EXPECT_TRUE(engineRuns());
+  }
+}
+
 // --- what the host does while a command waits for input
 
 struct WaitCase {

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "od/gs/GsGraphics.h"
+#include "od/gs/OdGsView.h"
 
 namespace {
 
@@ -21,6 +24,39 @@ bool sameState(const GsDrawBatch& b, GsDrawBatch::Mode mode, const OdUInt8 rgba[
                bool colored) {
   return b.mode == mode && b.width == width && b.cullable == cullable && b.colored == colored &&
          (colored || std::equal(rgba, rgba + 4, b.rgba));
+}
+
+// The order in which the record's primitives go into the arrays. A record drawn with depth
+// testing, all opaque and without images, comes out the same in any order but for fragments of
+// exactly equal depth: its primitives are grouped by their drawing state (in the order each state
+// first appears, each group in drawing order), so that a camera move submits a few draws rather
+// than one per face and outline. Other records keep their order: the later primitive covers.
+std::vector<std::size_t> drawOrder(const GsGraphics& g) {
+  std::vector<std::size_t> order(g.primitives.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  if (g.renderMode == OdGsView::k2DOptimized) return order;
+  using Key = std::tuple<int, bool, bool, float, OdUInt32>;
+  std::map<Key, std::size_t> groupOf;
+  std::vector<std::vector<std::size_t>> groups;
+  for (std::size_t i = 0; i < g.primitives.size(); ++i) {
+    const GsPrimitive& p = g.primitives[i];
+    if (p.kind == GsPrimitive::kImage || p.rgba[3] != 255) return order;
+    const bool perVertex = p.kind == GsPrimitive::kTriangles && p.colors.size() == p.points.size() * 4;
+    if (perVertex)
+      for (std::size_t k = 3; k < p.colors.size(); k += 4)
+        if (p.colors[k] != 255) return order;
+    const bool colored = p.kind == GsPrimitive::kTriangles && (p.shade || perVertex);
+    const OdUInt32 rgba = colored ? 0u
+                                  : OdUInt32(p.rgba[0]) | OdUInt32(p.rgba[1]) << 8 | OdUInt32(p.rgba[2]) << 16;
+    const Key key{int(p.kind), p.kind == GsPrimitive::kTriangles && p.cullable, colored,
+                  p.kind == GsPrimitive::kLines ? p.lineWidth : 1.0f, rgba};
+    auto [it, added] = groupOf.emplace(key, groups.size());
+    if (added) groups.emplace_back();
+    groups[it->second].push_back(i);
+  }
+  order.clear();
+  for (const auto& group : groups) order.insert(order.end(), group.begin(), group.end());
+  return order;
 }
 
 }  // namespace
@@ -80,7 +116,7 @@ void GsDrawCache::build(const GsGraphics& g) {
     m_batches.push_back(b);
     return m_batches.back();
   };
-  for (std::size_t i = 0; i < g.primitives.size(); ++i) {
+  for (const std::size_t i : drawOrder(g)) {
     const GsPrimitive& p = g.primitives[i];
     if (p.kind == GsPrimitive::kImage) {
       GsDrawBatch& b = batchFor(GsDrawBatch::kImage, p.rgba, 1.0f, false, false);
@@ -118,8 +154,8 @@ void GsDrawCache::build(const GsGraphics& g) {
   m_colors = m_baseColors;
 }
 
-void GsDrawCache::light(const OdGeVector3d& toCamera) {
-  if (m_lit && m_litFor == toCamera) return;
+bool GsDrawCache::light(const OdGeVector3d& toCamera) {
+  if (m_lit && m_litFor == toCamera) return false;
   m_lit = true;
   m_litFor = toCamera;
   for (const GsDrawBatch& b : m_batches) {
@@ -133,4 +169,5 @@ void GsDrawCache::light(const OdGeVector3d& toCamera) {
       m_colors[v * 4 + 3] = m_baseColors[v * 4 + 3];
     }
   }
+  return true;
 }

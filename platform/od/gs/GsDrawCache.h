@@ -28,8 +28,9 @@ class GsDrawCache {
 public:
   // Rebuilt from the record when it is not built yet.
   void build(const GsGraphics& g);
-  // Recomputes the lit colours for a camera direction (towards the camera) when it changed.
-  void light(const OdGeVector3d& toCamera);
+  // Recomputes the lit colours for a camera direction (towards the camera) when it changed;
+  // true when they were computed again.
+  bool light(const OdGeVector3d& toCamera);
   void clear() { *this = GsDrawCache(); }
 
   bool built() const { return m_built; }

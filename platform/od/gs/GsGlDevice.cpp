@@ -1,6 +1,10 @@
 #include "od/gs/GsGlDevice.h"
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/osmesa.h>
+#include <GL/glext.h>
+
+#include <algorithm>
 
 #include <cstring>
 
@@ -58,6 +62,9 @@ GsGlDevice::GsGlDevice() : m_properties(odrxCreateRxDictionary()), m_rect(0, 0, 
 
 GsGlDevice::~GsGlDevice() {
   m_views.clear();
+  // Views kept elsewhere outlive the device: they forget it and the buffers its context holds.
+  for (GsGlView* view : m_made) view->detachDevice();
+  m_made.clear();
   if (m_glContext == nullptr) return;
   // A context still current keeps its framebuffer: release it first.
   if (OSMesaGetCurrentContext() == static_cast<OSMesaContext>(m_glContext))
@@ -75,8 +82,16 @@ bool GsGlDevice::boolProperty(const char* name, bool fallback) const {
 void GsGlDevice::setLogicalPalette(const ODCOLORREF* palette, int numColors) {
   if (palette == nullptr || numColors < kPaletteSize) throw OdError(eInvalidInput);
   m_palette.assign(palette, palette + kPaletteSize);
+  // Colours are resolved through the palette while recording.
+  for (GsGlView* view : m_made) view->invalidateRecords();
   invalidate();
 }
+
+void GsGlDevice::releaseBuffer(unsigned buffer) {
+  if (buffer != 0) m_releasedBuffers.push_back(buffer);
+}
+
+void GsGlDevice::forgetView(GsGlView* view) { m_made.erase(std::remove(m_made.begin(), m_made.end(), view), m_made.end()); }
 
 const ODCOLORREF* GsGlDevice::getLogicalPalette(int& numColors) const {
   numColors = kPaletteSize;
@@ -113,6 +128,7 @@ OdGsModelPtr GsGlDevice::createModel() {
 OdGsViewPtr GsGlDevice::createView(const OdGsClientViewInfo* pViewInfo, bool) {
   auto* view = new OdRxObjectImpl<GsGlView>();
   view->init(this, pViewInfo);
+  m_made.push_back(view);
   return OdGsViewPtr(static_cast<OdGsView*>(view), kOdRxObjAttach);
 }
 
@@ -175,6 +191,10 @@ void GsGlDevice::update(OdGsDCRect* pUpdatedRect) {
   int height = surface ? surface->height() : std::abs(m_rect.m_max.y - m_rect.m_min.y);
   if (width <= 0 || height <= 0 || !ensureContext(width, height)) return;
 
+  if (!m_releasedBuffers.empty()) {
+    glDeleteBuffers(static_cast<GLsizei>(m_releasedBuffers.size()), m_releasedBuffers.data());
+    m_releasedBuffers.clear();
+  }
   glViewport(0, 0, width, height);
   glDisable(GL_LIGHTING);
   glEnable(GL_BLEND);

@@ -39,6 +39,11 @@ public:
   OdGsView* viewAt(int viewIndex) override;
 
   const OdUInt32* palette() const { return m_palette.data(); }
+  // For the device's views: a GL buffer to delete while the device's context is current (at the
+  // next update; with the context at the latest). 0 is nothing.
+  void releaseBuffer(unsigned buffer);
+  // A view the device made is going.
+  void forgetView(GsGlView* view);
   static const OdUInt32* defaultPalette();
   // The last frame, RGBA rows top to bottom (also when no window was given).
   const std::vector<std::uint8_t>& frame() const { return m_frame; }
@@ -58,4 +63,6 @@ private:
   int m_glWidth = 0;
   int m_glHeight = 0;
   std::vector<std::uint8_t> m_frame;
+  std::vector<GsGlView*> m_made;          // every view the device made and that still exists
+  std::vector<unsigned> m_releasedBuffers;
 };

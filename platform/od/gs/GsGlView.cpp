@@ -1,6 +1,8 @@
 #include "od/gs/GsGlView.h"
 
+#define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cmath>
@@ -170,6 +172,28 @@ void GsGlView::init(GsGlDevice* pDevice, const OdGsClientViewInfo* pInfo) {
   if (pInfo != nullptr) m_info = *pInfo;
 }
 
+GsGlView::~GsGlView() {
+  for (Root& r : m_roots) releaseBuffers(r);
+  if (m_device != nullptr) m_device->forgetView(this);
+}
+
+void GsGlView::detachDevice() {
+  m_device = nullptr;
+  for (Root& r : m_roots) {
+    r.vertexBuffer = r.colorBuffer = 0;
+    r.uploaded = false;
+  }
+}
+
+void GsGlView::releaseBuffers(Root& root) {
+  if (m_device != nullptr) {
+    m_device->releaseBuffer(root.vertexBuffer);
+    m_device->releaseBuffer(root.colorBuffer);
+  }
+  root.vertexBuffer = root.colorBuffer = 0;
+  root.uploaded = false;
+}
+
 OdGsDevice* GsGlView::device() const { return m_device; }
 
 void GsGlView::setMode(RenderMode mode) {
@@ -192,11 +216,20 @@ bool GsGlView::add(OdGiDrawable* pSceneGraph, OdGsModel* pModel) {
 bool GsGlView::erase(OdGiDrawable* pSceneGraph) {
   auto it = std::find_if(m_roots.begin(), m_roots.end(), [&](const Root& r) { return r.drawable.get() == pSceneGraph; });
   if (it == m_roots.end()) return false;
+  releaseBuffers(*it);
   m_roots.erase(it);
   return true;
 }
 
-void GsGlView::invalidate() { ++m_viewGeneration; }
+void GsGlView::eraseAll() {
+  for (Root& r : m_roots) releaseBuffers(r);
+  m_roots.clear();
+}
+
+void GsGlView::invalidate() {
+  ++m_viewGeneration;
+  m_drawn = false;
+}
 
 bool GsGlView::drawnExtents(OdGeExtents3d& extents) const {
   extents = OdGeExtents3d();
@@ -211,10 +244,17 @@ bool GsGlView::drawnExtents(OdGeExtents3d& extents) const {
 }
 
 bool GsGlView::isValid() const {
-  for (const Root& r : m_roots)
-    if (!r.graphics.valid || r.graphics.viewDependent || r.graphics.generation != m_viewGeneration ||
-        r.graphics.clipKey != clipKey())
+  if (!m_drawn) return false;
+  for (const Root& r : m_roots) {
+    const GsGraphics& g = r.graphics;
+    const auto* model = dynamic_cast<const GsGlModel*>(r.model.get());
+    if (!g.valid || g.viewDependent || g.recordGeneration != m_recordGeneration || g.clipKey != clipKey() ||
+        g.renderMode != modeOf(r))
       return false;
+    if (model == nullptr ? g.generation != m_viewGeneration
+                         : g.modelGeneration != model->generation() || g.rootStamp != model->stampOf(r.drawable.get()))
+      return false;
+  }
   return true;
 }
 
@@ -345,14 +385,20 @@ std::vector<double> GsGlView::clipKey() const {
 }
 
 void GsGlView::regenerate(Root& root) {
+  // A root with a model is recorded again when the model reports a change (of the root itself
+  // or anywhere inside the model's drawables); one without a model whenever the view is
+  // invalidated, as nothing else would tell of its changes.
   auto* model = dynamic_cast<GsGlModel*>(root.model.get());
   const OdUInt64 modelGen = model != nullptr ? model->generation() : 0;
+  const OdUInt64 stamp = model != nullptr ? model->stampOf(root.drawable.get()) : 0;
   GsGraphics& g = root.graphics;
   std::vector<double> key = clipKey();
-  if (g.valid && !g.viewDependent && g.generation == m_viewGeneration && g.modelGeneration == modelGen &&
-      g.clipKey == key)
-    return;
   const RenderMode mode = modeOf(root);
+  const bool current = model != nullptr ? g.modelGeneration == modelGen && g.rootStamp == stamp
+                                        : g.generation == m_viewGeneration;
+  if (g.valid && !g.viewDependent && current && g.recordGeneration == m_recordGeneration && g.clipKey == key &&
+      g.renderMode == mode)
+    return;
   GsRecorder rec(*this, m_info.viewportObjectId, mode, m_device != nullptr ? m_device->userGiContext() : nullptr,
                  m_device != nullptr ? m_device->palette() : GsGlDevice::defaultPalette(), g);
   rec.record(root.drawable.get());
@@ -360,6 +406,9 @@ void GsGlView::regenerate(Root& root) {
   g.clipKey = std::move(key);
   g.generation = m_viewGeneration;
   g.modelGeneration = modelGen;
+  g.rootStamp = stamp;
+  g.recordGeneration = m_recordGeneration;
+  root.uploaded = false;
 }
 
 void GsGlView::drawImage(const GsPrimitive& p, const OdGeVector3d& origin) {
@@ -390,14 +439,35 @@ void GsGlView::drawImage(const GsPrimitive& p, const OdGeVector3d& origin) {
   glDeleteTextures(1, &texture);
 }
 
-void GsGlView::drawPrimitives(GsGraphics& g, bool discardBackFaces) {
+void GsGlView::drawPrimitives(Root& root, bool discardBackFaces) {
+  GsGraphics& g = root.graphics;
   GsDrawCache& cache = g.draw;
   cache.build(g);
   if (cache.batches().empty()) return;
   const bool shaded = g.renderMode >= kFlatShaded && g.renderMode <= kGouraudShadedWithWireframe;
-  cache.light(m_camera.direction());
+  const bool relit = cache.light(m_camera.direction());
+  // The record goes into GL buffers once; a later update submits them again without copying,
+  // and only the colours follow a turn of the view.
+  if (root.vertexBuffer == 0) glGenBuffers(1, &root.vertexBuffer);
+  glBindBuffer(GL_ARRAY_BUFFER, root.vertexBuffer);
+  if (!root.uploaded) {
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cache.xyz().size() * sizeof(float)), cache.xyz().data(),
+                 GL_STATIC_DRAW);
+  }
   glEnableClientState(GL_VERTEX_ARRAY);
-  glVertexPointer(3, GL_FLOAT, 0, cache.xyz().data());
+  glVertexPointer(3, GL_FLOAT, 0, nullptr);
+  if (!cache.colors().empty()) {
+    if (root.colorBuffer == 0) glGenBuffers(1, &root.colorBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, root.colorBuffer);
+    // New storage rather than a write into the old: the software GL waits for (or copies) a
+    // buffer that earlier draws still refer to.
+    if (!root.uploaded || relit)
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(cache.colors().size()), cache.colors().data(),
+                   GL_DYNAMIC_DRAW);
+    glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  root.uploaded = true;
   for (const GsDrawBatch& b : cache.batches()) {
     switch (b.mode) {
       case GsDrawBatch::kImage:
@@ -422,7 +492,6 @@ void GsGlView::drawPrimitives(GsGraphics& g, bool discardBackFaces) {
           break;
         }
         glEnableClientState(GL_COLOR_ARRAY);
-        glColorPointer(4, GL_UNSIGNED_BYTE, 0, cache.colors().data());
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
         glDisableClientState(GL_COLOR_ARRAY);
         break;
@@ -434,6 +503,7 @@ void GsGlView::drawPrimitives(GsGraphics& g, bool discardBackFaces) {
 
 void GsGlView::render(int deviceWidth, int deviceHeight, bool discardBackFaces) {
   for (Root& r : m_roots) regenerate(r);
+  m_drawn = true;
   const GsCamera c = camera();
   const OdGsDCRect rect = c.deviceRect();
   const int x0 = std::max(0, rect.m_min.x), x1 = std::min(deviceWidth, rect.m_max.x);
@@ -530,7 +600,7 @@ void GsGlView::render(int deviceWidth, int deviceHeight, bool discardBackFaces) 
           for (int row = 0; row < 4; ++row) sm[col * 4 + row] = shifted[row][col];
         glLoadMatrixd(sm);
       }
-      drawPrimitives(r.graphics, discardBackFaces);
+      drawPrimitives(r, discardBackFaces);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }

@@ -1,8 +1,10 @@
 #pragma once
 // The device's view: camera, viewport rectangle, render mode, root drawables with their models
-// and what was recorded for each at the last update (drawn again from the record until the
-// drawable, its model or the view is invalidated). It is also the viewport that drawables
-// query while they draw, and it hit-tests the record for select.
+// and what was recorded for each at the last update, kept in GL buffers. An update draws again
+// from the record; it records a root again only when its model reported a change, its render
+// mode or the view's clip planes changed, it draws per view (regenerated at every draw), or it has
+// no model and the view was invalidated. It is also the viewport that drawables query while they
+// draw, and it hit-tests the record for select.
 
 #include <vector>
 
@@ -20,7 +22,14 @@ inline constexpr int kGsDefaultPickAperture = 5;
 class GsGlView : public OdGsView, public OdGiViewport {
 public:
   GsGlView() = default;
+  ~GsGlView() override;
+  GsGlView(const GsGlView&) = delete;
+  GsGlView& operator=(const GsGlView&) = delete;
   void init(GsGlDevice* pDevice, const OdGsClientViewInfo* pInfo);
+  // The device is going with its GL context (and every buffer in it): the view forgets both.
+  void detachDevice();
+  // Every root is recorded again at the next update (the device's palette changed).
+  void invalidateRecords() { ++m_recordGeneration; }
 
   // OdGsView
   OdGsDevice* device() const override;
@@ -29,7 +38,7 @@ public:
   RenderMode mode() const override { return m_mode; }
   bool add(OdGiDrawable* pSceneGraph, OdGsModel* pModel) override;
   bool erase(OdGiDrawable* pSceneGraph) override;
-  void eraseAll() override { m_roots.clear(); }
+  void eraseAll() override;
   OdUInt32 numRootDrawables() const override { return static_cast<OdUInt32>(m_roots.size()); }
   void invalidate() override;
   void invalidate(const OdGsDCRect&) override { invalidate(); }
@@ -105,10 +114,17 @@ private:
     OdGiDrawablePtr drawable;
     OdGsModelPtr model;
     GsGraphics graphics;
+    // The GL buffers of the record's vertices and colours (0 before the first draw) and whether
+    // they hold the present record and its present lighting.
+    unsigned vertexBuffer = 0;
+    unsigned colorBuffer = 0;
+    bool uploaded = false;
   };
   void regenerate(Root& root);
   std::vector<double> clipKey() const;
-  void drawPrimitives(GsGraphics& g, bool discardBackFaces);
+  void drawPrimitives(Root& root, bool discardBackFaces);
+  // Hands the root's buffers to the device for deletion while its context is current.
+  void releaseBuffers(Root& root);
   // The view's render mode, or 2D for a root whose model has the 2D wireframe style.
   RenderMode modeOf(const Root& root) const;
   void drawImage(const GsPrimitive& p, const OdGeVector3d& origin);
@@ -129,5 +145,7 @@ private:
   bool m_frontClipOn = false;
   bool m_backClipOn = false;
   std::vector<Root> m_roots;
-  OdUInt64 m_viewGeneration = 1;  // bumped when the record of every root is stale
+  OdUInt64 m_viewGeneration = 1;    // bumped by invalidate: roots without a model are recorded again
+  OdUInt64 m_recordGeneration = 1;  // bumped when the record of every root is stale
+  bool m_drawn = false;             // false after invalidate until the next update
 };

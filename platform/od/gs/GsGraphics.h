@@ -56,10 +56,12 @@ struct GsGraphics {
   std::vector<GsPrimitive> primitives;
   std::vector<GsPathNode> path;  // node 0 is the root drawable
   OdGeExtents3d extents;
-  OdUInt64 generation = 0;       // of the view when recorded
+  OdUInt64 generation = 0;       // of the view's invalidations when recorded
   OdUInt64 modelGeneration = 0;  // of the model when recorded
+  OdUInt64 rootStamp = 0;        // the model's stamp of the root drawable when recorded
+  OdUInt64 recordGeneration = 0; // of the view's records when recorded
   std::vector<double> clipKey;   // the view's clip planes in world terms when recorded
-  bool viewDependent = false;    // drawn per view or regenerated at every draw: never reused
+  bool viewDependent = false;    // a drawable in it is regenerated at every draw: never reused
   int renderMode = 0;            // the OdGsView::RenderMode it was recorded in
   bool valid = false;
   GsDrawCache draw;              // built from the primitives at the first draw

@@ -155,12 +155,12 @@ void GsRecorder::drawNested(const OdGiDrawable* d) {
   if (m_depth > 0) m_layer = saved.layer;
   ++m_depth;
   const OdUInt32 flags = d->setAttributes(this);
+  // Only a drawable that asks to be drawn at every update makes the record view-dependent. What
+  // a viewport draw gives is kept like the rest: it is made per view already, and a drawable
+  // whose drawing follows the camera sets the flag.
   if ((flags & OdGiDrawable::kDrawableRegenDraw) != 0) m_out.viewDependent = true;
   if ((flags & OdGiDrawable::kDrawableIsInvisible) == 0 && !layerHidden()) {
-    if (!d->worldDraw(&m_wd)) {
-      m_out.viewDependent = true;
-      d->viewportDraw(&m_vd);
-    }
+    if (!d->worldDraw(&m_wd)) d->viewportDraw(&m_vd);
   }
   --m_depth;
   restoreTraits(saved);

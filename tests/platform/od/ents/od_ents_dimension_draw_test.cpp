@@ -48,6 +48,7 @@ protected:
     overlay = device->createModel();
     overlay->setRenderType(OdGsModel::kDirect);
     live = makeDrawable(nullptr);
+    live->everyUpdate = true;
     live->perView = [this](OdGiViewportDraw* vd) {
       OdGePoint2d density;
       vd->viewport().getNumPixelsInUnitSquare(vd->viewport().getCameraTarget(), density, true);

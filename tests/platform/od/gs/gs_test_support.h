@@ -23,6 +23,9 @@ class LambdaDrawable : public OdGiDrawableImpl<> {
 public:
   std::function<void(OdGiWorldDraw*)> world;
   std::function<void(OdGiViewportDraw*)> perView;
+  // A drawing that follows the camera (sizes in pixels) asks to be drawn at every update.
+  bool everyUpdate = false;
+  OdUInt32 setAttributes(OdGiDrawableTraits*) const override { return everyUpdate ? OdUInt32(kDrawableRegenDraw) : 0u; }
   bool worldDraw(OdGiWorldDraw* wd) const override {
     if (world) world(wd);
     return !perView;
