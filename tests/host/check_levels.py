@@ -3,12 +3,17 @@
 drawing by vhsample, opened by its scenario (examples/levels/scenarios), which writes a plan
 picture of every storey and the rooms' records as JSON; the rooms' net areas lie on the inner
 wall faces. The hall's zones come with their sums, the two storeys as DXF files in every display
-mode."""
+mode. The hall's XML log is well-formed (xmllint) and holds its rooms, their group and their zone
+(the room's renamed name escaped); its storeys as DXF files hold the upper room's floor parts on
+their layer."""
 import json
 import os
 import subprocess
 import sys
 import tempfile
+import xml.etree.ElementTree as ET
+
+import ezdxf
 
 from png_pixels import ink_box, read_png
 from scenario_run import run_scenario
@@ -71,6 +76,86 @@ def cut_out_fraction(windows, openings):
                 wall += hb > 150 and hr < 80 and hg < 80
     return glass, wall / glass if glass else 1.0
 
+def handle_of(log_id):
+    """The decimal handle of a log id ("3E (62)" gives 62, "(null) (0)" 0)."""
+    return int(log_id.rsplit("(", 1)[1].rstrip(")"))
+
+
+def check_hall_log(out):
+    """The hall's log: one fragment per room, its group and its zone, naming each other."""
+    log = os.path.join(out, "exports", "hall_log.xml")
+    lint = subprocess.run(["xmllint", "--noout", log], capture_output=True, text=True)
+    if lint.returncode != 0:
+        return [f"xmllint refuses the log: {lint.stderr}"]
+    names = {}
+    for line in open(os.path.join(out, "drawings", "hall.names.txt"), encoding="utf-8"):
+        name, handle = line.split()
+        names[name] = int(handle)
+    if "<name>Studio &lt;A&amp;B&gt;</name>" not in open(log, encoding="utf-8").read():
+        return ["the renamed room's name is not escaped in the log"]
+    root = ET.parse(log).getroot()
+    rooms = {handle_of(r.get("id")): r for r in root.iter("VhRoomObj")}
+    groups = list(root.iter("VhRoomGroupObj"))
+    zones = list(root.iter("VhZoneObj"))
+    why = []
+    if {h: r.findtext("name") for h, r in rooms.items()} != {names["R1"]: "Hall", names["R2"]: "Gallery",
+                                                           names["R3"]: "Studio <A&B>"}:
+        why.append(f"rooms {[(h, r.findtext('name')) for h, r in rooms.items()]}")
+    if len(groups) != 1 or len(zones) != 1:
+        return why + [f"{len(groups)} groups and {len(zones)} zones in the log"]
+    group, zone = groups[0], zones[0]
+    if handle_of(zone.get("id")) != names["Z1"] or zone.findtext("name") != "Ground":
+        why.append(f"the zone {zone.get('id')} {zone.findtext('name')}")
+    if sorted(handle_of(r.get("id")) for r in zone.iter("room")) != sorted(names[n] for n in ("R1", "R2", "R3")):
+        why.append("the zone does not list its three rooms")
+    # The members in group order: the gallery above first.
+    if [handle_of(r.get("id")) for r in group.iter("room")] != [names["R2"], names["R1"]]:
+        why.append("the group does not list the gallery and the hall")
+    if handle_of(group.find("zone").get("id")) != names["Z1"] or group.findtext("number") != "6":
+        why.append("the group's zone or number")
+    for name in ("R1", "R2", "R3"):
+        room = rooms.get(names[name])
+        if room is None:
+            continue
+        in_group = names[name] != names["R3"]
+        if handle_of(room.find("zone").get("id")) != names["Z1"]:
+            why.append(f"{name} is not in the zone")
+        if handle_of(room.find("group").get("id")) != (handle_of(group.get("id")) if in_group else 0):
+            why.append(f"{name}'s group is {room.find('group').get('id')}")
+    floors = [(f.get("idx"), f.get("locked")) for f in rooms.get(names["R2"], ET.Element("x")).iter("floor")]
+    if floors != [("0", "1"), ("1", "0")]:
+        why.append(f"the gallery's floor parts {floors}")
+    return why
+
+
+def check_hall_parts_dxf(out):
+    """The hall's storeys as DXF: the gallery's two floor parts on the floors layer of the upper
+    storey as open polylines whose last vertex repeats the first, covering its storey's axis
+    rectangle (10 x 8 m) and split along the hall's outline; none on the lower storey."""
+    folder = os.path.join(out, "exports", "hall-parts-dxf")
+    found = sorted(os.listdir(folder)) if os.path.isdir(folder) else []
+    if found != ["L0.dxf", "L1.dxf"]:
+        return [f"files {found}"]
+    why = []
+    for name, parts in (("L0.dxf", 0), ("L1.dxf", 2)):
+        outlines = [e for e in ezdxf.readfile(os.path.join(folder, name)).modelspace()
+                    if e.dxftype() == "LWPOLYLINE" and e.dxf.layer == "VhFloorsLayerName"]
+        if len(outlines) != parts:
+            why.append(f"{name}: {len(outlines)} floor part outlines, expected {parts}")
+            continue
+        area = 0.0
+        for outline in outlines:
+            points = [p[:2] for p in outline.get_points()]
+            if outline.closed or points[0] != points[-1]:
+                why.append(f"{name}: a part outline not closed by its first vertex repeated: {points}")
+                continue
+            area += abs(sum(a[0] * b[1] - b[0] * a[1] for a, b in zip(points, points[1:]))) / 2
+        xs = sorted({round(p[0], 6) for e in outlines for p in e.get_points()})
+        if parts and (abs(area - 80.0) > 1e-6 or 5.85 not in xs):
+            why.append(f"{name}: part areas sum to {area}, x on {xs}")
+    return why
+
+
 with tempfile.TemporaryDirectory() as out:
     os.makedirs(os.path.join(out, "drawings"))
     for name, storeys, areas in EXAMPLES:
@@ -132,8 +217,10 @@ with tempfile.TemporaryDirectory() as out:
                 failures.append(f"{name}: net areas after the split {after}, before {got}")
 
     check_ac_lists(out)
+    failures += [f"hall log: {why}" for why in check_hall_log(out)]
+    failures += [f"hall DXF: {why}" for why in check_hall_parts_dxf(out)]
 
 if failures:
     print("\n".join(failures))
     sys.exit(1)
-print("level examples: plans written, room areas on the inner wall faces, AC lists")
+print("level examples: plans written, room areas on the inner wall faces, AC lists, the hall's log and floor parts")
