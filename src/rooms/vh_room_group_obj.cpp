@@ -13,6 +13,7 @@
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDwgFiler.h"
+#include "od/db/OdDbObjectClass.h"
 #include "od/db/OdDbObjectIterator.h"
 #include "od/rx/OdRxClass.h"
 #include "od/rx/OdRxDefineMembers.h"
@@ -335,10 +336,13 @@ std::vector<OdDbObjectId> getRoomGroupIds(const OdDbDatabase* db) {
   if (!db) return out;
   OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
   if (space.isNull()) return out;
+  // Asked for every room while the level tasks run, by every task at once: the classes are read
+  // off the ids, so no task opens (and locks) the other storeys' objects.
+  const OdRxClass* groupClass = VhRoomGroupObj::desc();
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
-    OdDbObjectPtr object = it->objectId().openObject();
-    if (!object.isNull() && !object->isErased() && !VhRoomGroupObj::cast(object.get()).isNull())
-      out.push_back(it->objectId());
+    const OdDbObjectId id = it->objectId();
+    const OdRxClass* objectClass = odDbObjectClassOf(id);
+    if (!id.isErased() && objectClass && objectClass->isDerivedFrom(groupClass)) out.push_back(id);
   }
   return out;
 }

@@ -3,6 +3,7 @@
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbObject.h"
+#include "od/db/OdDbObjectClass.h"
 #include "od/db/OdDbStub.h"
 
 const OdDbObjectId OdDbObjectId::kNull;
@@ -16,6 +17,12 @@ bool OdDbObjectId::isValid() const noexcept {
 }
 
 bool OdDbObjectId::isErased() const noexcept { return m_stub && m_stub->isErased(); }
+
+OdRxClass* odDbObjectClassOf(const OdDbObjectId& id) noexcept {
+  const OdDbStub* stub = id.stub();
+  const OdDbObject* object = stub ? stub->object.load(std::memory_order_acquire) : nullptr;
+  return object ? object->isA() : nullptr;
+}
 
 OdDbHandle OdDbObjectId::getHandle() const noexcept { return m_stub ? m_stub->handle : OdDbHandle(); }
 

@@ -9,6 +9,7 @@
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDictionary.h"
 #include "od/db/OdDbLayerTable.h"
+#include "od/db/OdDbObjectClass.h"
 
 TEST(OdDbHandle, HexTextRoundTrips) {
   EXPECT_EQ(OdDbHandle(0x2A).ascii(), OdString("2A"));
@@ -30,11 +31,18 @@ TEST(OdDbObjectId, NullErasedAndHashByHandle) {
   EXPECT_EQ(set.size(), 1u);
   {
     OdDbObjectPtr obj = id.openObject(OdDb::kForWrite);
+    // The class is read off the id while a writer holds the object, which stays as it was.
+    const long refs = obj->numRefs();
+    EXPECT_EQ(odDbObjectClassOf(id), DbTestEntity::desc());
+    EXPECT_EQ(obj->numRefs(), refs);
+    EXPECT_TRUE(obj->isWriteEnabled());
     ASSERT_EQ(obj->erase(), eOk);
   }
   EXPECT_TRUE(id.isErased());
   EXPECT_FALSE(id.isNull());
+  EXPECT_EQ(odDbObjectClassOf(id), DbTestEntity::desc());  // an erased object still has its class
   EXPECT_TRUE(OdDbObjectId().isNull());
+  EXPECT_EQ(odDbObjectClassOf(OdDbObjectId()), nullptr);
 }
 
 TEST(OdDbDatabase, GetObjectIdByHandleNeverCreatesUnlessAsked) {
@@ -47,6 +55,7 @@ TEST(OdDbDatabase, GetObjectIdByHandleNeverCreatesUnlessAsked) {
   const OdDbObjectId made = db->getOdDbObjectId(unknown, true);
   EXPECT_FALSE(made.isNull());
   EXPECT_FALSE(made.isValid());
+  EXPECT_EQ(odDbObjectClassOf(made), nullptr);  // a handle with no object behind it
   EXPECT_TRUE(db->getOdDbObjectId(OdDbHandle()).isNull());
 }
 
