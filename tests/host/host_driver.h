@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "vhcad/vh_ac_lists.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"

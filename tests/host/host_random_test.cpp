@@ -1,14 +1,17 @@
 // Random hosts: sequences of exports drawn from a seed (start and stop the engine, create, open
 // and save drawings, attach and destroy views, run a command that waits and answer it with
 // clicks, keys, text and cancels given from inside the wait, destroy documents and views from
-// inside callbacks and waits, pass stale and made-up handles). Every sequence ends with the engine
+// inside callbacks and waits, write the log and the storeys' DXF files, read and free the lists,
+// add, change and remove zones, pass stale and made-up handles). Every sequence ends with the engine
 // stopped; under the sanitizers each is checked for leaks on its own. A failure names the seed
 // that reproduces it:
 //   VHCAD_FUZZ_SEED=<seed> VHCAD_FUZZ_SEQUENCES=1 host_random_tests
 // scripts/fuzz-host runs many more sequences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -89,7 +92,7 @@ private:
   void step(int depth) {
     ++stats_.steps;
     if (depth > 0) ++stats_.nested;
-    switch (pick(22)) {
+    switch (pick(24)) {
       case 0:
         if (host_.start()) ++startsLeft_;
         break;
@@ -142,6 +145,68 @@ private:
       }
       case 20: api_.vhRegenViews(doc()); api_.vhZoomExtents(view()); break;
       case 21: armCallback(depth); break;
+      case 22: writeOrListStep(); break;
+      case 23: zoneStep(); break;
+    }
+  }
+
+  // Frees a list the way the host does, record by record (each takes its nested chains along).
+  void freeList(vhEntityData* head) {
+    while (head) {
+      vhEntityData* next = head->next;
+      api_.FreeUnmanagedItemMemory(head);
+      head = next;
+    }
+  }
+
+  // The drawing written out as its log and its storeys' DXF files, or one of its lists read.
+  void writeOrListStep() {
+    vhDocHandle d = doc();
+    switch (pick(5)) {
+      case 0: api_.vhMakeLog(d, (folder_ / "log.xml").u16string().c_str(), host_.errorText); break;
+      case 1: api_.vhExportDxf(d, (folder_ / "dxf").u16string().c_str(), host_.errorText); break;
+      case 2: freeList(chance(50) ? api_.vhGetAcVerDivList(d) : api_.vhGetAcVerFacadeList(d)); break;
+      case 3: freeList(chance(50) ? api_.vhGetZonesList(d, pick(2), pick(2)) : api_.vhGetSelectedEntities(d)); break;
+      case 4: {
+        std::int32_t zoneCount = 0, roomCount = 0;
+        std::uint64_t* zoneHandles = nullptr;
+        std::uint64_t* roomHandles = nullptr;
+        if (api_.vhGetRoomsZonesIds(d, &zoneCount, &zoneHandles, &roomCount, &roomHandles)) {
+          for (std::int32_t i = 0; i < zoneCount; ++i) zones_.push_back(zoneHandles[i]);
+          api_.FreeUnmanagedMemory(zoneHandles);
+          api_.FreeUnmanagedMemory(roomHandles);
+        }
+        break;
+      }
+    }
+  }
+
+  // A zone added, changed, removed or asked about, by a handle the engine gave, a stale one or a
+  // made-up one.
+  void zoneStep() {
+    vhDocHandle d = doc();
+    vhZoneData zone{};
+    zone.number = pick(4);
+    const char16_t name[] = u"Zone <&>";
+    std::copy(std::begin(name), std::end(name), zone.name);
+    const std::uint64_t handle = zones_.empty() || chance(10) ? std::uint64_t(pick(64)) : zones_[pick(static_cast<int>(zones_.size()))];
+    switch (pick(5)) {
+      case 0:
+        if (const std::uint64_t made = api_.vhAddZone(d, chance(10) ? nullptr : &zone)) zones_.push_back(made);
+        break;
+      case 1: api_.vhUpdateZone(d, handle, chance(10) ? nullptr : &zone); break;
+      case 2: api_.vhRemoveZone(d, handle); break;
+      case 3:
+        api_.vhZoneHasRooms(d, handle);
+        api_.vhGetFirstFreeConditionedRoomNr(d, handle, handle);
+        api_.vhConditionedRoomNrExists_excludeRoom(d, handle, pick(4), 0);
+        break;
+      case 4: {
+        const std::uint8_t codes[] = {1, 2};
+        const std::uint64_t handles[] = {handle, std::uint64_t(pick(64))};
+        api_.vhUpdateRoomCalcIE(d, handles, codes, pick(3));
+        break;
+      }
     }
   }
 
@@ -195,6 +260,7 @@ private:
   std::filesystem::path folder_;
   std::vector<vhDocHandle> docs_;
   std::vector<vhViewHandle> views_;
+  std::vector<std::uint64_t> zones_;
   RandomStats& stats_;
   int startsLeft_ = 0;
   int garbage_[32] = {};
