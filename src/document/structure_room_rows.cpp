@@ -190,8 +190,7 @@ void checkRoom(const StructureLookup& lookup, const OdDbEntity& entity, const St
       const RoomSlabPart& part = ceilingParts[i];
       check.ceilingSlab({part.getStructureKey(), part.getStructureKey2(), part.getShadowKey()});
     }
-  } else {
-    // Without roofs a room without parts has its own flat ceiling.
+  } else if (room.hasRoofCeilingFaces()) {
     check.ceilingSlab({room.getCeilingStructureKey(), room.getCeilingStructureKey2(), room.getCeilingShadowKey()});
   }
   const std::vector<RoomSlabPart>& floorParts = room.floorParts();

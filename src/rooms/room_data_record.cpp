@@ -106,8 +106,7 @@ void fillRoomDataRecord(vhRoomData* record, const OdDbObject* object) {
   record->ceilingThickness = room->getCeilingThickness();
   room->getCeilingStructureName().copyTo(record->ceilingStructureName, VH_SHORT_TEXT_UNITS);
   record->ceilingShadowStructure = room->getCeilingShadowKey();
-  // Ceiling faces under roofs come with the roofs: a room's ceiling is its own flat one.
-  record->ceilingUnderRoofs = 0;
+  record->ceilingUnderRoofs = room->hasRoofCeilingFaces() ? 1 : 0;
   record->floorFromLevel = room->floorFromLevel() ? 1 : 0;
   record->floorStructure = room->getFloorStructureKey();
   record->floorThickness = room->getFloorThickness();

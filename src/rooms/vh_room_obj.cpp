@@ -138,6 +138,14 @@ bool VhRoomObj::hasParts(bool floor) const {
 }
 
 bool VhRoomObj::hasFloorParts() const { return hasParts(true); }
+
+bool VhRoomObj::hasRoofCeilingFaces() const {
+  assertReadEnabled();
+  if (!ceilingParts_.empty()) return false;
+  VhRoomModel* model = modelOf(*this);
+  if (!model || !model->hasRoomNode(objectId())) return true;
+  return model->roomHasOwnRegion(objectId());
+}
 bool VhRoomObj::hasCeilingParts() const { return hasParts(false); }
 
 void VhRoomObj::setFloorPartsMode(bool on) { assertWriteEnabled(); floorPartsMode_ = on; recordGraphicsModified(); }

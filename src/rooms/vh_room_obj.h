@@ -114,6 +114,11 @@ public:
   // At least one part of the floor (ceiling) has a region in the level model.
   bool hasFloorParts() const;
   bool hasCeilingParts() const;
+  // Whether the room's own ceiling has a flat face (the host record's "ceiling faces" byte, the
+  // check of its ceiling): never with ceiling part records, which have their own; always without
+  // level model or node; else while the room has a region of its own (the faces roof slopes cover
+  // come off it with the roofs).
+  bool hasRoofCeilingFaces() const;
   void setFloorPartsMode(bool on);
   void setCeilingPartsMode(bool on);
   // The three display flags the host sets for the drawing (never filed).

@@ -99,6 +99,21 @@ protected:
     return out;
   }
 
+  // Four walls round a 10 x 8 rectangle from the corner.
+  void addWalls(const OdGePoint2d& o) {
+    vhWallData r{};
+    r.locationLine = 1;
+    r.width = 0.3;
+    r.height = 2.7;
+    r.structure = 1;
+    r.startHeight = r.endHeight = 1.0;
+    r.thickness2 = 0.3;
+    const OdGePoint2d corners[] = {o, o + OdGeVector2d(10, 0), o + OdGeVector2d(10, 8), o + OdGeVector2d(0, 8)};
+    OdDbBlockTableRecordPtr space = doc->database()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    for (int i = 0; i < 4; ++i)
+      space->appendOdDbEntity(createWall(&r, corners[i], corners[(i + 1) % 4], levelId, doc->database()).get());
+  }
+
   HostCatalogue catalogue;
   vhShadowStructureData shadows{};
   VhArchDoc* doc = nullptr;
@@ -286,19 +301,7 @@ TEST_F(RoomStructureRows, CeilingPartsWithoutARegionAreNotChecked) {
 // checked, the last one that names nothing deciding; far from the origin as in a real drawing.
 TEST_F(RoomStructureRows, CeilingPartsWithARegionAreChecked) {
   const OdGePoint2d o(5e5, 5e6);
-  {
-    vhWallData r{};
-    r.locationLine = 1;
-    r.width = 0.3;
-    r.height = 2.7;
-    r.structure = 1;
-    r.startHeight = r.endHeight = 1.0;
-    r.thickness2 = 0.3;
-    const OdGePoint2d corners[] = {o, o + OdGeVector2d(10, 0), o + OdGeVector2d(10, 8), o + OdGeVector2d(0, 8)};
-    OdDbBlockTableRecordPtr space = doc->database()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    for (int i = 0; i < 4; ++i)
-      space->appendOdDbEntity(createWall(&r, corners[i], corners[(i + 1) % 4], levelId, doc->database()).get());
-  }
+  addWalls(o);
   const OdDbObjectId id = addRoom(o + OdGeVector2d(5, 2), true);
   {
     VhRoomObjPtr room = open(id, OdDb::kForWrite);
@@ -329,6 +332,43 @@ TEST_F(RoomStructureRows, CeilingPartsWithARegionAreChecked) {
   vhDocOptions energy{};
   energy.layerFlags = VH_OPTIONS_ENERGY_LAYERS | VH_OPTIONS_AC_LAYERS;
   EXPECT_EQ(check(id, energy), (std::vector<Notice>{{8, 9, 21}, {8, 9, 84}}));
+}
+
+// The record's byte for a flat ceiling face of the room's own: a room in its walls has one, a
+// room whose ceiling is in parts or that has no region of its own has none.
+TEST_F(RoomStructureRows, ARoomHasItsOwnFlatCeilingFaceOnlyOverARegionOfItsOwn) {
+  const OdGePoint2d o(5e5, 5e6), p(5e5 + 50, 5e6);
+  addWalls(o);
+  addWalls(p);
+  const OdDbObjectId inWalls = addRoom(o + OdGeVector2d(5, 4), true);
+  const OdDbObjectId outside = addRoom(o + OdGeVector2d(30, 4), true);
+  const OdDbObjectId inParts = addRoom(p + OdGeVector2d(5, 2), true);
+  {
+    VhRoomObjPtr room = open(inParts, OdDb::kForWrite);
+    room->addCeilingSplitLine(OdGeLineSeg2d(p + OdGeVector2d(0, 4), p + OdGeVector2d(10, 4)));
+    room->setCeilingPartsMode(true);
+  }
+  doc->loadLevelStructures();
+  struct Case {
+    const char* what;
+    OdDbObjectId id;
+    int flat;
+  } cases[] = {{"in its walls", inWalls, 1}, {"outside any walls", outside, 0}, {"ceiling in parts", inParts, 0}};
+  for (const Case& c : cases) {
+    vhEntityData* record = doc->getEntityData(c.id);
+    ASSERT_NE(record, nullptr) << c.what;
+    EXPECT_EQ(static_cast<const vhRoomData*>(record->payload)->ceilingUnderRoofs, c.flat) << c.what;
+    FreeUnmanagedItemMemory(record);
+  }
+  // Only a flat ceiling face of its own has the room's own ceiling checked.
+  for (const OdDbObjectId& id : {inWalls, outside}) {
+    VhRoomObjPtr room = open(id, OdDb::kForWrite);
+    room->setCeilingFromLevel(false);
+    room->setCeilingStructureKey(43);
+  }
+  const vhDocOptions options{};
+  EXPECT_EQ(check(inWalls, options), (std::vector<Notice>{{8, 9, 21}}));
+  EXPECT_EQ(check(outside, options), std::vector<Notice>{});
 }
 
 // The scan as a drawing is opened: a conditioned room whose calculation code was never chosen
