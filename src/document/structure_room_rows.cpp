@@ -34,32 +34,44 @@ int slabKindOf(const StructureLookup& lookup, int number, int kind) {
 
 // --- re-application
 
-void applyToOwnFloor(const StructureLookup& lookup, VhRoomObj& room, StructureWriter& w, bool unconditioned) {
-  const int number = room.getFloorStructureKey();
-  if (const VhThermStructure* s = findSlab(lookup, number, kVhStrFloor, unconditioned)) {
-    double thickness = 0.0;
-    if (StructureLookup::thicknessOf(s, thickness))
-      w.set(room.getFloorThickness(), thickness, [&](double t) { room.setFloorThickness(t); });
-  } else {
-    w.reset(number, true, [&](int n) { room.setFloorStructureKey(n); });
-  }
-  w.reset(room.getFloorStructureKey2(), lookup.missing(room.getFloorStructureKey2(), kVhStrFloor),
-          [&](int n) { room.setFloorStructureKey2(n); });
-}
+// The accessors of the room's own floor or ceiling.
+struct OwnSlab {
+  int kind;
+  OdInt32 (VhRoomObj::*number)() const;
+  void (VhRoomObj::*setNumber)(OdInt32);
+  double (VhRoomObj::*thickness)() const;
+  void (VhRoomObj::*setThickness)(double);
+  OdInt32 (VhRoomObj::*second)() const;
+  void (VhRoomObj::*setSecond)(OdInt32);
+};
 
-void applyToOwnCeiling(const StructureLookup& lookup, VhRoomObj& room, StructureWriter& w, bool unconditioned) {
-  const int number = room.getCeilingStructureKey();
-  if (const VhThermStructure* s = findSlab(lookup, number, kVhStrCeiling, unconditioned)) {
+constexpr OwnSlab kOwnFloor{kVhStrFloor,
+                            &VhRoomObj::getFloorStructureKey,
+                            &VhRoomObj::setFloorStructureKey,
+                            &VhRoomObj::getFloorThickness,
+                            &VhRoomObj::setFloorThickness,
+                            &VhRoomObj::getFloorStructureKey2,
+                            &VhRoomObj::setFloorStructureKey2};
+constexpr OwnSlab kOwnCeiling{kVhStrCeiling,
+                              &VhRoomObj::getCeilingStructureKey,
+                              &VhRoomObj::setCeilingStructureKey,
+                              &VhRoomObj::getCeilingThickness,
+                              &VhRoomObj::setCeilingThickness,
+                              &VhRoomObj::getCeilingStructureKey2,
+                              &VhRoomObj::setCeilingStructureKey2};
+
+void applyToOwnSlab(const StructureLookup& lookup, VhRoomObj& room, StructureWriter& w, const OwnSlab& slab,
+                    bool unconditioned) {
+  const int number = (room.*slab.number)();
+  if (const VhThermStructure* s = findSlab(lookup, number, slab.kind, unconditioned)) {
     double thickness = 0.0;
     if (StructureLookup::thicknessOf(s, thickness))
-      w.set(room.getCeilingThickness(), thickness, [&](double t) { room.setCeilingThickness(t); });
+      w.set((room.*slab.thickness)(), thickness, [&](double t) { (room.*slab.setThickness)(t); });
   } else {
-    w.reset(number, true, [&](int n) { room.setCeilingStructureKey(n); });
+    w.reset(number, true, [&](int n) { (room.*slab.setNumber)(n); });
   }
-  w.reset(room.getCeilingStructureKey2(), lookup.missing(room.getCeilingStructureKey2(), kVhStrCeiling),
-          [&](int n) { room.setCeilingStructureKey2(n); });
-  w.reset(room.getCeilingShadowKey(), lookup.shadowMissing(room.getCeilingShadowKey()),
-          [&](int n) { room.setCeilingShadowKey(n); });
+  const int second = (room.*slab.second)();
+  w.reset(second, lookup.missing(second, slab.kind), [&](int n) { (room.*slab.setSecond)(n); });
 }
 
 // The parts of one slab, the last first; a part that follows the level is the level's business,
@@ -94,8 +106,12 @@ void applyToParts(const StructureLookup& lookup, VhRoomObj& room, StructureWrite
 void applyToRoom(const StructureLookup& lookup, OdDbEntity& entity, StructureWriter& w) {
   auto& room = static_cast<VhRoomObj&>(entity);
   const bool unconditioned = !room.isConditioned();
-  if (!room.floorFromLevel()) applyToOwnFloor(lookup, room, w, unconditioned);
-  if (!room.ceilingFromLevel()) applyToOwnCeiling(lookup, room, w, unconditioned);
+  if (!room.floorFromLevel()) applyToOwnSlab(lookup, room, w, kOwnFloor, unconditioned);
+  if (!room.ceilingFromLevel()) {
+    applyToOwnSlab(lookup, room, w, kOwnCeiling, unconditioned);
+    w.reset(room.getCeilingShadowKey(), lookup.shadowMissing(room.getCeilingShadowKey()),
+            [&](int n) { room.setCeilingShadowKey(n); });
+  }
   applyToParts(lookup, room, w, true, unconditioned);
   applyToParts(lookup, room, w, false, unconditioned);
 }
