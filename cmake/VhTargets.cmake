@@ -3,8 +3,29 @@
 
 set(VH_WARNINGS -Wall -Wextra)
 
+# vh_include_folder(<target>): the target's own headers, and only them, to the target and to
+# whatever links it. The code names a header by its path below platform/ or src/
+# ("od/db/OdDbObject.h", "geometry/planar/wall_edge.h"), so each target gets a tree of its own in
+# the build folder that holds one link, that path's folder, to its source folder. A file that
+# includes a header of a target it does not link fails to build.
+function(vh_include_folder target)
+  file(RELATIVE_PATH folder ${CMAKE_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REGEX REPLACE "^(platform|src)/" "" prefix ${folder})
+  set(tree ${CMAKE_BINARY_DIR}/include-tree/${target})
+  get_filename_component(parent ${tree}/${prefix} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR} ${tree}/${prefix} SYMBOLIC)
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${tree})
+  else()
+    target_include_directories(${target} PUBLIC ${tree})
+  endif()
+endfunction()
+
 # vh_library(<name> SOURCES ... [DEPS ...] [ENGINE])
 # ENGINE: the library belongs in libVhCadEngine.so (its exported functions must reach it).
+# DEPS: the targets whose headers and code it uses; it sees no other target's headers.
 function(vh_library name)
   cmake_parse_arguments(A "ENGINE" "" "SOURCES;DEPS" ${ARGN})
   if(NOT A_SOURCES)
@@ -13,6 +34,7 @@ function(vh_library name)
     if(A_DEPS)
       target_link_libraries(${name} INTERFACE ${A_DEPS})
     endif()
+    vh_include_folder(${name})
     return()
   endif()
   add_library(${name} STATIC ${A_SOURCES})
@@ -20,6 +42,7 @@ function(vh_library name)
   if(A_DEPS)
     target_link_libraries(${name} PUBLIC ${A_DEPS})
   endif()
+  vh_include_folder(${name})
   if(A_ENGINE)
     set_property(GLOBAL APPEND PROPERTY VH_ENGINE_LIBS ${name})
   endif()
