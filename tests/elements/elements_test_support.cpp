@@ -153,12 +153,12 @@ void ShellRecordingGeometry::shell(OdInt32 nv, const OdGePoint3d* v, OdInt32 nf,
   d.shell = shells.back();
   if (e != nullptr && e->trueColors() != nullptr)
     d.edgeTrueColors.assign(e->trueColors(), e->trueColors() + d.shell.edgeVisibility.size());
-  d.color = traits_->trueColorValue;
-  d.transparency = traits_->transp;
-  d.fill = traits_->fill;
-  d.drawFlags = traits_->flags;
-  d.layer = traits_->layerId;
-  d.lineType = traits_->lineTypeId;
+  d.color = traits_->trueColor();
+  d.transparency = traits_->transparency();
+  d.fill = traits_->fillType();
+  d.drawFlags = traits_->drawFlags();
+  d.layer = traits_->layer();
+  d.lineType = traits_->lineType();
   drawn.push_back(std::move(d));
 }
 

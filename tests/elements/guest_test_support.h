@@ -93,12 +93,12 @@ private:
   TracedPrimitive& add(TracedPrimitive::Kind kind) {
     TracedPrimitive t;
     t.kind = kind;
-    t.colour = traits_->trueColorValue;
-    t.fill = traits_->fill;
-    t.flags = traits_->flags;
-    t.layer = traits_->layerId;
-    t.lineType = traits_->lineTypeId;
-    t.alpha = traits_->transp.alpha();
+    t.colour = traits_->trueColor();
+    t.fill = traits_->fillType();
+    t.flags = traits_->drawFlags();
+    t.layer = traits_->layer();
+    t.lineType = traits_->lineType();
+    t.alpha = traits_->transparency().alpha();
     traced.push_back(t);
     return traced.back();
   }

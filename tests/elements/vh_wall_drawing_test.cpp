@@ -49,8 +49,8 @@ public:
 
 private:
   void add(OdInt32 n, const OdGePoint3d* p, bool polygon) {
-    drawn.push_back({std::vector<OdGePoint3d>(p, p + n), polygon, traits_->fill, traits_->transp.alpha(),
-                     traits_->trueColorValue, traits_->lineTypeId, traits_->flags});
+    drawn.push_back({std::vector<OdGePoint3d>(p, p + n), polygon, traits_->fillType(), traits_->transparency().alpha(),
+                     traits_->trueColor(), traits_->lineType(), traits_->drawFlags()});
   }
   std::vector<Drawn> pick(bool polygon) const {
     std::vector<Drawn> out;

@@ -150,7 +150,7 @@ TEST_F(PlanOverlays, NorthArrowSizedInPixelsFromTheCorner) {
     EXPECT_NE(g.filled[1].drawFlags & OdGiSubEntityTraits::kDrawSolidFill, 0u);
     ASSERT_EQ(g.texts.size(), 1u);
     EXPECT_EQ(g.texts[0].text, OdString(u"N"));
-    EXPECT_EQ(vd.traits.selFlags, OdGiSubEntityTraits::kSelectionIgnore);
+    EXPECT_EQ(vd.traits.selectionFlags(), OdGiSubEntityTraits::kSelectionIgnore);
   }
 }
 

@@ -148,7 +148,7 @@ TEST(OrientedBoxSegments, CrossingAwayFromTheSideEnds) {
 
 TEST(OrientedBoxDrawing, OutlineThenAxisUnderTheMarkerAndTraitsRestored) {
   RecordingDraw draw;
-  draw.traits.marker = 7;
+  draw.traits.setSelectionMarker(7);
   drawOrientedBox2d(draw, box(0, 0, 2, 1), 3.0, 42);
   ASSERT_EQ(draw.geometry.polylines.size(), 5u);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(draw.geometry.polylines[i].points.size(), 2u);

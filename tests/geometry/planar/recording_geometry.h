@@ -12,7 +12,7 @@
 #include "od/gi/OdGiEdgeData.h"
 #include "od/gi/OdGiFaceData.h"
 #include "od/gi/OdGiGeometry.h"
-#include "od/gi/OdGiSubEntityTraits.h"
+#include "od/gi/OdGiStoredSubEntityTraits.h"
 #include "od/gi/OdGiVertexData.h"
 
 struct RecordedShell {
@@ -41,77 +41,16 @@ struct RecordedCircle {
   OdGeVector3d normal;
 };
 
-class RecordingTraits : public OdGiSubEntityTraits {
+// The traits an entity sets while it draws, kept as a vectorizer keeps them. The colour index is
+// kept apart from the true colour so that a test can tell which of the two a drawing set.
+class RecordingTraits : public OdGiStoredSubEntityTraits {
 public:
-  void setColor(OdUInt16 c) override { colorIndex = c; }
-  void setTrueColor(const OdCmEntityColor& c) override { trueColorValue = c; }
-  void setLayer(OdDbStub* id) override { layerId = id; }
-  void setLineType(OdDbStub* id) override { lineTypeId = id; }
-  void setSelectionMarker(OdGsMarker m) override { marker = m; }
-  void setFillType(OdGiFillType f) override { fill = f; }
-  void setLineWeight(OdDb::LineWeight w) override { weight = w; }
-  void setLineTypeScale(double s) override { ltScale = s; }
-  void setThickness(double t) override { thick = t; }
-  void setPlotStyleName(OdDb::PlotStyleNameType t, OdDbStub* id) override {
-    psType = t;
-    psId = id;
-  }
-  void setMaterial(OdDbStub* id) override { materialId = id; }
-  void setMapper(const OdGiMapper* m) override { mapperPtr = m; }
-  void setVisualStyle(OdDbStub* id) override { visualStyleId = id; }
-  void setTransparency(const OdCmTransparency& t) override { transp = t; }
-  void setDrawFlags(OdUInt32 f) override { flags = f; }
-  void setSelectionGeom(bool b) override { selGeom = b; }
-  void setShadowFlags(ShadowFlags f) override { shadow = f; }
-  void setSectionable(bool b) override { sectionableFlag = b; }
-  void setSelectionFlags(SelectionFlags f) override { selFlags = f; }
-  void setSecondaryTrueColor(const OdCmEntityColor& c) override { secondary = c; }
-  void setLineStyleModifiers(const OdGiDgLinetypeModifiers* m) override { modifiers = m; }
+  void setColor(OdUInt16 c) override { m_colorIndex = c; }
+  OdUInt16 color() const override { return m_colorIndex; }
+  OdGsMarker marker() const { return m_marker; }
 
-  OdUInt16 color() const override { return colorIndex; }
-  OdCmEntityColor trueColor() const override { return trueColorValue; }
-  OdDbStub* layer() const override { return layerId; }
-  OdDbStub* lineType() const override { return lineTypeId; }
-  OdGiFillType fillType() const override { return fill; }
-  OdDb::LineWeight lineWeight() const override { return weight; }
-  double lineTypeScale() const override { return ltScale; }
-  double thickness() const override { return thick; }
-  OdDb::PlotStyleNameType plotStyleNameType() const override { return psType; }
-  OdDbStub* plotStyleNameId() const override { return psId; }
-  OdDbStub* material() const override { return materialId; }
-  const OdGiMapper* mapper() const override { return mapperPtr; }
-  OdDbStub* visualStyle() const override { return visualStyleId; }
-  OdCmTransparency transparency() const override { return transp; }
-  OdUInt32 drawFlags() const override { return flags; }
-  bool selectionGeom() const override { return selGeom; }
-  ShadowFlags shadowFlags() const override { return shadow; }
-  bool sectionable() const override { return sectionableFlag; }
-  SelectionFlags selectionFlags() const override { return selFlags; }
-  OdCmEntityColor secondaryTrueColor() const override { return secondary; }
-  const OdGiDgLinetypeModifiers* lineStyleModifiers() const override { return modifiers; }
-
-  OdUInt16 colorIndex = 7;
-  OdCmEntityColor trueColorValue;
-  OdDbStub* layerId = nullptr;
-  OdDbStub* lineTypeId = nullptr;
-  OdGsMarker marker = 0;
-  OdGiFillType fill = kOdGiFillNever;
-  OdDb::LineWeight weight = OdDb::kLnWtByLayer;
-  double ltScale = 1.0;
-  double thick = 0.0;
-  OdDb::PlotStyleNameType psType = OdDb::kPlotStyleNameByLayer;
-  OdDbStub* psId = nullptr;
-  OdDbStub* materialId = nullptr;
-  const OdGiMapper* mapperPtr = nullptr;
-  OdDbStub* visualStyleId = nullptr;
-  OdCmTransparency transp;
-  OdUInt32 flags = 0;
-  bool selGeom = false;
-  ShadowFlags shadow = kShadowsCastAndReceive;
-  bool sectionableFlag = false;
-  SelectionFlags selFlags = kNoSelectionFlags;
-  OdCmEntityColor secondary;
-  const OdGiDgLinetypeModifiers* modifiers = nullptr;
+private:
+  OdUInt16 m_colorIndex = 7;
 };
 
 class RecordingGeometry : public OdGiGeometry {
@@ -121,7 +60,7 @@ public:
   void circle(const OdGePoint3d& c, double r, const OdGeVector3d& n) override { circles.push_back({c, r, n}); }
   void polyline(OdInt32 n, const OdGePoint3d* pts, const OdGeVector3d* normal, OdGsMarker marker) override {
     polylines.push_back({std::vector<OdGePoint3d>(pts, pts + n), normal != nullptr, marker,
-                         m_traits != nullptr ? m_traits->marker : 0});
+                         m_traits != nullptr ? m_traits->marker() : 0});
   }
   void polygon(OdInt32 n, const OdGePoint3d* pts) override { polygons.emplace_back(pts, pts + n); }
   void shell(OdInt32 nv, const OdGePoint3d* v, OdInt32 nf, const OdInt32* f, const OdGiEdgeData* e,

@@ -161,11 +161,11 @@ TEST(SubEntityTraitsSaver, RestoresWhatTheDrawingChanged) {
   RecordingTraits traits;
   OdDbStub* const layerA = reinterpret_cast<OdDbStub*>(0x40);
   OdDbStub* const layerB = reinterpret_cast<OdDbStub*>(0x80);
-  traits.layerId = layerA;
-  traits.trueColorValue = OdCmEntityColor(1, 2, 3);
-  traits.transp = OdCmTransparency(OdUInt8(128));
-  traits.psType = OdDb::kPlotStyleNameById;
-  traits.psId = layerB;
+  traits.setLayer(layerA);
+  traits.setTrueColor(OdCmEntityColor(1, 2, 3));
+  traits.setTransparency(OdCmTransparency(OdUInt8(128)));
+  traits.setPlotStyleName(OdDb::kPlotStyleNameById, layerB);
+  const OdDb::LineWeight weight = traits.lineWeight();
   {
     const SubEntityTraitsSaver saver(&traits);
     traits.setLayer(layerB);
@@ -175,13 +175,13 @@ TEST(SubEntityTraitsSaver, RestoresWhatTheDrawingChanged) {
     traits.setLineWeight(OdDb::kLnWt050);
     traits.setColor(3);  // the colour index is not saved
   }
-  EXPECT_EQ(traits.layerId, layerA);
-  EXPECT_EQ(traits.trueColorValue, OdCmEntityColor(1, 2, 3));
-  EXPECT_EQ(traits.transp, OdCmTransparency(OdUInt8(128)));
-  EXPECT_EQ(traits.psType, OdDb::kPlotStyleNameById);
-  EXPECT_EQ(traits.psId, layerB);
-  EXPECT_EQ(traits.weight, OdDb::kLnWtByLayer);
-  EXPECT_EQ(traits.colorIndex, 3);
+  EXPECT_EQ(traits.layer(), layerA);
+  EXPECT_EQ(traits.trueColor(), OdCmEntityColor(1, 2, 3));
+  EXPECT_EQ(traits.transparency(), OdCmTransparency(OdUInt8(128)));
+  EXPECT_EQ(traits.plotStyleNameType(), OdDb::kPlotStyleNameById);
+  EXPECT_EQ(traits.plotStyleNameId(), layerB);
+  EXPECT_EQ(traits.lineWeight(), weight);
+  EXPECT_EQ(traits.color(), 3);
 }
 
 TEST(SubEntityTraitsSaver, NullTraitsRestoreNothing) {

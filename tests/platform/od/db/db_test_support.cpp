@@ -1,11 +1,11 @@
 #include "db_test_support.h"
 
+#include "../platform_environment.h"
+
 #include <gtest/gtest.h>
 
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbModule.h"
-#include "od/db/OdDbSystemServices.h"
-#include "od/rx/OdInitialize.h"
 #include "od/rx/OdRxDefineMembers.h"
 
 ODRX_DXF_DEFINE_MEMBERS(DbTestEntity, OdDbEntity, DbTestEntity::pseudoConstructor, OdDb::kDHL_CURRENT, 0, 0x80,
@@ -103,28 +103,20 @@ void RecordingDbReactor::headerSysVarChanged(const OdDbDatabase*, const OdString
 
 namespace {
 
-ExSystemServices g_system;
-OdStaticRxObject<ExHostAppServices> g_host;
-
-class PlatformEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    g_host.disableOutput(true);
-    odInitialize(&g_system);
-    odDbInitialize();
-    if (!DbTestEntity::desc()) DbTestEntity::rxInit();
-    if (!DbTestWatcher::desc()) DbTestWatcher::rxInit();
-  }
-  void TearDown() override { odUninitialize(); }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
+[[maybe_unused]] ::testing::Environment* const g_env = addPlatformEnvironment({
+    .afterStart =
+        [] {
+          odDbInitialize();
+          if (!DbTestEntity::desc()) DbTestEntity::rxInit();
+          if (!DbTestWatcher::desc()) DbTestWatcher::rxInit();
+        },
+});
 
 }  // namespace
 
-OdDbHostAppServices& testServices() { return g_host; }
+OdDbHostAppServices& testServices() { return platformTestHost(); }
 
-OdDbDatabasePtr newTestDatabase() { return g_host.createDatabase(true, OdDb::kMetric); }
+OdDbDatabasePtr newTestDatabase() { return platformTestHost().createDatabase(true, OdDb::kMetric); }
 
 OdDbObjectId appendTestEntity(OdDbDatabase* db, OdInt32 value) {
   OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));

@@ -1,46 +1,34 @@
 #include "ed_test_support.h"
 
+#include "../platform_environment.h"
+
 #include <gtest/gtest.h>
 
 #include "od/base/OdError.h"
-#include "od/db/OdDbHostAppServices.h"
 #include "od/db/OdDbModule.h"
-#include "od/db/OdDbSystemServices.h"
 #include "od/ed/OdDbSelectionSet.h"
 #include "od/ed/OdEdModule.h"
 #include "od/ed/OdEdPointDefTracker.h"
 #include "od/gs/OdGsModule.h"
-#include "od/rx/OdInitialize.h"
 #include "od/rx/OdRxObjectImpl.h"
-#include "od/rx/OdStaticRxObject.h"
 
 namespace {
 
-ExSystemServices g_system;
-OdStaticRxObject<ExHostAppServices> g_host;
-
-class PlatformEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    odgsRegisterDeviceModules();
-    g_host.disableOutput(true);
-    odInitialize(&g_system);
-    odDbInitialize();
-    odedInitialize();
-  }
-  void TearDown() override {
-    odedUninitialize();
-    odUninitialize();
-  }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
+[[maybe_unused]] ::testing::Environment* const g_env = addPlatformEnvironment({
+    .beforeStart = [] { odgsRegisterDeviceModules(); },
+    .afterStart =
+        [] {
+          odDbInitialize();
+          odedInitialize();
+        },
+    .beforeStop = [] { odedUninitialize(); },
+});
 
 [[noreturn]] void notNeeded() { throw OdError(eNotImplementedYet); }
 
 }  // namespace
 
-OdDbDatabasePtr newTestDatabase() { return g_host.createDatabase(true, OdDb::kMetric); }
+OdDbDatabasePtr newTestDatabase() { return platformTestHost().createDatabase(true, OdDb::kMetric); }
 
 TestContextPtr TestContext::create(OdEdBaseIO* io, OdDbDatabase* db) {
   TestContextPtr ctx(static_cast<TestContext*>(new TestContext), kOdRxObjAttach);

@@ -1,35 +1,20 @@
 #include "ents_test_support.h"
 
+#include "../platform_environment.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 #include "od/db/OdDbBlockTableRecord.h"
-#include "od/db/OdDbHostAppServices.h"
-#include "od/db/OdDbSystemServices.h"
 #include "od/ents/OdDbEntsModule.h"
 #include "od/ge/OdGeMatrix3d.h"
 #include "od/gi/OdGiDrawable.h"
 #include "od/gi/OdGiStoredSubEntityTraits.h"
-#include "od/rx/OdInitialize.h"
-#include "od/rx/OdStaticRxObject.h"
 
 namespace {
 
-ExSystemServices g_system;
-OdStaticRxObject<ExHostAppServices> g_host;
-
-class PlatformEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    g_host.disableOutput(true);
-    odInitialize(&g_system);
-    odEntsInitialize();
-  }
-  void TearDown() override { odUninitialize(); }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
+[[maybe_unused]] ::testing::Environment* const g_env = addPlatformEnvironment({.afterStart = [] { odEntsInitialize(); }});
 
 // Traits the entities set while they draw; the tests do not look at them.
 using NullTraits = OdGiStoredSubEntityTraits;
@@ -120,7 +105,7 @@ int RecordingWorldDraw::count(const std::string& kind) const {
   return n;
 }
 
-OdDbDatabasePtr newEntsTestDatabase() { return g_host.createDatabase(true, OdDb::kMetric); }
+OdDbDatabasePtr newEntsTestDatabase() { return platformTestHost().createDatabase(true, OdDb::kMetric); }
 
 OdDbObjectId appendToModelSpace(OdDbDatabase* db, OdDbEntity* pEntity) {
   OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));

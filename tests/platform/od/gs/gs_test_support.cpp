@@ -1,10 +1,8 @@
 #include "gs_test_support.h"
 
-#include "od/db/OdDbHostAppServices.h"
+#include "../platform_environment.h"
+
 #include "od/db/OdDbModule.h"
-#include "od/db/OdDbSystemServices.h"
-#include "od/rx/OdInitialize.h"
-#include "od/rx/OdStaticRxObject.h"
 #include "od/rx/OdRxDynamicLinker.h"
 #include "od/rx/OdRxSystemServices.h"
 #include "od/rx/OdRxVariantValue.h"
@@ -13,25 +11,14 @@
 
 namespace {
 
-ExSystemServices g_services;
-OdStaticRxObject<ExHostAppServices> g_host;
-
-class PlatformEnvironment : public ::testing::Environment {
-public:
-  void SetUp() override {
-    odgsRegisterDeviceModules();
-    g_host.disableOutput(true);
-    odInitialize(&g_services);
-    odDbInitialize();
-  }
-  void TearDown() override { odUninitialize(); }
-};
-
-[[maybe_unused]] ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new PlatformEnvironment);
+[[maybe_unused]] ::testing::Environment* const g_env = addPlatformEnvironment({
+    .beforeStart = [] { odgsRegisterDeviceModules(); },
+    .afterStart = [] { odDbInitialize(); },
+});
 
 }  // namespace
 
-OdDbHostAppServices& testHost() { return g_host; }
+OdDbHostAppServices& testHost() { return platformTestHost(); }
 
 OdSmartPtr<LambdaDrawable> makeDrawable(std::function<void(OdGiWorldDraw*)> world) {
   OdSmartPtr<LambdaDrawable> d(new OdRxObjectImpl<LambdaDrawable>(), kOdRxObjAttach);
