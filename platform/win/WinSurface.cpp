@@ -30,6 +30,40 @@ int WinSurface::stride() const {
   return width_ * kBytesPerPixel;
 }
 
+std::uint8_t* WinSurface::pixels() {
+  deliverPendingFrame();
+  return pixels_.data();
+}
+
+const std::uint8_t* WinSurface::pixels() const {
+  deliverPendingFrame();
+  return pixels_.data();
+}
+
+void WinSurface::setPendingFrame(PendingFrame* frame) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  pending_ = frame;
+}
+
+void WinSurface::deliverPendingFrame(const PendingFrame* frame) const {
+  PendingFrame* owed = nullptr;
+  int width = 0, height = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (pending_ == nullptr || (frame != nullptr && pending_ != frame)) return;
+    owed = pending_;
+    pending_ = nullptr;
+    width = width_;
+    height = height_;
+  }
+  owed->deliverFrame(pixels_.data(), width, height, width * kBytesPerPixel);
+}
+
+void WinSurface::dropPendingFrame(const PendingFrame* frame) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (pending_ == frame) pending_ = nullptr;
+}
+
 bool WinSurface::resize(int width, int height) {
   if (!isValidSize(width, height)) return false;
   std::vector<std::uint8_t> fresh(static_cast<std::size_t>(width) * height * kBytesPerPixel, 0);
@@ -37,5 +71,6 @@ bool WinSurface::resize(int width, int height) {
   pixels_.swap(fresh);
   width_ = width;
   height_ = height;
+  pending_ = nullptr;  // drawn for the old size
   return true;
 }

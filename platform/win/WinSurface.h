@@ -14,6 +14,17 @@ class WinMessageQueue;
 
 class WinSurface {
 public:
+  // A graphics device whose last frame for the surface is drawn (or still being drawn) but not
+  // yet in its pixels: it writes the frame there when somebody reads them. The device's own
+  // thread reads, as it writes.
+  class PendingFrame {
+  public:
+    virtual void deliverFrame(std::uint8_t* pixels, int width, int height, int stride) = 0;
+
+  protected:
+    ~PendingFrame() = default;
+  };
+
   static constexpr int kBytesPerPixel = 4;  // R, G, B, A, one byte each
   static constexpr int kMaxSide = 16384;    // pixels; larger sizes are refused
 
@@ -30,13 +41,21 @@ public:
   int height() const;
   int stride() const;  // bytes from one row to the next; rows run top to bottom
 
-  // The pixel rows. The pointer stays valid until the next resize; the surface's pixels are
-  // written and read by its own thread.
-  std::uint8_t* pixels() { return pixels_.data(); }
-  const std::uint8_t* pixels() const { return pixels_.data(); }
+  // The pixel rows, with the pending frame delivered first. The pointer stays valid until the
+  // next resize; the surface's pixels are written and read by its own thread.
+  std::uint8_t* pixels();
+  const std::uint8_t* pixels() const;
 
-  // New size with every pixel cleared to 0 (transparent black); false, size unchanged, for a
-  // negative or too large side.
+  // `frame` now owes the surface its pixels, in place of any frame owed before; null: none.
+  void setPendingFrame(PendingFrame* frame);
+  // Delivers the pending frame if it is `frame`'s (any frame for null), so that a device going
+  // leaves its last frame behind.
+  void deliverPendingFrame(const PendingFrame* frame = nullptr) const;
+  // Forgets `frame`'s pending frame, undelivered.
+  void dropPendingFrame(const PendingFrame* frame);
+
+  // New size with every pixel cleared to 0 (transparent black) and any pending frame dropped;
+  // false, size unchanged, for a negative or too large side.
   bool resize(int width, int height);
 
   static bool isValidSize(int width, int height);
@@ -52,5 +71,6 @@ private:
   mutable std::mutex mutex_;  // guards the size against GetClientRect from other threads
   int width_ = 0;
   int height_ = 0;
-  std::vector<std::uint8_t> pixels_;
+  mutable PendingFrame* pending_ = nullptr;  // guarded by mutex_
+  mutable std::vector<std::uint8_t> pixels_;
 };

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 
-#include <cstring>
 
 #include "od/base/OdError.h"
 #include "od/gs/GsGlModel.h"
@@ -65,6 +64,11 @@ GsGlDevice::~GsGlDevice() {
   // Views kept elsewhere outlive the device: they forget it and the buffers its context holds.
   for (GsGlView* view : m_made) view->detachDevice();
   m_made.clear();
+  // The window keeps the last frame.
+  if (std::shared_ptr<WinSurface> surface = m_presented.lock()) {
+    surface->deliverPendingFrame(this);
+    surface->dropPendingFrame(this);
+  }
   if (m_glContext == nullptr) return;
   // A context still current keeps its framebuffer: release it first.
   if (OSMesaGetCurrentContext() == static_cast<OSMesaContext>(m_glContext))
@@ -162,24 +166,55 @@ OdGsView* GsGlDevice::viewAt(int viewIndex) {
   return m_views[static_cast<std::size_t>(viewIndex)].get();
 }
 
-bool GsGlDevice::ensureContext(int width, int height) {
+bool GsGlDevice::makeCurrent() {
   if (m_glContext == nullptr) {
     m_glContext = OSMesaCreateContextExt(OSMESA_RGBA, kDepthBits, kStencilBits, 0, nullptr);
     if (m_glContext == nullptr) {
       OutputDebugStringW(u"GsGlDevice: no OSMesa context\n");
       return false;
     }
+  } else if (OSMesaGetCurrentContext() == static_cast<OSMesaContext>(m_glContext)) {
+    return true;
   }
-  if (width != m_glWidth || height != m_glHeight) {
-    m_frame.assign(static_cast<std::size_t>(width) * height * 4, 0);
-    m_glWidth = width;
-    m_glHeight = height;
+  return OSMesaMakeCurrent(static_cast<OSMesaContext>(m_glContext), m_contextPixels, GL_UNSIGNED_BYTE, 1, 1) ==
+         GL_TRUE;
+}
+
+bool GsGlDevice::ensureFramebuffer(int width, int height) {
+  if (m_framebuffer == 0) {
+    glGenFramebuffers(1, &m_framebuffer);
+    glGenRenderbuffers(1, &m_colorBuffer);
+    glGenRenderbuffers(1, &m_depthBuffer);
   }
-  if (!OSMesaMakeCurrent(static_cast<OSMesaContext>(m_glContext), m_frame.data(), GL_UNSIGNED_BYTE, width, height))
+  glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+  if (width == m_glWidth && height == m_glHeight) return true;
+  glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colorBuffer);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, m_depthBuffer);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    OutputDebugStringW(u"GsGlDevice: no framebuffer\n");
+    m_glWidth = m_glHeight = 0;
     return false;
-  // Rows top to bottom, as the window surfaces keep them.
-  OSMesaPixelStore(OSMESA_Y_UP, 0);
+  }
+  m_glWidth = width;
+  m_glHeight = height;
   return true;
+}
+
+void GsGlDevice::deliverFrame(std::uint8_t* pixels, int width, int height, int stride) {
+  if (width != m_glWidth || height != m_glHeight || width <= 0 || stride % 4 != 0 || !makeCurrent()) return;
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
+  // GL's rows run bottom to top, the surface's top to bottom.
+  glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
+  glPixelStorei(GL_PACK_ROW_LENGTH, stride / 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
 }
 
 void GsGlDevice::update(OdGsDCRect* pUpdatedRect) {
@@ -189,7 +224,14 @@ void GsGlDevice::update(OdGsDCRect* pUpdatedRect) {
   std::shared_ptr<WinSurface> surface = hwnd != nullptr ? vhwinGetSurface(hwnd) : nullptr;
   int width = surface ? surface->width() : m_rect.m_max.x - m_rect.m_min.x;
   int height = surface ? surface->height() : std::abs(m_rect.m_max.y - m_rect.m_min.y);
-  if (width <= 0 || height <= 0 || !ensureContext(width, height)) return;
+  if (width <= 0 || height <= 0) return;
+  // A frame still owed to another window goes there before this one is drawn over it.
+  if (std::shared_ptr<WinSurface> owed = m_presented.lock(); owed && owed != surface) {
+    owed->deliverPendingFrame(this);
+    owed->dropPendingFrame(this);
+    m_presented.reset();
+  }
+  if (!makeCurrent() || !ensureFramebuffer(width, height)) return;
 
   if (!m_releasedBuffers.empty()) {
     glDeleteBuffers(static_cast<GLsizei>(m_releasedBuffers.size()), m_releasedBuffers.data());
@@ -205,13 +247,17 @@ void GsGlDevice::update(OdGsDCRect* pUpdatedRect) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const bool discard = boolProperty("DiscardBackFaces", true);
   for (auto& v : m_views) static_cast<GsGlView*>(v.get())->render(width, height, discard);
-  glFinish();
-  // Opaque window pixels, whatever the blending left in alpha.
-  for (std::size_t i = 3; i < m_frame.size(); i += 4) m_frame[i] = 255;
+  // Opaque window pixels, whatever the blending left in alpha: the rasteriser sets it while each
+  // tile is at hand.
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  // Rasterising starts; the window's pixels wait for their first reader.
+  glFlush();
   if (surface && surface->width() == width && surface->height() == height) {
-    for (int row = 0; row < height; ++row)
-      std::memcpy(surface->pixels() + static_cast<std::size_t>(row) * surface->stride(),
-                  m_frame.data() + static_cast<std::size_t>(row) * width * 4, static_cast<std::size_t>(width) * 4);
+    surface->setPendingFrame(this);
+    m_presented = surface;
   }
   m_valid = true;
   if (pUpdatedRect != nullptr) *pUpdatedRect = OdGsDCRect(0, width, 0, height);

@@ -1,16 +1,21 @@
 #pragma once
-// The off-screen OpenGL device: renders its views through OSMesa (llvmpipe) into a private
-// buffer, then copies it whole into the window surface named by "WindowHWND", so a surface
-// never shows a half-drawn frame. Properties are a dictionary of variants read at each update.
+// The off-screen OpenGL device: renders its views through OSMesa (llvmpipe) into a framebuffer
+// of its own and presents it as a GPU does: an update hands the frame to the rasteriser and
+// returns, and the window surface named by "WindowHWND" receives the finished frame whole when
+// its pixels are read (or the device goes), so a reader never sees a half-drawn frame while the
+// next frame can be prepared as the last one is rasterised. Properties are a dictionary of
+// variants read at each update.
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "od/gs/OdGsDevice.h"
+#include "win/WinSurface.h"
 
 class GsGlView;
 
-class GsGlDevice : public OdGsDevice {
+class GsGlDevice : public OdGsDevice, private WinSurface::PendingFrame {
 public:
   GsGlDevice();
   ~GsGlDevice() override;
@@ -45,12 +50,13 @@ public:
   // A view the device made is going.
   void forgetView(GsGlView* view);
   static const OdUInt32* defaultPalette();
-  // The last frame, RGBA rows top to bottom (also when no window was given).
-  const std::vector<std::uint8_t>& frame() const { return m_frame; }
 
 private:
   bool boolProperty(const char* name, bool fallback) const;
-  bool ensureContext(int width, int height);
+  bool makeCurrent();
+  bool ensureFramebuffer(int width, int height);
+  // The framebuffer's pixels into a surface's rows (top to bottom), waiting for the rasteriser.
+  void deliverFrame(std::uint8_t* pixels, int width, int height, int stride) override;
 
   OdRxDictionaryPtr m_properties;
   OdGiContext* m_context = nullptr;
@@ -60,9 +66,13 @@ private:
   bool m_valid = false;
   std::vector<OdGsViewPtr> m_views;
   void* m_glContext = nullptr;  // OSMesaContext
+  std::uint8_t m_contextPixels[4] = {};  // the context's own 1 x 1 buffer; drawing goes to m_framebuffer
+  unsigned m_framebuffer = 0;
+  unsigned m_colorBuffer = 0;
+  unsigned m_depthBuffer = 0;
   int m_glWidth = 0;
   int m_glHeight = 0;
-  std::vector<std::uint8_t> m_frame;
+  std::weak_ptr<WinSurface> m_presented;  // the surface the last frame is owed to
   std::vector<GsGlView*> m_made;          // every view the device made and that still exists
   std::vector<unsigned> m_releasedBuffers;
 };

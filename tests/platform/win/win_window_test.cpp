@@ -68,6 +68,54 @@ TEST(WindowSurface, ResizeClearsThePixelsAndRefusesBadSizes) {
   EXPECT_EQ(vhwinCreateSurface(10, WinSurface::kMaxSide + 1, nullptr, nullptr), nullptr);
 }
 
+// A frame source that fills the pixels with its own byte and counts its deliveries.
+struct FillFrame : WinSurface::PendingFrame {
+  explicit FillFrame(std::uint8_t v) : value(v) {}
+  void deliverFrame(std::uint8_t* pixels, int width, int height, int stride) override {
+    ++deliveries;
+    for (int y = 0; y < height; ++y) std::fill_n(pixels + y * stride, width * WinSurface::kBytesPerPixel, value);
+  }
+  std::uint8_t value;
+  int deliveries = 0;
+};
+
+TEST(WindowSurface, APendingFrameIsDeliveredOnceAtTheFirstReadAndOnlyTheLatest) {
+  HWND w = vhwinCreateSurface(3, 2, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  auto surface = vhwinGetSurface(w);
+  const auto all = [&](std::uint8_t v) {
+    const std::uint8_t* p = surface->pixels();
+    return std::all_of(p, p + 3 * 2 * 4, [v](std::uint8_t b) { return b == v; });
+  };
+  FillFrame first(1), second(2);
+
+  surface->setPendingFrame(&first);
+  surface->setPendingFrame(&second);  // the later frame supersedes the earlier, undelivered
+  EXPECT_TRUE(all(2));
+  EXPECT_TRUE(all(2));
+  EXPECT_EQ(first.deliveries, 0);
+  EXPECT_EQ(second.deliveries, 1);
+
+  // Delivering or dropping on behalf of a source whose frame is not pending does nothing.
+  surface->setPendingFrame(&first);
+  surface->deliverPendingFrame(&second);
+  surface->dropPendingFrame(&second);
+  EXPECT_EQ(second.deliveries, 1);
+  surface->deliverPendingFrame(&first);
+  EXPECT_EQ(first.deliveries, 1);
+  EXPECT_TRUE(all(1));
+
+  // Dropped, or drawn for the size before a resize: never delivered.
+  surface->setPendingFrame(&second);
+  surface->dropPendingFrame(&second);
+  EXPECT_TRUE(all(1));
+  surface->setPendingFrame(&second);
+  ASSERT_TRUE(vhwinResizeSurface(w, 4, 4));
+  EXPECT_TRUE(std::all_of(surface->pixels(), surface->pixels() + 4 * 4 * 4, [](std::uint8_t b) { return b == 0; }));
+  EXPECT_EQ(second.deliveries, 1);
+  DestroyWindow(w);
+}
+
 TEST(WindowSurface, HandlesOfDestroyedWindowsAreNeverReused) {
   HWND first = vhwinCreateSurface(1, 1, nullptr, nullptr);
   ASSERT_TRUE(DestroyWindow(first));

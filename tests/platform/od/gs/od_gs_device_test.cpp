@@ -10,6 +10,8 @@
 #include "od/gs/OdGsPngWriter.h"
 #include "od/rx/OdRxDynamicLinker.h"
 #include "od/rx/OdRxVariantValue.h"
+#include "win/WinSurface.h"
+#include "win/WinWindow.h"
 
 namespace {
 
@@ -82,6 +84,87 @@ TEST_F(GsDeviceTest, SurfaceSavesAsPng) {
   EXPECT_EQ(sig[3], 'G');
   EXPECT_EQ(odgsSaveSurfacePng(nullptr, path), eInvalidInput);
   EXPECT_EQ(odgsSaveSurfacePng(window, "/no/such/folder/x.png"), eFileAccessErr);
+}
+
+// The device presents without waiting: a window's pixels receive the frame when they are read.
+class GsPresentTest : public GsFixture {
+protected:
+  void SetUp() override {
+    GsFixture::SetUp();
+    square = makeDrawable([this](OdGiWorldDraw* wd) {
+      static const OdGePoint3d pts[] = {{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}};
+      wd->subEntityTraits().setTrueColor(colour);
+      wd->subEntityTraits().setFillType(kOdGiFillAlways);
+      wd->geometry().polygon(4, pts);
+    });
+    view->add(square.get(), nullptr);
+  }
+  void redraw(const OdCmEntityColor& c) {
+    colour = c;
+    device->invalidate();
+    update();
+  }
+  static std::vector<std::uint8_t> pixelsOf(HWND w) {
+    auto s = vhwinGetSurface(w);
+    const std::uint8_t* p = s->pixels();
+    return {p, p + static_cast<std::size_t>(s->stride()) * s->height()};
+  }
+  static Rgba pixelOf(HWND w, int x, int y) {
+    auto s = vhwinGetSurface(w);
+    const std::uint8_t* p = s->pixels() + static_cast<std::size_t>(y) * s->stride() + static_cast<std::size_t>(x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+  }
+
+  OdCmEntityColor colour{255, 0, 0};
+  OdSmartPtr<LambdaDrawable> square;
+  static constexpr Rgba kRed{255, 0, 0, 255};
+  static constexpr Rgba kBlack{0, 0, 0, 255};
+};
+
+TEST_F(GsPresentTest, EveryReadSeesTheLastFinishedFrame) {
+  update();
+  const std::vector<std::uint8_t> first = pixelsOf(window);  // read at once
+  EXPECT_EQ(pixel(kWidth / 2, kHeight / 2), kRed);
+  EXPECT_EQ(pixel(5, 5), kBlack);
+  // Frames nobody reads are drawn over; a read gets the last.
+  redraw(OdCmEntityColor(0, 255, 0));
+  redraw(OdCmEntityColor(0, 0, 255));
+  EXPECT_EQ(pixel(kWidth / 2, kHeight / 2), (Rgba{0, 0, 255, 255}));
+  // A device that goes with its frame unread leaves it in the window, finished.
+  redraw(OdCmEntityColor(255, 0, 0));
+  view = nullptr;
+  device = nullptr;
+  EXPECT_TRUE(pixelsOf(window) == first);
+}
+
+TEST_F(GsPresentTest, AWindowThatGoesOrChangesWithAFrameInFlightIsSafe) {
+  // Resized: the frame drawn for the old size is dropped, the next one fits the new size.
+  update();
+  ASSERT_TRUE(vhwinResizeSurface(window, 60, 40));
+  EXPECT_EQ(pixelOf(window, 30, 20), (Rgba{0, 0, 0, 0}));
+  device->onSize(OdGsDCRect(0, 60, 0, 40));
+  update();
+  EXPECT_EQ(pixelOf(window, 30, 20), kRed);
+
+  // Given another window: the first keeps the frame it was owed.
+  HWND other = vhwinCreateSurface(kWidth, kHeight, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  redraw(OdCmEntityColor(0, 0, 255));
+  device->properties()->putAt("WindowHWND", OdRxVariantValue(OdInt64(reinterpret_cast<std::intptr_t>(other))));
+  redraw(OdCmEntityColor(255, 0, 0));
+  EXPECT_EQ(pixelOf(window, 30, 20), (Rgba{0, 0, 255, 255}));
+  EXPECT_EQ(pixelOf(other, 30, 20), kRed);
+
+  // Destroyed with a frame in flight, before and after another update and the device going.
+  redraw(OdCmEntityColor(0, 255, 0));
+  DestroyWindow(other);
+  update();
+  device->properties()->putAt("WindowHWND", OdRxVariantValue(OdInt64(reinterpret_cast<std::intptr_t>(window))));
+  update();
+  DestroyWindow(window);
+  window = nullptr;
+  view = nullptr;
+  device = nullptr;
 }
 
 }  // namespace
