@@ -76,19 +76,20 @@ void GsDrawCache::build(const GsGraphics& g) {
   }
   // Vertices first counted, so that each array is made once at its size; colours and normals are
   // kept only when some batch reads them per vertex (shaded faces, vertex colours).
-  std::size_t vertices = 0;
+  std::size_t vertices = 0, lineIndices = 0;
   bool anyColored = false;
   for (const GsPrimitive& p : g.primitives) {
     if (p.kind == GsPrimitive::kLines) {
-      vertices += p.points.size() == 2 && p.points[0] == p.points[1] ? 1
-                  : p.points.size() < 2                             ? 0
-                                                                    : 2 * (p.points.size() - 1);
+      const bool point = p.points.size() == 2 && p.points[0] == p.points[1];
+      vertices += point ? 1 : p.points.size() < 2 ? 0 : p.points.size();
+      lineIndices += point || p.points.size() < 2 ? 0 : 2 * (p.points.size() - 1);
     } else if (p.kind == GsPrimitive::kTriangles) {
       vertices += p.points.size() / 3 * 3;
       anyColored = anyColored || p.shade || (!p.points.empty() && p.colors.size() == p.points.size() * 4);
     }
   }
   m_xyz.reserve(3 * vertices);
+  m_lineIndices.reserve(lineIndices);
   if (anyColored) {
     m_baseColors.reserve(4 * vertices);
     m_normals.reserve(vertices);
@@ -112,7 +113,7 @@ void GsDrawCache::build(const GsGraphics& g) {
     b.width = width;
     b.cullable = cullable;
     b.colored = colored;
-    b.first = m_xyz.size() / 3;
+    b.first = mode == GsDrawBatch::kLines ? m_lineIndices.size() : m_xyz.size() / 3;
     m_batches.push_back(b);
     return m_batches.back();
   };
@@ -132,12 +133,15 @@ void GsDrawCache::build(const GsGraphics& g) {
         continue;
       }
       if (p.points.size() < 2) continue;
+      // Separate segments as before, each inner vertex transformed once for the two it ends.
       GsDrawBatch& b = batchFor(GsDrawBatch::kLines, p.rgba, p.lineWidth, false, false);
-      for (std::size_t k = 0; k + 1 < p.points.size(); ++k) {
-        addVertex(p.points[k], p.rgba, nullptr);
-        addVertex(p.points[k + 1], p.rgba, nullptr);
-        b.count += 2;
+      const auto start = static_cast<OdUInt32>(m_xyz.size() / 3);
+      for (const OdGePoint3d& q : p.points) addVertex(q, p.rgba, nullptr);
+      for (OdUInt32 k = 0; k + 1 < p.points.size(); ++k) {
+        m_lineIndices.push_back(start + k);
+        m_lineIndices.push_back(start + k + 1);
       }
+      b.count += 2 * (p.points.size() - 1);
       continue;
     }
     const std::size_t n = p.points.size() / 3 * 3;

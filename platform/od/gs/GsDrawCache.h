@@ -19,7 +19,9 @@ struct GsDrawBatch {
   float width = 1.0f;
   bool cullable = false;
   bool colored = false;       // colours per vertex (shaded faces, vertex colours)
-  std::size_t first = 0;      // vertices into the arrays
+  // Vertices into the arrays; for lines, indices into the segment ends (a polyline's vertex is
+  // kept once and named by the two segments it joins).
+  std::size_t first = 0;
   std::size_t count = 0;
   std::size_t primitive = 0;  // images: the primitive of the record
 };
@@ -37,12 +39,14 @@ public:
   const OdGeVector3d& origin() const { return m_origin; }
   const std::vector<float>& xyz() const { return m_xyz; }
   const std::vector<OdUInt8>& colors() const { return m_colors; }
+  const std::vector<OdUInt32>& lineIndices() const { return m_lineIndices; }
   const std::vector<GsDrawBatch>& batches() const { return m_batches; }
 
 private:
   bool m_built = false;
   OdGeVector3d m_origin;
   std::vector<float> m_xyz;
+  std::vector<OdUInt32> m_lineIndices;  // two per segment
   std::vector<OdUInt8> m_colors;      // RGBA per vertex of colored batches, as drawn
   std::vector<OdUInt8> m_baseColors;  // the same before lighting
   std::vector<OdGeVector3d> m_normals;  // per vertex of shaded faces, zero elsewhere

@@ -240,19 +240,14 @@ void GsGlDevice::update(OdGsDCRect* pUpdatedRect) {
   glViewport(0, 0, width, height);
   glDisable(GL_LIGHTING);
   glEnable(GL_BLEND);
-  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  // Window pixels are opaque: the clear makes alpha 1 and blending keeps it.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   glClearColor(ODGETRED(m_background) / 255.0f, ODGETGREEN(m_background) / 255.0f, ODGETBLUE(m_background) / 255.0f,
                1.0f);
   glClearDepth(1.0);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const bool discard = boolProperty("DiscardBackFaces", true);
   for (auto& v : m_views) static_cast<GsGlView*>(v.get())->render(width, height, discard);
-  // Opaque window pixels, whatever the blending left in alpha: the rasteriser sets it while each
-  // tile is at hand.
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   // Rasterising starts; the window's pixels wait for their first reader.
   glFlush();
   if (surface && surface->width() == width && surface->height() == height) {

@@ -180,7 +180,7 @@ GsGlView::~GsGlView() {
 void GsGlView::detachDevice() {
   m_device = nullptr;
   for (Root& r : m_roots) {
-    r.vertexBuffer = r.colorBuffer = 0;
+    r.vertexBuffer = r.colorBuffer = r.indexBuffer = 0;
     r.uploaded = false;
   }
 }
@@ -189,8 +189,9 @@ void GsGlView::releaseBuffers(Root& root) {
   if (m_device != nullptr) {
     m_device->releaseBuffer(root.vertexBuffer);
     m_device->releaseBuffer(root.colorBuffer);
+    m_device->releaseBuffer(root.indexBuffer);
   }
-  root.vertexBuffer = root.colorBuffer = 0;
+  root.vertexBuffer = root.colorBuffer = root.indexBuffer = 0;
   root.uploaded = false;
 }
 
@@ -425,15 +426,16 @@ void GsGlView::drawImage(const GsPrimitive& p, const OdGeVector3d& origin) {
                GL_RGBA, GL_UNSIGNED_BYTE, p.image->data());
   glEnable(GL_TEXTURE_2D);
   glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
-  // Without transparency the image's alpha is ignored: every pixel is opaque.
-  if (!p.imageTransparent) glDisable(GL_BLEND);
+  // Without transparency the image's alpha is ignored: every pixel is opaque (and the window's
+  // alpha stays as it is, as with blending).
+  if (!p.imageTransparent) glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_ZERO, GL_ONE);
   glBegin(GL_TRIANGLES);
   for (std::size_t i = 0; i < p.points.size() / 3 * 3; ++i) {
     glTexCoord2d(p.texCoords[2 * i], p.texCoords[2 * i + 1]);
     glVertex3d(p.points[i].x - origin.x, p.points[i].y - origin.y, p.points[i].z - origin.z);
   }
   glEnd();
-  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
   glDisable(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, 0);
   glDeleteTextures(1, &texture);
@@ -467,8 +469,19 @@ void GsGlView::drawPrimitives(Root& root, bool discardBackFaces) {
     glColorPointer(4, GL_UNSIGNED_BYTE, 0, nullptr);
   }
   glBindBuffer(GL_ARRAY_BUFFER, 0);
+  if (!cache.lineIndices().empty()) {
+    if (root.indexBuffer == 0) glGenBuffers(1, &root.indexBuffer);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, root.indexBuffer);
+    if (!root.uploaded)
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(cache.lineIndices().size() * sizeof(OdUInt32)),
+                   cache.lineIndices().data(), GL_STATIC_DRAW);
+  }
   root.uploaded = true;
+  const auto lastVertex = static_cast<GLuint>(cache.xyz().size() / 3 - 1);
   for (const GsDrawBatch& b : cache.batches()) {
+    // An opaque colour blends to itself: the rasteriser need not read what lies below.
+    if (b.mode != GsDrawBatch::kImage && !b.colored && b.rgba[3] == 255) glDisable(GL_BLEND);
+    else glEnable(GL_BLEND);
     switch (b.mode) {
       case GsDrawBatch::kImage:
         drawImage(g.primitives[b.primitive], cache.origin());
@@ -481,7 +494,8 @@ void GsGlView::drawPrimitives(Root& root, bool discardBackFaces) {
       case GsDrawBatch::kLines:
         glLineWidth(b.width);
         glColor4ubv(b.rgba);
-        glDrawArrays(GL_LINES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+        glDrawRangeElements(GL_LINES, 0, lastVertex, static_cast<GLsizei>(b.count), GL_UNSIGNED_INT,
+                            reinterpret_cast<const void*>(b.first * sizeof(OdUInt32)));
         break;
       case GsDrawBatch::kTriangles:
         if (b.cullable && discardBackFaces && shaded) glEnable(GL_CULL_FACE);
@@ -497,8 +511,10 @@ void GsGlView::drawPrimitives(Root& root, bool discardBackFaces) {
         break;
     }
   }
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
 }
 
 void GsGlView::render(int deviceWidth, int deviceHeight, bool discardBackFaces) {

@@ -114,10 +114,11 @@ private:
     OdGiDrawablePtr drawable;
     OdGsModelPtr model;
     GsGraphics graphics;
-    // The GL buffers of the record's vertices and colours (0 before the first draw) and whether
-    // they hold the present record and its present lighting.
+    // The GL buffers of the record's vertices, colours and line segment ends (0 before the first
+    // draw) and whether they hold the present record and its present lighting.
     unsigned vertexBuffer = 0;
     unsigned colorBuffer = 0;
+    unsigned indexBuffer = 0;
     bool uploaded = false;
   };
   void regenerate(Root& root);
