@@ -1,7 +1,8 @@
 // Frames per second of the off-screen OpenGL device at 1280 x 800: a plan of 10,000 polylines
-// and 1,000 translucent filled polygons, and a 3D scene of 2,000 shaded boxes (shells). Each
-// frame is an update after invalidate, so it records and draws everything; the "cached" runs
-// update without invalidating and draw from the record.
+// and 1,000 translucent filled polygons, and a 3D scene of 2,000 shaded boxes (shells). Mode 1:
+// each frame is an update after invalidate; mode 0: an update with nothing changed; mode 2: the
+// camera moves (the plan pans, the boxes turn); mode 3: the camera moves and the window's pixels
+// are read after each update, so each frame is finished and copied before the next begins.
 
 #include <benchmark/benchmark.h>
 
@@ -19,6 +20,7 @@
 #include "od/rx/OdRxSystemServices.h"
 #include "od/gs/OdGsSelectionReactor.h"
 #include "od/rx/OdRxVariantValue.h"
+#include "win/WinSurface.h"
 #include "win/WinWindow.h"
 
 namespace {
@@ -127,13 +129,14 @@ void runFrames(benchmark::State& state, Scene& s, int mode, bool plan) {
   int frame = 0;
   for (auto _ : state) {
     if (mode == 1) s.device->invalidate();
-    if (mode == 2) {
+    if (mode >= 2) {
       // Back and forth, so that the scene stays in view.
       const double step = (frame++ % 2 == 0) ? 1.0 : -1.0;
       if (plan) s.view->dolly(step, 0.0, 0.0);
       else s.view->orbit(0.02 * step, 0.0);
     }
     s.device->update();
+    if (mode == 3) benchmark::DoNotOptimize(vhwinGetSurface(s.window)->pixels()[0]);
   }
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   DestroyWindow(s.window);
@@ -175,6 +178,6 @@ void BM_PlanPick(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_PlanUpdate)->ArgName("mode")->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PlanUpdate)->ArgName("mode")->Arg(1)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlanPick)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ShellsUpdate)->ArgName("mode")->Arg(1)->Arg(0)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ShellsUpdate)->ArgName("mode")->Arg(1)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
