@@ -70,6 +70,7 @@ GsGlDevice::~GsGlDevice() {
     surface->dropPendingFrame(this);
   }
   if (m_glContext == nullptr) return;
+  if (m_frameFence != nullptr && makeCurrent()) glDeleteSync(static_cast<GLsync>(m_frameFence));
   // A context still current keeps its framebuffer: release it first.
   if (OSMesaGetCurrentContext() == static_cast<OSMesaContext>(m_glContext))
     OSMesaMakeCurrent(nullptr, nullptr, GL_UNSIGNED_BYTE, 0, 0);
@@ -248,6 +249,14 @@ void GsGlDevice::update(OdGsDCRect* pUpdatedRect) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const bool discard = boolProperty("DiscardBackFaces", true);
   for (auto& v : m_views) static_cast<GsGlView*>(v.get())->render(width, height, discard);
+  // One frame at the most is rasterised while the next is prepared, as with a GPU's two
+  // buffers: the software rasteriser would otherwise queue frame after frame, each in memory of
+  // its own.
+  if (m_frameFence != nullptr) {
+    glClientWaitSync(static_cast<GLsync>(m_frameFence), 0, GL_TIMEOUT_IGNORED);
+    glDeleteSync(static_cast<GLsync>(m_frameFence));
+  }
+  m_frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
   // Rasterising starts; the window's pixels wait for their first reader.
   glFlush();
   if (surface && surface->width() == width && surface->height() == height) {

@@ -73,6 +73,7 @@ private:
   int m_glWidth = 0;
   int m_glHeight = 0;
   std::weak_ptr<WinSurface> m_presented;  // the surface the last frame is owed to
+  void* m_frameFence = nullptr;           // GLsync: the last frame rasterised
   std::vector<GsGlView*> m_made;          // every view the device made and that still exists
   std::vector<unsigned> m_releasedBuffers;
 };
