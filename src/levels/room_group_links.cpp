@@ -1,5 +1,7 @@
 #include "levels/room_group_links.h"
 
+#include <algorithm>
+
 #include "elements/vh_level_host.h"
 #include "elements/vh_level_obj.h"
 #include "engine/host_boundary.h"
@@ -31,26 +33,64 @@ bool insideAnyLoop(const std::vector<std::vector<OdGePoint2d>>& loops, const OdG
   return false;
 }
 
-// The parts of one side after the split along the shared area: those inside it are opened.
-void lockPartsInside(VhRoomObj& room, bool floor, const std::vector<std::vector<OdGePoint2d>>& loops) {
+// What opening a part by a link writes into it: locked, with no structure of its own.
+vhSlabPartInfo openedPartInfo(std::size_t index, bool floor) {
+  vhSlabPartInfo info{};
+  info.partIndex = static_cast<std::int32_t>(index);
+  info.floor = floor ? 1 : 0;
+  info.locked = 1;
+  OdString(u"-").copyTo(info.structureName, VH_SHORT_TEXT_UNITS);
+  return info;
+}
+
+bool isOpenedPart(const RoomSlabPart& part) {
+  return part.locked && !part.fromLevel && part.structureKey == 0 && part.thickness == 0.0 &&
+         part.structureName == OdString(u"-") && part.structureKey2 == 0 && part.furtherValue == 0.0 &&
+         part.heightOffset == 0.0 && part.shadowKey == 0;
+}
+
+bool sameLines(const std::vector<OdGeLineSeg2d>& held, const std::vector<OdGeLineSeg2d>& wanted) {
+  return std::equal(held.begin(), held.end(), wanted.begin(), wanted.end(),
+                    [](const OdGeLineSeg2d& a, const OdGeLineSeg2d& b) {
+                      return a.startPoint().isEqualTo(b.startPoint()) && a.endPoint().isEqualTo(b.endPoint());
+                    });
+}
+
+// One side of a link: split along the shared areas, the parts inside them opened and the others
+// not. Only what differs is written, so that a link made again (each change of a grouped room
+// refreshes its links) changes nothing and notifies no one.
+void linkSide(VhRoomObj& room, bool floor, const std::vector<OdGeLineSeg2d>& lines,
+              const std::vector<std::vector<OdGePoint2d>>& loops) {
+  if (!sameLines(room.splitLines(floor), lines)) {
+    ensureWritable(room);
+    if (floor)
+      room.clearFloorSplitLines();
+    else
+      room.clearCeilingSplitLines();
+    for (const OdGeLineSeg2d& line : lines) {
+      if (floor)
+        room.addFloorSplitLine(line);
+      else
+        room.addCeilingSplitLine(line);
+    }
+  }
   rebuildSlabPartRegions(&room, floor);
   rebuildSlabPartGeometry(&room, floor);
   for (std::size_t i = 0; i < room.parts(floor).size(); ++i) {
-    if (!insideAnyLoop(loops, room.parts(floor)[i].labelPoint)) continue;
-    vhSlabPartInfo info{};
-    info.partIndex = static_cast<std::int32_t>(i);
-    info.floor = floor ? 1 : 0;
-    info.locked = 1;
-    OdString(u"-").copyTo(info.structureName, VH_SHORT_TEXT_UNITS);
-    if (floor)
-      room.setFloorPartInfo(info);
-    else
-      room.setCeilingPartInfo(info);
+    const RoomSlabPart& part = room.parts(floor)[i];
+    if (insideAnyLoop(loops, part.labelPoint)) {
+      if (isOpenedPart(part)) continue;
+      ensureWritable(room);
+      const vhSlabPartInfo info = openedPartInfo(i, floor);
+      if (floor)
+        room.setFloorPartInfo(info);
+      else
+        room.setCeilingPartInfo(info);
+    } else if (part.locked) {
+      ensureWritable(room);
+      room.partForWrite(floor, i)->locked = false;
+    }
   }
-}
-
-void unlockSide(VhRoomObj& room, bool floor) {
-  for (std::size_t i = 0; i < room.parts(floor).size(); ++i) room.partForWrite(floor, i)->locked = false;
 }
 
 VhRoomGroupObjPtr openGroupForWrite(const OdDbObjectId& id) {
@@ -102,21 +142,12 @@ bool linkRoomsVertically(VhRoomObjPtr a, VhRoomObjPtr b) {
   BoundaryEdgesBoolean shared(upperLoops);
   std::vector<std::vector<OdGePoint2d>> loops;
   if (!shared.intersectWithEdgeLoops(lowerLoops, loops, kMinLinkedOverlapArea, false)) return false;
-  ensureWritable(upper);
-  ensureWritable(lower);
-  upper.clearFloorSplitLines();
-  unlockSide(upper, true);
-  lower.clearCeilingSplitLines();
-  unlockSide(lower, false);
+  std::vector<OdGeLineSeg2d> lines;
   for (const std::vector<OdGePoint2d>& loop : loops)
-    for (std::size_t i = 0; i < loop.size(); ++i) {
-      const OdGeLineSeg2d segment(loop[i], loop[(i + 1) % loop.size()]);
-      upper.addFloorSplitLine(segment);
-      lower.addCeilingSplitLine(segment);
-    }
+    for (std::size_t i = 0; i < loop.size(); ++i) lines.emplace_back(loop[i], loop[(i + 1) % loop.size()]);
   // Every shared area opens its slab, not only the first.
-  lockPartsInside(upper, true, loops);
-  lockPartsInside(lower, false, loops);
+  linkSide(upper, true, lines, loops);
+  linkSide(lower, false, lines, loops);
   return true;
 }
 

@@ -468,3 +468,21 @@ TEST_P(RoomGroups, UnconditionedGroupsCountDrawingWide) {
   EXPECT_TRUE(isRoomNumberInUse(d.db, 3, OdDbObjectId()));
   EXPECT_FALSE(isRoomNumberInUse(d.db, 3, g));
 }
+
+TEST_P(RoomGroups, ChangingAGroupedRoomOrItsGroupEndsItsNotifications) {
+  const std::vector<OdDbObjectId> r = stack(2);
+  RoomLinkRequest req;
+  req.roomId = r[1];
+  req.chosenBelow = r[0];
+  const OdDbObjectId g = linkRoomToNeighbours(d.db, req).groupId;
+  ASSERT_FALSE(g.isNull());
+  for (std::size_t i = 0; i < r.size(); ++i) levels.manager(levelIds[i])->attachReactorTo(r[i]);
+  DebugOutputCapture capture;
+  room(r[0], OdDb::kForWrite)->setCalcCode(2);
+  room(r[1], OdDb::kForWrite)->setCalcCode(2);
+  group(g, OdDb::kForWrite)->setCalcCode(2);
+  EXPECT_EQ(capture.text(), u"");
+  EXPECT_EQ(room(r[0])->calcCode(), 2);
+  EXPECT_EQ(anyLocked(r[0]), 1u);
+  EXPECT_EQ(anyLocked(r[1]), 1u);
+}

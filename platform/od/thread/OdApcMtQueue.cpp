@@ -1,26 +1,21 @@
 #include "od/thread/OdApcMtQueue.h"
 
 #include "od/base/OdError.h"
-#include "od/thread/OdApcTaskRun.h"
 
-OdApcMtQueue::OdApcMtQueue(int numThreads)
-    : arena_(numThreads > 0 ? numThreads : oneapi::tbb::task_arena::automatic) {}
+OdApcMtQueue::OdApcMtQueue(OdApcWorkerPool& pool, int numThreads)
+    : pool_(pool), limit_(numThreads > 0 ? numThreads : pool.concurrency()) {}
 
 OdApcMtQueue::~OdApcMtQueue() noexcept {
-  // Tasks still running reference their atoms and this queue's keeper: let them finish.
-  try {
-    arena_.execute([this] { group_.wait(); });
-  } catch (...) {
-  }
+  // Queued tasks hold references that only running them releases, and running ones use this
+  // queue's fields.
+  pool_.waitFor(*this);
 }
 
 void OdApcMtQueue::addEntryPoint(OdApcAtom* atom, OdApcParamType parameter) {
   if (atom == nullptr) throw OdError(eInvalidInput);
   atom->addRef();
   try {
-    arena_.execute([&] {
-      group_.run([this, atom, parameter] { odApcRunTask(atom, parameter, failure_); });
-    });
+    pool_.queueTask(*this, atom, parameter);
   } catch (...) {
     atom->release();
     throw;
@@ -28,6 +23,6 @@ void OdApcMtQueue::addEntryPoint(OdApcAtom* atom, OdApcParamType parameter) {
 }
 
 void OdApcMtQueue::wait() {
-  arena_.execute([this] { group_.wait(); });
+  pool_.waitFor(*this);
   failure_.rethrowIfAny();
 }

@@ -9,12 +9,9 @@
 #include "od/thread/OdApcStdThreadQueue.h"
 #include "od/thread/OdThreadBackend.h"
 
-OdRxThreadPoolService& OdTbbThreadPoolService::instance() {
-  static OdStaticRxObject<OdTbbThreadPoolService> service;
-  return service;
-}
+namespace {
 
-int OdTbbThreadPoolService::numCPUs() const {
+int processorsForThePool() {
 #if OD_THREAD_STD_BACKEND
   return odDefaultWorkerThreads();
 #else
@@ -22,22 +19,29 @@ int OdTbbThreadPoolService::numCPUs() const {
 #endif
 }
 
-#if OD_THREAD_STD_BACKEND
+}  // namespace
+
+OdTbbThreadPoolService& OdTbbThreadPoolService::instance() {
+  static OdStaticRxObject<OdTbbThreadPoolService> service;
+  return service;
+}
+
+OdTbbThreadPoolService::OdTbbThreadPoolService() : workers_(processorsForThePool()) {}
+
+int OdTbbThreadPoolService::numCPUs() const { return workers_.concurrency(); }
 
 OdApcQueuePtr OdTbbThreadPoolService::newMTQueue(unsigned, int numThreads, unsigned) {
-  return OdApcQueuePtr(new OdRxObjectImpl<OdApcStdThreadQueue, OdApcQueue>(numThreads),
+  return OdApcQueuePtr(new OdRxObjectImpl<OdApcMtQueue, OdApcQueue>(workers_, numThreads),
                        kOdRxObjAttach);
 }
+
+#if OD_THREAD_STD_BACKEND
 
 OdApcQueuePtr OdTbbThreadPoolService::newSTQueue(unsigned) {
   return OdApcQueuePtr(new OdRxObjectImpl<OdApcStdThreadQueue, OdApcQueue>(1), kOdRxObjAttach);
 }
 
 #else
-
-OdApcQueuePtr OdTbbThreadPoolService::newMTQueue(unsigned, int numThreads, unsigned) {
-  return OdApcQueuePtr(new OdRxObjectImpl<OdApcMtQueue, OdApcQueue>(numThreads), kOdRxObjAttach);
-}
 
 OdApcQueuePtr OdTbbThreadPoolService::newSTQueue(unsigned) {
   return OdApcQueuePtr(new OdRxObjectImpl<OdApcStQueue, OdApcQueue>(), kOdRxObjAttach);

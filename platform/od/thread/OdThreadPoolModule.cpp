@@ -9,7 +9,12 @@ void odThreadPoolModuleInitApp() {
   odThreadsCounter().setThreadPoolService(&OdTbbThreadPoolService::instance());
 }
 
-void odThreadPoolModuleUninitApp() { odThreadsCounter().setThreadPoolService(nullptr); }
+void odThreadPoolModuleUninitApp() {
+  odThreadsCounter().setThreadPoolService(nullptr);
+  // Nothing of the pool runs on once it is unloaded; a queue still held runs its tasks in its
+  // own wait.
+  OdTbbThreadPoolService::instance().workers().stop();
+}
 
 void OdThreadPoolModule::initApp() { odThreadPoolModuleInitApp(); }
 

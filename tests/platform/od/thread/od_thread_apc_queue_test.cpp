@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "od/base/OdError.h"
@@ -13,6 +16,7 @@
 #include "od/rx/OdRxObjectImpl.h"
 #include "od/rx/OdRxSystemServices.h"
 #include "od/thread/OdRxThreadPoolService.h"
+#include "od/thread/OdTbbThreadPoolService.h"
 #include "od/thread/OdThreadPoolModule.h"
 #include "od/thread/OdThreadsCounter.h"
 
@@ -176,6 +180,90 @@ TEST(ApcMultiThreadedQueue, NeverRunsMoreTasksAtOnceThanItsThreads) {
   EXPECT_LE(context.mostAtOnce, 2);
 }
 
+// Each task waits (bounded) until `expected` tasks of its round have started: they can only all
+// get there if the pool runs them at the same time.
+class MeetingTask : public OdApcAtom {
+public:
+  struct Round {
+    int expected = 0;
+    std::atomic<int> arrived{0};
+    std::atomic<int> met{0};
+  };
+  void apcEntryPoint(OdApcParamType parameter) override {
+    Round& round = *reinterpret_cast<Round*>(parameter);
+    ++round.arrived;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (round.arrived.load() < round.expected && std::chrono::steady_clock::now() < giveUp)
+      std::this_thread::yield();
+    if (round.arrived.load() >= round.expected) ++round.met;
+  }
+};
+
+TEST(ApcMultiThreadedQueue, RunsAsManyTasksAtOnceAsItHasThreads) {
+  const int threads = std::min(4, pool().numCPUs());
+  for (const int numThreads : {threads, 0}) {
+    MeetingTask::Round round;
+    round.expected = threads;
+    OdApcQueuePtr queue = pool().newMTQueue(0, numThreads);
+    for (int i = 0; i < threads; ++i)
+      queue->addEntryPoint(OdRxObjectImpl<MeetingTask>::createObject().get(),
+                           reinterpret_cast<OdApcParamType>(&round));
+    queue->wait();
+    EXPECT_EQ(round.met, threads) << "queue of " << numThreads << " threads";
+  }
+}
+
+TEST(ApcMultiThreadedQueue, TasksThatWaitForQueuesOfTheirOwnFinish) {
+  // More waiting tasks than the pool has threads: each wait runs its own queue's tasks.
+  class Outer : public OdApcAtom {
+  public:
+    void apcEntryPoint(OdApcParamType parameter) override {
+      OdApcQueuePtr inner = pool().newMTQueue(0, 2);
+      for (int i = 0; i < 5; ++i)
+        inner->addEntryPoint(RecordingTask::make(i, false), parameter);
+      inner->wait();
+    }
+  };
+  Context context;
+  OdApcQueuePtr queue = pool().newMTQueue();
+  const int outer = 3 * pool().numCPUs();
+  for (int i = 0; i < outer; ++i)
+    queue->addEntryPoint(OdRxObjectImpl<Outer>::createObject().get(), param(context));
+  queue->wait();
+  EXPECT_EQ(context.ran, outer * 5);
+}
+
+TEST(ApcMultiThreadedQueue, QueuesMadeAndFedFromSeveralThreadsAtOnce) {
+  // Four threads with a queue each, and all four adding to and waiting for one shared queue.
+  constexpr int kThreads = 4, kTasks = 100;
+  Context own[kThreads], shared;
+  OdApcQueuePtr sharedQueue = pool().newMTQueue(0, 3);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      OdApcQueuePtr queue = pool().newMTQueue(0, 1 + t);
+      for (int i = 0; i < kTasks; ++i) {
+        queue->addEntryPoint(RecordingTask::make(i, false), param(own[t]));
+        sharedQueue->addEntryPoint(RecordingTask::make(i, i == 50), param(shared));
+      }
+      queue->wait();
+      try {
+        sharedQueue->wait();
+      } catch (const Failure&) {
+        // one of the threads receives the shared queue's failure
+      }
+    });
+  }
+  for (std::thread& t : threads) t.join();
+  for (int t = 0; t < kThreads; ++t) {
+    EXPECT_EQ(own[t].ran, kTasks);
+    EXPECT_LE(own[t].mostAtOnce, 1 + t);
+  }
+  EXPECT_EQ(shared.ran, kThreads * kTasks);
+  EXPECT_EQ(shared.destroyed, kThreads * kTasks);
+  EXPECT_LE(shared.mostAtOnce, 3);
+}
+
 TEST(ApcQueueLifetime, ReleasingTheQueueLetsQueuedTasksFinish) {
   Context context;
   {
@@ -208,6 +296,30 @@ TEST(ThreadPoolModule, LoadingItOffersTheServiceAndUnloadingTakesItAway) {
   module.release();
   odUninitialize();
   EXPECT_EQ(odThreadsCounter().getThreadPoolService(), nullptr);
+}
+
+TEST(ThreadPoolModule, UnloadingItEndsTheWorkersAndAQueueStillHeldRunsItsTasksInItsWait) {
+  Context context;
+  OdApcQueuePtr queue = pool().newMTQueue();
+  for (int i = 0; i < 20; ++i) queue->addEntryPoint(RecordingTask::make(i, false), param(context));
+  EXPECT_GT(OdTbbThreadPoolService::instance().workers().workerThreads(), 0);
+  odThreadPoolModuleUninitApp();  // before the wait: the workers finish what is queued first
+  EXPECT_EQ(OdTbbThreadPoolService::instance().workers().workerThreads(), 0);
+  EXPECT_EQ(context.ran, 20);
+
+  OdRxThreadPoolService& service = OdTbbThreadPoolService::instance();
+  for (int i = 0; i < 10; ++i) queue->addEntryPoint(RecordingTask::make(i, false), param(context));
+  queue->wait();
+  EXPECT_EQ(context.ran, 30);
+  EXPECT_EQ(context.destroyed, 30);
+  queue.release();
+
+  // Loaded again, the pool starts its workers with the next task.
+  EXPECT_EQ(&pool(), &service);
+  OdApcQueuePtr again = pool().newMTQueue();
+  again->addEntryPoint(RecordingTask::make(1, false), param(context));
+  again->wait();
+  EXPECT_EQ(context.ran, 31);
 }
 
 }  // namespace

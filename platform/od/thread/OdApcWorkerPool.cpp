@@ -1,0 +1,125 @@
+#include "od/thread/OdApcWorkerPool.h"
+
+#include <algorithm>
+
+#include "od/thread/OdApcMtQueue.h"
+#include "od/thread/OdApcTaskRun.h"
+
+namespace {
+
+// The pool whose worker this thread is, so that a task cannot make its own worker join itself.
+thread_local const OdApcWorkerPool* tWorkerOf = nullptr;
+
+}  // namespace
+
+OdApcWorkerPool::OdApcWorkerPool(int concurrency) : concurrency_(std::max(1, concurrency)) {}
+
+OdApcWorkerPool::~OdApcWorkerPool() { stop(); }
+
+void OdApcWorkerPool::stop() {
+  if (tWorkerOf == this) return;
+  std::vector<std::thread> ending;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (workers_.empty() || stopping_) return;
+    stopping_ = true;
+    ending.swap(workers_);
+  }
+  work_.notify_all();
+  for (std::thread& worker : ending) worker.join();
+  std::lock_guard<std::mutex> lock(mutex_);
+  stopping_ = false;
+  // A task queued while the workers were leaving (by a thread other than a waiter) starts them.
+  if (!ready_.empty()) startWorkers();
+}
+
+int OdApcWorkerPool::workerThreads() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return static_cast<int>(workers_.size());
+}
+
+void OdApcWorkerPool::queueTask(OdApcMtQueue& queue, OdApcAtom* atom, OdApcParamType parameter) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue.pending_.push_back({atom, parameter});
+    updateReady(queue);
+    if (workers_.empty() && !stopping_) startWorkers();
+    if (queue.waiters_ > 0) queue.changed_.notify_all();
+  }
+  work_.notify_one();
+}
+
+void OdApcWorkerPool::waitFor(OdApcMtQueue& queue) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    if (queue.canStart()) {
+      runOne(lock, queue);
+    } else if (queue.pending_.empty() && queue.running_ == 0) {
+      return;
+    } else {
+      ++queue.waiters_;
+      queue.changed_.wait(lock);
+      --queue.waiters_;
+    }
+  }
+}
+
+void OdApcWorkerPool::runOne(std::unique_lock<std::mutex>& lock, OdApcMtQueue& queue) {
+  const OdApcMtQueue::Entry next = queue.pending_.front();
+  queue.pending_.pop_front();
+  ++queue.running_;
+  // To the back of the ready queues, so that queues served at the same time share the workers.
+  if (queue.ready_) {
+    ready_.erase(std::find(ready_.begin(), ready_.end(), &queue));
+    queue.ready_ = false;
+  }
+  updateReady(queue);
+  lock.unlock();
+  odApcRunTask(next.atom, next.parameter, queue.failure_);
+  lock.lock();
+  --queue.running_;
+  updateReady(queue);
+  // Under the lock: once it is released, a waiter may return and the queue be destroyed.
+  if (queue.waiters_ > 0) queue.changed_.notify_all();
+}
+
+void OdApcWorkerPool::updateReady(OdApcMtQueue& queue) noexcept {
+  const bool ready = queue.canStart();
+  if (ready == queue.ready_) return;
+  if (ready) {
+    try {
+      ready_.push_back(&queue);
+      queue.ready_ = true;
+    } catch (...) {
+      // Out of memory: the queue's own wait runs its tasks.
+    }
+  } else {
+    ready_.erase(std::find(ready_.begin(), ready_.end(), &queue));
+    queue.ready_ = false;
+  }
+}
+
+void OdApcWorkerPool::startWorkers() noexcept {
+  for (int i = 1; i < concurrency_; ++i) {
+    try {
+      workers_.emplace_back([this] { workerLoop(); });
+    } catch (...) {
+      // No more threads to be had: fewer workers, and the waiters run the rest.
+      break;
+    }
+  }
+}
+
+void OdApcWorkerPool::workerLoop() {
+  tWorkerOf = this;
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    if (!ready_.empty()) {
+      runOne(lock, *ready_.front());
+    } else if (stopping_) {
+      return;
+    } else {
+      work_.wait(lock);
+    }
+  }
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The worker threads behind the multi-threaded queues: started with the first task and kept,
+// so that a queue made for a few tasks finds its threads already there. Every queued task wakes
+// a sleeping worker itself (no worker has to wake the next one), so that N tasks queued at once
+// start at once. A thread waiting for a queue runs that queue's tasks meanwhile: a wait never
+// needs a free worker, and a task may wait for another queue.
+// Internal to platform/od/thread; callers see OdApcQueue.
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "od/thread/OdApcAtom.h"
+
+class OdApcMtQueue;
+
+class OdApcWorkerPool {
+public:
+  // `concurrency`: the threads that run tasks at once, the waiting thread included; the pool
+  // keeps one worker fewer.
+  explicit OdApcWorkerPool(int concurrency);
+  ~OdApcWorkerPool();  // stops the workers
+  OdApcWorkerPool(const OdApcWorkerPool&) = delete;
+  OdApcWorkerPool& operator=(const OdApcWorkerPool&) = delete;
+
+  int concurrency() const { return concurrency_; }
+
+  // Lets the workers run every task already queued, then ends them; the next task starts them
+  // again. Called on a worker (by a task), it does nothing.
+  void stop();
+
+  // The worker threads running now.
+  int workerThreads();
+
+private:
+  friend class OdApcMtQueue;
+
+  // Queues a task of `queue`; throws (and queues nothing) when out of memory.
+  void queueTask(OdApcMtQueue& queue, OdApcAtom* atom, OdApcParamType parameter);
+  // Runs the queue's tasks on the calling thread while it may, and returns once the queue has
+  // nothing queued and nothing running.
+  void waitFor(OdApcMtQueue& queue);
+
+  void runOne(std::unique_lock<std::mutex>& lock, OdApcMtQueue& queue);
+  void updateReady(OdApcMtQueue& queue) noexcept;
+  void startWorkers() noexcept;
+  void workerLoop();
+
+  const int concurrency_;
+  std::mutex mutex_;               // guards everything below and the queues' task lists
+  std::condition_variable work_;   // a queue became ready, or the workers are to stop
+  std::deque<OdApcMtQueue*> ready_;  // queues with a task queued and a thread to spare
+  std::vector<std::thread> workers_;
+  bool stopping_ = false;
+};
