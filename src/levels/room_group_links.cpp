@@ -43,11 +43,9 @@ vhSlabPartInfo openedPartInfo(std::size_t index, bool floor) {
   return info;
 }
 
-bool isOpenedPart(const RoomSlabPart& part) {
-  return part.locked && !part.fromLevel && part.structureKey == 0 && part.thickness == 0.0 &&
-         part.structureName == OdString(u"-") && part.structureKey2 == 0 && part.furtherValue == 0.0 &&
-         part.heightOffset == 0.0 && part.shadowKey == 0;
-}
+// A part opened already keeps what others wrote into it since (the catalogue marks the structure
+// numbers it lacks): only the lock and the level's structure matter to the link.
+bool isOpenedPart(const RoomSlabPart& part) { return part.locked && !part.fromLevel; }
 
 bool sameLines(const std::vector<OdGeLineSeg2d>& held, const std::vector<OdGeLineSeg2d>& wanted) {
   return std::equal(held.begin(), held.end(), wanted.begin(), wanted.end(),

@@ -11,6 +11,7 @@
 #include "catalogue_records.h"
 #include "level_rooms_fixture.h"
 #include "vhcad/vh_document.h"
+#include "win/WinDebugOutput.h"
 
 namespace {
 
@@ -162,7 +163,12 @@ TEST_F(RoomChecks, AReopenedDrawingMarksCodesNeverChosenAsUnsetAndAsksTheHost) {
     std::vector<std::uint64_t> handles = rooms;
     handles.push_back(groups[0]);
     const std::vector<std::uint8_t> codes(handles.size(), c.codes);
-    ASSERT_TRUE(vhUpdateRoomCalcIE(d, handles.data(), codes.data(), static_cast<std::int32_t>(handles.size())));
+    {
+      // The grouped rooms' changes refresh their links and the catalogue: both settle at once.
+      DebugOutputCapture capture;
+      ASSERT_TRUE(vhUpdateRoomCalcIE(d, handles.data(), codes.data(), static_cast<std::int32_t>(handles.size())));
+      EXPECT_EQ(capture.text(), u"") << c.what;
+    }
     vhDocHandle again = reopen(d, std::string("hall-") + std::to_string(c.codes), nullptr);
     ASSERT_NE(again, nullptr);
     for (const std::uint64_t h : handles) EXPECT_EQ(calcCodeOf(again, h), c.codeAfter) << c.what;

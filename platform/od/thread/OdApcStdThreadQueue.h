@@ -1,7 +1,7 @@
 #pragma once
-// The queue of the std::thread back end (OdThreadBackend.h): tasks wait in order until `wait`,
-// which runs them on up to N threads; with one thread they run one at a time in the order
-// added. Internal to platform/od/thread; callers see OdApcQueue.
+// The single-threaded queue of the std::thread back end (OdThreadBackend.h): tasks wait in
+// order until `wait`, which runs them on up to N threads (the pool asks for one: one at a time,
+// in the order added). Internal to platform/od/thread; callers see OdApcQueue.
 
 #include <deque>
 #include <mutex>

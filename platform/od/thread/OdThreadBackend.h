@@ -1,7 +1,9 @@
 #pragma once
-// Which threads run the pool's work. oneTBB normally; under ThreadSanitizer, plain std::threads
-// instead: the system's oneTBB is not instrumented, so the sanitizer cannot see the hand-over of
-// a task to a worker and would report every task as a race, hiding the engine's real ones.
+// Which threads run the pool's single-threaded queues and odParallelForEach: oneTBB normally;
+// under ThreadSanitizer, plain std::threads instead: the system's oneTBB is not instrumented, so
+// the sanitizer cannot see the hand-over of a task to a worker and would report every task as a
+// race, hiding the engine's real ones. The multi-threaded queues run on the pool's own workers
+// (OdApcWorkerPool.h), plain std::threads in every build.
 
 #include <functional>
 
