@@ -13,39 +13,19 @@
 #include "geometry/planar/holed_polygon.h"
 #include "geometry/planar/polygon_tessellator.h"
 #include "geometry/planar/wall_graph.h"
+#include "random_polygons.h"
 
 namespace {
 
 constexpr int kHoleVertices = 16;
 
-// A star-shaped outline around centre, shaped like a drawn floor plan rather than a hedgehog:
-// a smooth five-lobed radius between 0.65 and 0.95 of size with a 2 % random wobble.
-std::vector<OdGePoint2d> starPolygon(std::mt19937& rng, const OdGePoint2d& centre, double size, int vertices) {
-  std::uniform_real_distribution<double> jitter(0.1, 0.9), wobble(0.98, 1.0);
-  std::vector<OdGePoint2d> pts;
-  pts.reserve(vertices);
-  const double step = 2.0 * std::numbers::pi / vertices;
-  for (int i = 0; i < vertices; ++i) {
-    const double a = (i + jitter(rng)) * step;
-    const double r = size * (0.8 + 0.15 * std::sin(5.0 * a)) * wobble(rng);
-    pts.emplace_back(centre.x + r * std::cos(a), centre.y + r * std::sin(a));
-  }
-  return pts;
-}
-
-// Outline and holes in disjoint grid cells inside the disk of radius 0.4 size (the outline never
-// comes nearer the centre than about 0.6 size).
+// A lobed outline with holes in disjoint grid cells, from the planar tests' corpus.
 std::vector<std::vector<OdGePoint2d>> region(unsigned seed, const OdGePoint2d& centre, double size, int vertices,
                                              int holes) {
   std::mt19937 rng(seed);
-  std::vector<std::vector<OdGePoint2d>> loops{starPolygon(rng, centre, size, vertices)};
-  const int cells = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(holes))));
-  const double side = size * 0.4 * std::numbers::sqrt2 * 0.98;
-  const double cell = side / std::max(cells, 1);
-  for (int k = 0; k < holes; ++k) {
-    const OdGePoint2d c(centre.x - side / 2 + (k % cells + 0.5) * cell, centre.y - side / 2 + (k / cells + 0.5) * cell);
-    loops.push_back(starPolygon(rng, c, cell * 0.45, kHoleVertices));
-  }
+  RandomHoledPolygon p = randomHoledPolygon(rng, centre, size, vertices, holes, kHoleVertices, randomLobedPolygon);
+  std::vector<std::vector<OdGePoint2d>> loops{std::move(p.outer)};
+  for (auto& hole : p.holes) loops.push_back(std::move(hole));
   return loops;
 }
 

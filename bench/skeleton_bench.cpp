@@ -5,12 +5,14 @@
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #include <CGAL/create_straight_skeleton_2.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <random>
 #include <vector>
 
 #include "skeleton/skeleton_trace.h"
+#include "skeleton_shapes.h"
 #include "vhcad/skeleton.h"
 
 namespace {
@@ -18,37 +20,12 @@ namespace {
 using K = CGAL::Exact_predicates_inexact_constructions_kernel;
 constexpr double kAngle = 0.7853981633974483;
 
-struct P2 {
-  double x, y;
-};
+using sktest::P2;
 
-std::vector<P2> star(int n) {
-  std::mt19937 rng(12345u + static_cast<unsigned>(n));
-  std::uniform_real_distribution<double> radius(10, 30), jitter(-0.35, 0.35);
-  std::vector<P2> out;
-  for (int i = 0; i < n; ++i) {
-    const double a = 2 * M_PI * (i + 0.5 + jitter(rng)) / n;
-    const double r = radius(rng);
-    out.push_back({r * std::cos(a), r * std::sin(a)});
-  }
-  return out;
-}
-
-// About n corners: teeth of width 2, gaps of 1, height 12 over a base of 5.
-std::vector<P2> comb(int n) {
-  const int teeth = std::max(2, (n - 2) / 4 + 1);
-  std::vector<P2> out{{0, 0}, {3.0 * teeth - 1, 0}};
-  for (int t = teeth - 1; t >= 0; --t) {
-    const double x0 = 3.0 * t;
-    out.push_back({x0 + 2, 17});
-    out.push_back({x0, 17});
-    if (t > 0) {
-      out.push_back({x0, 5});
-      out.push_back({x0 - 1, 5});
-    }
-  }
-  return out;
-}
+// Uniform-angle footprints of the skeleton tests' corpus: a star of n corners (seeded by n), or a
+// comb of about n corners (teeth of width 2, gaps of 1, height 12 over a base of 5).
+std::vector<P2> star(int n) { return sktest::randomStar(n, 12345u + static_cast<unsigned>(n)); }
+std::vector<P2> comb(int n) { return sktest::combShape(std::max(2, (n - 2) / 4 + 1), 2.0, 1.0, 12.0, 5.0); }
 
 // Inputs are built once per size and never changed by the timed loops.
 const std::vector<P2>& shape(bool isComb, int n) {

@@ -57,12 +57,15 @@ VH_EXPORT void vhSetDocumentCallbacks(vhDocHandle doc, const DocumentCallbacks* 
 
 VH_EXPORT bool vhOpenDB(vhDocHandle doc, const vhChar* path, vhChar* errorBuffer) {
   return reporting("vhOpenDB: ", errorBuffer, doc, false,
-                   [&](VhDocBase& d) { return d.openDatabase(hostPath(path), errorBuffer); });
+                   [&](VhDocBase& d) {
+                     d.openDatabase(hostPath(path));
+                     return true;
+                   });
 }
 
 VH_EXPORT bool vhSaveDB(vhDocHandle doc, const vhChar* path, vhChar* errorBuffer) {
   return reporting("saveDB: ", errorBuffer, doc, false, [&](VhDocBase& d) {
-    if (!d.saveDB(hostPath(path), errorBuffer)) return false;
+    d.saveDB(hostPath(path));
     d.setModified(false);
     d.setCurrentPath(hostPath(path));
     return true;
@@ -75,7 +78,10 @@ VH_EXPORT bool vhIsDBmodified(vhDocHandle doc) {
 
 VH_EXPORT bool vhExportSTL(vhDocHandle doc, const vhChar* path, vhChar* errorBuffer) {
   return reporting("exportSTL: ", errorBuffer, doc, false,
-                   [&](VhDocBase& d) { return d.exportSTL(hostPath(path), errorBuffer); });
+                   [&](VhDocBase& d) {
+                     d.exportSTL(hostPath(path));
+                     return true;
+                   });
 }
 
 VH_EXPORT void vhRegenViews(vhDocHandle doc) {

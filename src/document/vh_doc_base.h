@@ -113,11 +113,12 @@ public:
   void setCurrentPath(const OdString& path);
   // The damaged file the drawing was recovered from; empty when it was read (or saved) normally.
   const OdString& recoveredFrom() const { return recoveredFrom_; }
-  // Replaces the drawing by the one at path and re-binds the views; false with the reason.
-  bool openDatabase(const OdString& path, vhChar* errorBuffer);
+  // Replaces the drawing by the one at path and re-binds the views. These three throw on failure;
+  // the host's export reports it.
+  void openDatabase(const OdString& path);
   // Writes the drawing through the platform's safe replace: a failed save keeps the old file.
-  bool saveDB(const OdString& path, vhChar* errorBuffer);
-  bool exportSTL(const OdString& path, vhChar* errorBuffer);
+  void saveDB(const OdString& path);
+  void exportSTL(const OdString& path);
   // Deletes the background files this drawing made (see registerBackgroundFile) whose level or
   // reference is gone; other files of the folder are never touched.
   void cleanupBackgroundFiles();

@@ -285,9 +285,13 @@ void VhDocBase::autoSave() {
     const std::int64_t current = now();
     if (static_cast<double>(current - lastSaveTime_) < static_cast<double>(interval)) return;
     vhChar errorBuffer[VH_ERROR_BUFFER_UNITS] = {};
-    // saveDB hands its failure to the host's warning; the debugger output keeps it as well. The
-    // save is tried again at the next check.
-    if (saveDB(joinDocumentPath(folder_, fileName_), errorBuffer)) {
+    // A failed autosave reaches the host's warning as a failed save would; the debugger output
+    // keeps it as well. The save is tried again at the next check.
+    const bool saved = ExportGuard::withPrefix("saveDB: ", errorBuffer).run(false, [&] {
+      saveDB(joinDocumentPath(folder_, fileName_));
+      return true;
+    });
+    if (saved) {
       lastSaveTime_ = current;
     } else {
       OutputDebugStringW((OdString(u"autoSave: ") + OdString(errorBuffer)).c_str());

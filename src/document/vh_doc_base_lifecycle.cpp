@@ -163,25 +163,22 @@ void VhDocBase::rebindViews() {
   if (VhViewBase* active = getActiveView()) setEditView(active);
 }
 
-bool VhDocBase::openDatabase(const OdString& path, vhChar* errorBuffer) {
-  return ExportGuard::withPrefix("vhOpenDB: ", errorBuffer).run(false, [&] {
-    // Called from inside a callback or a wait of this document (a frame below the host's own
-    // call): the code below still uses the drawing, its context and its views. A waiting request
-    // is cancelled so that the command unwinds; the host opens the drawing once its call returns.
-    if (frames_ > 1) {
-      if (inputRequest_.kind != kAwaitNothing) answerCancel();
-      raiseHostError("strVhCadErrDocumentBusy");
-    }
-    for (VhViewBase* view : views_) {
-      view->detachControls();
-      view->setDatabase(nullptr);
-    }
-    editAids_.refreshGrips();
-    initDocument(path);
-    rebindViews();
-    finishOpen();
-    return true;
-  });
+void VhDocBase::openDatabase(const OdString& path) {
+  // Called from inside a callback or a wait of this document (a frame below the host's own
+  // call): the code below still uses the drawing, its context and its views. A waiting request
+  // is cancelled so that the command unwinds; the host opens the drawing once its call returns.
+  if (frames_ > 1) {
+    if (inputRequest_.kind != kAwaitNothing) answerCancel();
+    raiseHostError("strVhCadErrDocumentBusy");
+  }
+  for (VhViewBase* view : views_) {
+    view->detachControls();
+    view->setDatabase(nullptr);
+  }
+  editAids_.refreshGrips();
+  initDocument(path);
+  rebindViews();
+  finishOpen();
 }
 
 void VhDocBase::finishOpen() {
@@ -204,64 +201,58 @@ void VhDocBase::setCurrentPath(const OdString& path) {
   recoveredFrom_ = OdString();
 }
 
-bool VhDocBase::saveDB(const OdString& path, vhChar* errorBuffer) {
-  return ExportGuard::withPrefix("saveDB: ", errorBuffer).run(false, [&] {
-    if (!database_) raiseHostError("strVhCadErrInvalidDatabase");
-    QuietDatabase quiet(database_.get(), this);
-    // Views other than the plan view keep their camera in a viewport record named after them in
-    // the file; in memory every record in use keeps the active-viewport name, also when the
-    // write fails.
-    OdDbObjectIdArray renamed;
-    struct RenameBack {
-      OdDbObjectIdArray& ids;
-      ~RenameBack() {
-        for (const OdDbObjectId& id : ids) {
-          try {
-            renameViewport(id, OdDbSymUtil::viewportActiveNameStr());
-          } catch (...) {
-            // The write already has its outcome; a record left under its view's name is still
-            // found again when the view is attached.
-          }
+void VhDocBase::saveDB(const OdString& path) {
+  if (!database_) raiseHostError("strVhCadErrInvalidDatabase");
+  QuietDatabase quiet(database_.get(), this);
+  // Views other than the plan view keep their camera in a viewport record named after them in
+  // the file; in memory every record in use keeps the active-viewport name, also when the
+  // write fails.
+  OdDbObjectIdArray renamed;
+  struct RenameBack {
+    OdDbObjectIdArray& ids;
+    ~RenameBack() {
+      for (const OdDbObjectId& id : ids) {
+        try {
+          renameViewport(id, OdDbSymUtil::viewportActiveNameStr());
+        } catch (...) {
+          // The write already has its outcome; a record left under its view's name is still
+          // found again when the view is attached.
         }
       }
-    } renameBack{renamed};
-    for (VhViewBase* view : views_) {
-      if (view->name() == OdString(kMainViewName) || view->viewportId().isNull()) continue;
-      view->syncViewportFromGsView();
-      renameViewport(view->viewportId(), view->name());
-      renamed.push_back(view->viewportId());
     }
-    database_->closeInput();
-    // Written beside the target and renamed over it once complete: a failed save keeps the
-    // previous file.
-    database_->writeFile(path, OdDb::kDwg, OdDb::kDHL_1032, false, kDxfPrecision);
-    return true;
-  });
+  } renameBack{renamed};
+  for (VhViewBase* view : views_) {
+    if (view->name() == OdString(kMainViewName) || view->viewportId().isNull()) continue;
+    view->syncViewportFromGsView();
+    renameViewport(view->viewportId(), view->name());
+    renamed.push_back(view->viewportId());
+  }
+  database_->closeInput();
+  // Written beside the target and renamed over it once complete: a failed save keeps the
+  // previous file.
+  database_->writeFile(path, OdDb::kDwg, OdDb::kDHL_1032, false, kDxfPrecision);
 }
 
-bool VhDocBase::exportSTL(const OdString& path, vhChar* errorBuffer) {
-  return ExportGuard::withPrefix("exportSTL: ", errorBuffer).run(false, [&] {
-    if (!database_) raiseHostError("strVhCadErrInvalidDatabase");
-    OdRxModulePtr module = odrxDynamicLinker()->loadModule(OdString(kOdStlExportModuleName), true);
-    auto* exporter = dynamic_cast<OdStlExportModule*>(module.get());
-    // Without the export module there is nothing to write with; no file is created.
-    if (exporter == nullptr) throw OdError(eNotApplicable, OdString(u"The STL export module is not available"));
-    // A new file beside the target, put in its place by the module once it is complete.
-    OdStreamBufPtr stream =
-        VhCadEngine::instance().createFile(path, Oda::kFileWrite, Oda::kShareDenyNo, Oda::kCreateAlways);
-    OdDbBlockTableRecordPtr modelSpace = database_->getModelSpaceId().safeOpenObject();
-    // An empty drawing keeps the empty box, whose diagonal still gives a positive deviation.
-    OdGeExtents3d extents;
-    modelSpace->getGeomExtents(extents);
-    const double diagonal = extents.diagonal().length();
-    constexpr double kDeviationPerDiagonal = 1.0 / 100.0;
-    // Binary output, with normals from the vertex order.
-    const OdResult result = exporter->exportStl(database_.get(), modelSpace.get(), stream.get(), false,
-                                                diagonal * kDeviationPerDiagonal, true);
-    // A refusal is reported like every other failure, not as a bare false.
-    if (result != eOk) throw OdError(result);
-    return true;
-  });
+void VhDocBase::exportSTL(const OdString& path) {
+  if (!database_) raiseHostError("strVhCadErrInvalidDatabase");
+  OdRxModulePtr module = odrxDynamicLinker()->loadModule(OdString(kOdStlExportModuleName), true);
+  auto* exporter = dynamic_cast<OdStlExportModule*>(module.get());
+  // Without the export module there is nothing to write with; no file is created.
+  if (exporter == nullptr) throw OdError(eNotApplicable, OdString(u"The STL export module is not available"));
+  // A new file beside the target, put in its place by the module once it is complete.
+  OdStreamBufPtr stream =
+      VhCadEngine::instance().createFile(path, Oda::kFileWrite, Oda::kShareDenyNo, Oda::kCreateAlways);
+  OdDbBlockTableRecordPtr modelSpace = database_->getModelSpaceId().safeOpenObject();
+  // An empty drawing keeps the empty box, whose diagonal still gives a positive deviation.
+  OdGeExtents3d extents;
+  modelSpace->getGeomExtents(extents);
+  const double diagonal = extents.diagonal().length();
+  constexpr double kDeviationPerDiagonal = 1.0 / 100.0;
+  // Binary output, with normals from the vertex order.
+  const OdResult result = exporter->exportStl(database_.get(), modelSpace.get(), stream.get(), false,
+                                              diagonal * kDeviationPerDiagonal, true);
+  // A refusal is reported like every other failure, not as a bare false.
+  if (result != eOk) throw OdError(result);
 }
 
 namespace {

@@ -4,13 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "skeleton_shapes.h"
 #include "vhcad/skeleton.h"
 
 namespace sktest {
-
-struct P2 {
-  double x, y;
-};
 
 struct Face {
   std::vector<std::vector<double>> points;  // x, y, z triples
@@ -40,7 +37,6 @@ std::vector<P2> tShape();
 std::vector<P2> uShape();
 std::vector<P2> plusShape();
 std::vector<P2> stairShape(int steps);
-std::vector<P2> combShape(int teeth, double toothWidth, double gap, double toothHeight, double base);
-std::vector<P2> randomStar(int n, unsigned seed);
+// combShape and randomStar: skeleton_shapes.h.
 
 }  // namespace sktest

@@ -30,19 +30,43 @@ inline std::vector<OdGePoint2d> randomStarPolygon(std::mt19937& rng, const OdGeP
   return pts;
 }
 
-inline RandomHoledPolygon randomHoledPolygon(std::mt19937& rng, const OdGePoint2d& centre, double size, int vertices,
-                                             int holes, int holeVertices) {
+// A star-shaped outline shaped like a drawn floor plan rather than a hedgehog: a smooth
+// five-lobed radius between 0.65 and 0.95 of the size with a 2 % random wobble.
+inline std::vector<OdGePoint2d> randomLobedPolygon(std::mt19937& rng, const OdGePoint2d& centre, double size,
+                                                   int vertices) {
+  std::uniform_real_distribution<double> jitter(0.1, 0.9), wobble(0.98, 1.0);
+  std::vector<OdGePoint2d> pts;
+  pts.reserve(vertices);
+  const double step = 2.0 * std::numbers::pi / vertices;
+  for (int i = 0; i < vertices; ++i) {
+    const double a = (i + jitter(rng)) * step;
+    const double r = size * (0.8 + 0.15 * std::sin(5.0 * a)) * wobble(rng);
+    pts.emplace_back(centre.x + r * std::cos(a), centre.y + r * std::sin(a));
+  }
+  return pts;
+}
+
+// Outline and holes made by shape (randomStarPolygon or randomLobedPolygon: neither comes nearer
+// the centre than 0.46 size).
+template <class Shape>
+RandomHoledPolygon randomHoledPolygon(std::mt19937& rng, const OdGePoint2d& centre, double size, int vertices,
+                                      int holes, int holeVertices, Shape shape) {
   RandomHoledPolygon p;
-  p.outer = randomStarPolygon(rng, centre, size, vertices);
+  p.outer = shape(rng, centre, size, vertices);
   // Cells of a grid inside the square inscribed in the disk of radius 0.4 size.
   const int cells = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(holes))));
   const double side = size * 0.4 * std::numbers::sqrt2 * 0.98;
   const double cell = side / std::max(cells, 1);
   for (int k = 0; k < holes; ++k) {
     const OdGePoint2d c(centre.x - side / 2 + (k % cells + 0.5) * cell, centre.y - side / 2 + (k / cells + 0.5) * cell);
-    p.holes.push_back(randomStarPolygon(rng, c, cell * 0.45, holeVertices));
+    p.holes.push_back(shape(rng, c, cell * 0.45, holeVertices));
   }
   return p;
+}
+
+inline RandomHoledPolygon randomHoledPolygon(std::mt19937& rng, const OdGePoint2d& centre, double size, int vertices,
+                                             int holes, int holeVertices) {
+  return randomHoledPolygon(rng, centre, size, vertices, holes, holeVertices, randomStarPolygon);
 }
 
 inline double shoelace(const std::vector<OdGePoint2d>& loop) {
