@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "elements/structure_queries.h"
+#include "elements/vh_element_host.h"
 #include "elements/vh_level_obj.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
@@ -238,30 +239,44 @@ OdDbObjectIdArray VhLevelObjManager::getRoomsBoundedBy(const OdDbObjectId& eleme
 }
 
 bool VhLevelObjManager::checkRoomStructures(const OdDbObjectId& roomId, bool conditioned, OdDbObjectId& failingId) const {
-  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
-  if (!node || !node->ownRegion) return false;
   VhRoomObjPtr room = openRoom(roomId);
   if (room.isNull()) return false;
-  // Room groups come with their entity: an unconditioned room is linked to itself.
+  const OdDbDatabase* db = room->database();
+  // While the host's first option byte is 0 unconditioned rooms are not checked.
+  const VhElementHost* host = elementHostOf(db);
+  if (!conditioned && (!host || host->options().linkToZones == 0)) return true;
+  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
+  if (!node || !node->ownRegion) return false;
+  // The linked id only decides for a door structure counted on its side, which this check never
+  // asks: an unconditioned room is linked to itself.
   const OdDbObjectId linked = conditioned ? OdDbObjectId() : roomId;
   constexpr bool kSide = false;
   const Boundary::Region& net = node->ownRegion->netRegion();
   if (!checkLoopStructures(net.loops.outer, conditioned, kSide, linked, failingId)) return false;
   for (const auto& hole : net.loops.holes)
     if (!checkLoopStructures(hole, conditioned, kSide, linked, failingId)) return false;
-  const OdDbDatabase* db = room->database();
-  const int floor = room->getFloorStructureKey();
-  if (!structureCountsForSide(db, floor, slabKind(db, floor, conditioned, kFloorKind, kCeilingKind), conditioned,
-                              kSide, linked)) {
+  const auto slabFits = [&](int number, bool floor) {
+    const int kind = floor ? slabKind(db, number, conditioned, kFloorKind, kCeilingKind)
+                           : slabKind(db, number, conditioned, kCeilingKind, kFloorKind);
+    if (structureCountsForSide(db, number, kind, conditioned, kSide, linked)) return true;
     failingId = roomId;
     return false;
+  };
+  // Floor parts carry their own structures in place of the room's floor.
+  const std::vector<RoomSlabPart>& floorParts = room->floorParts();
+  if (floorParts.empty()) {
+    if (!slabFits(room->getFloorStructureKey(), true)) return false;
+  } else {
+    for (const RoomSlabPart& part : floorParts)
+      if (!slabFits(part.getStructureKey(), true)) return false;
   }
-  // Without roofs every room has a flat ceiling of its own.
-  const int ceiling = room->getCeilingStructureKey();
-  if (!structureCountsForSide(db, ceiling, slabKind(db, ceiling, conditioned, kCeilingKind, kFloorKind), conditioned,
-                              kSide, linked)) {
-    failingId = roomId;
-    return false;
+  // Ceiling parts count where they have a flat ceiling face: a region of their own and not opened
+  // to the room above. Without roofs every room without parts has a flat ceiling of its own.
+  const std::vector<RoomSlabPart>& ceilingParts = room->ceilingParts();
+  if (ceilingParts.empty()) return !room->hasRoofCeilingFaces() || slabFits(room->getCeilingStructureKey(), false);
+  for (std::size_t i = 0; i < ceilingParts.size(); ++i) {
+    if (ceilingParts[i].locked || !slabPartRegion(roomId, false, static_cast<unsigned>(i))) continue;
+    if (!slabFits(ceilingParts[i].getStructureKey(), false)) return false;
   }
   return true;
 }

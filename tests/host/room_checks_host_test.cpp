@@ -111,15 +111,22 @@ TEST_F(RoomChecks, RoomsReportTheirSlabsAlwaysAndTheirBoundariesWithTheEnergyChe
   EXPECT_EQ(roomMarkers(vhGetErrorEntitiesData(d)),
             (std::vector<Marker>{{r2, 8, 9, 21}, {r2, 8, 9, 25}}));
 
-  // Unconditioned, R1's slabs are not checked without byte 0; its boundary still is.
+  // Unconditioned, R1 is not checked at all without byte 0: neither its slabs nor its boundary.
   changeRoom(d, r1, [](vhRoomData& room) {
     room.params.conditioned = 0;
     room.floorFromLevel = 0;
     room.floorStructure = 43;
   });
-  // The boundary notices come after all others, in the rooms' order.
-  EXPECT_EQ(roomMarkers(vhGetErrorEntitiesData(d)),
-            (std::vector<Marker>{{r2, 8, 9, 21}, {r1, 8, 10, 26}, {r2, 8, 9, 25}}));
+  EXPECT_EQ(roomMarkers(vhGetErrorEntitiesData(d)), (std::vector<Marker>{{r2, 8, 9, 21}, {r2, 8, 9, 25}}));
+
+  // With byte 0 its slab and its boundary are checked; the boundary notices come after all
+  // others, in the rooms' order.
+  vhDocOptions linked = energy;
+  linked.linkToZones = 1;
+  vhDocHandle checked = reopen(d, "two-rooms-linked", &linked);
+  ASSERT_NE(checked, nullptr);
+  EXPECT_EQ(roomMarkers(vhGetErrorEntitiesData(checked)),
+            (std::vector<Marker>{{r1, 8, 10, 24}, {r2, 8, 9, 21}, {r1, 8, 10, 26}, {r2, 8, 9, 25}}));
 
   // Saved and opened again with byte 0 and without the energy checks: the catalogue is
   // re-applied to the rooms' own slabs, the slab notices stay and no boundary is checked.

@@ -3,11 +3,16 @@
 // entity's creation, parameters and filing.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "level_model_fixture.h"
 #include "elements_test_support.h"
+#include "elements/structure_key.h"
+#include "levels/level_slab_parts.h"
 #include "levels/room_node.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbMemoryFiler.h"
@@ -348,3 +353,94 @@ TEST_F(LevelModel, RoomFilingReadsAVersionOneRecordAndRefusesLongLists) {
   EXPECT_THROW(big->dwgOutFields(&refuse), OdError);
   EXPECT_TRUE(refuse.buffer().empty());
 }
+
+namespace {
+
+// One case of a room's structure check: its floor (or floor parts), its ceiling parts (a locked
+// one opened to the room above), its kind, the host's first option byte.
+struct SlabCase {
+  const char* what;
+  bool conditioned;
+  int floor;
+  std::vector<int> floorParts;
+  std::vector<int> ceilingParts;
+  int lockedCeilingPart;  // -1: none
+  std::uint8_t firstOption;
+  bool passes;
+  bool wallFails;  // the failing element is a wall rather than the room
+};
+
+class RoomStructureCheck : public LevelModel, public ::testing::WithParamInterface<SlabCase> {};
+
+// Catalogue: walls, floors and ceilings of type 1 (for conditioned rooms) and a floor of type 7
+// (for unconditioned rooms only).
+constexpr int kWarmFloor = 10, kColdFloor = 11, kWarmCeiling = 20;
+
+}  // namespace
+
+TEST_P(RoomStructureCheck, FloorAndCeilingPartsStandInForTheRoomsOwnSlabs) {
+  const SlabCase& c = GetParam();
+  d.host.add(plainStructure(1, kVhStrWall, 1));
+  d.host.add(plainStructure(kWarmFloor, kVhStrFloor, 1));
+  d.host.add(plainStructure(kColdFloor, kVhStrFloor, 7));
+  d.host.add(plainStructure(kWarmCeiling, kVhStrCeiling, 1));
+  d.host.docOptions.linkToZones = c.firstOption;
+  addRectangle({0, 0}, {10, 8});
+  pass();
+  const OdDbObjectId id = addRoom({5, 2}, c.conditioned);
+  {
+    VhRoomObjPtr r = VhRoomObj::cast(id.openObject(OdDb::kForWrite).get());
+    r->setFloorFromLevel(false);
+    r->setFloorStructureKey(c.floor);
+    r->setCeilingFromLevel(false);
+    r->setCeilingStructureKey(kWarmCeiling);
+    if (!c.floorParts.empty()) {
+      r->addFloorSplitLine({OdGePoint2d(0, 4), OdGePoint2d(10, 4)});
+      r->setFloorPartsMode(true);
+      rebuildSlabParts(r.get(), true);
+    }
+    if (!c.ceilingParts.empty()) {
+      r->addCeilingSplitLine({OdGePoint2d(5, 0), OdGePoint2d(5, 8)});
+      r->setCeilingPartsMode(true);
+      rebuildSlabParts(r.get(), false);
+    }
+    ASSERT_EQ(r->floorParts().size(), c.floorParts.size());
+    ASSERT_EQ(r->ceilingParts().size(), c.ceilingParts.size());
+    for (std::size_t i = 0; i < c.floorParts.size(); ++i) {
+      RoomSlabPart* part = r->partForWrite(true, i);
+      part->fromLevel = false;
+      part->structureKey = c.floorParts[i];
+    }
+    for (std::size_t i = 0; i < c.ceilingParts.size(); ++i) {
+      RoomSlabPart* part = r->partForWrite(false, i);
+      part->fromLevel = false;
+      part->structureKey = c.ceilingParts[i];
+      part->locked = static_cast<int>(i) == c.lockedCeilingPart;
+    }
+  }
+  OdDbObjectId failing;
+  EXPECT_EQ(VhRoomObj::cast(id.openObject().get())->checkBoundaryStructures(failing), c.passes);
+  if (c.passes) return;
+  if (c.wallFails) EXPECT_FALSE(VhWallObj::cast(failing.openObject().get()).isNull());
+  else EXPECT_EQ(failing, id);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RoomStructureCheck,
+    ::testing::Values(
+        SlabCase{"warm room, warm slabs", true, kWarmFloor, {}, {}, -1, 1, true, false},
+        SlabCase{"warm room on a cold floor", true, kColdFloor, {}, {}, -1, 1, false, false},
+        SlabCase{"one cold floor part", true, kWarmFloor, {kWarmFloor, kColdFloor}, {}, -1, 1, false, false},
+        SlabCase{"warm parts over a cold floor number", true, kColdFloor, {kWarmFloor, kWarmFloor}, {}, -1, 1, true,
+                 false},
+        SlabCase{"a ceiling part naming nothing", true, kWarmFloor, {}, {kWarmCeiling, 99}, -1, 1, false, false},
+        SlabCase{"the part naming nothing opened upwards", true, kWarmFloor, {}, {kWarmCeiling, 99}, 1, 1, true,
+                 false},
+        SlabCase{"cold room unchecked while the option is 0", false, kWarmFloor, {}, {}, -1, 0, true, false},
+        SlabCase{"cold room checked: warm walls fail it", false, kColdFloor, {}, {}, -1, 1, false, true}),
+    [](const auto& info) {
+      std::string name;
+      for (const char* p = info.param.what; *p; ++p)
+        if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+      return name;
+    });
