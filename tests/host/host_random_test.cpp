@@ -92,7 +92,7 @@ private:
   void step(int depth) {
     ++stats_.steps;
     if (depth > 0) ++stats_.nested;
-    switch (pick(24)) {
+    switch (pick(25)) {
       case 0:
         if (host_.start()) ++startsLeft_;
         break;
@@ -147,6 +147,7 @@ private:
       case 21: armCallback(depth); break;
       case 22: writeOrListStep(); break;
       case 23: zoneStep(); break;
+      case 24: elementServiceStep(); break;
     }
   }
 
@@ -207,6 +208,47 @@ private:
         api_.vhUpdateRoomCalcIE(d, handles, codes, pick(3));
         break;
       }
+    }
+  }
+
+  // One of the element services, on handles the engine gave or made-up ones.
+  void elementServiceStep() {
+    vhDocHandle d = doc();
+    const auto handle = [this] {
+      if (zones_.empty() || chance(50)) return std::uint64_t(pick(64));
+      return zones_[pick(static_cast<int>(zones_.size()))];
+    };
+    switch (pick(5)) {
+      case 0: {
+        const std::uint8_t kinds[] = {static_cast<std::uint8_t>(pick(11)), static_cast<std::uint8_t>(pick(11))};
+        const std::int32_t numbers[] = {pick(4) - 1, pick(4) - 1}, parts[] = {pick(3) - 1, pick(3)};
+        const std::uint64_t handles[] = {handle(), handle()};
+        api_.vhSetDbKeys(d, pick(4) - 1, chance(10) ? nullptr : kinds, numbers, handles,
+                         chance(10) ? nullptr : parts);
+        break;
+      }
+      case 1: {
+        static const char16_t* const keys[] = {u"VhCAMFattoreKUtilianzaDicObj",
+                                               u"VhCAMGeometriaUtilianzaSkylightDicObj",
+                                               u"VhCAMGeometriaUtilianzaDormerSawToothRoofDicObj", u"", nullptr};
+        vhEntityData* record = api_.vhGetDicEntityData(d, handle(), keys[pick(5)]);
+        if (record && chance(50)) {
+          if (chance(30)) record->handle = chance(50) ? 0 : handle();
+          api_.vhSetDicEntityData(d, record);
+        }
+        freeList(record);
+        break;
+      }
+      case 2: api_.vhSelectSimilarEntity(d, handle()); break;
+      case 3: {
+        const vhRoomEngineData records[] = {{pick(3), pick(4), 1.5, 2.5}, {0, pick(4), -1.0, 1e300}};
+        api_.vhUpdateRoomsEngineData(d, chance(10) ? nullptr : records, pick(4) - 1);
+        break;
+      }
+      case 4:
+        api_.vhCheckLinkedUThermStructRooms(d);
+        api_.vhGetGroudElevation(d);
+        break;
     }
   }
 
