@@ -16,34 +16,36 @@ struct RandomHoledPolygon {
   std::vector<std::vector<OdGePoint2d>> holes;  // counter-clockwise
 };
 
-inline std::vector<OdGePoint2d> randomStarPolygon(std::mt19937& rng, const OdGePoint2d& centre, double size,
-                                                  int vertices) {
-  std::uniform_real_distribution<double> jitter(0.1, 0.9), radius(0.5, 1.0);
+// A star-shaped outline: one vertex per equal angular step, jittered inside it, at the distance
+// factor(rng, angle) × size from the centre.
+template <class Factor>
+std::vector<OdGePoint2d> starOutline(std::mt19937& rng, const OdGePoint2d& centre, double size, int vertices,
+                                     Factor factor) {
+  std::uniform_real_distribution<double> jitter(0.1, 0.9);
   std::vector<OdGePoint2d> pts;
   pts.reserve(vertices);
   const double step = 2.0 * std::numbers::pi / vertices;
   for (int i = 0; i < vertices; ++i) {
     const double a = (i + jitter(rng)) * step;
-    const double r = size * radius(rng);
+    const double r = size * factor(rng, a);
     pts.emplace_back(centre.x + r * std::cos(a), centre.y + r * std::sin(a));
   }
   return pts;
+}
+
+inline std::vector<OdGePoint2d> randomStarPolygon(std::mt19937& rng, const OdGePoint2d& centre, double size,
+                                                  int vertices) {
+  std::uniform_real_distribution<double> radius(0.5, 1.0);
+  return starOutline(rng, centre, size, vertices, [&](std::mt19937& g, double) { return radius(g); });
 }
 
 // A star-shaped outline shaped like a drawn floor plan rather than a hedgehog: a smooth
 // five-lobed radius between 0.65 and 0.95 of the size with a 2 % random wobble.
 inline std::vector<OdGePoint2d> randomLobedPolygon(std::mt19937& rng, const OdGePoint2d& centre, double size,
                                                    int vertices) {
-  std::uniform_real_distribution<double> jitter(0.1, 0.9), wobble(0.98, 1.0);
-  std::vector<OdGePoint2d> pts;
-  pts.reserve(vertices);
-  const double step = 2.0 * std::numbers::pi / vertices;
-  for (int i = 0; i < vertices; ++i) {
-    const double a = (i + jitter(rng)) * step;
-    const double r = size * (0.8 + 0.15 * std::sin(5.0 * a)) * wobble(rng);
-    pts.emplace_back(centre.x + r * std::cos(a), centre.y + r * std::sin(a));
-  }
-  return pts;
+  std::uniform_real_distribution<double> wobble(0.98, 1.0);
+  return starOutline(rng, centre, size, vertices,
+                     [&](std::mt19937& g, double a) { return (0.8 + 0.15 * std::sin(5.0 * a)) * wobble(g); });
 }
 
 // Outline and holes made by shape (randomStarPolygon or randomLobedPolygon: neither comes nearer
