@@ -95,7 +95,7 @@ OdResult OdDbDatabaseImpl::open(OdDbObjectPtr& result, OdDbStub* pStub, OdDb::Op
   if ((flags & OdDbStub::kErased) && !openErased) return eWasErased;
   bool firstWrite = false;
   {
-    std::lock_guard<std::mutex> lock(lockFor(obj));
+    std::lock_guard<OdDbDatabaseImpl::OpenLock> lock(lockFor(obj));
     const OdUInt8 bits = obj->m_open.load(std::memory_order_acquire);
     OdUInt8 next = bits;
     switch (mode) {
@@ -136,7 +136,7 @@ void OdDbDatabaseImpl::reportChange(OdDbObject* pObj) {
 
 void OdDbDatabaseImpl::onLastUser(OdDbObject* pObj) {
   {
-    std::lock_guard<std::mutex> lock(lockFor(pObj));
+    std::lock_guard<OdDbDatabaseImpl::OpenLock> lock(lockFor(pObj));
     if (pObj->m_nRefs.load(std::memory_order_acquire) != 1) return;
     const OdUInt8 bits = pObj->m_open.load(std::memory_order_acquire);
     if (bits == 0) return;
@@ -166,7 +166,7 @@ void OdDbDatabaseImpl::onLastUser(OdDbObject* pObj) {
   } catch (...) {
     odDbReportReactorFailure("close");
   }
-  std::lock_guard<std::mutex> lock(lockFor(pObj));
+  std::lock_guard<OdDbDatabaseImpl::OpenLock> lock(lockFor(pObj));
   pObj->m_state.fetch_and(~(OdDbObject::kClosing | OdDbObject::kNew | OdDbObject::kChanged), std::memory_order_acq_rel);
   // A reactor that opened the object again and still holds it keeps its open.
   if (pObj->m_nRefs.load(std::memory_order_acquire) == 1) pObj->m_open.store(0, std::memory_order_release);
@@ -211,11 +211,11 @@ void dispatch(R* r, OdDbEvent e, const OdDbObject* obj, const OdDbObject* other,
 void OdDbDatabaseImpl::fire(OdDbEvent event, const OdDbObject* pObj, const OdDbObject* pOther, bool flag) {
   const OdUInt32 code = static_cast<OdUInt32>(event);
   const OdUInt32 bit = 1u << code;
-  std::mutex& lock = lockFor(pObj);
+  OpenLock& lock = lockFor(pObj);
   {
     // The same event of the same object is not started again while it runs: it waits and
     // follows once the running one returns, so no change goes unheard.
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<OpenLock> guard(lock);
     if (pObj->m_firing.fetch_or(bit, std::memory_order_acq_rel) & bit) {
       pObj->m_pendingFire.push_back({code, pOther, flag});
       return;
@@ -224,12 +224,12 @@ void OdDbDatabaseImpl::fire(OdDbEvent event, const OdDbObject* pObj, const OdDbO
   // Whatever escapes, the event is free again and nothing of it stays queued.
   struct ClearBit {
     const OdDbObject* obj;
-    std::mutex& lock;
+    OpenLock& lock;
     OdUInt32 code;
     bool done = false;
     ~ClearBit() {
       if (done) return;
-      std::lock_guard<std::mutex> guard(lock);
+      std::lock_guard<OpenLock> guard(lock);
       auto& q = obj->m_pendingFire;
       q.erase(std::remove_if(q.begin(), q.end(), [this](const auto& p) { return p.event == code; }), q.end());
       obj->m_firing.fetch_and(~(1u << code), std::memory_order_acq_rel);
@@ -239,7 +239,7 @@ void OdDbDatabaseImpl::fire(OdDbEvent event, const OdDbObject* pObj, const OdDbO
   for (int round = 1;; ++round) {
     OdDbObject::PendingFire next{};
     {
-      std::lock_guard<std::mutex> guard(lock);
+      std::lock_guard<OpenLock> guard(lock);
       auto& q = pObj->m_pendingFire;
       const auto it = std::find_if(q.begin(), q.end(), [code](const auto& p) { return p.event == code; });
       if (it == q.end()) {

@@ -161,7 +161,7 @@ void OdDbDatabaseImpl::restore(const OdDbUndoEntry& entry, OdDbUndoRecord* pOppo
       Undoing undoing(obj);
       OdDbObjectPtr open;
       {
-        std::lock_guard<std::mutex> lock(lockFor(obj));
+        std::lock_guard<OdDbDatabaseImpl::OpenLock> lock(lockFor(obj));
         obj->m_open.fetch_or(OdDbObject::kOpenRead | OdDbObject::kOpenWrite, std::memory_order_acq_rel);
         obj->addRef();
       }

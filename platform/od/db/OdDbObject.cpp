@@ -69,7 +69,7 @@ OdResult OdDbObject::upgradeOpen() {
   if (!m_stub) return eOk;
   OdDbDatabaseImpl* impl = OdDbDatabaseImpl::of(this);
   {
-    std::lock_guard<std::mutex> lock(impl->lockFor(this));
+    std::lock_guard<OdDbDatabaseImpl::OpenLock> lock(impl->lockFor(this));
     const OdUInt8 bits = m_open.load(std::memory_order_acquire);
     if (bits & kOpenWrite) return eWasOpenForWrite;
     if (bits == 0) return eNotOpenForRead;
@@ -84,7 +84,7 @@ OdResult OdDbObject::downgradeOpen() {
   if (!isWriteEnabled()) return eWasNotOpenForWrite;
   OdDbDatabaseImpl* impl = OdDbDatabaseImpl::of(this);
   impl->reportChange(this);
-  std::lock_guard<std::mutex> lock(impl->lockFor(this));
+  std::lock_guard<OdDbDatabaseImpl::OpenLock> lock(impl->lockFor(this));
   m_open.store(kOpenRead, std::memory_order_release);
   return eOk;
 }
