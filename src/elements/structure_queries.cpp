@@ -21,7 +21,6 @@ constexpr std::uint32_t kNotFoundGrey = 0x969696;        // 150, 150, 150 withou
 constexpr std::uint32_t kBridgeModeLightGrey = 0xC8C0C0C0;
 constexpr std::uint32_t kBridgeModeDarkGrey = 0xC8808080;
 constexpr std::uint8_t kCallerColourTopByte = 5;
-constexpr int kNotDisplayedType = 9;
 constexpr int kDoorType = 5;
 constexpr int kZoneLinked = 2;
 
@@ -84,7 +83,7 @@ OdString structureDescription(const OdDbDatabase* db, int number, int kind) {
 
 int structureType(const OdDbDatabase* db, int number, int kind) {
   const VhThermStructure* s = number < 0 ? nullptr : findThermStructure(db, number, kind);
-  return s ? s->type : kNotDisplayedType;
+  return s ? s->type : kVhNoStructureType;
 }
 
 std::uint32_t structureDisplayColor(const VhElementHost* host, int number, int kind, int mode,
@@ -170,7 +169,11 @@ bool structureCountsForSide(const OdDbDatabase* db, int number, int kind, bool e
 }
 
 double structureWidthShare(const OdDbDatabase* db, int number, int kind, double width, bool doorFlag) {
-  switch (structureType(db, number, kind)) {
+  return widthShareOfType(structureType(db, number, kind), width, doorFlag);
+}
+
+double widthShareOfType(int type, double width, bool doorFlag) {
+  switch (type) {
     case 3: case 4: case 6: case 9: return width / 2.0;
     case kDoorType: return doorFlag ? width : 0.0;
     case 1: case 2: case 7: case 8: return width;

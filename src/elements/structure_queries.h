@@ -31,6 +31,9 @@ enum VhDisplayMode : int {
 VhThermStructure* findThermStructure(const OdDbDatabase* db, int number, int kind);
 VhThermStructure* findThermStructure(const VhElementHost* host, int number, int kind);
 
+// The type answered for a negative number or a structure the catalogue does not hold.
+constexpr int kVhNoStructureType = 9;
+
 // "-" when the number is negative or not found.
 OdString structureDescription(const OdDbDatabase* db, int number, int kind);
 // 9 when the number is negative or not found.
@@ -65,6 +68,8 @@ bool structureCountsForSide(const OdDbDatabase* db, int number, int kind, bool e
                             const OdDbObjectId& zoneId);
 // The part of an element's width that counts for a room.
 double structureWidthShare(const OdDbDatabase* db, int number, int kind, double width, bool doorFlag);
+// The same for a structure of the type (kVhNoStructureType for none).
+double widthShareOfType(int type, double width, bool doorFlag);
 
 // What a door structure linked to zones needs of the rooms: whether an id is a room, and the room
 // group that holds it. The rooms fill it; until they do no object is a room.

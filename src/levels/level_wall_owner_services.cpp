@@ -4,6 +4,7 @@
 
 #include "elements/structure_queries.h"
 #include "elements/vh_level_host.h"
+#include "elements/vh_therm_structure.h"
 #include "geometry/planar/wall_owner_services.h"
 #include "levels/level_wall_access.h"
 #include "levels/vh_level_obj_manager.h"
@@ -26,9 +27,12 @@ public:
     const int number = w->structureNumber(), kind = w->structureKind();
     data.width = w->width();
     data.perpDir = w->perpDir();
-    data.widthShareCounted = structureWidthShare(db, number, kind, w->width(), true);
-    data.widthShareUncounted = structureWidthShare(db, number, kind, w->width(), false);
-    if (number >= 0 && findThermStructure(db, number, kind)) data.structureType = structureType(db, number, kind);
+    // One look-up in the catalogue serves the shares and the type.
+    const VhThermStructure* s = number < 0 ? nullptr : findThermStructure(db, number, kind);
+    const int type = s ? s->type : kVhNoStructureType;
+    data.widthShareCounted = widthShareOfType(type, data.width, true);
+    data.widthShareUncounted = widthShareOfType(type, data.width, false);
+    if (s) data.structureType = s->type;
     data.levelId = w->levelId();
     return data;
   }

@@ -1,15 +1,13 @@
 #pragma once
 // The inside of OdDbDatabase: stubs and handles, roots, header variables, reactors, the undo
-// and transaction records and the open locks. Only the database folder includes this header.
+// and transaction records and the threading mode. Only the database folder includes this header.
 
 #include <algorithm>
-#include <array>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
-#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -84,29 +82,9 @@ public:
   // A stub for the handle (the next free one for the null handle); null when the handle is taken.
   OdDbStub* newStub(OdDbHandle handle);
   OdDbStub* findStub(OdUInt64 handle) const;
-  // The open state of an object changes under one of a few short locks picked by its address.
-  // The sections are a handful of instructions, so a waiter spins (then yields) rather than
-  // sleeping: many threads opening and closing objects at once would otherwise spend their time
-  // in the kernel's wait queues.
-  class OpenLock {
-  public:
-    void lock() noexcept {
-      for (int spins = 0; m_held.exchange(true, std::memory_order_acquire);) {
-        while (m_held.load(std::memory_order_relaxed)) {
-          if (++spins < kSpinsBeforeYield) __builtin_ia32_pause();
-          else std::this_thread::yield();
-        }
-      }
-    }
-    void unlock() noexcept { m_held.store(false, std::memory_order_release); }
-
-  private:
-    static constexpr int kSpinsBeforeYield = 64;
-    alignas(64) std::atomic<bool> m_held{false};
-  };
-  OpenLock& lockFor(const OdDbObject* pObj) const {
-    return m_openLocks[(reinterpret_cast<OdUIntPtr>(pObj) >> 6) % m_openLocks.size()];
-  }
+  // The open state of an object changes under the object's own guard.
+  using OpenLock = OdDbOpenGuard;
+  static OpenLock& lockFor(const OdDbObject* pObj) { return pObj->m_openGuard; }
   // Makes the object resident in a stub made for it and takes the database's reference.
   void attach(OdDbStub* pStub, OdDbObject* pObj);
 
@@ -177,7 +155,6 @@ public:
   std::vector<Frame> m_transactions;
 
   std::atomic<int> m_mtMode{0};
-  mutable std::array<OpenLock, 64> m_openLocks;
 };
 
 template <class F>

@@ -15,6 +15,7 @@
 #include "od/db/OdDb.h"
 #include "od/db/OdDbDwgFiler.h"
 #include "od/db/OdDbHandle.h"
+#include "od/db/OdDbOpenGuard.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/rx/OdRxObject.h"
 #include "od/rx/OdSmartPtr.h"
@@ -153,6 +154,7 @@ private:
   mutable std::vector<OdDbObjectReactor*> m_reactors;
   std::atomic<long> m_nRefs{1};  // a new object belongs to whoever made it
   std::atomic<OdUInt8> m_open{kOpenWrite};
+  mutable OdDbOpenGuard m_openGuard;
   std::atomic<OdUInt32> m_state{0};
   // Events whose notifications are running for this object; they are not started again, but what
   // comes meanwhile waits in m_pendingFire (event, other object, flag) and follows when they return.
