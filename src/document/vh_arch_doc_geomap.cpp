@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 #include "document/vh_arch_doc.h"
 #include "elements/background_host_records.h"
@@ -16,7 +17,6 @@
 #include "od/ge/OdGeMatrix3d.h"
 
 namespace {
-constexpr double kTwoPi = 6.283185307179586;
 }  // namespace
 
 OdDbObjectId VhArchDoc::findGeoMapId() {
@@ -150,7 +150,7 @@ void VhArchDoc::settingsChanged() {
   map->getOrientation(origin, u, v);
   const OdGeVector2d north = getNorthDirection();
   double angle = std::atan2(v.x * north.y - v.y * north.x, v.x * north.x + v.y * north.y);
-  if (angle < 0.0) angle += kTwoPi;
+  if (angle < 0.0) angle += 2.0 * std::numbers::pi;
   OdGePoint3dArray vertices;
   OdGePoint3d pivot;
   if (map->getVertices(vertices) == eOk && vertices.size() >= 3)

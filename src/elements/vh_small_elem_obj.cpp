@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "elements/plain_entity_export.h"
 #include "elements/structure_key.h"
@@ -24,7 +25,6 @@ ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(VhSmallElemObj);
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kRadiusInset = 0.01;
 constexpr double kChordNear = 0.1;
 constexpr double kChordFar = 0.5;
@@ -48,9 +48,9 @@ SmallElemSymbol smallElemSymbol(const OrientedBox2d& box, double z) {
   const double theta = box.axisV.angle();
   const auto at = [&](double a) { return s.centre + OdGeVector3d(std::cos(a), std::sin(a), 0.0) * s.radius; };
   s.chords[0][0] = at(theta + kChordNear);
-  s.chords[0][1] = at(theta - kPi - kChordFar);
+  s.chords[0][1] = at(theta - std::numbers::pi - kChordFar);
   s.chords[1][0] = at(theta - kChordNear);
-  s.chords[1][1] = at(theta - kPi + kChordFar);
+  s.chords[1][1] = at(theta - std::numbers::pi + kChordFar);
   return s;
 }
 

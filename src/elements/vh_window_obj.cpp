@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <ostream>
 
 #include "elements/element_drawing.h"
@@ -33,7 +34,6 @@ ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(VhWindowObj);
 namespace {
 
 constexpr double kMinWidthForHeight = 0.001;
-constexpr double kPi = 3.14159265358979323846;
 // The structure's host value the top height of a shaped glazing depends on: the fourth double
 // after the lower part's height.
 constexpr int kShapedTopValue = 3;
@@ -176,7 +176,7 @@ double VhWindowObj::equivalentTopHeight() const {
   const double w = std::max(getWidth(), kMinWidthForHeight), b = bottomHeight_, g = s->sillHeight;
   if (s->topHeight > 0.0 && s->topFilterValue == 0) return grossArea() / w + b;
   if (s->hostValues19to27[kShapedTopValue] > 0.0) {
-    if (s->shape == 1) return (w * 0.5) * kPi * (w * 0.5) * 0.5 / w + w * 0.5 + g + b;
+    if (s->shape == 1) return (w * 0.5) * std::numbers::pi * (w * 0.5) * 0.5 / w + w * 0.5 + g + b;
     return std::abs(VhGeometric::_signedPolygonArea3D(outlineWithFrame(position_, 0.0, 1, 1, 1))) / w + g + b;
   }
   if (g > 0.0 && s->sillFilterValue == 0) return b + g;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kFarAway = std::numeric_limits<double>::max();
 
 struct SideHit {
@@ -37,7 +37,7 @@ bool insideWithProbes(const OdArray<OdGePoint2d>& corners, const OdGePoint2d& p)
   const double r = VhGeometric::zero_MmTol.equalPoint();
   if (r == 0.0) return false;
   for (int i = 0; i < 8; ++i) {
-    const double a = i * kPi / 4.0;
+    const double a = i * std::numbers::pi / 4.0;
     const OdGePoint2d probe(p.x - r * std::sin(a), p.y + r * std::cos(a));
     if (VhGeometric::_pointInPolygon(corners, probe, false, OdGeContext::gTol)) return true;
   }
@@ -146,7 +146,7 @@ bool cornerReach(const OdGeLineSeg2d& line, bool atStart, const OrientedBox2d& o
 
 }  // namespace
 
-double degreesBetween(const OdGeVector2d& a, const OdGeVector2d& b) { return a.angleTo(b) * 180.0 / kPi; }
+double degreesBetween(const OdGeVector2d& a, const OdGeVector2d& b) { return a.angleTo(b) * 180.0 / std::numbers::pi; }
 
 bool crossesCleanly(const OdGeVector2d& a, const OdGeVector2d& b) {
   const double angle = degreesBetween(a, b);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <sstream>
 #include <unordered_map>
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
 
 // Distance of b from the line through a and c (from a when they coincide).
 double offLine(const Point3D& a, const Point3D& b, const Point3D& c) {
@@ -161,8 +161,8 @@ std::vector<std::vector<Point3D>> Output::walkFace(int face, double tolerance,
           project(sides[static_cast<std::size_t>(cand)].to, wx, wy);
           // The next side keeps the face on the left: the smallest clockwise turn from the way back.
           double turn = back - std::atan2(wy - vy, wx - vx);
-          while (turn <= 0) turn += kTwoPi;
-          while (turn > kTwoPi) turn -= kTwoPi;
+          while (turn <= 0) turn += 2.0 * std::numbers::pi;
+          while (turn > 2.0 * std::numbers::pi) turn -= 2.0 * std::numbers::pi;
           if (turn < bestTurn) {
             bestTurn = turn;
             best = cand;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "od/ge/OdGeMatrix3d.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 // The sphere's grid: 11 × 11 points, 10 steps in each parameter.
 constexpr int kSphereSteps = 10;
 // Segments of a guide circle.
@@ -25,7 +25,7 @@ constexpr int kCircleSegments = 72;
 void guideCircle(OdGiGeometry& geometry, const OdGePoint3d& c, double r) {
   OdGePoint3d points[kCircleSegments + 1];
   for (int i = 0; i < kCircleSegments; ++i) {
-    const double a = 2.0 * kPi * i / kCircleSegments;
+    const double a = 2.0 * std::numbers::pi * i / kCircleSegments;
     points[i] = c + OdGeVector3d(r * std::cos(a), r * std::sin(a), 0.0);
   }
   points[kCircleSegments] = points[0];
@@ -87,7 +87,7 @@ void Orbit3DTracker::setValue(const OdGePoint3d& q) {
   }
   const OdGePoint3d p = m * q;
   const double r2 = diameter_;  // π / (2R) per unit of drag
-  const double a = (p.y - start_.y) * kPi / r2, b = (start_.x - p.x) * kPi / r2;
+  const double a = (p.y - start_.y) * std::numbers::pi / r2, b = (start_.x - p.x) * std::numbers::pi / r2;
   view->setView(startPosition_, startTarget_, startUp_, view->fieldWidth(), view->fieldHeight(), projection);
   switch (orbitMode_) {
     case kUpDown: view->orbit(a, 0.0); break;
@@ -106,9 +106,9 @@ void drawOrbitSphere(OdGiViewportDraw& vd, const OdGePoint3d& centre, double rad
   std::vector<OdGePoint3d> points(n * n);
   std::vector<OdGeVector3d> normals(n * n);
   for (int row = 0; row < n; ++row) {
-    const double v = -kPi + 2.0 * kPi * row / kSphereSteps;
+    const double v = -std::numbers::pi + 2.0 * std::numbers::pi * row / kSphereSteps;
     for (int col = 0; col < n; ++col) {
-      const double u = -kPi / 2 + kPi * col / kSphereSteps;
+      const double u = -std::numbers::pi / 2 + std::numbers::pi * col / kSphereSteps;
       const OdGeVector3d dir(std::cos(u) * std::cos(v), std::cos(u) * std::sin(v), std::sin(u));
       points[row * n + col] = centre + dir * radius;
       normals[row * n + col] = dir;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include <limits>
+#include <numbers>
 #include <vector>
 
 #include "elements/vh_selectable_obj.h"
@@ -27,8 +28,6 @@ constexpr std::int16_t kButtonMiddle = 2;
 constexpr std::int16_t kButtonRight = 3;
 // Half the side of the pick box of the orbit centre, in pixels.
 constexpr int kCentrePickHalfSide = 2;
-constexpr double kHalfPi = 1.5707963267948966;
-constexpr double kPi = 3.141592653589793;
 // Margin of a zoom to the drawing's extents.
 constexpr double kExtentsFactor = 1.02;
 
@@ -254,8 +253,9 @@ void VhView3D::setCamera(const OdGePoint3d& position, const OdGeVector3d& up) {
 void VhView3D::setViewDirection(std::int16_t type) {
   if (type < 0 || type > kLastViewDirection) return;
   const double theta = northAzimuthOf(document_);
-  const OdGeVector3d n = compass(theta + kHalfPi), e = compass(theta), s = compass(theta - kHalfPi),
-                     w = compass(theta - kPi);
+  constexpr double kQuarterTurn = std::numbers::pi / 2.0;
+  const OdGeVector3d n = compass(theta + kQuarterTurn), e = compass(theta), s = compass(theta - kQuarterTurn),
+                     w = compass(theta - std::numbers::pi);
   const OdGeVector3d z = OdGeVector3d::kZAxis;
   OdGeVector3d position, up;
   switch (type) {
