@@ -50,7 +50,9 @@ EXAMPLES = [
     ("one-room", ["L0"], [74.69]),
     ("two-rooms", ["L0"], [36.19, 36.19]),
     ("cross", ["L0"], [17.39] * 4),
-    ("courtyard", ["L0"], [21.09, 282.2]),
+    # room view mode 1 with the first option byte 0 and 1: the courtyard's unconditioned room
+    # unchecked, then checked
+    ("courtyard", ["L0", "mode1", "mode1_checked"], [21.09, 282.2]),
     ("two-storeys", ["L0", "L1"], [74.69, 74.69]),
     # the floor in two parts: the room's area is theirs
     ("one-room-parts", ["L0", "mode1", "mode2", "mode3", "3d"], [74.69]),
@@ -75,6 +77,21 @@ def cut_out_fraction(windows, openings):
                 hr, hg, hb = hidden[y][x * channels:x * channels + 3]
                 wall += hb > 150 and hr < 80 and hg < 80
     return glass, wall / glass if glass else 1.0
+
+def check_courtyard_modes(out):
+    """Room view mode 1 fills a room whose structures pass the check. While the first option byte
+    is 0 the unconditioned room in the courtyard (the picture's centre) is not checked and is
+    filled; with it 1 it is checked, and it fails with the catalogue's walls: not filled."""
+    why = []
+    for suffix, filled in (("mode1", True), ("mode1_checked", False)):
+        width, height, channels, rows = read_png(os.path.join(out, "pictures", f"courtyard_{suffix}.png"))
+        x, y = width // 2, height // 2
+        r, g, b = rows[y][x * channels:x * channels + 3]
+        background = max(r, g, b) - min(r, g, b) < 8 and r < 80
+        if background == filled:
+            why.append(f"courtyard {suffix}: the centre pixel {(r, g, b)} is {'not ' if filled else ''}filled")
+    return why
+
 
 def handle_of(log_id):
     """The decimal handle of a log id ("3E (62)" gives 62, "(null) (0)" 0)."""
@@ -217,10 +234,12 @@ with tempfile.TemporaryDirectory() as out:
                 failures.append(f"{name}: net areas after the split {after}, before {got}")
 
     check_ac_lists(out)
+    failures += check_courtyard_modes(out)
     failures += [f"hall log: {why}" for why in check_hall_log(out)]
     failures += [f"hall DXF: {why}" for why in check_hall_parts_dxf(out)]
 
 if failures:
     print("\n".join(failures))
     sys.exit(1)
-print("level examples: plans written, room areas on the inner wall faces, AC lists, the hall's log and floor parts")
+print("level examples: plans written, room areas on the inner wall faces, AC lists, the hall's log and floor parts, "
+      "the courtyard's unconditioned room checked only under the first option byte")
