@@ -79,17 +79,19 @@ def cut_out_fraction(windows, openings):
     return glass, wall / glass if glass else 1.0
 
 def check_courtyard_modes(out):
-    """Room view mode 1 fills a room whose structures pass the check. While the first option byte
-    is 0 the unconditioned room in the courtyard (the picture's centre) is not checked and is
-    filled; with it 1 it is checked, and it fails with the catalogue's walls: not filled."""
+    """Room view mode 1 fills a room whose structures pass the check. The conditioned room around
+    the courtyard (a quarter down the picture) passes under both option bytes. While the first
+    option byte is 0 the unconditioned room in the courtyard (the picture's centre) is not checked
+    and is filled; with it 1 it is checked, and it fails with the catalogue's walls: not filled."""
     why = []
-    for suffix, filled in (("mode1", True), ("mode1_checked", False)):
+    for suffix, inner_filled in (("mode1", True), ("mode1_checked", False)):
         width, height, channels, rows = read_png(os.path.join(out, "pictures", f"courtyard_{suffix}.png"))
-        x, y = width // 2, height // 2
-        r, g, b = rows[y][x * channels:x * channels + 3]
-        background = max(r, g, b) - min(r, g, b) < 8 and r < 80
-        if background == filled:
-            why.append(f"courtyard {suffix}: the centre pixel {(r, g, b)} is {'not ' if filled else ''}filled")
+        for place, y, filled in (("inner", height // 2, inner_filled), ("outer", height // 4, True)):
+            x = width // 2
+            r, g, b = rows[y][x * channels:x * channels + 3]
+            background = max(r, g, b) - min(r, g, b) < 8 and r < 80
+            if background == filled:
+                why.append(f"courtyard {suffix}: the {place} room's pixel {(r, g, b)} is {'not ' if filled else ''}filled")
     return why
 
 
