@@ -16,9 +16,6 @@
 #include "od/ents/OdDbRasterImageDef.h"
 #include "od/ge/OdGeMatrix3d.h"
 
-namespace {
-}  // namespace
-
 OdDbObjectId VhArchDoc::findGeoMapId() {
   for (const OdDbObjectId& levelId : levels_.levels()) {
     VhLevelObjManager* manager = getLevelObjManager(levelId);

@@ -174,7 +174,7 @@ double structureWidthShare(const OdDbDatabase* db, int number, int kind, double 
 
 double widthShareOfType(int type, double width, bool doorFlag) {
   switch (type) {
-    case 3: case 4: case 6: case 9: return width / 2.0;
+    case 3: case 4: case 6: case kVhNoStructureType: return width / 2.0;
     case kDoorType: return doorFlag ? width : 0.0;
     case 1: case 2: case 7: case 8: return width;
     default: return 0.0;

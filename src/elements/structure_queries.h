@@ -36,7 +36,7 @@ constexpr int kVhNoStructureType = 9;
 
 // "-" when the number is negative or not found.
 OdString structureDescription(const OdDbDatabase* db, int number, int kind);
-// 9 when the number is negative or not found.
+// kVhNoStructureType when the number is negative or not found.
 int structureType(const OdDbDatabase* db, int number, int kind);
 
 // The colour word of the structure for a display mode; the default where the mode has nothing

@@ -161,8 +161,9 @@ std::vector<std::vector<Point3D>> Output::walkFace(int face, double tolerance,
           project(sides[static_cast<std::size_t>(cand)].to, wx, wy);
           // The next side keeps the face on the left: the smallest clockwise turn from the way back.
           double turn = back - std::atan2(wy - vy, wx - vx);
-          while (turn <= 0) turn += 2.0 * std::numbers::pi;
-          while (turn > 2.0 * std::numbers::pi) turn -= 2.0 * std::numbers::pi;
+          constexpr double kFullTurn = 2.0 * std::numbers::pi;
+          while (turn <= 0) turn += kFullTurn;
+          while (turn > kFullTurn) turn -= kFullTurn;
           if (turn < bestTurn) {
             bestTurn = turn;
             best = cand;
