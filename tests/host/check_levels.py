@@ -60,6 +60,8 @@ EXAMPLES = [
     ("hall", ["L0", "L1", "3d"], [28.49, 30.8, 43.89]),
     # the walls drawn through their shells, the windows' openings cut out
     ("two-rooms-window", ["L0", "3d", "3d_openings"], [36.19, 36.19]),
+    # two storeys, three rooms below and two above, windows on every facade and an entrance door
+    ("house", ["L0", "L1", "3d"], [13.69, 13.69, 36.19, 36.19, 43.89]),
 ]
 
 
@@ -77,6 +79,38 @@ def cut_out_fraction(windows, openings):
                 hr, hg, hb = hidden[y][x * channels:x * channels + 3]
                 wall += hb > 150 and hr < 80 and hg < 80
     return glass, wall / glass if glass else 1.0
+
+def glass_and_door(picture):
+    """The window panes (separate regions in the glass colour, 40 pixels or more) and the number
+    of door pixels a 3D picture shows."""
+    width, height, channels, rows = read_png(picture)
+    glass, door = set(), 0
+    for y, row in enumerate(rows):
+        for x in range(width):
+            r, g, b = row[x * channels:x * channels + 3]
+            if r < 150 and g > 150 and b > 150:
+                glass.add((x, y))
+            door += 90 < r < 140 and 50 < g < 90 and b < 50
+    panes = 0
+    while glass:
+        stack, size = [glass.pop()], 0
+        while stack:
+            x, y = stack.pop()
+            size += 1
+            for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                if n in glass:
+                    glass.remove(n)
+                    stack.append(n)
+        panes += size >= 40
+    return panes, door
+
+
+def check_house_3d(out):
+    """The house from the south-west: the panes of both storeys' south and west windows (three
+    each) and the entrance door, with more seen inside over the open top."""
+    panes, door = glass_and_door(os.path.join(out, "pictures", "house_3d.png"))
+    return [] if panes >= 6 and door >= 200 else [f"house 3D: {panes} window panes and {door} door pixels"]
+
 
 def check_courtyard_modes(out):
     """Room view mode 1 fills a room whose structures pass the check. The conditioned room around
@@ -237,6 +271,7 @@ with tempfile.TemporaryDirectory() as out:
 
     check_ac_lists(out)
     failures += check_courtyard_modes(out)
+    failures += check_house_3d(out)
     failures += [f"hall log: {why}" for why in check_hall_log(out)]
     failures += [f"hall DXF: {why}" for why in check_hall_parts_dxf(out)]
 
@@ -244,4 +279,4 @@ if failures:
     print("\n".join(failures))
     sys.exit(1)
 print("level examples: plans written, room areas on the inner wall faces, AC lists, the hall's log and floor parts, "
-      "the courtyard's unconditioned room checked only under the first option byte")
+      "the courtyard's unconditioned room checked only under the first option byte, the house's openings in 3D")

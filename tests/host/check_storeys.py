@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Runs the storeys scenario of examples/building and checks what it leaves: the level list as
 JSON (three storeys stacked from 0, linked to their neighbours, the first shown below the second
-and the second above the first), the pictures of the plan view on each storey and of the 3D
-view, and the saved drawing."""
+and the second above the first), the pictures of the plan view on each storey (the storeys hold no
+elements, so no 3D picture is taken), and the saved drawing."""
 import json
 import os
 import sys
@@ -33,7 +33,7 @@ with tempfile.TemporaryDirectory() as out:
             # The second floor is current with the first shown below it.
             if not levels[2]["showPrevious"] or levels[1]["showNext"]:
                 failures.append(f"unexpected neighbour showing {levels}")
-        for name in ("storey_base", "storey_first", "storey_second", "storeys_3d"):
+        for name in ("storey_base", "storey_first", "storey_second"):
             picture = os.path.join(out, "pictures", name + ".png")
             if not os.path.exists(picture) or os.path.getsize(picture) == 0:
                 failures.append(f"no picture {name}.png")
