@@ -50,6 +50,7 @@ public:
   void setLayerColorVariant(std::int8_t variant) override;
   bool closeDatabase() override;
   void afterDatabaseLoaded() override;
+  void loadDrawingModel() override { loadLevelStructures(); }
   void fillLayerDefaultColors(const OdDbLayerTableRecord* layer, vhLayerData* record) override;
   void commandFinished(vhEntityData* record, bool quiet) override;
   void beforeUndoRedo() override;

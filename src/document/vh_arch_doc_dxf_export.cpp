@@ -202,6 +202,8 @@ public:
   }
 
   void writeStorey(VhLevelObjManager& manager) {
+    // A bridge that joins two walls is listed under both: it is written with the first.
+    std::set<OdUInt64> bridgesWritten;
     for (const LevelWallEntry& entry : manager.walls()) {
       const OdDbObjectId wallId = entry.wallId;
       write(wallId, [&](const VhSelectableObj& e) {
@@ -211,10 +213,12 @@ public:
         write(guest, [&](const VhSelectableObj& e) {
           if (const auto* g = dynamic_cast<const VhGuestObj*>(&e)) collect(g->structureNumber(), g->structureKind());
         });
-      for (const OdDbObjectId& bridge : manager.getWallThermalBridges(wallId))
+      for (const OdDbObjectId& bridge : manager.getWallThermalBridges(wallId)) {
+        if (!bridgesWritten.insert(static_cast<OdUInt64>(bridge.getHandle())).second) continue;
         write(bridge, [&](const VhSelectableObj& e) {
           if (const auto* b = dynamic_cast<const VhThermalBridgeObj*>(&e)) collect(b->structureNumber(), kVhStrThermalBridge);
         });
+      }
     }
     std::vector<OdDbObjectId> rooms;
     for (const auto& [roomId, node] : manager.roomNodeMap()) rooms.push_back(roomId);

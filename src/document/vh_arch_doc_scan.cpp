@@ -125,6 +125,8 @@ void VhArchDoc::loadLevelStructures() {
   OdDbDatabase* db = database();
   if (!db) raiseHostError("strVhCadErrInvalidDatabase");
   levels_.levels().clear();
+  // A drawing opened into the document brings its own rooms.
+  hasUnsetRoomOption_ = false;
   LevelScan scan(*this);
   {
     OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();

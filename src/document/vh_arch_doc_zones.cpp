@@ -58,7 +58,8 @@ bool VhArchDoc::removeZone(std::uint64_t zoneHandle) {
   const OdDbObjectId id = idOf(database(), zoneHandle);
   if (id.isNull()) return false;
   VhZoneObjPtr zone = openZone(id, OdDb::kForWrite);
-  if (zone.isNull()) return false;
+  // A zone removed before is gone as the host asked: that is no failure.
+  if (zone.isNull()) return id.isErased();
   zone->erase();
   return true;
 }

@@ -86,6 +86,9 @@ public:
   virtual bool closeDatabase();
   virtual void afterDatabaseLoaded();
   virtual void convertLegacyRoofs() {}
+  // After vhOpenDB replaced the drawing, before the views are bound to it: what the document
+  // builds over a drawing it opens (the building's storeys), as when it was created.
+  virtual void loadDrawingModel() {}
   virtual void onCommandStart(const OdString& name);
   virtual void onCommandEnd(const OdString& name, OdRxObject* result);
   // Creates, reads or recovers the drawing at path (an empty or unreadable path: a new one).

@@ -177,6 +177,7 @@ void VhDocBase::openDatabase(const OdString& path) {
   }
   editAids_.refreshGrips();
   initDocument(path);
+  loadDrawingModel();
   rebindViews();
   finishOpen();
 }

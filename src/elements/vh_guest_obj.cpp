@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "elements/element_drawing.h"
+#include "elements/host_values.h"
 #include "elements/plain_entity_export.h"
 #include "elements/structure_queries.h"
 #include "elements/vertical_side_hits.h"
@@ -556,9 +557,13 @@ void VhGuestObj::setThermalTraits(OdGiViewportDraw* pVd) const {
 void VhGuestObj::applyGuestData(const vhGuestData& p, bool withShadow) {
   setStructureNumber(p.structure);
   if (withShadow) setIntValue(p.shadowStructure);
-  setWidth(p.width);
-  setHeight(p.height);
-  setBottomHeight(p.bottomHeight);
+  applyHostSizes(p.width, p.height, p.bottomHeight);
+}
+
+void VhGuestObj::applyHostSizes(double width, double height, double bottomHeight) {
+  setIfFinite(width, [&](double v) { setWidth(v); });
+  setIfFinite(height, [&](double v) { setHeight(v); });
+  setIfFinite(bottomHeight, [&](double v) { setBottomHeight(v); });
 }
 
 void VhGuestObj::drawOpeningPrism(OdGiViewportDraw* pVd) const {

@@ -160,6 +160,8 @@ protected:
   // The structure number, sizes and (with the flag) the shadow number of a guest record, each
   // through its setter; the flags are the subclass's.
   void applyGuestData(const vhGuestData& data, bool withShadow);
+  // The host's width, height and bottom height; one that is not a number keeps the element's.
+  void applyHostSizes(double width, double height, double bottomHeight);
   // Toggles a flip flag between its two values.
   static OdUInt8 toggled(OdUInt8 flag) { return flag == 0 ? OdUInt8(2) : OdUInt8(0); }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "elements/element_tolerances.h"
+#include "elements/host_values.h"
 #include "elements/structure_queries.h"
 #include "elements/vertical_side_hits.h"
 #include "elements/vh_element_host.h"
@@ -41,11 +42,6 @@ OdInt32 decodeLocationLineType(std::uint8_t code) {
 }
 OdInt32 decodeSideCode(std::uint8_t code) { return code == 1 || code == 2 ? code : 0; }
 OdInt32 decodeWallType(std::uint8_t code) { return code == 1 || code == 2 ? OdInt32(code) : OdInt32(VhWallObj::kOrdinary); }
-
-// A host value replaces the member only when it is a number.
-void takeFinite(double& member, double value) {
-  if (std::isfinite(value)) member = value;
-}
 
 OdGeVector2d leftNormal(const OdGeVector2d& direction) { return OdGeVector2d(-direction.y, direction.x); }
 

@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "elements/element_drawing.h"
+#include "elements/host_values.h"
 #include "elements/structure_key.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_element_host.h"
@@ -215,11 +216,9 @@ void VhWindowObj::applyParams(const vhWindowData* p) {
   setStructureNumber(p->structure);
   setIntValue(p->shadowStructure);
   setOwnSizeFlag(p->ownSize);
-  setWidth(p->width);
   setCurtainWallFlag(p->curtainWall);
-  setHeight(p->height);
-  setBottomHeight(p->bottomHeight);
-  setBottomDepth(p->setback);
+  applyHostSizes(p->width, p->height, p->bottomHeight);
+  setIfFinite(p->setback, [&](double v) { setBottomDepth(v); });
   setAlignment(p->guestFlag);
   setCurtainWallCode(p->curtainWallNumber);
   recordGraphicsModified();

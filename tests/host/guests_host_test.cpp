@@ -5,13 +5,16 @@
 // the catalogue: a window of a type that sets its own size (WB) takes the type's width.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <string>
 
 #include "catalogue_records.h"
+#include "dxf_entities.h"
 #include "host_texts.h"
 #include "record_copy.h"
 #include "vhcad/vh_building.h"
@@ -231,6 +234,84 @@ TEST_F(GuestsHost, EditsUndoAndTheFieldsKeptOverASave) {
     // Bytes 8 to 15 carry the host's handle, which a reopened drawing keeps too.
     EXPECT_EQ(now, before[name]);
   }
+}
+
+// A size the host sends as NaN or an infinity keeps the element's value, while the record's other
+// fields (here its alignment byte) still apply; the window's areas stay numbers, and its outline
+// in the storey's DXF file stays a rectangle in its wall.
+TEST_F(GuestsHost, ASizeThatIsNotANumberKeepsTheElementsValue) {
+  open(drawing);
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  const double bad[] = {std::numeric_limits<double>::quiet_NaN(), kInf, -kInf};
+  enum Size { kWidth, kHeight, kBottom, kSetback };
+  struct Field {
+    Size size;
+    double* (*inWindow)(vhWindowData&);
+    double* (*inGuest)(vhGuestData&);
+  };
+  const Field fields[] = {
+      {kWidth, [](vhWindowData& p) { return &p.width; }, [](vhGuestData& p) { return &p.width; }},
+      {kHeight, [](vhWindowData& p) { return &p.height; }, [](vhGuestData& p) { return &p.height; }},
+      {kBottom, [](vhWindowData& p) { return &p.bottomHeight; }, [](vhGuestData& p) { return &p.bottomHeight; }},
+      {kSetback, [](vhWindowData& p) { return &p.setback; }, nullptr},
+  };
+  // Each guest kind, with the byte of its alignment.
+  struct Guest {
+    const char16_t* name;
+    uint8_t kind;
+    uint8_t vhGuestData::*alignment;
+  };
+  const Guest guests[] = {{u"WA", VH_KIND_WINDOW, nullptr},
+                          {u"DR", VH_KIND_DOOR, &vhGuestData::flag1},
+                          {u"SL", VH_KIND_SLIT, &vhGuestData::flag2},
+                          {u"SE", VH_KIND_SMALL_ELEMENT, &vhGuestData::flag1},
+                          {u"OM", VH_KIND_OPAQUE_MODULE, &vhGuestData::flag1}};
+  for (const Guest& g : guests) {
+    ASSERT_EQ(record(g.name).kind, g.kind);
+    for (const Field& f : fields) {
+      if (g.kind != VH_KIND_WINDOW && !f.inGuest) continue;
+      for (const double value : bad) {
+        SCOPED_TRACE(std::string(g.name, g.name + 2) + " size " + std::to_string(f.size) + " " + std::to_string(value));
+        if (g.kind == VH_KIND_WINDOW) {
+          vhWindowData before = payload<vhWindowData>(g.name);
+          const uint8_t aligned = before.guestFlag == 1 ? 2 : 1;
+          modify<vhWindowData>(g.name, [&](vhWindowData& p) {
+            *f.inWindow(p) = value;
+            p.guestFlag = aligned;
+          });
+          vhWindowData& now = payload<vhWindowData>(g.name);
+          EXPECT_EQ(*f.inWindow(now), *f.inWindow(before));
+          EXPECT_EQ(now.guestFlag, aligned);
+          EXPECT_TRUE(std::isfinite(now.grossArea) && std::isfinite(now.netArea));
+          EXPECT_NEAR(now.grossArea, before.grossArea, kTol);
+        } else {
+          vhGuestData before = payload<vhGuestData>(g.name);
+          const uint8_t aligned = before.*g.alignment == 1 ? 2 : 1;
+          modify<vhGuestData>(g.name, [&](vhGuestData& p) {
+            *f.inGuest(p) = value;
+            p.*g.alignment = aligned;
+          });
+          vhGuestData& now = payload<vhGuestData>(g.name);
+          EXPECT_EQ(*f.inGuest(now), *f.inGuest(before));
+          EXPECT_EQ(now.*g.alignment, aligned);
+        }
+      }
+    }
+  }
+  // WA, 1.4 wide round x 1.5 on W1: its rectangle in the storey's file.
+  modify<vhWindowData>(u"WA", [](vhWindowData& p) { p.width = 1.4; });
+  const fs::path out = dir / "dxf";
+  fs::create_directories(out);
+  ASSERT_TRUE(vhExportDxf(doc, u16(out.string()).c_str(), buffer));
+  std::vector<fs::path> files(fs::directory_iterator(out), fs::directory_iterator{});
+  ASSERT_EQ(files.size(), 1u) << "the sample's one storey";
+  bool found = false;
+  for (const DxfEntity& e : dxfEntitiesOn(readDxfEntities(files[0].string()), "LWPOLYLINE", "VhWindowsLayerName")) {
+    const std::vector<double> box = dxfBox(e);
+    EXPECT_GT(box[2] - box[0], 0.01) << "no window drawn as a dot";
+    if (std::abs(box[0] - 0.8) < 1e-9 && std::abs(box[2] - 2.2) < 1e-9) found = true;
+  }
+  EXPECT_TRUE(found) << "WA's rectangle from x 0.8 to 2.2";
 }
 
 }  // namespace

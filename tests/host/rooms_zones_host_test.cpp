@@ -145,9 +145,11 @@ TEST_F(RoomsZones, ZonesWithoutRoomsAreAddedUpdatedListedAndRemoved) {
   vhEntityData* stays = vhGetEntityData(d, level);
   EXPECT_NE(stays, nullptr) << "the level is not erased";
   FreeUnmanagedItemMemory(stays);
-  // Removal, twice: the second finds nothing.
+  // Removal, twice: a zone already gone is gone as asked. A handle that names nothing is refused.
   EXPECT_TRUE(vhRemoveZone(d, empty));
-  EXPECT_FALSE(vhRemoveZone(d, empty));
+  EXPECT_TRUE(vhRemoveZone(d, empty));
+  EXPECT_FALSE(vhRemoveZone(d, 0));
+  EXPECT_FALSE(vhRemoveZone(d, 0xFFFFFF));
   all = zones(d, false, false);
   ASSERT_EQ(all.size(), 1u);
   EXPECT_EQ(all[0].handle, north);

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "catalogue_records.h"
+#include "dxf_entities.h"
 #include "host_texts.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
@@ -196,6 +197,27 @@ TEST_F(WallsHost, ModifyUndoRedoSaveAndReopen) {
   const vhWallData again = wall("W1");
   EXPECT_EQ(text(again.text1, VH_NAME_UNITS), text(w1.text1, VH_NAME_UNITS));
   EXPECT_EQ(std::memcmp(&again, &w1, sizeof w1), 0) << "every field of W1 kept";
+}
+
+// The storey's DXF file holds each bridge once, though both of B1's walls list it: one outline and
+// one solid hatch per bridge, B1 the square where the two wall strips cross, B2 its 0.3 square on
+// W5.
+TEST_F(WallsHost, EachBridgeIsWrittenOnceIntoItsStoreysDxfFile) {
+  const fs::path out = dir / "dxf";
+  fs::create_directories(out);
+  ASSERT_TRUE(vhExportDxf(doc, u16(out.string()).c_str(), buffer));
+  const std::vector<DxfEntity> all = readDxfEntities((out / "L0.dxf").string());
+  const auto outlines = dxfEntitiesOn(all, "LWPOLYLINE", "VhThermalBridgeLayerName");
+  const auto hatches = dxfEntitiesOn(all, "HATCH", "VhThermalBridgeLayerName");
+  ASSERT_EQ(outlines.size(), 2u);
+  ASSERT_EQ(hatches.size(), 2u);
+  for (const DxfEntity& h : hatches) EXPECT_EQ(h.name, "SOLID");
+  std::vector<std::vector<double>> boxes;
+  for (const DxfEntity& e : outlines) boxes.push_back(dxfBox(e));
+  std::sort(boxes.begin(), boxes.end());
+  const std::vector<std::vector<double>> expected = {{-0.15, -0.15, 0.15, 0.15}, {9.85, -0.15, 10.15, 0.15}};
+  for (std::size_t i = 0; i < expected.size(); ++i)
+    for (std::size_t j = 0; j < 4; ++j) EXPECT_NEAR(boxes[i][j], expected[i][j], 1e-9) << "bridge " << i << " side " << j;
 }
 
 }  // namespace
