@@ -143,13 +143,38 @@ typedef struct vhAcDefJointsData {
   uint8_t pad0[7];
 } vhAcDefJointsData;
 
-/* The shadow settings, 24 bytes. */
+/* A shadow request and the stored shadow settings, 24 bytes. The half range is rounded down to a
+ * multiple of the step and kept within 90 degrees either side of each surface's direction. */
 typedef struct vhShadowSettings {
-  int32_t halfRange; /* degrees */
-  int32_t step;      /* degrees */
-  double value1;
-  double value2;
+  int32_t azimuthHalfRange; /* degrees */
+  int32_t azimuthStep;      /* degrees */
+  double wallStripWidth;    /* strips of walls in the overhang pass */
+  double guestStripWidth;   /* strips of doors, windows and opaque modules */
 } vhShadowSettings;
+
+/* The stored shadow results of one surface (payload of a kind-20 record), 200 bytes. Arrays are
+ * malloc'ed and freed with the record by FreeUnmanagedItemMemory; null when absent. Angles in
+ * degrees; the monthly values run from January (0) to December (11). */
+typedef struct vhShadowData {
+  uint8_t entityType;           /* 1 wall, 5 door, 6 window, 13 roof slope, 18 skylight, 37 opaque module */
+  uint8_t pad0[3];
+  int32_t subId;                /* set by the caller before reading */
+  double observationDirection;  /* bearing, clockwise from north */
+  int32_t sectorCount;          /* n */
+  uint8_t pad1[4];
+  double* yearSectors;          /* n whole-year sector angles (older stores) */
+  double* landscape;            /* 8 horizon angles of the level, north first, clockwise */
+  double yearExternalSource;
+  double verticalProjection;
+  double yearHorizontalProjection;
+  double value;                 /* the host's own values: -1 when it set none */
+  uint8_t edit;
+  uint8_t pad2[7];
+  double months[12];
+  double* monthSectors;         /* 12 blocks of n, January first */
+  double* monthExternalSource;  /* 12 */
+  double* monthHorizontalProjection; /* 12 */
+} vhShadowData;
 
 /* The result of an IFC import, 2,562 bytes, freed by the host with FreeUnmanagedMemory. */
 typedef struct IfcImportResult {
@@ -197,13 +222,24 @@ typedef struct vhIfcImportCallbacks {
   void* entries[7];
 } vhIfcImportCallbacks;
 
-/* Functions whose work belongs to subsystems that are not in this library yet. Each checks its
- * arguments and, until its subsystem is there, answers its failure value and says (to the error
- * buffer where it has one, else to the debugger output) that it is not available yet. */
+/* Shadows. The results of a drawing live in "VhShadows.db" beside it, opened with the drawing; a
+ * drawing without a folder, or whose store does not open (the reason goes to the debugger
+ * output), has none, and then vhComputeShadows, vhGetShadowData and vhSetShadowData fail.
+ * vhGetShadowSettings: a new record (calloc) of the drawing's settings. vhComputeShadows: the
+ * settings of the request stored (a step of 0 or less, a negative half range or a strip width
+ * that is not finite is refused, nothing changed), then the results computed and replacing the
+ * stored ones in one step; false, the previous results kept, when it fails or the host cancels
+ * through the progress callback. vhGetShadowData: a new kind-20 record of the stored results of
+ * the element's surface (null when none were stored). vhSetShadowData: the host's own values of
+ * a kind-20 record (value, edit flag, twelve months) stored for that surface. */
 VH_EXPORT vhShadowSettings* vhGetShadowSettings(vhDocHandle doc);
 VH_EXPORT bool vhComputeShadows(vhDocHandle doc, const vhShadowSettings* settings);
 VH_EXPORT vhEntityData* vhGetShadowData(vhDocHandle doc, uint64_t handle, int32_t subId);
 VH_EXPORT bool vhSetShadowData(vhDocHandle doc, vhEntityData* record);
+
+/* Functions whose work belongs to subsystems that are not in this library yet. Each checks its
+ * arguments and, until its subsystem is there, answers its failure value and says (to the error
+ * buffer where it has one, else to the debugger output) that it is not available yet. */
 VH_EXPORT vhEntityData* vhGetBuildingData(vhDocHandle doc, const char* request);
 /* A new result the host frees with FreeUnmanagedMemory (status 1 and the reason in errorBuffer
  * on failure). */
@@ -315,8 +351,22 @@ VH_BUILDING_ASSERT(sizeof(vhAcDefJointsData) == 32 && offsetof(vhAcDefJointsData
                        offsetof(vhAcDefJointsData, value1) == 8 &&
                        offsetof(vhAcDefJointsData, value2) == 16 && offsetof(vhAcDefJointsData, flag) == 24,
                    "vhAcDefJointsData layout");
-VH_BUILDING_ASSERT(sizeof(vhShadowSettings) == 24 && offsetof(vhShadowSettings, value1) == 8,
+VH_BUILDING_ASSERT(sizeof(vhShadowSettings) == 24 && offsetof(vhShadowSettings, azimuthStep) == 4 &&
+                       offsetof(vhShadowSettings, wallStripWidth) == 8 &&
+                       offsetof(vhShadowSettings, guestStripWidth) == 16,
                    "vhShadowSettings layout");
+VH_BUILDING_ASSERT(sizeof(vhShadowData) == 200 && offsetof(vhShadowData, subId) == 4 &&
+                       offsetof(vhShadowData, observationDirection) == 8 &&
+                       offsetof(vhShadowData, sectorCount) == 16 && offsetof(vhShadowData, yearSectors) == 24 &&
+                       offsetof(vhShadowData, landscape) == 32 &&
+                       offsetof(vhShadowData, yearExternalSource) == 40 &&
+                       offsetof(vhShadowData, verticalProjection) == 48 &&
+                       offsetof(vhShadowData, yearHorizontalProjection) == 56 &&
+                       offsetof(vhShadowData, value) == 64 && offsetof(vhShadowData, edit) == 72 &&
+                       offsetof(vhShadowData, months) == 80 && offsetof(vhShadowData, monthSectors) == 176 &&
+                       offsetof(vhShadowData, monthExternalSource) == 184 &&
+                       offsetof(vhShadowData, monthHorizontalProjection) == 192,
+                   "vhShadowData layout");
 VH_BUILDING_ASSERT(sizeof(vhIfcImportCallbacks) == 56, "vhIfcImportCallbacks is 56 bytes");
 VH_BUILDING_ASSERT(sizeof(IfcImportResult) == 2562 && offsetof(IfcImportResult, header) == 2,
                    "IfcImportResult layout");

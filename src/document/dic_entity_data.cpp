@@ -1,6 +1,7 @@
 #include "document/dic_entity_data.h"
 
 #include "engine/entity_data.h"
+#include "od/rx/OdRxClassDictionary.h"
 
 namespace {
 DicEntityDataBinding& binding() {
@@ -9,14 +10,24 @@ DicEntityDataBinding& binding() {
 }
 }  // namespace
 
-OdString getDicEntityDataDxfName(std::uint8_t kind) {
+namespace {
+const char16_t* dicEntityDataClassName(std::uint8_t kind) {
   switch (kind) {
-    case 21: return OdString(u"VhShadowLandscape");
-    case 31: return OdString(u"VhCAMFattoreKUtilianzaDicObj");
-    case 32: return OdString(u"VhCAMGeometriaUtilianzaSkylightDicObj");
-    case 33: return OdString(u"VhCAMGeometriaUtilianzaDormerSawToothRoofDicObj");
-    default: return OdString();
+    case 21: return u"VhShadowLandscape";
+    case 31: return u"VhCAMFattoreKUtilianzaDicObj";
+    case 32: return u"VhCAMGeometriaUtilianzaSkylightDicObj";
+    case 33: return u"VhCAMGeometriaUtilianzaDormerSawToothRoofDicObj";
+    default: return nullptr;
   }
+}
+}  // namespace
+
+OdString getDicEntityDataDxfName(std::uint8_t kind) {
+  const char16_t* name = dicEntityDataClassName(kind);
+  if (!name) return OdString();
+  // The entry name is the class's DXF name as registered: drawings keep the objects under it.
+  OdRxClassPtr cls = OdRxClassDictionary::instance().lookup(OdString(name));
+  return cls.isNull() ? OdString() : cls->dxfName();
 }
 
 void bindDicEntityDataClasses(const DicEntityDataBinding& b) { binding() = b; }

@@ -8,24 +8,16 @@
 #include <cstdint>
 #include <unordered_map>
 
+#include "elements/vh_dic_entity_data.h"
 #include "engine/entity_data_hooks.h"
 #include "od/base/OdString.h"
 #include "od/db/OdDbObject.h"
 #include "od/rx/OdRxObject.h"
 #include "vhcad/vh_entity_data.h"
 
-// What a dictionary data object answers.
-class VhDicEntityData {
-public:
-  virtual ~VhDicEntityData() = default;
-  // A new record of the object's kind with a copy of its values; the caller owns it.
-  virtual vhEntityData* getDicEntityData() const = 0;
-  // Takes the values of a record of its kind; other kinds are ignored.
-  virtual void setDicEntityData(const vhEntityData& record) = 0;
-};
-
-// The DXF class name of the dictionary data class of the kind (21, 31, 32, 33); empty for any
-// other kind.
+// The DXF name of the dictionary data class of the kind (21, 31, 32, 33), read from its registered
+// class: the entry an entity keeps it under. Empty for any other kind and while the class is not
+// registered.
 OdString getDicEntityDataDxfName(std::uint8_t kind);
 
 struct DicEntityDataBinding {

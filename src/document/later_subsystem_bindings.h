@@ -17,7 +17,8 @@ class VhSimpleDocument;
 
 struct ShadowExportsBinding {
   vhShadowSettings* (*getShadowSettings)(VhArchDoc& doc) = nullptr;
-  bool (*computeShadows)(VhArchDoc& doc, const vhShadowSettings& settings) = nullptr;
+  // A null request computes with the stored settings.
+  bool (*computeShadows)(VhArchDoc& doc, const vhShadowSettings* request) = nullptr;
   vhEntityData* (*getShadowData)(VhArchDoc& doc, std::uint64_t handle, std::int32_t subId) = nullptr;
   bool (*setShadowData)(VhArchDoc& doc, vhEntityData& record) = nullptr;
   // The shadow renderer's text file of the document's drawing written to path; 0 on success.

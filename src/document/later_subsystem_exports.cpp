@@ -29,12 +29,12 @@ VH_EXPORT vhShadowSettings* vhGetShadowSettings(vhDocHandle doc) {
 }
 
 VH_EXPORT bool vhComputeShadows(vhDocHandle doc, const vhShadowSettings* settings) {
-  // The half range is rounded to a multiple of the step: a step of 0 or a NaN cannot be run.
-  if (!settings || settings->step <= 0 || !std::isfinite(settings->value1) || !std::isfinite(settings->value2))
-    return false;
+  // The calculator refuses a request it cannot round (a step of 0 or less, a negative half range,
+  // a width that is not finite).
+  if (!settings) return false;
   return onBuilding("vhComputeShadows", doc, false, [&](VhArchDoc& d) {
     if (!shadowExports().computeShadows) notAvailable("The shadow calculation");
-    return shadowExports().computeShadows(d, *settings);
+    return shadowExports().computeShadows(d, settings);
   });
 }
 

@@ -124,6 +124,7 @@ void VhArchDoc::setLayerColorVariant(std::int8_t variant) {
 }
 
 bool VhArchDoc::closeDatabase() {
+  shadowCalculator_.detachFromDatabase();
   deleteLevelManagers();
   levels_.levels().clear();
   levels_.setCurrentLevelId(OdDbObjectId());
@@ -211,5 +212,13 @@ bool VhArchDoc::initializeLoadedDatabase() {
     }
   }
   if (archSettingsId_.isNull()) raiseHostError("strVhCadErrDatabaseInitializationFailed");
-  return true;
+  return shadowCalculator_.attachToDatabase();
 }
+
+bool VhArchDoc::reportShadowProgress(ShadowProgressRecord& record) {
+  if (isClosing()) return false;
+  if (callbacks().progress) callbacks().progress(&record);
+  return !isClosing();
+}
+
+OdString VhArchDoc::shadowHostText(const char* resourceKey) const { return hostText(resourceKey); }

@@ -21,6 +21,8 @@
 #include "rooms/vh_room_model.h"
 #include "levels/vh_levels_host.h"
 #include "levels/vh_levels_manager.h"
+#include "shadows/vh_shadow_calculator.h"
+#include "shadows/vh_shadow_host.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_entity_records.h"
 
@@ -28,7 +30,7 @@ class OdDbSelectionSet;
 class VhViewBase;
 
 class VhArchDoc : public VhDocBase, public StructureCatalogueOwner, public VhLevelsHost, public VhElementHost,
-                  public VhRoomDrawHost, public VhCommandHost {
+                  public VhRoomDrawHost, public VhCommandHost, public VhShadowHost {
 public:
   // Room label items without a legend layout of the host.
   static constexpr std::uint8_t kDefaultRoomLabelItems[] = {8, 7, 9, 14, 15};
@@ -205,9 +207,20 @@ public:
   // Creates the enabled element layers the drawing lacks, in the colours of the settings'
   // layer colour variant.
   void createMissingLayers();
-  // The settings found or made, and the thermal colour map taken from them. Throws when the
-  // drawing cannot hold them.
+  // The settings found or made, and the thermal colour map taken from them; then the shadow
+  // calculator attached to the drawing. Throws when the drawing cannot hold the settings; answers
+  // whether the shadow store is open (the drawing works without it).
   bool initializeLoadedDatabase();
+
+  // --- shadows
+  VhShadowCalculator& shadowCalculator() { return shadowCalculator_; }
+  // VhShadowHost
+  OdDbDatabase* shadowDatabase() const override { return database(); }
+  OdString shadowFolder() const override { return folder(); }
+  // False once the host destroyed the document from inside its callback.
+  bool reportShadowProgress(ShadowProgressRecord& record) override;
+  OdGeVector2d shadowNorthDirection() const override { return getNorthDirection(); }
+  OdString shadowHostText(const char* resourceKey) const override;
 
   // --- display services
   // 0 or 1 is stored; other values are not, but everything that depends on it is redrawn.
@@ -262,4 +275,5 @@ private:
   std::unordered_map<OdString, std::pair<std::uint32_t, std::uint32_t>> layerColors_;
   // --- element services (vh_arch_doc_structures.cpp ...)
   std::unordered_set<OdDbObjectId> applyingStructuresTo_;
+  VhShadowCalculator shadowCalculator_{*this};
 };

@@ -1,5 +1,6 @@
 // Dictionary data on an entity and the document's defaults, with a stand-in class of kind 31
-// bound the way the building-data subsystem binds its own.
+// registered under that kind's class names and bound the way the building-data subsystem binds
+// its own.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,12 +45,14 @@ public:
   }
   double values[4] = {};
 };
-ODRX_DEFINE_MEMBERS(TestDicData, OdDbObject, TestDicData::pseudoConstructor);
+ODRX_DEFINE_MEMBERS_EX(TestDicData, OdDbObject, TestDicData::pseudoConstructor, 0, 0, 0,
+                       "VhCAMFattoreKUtilianzaDicObj", "VHCAMFATTOREKUTILIANZADICOBJ", "", 0);
 ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(TestDicData);
 
 namespace {
 
-constexpr const char16_t* kKey = u"VhCAMFattoreKUtilianzaDicObj";
+// The entry is named by the class's DXF name.
+constexpr const char16_t* kKey = u"VHCAMFATTOREKUTILIANZADICOBJ";
 
 class DicEntityData : public DocumentTest {
 protected:
@@ -95,7 +98,7 @@ TEST_F(DicEntityData, SetGetAndTheDefaultsApplied) {
   EXPECT_TRUE(d->setDicEntityData(values, true));
   freeEntityDataList(values);
   EXPECT_DOUBLE_EQ(firstValue(d->getDicEntityDataRecord(handle, OdString(kKey))), 1.0);
-  EXPECT_EQ(d->getDicEntityDataRecord(handle, OdString(u"VhShadowLandscape")), nullptr);
+  EXPECT_EQ(d->getDicEntityDataRecord(handle, OdString(u"VHSHADOWLANDSCAPE")), nullptr);
 
   // A default: the document keeps a copy (the host frees its own); applied to the entity later.
   EXPECT_FALSE(d->applyDefaultDicEntityData(levelId, 31));

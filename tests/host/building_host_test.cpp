@@ -423,8 +423,11 @@ TEST_F(BuildingHost, PreviewShowsSavesAndGoesWithItsViews) {
 TEST_F(BuildingHost, ExportsOfLaterSubsystemsAnswerTheirFailureValues) {
   vhDocHandle d = create(u"", nullptr);
   ASSERT_NE(d, nullptr) << error();
+  // Shadows are there, but a drawing never saved has no store for their results.
   const vhShadowSettings shadows{45, 15, 0.0, 0.0};
-  EXPECT_EQ(vhGetShadowSettings(d), nullptr);
+  vhShadowSettings* stored = vhGetShadowSettings(d);
+  ASSERT_NE(stored, nullptr);
+  FreeUnmanagedMemory(stored);
   EXPECT_FALSE(vhComputeShadows(d, &shadows));
   EXPECT_EQ(vhGetShadowData(d, 1, 0), nullptr);
   vhEntityData record{};

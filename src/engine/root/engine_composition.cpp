@@ -7,8 +7,10 @@
 #include "document/document_classes.h"
 #include "elements/element_classes.h"
 #include "engine/engine_classes.h"
+#include "engine/root/shadow_bindings.h"
 #include "levels/vh_level_obj_manager.h"
 #include "rooms/room_classes.h"
+#include "shadows/shadow_classes.h"
 
 void composeEngine() {
   // A subsystem that joins the engine adds its register call here, at its first row's place.
@@ -17,9 +19,11 @@ void composeEngine() {
   registerElementClasses();   // the face set, the level, the elements' base, the wall, the thermal bridge, the grip data
   registerRoomClasses();      // the room
   registerStructureClasses(); // the architecture settings
+  registerShadowClasses();    // the shadow settings and the storeys' landscapes
   registerLevelCommands();    // the commands the host runs on the storeys
   registerViewCommands();     // zoom window, pan and the dummy command
   registerEntityCommands();   // the entity command: walls, openings, rooms
   registerEraseCommand();     // erase with dependants
   installLevelModelServices(); // the walls' answers to the region geometry
+  bindShadowServices();        // the shadow exports and the landscape's dictionary data
 }

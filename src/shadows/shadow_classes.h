@@ -1,0 +1,3 @@
+#pragma once
+// Binds the shadow subsystem's rows of the engine's class table: the settings and the landscape.
+void registerShadowClasses();

@@ -1,0 +1,28 @@
+#include "shadows/shadow_dic_data.h"
+
+#include "od/base/OdError.h"
+#include "od/db/OdDbDictionary.h"
+#include "od/db/OdDbEntity.h"
+#include "od/rx/OdRxClass.h"
+
+OdDbObjectPtr createShadowDicEntityData(std::uint8_t kind) {
+  if (kind != VhShadowLandscape::kKind) return OdDbObjectPtr();
+  OdRxClass* cls = VhShadowLandscape::desc();
+  if (!cls) throw OdError(eNotRegistered);
+  OdRxObjectPtr made = cls->create();
+  VhShadowLandscapePtr landscape = VhShadowLandscape::cast(made.get());
+  if (landscape.isNull()) throw OdError(eNotThatKindOfClass);
+  return OdDbObjectPtr(landscape.get());
+}
+
+VhShadowLandscapePtr getEntityLandscape(const OdDbObjectId& id) {
+  OdRxClass* cls = VhShadowLandscape::desc();
+  if (id.isNull() || !cls) return VhShadowLandscapePtr();
+  OdDbEntityPtr entity = OdDbEntity::cast(id.openObject(OdDb::kForRead).get());
+  if (entity.isNull()) return VhShadowLandscapePtr();
+  const OdDbObjectId dictId = entity->extensionDictionary();
+  if (dictId.isNull()) return VhShadowLandscapePtr();
+  OdDbDictionaryPtr dict = OdDbDictionary::cast(dictId.openObject(OdDb::kForRead).get());
+  if (dict.isNull()) return VhShadowLandscapePtr();
+  return VhShadowLandscape::cast(dict->getAt(cls->dxfName(), OdDb::kForRead).get());
+}

@@ -1,0 +1,178 @@
+// The calculator's frame: attaching to a loaded drawing, the request and its rounding, the stages
+// in their order, progress and cancel, and the host's reads and writes of stored results.
+#include "shadows/vh_shadow_calculator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "elements/vh_selectable_obj.h"
+#include "od/base/OdError.h"
+#include "od/db/OdDbDatabase.h"
+#include "od/db/OdDbDictionary.h"
+#include "od/ed/OdEdCancel.h"
+#include "od/rx/OdRxClass.h"
+#include "shadows/vh_shadow_host.h"
+#include "shadows/vh_shadow_settings.h"
+#include "win/WinDebugOutput.h"
+
+namespace {
+
+// The rounding divides by the step and the stages size their arrays by it.
+bool isAcceptable(const vhShadowSettings& request) {
+  return request.azimuthStep > 0 && request.azimuthHalfRange >= 0 && std::isfinite(request.wallStripWidth) &&
+         std::isfinite(request.guestStripWidth);
+}
+
+void note(const char16_t* text) { OutputDebugStringW(text); }
+
+}  // namespace
+
+VhShadowCalculatorPrivate::VhShadowCalculatorPrivate(VhShadowHost& document) : document_(document) {
+  progress_.minimum = progress_.maximum = progress_.position = -1;
+}
+
+bool VhShadowCalculatorPrivate::attachToDatabase() {
+  detachFromDatabase();
+  OdDbDatabase* db = document_.shadowDatabase();
+  if (!db) return false;
+  OdDbDictionaryPtr named = OdDbDictionary::cast(db->getNamedObjectsDictionaryId().openObject(OdDb::kForRead).get());
+  if (named.isNull()) throw OdError(eNotThatKindOfClass);
+  OdRxClass* cls = VhShadowSettings::desc();
+  if (!cls) throw OdError(eNotRegistered);
+  const OdString key = cls->dxfName();
+  OdDbObjectId id = named->getAt(key);
+  if (!id.isNull() && !id.isErased()) {
+    if (VhShadowSettings::cast(id.openObject(OdDb::kForRead).get()).isNull()) throw OdError(eNotThatKindOfClass);
+  } else {
+    VhShadowSettingsPtr made = VhShadowSettings::cast(cls->create().get());
+    if (made.isNull()) throw OdError(eNotThatKindOfClass);
+    named->upgradeOpen();
+    id = named->setAt(key, made.get());
+  }
+  settingsId_ = id;
+  return openStore();
+}
+
+void VhShadowCalculatorPrivate::detachFromDatabase() {
+  store_.close();
+  settingsId_ = OdDbObjectId();
+}
+
+bool VhShadowCalculatorPrivate::openStore() {
+  const OdString folder = document_.shadowFolder();
+  if (folder.isEmpty()) {
+    // A drawing never saved has nowhere for its results; nothing is written elsewhere.
+    note(u"Shadow store: the drawing has no folder yet, so it has no shadow results\n");
+    return false;
+  }
+  const std::filesystem::path file = std::filesystem::path(folder.toUtf8()) / VhShadowStore::kFileName;
+  return store_.openStore(file);
+}
+
+bool VhShadowCalculatorPrivate::computeShadows(const vhShadowSettings* request) {
+  if (settingsId_.isNull()) return false;
+  if (request && !isAcceptable(*request)) return false;
+  try {
+    if (request) {
+      // The half range is kept within a quarter turn and rounded down to a whole number of
+      // steps. The settings keep the request even when the computation then fails.
+      std::int32_t half = std::min(request->azimuthHalfRange, kHalfRangeLimit);
+      half -= half % request->azimuthStep;
+      VhShadowSettingsPtr settings = VhShadowSettings::cast(settingsId_.openObject(OdDb::kForWrite).get());
+      if (settings.isNull()) return false;
+      settings->setAzimuthRange(-half, half, request->azimuthStep);
+      settings->setStripWidths(request->wallStripWidth, request->guestStripWidth);
+    }
+    return extractEntitiesToAnalize() && computeBlockageAngleByExternalSource() &&
+           computeBlockageAngleByHorizontalProjections() && postProcessing() && saveData();
+  } catch (const OdEdCancel&) {
+    return false;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool VhShadowCalculatorPrivate::extractEntitiesToAnalize() {
+  // Extraction never fails: what cannot be read is left out, a cancel asked meanwhile included.
+  try {
+    startStage("strShadowExtractEntitiesToAnalize", -1, -1, -1);
+    startStage("strShadowExtractEntitiesToAnalize", 0, static_cast<std::int32_t>(recordCount()), 0);
+  } catch (...) {
+  }
+  return true;
+}
+
+bool VhShadowCalculatorPrivate::computeBlockageAngleByExternalSource() {
+  const ShadowAzimuthRange range = azimuthRange();
+  if (range.maximum == range.minimum) return true;  // nothing to scan
+  startStage("strShadowComputeBlockageAngleByExternalSource", 0, static_cast<std::int32_t>(recordCount()), 0);
+  return true;
+}
+
+bool VhShadowCalculatorPrivate::computeBlockageAngleByHorizontalProjections() {
+  startStage("strShadowComputeBlockageAngleByHorizontalProjections", 0, 0, 0);
+  return true;
+}
+
+bool VhShadowCalculatorPrivate::postProcessing() { return true; }
+
+bool VhShadowCalculatorPrivate::saveData() {
+  const std::vector<ShadowRecordRows> rows = recordRows();
+  startStage("strShadowSaveResults", 0, static_cast<std::int32_t>(rows.size()), 0);
+  return store_.replaceResults(rows, azimuthRange(), [this] { progressStep(); });
+}
+
+std::vector<ShadowRecordRows> VhShadowCalculatorPrivate::recordRows() const { return {}; }
+
+std::size_t VhShadowCalculatorPrivate::recordCount() const { return 0; }
+
+void VhShadowCalculatorPrivate::startStage(const char* resourceKey, std::int32_t position, std::int32_t maximum,
+                                           std::int32_t minimum) {
+  progress_.cancel = 0;
+  progress_.position = position;
+  progress_.maximum = maximum;
+  progress_.minimum = minimum;
+  std::fill(std::begin(progress_.text), std::end(progress_.text), u'\0');
+  const OdString text = document_.shadowHostText(resourceKey);
+  const std::size_t length = std::min<std::size_t>(static_cast<std::size_t>(text.getLength()), std::size(progress_.text) - 1);
+  std::copy_n(text.c_str(), length, progress_.text);
+  if (!document_.reportShadowProgress(progress_) || progress_.cancel != 0) throw OdEdCancel();
+}
+
+void VhShadowCalculatorPrivate::progressStep() {
+  ++progress_.position;
+  if (!document_.reportShadowProgress(progress_) || progress_.cancel != 0) throw OdEdCancel();
+}
+
+ShadowAzimuthRange VhShadowCalculatorPrivate::azimuthRange() const {
+  VhShadowSettingsPtr settings = VhShadowSettings::cast(settingsId_.openObject(OdDb::kForRead).get());
+  if (settings.isNull()) return {};
+  return {settings->azimuthMinValue(), settings->azimuthMaxValue(), settings->azimuthStep()};
+}
+
+vhShadowSettings* VhShadowCalculatorPrivate::getShadowSettings() const {
+  VhShadowSettingsPtr settings = VhShadowSettings::cast(settingsId_.openObject(OdDb::kForRead).get());
+  if (settings.isNull()) return nullptr;
+  auto* record = static_cast<vhShadowSettings*>(std::calloc(1, sizeof(vhShadowSettings)));
+  if (!record) return nullptr;
+  record->azimuthHalfRange = settings->azimuthMaxValue();
+  record->azimuthStep = settings->azimuthStep();
+  record->wallStripWidth = settings->wallStripWidth();
+  record->guestStripWidth = settings->guestStripWidth();
+  return record;
+}
+
+vhEntityData* VhShadowCalculatorPrivate::getShadowData(std::uint64_t handle, std::int32_t subId) {
+  if (!store_.isOpen()) return nullptr;
+  std::uint64_t levelHandle = 0;
+  if (OdDbDatabase* db = document_.shadowDatabase()) {
+    // The handle is looked up without making an id for it.
+    const OdDbObjectId id = db->getOdDbObjectId(OdDbHandle(handle), false);
+    VhSelectableObjPtr element = VhSelectableObj::cast(id.openObject(OdDb::kForRead).get());
+    if (!element.isNull()) levelHandle = static_cast<std::uint64_t>(element->levelId().handle());
+  }
+  return store_.getShadowData(handle, levelHandle, subId);
+}
+
+bool VhShadowCalculatorPrivate::setExtraFlowData(const vhEntityData& record) { return store_.setExtraFlowData(record); }
