@@ -235,8 +235,8 @@ public:
   // there is none.
   vhEntityData* getDicEntityDataRecord(std::uint64_t handle, const OdString& key) const;
   // Handle 0: the record becomes the default of its kind (a copy is kept). Otherwise the values go
-  // to the entity's dictionary data of the record's kind, made when missing; false when that
-  // fails, with undo leaving the drawing as it was before the call.
+  // to the entity's dictionary data of the record's kind, made when missing; false for a record
+  // without values and when that fails, with undo leaving the drawing as it was before the call.
   bool setDicEntityData(const vhEntityData* record, bool withUndo);
 
   // --- views on the host's windows: attaching, detaching, the edit view

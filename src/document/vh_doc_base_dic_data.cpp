@@ -57,6 +57,9 @@ bool VhDocBase::setDicEntityData(const vhEntityData* record, bool withUndo) {
     container->setDefault(record);
     return true;
   }
+  // A record without its values would leave an empty object behind (and an undo step the host
+  // never asked for).
+  if (!record->payload) return false;
   const bool undoable = withUndo && database_;
   if (undoable) beginModification();
   try {

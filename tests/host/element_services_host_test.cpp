@@ -303,7 +303,7 @@ TEST_F(ElementServices, DictionaryDataDefaultsAndAFailedCallKeepTheHostsStep) {
   EXPECT_FALSE(vhSetDicEntityData(doc, nullptr));
   EXPECT_FALSE(vhSetDicEntityData(nullptr, &defaults));
   // The host's step, then a record the wall cannot take (no dictionary data class of the kind is
-  // there yet): false, and the host's step stays, to be undone by the next undo.
+  // there yet, or no values): false, and the host's step stays, to be undone by the next undo.
   const uint8_t kinds[] = {9};
   const int32_t numbers[] = {12};
   const uint64_t handles[] = {handleOf(u"W6")};

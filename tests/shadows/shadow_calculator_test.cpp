@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <functional>
+#include <list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -22,6 +25,7 @@
 #include "od/rx/OdInitialize.h"
 #include "shadow_store_fixture.h"
 #include "shadows/shadow_dic_data.h"
+#include "shadows/shadow_record_stage.h"
 #include "shadows/vh_shadow_calculator.h"
 #include "shadows/vh_shadow_host.h"
 #include "shadows/vh_shadow_landscape.h"
@@ -319,4 +323,44 @@ TEST_F(Calculator, ALandscapeIsAKind21RecordOnItsEntity) {
   ASSERT_FALSE(found.isNull());
   EXPECT_DOUBLE_EQ(found->angles()[2], 3.0);
   EXPECT_TRUE(getEntityLandscape(dictId).isNull());  // not an entity
+}
+
+TEST_F(Calculator, ARecordStageStepsOnceARecordAndEndsOnTheHostsCancel) {
+  VhShadowCalculator& c = attached();
+  std::atomic<int> inside{0};
+  std::atomic<bool> overlapped{false};
+  std::vector<std::int32_t> positions;
+  host.onProgress = [&](ShadowProgressRecord& record) {
+    if (inside.fetch_add(1) != 0) overlapped = true;
+    positions.push_back(record.position);
+    if (record.position == 20) record.cancel = 1;
+    inside.fetch_sub(1);
+  };
+  std::list<int> records(400, 0);
+  std::atomic<int> computed{0};
+  c.impl().startStage("strShadowComputeBlockageAngleByExternalSource", 0, 400, 0);
+  ShadowRecordStage stage(c.impl());
+  const bool ok = stage.run(records, [&](int& record) {
+    record = 1;
+    ++computed;
+    if (computed % 7 == 0) throw std::runtime_error("one record's own failure");
+    return true;
+  });
+  EXPECT_FALSE(ok);
+  EXPECT_FALSE(overlapped);
+  // Steps are taken one at a time: the positions count up without a gap.
+  for (std::size_t i = 0; i < positions.size(); ++i) EXPECT_EQ(positions[i], static_cast<std::int32_t>(i)) << i;
+  EXPECT_LT(computed.load(), 400);  // records started after the cancel do nothing
+
+  // Without a cancel every record runs, its own failures leaving the result true.
+  host.onProgress = nullptr;
+  c.impl().startStage("strShadowComputeBlockageAngleByHorizontalProjections", 0, 50, 0);
+  std::list<int> more(50, 0);
+  ShadowRecordStage again(c.impl());
+  EXPECT_TRUE(again.run(more, [](int& record) {
+    record = 1;
+    throw std::runtime_error("swallowed");
+    return true;
+  }));
+  for (int r : more) EXPECT_EQ(r, 1);
 }
