@@ -2,6 +2,8 @@
 // record written and read back, the host's own values, the export copy and the one-transaction
 // save, each checked with the sqlite3 program.
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -336,6 +338,41 @@ TEST_F(StoreTest, ASaveReplacesTheResultsWholeOrNotAtAll) {
   EXPECT_EQ(sql("SELECT * FROM ShadowData; SELECT COUNT(*) FROM BlockageAnglesByExternalSource;"), earlier);
   EXPECT_TRUE(store.replaceResults(two, range, {}));
   EXPECT_EQ(sql("SELECT group_concat(ID) FROM ShadowData;"), "2,3");
+}
+
+TEST_F(StoreTest, AReadOnlyFileIsReadButNeverWritten) {
+  ASSERT_TRUE(store.openStore(file));
+  ASSERT_TRUE(store.replaceResults(std::vector<ShadowRecordRows>{rowsOf(1, 0, kShadowWall, 18, 5.0)}, {-90, 90, 10}, {}));
+  store.close();
+  fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec | fs::perms::others_read |
+                           fs::perms::others_exec);
+  const std::string before = bytesOf(file);
+  // Root may write any file: the store is used by an ordinary user, in a child process.
+  const pid_t child = fork();
+  if (child == 0) {
+    if (geteuid() == 0 && setuid(65534) != 0) _exit(10);
+    VhShadowStore readOnly;
+    if (!readOnly.openStore(file)) _exit(1);
+    vhEntityData* r = readOnly.getShadowData(1, 0, 0);
+    if (!r) _exit(2);
+    freeEntityData(r);
+    if (readOnly.replaceResults(std::vector<ShadowRecordRows>{rowsOf(2, 0, kShadowWall, 18, 5.0)}, {-90, 90, 10}, {}))
+      _exit(3);
+    vhEntityData* values = hostValues(1, 0, 2.0, true);
+    const bool written = readOnly.setExtraFlowData(*values);
+    freeEntityData(values);
+    if (written) _exit(4);
+    readOnly.close();
+    _exit(0);
+  }
+  ASSERT_GT(child, 0);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 10) GTEST_SKIP() << "no ordinary user to run as";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(bytesOf(file), before);
 }
 
 TEST_F(StoreTest, FailuresAreReportedNotTakenForSuccess) {
