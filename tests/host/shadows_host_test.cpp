@@ -220,6 +220,19 @@ TEST_F(ShadowsHost, AStoreItCannotUseKeepsItsBytesAndTheDrawingWorks) {
   std::string noise(3000, '\0');
   std::srand(7);
   for (char& c : noise) c = static_cast<char>(std::rand());
+  // A store of the engine's own with many sector rows, cut to its first half.
+  std::string cut;
+  {
+    const fs::path folder = dir / "whole";
+    vhDocHandle d = open(makeDrawing(folder));
+    ASSERT_NE(d, nullptr);
+    close(d);
+    sqlite(folder / "VhShadows.db",
+           "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 20000) "
+           "INSERT INTO BlockageAnglesByExternalSource SELECT i, 0, i % 12, i % 180 - 90, 12.5 FROM n;");
+    const std::string whole = bytesOf(folder / "VhShadows.db");
+    cut = whole.substr(0, whole.size() / 2);
+  }
   struct Case {
     const char* name;
     std::string bytes;
@@ -227,6 +240,7 @@ TEST_F(ShadowsHost, AStoreItCannotUseKeepsItsBytesAndTheDrawingWorks) {
   };
   const Case cases[] = {
       {"random bytes", noise, "file is not a database"},
+      {"cut short", cut, "malformed"},
       {"newer version", "", "schema version 3"},
   };
   for (const Case& c : cases) {
