@@ -49,6 +49,7 @@ public:
     return shell;
   }
   std::int64_t builds = 0;
+  OdArray<OdGePoint2d> advancedObstructionOutline(const VhAdvancedObstructionObj&) override { return {}; }
 };
 
 class CountingWorldDraw : public OdGiWorldDraw {

@@ -55,7 +55,7 @@ void VhEntityCmd::addRooms() {
     const OdGePoint2d at(picked.x, picked.y);
     std::shared_ptr<RoomBoundary> region = levelManager()->findRoomBoundaryAt(at, OdGeTol());
     if (!region) continue;
-    if (!findUnsuitableBoundaryElement(region.get(), conditioned).isNull()) {
+    if (!levelManager()->findInvalidBoundaryElement(*region, conditioned).isNull()) {
       // The keys themselves go to the host, which translates them.
       VhCadEngine::instance().showHostMessageBox(OdString(u"strMsgInsertRoom_Invalid"),
                                                  OdString(u"strMsgInsertRoom_Title"), VH_MB_OK, VH_MB_ICONWARNING);

@@ -1,6 +1,7 @@
 #include "elements/element_classes.h"
 
 #include "elements/element_wall_owner_services.h"
+#include "elements/vh_advanced_obstruction_obj.h"
 #include "elements/vh_block_ref_obj.h"
 #include "elements/vh_door_obj.h"
 #include "elements/vh_geo_map_obj.h"
@@ -11,6 +12,7 @@
 #include "elements/vh_opaque_mod_obj.h"
 #include "elements/vh_raster_img_obj.h"
 #include "elements/vh_selectable_obj.h"
+#include "elements/vh_simple_obstruction_obj.h"
 #include "elements/vh_slit_obj.h"
 #include "elements/vh_small_elem_obj.h"
 #include "elements/vh_solid_obj.h"
@@ -49,6 +51,8 @@ void registerElementClasses() {
   bindArchitectureClass(OdString(u"VhSmallElementObj"), architectureClassBindingOf<VhSmallElemObj>());
   bindArchitectureClass(OdString(u"VhOpaqueModObj"), architectureClassBindingOf<VhOpaqueModObj>());
   bindArchitectureClass(OdString(u"VhObstructionObj"), architectureClassBindingOf<VhObstructionObj>());
+  bindArchitectureClass(OdString(u"VhSimpleObstructionObj"), architectureClassBindingOf<VhSimpleObstructionObj>());
+  bindArchitectureClass(OdString(u"VhAdvancedObstructionObj"), architectureClassBindingOf<VhAdvancedObstructionObj>());
   bindArchitectureClass(OdString(u"VhBlockRefObj"), backgroundClassBinding<VhBlockRefObj>());
   bindArchitectureClass(OdString(u"VhRasterImgObj"), backgroundClassBinding<VhRasterImgObj>());
   bindArchitectureClass(OdString(u"VhGeoMapObj"), backgroundClassBinding<VhGeoMapObj>());

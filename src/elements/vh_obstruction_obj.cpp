@@ -4,7 +4,12 @@
 #include <ostream>
 #include <utility>
 
+#include "elements/element_drawing.h"
 #include "elements/plain_entity_export.h"
+#include "elements/vh_level_obj.h"
+#include "geometry/planar/sub_entity_traits_saver.h"
+#include "od/gi/OdGiSubEntityTraits.h"
+#include "od/gi/OdGiViewportDraw.h"
 #include "elements/vh_level_host.h"
 #include "elements/vh_obstruction_shells.h"
 #include "engine/engine_names.h"
@@ -70,6 +75,7 @@ void VhObstructionObj::setHeight(double height) {
 }
 
 const TopoDS_Face& VhObstructionObj::outlineFace() const {
+  std::lock_guard guard(faceLock_);
   if (faceDirty_ == 0) return face_;
   const OdArray<OdGePoint2d> points = outlinePoints();
   HoledPolygon<OdGePoint2d> polygon;
@@ -85,6 +91,7 @@ const ShellData& VhObstructionObj::outlineShell(OdUInt8 mode) const {
   // One cache per mode: the 3D drawing builds on the absolute elevation, the extents on the own
   // one, and a linked storey tells them apart.
   const int index = shellIndex(mode);
+  std::lock_guard guard(shellLock_);
   ShellData& cache = shells_[index];
   if (shellDirty_[index] == 0) return cache;
   VhObstructionShells* shells = obstructionShellsOf(database(), levelId());
@@ -99,6 +106,58 @@ OdResult VhObstructionObj::subGetGeomExtents(OdGeExtents3d& extents) const {
   const ShellData& shell = outlineShell(VhObstructionShells::kOwnElevation);
   for (const OdGePoint3d& p : shell.vertices) extents.addPoint(p);
   return extents.isValidExtents() ? eOk : eInvalidExtents;
+}
+
+void VhObstructionObj::drawPlanOutline(OdGiViewportDraw* pVd, const OdCmEntityColor& fillColour,
+                                       OdUInt8 fillAlpha) const {
+  const OdSmartPtr<VhLevelObj> level = VhLevelObj::cast(openLevel());
+  if (level.isNull() || level->showingMode() == VhLevelObj::kNotShown) return;
+  bool own = false;
+  const double z = level->getShowingElevation(kVhGhostOffset, own);
+  const OdArray<OdGePoint2d> outline = outlinePoints();
+  if (outline.size() < 3) return;
+  OdGiSubEntityTraits& traits = pVd->subEntityTraits();
+  OdGiGeometry& geometry = pVd->rawGeometry();
+  traits.setLayer(layerId());
+  std::vector<OdGePoint3d> points;
+  points.reserve(outline.size() + 1);
+  for (const OdGePoint2d& p : outline) points.emplace_back(p.x, p.y, z);
+  if (own) {
+    SubEntityTraitsSaver saved(&traits);
+    traits.setFillType(kOdGiFillAlways);
+    if (pVd->regenType() == kOdGiStandardDisplay) traits.setDrawFlags(traits.drawFlags() | kVhSolidFillDrawFlag);
+    traits.setTrueColor(fillColour);
+    traits.setTransparency(OdCmTransparency(fillAlpha));
+    geometry.polygon(static_cast<OdInt32>(points.size()), points.data());
+  } else {
+    traits.setTrueColor(OdCmEntityColor(kVhGhostGrey, kVhGhostGrey, kVhGhostGrey));
+  }
+  appendOutlineHatch(this, geometry, outline, z);
+  points.push_back(points.front());
+  geometry.polyline(static_cast<OdInt32>(points.size()), points.data());
+}
+
+void VhObstructionObj::drawPrism(OdGiViewportDraw* pVd, const OdCmEntityColor& colour) const {
+  OdGiSubEntityTraits& traits = pVd->subEntityTraits();
+  traits.setLayer(layerId());
+  if (database()) traits.setLineType(database()->getLinetypeContinuousId());
+  const bool opaque = entityLevelOpaque(this) != 0;
+  {
+    SubEntityTraitsSaver saved(&traits);
+    traits.setFillType(kOdGiFillAlways);
+    if (opaque) {
+      traits.setTransparency(OdCmTransparency(kVhOpaqueAlpha));
+      traits.setTrueColor(colour);
+    } else {
+      traits.setTransparency(OdCmTransparency(entityLevelAlpha(this)));
+      traits.setDrawFlags(traits.drawFlags() | kVhSolidFillDrawFlag);
+      traits.setTrueColor(OdCmEntityColor(kVhPaleGrey, kVhPaleGrey, kVhPaleGrey));
+    }
+    outlineShell(VhObstructionShells::kAbsoluteElevation).draw(pVd->rawGeometry());
+  }
+  if (!opaque) return;
+  const OdSmartPtr<VhLevelObj> level = VhLevelObj::cast(openLevel());
+  if (!level.isNull()) appendOutlineHatch(this, pVd->rawGeometry(), outlinePoints(), level->getAbsoluteElevation());
 }
 
 void VhObstructionObj::writeXml(std::ostream& out) const {

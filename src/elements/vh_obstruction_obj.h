@@ -3,6 +3,11 @@
 // the obstruction's top is bounded by the roofs above it and its own height, keeps two caches the
 // level model and the drawers share (the planar face of its outline and its 3D shell, one per
 // shell mode), and offers the hatch of an outline for the subclasses' drawings and exports.
+// The caches are built under locks of the entity's own: the export's room tasks read one
+// obstruction from several threads at once. A shell build reads other obstructions' faces, a
+// face build only its own outline, so the locks are always taken shell, face, outline.
+
+#include <mutex>
 
 #include <TopoDS_Face.hxx>
 
@@ -58,10 +63,20 @@ public:
 
 protected:
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
+  // The plan drawing the two kinds share: nothing unless the storey is shown; on the storey
+  // shown on its own the outline filled in the colour with the alpha, elsewhere in ghost grey
+  // without the fill; then the outline's hatch and the outline as a closed polyline.
+  void drawPlanOutline(OdGiViewportDraw* pVd, const OdCmEntityColor& fillColour, OdUInt8 fillAlpha) const;
+  // The 3D drawing: the prism shell in the colour on an opaque storey, in pale grey at the
+  // storey's alpha on a see-through one; the hatch at the storey's absolute elevation on an
+  // opaque storey.
+  void drawPrism(OdGiViewportDraw* pVd, const OdCmEntityColor& colour) const;
 
 private:
   static int shellIndex(OdUInt8 mode) { return mode == 0 ? 0 : 1; }
 
+  mutable std::mutex faceLock_;
+  mutable std::mutex shellLock_;
   mutable OdUInt8 faceDirty_ = 1;
   mutable OdUInt8 shellDirty_[2] = {1, 1};
   bool constrainsHeight_ = true;

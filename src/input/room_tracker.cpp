@@ -9,7 +9,6 @@
 #include "od/gi/OdGiSubEntityTraits.h"
 #include "od/gi/OdGiSubEntityTraitsSaver.h"
 #include "od/gi/OdGiViewportDraw.h"
-#include "rooms/loop_structure_check.h"
 #include "rooms/room_boundary.h"
 
 namespace {
@@ -48,17 +47,6 @@ void drawOffender(OdGiViewportDraw* vd, const OdDbObjectId& id, double z) {
 }
 }  // namespace
 
-OdDbObjectId findUnsuitableBoundaryElement(RoomBoundary* region, bool conditioned) {
-  if (region == nullptr) return OdDbObjectId();
-  const Boundary::Region& net = region->netRegion();
-  OdDbObjectId failing;
-  // A new room is linked to nothing yet.
-  if (!checkLoopStructures(net.loops.outer, conditioned, false, OdDbObjectId(), failing)) return failing;
-  for (const auto& hole : net.loops.holes)
-    if (!checkLoopStructures(hole, conditioned, false, OdDbObjectId(), failing)) return failing;
-  return OdDbObjectId();
-}
-
 RoomTracker::RoomTracker(VhLevelObjManager* levelManager, bool conditioned, const OdCmEntityColor& colour,
                          double elevation)
     : levelManager_(levelManager), conditioned_(conditioned), colour_(colour), elevation_(elevation) {}
@@ -94,7 +82,8 @@ void RoomTracker::rebuildOutline() const {
 
 void RoomTracker::subViewportDraw(OdGiViewportDraw* vd) const {
   if (!region_) return;
-  const OdDbObjectId offender = findUnsuitableBoundaryElement(region_.get(), conditioned_);
+  const OdDbObjectId offender = region_ && levelManager_ ? levelManager_->findInvalidBoundaryElement(*region_, conditioned_)
+                                                         : OdDbObjectId();
   if (regionChanged_) rebuildOutline();
   OdGiSubEntityTraits& traits = vd->subEntityTraits();
   OdGiGeometry& geometry = vd->geometry();

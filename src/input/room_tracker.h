@@ -57,6 +57,3 @@ private:
   mutable int rebuilds_ = 0;
 };
 
-// The first wall of the region's net loops, or opening on such a wall, whose structure does not
-// suit a room of that conditioned state; null when all suit (or for no region).
-OdDbObjectId findUnsuitableBoundaryElement(RoomBoundary* region, bool conditioned);

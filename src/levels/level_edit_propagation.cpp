@@ -106,6 +106,7 @@ void VhLevelObjManager::updateElementAfterEdit(const OdDbObjectId& id, bool open
       removeFromWallNetwork(id, propagate, true);
     } else {
       updateWallJunctions(*wall, propagate, true);
+      linkWallToObstructions(*wall, OdGeContext::gTol);
       if (propagate) markWallDependentsModified(id);
     }
   } else if (const auto* guest = dynamic_cast<const VhGuestObj*>(object.get())) {
@@ -130,11 +131,15 @@ void VhLevelObjManager::updateElementAfterEdit(const OdDbObjectId& id, bool open
       addRoom(id);
       setRoomZone(db, id, conditioned ? zoneId : OdDbObjectId());
     }
-  } else if (dynamic_cast<const VhObstructionObj*>(object.get())) {
-    if (erased)
+  } else if (const auto* obstruction = dynamic_cast<const VhObstructionObj*>(object.get())) {
+    if (erased) {
+      if (propagate) invalidateObstructionLinks(id, {});
       removeObstruction(id);
-    else
-      addObstruction(id);
+    } else {
+      const OdDbObjectIdArray previous = propagate ? getObstructionLinks(id) : OdDbObjectIdArray();
+      updateObstructionLinks(*obstruction, {}, true, OdGeContext::gTol);
+      if (propagate) invalidateObstructionLinks(id, previous);
+    }
   } else if (isBackground(object.get())) {
     if (erased) {
       if (backgroundRefId_ == id) backgroundRefId_ = OdDbObjectId();

@@ -349,5 +349,6 @@ void VhLevelObjManager::cloneLevelFrom(VhLevelObjManager& source) {
   space.release();
   rebuildWallNetwork(false, false);
   rebuildWallGraph(false, false, true);
+  updateAllObstructionLinks(OdGeContext::gTol);
   attachReactors(true);
 }

@@ -26,12 +26,6 @@ namespace {
 constexpr int kFloorKind = 2;
 constexpr int kCeilingKind = 3;
 
-double sumArea(const std::vector<Triangle2D>& triangles) {
-  double sum = 0.0;
-  for (const Triangle2D& t : triangles) sum += t.area();
-  return sum;
-}
-
 VhRoomObjPtr openRoom(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
   if (id.isNull()) return VhRoomObjPtr();
   OdDbObjectPtr object = id.openObject(mode);
@@ -124,7 +118,8 @@ void VhLevelObjManager::rebuildRoomNode(const OdDbObjectId& roomId, std::shared_
   try {
     VhRoomObjPtr room = openRoom(roomId);
     if (room.isNull()) return;
-    // Roof and obstruction links join with their subsystems.
+    // The roof links join with the roofs.
+    if (node) updateRoomObstructionLinks(roomId, node->ownRegion, OdGeContext::gTol);
     bool stale = true;
     if (compareLoops && node) {
       if (node->ownRegion)
@@ -255,6 +250,7 @@ bool VhLevelObjManager::checkRoomStructures(const OdDbObjectId& roomId, bool con
   if (!checkLoopStructures(net.loops.outer, conditioned, kSide, linked, failingId)) return false;
   for (const auto& hole : net.loops.holes)
     if (!checkLoopStructures(hole, conditioned, kSide, linked, failingId)) return false;
+  if (!checkRegionObstructions(*node->ownRegion, conditioned, failingId, OdGeContext::gTol)) return false;
   const auto slabFits = [&](int number, bool floor) {
     const int kind = floor ? slabKind(db, number, conditioned, kFloorKind, kCeilingKind)
                            : slabKind(db, number, conditioned, kCeilingKind, kFloorKind);
@@ -290,23 +286,6 @@ bool VhLevelObjManager::roomHasOwnRegion(const OdDbObjectId& roomId) const {
   return node && node->ownRegion;
 }
 
-double VhLevelObjManager::roomNetArea(const OdDbObjectId& roomId) const {
-  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
-  if (!node || !node->ownRegion) return 0.0;
-  // The reveals of the windows set into the walls around it belong to the floor; obstructions
-  // join with the level solids.
-  const Boundary::Region& net = node->ownRegion->netRegion();
-  double area = sumArea(net.triangles) + sumLoopOpeningAreas(net.loops.outer, false).first;
-  for (const auto& hole : net.loops.holes) area += sumLoopOpeningAreas(hole, false).first;
-  return area;
-}
-
-double VhLevelObjManager::roomGrossArea(const OdDbObjectId& roomId) const {
-  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
-  if (!node || !node->ownRegion) return 0.0;
-  return sumArea(node->ownRegion->grossRegion().triangles);
-}
-
 std::shared_ptr<Boundary> VhLevelObjManager::roomOwnRegion(const OdDbObjectId& roomId) const {
   std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
   return node ? std::shared_ptr<Boundary>(node->ownRegion) : std::shared_ptr<Boundary>();
@@ -316,60 +295,6 @@ std::shared_ptr<Boundary> VhLevelObjManager::slabPartRegion(const OdDbObjectId& 
                                                             unsigned index) const {
   std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
   return node ? findSlabPartRegion(floor ? node->floorParts : node->ceilingParts, index) : std::shared_ptr<Boundary>();
-}
-
-bool VhLevelObjManager::slabPartArea(const OdDbObjectId& roomId, bool floor, unsigned index, bool gross,
-                                     double& area) const {
-  area = 0.0;
-  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
-  if (!node) return false;
-  std::shared_ptr<Boundary> region = findSlabPartRegion(floor ? node->floorParts : node->ceilingParts, index);
-  if (!region) return false;
-  area = sumArea(gross ? region->grossRegion().triangles : region->netRegion().triangles);
-  return true;
-}
-
-double VhLevelObjManager::roomVolume(const OdDbObjectId& roomId, bool gross, int) const {
-  return computeRoomVolume(roomId, gross);
-}
-
-double VhLevelObjManager::computeRoomVolume(const OdDbObjectId& roomId, bool gross) const {
-  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
-  if (!node || !node->ownRegion) return 0.0;
-  VhLevelObjPtr level = VhLevelObj::openLevel(levelId_, OdDb::kForRead);
-  VhRoomObjPtr room = openRoom(roomId);
-  if (level.isNull() || room.isNull()) return 0.0;
-  const double floor = roomFloorElevation(gross, level->elevation(), *room);
-  const double top = level->elevation() + std::max(0.0, roomCeilingHeight(gross, level->getHeight(), *room));
-  // Without roofs, ceiling parts or obstructions the room is a prism over its outline.
-  if (gross) return sumArea(node->ownRegion->grossRegion().triangles) * std::max(0.0, top - floor);
-  // The window reveals add their niche: the window's height times its setback along each loop.
-  const Boundary::Region& net = node->ownRegion->netRegion();
-  double volume = sumArea(net.triangles) * std::max(0.0, top - floor);
-  volume += sumLoopOpeningAreas(net.loops.outer, true).first;
-  for (const auto& hole : net.loops.holes) volume += sumLoopOpeningAreas(hole, true).first;
-  return volume;
-}
-
-double roomFloorElevation(bool gross, double base, const VhRoomObj& room) {
-  double elevation = base + room.floorOffset();
-  if (gross) {
-    const int number = room.getFloorStructureKey();
-    const int kind = room.isConditioned() ? kFloorKind
-                                          : slabKind(room.database(), number, false, kFloorKind, kCeilingKind);
-    elevation -= structureWidthShare(room.database(), number, kind, room.getFloorThickness(), room.isConditioned());
-  }
-  return elevation;
-}
-
-double roomCeilingHeight(bool gross, double base, const VhRoomObj& room) {
-  const int number = room.getCeilingStructureKey();
-  const double thickness = room.getCeilingThickness();
-  const int kind = room.isConditioned() ? kCeilingKind
-                                        : slabKind(room.database(), number, false, kCeilingKind, kFloorKind);
-  const double share = gross ? structureWidthShare(room.database(), number, kind, thickness, room.isConditioned()) : 0.0;
-  if (room.isAutoHeight()) return base + room.ceilingOffset() - thickness + share;
-  return room.getHeight() + share;
 }
 
 void VhLevelObjManager::invalidateRoomCaches(const OdDbObjectIdArray& roomIds) const {

@@ -136,7 +136,7 @@ double VhLevelObjManager::getRoomTopElevation(bool useStoreyTop, const OdDbObjec
       sum += room->isAutoHeight() ? storeyTop + part.heightOffset - part.getThickness() : room->getHeight();
     return e + sum / static_cast<double>(parts.size());
   }
-  return e + roomCeilingHeight(false, storeyTop, *room);
+  return e + roomOwnCeilingHeight(false, storeyTop, *room);
 }
 
 // --- slopes over an outline

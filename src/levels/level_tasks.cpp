@@ -48,7 +48,8 @@ private:
 void runLevelStructures(VhLevelObjManager& manager) {
   manager.rebuildWallNetwork(false, false);
   manager.rebuildWallGraph(true, false, false);
-  // The roof and obstruction links come with the roofs and the shadow obstacles.
+  // The roof links come with the roofs.
+  manager.updateAllObstructionLinks(OdGeContext::gTol);
 }
 
 void performLevelTask(OdDbDatabasePtr pDb, LevelManagerMap managers, const LevelTaskStep& step) {

@@ -214,7 +214,9 @@ void VhLevelObjManager::removeRoof(const OdDbObjectId& roofId) {
 }
 
 void VhLevelObjManager::removeObstruction(const OdDbObjectId& obstructionId) {
-  if (obstructionLinks_.erase(obstructionId) == 0) return;
+  if (obstructionId.isNull()) return;
+  obstructionLinks_.erase(obstructionId);
+  dropReadIndex();
   detachReactorFrom(obstructionId);
 }
 
@@ -224,6 +226,12 @@ OdDbObjectIdArray VhLevelObjManager::getRoofLinks(const OdDbObjectId& roofId) co
 
 OdDbObjectIdArray VhLevelObjManager::getObstructionLinks(const OdDbObjectId& obstructionId) const {
   return linksOf(obstructionLinks_, obstructionId);
+}
+
+double sumTriangleAreas(const std::vector<Triangle2D>& triangles) {
+  double sum = 0.0;
+  for (const Triangle2D& t : triangles) sum += t.area();
+  return sum;
 }
 
 // --- extents

@@ -27,7 +27,10 @@
 #include "elements/vh_wall_network.h"
 #include "geometry/planar/filament.h"
 #include "geometry/planar/graph_wall_edge.h"
+#include "geometry/planar/holed_polygon.h"
+#include "geometry/planar/triangle_2d.h"
 #include "geometry/planar/wall_edge.h"
+#include "geometry/planar/wall_edge_loops.h"
 #include "levels/level_wall_faces.h"
 #include "levels/level_wall_records.h"
 #include "levels/vh_level_obj_reactor.h"
@@ -50,7 +53,10 @@ class RoomBoundary;
 class VhRoomObj;
 class VhLevelsHost;
 class VhWallObj;
+class VhObstructionObj;
+class VhAdvancedObstructionObj;
 class WallGraph;
+struct RoomSlabPart;
 struct RoomNode;
 
 using WallOutlineSegments = std::array<std::vector<OdGeLineSeg3d>, 4>;
@@ -220,8 +226,6 @@ public:
                        bool markModified, bool compareLoops);
   // The rooms whose boundary loops (outer or hole) refer to the element.
   OdDbObjectIdArray getRoomsBoundedBy(const OdDbObjectId& elementId) const;
-  // The room's volume between its floor and its ceiling over its net (gross) outline.
-  double computeRoomVolume(const OdDbObjectId& roomId, bool gross) const;
   // Marks the cached values of the rooms out of date.
   void invalidateRoomCaches(const OdDbObjectIdArray& roomIds) const;
 
@@ -321,6 +325,79 @@ public:
   // The reveal areas of the windows set into the loop's walls: vertical (height times setback)
   // or horizontal (width times setback). The second value is always 0.
   std::pair<double, double> sumLoopOpeningAreas(const std::vector<WallEdge>& loop, bool vertical) const;
+
+  // --- level solids: obstruction links (level_obstruction_links.cpp)
+  // One obstruction's links: walls (advanced obstructions only) whose box overlaps its placement
+  // box, obstructions (not in skip) whose faces share area with its face, linked on both sides,
+  // and rooms whose own region shares area with its outline; clear empties its set first.
+  void updateObstructionLinks(const VhObstructionObj& obstruction, const OdDbObjectIdArray& skip, bool clear,
+                              const OdGeTol& tol);
+  // Every set emptied and computed again, each pair of obstructions examined once.
+  void updateAllObstructionLinks(const OdGeTol& tol);
+  // The wall into (or out of) the sets of the advanced obstructions its box overlaps (no longer
+  // overlaps); each one touched has its outline, face and shell marked.
+  void linkWallToObstructions(const VhWallObj& wall, const OdGeTol& tol);
+  // The room into the sets of the obstructions sharing area with the region, out of the others;
+  // out of every set without a region.
+  void updateRoomObstructionLinks(const OdDbObjectId& roomId, const std::shared_ptr<Boundary>& region,
+                                  const OdGeTol& tol);
+  // Marks the previous linked elements and then the current ones not among them.
+  void invalidateObstructionLinks(const OdDbObjectId& obstructionId, const OdDbObjectIdArray& previous);
+  const std::unordered_map<OdDbObjectId, std::set<OdDbObjectId>>& obstructionLinkMap() const {
+    return obstructionLinks_;
+  }
+  // The obstruction's outline trimmed against the walls and advanced obstructions it is linked
+  // with (level_obstruction_outline.cpp): four points, its placement rectangle when it meets
+  // nothing.
+  OdArray<OdGePoint2d> computeAdvancedObstructionOutline(const OdDbObjectId& obstructionId) const;
+  OdArray<OdGePoint2d> computeAdvancedObstructionOutline(const VhAdvancedObstructionObj& obstruction) const;
+  OdArray<OdGePoint2d> advancedObstructionOutline(const VhAdvancedObstructionObj& obstruction) override {
+    return computeAdvancedObstructionOutline(obstruction);
+  }
+
+  // --- level solids: room outlines and volumes (level_room_outline.cpp, level_room_volume.cpp)
+  // The outline's faces less the footprints of the obstructions that cut it: with a room, only
+  // those linked to it (a keyed advanced obstruction not in an unconditioned room); heightMode
+  // false cuts those bounded above or at least minHeight high, true those bounded above or
+  // higher than cutHeight (-1: all). Empty for an invalid outline or without a level.
+  std::vector<HoledPolygon<OdGePoint2d>> roomOutlinePolygons(const WallEdgeLoops& outline, const OdDbObjectId& roomId,
+                                                            bool heightMode, double minHeight, double cutHeight,
+                                                            const OdGeTol& tol) const;
+  // The outline's area less the obstructions' footprints, plus the window reveals along it.
+  double computeRoomNetFloorArea(const WallEdgeLoops& outline, const OdDbObjectId& roomId) const;
+  // The room's volume over its own region or its floor parts, up to its ceiling parts and its
+  // own ceiling; the net one less the obstructions standing in it and with the window reveals'
+  // niches. 0 without a level, room or node.
+  double computeRoomVolume(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod) const;
+  // The clear height of the room whose own region holds the point, from its floor (the floor
+  // part under the point) to its ceiling part or own ceiling there; -1 outside every room.
+  double measureRoomHeightAt(const OdGePoint2d& point, int slopeWidthMethod, const OdGeTol& tol) const;
+  // The room whose own region holds the point (in its triangles, or on its outer edges within
+  // the tolerance); null when none does.
+  OdDbObjectId findRoomAt(const OdGePoint2d& point, const OdGeTol& tol) const;
+
+  // --- level solids: structure checks (level_structure_checks.cpp)
+  // The first wall, window or door of the region's loops whose structure does not fit a room of
+  // that kind, else the obstruction checkRegionObstructions reports; null when everything fits.
+  OdDbObjectId findInvalidBoundaryElement(Boundary& region, bool conditioned) const;
+  // True for a conditioned room; else false, with its id in out, at the first advanced
+  // obstruction with a structure that shares area with the region.
+  bool checkRegionObstructions(Boundary& region, bool conditioned, OdDbObjectId& out, const OdGeTol& tol) const;
+
+private:
+  std::vector<OdDbObjectId> cuttingObstructions(const WallEdgeLoops& outline, const OdDbObjectId& roomId,
+                                                bool heightMode, double minHeight, double cutHeight,
+                                                const OdGeTol& tol) const;
+  double loopsRevealArea(const WallEdgeLoops& loops) const;
+  // The region's net area less the obstructions that cut it.
+  double regionNetFloorArea(Boundary& region, const OdDbObjectId& roomId) const;
+  double floorRegionVolume(const VhRoomObj& room, Boundary& region, bool gross, double e, double h, double floor,
+                           const RoomNode& node) const;
+  double roomObstructionVolume(const WallEdgeLoops& loops, const VhRoomObj& room, double e, double h, double floor,
+                               const RoomNode& node) const;
+  double obstructionPartVolume(const HoledPolygon<OdGePoint2d>& polygon, const VhRoomObj& room,
+                               const VhObstructionObj& obstruction, double e, double h, double floor,
+                               const RoomNode& node) const;
 
 private:
   struct WallCandidate {
@@ -453,11 +530,26 @@ void drawBoundaryBridgeStrip(const OdDbDatabase* pDb, int viewMode, OdGiSubEntit
 bool regionBoxHolds(Boundary& region, const OdGePoint2d& point, double margin);
 // In the box, in a triangle of the region (holes left out) and not on its outer edges.
 bool regionHoldsPoint(Boundary& region, const OdGePoint2d& point, double margin, const OdGeTol& edgeTol);
-// The room's floor elevation over the base (the level's elevation), lowered by the counted share
-// of its floor structure in the gross variant.
-double roomFloorElevation(bool gross, double base, const VhRoomObj& room);
-// The room's ceiling height above the level's elevation (base: the level's shown height), raised
-// by the counted share of its ceiling structure in the gross variant.
-double roomCeilingHeight(bool gross, double base, const VhRoomObj& room);
+// --- room heights (level_room_heights.cpp)
+// A floor elevation over the base (the level's elevation) and the offset, lowered by the counted
+// share of the floor structure's thickness in the gross variant (the floor kind for a conditioned
+// room or a number the catalogue has as a floor, else the ceiling kind).
+double roomFloorElevation(bool gross, double base, int number, double thickness, double offset, const VhRoomObj& room);
+double slabPartFloorElevation(bool gross, double base, const RoomSlabPart& part, const VhRoomObj& room);
+double roomOwnFloorElevation(bool gross, double base, const VhRoomObj& room);
+// A ceiling height above the level's elevation (base: the level's shown height): base + offset -
+// thickness for an automatic height, else the room's height; raised by the counted share of the
+// ceiling structure in the gross variant. Callers take the larger of 0 and it.
+double roomCeilingHeight(bool gross, double base, int number, double thickness, double offset, const VhRoomObj& room);
+double slabPartCeilingHeight(bool gross, double base, const RoomSlabPart& part, const VhRoomObj& room);
+double roomOwnCeilingHeight(bool gross, double base, const VhRoomObj& room);
+// The sum of the triangles' areas, 0 for none.
+double sumTriangleAreas(const std::vector<Triangle2D>& triangles);
+// An advanced obstruction with a structure number: its thermal-bridge key.
+bool advancedObstructionIsKeyed(const VhObstructionObj& obstruction);
+// Whether an obstruction stands in the room: not an advanced obstruction with a structure (its
+// thermal-bridge key) in an unconditioned room, which bounds the room instead. Any obstruction
+// stands in a null room.
+bool obstructionStandsInRoom(const VhObstructionObj& obstruction, const VhRoomObj* room);
 // Installs the walls' answers to the region geometry (once per process).
 void installLevelModelServices();

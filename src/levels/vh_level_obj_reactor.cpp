@@ -145,7 +145,9 @@ void VhLevelObjReactor::modified(const OdDbObject* pObject) {
   } else if (const auto* obstruction = dynamic_cast<const VhObstructionObj*>(pObject)) {
     obstruction->markFaceOutOfDate();
     obstruction->markShellOutOfDate();
-    m.addObstruction(id);
+    const OdDbObjectIdArray previous = m.getObstructionLinks(id);
+    m.updateObstructionLinks(*obstruction, {}, true, OdGeContext::gTol);
+    m.invalidateObstructionLinks(id, previous);
   }
 }
 
@@ -180,6 +182,7 @@ void VhLevelObjReactor::erased(const OdDbObject* pObject, bool erasing) {
     if (m.geoMapRefId() == id) m.setGeoMapRefId(OdDbObjectId());
     pObject->removeReactor(this);
   } else if (dynamic_cast<const VhObstructionObj*>(pObject)) {
+    m.invalidateObstructionLinks(id, {});
     m.removeObstruction(id);
   }
 }

@@ -1,9 +1,27 @@
 #include "rooms/loop_structure_check.h"
 
 #include "elements/structure_queries.h"
+#include "elements/vh_door_obj.h"
+#include "elements/vh_guest_obj.h"
 #include "elements/vh_wall_network.h"
 #include "elements/vh_wall_obj.h"
+#include "elements/vh_window_obj.h"
 #include "od/base/OdError.h"
+#include "od/ge/OdGeTol.h"
+
+namespace {
+
+// Whether the perpendicular through the point meets the edge's segment.
+bool facesEdge(const OdGeLineSeg2d& edge, const OdGePoint2d& point) {
+  const OdGeVector2d along = edge.endPoint() - edge.startPoint();
+  const double length = along.length();
+  if (length <= 0.0) return false;
+  const double t = (point - edge.startPoint()).dotProduct(along) / length;
+  const double tol = OdGeContext::gTol.equalPoint();
+  return t >= -tol && t <= length + tol;
+}
+
+}  // namespace
 
 bool checkLoopStructures(const std::vector<WallEdge>& loop, bool conditioned, bool sideFlag,
                          const OdDbObjectId& linkedId, OdDbObjectId& failingId) {
@@ -19,7 +37,29 @@ bool checkLoopStructures(const std::vector<WallEdge>& loop, bool conditioned, bo
       failingId = owner;
       return false;
     }
-    // The openings on the wall join with their classes; the storey's network lists none yet.
+    // The windows and doors standing on this edge of the wall; the windows of a wall with the
+    // sloped top are counted with the wall.
+    VhWallNetwork* network = wallNetworkOf(wall->database(), wall->levelId());
+    if (!network) continue;
+    const bool slopedTop = wall->wallType() == VhWallObj::kSlopedTop;
+    const OdGeLineSeg2d segment = edge.getSegment();
+    wall.release();
+    object.release();
+    for (const OdDbObjectId& guestId : network->getWallGuests(owner)) {
+      OdDbObjectPtr guestObject = guestId.openObject();
+      if (guestObject.isNull()) continue;
+      VhGuestObjPtr guest = VhGuestObj::cast(guestObject.get());
+      if (guest.isNull()) throw OdError(eNotThatKindOfClass);
+      const bool window = dynamic_cast<const VhWindowObj*>(guest.get()) != nullptr;
+      if (!window && !dynamic_cast<const VhDoorObj*>(guest.get())) continue;
+      if (slopedTop && window) continue;
+      if (!facesEdge(segment, guest->position())) continue;
+      if (!structureCountsForSide(guest->database(), guest->structureNumber(), guest->structureKind(), conditioned,
+                                  sideFlag, linkedId)) {
+        failingId = guestId;
+        return false;
+      }
+    }
   }
   return true;
 }

@@ -403,6 +403,8 @@ void VhRoomObj::markCachesOutOfDate() const {
   netVolumeDirty_ = grossVolumeDirty_ = netAreaDirty_ = grossAreaDirty_ = true;
 }
 
+void VhRoomObj::markNetOutOfDate() const { netAreaDirty_ = netVolumeDirty_ = true; }
+
 bool VhRoomObj::areCachesOutOfDate() const {
   return netVolumeDirty_ || grossVolumeDirty_ || netAreaDirty_ || grossAreaDirty_;
 }

@@ -175,6 +175,8 @@ public:
   double grossVolume() const;
   // The level model marks them when the room's surroundings change.
   void markCachesOutOfDate() const;
+  // The net area and net volume alone (an obstruction standing in the room changed).
+  void markNetOutOfDate() const;
   bool areCachesOutOfDate() const;
 
   // --- drawing

@@ -48,6 +48,7 @@ public:
     shell.endFace();
     return shell;
   }
+  OdArray<OdGePoint2d> advancedObstructionOutline(const VhAdvancedObstructionObj&) override { return {}; }
   int builds[2] = {0, 0};
 };
 

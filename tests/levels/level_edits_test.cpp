@@ -323,14 +323,14 @@ TEST_P(LevelEdits, WindowRevealsJoinTheRoomsNetAreaAndVolume) {
     const OdDbObjectId room = addRoom(at(5, 4));
     manager->rebuildWallGraph(true, false, false);
     const double plain = manager->roomNetArea(room);
-    const double plainVolume = manager->computeRoomVolume(room, false);
-    const double grossVolume = manager->computeRoomVolume(room, true);
+    const double plainVolume = manager->computeRoomVolume(room, false, 1);
+    const double grossVolume = manager->computeRoomVolume(room, true, 1);
     addWindow(manager->walls().front().wallId, at(4, 0), 1.0, c.structure, c.setback);
     EXPECT_NEAR(manager->roomNetArea(room) - plain, c.added, 1e-9);
     // The niche adds the window's height times its setback, not the floor's share times the
     // room's height; the gross volume runs over the walls' axes and gains nothing.
-    EXPECT_NEAR(manager->computeRoomVolume(room, false) - plainVolume, c.added * 1.2, 1e-9);
-    EXPECT_NEAR(manager->computeRoomVolume(room, true), grossVolume, 1e-9);
+    EXPECT_NEAR(manager->computeRoomVolume(room, false, 1) - plainVolume, c.added * 1.2, 1e-9);
+    EXPECT_NEAR(manager->computeRoomVolume(room, true, 1), grossVolume, 1e-9);
     const auto sums = manager->sumLoopOpeningAreas(manager->roomOwnRegion(room)->netRegion().loops.outer, true);
     EXPECT_NEAR(sums.first, c.added * 1.2, 1e-9) << "height times setback";
     EXPECT_EQ(sums.second, 0.0);

@@ -23,8 +23,13 @@ const LineKind kLineHandlers[] = {
     {"zone", handleZoneLine, "zone NAME [number N] [label TEXT]"},
     {"room", handleRoomLine,
      "room NAME X Y [type conditioned|unconditioned] [number N] [height H] [label TEXT] [zone ZONE]\n"
-     "     [floor-split X1 Y1 X2 Y2] [floor-parts on|off]"},
+     "     [floor-split X1 Y1 X2 Y2] [floor-parts on|off] [floor-structure N] [ceiling-structure N]"},
     {"group", handleGroupLine, "group NAME ROOM ROOM... [number N] [label TEXT]"},
+    {"obstruction", handleObstructionLine,
+     "obstruction NAME X1 Y1 X2 Y2 X3 Y3 ... [height H] [bounded on|off]"},
+    {"advancedobstruction", handleAdvancedObstructionLine,
+     "advancedobstruction NAME X1 Y1 X2 Y2 [width W] [placement 0|1|2] [height H] [bounded on|off]\n"
+     "     [structure N]"},
     {"line", handlePlainLine, "line NAME X1 Y1 X2 Y2 [layer KEY]  (a plain line, on the walls layer unless named)"},
 };
 

@@ -46,5 +46,8 @@ bool handleRoomLine(SampleContext& context, const SampleLine& line);
 bool handleZoneLine(SampleContext& context, const SampleLine& line);
 bool handlePlainLine(SampleContext& context, const SampleLine& line);
 bool handleGroupLine(SampleContext& context, const SampleLine& line);
+// The obstructions (obstruction_lines.cpp).
+bool handleObstructionLine(SampleContext& context, const SampleLine& line);
+bool handleAdvancedObstructionLine(SampleContext& context, const SampleLine& line);
 
 }  // namespace vhsample

@@ -12,7 +12,7 @@ namespace vhsample {
 bool handleRoomLine(SampleContext& context, const SampleLine& line) {
   LineArgs args(line, 3, 3,
                 {{"type", 1}, {"number", 1}, {"height", 1}, {"label", 1}, {"zone", 1}, {"floor-split", 4},
-                 {"floor-parts", 1}});
+                 {"floor-parts", 1}, {"floor-structure", 1}, {"ceiling-structure", 1}});
   if (!args.ok()) return context.fail(line, args.error());
   if (context.currentLevel().isNull()) return context.fail(line, "a room needs a level line above it");
   const OdGePoint2d at(args.number(1), args.number(2));
@@ -47,6 +47,15 @@ bool handleRoomLine(SampleContext& context, const SampleLine& line) {
   // The floor's split lines; the storey's rooms are cut into their parts when the drawing loads.
   if (args.has("floor-split")) room->addFloorSplitLine(split);
   if (floorParts) room->setFloorPartsMode(true);
+  // A floor or ceiling structure of the room's own in place of the storey's.
+  if (args.has("floor-structure")) {
+    room->setFloorFromLevel(false);
+    room->setFloorStructureKey(args.integer("floor-structure", 0));
+  }
+  if (args.has("ceiling-structure")) {
+    room->setCeilingFromLevel(false);
+    room->setCeilingStructureKey(args.integer("ceiling-structure", 0));
+  }
   // In the drawing the zone's handle resolves: the room joins the zone with its number kept unique.
   if (!zone.isNull() && conditioned) {
     params.zoneHandle = static_cast<std::uint64_t>(zone.getHandle());

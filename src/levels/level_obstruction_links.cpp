@@ -1,0 +1,207 @@
+// The obstruction links of a storey: for every obstruction the set of walls (advanced
+// obstructions only), other obstructions and rooms whose footprints share area with it, kept
+// current after loading, after each edit of an obstruction, wall or room, with the linked
+// elements' caches marked when a link changes.
+#include <algorithm>
+
+#include "elements/vh_advanced_obstruction_obj.h"
+#include "elements/vh_level_obj.h"
+#include "elements/vh_obstruction_obj.h"
+#include "elements/vh_wall_obj.h"
+#include "geometry/planar/oriented_box_2d.h"
+#include "geometry/planar/vh_geometric.h"
+#include "geometry/solid/occ_utilities.h"
+#include "levels/level_obstruction_links.h"
+#include "levels/room_node.h"
+#include "levels/vh_level_obj_manager.h"
+#include "od/base/OdError.h"
+#include "rooms/room_boundary.h"
+#include "rooms/vh_room_obj.h"
+
+namespace {
+
+constexpr double kFaceMinEdgeLength = 0.001;
+constexpr double kFaceTolerance = 0.01;
+constexpr double kBooleanFuzzy = 0.001;
+constexpr double kMinCommonArea = 1e-6;
+
+bool contains(const OdDbObjectIdArray& ids, const OdDbObjectId& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// The obstruction of an id open for read; null for a null id or one that no longer opens; an
+// object of another class raises the not-that-kind-of-class error.
+VhObstructionObjPtr openObstruction(const OdDbObjectId& id) {
+  if (id.isNull()) return {};
+  OdDbObjectPtr object = id.openObject();
+  if (object.isNull()) return {};
+  VhObstructionObjPtr obstruction = VhObstructionObj::cast(object.get());
+  if (obstruction.isNull()) throw OdError(eNotThatKindOfClass);
+  return obstruction;
+}
+
+OrientedBox2d wallBox(const VhWallObj& wall) { return wallFootprint(wall, wall.getCenterLine()); }
+
+bool hasFaceLargerThan(const std::vector<TopoDS_Face>& faces, double minArea) {
+  return std::any_of(faces.begin(), faces.end(),
+                     [&](const TopoDS_Face& f) { return OCCUtilities::computeArea(f) > minArea; });
+}
+
+}  // namespace
+
+const TopoDS_Face& obstructionLinkFace(const VhObstructionObj& obstruction) {
+  if (const auto* advanced = dynamic_cast<const VhAdvancedObstructionObj*>(&obstruction)) return advanced->frameFace();
+  return obstruction.outlineFace();
+}
+
+OrientedBox2d regionBox(Boundary& region) {
+  const std::vector<OdGePoint2d> points = region.getPoints();
+  return OrientedBox2d::fromPoints(points.data(), points.size());
+}
+
+bool regionHasCommonArea(Boundary& region, const TopoDS_Face& face) {
+  if (face.IsNull()) return false;
+  // The pruned loops are brought up to date under the region's lock and copied.
+  const WallEdgeLoops loops = region.netRegion().loops;
+  if (!VhGeometric::_isValidLoop(loops.outer)) return false;
+  const TopoDS_Face regionFace = OCCUtilities::getFaceOf(loops, kFaceMinEdgeLength, kFaceTolerance);
+  if (regionFace.IsNull()) return false;
+  return hasFaceLargerThan(OCCUtilities::commonPlanarFaces(regionFace, face, kBooleanFuzzy), kMinCommonArea);
+}
+
+void invalidateLinkedElement(const OdDbObjectId& id) {
+  if (id.isNull()) return;
+  OdDbObjectPtr object = id.openObject(OdDb::kForNotify);
+  if (object.isNull()) return;
+  OdDbEntityPtr entity = OdDbEntity::cast(object.get());
+  if (entity.isNull()) throw OdError(eNotThatKindOfClass);
+  if (const auto* obstruction = dynamic_cast<const VhObstructionObj*>(entity.get())) {
+    obstruction->markFaceOutOfDate();
+    if (const auto* advanced = dynamic_cast<const VhAdvancedObstructionObj*>(obstruction))
+      advanced->markOutlineOutOfDate();
+    obstruction->markShellOutOfDate();
+  } else if (const auto* room = dynamic_cast<const VhRoomObj*>(entity.get())) {
+    room->markNetOutOfDate();
+  } else {
+    // Walls keep their caches: an obstruction does not change their shape.
+    return;
+  }
+  entity->recordGraphicsModified(true);
+}
+
+void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstruction, const OdDbObjectIdArray& skip,
+                                               bool clear, const OdGeTol& tol) {
+  const OdDbObjectId id = obstruction.objectId();
+  if (id.isNull()) return;
+  std::set<OdDbObjectId>& links = obstructionLinks_[id];
+  if (clear) links.clear();
+  const double margin = tol.equalPoint();
+  const OrientedBox2d box = obstruction.placementFrame();
+
+  // Walls join only the obstructions placed like walls.
+  if (dynamic_cast<const VhAdvancedObstructionObj*>(&obstruction)) {
+    for (const LevelWallEntry& entry : walls_) {
+      if (entry.wallId.isNull()) continue;
+      OdDbObjectPtr object = entry.wallId.openObject();
+      if (object.isNull()) continue;
+      VhWallObjPtr wall = VhWallObj::cast(object.get());
+      if (wall.isNull()) throw OdError(eNotThatKindOfClass);
+      if (wallBox(*wall).overlaps(box, margin)) links.insert(entry.wallId);
+    }
+  }
+
+  // Obstructions: each pair linked on both sides, or the other side's link dropped.
+  const TopoDS_Face& face = obstructionLinkFace(obstruction);
+  for (auto& [otherId, otherLinks] : obstructionLinks_) {
+    if (otherId.isNull() || otherId == id || contains(skip, otherId)) continue;
+    OdDbObjectPtr object = otherId.openObject();
+    if (object.isNull()) continue;
+    if (OdDbEntity::cast(object.get()).isNull()) throw OdError(eNotThatKindOfClass);
+    const auto* other = dynamic_cast<const VhObstructionObj*>(object.get());
+    if (!other) continue;
+    bool linked = false;
+    if (other->placementFrame().overlaps(box, margin) && !face.IsNull()) {
+      const TopoDS_Face& otherFace = obstructionLinkFace(*other);
+      linked = !otherFace.IsNull() && !OCCUtilities::commonPlanarFaces(face, otherFace, kBooleanFuzzy).empty();
+    }
+    if (linked) {
+      links.insert(otherId);
+      otherLinks.insert(id);
+    } else {
+      otherLinks.erase(id);
+    }
+  }
+
+  // Rooms whose own region shares area with the outline.
+  for (const auto& [roomId, node] : roomNodes_) {
+    if (roomId.isNull() || !node || !node->ownRegion) continue;
+    if (!regionBox(*node->ownRegion).overlaps(box, margin)) continue;
+    if (regionHasCommonArea(*node->ownRegion, obstruction.outlineFace())) links.insert(roomId);
+  }
+  // The roofs' link sets come with the roofs: no roof of a storey can be read yet.
+}
+
+void VhLevelObjManager::updateAllObstructionLinks(const OdGeTol& tol) {
+  for (auto& [id, links] : obstructionLinks_) links.clear();
+  // Each pair once: by the obstruction that comes first.
+  OdDbObjectIdArray skip;
+  std::vector<OdDbObjectId> ids;
+  ids.reserve(obstructionLinks_.size());
+  for (const auto& [id, links] : obstructionLinks_)
+    if (!id.isNull()) ids.push_back(id);
+  for (const OdDbObjectId& id : ids) {
+    skip.push_back(id);
+    const VhObstructionObjPtr obstruction = openObstruction(id);
+    if (obstruction.isNull()) continue;
+    updateObstructionLinks(*obstruction, skip, false, tol);
+  }
+  dropReadIndex();
+}
+
+void VhLevelObjManager::linkWallToObstructions(const VhWallObj& wall, const OdGeTol& tol) {
+  if (VhLevelObj::cast(levelId_.openObject().get()).isNull()) return;
+  const OdDbObjectId wallId = wall.objectId();
+  const OrientedBox2d box = wallBox(wall);
+  std::vector<OdDbObjectId> touched;
+  for (auto& [id, links] : obstructionLinks_) {
+    if (id.isNull()) continue;
+    const VhObstructionObjPtr obstruction = openObstruction(id);
+    if (obstruction.isNull() || !dynamic_cast<const VhAdvancedObstructionObj*>(obstruction.get())) continue;
+    if (obstruction->placementFrame().overlaps(box, tol.equalPoint())) {
+      links.insert(wallId);
+      touched.push_back(id);
+    } else if (links.erase(wallId) != 0) {
+      touched.push_back(id);
+    }
+  }
+  for (const OdDbObjectId& id : touched) invalidateLinkedElement(id);
+}
+
+void VhLevelObjManager::updateRoomObstructionLinks(const OdDbObjectId& roomId, const std::shared_ptr<Boundary>& region,
+                                                   const OdGeTol& tol) {
+  if (!region) {
+    for (auto& [id, links] : obstructionLinks_) links.erase(roomId);
+    return;
+  }
+  const OrientedBox2d box = regionBox(*region);
+  for (auto& [id, links] : obstructionLinks_) {
+    if (id.isNull()) continue;
+    const VhObstructionObjPtr obstruction = openObstruction(id);
+    if (obstruction.isNull()) continue;
+    if (obstruction->placementFrame().overlaps(box, tol.equalPoint()) &&
+        regionHasCommonArea(*region, obstruction->outlineFace()))
+      links.insert(roomId);
+    else
+      links.erase(roomId);
+  }
+}
+
+void VhLevelObjManager::invalidateObstructionLinks(const OdDbObjectId& obstructionId, const OdDbObjectIdArray& previous) {
+  const auto it = obstructionLinks_.find(obstructionId);
+  if (obstructionId.isNull() || it == obstructionLinks_.end()) return;
+  for (const OdDbObjectId& id : previous) invalidateLinkedElement(id);
+  // A copy: a linked element's notification may come back to this map.
+  const std::set<OdDbObjectId> current = it->second;
+  for (const OdDbObjectId& id : current)
+    if (!contains(previous, id)) invalidateLinkedElement(id);
+}
