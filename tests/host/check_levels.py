@@ -62,7 +62,45 @@ EXAMPLES = [
     ("two-rooms-window", ["L0", "3d", "3d_openings"], [36.19, 36.19]),
     # two storeys, three rooms below and two above, windows on every facade and an entrance door
     ("house", ["L0", "L1", "3d"], [13.69, 13.69, 36.19, 36.19, 43.89]),
+    # obstructions standing in the rooms: their footprints off the net areas
+    ("obstacles", ["L0", "3d"], [72.54]),
+    ("courtyard-obstacles", ["L0", "3d"], [20.09, 282.2]),
 ]
+
+
+def check_obstacles(out):
+    """The obstructions' prisms off the net volumes, the gross values one-room's and the
+    courtyard's, the same after a save and reopen; with the catalogue whose structures fit every
+    room, the courtyard's inner room reported for its advanced obstruction with a structure and
+    the room around it not."""
+    why = []
+    names = {}
+    for line in open(os.path.join(out, "drawings", "courtyard-obstacles.names.txt"), encoding="utf-8"):
+        name, handle = line.split()
+        names[name] = int(handle)
+    expected = {
+        "obstacles": [(72.54, 221.22, 85.49, 286.3915)],
+        "obstacles_reopened": [(72.54, 221.22, 85.49, 286.3915)],
+        "courtyard-obstacles": None,
+    }
+    for name, values in expected.items():
+        rooms = json.load(open(os.path.join(out, "exports", name + ".rooms.json"), encoding="utf-8"))
+        got = sorted((round(r["netArea"], 6), round(r["netVolume"], 6), round(r["grossArea"], 6),
+                      round(r["grossVolume"], 6)) for r in rooms)
+        if values is None:
+            inner = [g for g in got if g[0] < 100]
+            if [g[:2] for g in inner] != [(20.09, 61.27)]:
+                why.append(f"{name}: the inner room's net area and volume {inner}")
+        elif got != values:
+            why.append(f"{name}: rooms {got}, expected {values}")
+    notices = json.load(open(os.path.join(out, "exports", "courtyard-obstacles.errors.json"), encoding="utf-8"))
+    marks = {(n["handle"], n["elementKind"], n["group"], n["notice"]) for n in notices}
+    if (names["R2"], 8, 10, 26) not in marks:
+        why.append(f"the inner room's notice is missing: {sorted(marks)}")
+    if any(h == names["R1"] and k == 8 and n in (25, 26) for h, k, _, n in marks):
+        why.append(f"the room around the courtyard is reported: {sorted(marks)}")
+    return why
+
 
 
 def cut_out_fraction(windows, openings):
@@ -272,6 +310,7 @@ with tempfile.TemporaryDirectory() as out:
     check_ac_lists(out)
     failures += check_courtyard_modes(out)
     failures += check_house_3d(out)
+    failures += [f"obstacles: {why}" for why in check_obstacles(out)]
     failures += [f"hall log: {why}" for why in check_hall_log(out)]
     failures += [f"hall DXF: {why}" for why in check_hall_parts_dxf(out)]
 
@@ -279,4 +318,5 @@ if failures:
     print("\n".join(failures))
     sys.exit(1)
 print("level examples: plans written, room areas on the inner wall faces, AC lists, the hall's log and floor parts, "
-      "the courtyard's unconditioned room checked only under the first option byte, the house's openings in 3D")
+      "the courtyard's unconditioned room checked only under the first option byte, the house's openings in 3D, "
+      "the obstructions' footprints and prisms off the rooms")

@@ -32,6 +32,8 @@ TEST_F(LevelRooms, RoomAreasOfTheLevelExamples) {
       {"cross", {4.7 * 3.7, 4.7 * 3.7, 4.7 * 3.7, 4.7 * 3.7}},
       {"courtyard", {5.7 * 3.7, 19.7 * 15.7 - 6.3 * 4.3}},
       {"two-storeys", {74.69, 74.69}},
+      {"obstacles", {74.69 - 0.25 - 1.5 - 0.4}},
+      {"courtyard-obstacles", {5.7 * 3.7 - 1.0, 19.7 * 15.7 - 6.3 * 4.3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -46,6 +48,31 @@ TEST_F(LevelRooms, RoomAreasOfTheLevelExamples) {
       EXPECT_GT(seen[i].netVolume, 0.0);
     }
   }
+}
+
+TEST_F(LevelRooms, ObstructionsTakeTheirPrismsOffTheNetVolumeInEveryLoad) {
+  // The bounded one up to the room's top, the two overlapping ones counted once, the structured
+  // advanced one in the conditioned room like the others; twice, and the same each time.
+  for (int load = 0; load < 2; ++load) {
+    SCOPED_TRACE(load);
+    vhDocHandle d = example("obstacles");
+    if (!d) return;
+    const std::vector<RoomSeen> seen = rooms(d);
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_NEAR(seen[0].netArea, 72.54, 1e-9);
+    EXPECT_NEAR(seen[0].netVolume, 224.07 - 0.75 - 1.5 - 0.6, 1e-9);
+    vhDestroyDocument(d);
+    docs.clear();
+  }
+  // The inner room of the courtyard is unconditioned: the structured advanced obstruction does not
+  // stand in it, the plain one does.
+  vhDocHandle d = example("courtyard-obstacles");
+  ASSERT_NE(d, nullptr);
+  std::vector<RoomSeen> seen = rooms(d);
+  ASSERT_EQ(seen.size(), 2u);
+  std::sort(seen.begin(), seen.end(), [](const RoomSeen& a, const RoomSeen& b) { return a.netArea < b.netArea; });
+  EXPECT_FALSE(seen[0].conditioned);
+  EXPECT_NEAR(seen[0].netVolume, 63.27 - 2.0, 1e-9);
 }
 
 TEST_F(LevelRooms, NullAndClosedHandlesListNothing) {

@@ -1,0 +1,431 @@
+// Obstructions on a storey: which walls, obstructions and rooms each one is linked with, the
+// marks a change of links leaves on them, the outline an advanced obstruction gets from what it
+// meets, and what rooms lose to them: net areas, net volumes, clear heights and the structure
+// check of an unconditioned room.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <set>
+#include <vector>
+
+#include "elements/structure_key.h"
+#include "elements/vh_advanced_obstruction_obj.h"
+#include "elements/vh_simple_obstruction_obj.h"
+#include "elements_test_support.h"
+#include "geometry/planar/polygon_tessellator.h"
+#include "level_model_fixture.h"
+#include "levels/level_slab_parts.h"
+#include "levels/level_tasks.h"
+#include "od/thread/OdThreadPoolModule.h"
+#include "rooms/vh_room_obj.h"
+
+namespace {
+
+struct Rect {
+  double x0, y0, x1, y1;
+};
+
+// The area of the union of the rectangles clipped to the window, by their coordinates' grid.
+double unionArea(const std::vector<Rect>& rects, const Rect& window) {
+  std::vector<double> xs{window.x0, window.x1}, ys{window.y0, window.y1};
+  for (const Rect& r : rects) {
+    xs.insert(xs.end(), {std::clamp(r.x0, window.x0, window.x1), std::clamp(r.x1, window.x0, window.x1)});
+    ys.insert(ys.end(), {std::clamp(r.y0, window.y0, window.y1), std::clamp(r.y1, window.y0, window.y1)});
+  }
+  std::sort(xs.begin(), xs.end());
+  std::sort(ys.begin(), ys.end());
+  double area = 0.0;
+  for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+    for (std::size_t j = 0; j + 1 < ys.size(); ++j) {
+      const double cx = (xs[i] + xs[i + 1]) / 2, cy = (ys[j] + ys[j + 1]) / 2;
+      if (std::any_of(rects.begin(), rects.end(), [&](const Rect& r) {
+            return cx > r.x0 && cx < r.x1 && cy > r.y0 && cy < r.y1;
+          }))
+        area += (xs[i + 1] - xs[i]) * (ys[j + 1] - ys[j]);
+    }
+  return area;
+}
+
+double overlapArea(const Rect& a, const Rect& b) {
+  return std::max(0.0, std::min(a.x1, b.x1) - std::max(a.x0, b.x0)) *
+         std::max(0.0, std::min(a.y1, b.y1) - std::max(a.y0, b.y0));
+}
+
+class Obstructions : public LevelModel {
+protected:
+  void SetUp() override {
+    LevelModel::SetUp();
+    VhSimpleObstructionObj::rxInit();
+    VhAdvancedObstructionObj::rxInit();
+  }
+  void TearDown() override {
+    LevelModel::TearDown();
+    VhAdvancedObstructionObj::rxUninit();
+    VhSimpleObstructionObj::rxUninit();
+  }
+  OdDbObjectId addSimple(const Rect& r, double height = 1.0, bool bounded = false, const OdDbObjectId& on = {}) {
+    OdArray<OdGePoint2d> outline;
+    for (const OdGePoint2d& p : {OdGePoint2d(r.x0, r.y0), OdGePoint2d(r.x1, r.y0), OdGePoint2d(r.x1, r.y1),
+                                 OdGePoint2d(r.x0, r.y1)})
+      outline.push_back(p);
+    ObstructionBaseParams params{bounded, height};
+    const OdDbObjectId storey = on.isNull() ? level : on;
+    const OdDbObjectId id = appendToModelSpace(d.db, createSimpleObstruction(&params, outline, storey, {}));
+    levels.manager(storey)->addObstruction(id);
+    return id;
+  }
+  OdDbObjectId addAdvanced(const OdGePoint2d& a, const OdGePoint2d& b, double width, int structure = 0,
+                           double height = 1.0) {
+    AdvancedObstructionParams params;
+    params.constrainsHeight = false;
+    params.height = height;
+    params.width = width;
+    params.structureNumber = structure;
+    const OdDbObjectId id = appendToModelSpace(d.db, createAdvancedObstruction(&params, a, b, level, {}, {}));
+    manager->addObstruction(id);
+    return id;
+  }
+  std::set<OdDbObjectId> links(const OdDbObjectId& id) const {
+    const OdDbObjectIdArray ids = manager->getObstructionLinks(id);
+    return {ids.begin(), ids.end()};
+  }
+  static VhRoomObjPtr room(const OdDbObjectId& id) { return VhRoomObj::cast(id.openObject().get()); }
+  static VhObstructionObjPtr obstruction(const OdDbObjectId& id) {
+    return VhObstructionObj::cast(id.openObject().get());
+  }
+  // The box of 10 x 8 walls 0.3 wide round the offset, its room and the links computed.
+  OdDbObjectId boxWithRoom(double offset, bool conditioned = true) {
+    addRectangle({offset, offset}, {offset + 10, offset + 8});
+    pass();
+    const OdDbObjectId id = addRoom({offset + 5, offset + 4}, conditioned);
+    manager->updateAllObstructionLinks(OdGeContext::gTol);
+    return id;
+  }
+};
+
+}  // namespace
+
+TEST_F(Obstructions, LinkedWhenTheirFacesShareArea) {
+  struct Case {
+    const char* what;
+    Rect a, b;
+    bool linked;
+  };
+  const Case cases[] = {
+      {"overlapping", {1, 1, 2, 2}, {1.5, 1, 2.5, 2}, true},
+      {"touching at a corner", {1, 1, 2, 2}, {2, 2, 3, 3}, false},
+      {"sharing an edge", {1, 1, 2, 2}, {2, 1, 3, 2}, false},
+      {"apart", {1, 1, 2, 2}, {4, 4, 5, 5}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OdDbObjectId a = addSimple(c.a), b = addSimple(c.b);
+    manager->updateAllObstructionLinks(OdGeContext::gTol);
+    EXPECT_EQ(links(a).count(b) != 0, c.linked);
+    EXPECT_EQ(links(b).count(a) != 0, c.linked);
+    manager->removeObstruction(a);
+    manager->removeObstruction(b);
+  }
+}
+
+TEST_F(Obstructions, WallsJoinOnlyAdvancedObstructionsAndFollowTheWallsMoves) {
+  const OdDbObjectId wall = addWall({0, 0}, {10, 0});
+  pass();
+  // The wall's box reaches y = 0.15; the advanced obstruction's starts there, the simple one's too.
+  const OdDbObjectId advanced = addAdvanced({2, 0.25}, {4, 0.25}, 0.2);
+  const OdDbObjectId simple = addSimple({5, 0.15, 6, 1});
+  manager->updateAllObstructionLinks(OdGeContext::gTol);
+  EXPECT_EQ(links(advanced), std::set<OdDbObjectId>{wall});
+  EXPECT_TRUE(links(simple).empty());
+
+  const auto movedTo = [&](double y0, double x0) {
+    {
+      VhWallObjPtr w = VhWallObj::cast(wall.openObject(OdDb::kForWrite).get());
+      w->setLocationLine(OdGeLineSeg2d(OdGePoint2d(x0, y0), OdGePoint2d(x0 + 10, y0)));
+    }
+    VhAdvancedObstructionObjPtr o = VhAdvancedObstructionObj::cast(advanced.openObject().get());
+    o->outlinePoints();  // the cache filled, so that the mark shows
+    EXPECT_FALSE(o->isOutlineOutOfDate());
+    o.release();
+    manager->linkWallToObstructions(*VhWallObj::cast(wall.openObject().get()), OdGeContext::gTol);
+    EXPECT_TRUE(VhAdvancedObstructionObj::cast(advanced.openObject().get())->isOutlineOutOfDate());
+    return links(advanced).count(wall) != 0;
+  };
+  EXPECT_TRUE(movedTo(0.0, 3.0)) << "moved along inside the overlap: kept, and still marked";
+  EXPECT_FALSE(movedTo(-2.0, 0.0)) << "moved away: dropped and marked";
+}
+
+TEST_F(Obstructions, AChangeOfLinksMarksThePreviousAndTheCurrentOnes) {
+  const OdDbObjectId r = boxWithRoom(0.0);
+  const OdDbObjectId a = addSimple({1, 1, 2, 2}), b = addSimple({3, 1, 4, 2}), c = addSimple({5, 1, 6, 2});
+  const OdDbObjectId o = addSimple({6, 6, 7, 7});
+  manager->updateAllObstructionLinks(OdGeContext::gTol);
+  EXPECT_EQ(links(o), std::set<OdDbObjectId>{r});
+  for (const OdDbObjectId& id : {a, b, c}) obstruction(id)->outlineShell(0);
+  room(r)->netArea();
+  // {A, B} before, {B, C} now: all three marked, the room too (its net values only).
+  const OdDbObjectIdArray previous{a, b};
+  {
+    VhObstructionObjPtr moved = VhObstructionObj::cast(o.openObject(OdDb::kForWrite).get());
+    static_cast<VhSimpleObstructionObj*>(moved.get())->setOutline(OdArray<OdGePoint2d>{
+        OdGePoint2d(3.5, 1.5), OdGePoint2d(5.5, 1.5), OdGePoint2d(5.5, 1.8), OdGePoint2d(3.5, 1.8)});
+  }
+  manager->updateObstructionLinks(*obstruction(o), {}, true, OdGeContext::gTol);
+  manager->invalidateObstructionLinks(o, previous);
+  EXPECT_EQ(links(o), (std::set<OdDbObjectId>{b, c, r}));
+  for (const OdDbObjectId& id : {a, b, c}) {
+    EXPECT_TRUE(obstruction(id)->isShellOutOfDate(0));
+    EXPECT_TRUE(obstruction(id)->isFaceOutOfDate());
+  }
+  // Erased: the room and the obstructions it was linked with are marked before its entry goes.
+  for (const OdDbObjectId& id : {b, c}) obstruction(id)->outlineShell(0);
+  manager->invalidateObstructionLinks(o, {});
+  manager->removeObstruction(o);
+  EXPECT_TRUE(obstruction(b)->isShellOutOfDate(0));
+  EXPECT_TRUE(obstruction(c)->isShellOutOfDate(0));
+  EXPECT_TRUE(manager->getObstructionLinks(o).isEmpty());
+}
+
+TEST_F(Obstructions, RoomsAreLinkedOnlyByTheirOwnRegion) {
+  const OdDbObjectId r = boxWithRoom(0.0);
+  const OdDbObjectId inside = addSimple({1, 1, 2, 2});
+  // Overlaps the wall only: its share of the room's region (inside the inner faces) is nothing.
+  const OdDbObjectId onWall = addSimple({3, -0.1, 4, 0.15});
+  const OdDbObjectId sliver = addSimple({5, 0.1, 6, 0.153});  // 3e-3 m² inside the room
+  manager->updateAllObstructionLinks(OdGeContext::gTol);
+  EXPECT_EQ(links(inside), std::set<OdDbObjectId>{r});
+  EXPECT_TRUE(links(onWall).empty());
+  EXPECT_EQ(links(sliver).count(r), 1u);
+  // A second room in the region: neither owns it, and the links go.
+  const OdDbObjectId second = addRoom({6, 6});
+  EXPECT_FALSE(manager->roomHasOwnRegion(r));
+  EXPECT_TRUE(links(inside).empty());
+  manager->removeRoom(second);
+  EXPECT_EQ(links(inside), std::set<OdDbObjectId>{r});
+}
+
+TEST_F(Obstructions, WhichObstructionsCutARoomsOutline) {
+  const OdDbObjectId warm = boxWithRoom(0.0);
+  const WallEdgeLoops loops = manager->roomOwnRegion(warm)->netRegion().loops;
+  const double whole = 9.7 * 7.7;
+  const OdDbObjectId bounded = addSimple({1, 1, 2, 2}, 0.5, true);
+  const OdDbObjectId low = addSimple({3, 1, 4, 2}, 1.0);
+  const OdDbObjectId keyed = addAdvanced({5, 1.5}, {6, 1.5}, 1.0, 7, 2.0);
+  manager->updateAllObstructionLinks(OdGeContext::gTol);
+  const auto cut = [&](const OdDbObjectId& roomId, bool heightMode, double minHeight, double cutHeight) {
+    double area = 0.0;
+    for (const auto& p : manager->roomOutlinePolygons(loops, roomId, heightMode, minHeight, cutHeight,
+                                                      OdGeContext::gTol))
+      area += sumTriangleAreas(triangulateHoledPolygon2d(p));
+    return whole - area;
+  };
+  // The bounded one always cuts; one exactly as high as minHeight cuts, one exactly as high as
+  // cutHeight does not; the keyed advanced one stands in the conditioned room.
+  EXPECT_NEAR(cut(warm, false, 1.0, 0.0), 3.0, 1e-9);
+  EXPECT_NEAR(cut(warm, false, 1.01, 0.0), 2.0, 1e-9);
+  EXPECT_NEAR(cut(warm, true, 0.0, 1.0), 2.0, 1e-9);
+  EXPECT_NEAR(cut(warm, true, 0.0, 2.0), 1.0, 1e-9);
+  EXPECT_NEAR(cut(warm, true, 0.0, -1.0), 3.0, 1e-9);
+  EXPECT_NEAR(cut(OdDbObjectId(), true, 0.0, -1.0), 3.0, 1e-9);
+  (void)bounded;
+  (void)low;
+
+  // The same room unconditioned: the keyed advanced obstruction bounds it instead, unless no room
+  // is named.
+  {
+    VhRoomObj::cast(warm.openObject(OdDb::kForWrite).get())->setConditioned(false);
+  }
+  EXPECT_NEAR(cut(warm, true, 0.0, -1.0), 2.0, 1e-9);
+  EXPECT_NEAR(cut(OdDbObjectId(), true, 0.0, -1.0), 3.0, 1e-9);
+  // Not linked to the room: not cut, unless no room is named.
+  manager->updateRoomObstructionLinks(warm, nullptr, OdGeContext::gTol);
+  EXPECT_NEAR(cut(warm, true, 0.0, -1.0), 0.0, 1e-9);
+  EXPECT_NEAR(cut(OdDbObjectId(), true, 0.0, -1.0), 3.0, 1e-9);
+  (void)keyed;
+}
+
+TEST_F(Obstructions, AnObstructionCoveringTheRoomLeavesNoOutline) {
+  const OdDbObjectId r = boxWithRoom(0.0);
+  addSimple({-1, -1, 11, 9});
+  manager->updateAllObstructionLinks(OdGeContext::gTol);
+  const WallEdgeLoops loops = manager->roomOwnRegion(r)->netRegion().loops;
+  EXPECT_TRUE(manager->roomOutlinePolygons(loops, r, true, 0.0, -1.0, OdGeContext::gTol).empty());
+  EXPECT_NEAR(manager->computeRoomNetFloorArea(loops, r), 0.0, 1e-9);
+  WallEdgeLoops tiny;
+  tiny.outer = std::vector<WallEdge>(loops.outer.begin(), loops.outer.begin() + 2);
+  EXPECT_TRUE(manager->roomOutlinePolygons(tiny, r, true, 0.0, -1.0, OdGeContext::gTol).empty());
+}
+
+// Seeded rooms with random rectangular obstructions: linked exactly when the footprints share
+// area; the net area is the region less the union of the footprints, the net volume less their
+// prisms (all 1.2 high here, so that the order in which overlaps are counted does not matter).
+TEST_F(Obstructions, NetAreaAndVolumeLoseTheUnionOfTheFootprints) {
+  const Rect region{0.15, 0.15, 9.85, 7.85};
+  for (const double offset : {0.0, 5e6, 1e7}) {
+    SCOPED_TRACE(offset);
+    levels.managers.clear();
+    manager = levels.manager(level);
+    const OdDbObjectId r = boxWithRoom(offset);
+    std::mt19937 random(static_cast<unsigned>(offset / 1e6) + 17);
+    std::uniform_int_distribution<int> grid(-2, 24);  // on a 0.5 grid, some across the walls
+    std::vector<Rect> rects;
+    std::vector<OdDbObjectId> ids;
+    for (int i = 0; i < 8; ++i) {
+      const double x = grid(random) * 0.5, y = grid(random) * 0.4;
+      const Rect local{x, y, x + 0.5 * (1 + random() % 4), y + 0.4 * (1 + random() % 4)};
+      rects.push_back(local);
+      ids.push_back(addSimple({local.x0 + offset, local.y0 + offset, local.x1 + offset, local.y1 + offset}, 1.2));
+    }
+    manager->updateAllObstructionLinks(OdGeContext::gTol);
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      for (std::size_t j = i + 1; j < rects.size(); ++j)
+        EXPECT_EQ(links(ids[i]).count(ids[j]) != 0, overlapArea(rects[i], rects[j]) > 0.0) << i << " " << j;
+      EXPECT_EQ(links(ids[i]).count(r) != 0, overlapArea(rects[i], region) > 0.0) << i;
+    }
+    const double covered = unionArea(rects, region);
+    const double whole = (region.x1 - region.x0) * (region.y1 - region.y0);
+    VhRoomObjPtr room = VhRoomObj::cast(r.openObject().get());
+    room->markCachesOutOfDate();
+    EXPECT_NEAR(room->netArea(), whole - covered, 1e-9 * whole);
+    EXPECT_NEAR(room->netVolume(), whole * 3.0 - covered * 1.2, 1e-9 * whole * 3.0);
+    EXPECT_NEAR(room->grossArea(), 10.0 * 8.0, 1e-9 * 80.0) << "the gross area keeps the footprints";
+  }
+}
+
+TEST_F(Obstructions, ClearHeightAndTheRoomUnderAPoint) {
+  const OdDbObjectId r = boxWithRoom(0.0);
+  EXPECT_EQ(manager->findRoomAt({5, 4}, OdGeContext::gTol), r);
+  EXPECT_EQ(manager->findRoomAt({0.15, 4}, OdGeContext::gTol), r) << "on the region's outer edge";
+  EXPECT_TRUE(manager->findRoomAt({20, 4}, OdGeContext::gTol).isNull());
+  EXPECT_DOUBLE_EQ(manager->measureRoomHeightAt({20, 4}, 1, OdGeContext::gTol), -1.0);
+  EXPECT_NEAR(manager->measureRoomHeightAt({5, 4}, 1, OdGeContext::gTol), 3.0, 1e-12);
+  {
+    VhRoomObjPtr room = VhRoomObj::cast(r.openObject(OdDb::kForWrite).get());
+    room->setFloorOffset(0.4);
+  }
+  EXPECT_NEAR(manager->measureRoomHeightAt({5, 4}, 1, OdGeContext::gTol), 2.6, 1e-12) << "from the room's floor";
+  {
+    VhRoomObjPtr room = VhRoomObj::cast(r.openObject(OdDb::kForWrite).get());
+    room->addFloorSplitLine({OdGePoint2d(0, 4), OdGePoint2d(10, 4)});
+    room->setFloorPartsMode(true);
+    rebuildSlabParts(room.get(), true);
+    ASSERT_EQ(room->floorParts().size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i) {
+      RoomSlabPart* part = room->partForWrite(true, i);
+      part->heightOffset = 0.1 * static_cast<double>(i + 1);
+    }
+  }
+  // Each floor part under the point takes its own offset.
+  const double low = manager->measureRoomHeightAt({5, 2}, 1, OdGeContext::gTol);
+  const double high = manager->measureRoomHeightAt({5, 6}, 1, OdGeContext::gTol);
+  EXPECT_NEAR(std::min(low, high), 2.8, 1e-12);
+  EXPECT_NEAR(std::max(low, high), 2.9, 1e-12);
+}
+
+TEST_F(Obstructions, AnUnconditionedRoomIsReportedForAStructuredObstructionAfterItsWalls) {
+  d.host.add(plainStructure(1, kVhStrWall, 9));
+  d.host.add(plainStructure(2, kVhStrWall, 1));
+  d.host.add(plainStructure(5, kVhStrFloor, 9));
+  d.host.add(plainStructure(6, kVhStrCeiling, 9));
+  d.host.docOptions.linkToZones = 1;
+  const OdDbObjectId r = boxWithRoom(0.0, false);
+  {
+    VhRoomObjPtr room = VhRoomObj::cast(r.openObject(OdDb::kForWrite).get());
+    room->setFloorFromLevel(false);
+    room->setFloorStructureKey(5);
+    room->setCeilingFromLevel(false);
+    room->setCeilingStructureKey(6);
+  }
+  const OdDbObjectId simple = addSimple({1, 1, 2, 2});
+  manager->updateAllObstructionLinks(OdGeContext::gTol);
+  const auto check = [&](OdDbObjectId& failing) {
+    return room(r)->checkBoundaryStructures(failing);
+  };
+  OdDbObjectId failing;
+  EXPECT_TRUE(check(failing)) << "a simple obstruction never bounds a room";
+  const OdDbObjectId keyed = addAdvanced({4, 4}, {6, 4}, 0.2, 3);
+  manager->updateAllObstructionLinks(OdGeContext::gTol);
+  EXPECT_FALSE(check(failing));
+  EXPECT_EQ(failing, keyed);
+  EXPECT_EQ(manager->findInvalidBoundaryElement(*manager->roomOwnRegion(r), false), keyed);
+  EXPECT_TRUE(manager->findInvalidBoundaryElement(*manager->roomOwnRegion(r), true).isNull());
+  // A wall that does not fit is reported first.
+  {
+    VhWallObjPtr w = VhWallObj::cast(manager->walls().front().wallId.openObject(OdDb::kForWrite).get());
+    w->setStructureNumber(2);
+  }
+  EXPECT_FALSE(check(failing));
+  EXPECT_FALSE(VhWallObj::cast(failing.openObject().get()).isNull());
+  (void)simple;
+}
+
+TEST_F(Obstructions, AnAdvancedObstructionsOutlineMeetsTheWallsItIsLinkedWith) {
+  const OdDbObjectId wall = addWall({0, 0}, {0, 10});  // x from -0.15 to 0.15
+  pass();
+  struct Case {
+    const char* what;
+    OdGePoint2d a, b;
+    double startX;  // where its near end lies after the trimming
+  };
+  const Case cases[] = {
+      {"poking into the wall: cut back to its face on both sides", {-0.1, 5}, {3, 5}, 0.15},
+      {"apart from it: its placement rectangle", {1, 5}, {3, 5}, 1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OdDbObjectId o = addAdvanced(c.a, c.b, 0.2);
+    manager->updateAllObstructionLinks(OdGeContext::gTol);
+    const OdArray<OdGePoint2d> outline = manager->computeAdvancedObstructionOutline(o);
+    ASSERT_EQ(outline.size(), 4u);
+    EXPECT_NEAR(outline[0].x, c.startX, 1e-9);
+    EXPECT_NEAR(outline[3].x, c.startX, 1e-9);
+    if (links(o).empty()) {
+      // Corners (-U-V), (+U-V), (+U+V), (-U+V).
+      const OdArray<OdGePoint2d> corners = obstruction(o)->placementFrame().corners(0.0);
+      for (unsigned i = 0; i < 4; ++i) EXPECT_TRUE(outline[i].isEqualTo(corners[i]));
+    } else {
+      EXPECT_EQ(links(o), std::set<OdDbObjectId>{wall});
+    }
+    // The obstruction asks its storey for it.
+    EXPECT_NEAR(obstruction(o)->outlinePoints()[0].x, c.startX, 1e-9);
+    manager->removeObstruction(o);
+  }
+}
+
+TEST_F(Obstructions, EightStoreysLinksOnThePoolEqualOneByOne) {
+  odThreadPoolModuleInitApp();
+  std::vector<OdDbObjectId> storeys{level};
+  for (int k = 1; k < 8; ++k) storeys.push_back(addLevel(3.3 * k));
+  for (std::size_t k = 0; k < storeys.size(); ++k) {
+    const double x = 5e5 + 50.0 * k, y = 5e6;
+    const OdGePoint2d c[4] = {{x, y}, {x + 12, y}, {x + 12, y + 9}, {x, y + 9}};
+    for (int i = 0; i < 4; ++i) addWallOn(storeys[k], c[i], c[(i + 1) % 4]);
+    RoomParams p{};
+    p.conditioned = 1;
+    p.autoHeight = 1;
+    levels.manager(storeys[k])->scanEntity(VhRoomObj::cast(
+        appendToModelSpace(d.db, createRoomObj(&p, {x + 6, y + 4.5}, storeys[k], OdDbObjectId())).openObject().get())
+                                               .get());
+    for (int i = 0; i < 6; ++i)
+      addSimple({x + 1 + 1.5 * i, y + 1 + 0.3 * k, x + 2.5 + 1.5 * i, y + 2 + 0.3 * k}, 1.0, false, storeys[k]);
+  }
+  const auto snapshot = [&] {
+    std::vector<std::vector<std::size_t>> out;
+    for (const OdDbObjectId& id : storeys)
+      for (const auto& [o, linked] : levels.manager(id)->obstructionLinkMap()) out.push_back({linked.size()});
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  for (const OdDbObjectId& id : storeys) runLevelStructures(*levels.manager(id));
+  const auto oneByOne = snapshot();
+  for (const OdDbObjectId& id : storeys)
+    for (const auto& [o, linked] : levels.manager(id)->obstructionLinkMap())
+      const_cast<std::set<OdDbObjectId>&>(linked).clear();
+  LevelManagerMap managers;
+  for (const OdDbObjectId& id : storeys) managers.emplace(id, levels.manager(id));
+  performLevelTask(OdDbDatabasePtr(d.db.get()), managers);
+  EXPECT_EQ(snapshot(), oneByOne);
+  levels.managers.clear();
+  odThreadPoolModuleUninitApp();
+}
