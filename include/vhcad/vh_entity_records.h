@@ -288,6 +288,47 @@ typedef struct vhGeoMapData {
   uint8_t pad556[4];
 } vhGeoMapData;
 
+/* 688 bytes: kind 13, one roof slope (or sub-slope). The same record a roof's host record hands
+ * back for each of its slopes. Heights are relative to the roof; angles in degrees. */
+#define VH_ROOF_SLOPE_NAME_UNITS 25
+#define VH_ROOF_SLOPE_TEXT_UNITS 256
+typedef struct vhRoofSlopeData {
+  int32_t slopeIndex;      /* position in its list (a sub-slope: within its slope) */
+  int32_t recordNumber;    /* out: 1, 2, ... of the slopes with an outline; sub-slopes parent * 100 + n */
+  uint8_t excluded;        /* no surfaces */
+  uint8_t pad9[3];
+  int32_t structureNumber; /* roof structure (kind 4) */
+  double thickness;        /* square to the slope */
+  int32_t attribute;
+  vhChar name[VH_ROOF_SLOPE_NAME_UNITS];
+  uint8_t pad78[2];
+  double slopeAngle;
+  uint8_t sloped;          /* 0: a gable edge (or a flat slope) */
+  uint8_t pad89[7];
+  double lowHeight;
+  double highHeight;
+  double planePointHeights[3];
+  double topArea;          /* out: area of the top surface */
+  struct vhEntityData* subSlopeChain; /* kind-13 records of the sub-slopes */
+  int32_t slopeIndexCode;  /* out: i for slope i, (i + 1) * 100 + j for sub-slope j of it */
+  uint8_t extraFlag;
+  uint8_t pad157;
+  vhChar extraText[VH_ROOF_SLOPE_TEXT_UNITS];
+  uint8_t pad670[2];
+  int32_t secondStructureNumber;
+  uint8_t pad676[4];
+  double secondThickness;
+} vhRoofSlopeData;
+
+/* 64 bytes: kind 4, a standard roof. */
+typedef struct vhRoofData {
+  double elevationMeasure;
+  uint8_t elevationMeasureMode; /* 1: the slopes' undersides at the elevation, 0: their tops */
+  uint8_t referencePointInside; /* out */
+  uint8_t pad10[46];
+  struct vhEntityData* slopes;  /* kind-13 records, one per slope with an outline */
+} vhRoofData;
+
 #ifdef __cplusplus
 }
 #include <cstddef>
@@ -416,6 +457,23 @@ VH_RECORD_ASSERT(sizeof(vhGeoMapData) == 560 && offsetof(vhGeoMapData, value1) =
                      offsetof(vhGeoMapData, option2) == 537 && offsetof(vhGeoMapData, value3) == 544 &&
                      offsetof(vhGeoMapData, brightness) == 552 && offsetof(vhGeoMapData, alpha) == 555,
                  "vhGeoMapData layout");
+VH_RECORD_ASSERT(sizeof(vhRoofSlopeData) == 688 && offsetof(vhRoofSlopeData, excluded) == 8 &&
+                     offsetof(vhRoofSlopeData, structureNumber) == 12 &&
+                     offsetof(vhRoofSlopeData, thickness) == 16 && offsetof(vhRoofSlopeData, attribute) == 24 &&
+                     offsetof(vhRoofSlopeData, name) == 28 && offsetof(vhRoofSlopeData, slopeAngle) == 80 &&
+                     offsetof(vhRoofSlopeData, sloped) == 88 && offsetof(vhRoofSlopeData, lowHeight) == 96 &&
+                     offsetof(vhRoofSlopeData, highHeight) == 104 &&
+                     offsetof(vhRoofSlopeData, planePointHeights) == 112 &&
+                     offsetof(vhRoofSlopeData, topArea) == 136 &&
+                     offsetof(vhRoofSlopeData, subSlopeChain) == 144 &&
+                     offsetof(vhRoofSlopeData, slopeIndexCode) == 152 &&
+                     offsetof(vhRoofSlopeData, extraFlag) == 156 && offsetof(vhRoofSlopeData, extraText) == 158 &&
+                     offsetof(vhRoofSlopeData, secondStructureNumber) == 672 &&
+                     offsetof(vhRoofSlopeData, secondThickness) == 680,
+                 "vhRoofSlopeData layout");
+VH_RECORD_ASSERT(sizeof(vhRoofData) == 64 && offsetof(vhRoofData, elevationMeasureMode) == 8 &&
+                     offsetof(vhRoofData, referencePointInside) == 9 && offsetof(vhRoofData, slopes) == 56,
+                 "vhRoofData layout");
 #undef VH_RECORD_ASSERT
 
 #endif

@@ -15,6 +15,7 @@
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "engine/host_boundary.h"
+#include "roofs/vh_roof_base_obj.h"
 #include "levels/level_tasks.h"
 #include "levels/room_group_links.h"
 #include "levels/vh_level_obj_manager.h"
@@ -99,7 +100,8 @@ const std::vector<LevelScanRow>& levelScanRows() {
       listRow<VhGuestObj, &VhLevelObjManager::addGuest>(),
       // host balconies join here with their class
       listRow<VhThermalBridgeObj, &VhLevelObjManager::addThermalBridge>(),
-      // roofs, skylights and roof guests join here with their classes
+      listRow<VhRoofBaseObj, &VhLevelObjManager::addRoof>(),
+      // skylights and roof guests join here with their classes
       roomScanRow(),
       roomGroupScanRow(),
       zoneScanRow(),

@@ -27,6 +27,8 @@
 #include "od/db/OdDbEntity.h"
 #include "input/ex_db_command_context.h"
 #include "od/ed/OdDbSelectionSet.h"
+#include "roofs/roof_data_items.h"
+#include "roofs/vh_roof_standard_obj.h"
 #include "rooms/room_data_record.h"
 #include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
@@ -102,6 +104,9 @@ const EntityDataRow kEntityDataRows[] = {
        fillRoomDataRecord(&static_cast<vhRoomGroupData*>(payload)->params, entity.get());
      },
      &groupHeader},
+    {&VhRoofStandardObj::desc, VH_KIND_ROOF_STANDARD,
+     [](void* payload, OdDbObjectPtr entity) { fillRoofDataRecord(static_cast<vhRoofData*>(payload), entity.get()); },
+     &elementHeader},
     {&VhBlockRefObj::desc, VH_KIND_BLOCK_REF,
      [](void* payload, OdDbObjectPtr entity) {
        fillBlockRefDataRecord(static_cast<vhBlockRefData*>(payload), entity.get());

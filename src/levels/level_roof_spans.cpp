@@ -177,7 +177,7 @@ std::vector<NamedFacePlane> VhLevelObjManager::getRoofSpansOverSegment(const Roo
   roofs.slopeSurfacePlanes(overlap.slope, overlap.roofId, absolute, bottom, top);
   const double bandTop = roofs.levelOf(overlap.roofId) == levelId_ ? std::numeric_limits<double>::max() : e + h;
   std::vector<NamedFacePlane> spans;
-  for (const Triangle2D& triangle : overlap.slope.triangles) {
+  for (const Triangle2D& triangle : overlap.slope.getTriangles()) {
     SegmentClipResult clip;
     if (!clipSegmentByTriangle(clip, piece, triangle) || clip.kind != 2) continue;
     OdGePoint3d p, q;
@@ -211,7 +211,7 @@ bool roofCoversWallStrip(const OdGePoint2d& p0, const OdGePoint2d& p1, double of
   std::vector<std::vector<OdGePoint2d>> loops;
   for (const RoofSlope& slope : roofs.slopesOf(roofId)) {
     if (strip.pathsToLoops(strip.subject(), kOverlapMinArea).empty()) break;
-    if (!slope.hasOutline() || slope.skip) continue;
+    if (!slope.hasOutline() || slope.isExcluded()) continue;
     if (strip.intersectWithHoledPolygon(slope.outline, loops, false)) strip.subtractHoledPolygon(slope.outline, loops, true);
   }
   std::vector<std::vector<OdGePoint2d>> left = strip.pathsToLoops(strip.subject(), kOverlapMinArea);

@@ -24,38 +24,60 @@
 #include "od/base/OdError.h"
 #include "rooms/room_slab_part.h"
 #include "rooms/vh_room_obj.h"
+#include "roofs/roof_surfaces.h"
+#include "roofs/vh_roof_base_obj.h"
 
 namespace {
 
 constexpr double kNoTop = std::numeric_limits<double>::max();
 
-[[noreturn]] void roofsNotAvailable() { throw OdError(eNotImplementedYet, OdString("Roofs are not available yet")); }
-
-// Until roofs exist no drawing lists one; a listed id is read as a roof that cannot be read yet.
-class UnavailableRoofReader final : public VhRoofReader {
+// The roofs of the drawing, read from their entities.
+class EntityRoofReader final : public VhRoofReader {
 public:
   bool isRoof(const OdDbObjectId& roofId) override {
-    if (roofId.isNull() || roofId.openObject().isNull()) return false;
-    roofsNotAvailable();
+    if (roofId.isNull()) return false;
+    OdDbObjectPtr object = roofId.openObject();
+    if (object.isNull()) return false;
+    return !roof(roofId).isNull();
   }
-  OdDbObjectId levelOf(const OdDbObjectId&) override { roofsNotAvailable(); }
-  double elevationOf(const OdDbObjectId&) override { roofsNotAvailable(); }
-  std::vector<OdGePoint2d> footprintOf(const OdDbObjectId&) override { roofsNotAvailable(); }
-  bool extentsOf(const OdDbObjectId&, OdGeExtents3d&) override { roofsNotAvailable(); }
-  std::vector<RoofSlope> slopesOf(const OdDbObjectId&) override { roofsNotAvailable(); }
-  void slopeSurfacePlanes(const RoofSlope&, const OdDbObjectId&, bool, OdGePlane&, OdGePlane&) override {
-    roofsNotAvailable();
+  OdDbObjectId levelOf(const OdDbObjectId& roofId) override { return roof(roofId)->levelId(); }
+  double elevationOf(const OdDbObjectId& roofId) override { return roof(roofId)->getElevation(); }
+  std::vector<OdGePoint2d> footprintOf(const OdDbObjectId& roofId) override {
+    const OdArray<OdGePoint2d> footprint = roof(roofId)->getFootprint();
+    return std::vector<OdGePoint2d>(footprint.begin(), footprint.end());
   }
-  std::vector<Triangle3D> slopeTopTriangles(const OdDbObjectId&, bool, const RoofSlope&, int) override {
-    roofsNotAvailable();
+  bool extentsOf(const OdDbObjectId& roofId, OdGeExtents3d& extents) override {
+    OdGeExtents3d box;
+    if (roof(roofId)->getGeomExtents(box) != eOk || !box.isValidExtents()) return false;
+    extents = box;
+    return true;
   }
-  bool isSlopeBelow(const RoofSlopeOverlap&, const RoofSlopeOverlap&, std::uint8_t, int) override {
-    roofsNotAvailable();
+  std::vector<RoofSlope> slopesOf(const OdDbObjectId& roofId) override { return roof(roofId)->slopes(); }
+  void slopeSurfacePlanes(const RoofSlope& slope, const OdDbObjectId& roofId, bool absolute, OdGePlane& bottom,
+                          OdGePlane& top) override {
+    getSlopeSurfacePlanes(*roof(roofId), slope, absolute, bottom, top);
+  }
+  std::vector<Triangle3D> slopeTopTriangles(const OdDbObjectId& roofId, bool absolute, const RoofSlope& slope,
+                                            int) override {
+    return triangulateHoledPolygon3d(buildSlopeSurfaces3d(*roof(roofId), slope, absolute).second);
+  }
+  bool isSlopeBelow(const RoofSlopeOverlap& a, const RoofSlopeOverlap& b, std::uint8_t flag, int) override {
+    return ::isSlopeBelow(entryOf(a), entryOf(b), flag != 0);
+  }
+
+private:
+  static VhRoofBaseObjPtr roof(const OdDbObjectId& roofId) {
+    VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(roofId.openObject().get());
+    if (roof.isNull()) throw OdError(eNotThatKindOfClass);
+    return roof;
+  }
+  static RoofSlopeEntry entryOf(const RoofSlopeOverlap& overlap) {
+    return RoofSlopeEntry{overlap.roofId, 0, overlap.slope, overlap.overlap};
   }
 };
 
-UnavailableRoofReader gUnavailableRoofs;
-VhRoofReader* gRoofReader = &gUnavailableRoofs;
+EntityRoofReader gEntityRoofs;
+VhRoofReader* gRoofReader = &gEntityRoofs;
 
 // The roofs listed by every storey of the document, or by this one outside a document.
 std::vector<OdDbObjectId> documentRoofIds(const VhLevelObjManager& manager, OdDbDatabase* pDb) {
@@ -117,7 +139,7 @@ double holedPolygonArea(const HoledPolygon<OdGePoint3d>& polygon) {
 
 VhRoofReader& roofReader() { return *gRoofReader; }
 
-void installRoofReader(VhRoofReader* reader) { gRoofReader = reader ? reader : &gUnavailableRoofs; }
+void installRoofReader(VhRoofReader* reader) { gRoofReader = reader ? reader : &gEntityRoofs; }
 
 // --- room top
 
@@ -177,7 +199,7 @@ std::vector<RoofSlopeOverlap>& findRoofSlopesOverOutline(const VhLevelObjManager
     const std::vector<RoofSlope> slopes = roofs.slopesOf(roofId);
     for (std::size_t i = 0; i < slopes.size(); ++i) {
       const RoofSlope& slope = slopes[i];
-      if (!slope.hasOutline() || slope.skip) continue;
+      if (!slope.hasOutline() || slope.isExcluded()) continue;
       if (slope.subSlopes.empty()) {
         // Each slope without sub-slopes carries the roof footprint's overlap, whatever sub-slopes
         // came before it.
@@ -186,7 +208,7 @@ std::vector<RoofSlopeOverlap>& findRoofSlopesOverOutline(const VhLevelObjManager
       }
       for (std::size_t j = 0; j < slope.subSlopes.size(); ++j) {
         const RoofSlope& sub = slope.subSlopes[j];
-        if (!sub.hasOutline() || sub.skip) continue;
+        if (!sub.hasOutline() || sub.isExcluded()) continue;
         std::vector<std::vector<OdGePoint2d>> subOverlap;
         if (!overlapOf.intersectWithHoledPolygon(sub.outline, subOverlap, false)) continue;
         found.push_back({roofId, static_cast<std::int32_t>(100 * (i + 1) + j), sub, std::move(subOverlap)});
@@ -241,7 +263,7 @@ void cutOutlineUnderSlope(const VhLevelObjManager&, const OdDbObjectId& roofId, 
     for (const Triangle3D& t : roofs.slopeTopTriangles(roofId, true, slope, surfaceMode))
       triangles.emplace_back(plan(t.p0), plan(t.p1), plan(t.p2));
   } else {
-    triangles = slope.triangles;
+    triangles = slope.getTriangles();
   }
   const OdGePlane& plane = useTop ? topPlane : bottom;
   char name[32];

@@ -3,10 +3,8 @@
 // the upper profile merged from several roofs, the face polygons of each side (below and above a
 // sloped wall top), and what the level model reads of the roofs over a room or a wall.
 //
-// Roofs are entities of their own subsystem; the level model reads them through VhRoofReader.
-// Until roofs exist the installed reader answers every question about a listed roof with the
-// not-available error (no drawing lists a roof yet), and tests install a stand-in with roofs
-// built as data.
+// Roofs are entities of their own subsystem; the level model reads them through VhRoofReader,
+// which reads the roof entities unless a test installs a stand-in with roofs built as data.
 
 #include <array>
 #include <cstdint>
@@ -24,21 +22,13 @@
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeTol.h"
 #include "od/ge/OdGeVector2d.h"
+#include "roofs/roof_slope.h"
 
 class OdGiGeometry;
 class PlanarFaceSet;
 class ShellData;
 class VhLevelObjManager;
 struct RoofSlopeOverlap;
-
-// One planar slope of a roof as the level model reads it.
-struct RoofSlope {
-  HoledPolygon<OdGePoint2d> outline;  // no outer loop: the slope is ignored
-  bool skip = false;                  // a marked slope is ignored
-  std::vector<RoofSlope> subSlopes;
-  std::vector<Triangle2D> triangles;  // the slope's own triangulation in plan
-  bool hasOutline() const { return !outline.outer.empty(); }
-};
 
 // A slope (or sub-slope) of a roof over an outline, with the part of the outline it covers.
 struct RoofSlopeOverlap {
@@ -124,9 +114,9 @@ public:
                             int slopeWidthMethod) = 0;
 };
 
-// The installed reader; the one that answers that roofs are not available when none is.
+// The installed reader; the one that reads the roof entities when none is.
 VhRoofReader& roofReader();
-// Null puts back the one that answers that roofs are not available.
+// Null puts back the one that reads the roof entities.
 void installRoofReader(VhRoofReader* reader);
 
 // --- roof slopes over outlines and room faces under them (level_room_roof_faces.cpp)

@@ -13,6 +13,7 @@
 #include "elements/vh_thermal_bridge_obj.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
+#include "roofs/vh_roof_base_obj.h"
 #include "levels/level_tolerances.h"
 #include "levels/level_wall_access.h"
 #include "levels/room_node.h"
@@ -189,6 +190,8 @@ void VhLevelObjManager::scanEntity(const OdDbEntity* entity) {
     addGuest(id);
   } else if (dynamic_cast<const VhObstructionObj*>(entity)) {
     addObstruction(id);
+  } else if (dynamic_cast<const VhRoofBaseObj*>(entity)) {
+    addRoof(id);
   } else if (dynamic_cast<const VhBlockRefObj*>(entity) || dynamic_cast<const VhRasterImgObj*>(entity)) {
     setBackgroundRefId(id);
   } else if (dynamic_cast<const VhGeoMapObj*>(entity)) {

@@ -1,3 +1,4 @@
+#include "roofs/vh_roof_base_obj.h"
 #include "levels/vh_level_obj_manager.h"
 
 #include <algorithm>
@@ -239,15 +240,17 @@ double sumTriangleAreas(const std::vector<Triangle2D>& triangles) {
 OdGeExtents3d VhLevelObjManager::computeGeomExtents(const OdDbObjectId& levelId) const {
   OdDbDatabase* db = levelId.isNull() ? nullptr : levelId.database();
   if (!db) return OdGeExtents3d();
-  // The walls count; roofs and shadow obstacles join as their classes land. Rooms, openings,
+  // The walls and roofs count; shadow obstacles join as their classes land. Rooms, openings,
   // bridges and the level itself never do.
   OdDbObjectIdArray ids;
   OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForRead));
   if (space.isNull()) return OdGeExtents3d();
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
     OdDbObjectPtr object = it->objectId().openObject(OdDb::kForRead);
-    const VhWallObj* wall = object.isNull() ? nullptr : dynamic_cast<const VhWallObj*>(object.get());
-    if (wall && !wall->isErased() && wall->levelId() == levelId) ids.push_back(it->objectId());
+    const VhSelectableObj* element = object.isNull() ? nullptr : dynamic_cast<const VhSelectableObj*>(object.get());
+    if (!element || element->isErased() || element->levelId() != levelId) continue;
+    if (dynamic_cast<const VhWallObj*>(element) || dynamic_cast<const VhRoofBaseObj*>(element))
+      ids.push_back(it->objectId());
   }
   return mergeEntityExtents(db, ids);
 }

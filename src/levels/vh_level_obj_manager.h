@@ -40,6 +40,7 @@
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeTol.h"
 #include "rooms/vh_room_model.h"
+#include "roofs/roof_storey.h"
 
 class OdDbDatabase;
 class OdDbEntity;
@@ -62,7 +63,7 @@ struct RoomNode;
 using WallOutlineSegments = std::array<std::vector<OdGeLineSeg3d>, 4>;
 
 class VhLevelObjManager : public VhLevelContent, public VhWallNetwork, public VhRoomModel,
-                          public VhObstructionShells {
+                          public VhObstructionShells, public VhRoofStorey {
 public:
   using IdSet = std::unordered_set<OdDbObjectId>;
   using GraphEdgePtr = std::shared_ptr<GraphWallEdge>;
@@ -127,6 +128,15 @@ public:
   OdDbObjectIdArray getRoomsBoundedBy(const OdDbObjectId& elementId) override {
     return static_cast<const VhLevelObjManager&>(*this).getRoomsBoundedBy(elementId);
   }
+
+  // --- VhRoofStorey (level_roof_slopes.cpp)
+  // Each valid slope (or each valid sub-slope of a slope that has them) under its index; slabs
+  // with a shell of two vertices or fewer are dropped. Openings of skylights and roof guests are
+  // not cut yet: every slope takes the direct path.
+  SlopeShellMap collectRoofSlopeShells(const OdDbObjectId& roofId, int slopeWidthMethod, bool absolute) override;
+  // Every slope (or each sub-slope of a slope that has them), at the level's own elevation.
+  std::vector<SlopeSurfacePair> collectRoofSlopeSurfaces(const OdDbObjectId& roofId) override;
+  bool findRoofAtPoint(const OdGePoint3d& point, OdDbObjectId& roofId) override;
 
   // --- VhObstructionShells (level_obstruction_shell.cpp)
   ShellData obstructionShell(const OdDbObjectId& obstructionId, OdUInt8 mode) override;

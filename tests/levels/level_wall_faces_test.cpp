@@ -74,6 +74,7 @@ RoofSlope rectangleSlope(const OdGePoint2d& lo, const OdGePoint2d& hi) {
   const std::vector<OdGePoint2d> loop{lo, {hi.x, lo.y}, hi, {lo.x, hi.y}};
   s.outline.setOuterLoop(loop);
   s.triangles = {Triangle2D(loop[0], loop[1], loop[2]), Triangle2D(loop[0], loop[2], loop[3])};
+  s.trianglesDirty = false;
   return s;
 }
 
@@ -433,7 +434,7 @@ TEST_P(WallFaces, SlopesOverAnOutlineWithSubSlopes) {
   withSubs.subSlopes = {rectangleSlope(at(0, 0), at(3, 5)), rectangleSlope(at(3, 0), at(10, 5))};
   RoofSlope plain = rectangleSlope(at(0, 5), at(10, 10));
   RoofSlope skipped = rectangleSlope(at(0, 5), at(10, 10));
-  skipped.skip = true;
+  skipped.record.excluded = 1;
   const std::vector<OdGePoint2d> footprint{at(0, 0), at(10, 0), at(10, 10), at(0, 10)};
   addRoof(level, {withSubs, plain, skipped}, OdGePlane(at(0, 0, 4.0), OdGeVector3d::kZAxis), footprint);
   const std::vector<OdGePoint2d> outline{at(2, 2), at(8, 2), at(8, 8), at(2, 8)};
@@ -510,7 +511,7 @@ TEST_P(WallFaces, TwoRoofsOverOneStretch) {
                          Row{"the first is marked", true, true, 1.0}}) {
     SCOPED_TRACE(row.name);
     RoofSlope first = rectangleSlope(at(0, row.firstCovers ? -1 : 0.05), at(4, 1));
-    first.skip = row.skipFirst;
+    first.record.excluded = row.skipFirst ? 1 : 0;
     const OdDbObjectId a = addRoof(level, {first}, flat, {at(0, -1), at(4, -1), at(4, 1), at(0, 1)});
     const OdDbObjectId b = addRoof(level, {rectangleSlope(at(0, -1), at(4, 1))}, flat,
                                    {at(0, -1), at(4, -1), at(4, 1), at(0, 1)});

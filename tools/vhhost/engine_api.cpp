@@ -93,6 +93,7 @@ void EngineApi::bind() {
   bindOne(viewRegen, "vhViewRegen");
   bindOne(viewResize, "vhViewResize");
   bindOne(zoomExtents, "vhZoomExtents");
+  bindOne(zoomAndSelectEntity, "vhZoomAndSelectEntity");
   bindOne(viewOnMouseBtnDown, "vhViewOnMouseBtnDown");
   bindOne(viewOnMouseBtnUp, "vhViewOnMouseBtnUp");
   bindOne(viewOnMouseMove, "vhViewOnMouseMove");

@@ -115,6 +115,7 @@ struct EngineApi {
   void (*viewRegen)(vhViewHandle) = nullptr;
   void (*viewResize)(vhViewHandle, const HostRect*) = nullptr;
   void (*zoomExtents)(vhViewHandle) = nullptr;
+  void (*zoomAndSelectEntity)(vhViewHandle, uint64_t) = nullptr;
   void (*viewOnMouseBtnDown)(vhViewHandle, std::int16_t, std::int32_t, std::int32_t, std::uint8_t,
                              std::uint8_t) = nullptr;
   void (*viewOnMouseBtnUp)(vhViewHandle, std::int16_t, std::int32_t, std::int32_t) = nullptr;

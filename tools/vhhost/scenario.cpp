@@ -75,6 +75,11 @@ std::string optionalView(const Words& w) {
   return w.empty() ? std::string() : viewName(w[0]);
 }
 
+std::string viewAndName(const Words& w) {
+  if (auto e = countIs(w, 2, 2); !e.empty()) return e;
+  return viewName(w[0]);
+}
+
 std::string viewAndPath(const Words& w) {
   if (auto e = countIs(w, 2, 2); !e.empty()) return e;
   return viewName(w[0]);
@@ -404,6 +409,7 @@ const StepKind kSteps[] = {
     {"resize", false, viewAndSize, "resize plan|3d W H           resize the window and the view"},
     {"zoom-extents", false, optionalView, "zoom-extents [plan|3d]       zoom the view to the drawing"},
     {"regen", false, optionalView, "regen [plan|3d]              regenerate the view"},
+    {"select", false, viewAndName, "select plan|3d NAME          zoom the view to the named element and select it (a names step gives them)"},
     {"stl", false, onePath, "stl PATH                     export the drawing's faces as STL"},
     {"png", false, viewAndPath, "png plan|3d PATH             draw the view and save it as PNG"},
     {"snapshot", true, viewAndPath,

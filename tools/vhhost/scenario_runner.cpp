@@ -307,6 +307,13 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
     api_.zoomExtents(view.handle);
     return true;
   }
+  if (verb == "select") {
+    if (!requireExport(api_.zoomAndSelectEntity, "vhZoomAndSelectEntity")) return false;
+    const auto it = entityNames_.find(a[1]);
+    if (it == entityNames_.end()) return fail("no element is named \"" + a[1] + "\" (a names step gives them)");
+    api_.zoomAndSelectEntity(view.handle, it->second);
+    return true;
+  }
   if (verb == "regen") {
     if (!requireExport(api_.viewRegen, "vhViewRegen")) return false;
     api_.viewRegen(view.handle);

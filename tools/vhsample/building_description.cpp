@@ -30,6 +30,11 @@ bool buildDescription(const std::vector<SampleLine>& lines, SampleContext& conte
   for (const SampleLine& line : lines) {
     bool built = false;
     try {
+      // Edge and division lines belong to the roof above them; any other line ends it.
+      if (line.kind != "edge" && line.kind != "divide" && !context.finishPending()) {
+        error = context.error();
+        return false;
+      }
       built = findLineKind(line.kind)->handle(context, line);
     } catch (const OdError& e) {
       context.fail(line, "the engine refused it: " + e.description().toUtf8());
@@ -39,7 +44,15 @@ bool buildDescription(const std::vector<SampleLine>& lines, SampleContext& conte
       return false;
     }
   }
-  return true;
+  bool finished = false;
+  try {
+    finished = context.finishPending();
+  } catch (const OdError& e) {
+    error = "the engine refused the last roof: " + e.description().toUtf8();
+    return false;
+  }
+  if (!finished) error = context.error();
+  return finished;
 }
 
 }  // namespace vhsample

@@ -30,6 +30,10 @@ const LineKind kLineHandlers[] = {
     {"advancedobstruction", handleAdvancedObstructionLine,
      "advancedobstruction NAME X1 Y1 X2 Y2 [width W] [placement 0|1|2] [height H] [bounded on|off]\n"
      "     [structure N]"},
+    {"roof", handleRoofLine, "roof NAME [elevation E] [mode 0|1] [reference X Y]  (its edge and divide lines follow)"},
+    {"edge", handleEdgeLine,
+     "edge X Y PITCH [structure N] [thickness T] [name TEXT] [excluded]  (the corner starting the edge; pitch 0 a gable)"},
+    {"divide", handleDivideLine, "divide X1 Y1 X2 Y2  (a division line of the roof above)"},
     {"line", handlePlainLine, "line NAME X1 Y1 X2 Y2 [layer KEY]  (a plain line, on the walls layer unless named)"},
 };
 

@@ -49,5 +49,9 @@ bool handleGroupLine(SampleContext& context, const SampleLine& line);
 // The obstructions (obstruction_lines.cpp).
 bool handleObstructionLine(SampleContext& context, const SampleLine& line);
 bool handleAdvancedObstructionLine(SampleContext& context, const SampleLine& line);
+// A standard roof with its edge and division lines (roof_lines.cpp).
+bool handleRoofLine(SampleContext& context, const SampleLine& line);
+bool handleEdgeLine(SampleContext& context, const SampleLine& line);
+bool handleDivideLine(SampleContext& context, const SampleLine& line);
 
 }  // namespace vhsample

@@ -3,6 +3,7 @@
 // the description gave them.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <utility>
@@ -36,6 +37,17 @@ public:
   // The layer of the key; null when the drawing lacks it.
   OdDbObjectId layer(const char16_t* key) const;
 
+  // An element that takes the lines after it (a roof its edge lines) builds itself when another
+  // element starts or the description ends; false with the error when it cannot.
+  void setPending(std::function<bool()> finish) { pending_ = std::move(finish); }
+  bool hasPending() const { return static_cast<bool>(pending_); }
+  bool finishPending() {
+    if (!pending_) return true;
+    std::function<bool()> finish = std::move(pending_);
+    pending_ = nullptr;
+    return finish();
+  }
+
   // Handlers report a problem of their line here and return false.
   bool fail(const SampleLine& line, const std::string& why);
   const std::string& error() const { return error_; }
@@ -46,6 +58,7 @@ private:
   std::map<std::string, OdDbObjectId> names_;
   std::vector<std::pair<std::string, OdDbObjectId>> order_;
   std::string error_;
+  std::function<bool()> pending_;
 };
 
 }  // namespace vhsample

@@ -9,6 +9,7 @@
 #include "engine/engine_classes.h"
 #include "engine/root/shadow_bindings.h"
 #include "levels/vh_level_obj_manager.h"
+#include "roofs/roof_classes.h"
 #include "rooms/room_classes.h"
 #include "shadows/shadow_classes.h"
 
@@ -18,6 +19,7 @@ void composeEngine() {
   registerEngineClasses();    // the command result, the CAD settings, the command parameters
   registerElementClasses();   // the face set, the level, the elements' base, the wall, the thermal bridge, the grip data
   registerRoomClasses();      // the room
+  registerRoofClasses();      // the roof base and the standard roof
   registerStructureClasses(); // the architecture settings
   registerShadowClasses();    // the shadow settings and the storeys' landscapes
   registerLevelCommands();    // the commands the host runs on the storeys

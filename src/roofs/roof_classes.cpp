@@ -1,0 +1,10 @@
+#include "roofs/roof_classes.h"
+
+#include "engine/architecture_classes.h"
+#include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_roof_standard_obj.h"
+
+void registerRoofClasses() {
+  bindArchitectureClass(OdString(u"VhRoofBaseObj"), architectureClassBindingOf<VhRoofBaseObj>());
+  bindArchitectureClass(OdString(u"VhRoofStandardObj"), architectureClassBindingOf<VhRoofStandardObj>());
+}

@@ -1,0 +1,4 @@
+#pragma once
+// The roofs' rows of the engine's class table.
+
+void registerRoofClasses();

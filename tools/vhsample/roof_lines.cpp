@@ -1,0 +1,102 @@
+// roof NAME ...: a standard roof of the current storey on the roofs layer; the edge lines below it
+// give its footprint corner by corner, each with the slope record of the edge that starts there,
+// and divide lines its division lines. The roof is built when the next element starts.
+#include <memory>
+#include <vector>
+
+#include "line_handlers.h"
+#include "od/db/OdDbDatabase.h"
+#include "roofs/vh_roof_standard_obj.h"
+
+namespace vhsample {
+namespace {
+
+struct PendingRoof {
+  SampleLine line;
+  std::string name;
+  OdDbObjectId level;
+  double elevation = 0.0;
+  int mode = 1;
+  bool hasReference = false;
+  OdGePoint2d reference;
+  OdArray<OdGePoint2d> footprint;
+  std::vector<RoofSlope> records;
+  std::vector<OdGeLineSeg2d> divisions;
+};
+
+std::shared_ptr<PendingRoof> gPending;
+
+bool buildRoof(SampleContext& context, const PendingRoof& roof) {
+  if (roof.footprint.size() < 3) return context.fail(roof.line, "a roof needs at least three edge lines");
+  OdSmartPtr<VhRoofStandardObj> entity = VhRoofStandardObj::createObject();
+  entity->setDatabaseDefaults(context.database());
+  entity->setColorIndex(OdCmEntityColor::kACIbyLayer);
+  const OdDbObjectId layer = context.layer(u"VhRoofsLayerName");
+  if (!layer.isNull()) entity->setLayer(layer);
+  entity->setLevelId(roof.level);
+  entity->setName(OdString(roof.name));
+  entity->setDivisionLines(roof.divisions);
+  entity->buildSlopes(roof.footprint, roof.records, {});
+  entity->setElevationMeasureMode(roof.mode);
+  entity->setElevationMeasure(roof.elevation);
+  entity->setReferencePoint(roof.hasReference ? roof.reference : getFirstSlopedEdgeMidPoint(roof.footprint, roof.records));
+  const OdDbObjectId id = context.append(entity.get());
+  if (!context.name(roof.name, id)) return context.fail(roof.line, "the name \"" + roof.name + "\" is taken");
+  return true;
+}
+
+}  // namespace
+
+bool handleRoofLine(SampleContext& context, const SampleLine& line) {
+  LineArgs args(line, 1, 1, {{"elevation", 1}, {"mode", 1}, {"reference", 2}});
+  if (!args.ok()) return context.fail(line, args.error());
+  if (context.currentLevel().isNull()) return context.fail(line, "a roof needs a level line above it");
+  auto roof = std::make_shared<PendingRoof>();
+  roof->line = line;
+  roof->name = args.word(0);
+  roof->level = context.currentLevel();
+  roof->elevation = args.number("elevation", 0.0);
+  roof->mode = args.choice("mode", {"0", "1"}, 1);
+  if (args.has("reference")) {
+    roof->hasReference = true;
+    roof->reference = OdGePoint2d(args.number("reference", 0.0, 0), args.number("reference", 0.0, 1));
+  }
+  if (!args.ok()) return context.fail(line, args.error());
+  gPending = roof;
+  context.setPending([&context, roof] {
+    gPending.reset();
+    return buildRoof(context, *roof);
+  });
+  return true;
+}
+
+bool handleEdgeLine(SampleContext& context, const SampleLine& line) {
+  LineArgs args(line, 3, 3, {{"structure", 1}, {"thickness", 1}, {"name", 1}, {"excluded", 0}});
+  if (!args.ok()) return context.fail(line, args.error());
+  if (!gPending || !context.hasPending()) return context.fail(line, "an edge line needs a roof line above it");
+  const double pitch = args.number(2);
+  RoofSlope record;
+  record.record.sloped = pitch > 0.0 ? 1 : 0;
+  record.record.slopeAngle = pitch;
+  record.record.structureNumber = args.integer("structure", 0);
+  record.record.thickness = args.number("thickness", record.record.thickness);
+  if (args.has("name")) record.setName(OdString(args.text("name")));
+  record.record.excluded = args.has("excluded") ? 1 : 0;
+  if (!args.ok()) return context.fail(line, args.error());
+  if (pitch < 0.0 || pitch > 90.0) return context.fail(line, "a pitch lies between 0 and 90 degrees");
+  gPending->footprint.append(OdGePoint2d(args.number(0), args.number(1)));
+  gPending->records.push_back(record);
+  return true;
+}
+
+bool handleDivideLine(SampleContext& context, const SampleLine& line) {
+  LineArgs args(line, 4, 4, {});
+  if (!args.ok()) return context.fail(line, args.error());
+  if (!gPending || !context.hasPending()) return context.fail(line, "a divide line needs a roof line above it");
+  const OdGePoint2d a(args.number(0), args.number(1)), b(args.number(2), args.number(3));
+  if (!args.ok()) return context.fail(line, args.error());
+  gPending->divisions.emplace_back(a, b);
+  return true;
+}
+
+}  // namespace vhsample
