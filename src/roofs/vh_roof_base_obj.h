@@ -104,6 +104,8 @@ protected:
 
   // For the derived roofs, which rebuild them.
   std::vector<RoofSlope>& mutableSlopes() { return slopes_; }
+  // Without the access check, for filing.
+  const std::vector<RoofSlope>& storedSlopes() const { return slopes_; }
   // The storey's elevation (0 without one).
   double levelElevation() const;
 

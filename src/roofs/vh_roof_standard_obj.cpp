@@ -190,7 +190,7 @@ void VhRoofStandardObj::dwgOutFields(OdDbDwgFiler* pFiler) const {
   pFiler->wrInt16(kFilingVersion);
   pFiler->wrInt16(static_cast<OdInt16>(footprint_.size()));
   for (const OdGePoint2d& p : footprint_) pFiler->wrPoint2d(p);
-  for (const RoofSlope& slope : slopes()) slope.dwgOutData(pFiler);
+  for (const RoofSlope& slope : storedSlopes()) slope.dwgOutData(pFiler);
 }
 
 OdResult VhRoofStandardObj::dwgInFields(OdDbDwgFiler* pFiler) {
@@ -232,7 +232,10 @@ OdResult VhRoofStandardObj::dwgInFields(OdDbDwgFiler* pFiler) {
 
 void VhRoofStandardObj::copyFrom(const OdRxObject* pSource) {
   VhRoofBaseObj::copyFrom(pSource);
-  if (const auto* other = dynamic_cast<const VhRoofStandardObj*>(pSource)) footprint_ = other->getFootprintCopy();
+  if (const auto* other = dynamic_cast<const VhRoofStandardObj*>(pSource)) {
+    footprint_.clear();
+    for (const OdGePoint2d& p : other->footprint_) footprint_.append(p);
+  }
 }
 
 // --- eaves symbols
