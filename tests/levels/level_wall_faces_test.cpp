@@ -630,8 +630,8 @@ TEST_P(WallFaces, AnOutlineSegmentIsCutUnderASlope) {
   EXPECT_EQ(remaining.size(), 2u);
 }
 
-// Until roofs exist, a roof listed by a storey cannot be read: the look-ups say so.
-TEST_F(LevelModel, AListedRoofIsNotAvailableYet) {
+// An entity a storey lists as a roof that is no roof is refused by the look-ups, not read.
+TEST_F(LevelModel, AListedEntityThatIsNoRoofIsRefused) {
   const OdDbObjectId w = addWall({0, 0}, {6, 0});
   pass();
   manager->addRoof(addLevel(30.0));
@@ -640,6 +640,6 @@ TEST_F(LevelModel, AListedRoofIsNotAvailableYet) {
     manager->getWallFaceSets(sets, w, true);
     FAIL() << "no error";
   } catch (const OdError& e) {
-    EXPECT_EQ(e.code(), eNotImplementedYet);
+    EXPECT_EQ(e.code(), eNotThatKindOfClass);
   }
 }

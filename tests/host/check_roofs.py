@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""The roofs examples end to end: vhsample builds examples/levels/roofs.txt and roofs-far.txt,
+their scenarios picture the plans (a roof selected) and the storey in 3D, and write each storey
+as DXF, which ezdxf reads back: every slope outline a polyline on the roofs layer whose last
+vertex repeats its first, and the hipped roof RH's eaves symbol, 340 ticks and 8 parallel
+lines."""
+import os
+import subprocess
+import sys
+import tempfile
+
+import ezdxf
+
+from png_pixels import ink_count
+from scenario_run import run_scenario
+
+sample, host, examples = sys.argv[1], sys.argv[2], sys.argv[3]
+failures = []
+
+PICTURES = {"roofs": ["L0", "RH_selected", "3d"], "roofs-far": ["L0", "L1", "L2"]}
+
+
+def inside(points, lo, hi):
+    return all(lo[0] - 0.5 <= p[0] <= hi[0] + 0.5 and lo[1] - 0.5 <= p[1] <= hi[1] + 0.5 for p in points)
+
+
+def check_dxf(out):
+    path = os.path.join(out, "exports", "roofs-dxf", "L0.dxf")
+    if not os.path.exists(path):
+        return [f"no DXF of the storey at {path}"]
+    space = ezdxf.readfile(path).modelspace()
+    outlines = [e for e in space if e.dxftype() == "LWPOLYLINE"]
+    lines = [e for e in space if e.dxftype() == "LINE"]
+    why = []
+    for e in outlines:
+        points = [p[:2] for p in e.get_points()]
+        if e.dxf.layer != "VhRoofsLayerName" or e.closed or points[0] != points[-1]:
+            why.append(f"an outline on {e.dxf.layer}, closed {e.closed}: {points}")
+    rh = [e for e in outlines if inside([p[:2] for p in e.get_points()], (0, 0), (10, 8))]
+    if len(rh) != 4 or any(len(e.get_points()) != 4 and len(e.get_points()) != 5 for e in rh):
+        why.append(f"RH: {len(rh)} slope outlines {[len(e.get_points()) for e in rh]}")
+    rh_lines = [e for e in lines if inside([e.dxf.start, e.dxf.end], (0, 0), (10, 8))]
+    ticks = [e for e in rh_lines if abs((e.dxf.end - e.dxf.start).magnitude - 0.1) < 1e-9]
+    if len(ticks) != 340 or len(rh_lines) - len(ticks) != 8:
+        why.append(f"RH: {len(ticks)} ticks and {len(rh_lines) - len(ticks)} lines")
+    # RD's south slope in two sub-slopes: two more outlines than RH has.
+    rd = [e for e in outlines if inside([p[:2] for p in e.get_points()], (140, 0), (150, 8))]
+    if len(rd) != 6:
+        why.append(f"RD: {len(rd)} outlines")
+    return why
+
+
+with tempfile.TemporaryDirectory() as out:
+    os.makedirs(os.path.join(out, "drawings"))
+    for name, storeys in PICTURES.items():
+        dwg = os.path.join(out, "drawings", name + ".dwg")
+        done = subprocess.run([sample, "building", os.path.join(examples, name + ".txt"), dwg],
+                              capture_output=True, text=True, timeout=300)
+        if done.returncode != 0:
+            failures.append(f"vhsample {name}: {done.stderr}")
+            continue
+        done, log = run_scenario(host, os.path.join(examples, "scenarios", name + ".txt"), out)
+        if done.returncode != 0:
+            failures.append(f"{name} scenario failed:\n{done.stderr}\n{log[-3000:]}")
+            continue
+        for storey in storeys:
+            picture = os.path.join(out, "pictures", f"{name}_{storey}.png")
+            if not os.path.exists(picture) or ink_count(picture, threshold=100) < 500:
+                failures.append(f"{name}: the picture {storey} is missing or nearly empty")
+    failures += check_dxf(out)
+
+for failure in failures:
+    print(failure)
+sys.exit(1 if failures else 0)

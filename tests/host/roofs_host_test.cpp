@@ -1,0 +1,223 @@
+// The roofs examples as a host drives them, through the public headers only: vhsample writes
+// examples/levels/roofs.txt and roofs-far.txt, the host opens them with a catalogue holding roof
+// structure 1, 0.3 thick, and reads the roofs' records with their slope items, makes a gable by
+// vhModifyEntity and undoes it, asks for the error list, the drawing log and the storeys' DXF.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <numbers>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "catalogue_records.h"
+#include "host_texts.h"
+#include "vhcad/vh_building.h"
+#include "vhcad/vh_document.h"
+#include "vhcad/vh_engine.h"
+#include "vhcad/vh_entity_records.h"
+#include "vhcad/vh_levels.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+extern "C" void translate(const vhChar* key, vhChar* text) {
+  static const HostTextTable texts = {{u"strVhCadErrUndefinedError", u"Undefined error"}};
+  copyHostText(texts, key, text);
+}
+
+const double kCos30 = std::cos(std::numbers::pi / 6.0);
+
+struct RecordDeleter {
+  void operator()(vhEntityData* r) const {
+    while (r) {
+      vhEntityData* next = r->next;
+      FreeUnmanagedItemMemory(r);
+      r = next;
+    }
+  }
+};
+using Record = std::unique_ptr<vhEntityData, RecordDeleter>;
+
+std::u16string text(const vhChar* field, std::size_t units) {
+  std::u16string t;
+  for (std::size_t i = 0; i < units && field[i]; ++i) t += field[i];
+  return t;
+}
+
+std::vector<const vhRoofSlopeData*> items(const vhEntityData* chain) {
+  std::vector<const vhRoofSlopeData*> out;
+  for (const vhEntityData* i = chain; i; i = i->next) out.push_back(static_cast<const vhRoofSlopeData*>(i->payload));
+  return out;
+}
+
+class RoofsHost : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vhroofsXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    catalogue.add(1, 4, 401).opaque(0.3).layer(0.3, u"roof");
+    ASSERT_TRUE(vhInitializeCAD(nullptr, EngineCallbacks{&translate, nullptr, nullptr}, buffer));
+  }
+  void TearDown() override {
+    if (doc) vhDestroyDocument(doc);
+    vhTerminateCAD();
+    fs::remove_all(dir);
+  }
+  void openExample(const std::string& name) {
+    const fs::path drawing = dir / (name + ".dwg");
+    const std::string command = std::string(VHSAMPLE) + " building " + std::string(VH_EXAMPLES) + "/" + name +
+                                ".txt " + drawing.string() + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream names(dir / (name + ".names.txt"));
+    std::string n;
+    std::uint64_t handle = 0;
+    while (names >> n >> handle) handles[n] = handle;
+    const std::u16string p = u16(drawing.string());
+    vhDocOptions options{};
+    doc = vhCreateDoc(p.c_str(), catalogue.first(), nullptr, &options, buffer);
+    ASSERT_NE(doc, nullptr) << std::string(buffer, buffer + 40);
+  }
+  Record record(const char* name) { return Record(vhGetEntityData(doc, handles.at(name))); }
+  // The top areas of the roof's slope items, in item order.
+  std::vector<double> topAreas(const char* name) {
+    Record r = record(name);
+    EXPECT_TRUE(r && r->kind == VH_KIND_ROOF_STANDARD) << name;
+    std::vector<double> areas;
+    if (!r || r->kind != VH_KIND_ROOF_STANDARD) return areas;
+    for (const vhRoofSlopeData* s : items(static_cast<vhRoofData*>(r->payload)->slopes)) areas.push_back(s->topArea);
+    return areas;
+  }
+
+  fs::path dir;
+  std::map<std::string, std::uint64_t> handles;
+  HostCatalogue catalogue;
+  vhChar buffer[256] = {};
+  vhDocHandle doc = nullptr;
+};
+
+void expectAreas(const std::vector<double>& got, const std::vector<double>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-3) << "item " << i;
+}
+
+TEST_F(RoofsHost, RoofRecordsAndSlopeItems) {
+  openExample("roofs");
+  Record rh = record("RH");
+  ASSERT_TRUE(rh);
+  ASSERT_EQ(rh->kind, VH_KIND_ROOF_STANDARD);
+  EXPECT_EQ(rh->secondHandle, handles.at("L0"));
+  EXPECT_EQ(text(rh->name, VH_ENTITY_NAME_UNITS), u"RH");
+  const auto& roof = *static_cast<vhRoofData*>(rh->payload);
+  EXPECT_DOUBLE_EQ(roof.elevationMeasure, 3.0);
+  EXPECT_EQ(roof.elevationMeasureMode, 1);
+  EXPECT_EQ(roof.referencePointInside, 1);
+  const auto rhItems = items(roof.slopes);
+  ASSERT_EQ(rhItems.size(), 4u);
+  for (int k = 0; k < 4; ++k) {
+    const vhRoofSlopeData& s = *rhItems[static_cast<std::size_t>(k)];
+    EXPECT_EQ(s.slopeIndex, k);
+    EXPECT_EQ(s.recordNumber, k + 1);
+    EXPECT_EQ(s.slopeIndexCode, k);
+    EXPECT_EQ(s.structureNumber, 1);
+    EXPECT_DOUBLE_EQ(s.thickness, 0.3);
+    EXPECT_NEAR(s.slopeAngle, 30.0, 1e-9);
+    EXPECT_EQ(s.sloped, 1);
+    EXPECT_EQ(s.subSlopeChain, nullptr);
+  }
+  expectAreas(topAreas("RH"), {27.7128, 18.4752, 27.7128, 18.4752});
+  // A gable has no outline and no item: RJ's three slopes are numbered 1 to 3 from index 1.
+  expectAreas(topAreas("RJ"), {31.7543, 28.8675, 31.7543});
+  {
+    Record rj = record("RJ");
+    const auto rjItems = items(static_cast<vhRoofData*>(rj->payload)->slopes);
+    EXPECT_EQ(rjItems[0]->slopeIndex, 1);
+    EXPECT_EQ(rjItems[0]->recordNumber, 1);
+  }
+  expectAreas(topAreas("RG"), {46.188, 46.188});
+  expectAreas(topAreas("RM"), {80.0 / kCos30});
+  expectAreas(topAreas("RF"), {80.0});
+  expectAreas(topAreas("RL"), {16 * std::sqrt(2.0), 4 * std::sqrt(2.0), 12 * std::sqrt(2.0), 12 * std::sqrt(2.0),
+                               4 * std::sqrt(2.0), 16 * std::sqrt(2.0)});
+  // Two collinear edges along the south side: the first takes their face, the second none.
+  expectAreas(topAreas("RK"), {24 / kCos30, 16 / kCos30, 24 / kCos30, 16 / kCos30});
+
+  // RD: its south slope cut in two by the division line, coded 100 and 101.
+  Record rd = record("RD");
+  const auto rdItems = items(static_cast<vhRoofData*>(rd->payload)->slopes);
+  ASSERT_EQ(rdItems.size(), 4u);
+  const auto subs = items(rdItems[0]->subSlopeChain);
+  ASSERT_EQ(subs.size(), 2u);
+  EXPECT_EQ(subs[0]->recordNumber, 101);
+  EXPECT_EQ(subs[1]->recordNumber, 102);
+  EXPECT_EQ(subs[0]->slopeIndexCode, 100);
+  EXPECT_EQ(subs[1]->slopeIndexCode, 101);
+  EXPECT_NEAR(subs[0]->topArea, 13.8564, 1e-4);
+  EXPECT_NEAR(subs[1]->topArea, 13.8564, 1e-4);
+
+  // RC, drawn clockwise: its items by name, the excluded west slope among them with no top.
+  Record rc = record("RC");
+  std::map<std::u16string, const vhRoofSlopeData*> byName;
+  for (const vhRoofSlopeData* s : items(static_cast<vhRoofData*>(rc->payload)->slopes))
+    byName[text(s->name, VH_ROOF_SLOPE_NAME_UNITS)] = s;
+  ASSERT_EQ(byName.size(), 4u);
+  EXPECT_EQ(byName.at(u"W")->excluded, 1);
+  EXPECT_DOUBLE_EQ(byName.at(u"W")->topArea, 0.0);
+  EXPECT_EQ(byName.at(u"N")->structureNumber, 5);
+  EXPECT_NEAR(byName.at(u"N")->topArea, 27.7128, 1e-4);
+  EXPECT_NEAR(byName.at(u"E")->topArea, 18.4752, 1e-4);
+}
+
+TEST_F(RoofsHost, GableByModifyEntityAndUndo) {
+  openExample("roofs");
+  Record rh = record("RH");
+  ASSERT_TRUE(rh);
+  auto* first = static_cast<vhRoofSlopeData*>(static_cast<vhRoofData*>(rh->payload)->slopes->payload);
+  first->sloped = 0;
+  vhModifyEntity(doc, rh.release(), 3);
+  expectAreas(topAreas("RH"), {31.7543, 28.8675, 31.7543});
+  vhUndo(doc);
+  expectAreas(topAreas("RH"), {27.7128, 18.4752, 27.7128, 18.4752});
+
+  // A pitch above 90 degrees is refused, the roof unchanged.
+  Record again = record("RH");
+  auto* slope = static_cast<vhRoofSlopeData*>(static_cast<vhRoofData*>(again->payload)->slopes->payload);
+  slope->slopeAngle = 120.0;
+  vhModifyEntity(doc, again.release(), 3);
+  expectAreas(topAreas("RH"), {27.7128, 18.4752, 27.7128, 18.4752});
+}
+
+TEST_F(RoofsHost, FarStoreysGiveTheSameSlopes) {
+  openExample("roofs-far");
+  const std::vector<double> l = topAreas("RL");
+  ASSERT_EQ(l.size(), 6u);
+  for (const char* name : {"RL1", "RL2"}) {
+    SCOPED_TRACE(name);
+    const std::vector<double> far = topAreas(name);
+    ASSERT_EQ(far.size(), l.size());
+    for (std::size_t i = 0; i < l.size(); ++i) EXPECT_NEAR(far[i], l[i], 1e-9 * l[i]);
+  }
+}
+
+TEST_F(RoofsHost, LogAndStoreyDxf) {
+  openExample("roofs");
+  const fs::path log = dir / "roofs.xml";
+  ASSERT_TRUE(vhMakeLog(doc, u16(log.string()).c_str(), buffer));
+  std::stringstream xml;
+  xml << std::ifstream(log).rdbuf();
+  EXPECT_NE(xml.str().find("<elevationMeasure>3.0000000000</elevationMeasure>"), std::string::npos);
+  // RH's reference point is the midpoint of its first edge, on its low eave: the elevation stays.
+  EXPECT_NE(xml.str().find("<elevation>3.0000000000</elevation>"), std::string::npos);
+  const fs::path dxf = dir / "dxf";
+  fs::create_directories(dxf);
+  ASSERT_TRUE(vhExportDxf(doc, u16(dxf.string()).c_str(), buffer));
+  EXPECT_TRUE(fs::exists(dxf / "L0.dxf"));
+}
+
+}  // namespace
