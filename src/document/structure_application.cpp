@@ -73,7 +73,8 @@ const std::vector<StructureApplyRow>& structureApplyRows() {
       doorStructureApplyRow(),
       opaqueModStructureApplyRow(),
       thermalBridgeStructureApplyRow(),
-      // roofs (the curved roof first) go here as their classes come
+      // the curved roof goes here, before the other roofs, as its class comes
+      roofStructureApplyRow(),
       roomStructureApplyRow(),
       // skylights, dormers, saw-tooth roofs and advanced obstructions go here, in that order, as
       // their classes come
@@ -91,7 +92,8 @@ const std::vector<StructureCheckRow>& structureCheckRows() {
       doorStructureCheckRow(),
       opaqueModStructureCheckRow(),
       thermalBridgeStructureCheckRow(),
-      // roofs and skylights go here, in that order, as their classes come
+      roofStructureCheckRow(),
+      // skylights go here as their class comes
       roomStructureCheckRow(),
       roomGroupStructureCheckRow(),
       // dormers, saw-tooth roofs and advanced obstructions go here, in that order, as their

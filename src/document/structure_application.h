@@ -124,6 +124,10 @@ StructureCheckRow thermalBridgeStructureCheckRow();
 StructureCheckRow smallElemStructureCheckRow();
 StructureCheckRow slitStructureCheckRow();
 
+// The rows of roofs (structure_roof_rows.cpp).
+StructureApplyRow roofStructureApplyRow();
+StructureCheckRow roofStructureCheckRow();
+
 // The rows of rooms and room groups (structure_room_rows.cpp); a room group reports nothing of
 // its own, its rooms report theirs.
 StructureApplyRow roomStructureApplyRow();

@@ -2,6 +2,11 @@
 // each view and the label items of the room, floor, ceiling and slope labels.
 #include "document/vh_arch_doc.h"
 #include "elements/vh_arch_settings.h"
+#include "elements/vh_wall_obj.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "roofs/vh_roof_base_obj.h"
+#include "rooms/vh_room_group_obj.h"
+#include "rooms/vh_room_obj.h"
 #include "od/base/OdError.h"
 #include "od/gs/OdGsView.h"
 #include "views/vh_view_base.h"
@@ -15,8 +20,20 @@ void VhArchDoc::setRoofSlopeWidthMethod(std::int32_t method) {
   if (id.isNull()) return;
   VhArchSettingsPtr settings = id.safeOpenObject(OdDb::kForWrite);
   if (method == 0 || method == 1) settings->setRoofSlopeWidthMethod(static_cast<OdUInt8>(method));
-  // The walls, roofs, skylights, rooms and room groups whose geometry follows the method are
-  // marked modified here once those elements exist in the drawing.
+  settings.release();
+  // Whatever follows the slopes' thickness is drawn again: walls (their faces under roofs),
+  // roofs, rooms (their volumes) and room groups; skylights join as their class comes.
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(database()->getModelSpaceId().openObject());
+  if (space.isNull()) return;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
+    OdDbObjectPtr object = it->objectId().openObject(OdDb::kForNotify);
+    OdDbEntity* entity = object.isNull() ? nullptr : OdDbEntity::cast(object.get()).get();
+    if (!entity) continue;
+    if (const auto* wall = dynamic_cast<const VhWallObj*>(entity)) wall->markCachesOutOfDate();
+    else if (const auto* room = dynamic_cast<const VhRoomObj*>(entity)) room->markCachesOutOfDate();
+    else if (!dynamic_cast<const VhRoofBaseObj*>(entity) && !dynamic_cast<const VhRoomGroupObj*>(entity)) continue;
+    entity->recordGraphicsModified(true);
+  }
 }
 
 void VhArchDoc::setViewMode(VhViewBase& view, std::int32_t mode) {

@@ -169,9 +169,25 @@ TEST_F(RoofsHost, RoofRecordsAndSlopeItems) {
   ASSERT_EQ(byName.size(), 4u);
   EXPECT_EQ(byName.at(u"W")->excluded, 1);
   EXPECT_DOUBLE_EQ(byName.at(u"W")->topArea, 0.0);
-  EXPECT_EQ(byName.at(u"N")->structureNumber, 5);
+  // Structure 5 is not in the catalogue: the drawing's load made it -1.
+  EXPECT_EQ(byName.at(u"N")->structureNumber, -1);
   EXPECT_NEAR(byName.at(u"N")->topArea, 27.7128, 1e-4);
   EXPECT_NEAR(byName.at(u"E")->topArea, 18.4752, 1e-4);
+}
+
+// The catalogue check: RC's missing slope structure gives the one roof marker.
+TEST_F(RoofsHost, MissingSlopeStructureIsReported) {
+  openExample("roofs");
+  Record errors(vhGetErrorEntitiesData(doc));
+  std::vector<std::pair<std::uint64_t, std::vector<std::uint8_t>>> roofMarkers;
+  for (const vhEntityData* r = errors.get(); r; r = r->next) {
+    if (r->kind != VH_KIND_MARKER) continue;
+    const auto* b = static_cast<const std::uint8_t*>(r->payload);
+    if (b[0] == VH_KIND_ROOF_STANDARD) roofMarkers.push_back({r->handle, {b[0], b[1], b[2]}});
+  }
+  ASSERT_EQ(roofMarkers.size(), 1u);
+  EXPECT_EQ(roofMarkers[0].first, handles.at("RC"));
+  EXPECT_EQ(roofMarkers[0].second, (std::vector<std::uint8_t>{4, 8, 31}));
 }
 
 TEST_F(RoofsHost, GableByModifyEntityAndUndo) {

@@ -1,0 +1,194 @@
+// The standard roof on a 100-corner star of mixed pitches and gables at drawing coordinates: its
+// slopes built, rebuilt after one corner moved, built with 10 division lines, its slope items for
+// the host, and its plan drawing.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "counting_draw.h"
+#include "element_bench_host.h"
+#include "elements/vh_level_obj.h"
+#include "elements/vh_selectable_obj.h"
+#include "engine/entity_data.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbHostAppServices.h"
+#include "od/db/OdDbSystemServices.h"
+#include "od/ents/OdDbEntsModule.h"
+#include "od/gi/OdGiTextStyle.h"
+#include "od/rx/OdInitialize.h"
+#include "od/rx/OdRxDefineMembers.h"
+#include "od/rx/OdStaticRxObject.h"
+#include "roofs/roof_data_items.h"
+#include "roofs/vh_roof_standard_obj.h"
+#include "skeleton/skeleton_trace.h"
+
+using element_bench::BenchHost;
+using element_bench::EmptyStoreyContent;
+
+class RoofBenchDatabase : public OdDbDatabase, public VhElementHostProvider, public VhLevelHostProvider {
+public:
+  ODRX_DECLARE_MEMBERS(RoofBenchDatabase);
+  VhElementHost* elementHost() const override { return host; }
+  VhLevelHost* levelHost() const override { return levels; }
+  BenchHost* host = nullptr;
+  VhLevelHost* levels = nullptr;
+};
+
+ODRX_DEFINE_MEMBERS(RoofBenchDatabase, OdDbDatabase, RoofBenchDatabase::pseudoConstructor);
+ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(RoofBenchDatabase);
+
+namespace {
+
+constexpr int kCorners = 100;
+constexpr double kX = 5e5, kY = 5e6;
+
+class BenchServices : public ExHostAppServices {
+public:
+  OdRxClass* databaseClass() const override { return RoofBenchDatabase::desc(); }
+};
+
+ExSystemServices g_system;
+OdStaticRxObject<BenchServices> g_services;
+
+void ensurePlatform() {
+  static const bool started = [] {
+    g_services.disableOutput(true);
+    odInitialize(&g_system);
+    odEntsInitialize();
+    RoofBenchDatabase::rxInit();
+    VhLevelObj::rxInit();
+    VhSelectableObj::rxInit();
+    VhRoofBaseObj::rxInit();
+    VhRoofStandardObj::rxInit();
+    SkeletonTrace::mute();
+    return true;
+  }();
+  (void)started;
+}
+
+// A star of 100 corners about (kX, kY): radii 20 to 40, pitches 20 to 50 degrees, every tenth
+// edge a gable.
+struct Star {
+  Star() {
+    std::mt19937 random(55);
+    std::uniform_real_distribution<double> radius(20, 40), pitch(20, 50);
+    for (int k = 0; k < kCorners; ++k) {
+      const double a = 2 * std::numbers::pi * k / kCorners;
+      const double r = radius(random);
+      footprint.append(OdGePoint2d(kX + r * std::cos(a), kY + r * std::sin(a)));
+      RoofSlope record;
+      record.record.sloped = k % 10 == 3 ? 0 : 1;
+      record.record.slopeAngle = pitch(random);
+      record.record.structureNumber = 1;
+      record.record.thickness = 0.3;
+      records.push_back(record);
+    }
+    for (int k = 0; k < 10; ++k) {
+      const double a = std::numbers::pi * k / 10;
+      divisions.emplace_back(OdGePoint2d(kX - 45 * std::cos(a), kY - 45 * std::sin(a)),
+                             OdGePoint2d(kX + 45 * std::cos(a), kY + 45 * std::sin(a)));
+    }
+  }
+  OdArray<OdGePoint2d> footprint;
+  std::vector<RoofSlope> records;
+  std::vector<OdGeLineSeg2d> divisions;
+};
+
+const Star& star() {
+  static const Star s;
+  return s;
+}
+
+void BM_BuildStarRoof(benchmark::State& state) {
+  ensurePlatform();
+  VhRoofStandardObjPtr roof = VhRoofStandardObj::createObject();
+  for (auto _ : state) {
+    roof->buildSlopes(star().footprint, star().records, {});
+    benchmark::DoNotOptimize(roof->slopes().size());
+  }
+}
+BENCHMARK(BM_BuildStarRoof)->Unit(benchmark::kMillisecond);
+
+// The edit path: the roof's own footprint and records, one corner moved, rebuilt.
+void BM_RebuildAfterCornerMoved(benchmark::State& state) {
+  ensurePlatform();
+  VhRoofStandardObjPtr roof = VhRoofStandardObj::createObject();
+  roof->buildSlopes(star().footprint, star().records, {});
+  double dx = 0.5;
+  for (auto _ : state) {
+    OdArray<OdGePoint2d> footprint;
+    std::vector<RoofSlope> slopes;
+    roof->getFootprintAndSlopes(footprint, slopes);
+    footprint[7] += OdGeVector2d(dx, 0.0);
+    dx = -dx;
+    roof->buildSlopes(footprint, slopes, roof->gatherSubSlopes());
+    benchmark::DoNotOptimize(roof->slopes().size());
+  }
+}
+BENCHMARK(BM_RebuildAfterCornerMoved)->Unit(benchmark::kMillisecond);
+
+void BM_BuildWithDivisionLines(benchmark::State& state) {
+  ensurePlatform();
+  VhRoofStandardObjPtr roof = VhRoofStandardObj::createObject();
+  roof->setDivisionLines(star().divisions);
+  for (auto _ : state) {
+    roof->buildSlopes(star().footprint, star().records, roof->gatherSubSlopes());
+    benchmark::DoNotOptimize(roof->slopes().size());
+  }
+}
+BENCHMARK(BM_BuildWithDivisionLines)->Unit(benchmark::kMillisecond);
+
+// The star roof on a storey of a drawing.
+struct RoofStorey {
+  RoofStorey() {
+    ensurePlatform();
+    db = OdSmartPtr<RoofBenchDatabase>(g_services.createDatabase(true, OdDb::kMetric));
+    db->host = &host;
+    db->levels = &content;
+    OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
+    VhLevelObjPtr level = VhLevelObj::createObject();
+    level->setDatabaseDefaults(db);
+    level->setShowingMode(VhLevelObj::kCurrent);
+    host.level = ms->appendOdDbEntity(level);
+    VhRoofStandardObjPtr roof = VhRoofStandardObj::createObject();
+    roof->setDatabaseDefaults(db);
+    roof->setLevelId(host.level);
+    roof->buildSlopes(star().footprint, star().records, {});
+    roofId = ms->appendOdDbEntity(roof);
+  }
+  ~RoofStorey() {
+    db->host = nullptr;
+    db->levels = nullptr;
+  }
+  BenchHost host;
+  EmptyStoreyContent content;
+  OdSmartPtr<RoofBenchDatabase> db;
+  OdDbObjectId roofId;
+};
+
+void BM_SlopeItems(benchmark::State& state) {
+  RoofStorey storey;
+  for (auto _ : state) {
+    vhEntityData* items = buildRoofDataItems(storey.roofId);
+    benchmark::DoNotOptimize(items);
+    freeEntityDataList(items);
+  }
+}
+BENCHMARK(BM_SlopeItems)->Unit(benchmark::kMillisecond);
+
+void BM_PlanDrawing(benchmark::State& state) {
+  RoofStorey storey;
+  VhRoofStandardObjPtr roof = VhRoofStandardObj::cast(storey.roofId.openObject().get());
+  roof->setSelected(true);
+  for (auto _ : state) {
+    CountingDraw draw;
+    roof->drawNormal(&draw, nullptr, OdGiTextStyle());
+    benchmark::DoNotOptimize(draw.geometry_.primitives);
+  }
+}
+BENCHMARK(BM_PlanDrawing)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,65 @@
+// The class rows of roofs in the re-application and the check of the structure catalogue: each
+// slope's structure (kind 4), shadow structure (its attribute) and second structure (kind 3), and
+// the same of its sub-slopes but the shadow.
+#include <cstdint>
+
+#include "document/structure_application.h"
+#include "elements/structure_key.h"
+#include "roofs/vh_roof_base_obj.h"
+
+namespace {
+
+std::uint64_t handleOf(const OdDbObjectId& id) { return static_cast<std::uint64_t>(id.handle()); }
+
+// Steps 1 and 3 for one slope or sub-slope under its index.
+void applyToSlope(const StructureLookup& lookup, VhRoofBaseObj& roof, const RoofSlope& slope, int index,
+                  StructureWriter& w) {
+  const int number = slope.record.structureNumber;
+  if (const VhThermStructure* found = lookup.find(number, kVhStrRoof)) {
+    double thickness = 0.0;
+    if (StructureLookup::thicknessOf(found, thickness))
+      w.set(slope.record.thickness, thickness, [&](double t) { roof.setSlopeStructure(index, number, t); });
+  } else {
+    w.reset(number, true, [&](int n) { roof.setSlopeStructure(index, n, slope.record.thickness); });
+  }
+  w.reset(slope.record.secondStructureNumber, lookup.missing(slope.record.secondStructureNumber, kVhStrCeiling),
+          [&](int n) { roof.setSlopeSecondStructure(index, n, slope.record.secondThickness); });
+}
+
+void applyToRoof(const StructureLookup& lookup, OdDbEntity& entity, StructureWriter& w) {
+  auto& roof = static_cast<VhRoofBaseObj&>(entity);
+  // Copies: a write reopens the roof and the setters change its slopes.
+  const std::vector<RoofSlope> slopes = roof.slopes();
+  for (int i = static_cast<int>(slopes.size()); i-- > 0;) {
+    const RoofSlope& slope = slopes[static_cast<std::size_t>(i)];
+    applyToSlope(lookup, roof, slope, i, w);
+    w.reset(slope.record.attribute, lookup.shadowMissing(slope.record.attribute),
+            [&](int n) { roof.setSlopeAttribute(i, n); });
+    for (std::size_t j = 0; j < slope.subSlopes.size(); ++j)
+      applyToSlope(lookup, roof, slope.subSlopes[j], subSlopeIndexCode(i, static_cast<int>(j)), w);
+  }
+}
+
+void checkRoof(const StructureLookup& lookup, const OdDbEntity& entity, const StructureCheckSwitches& on,
+               VhEntityDataList& out) {
+  const auto& roof = static_cast<const VhRoofBaseObj&>(entity);
+  const OdDbObjectId level = roof.levelId();
+  StructureMarkers m(out, handleOf(roof.objectId()), level.isNull() ? 0 : handleOf(level), VH_KIND_ROOF_STANDARD);
+  constexpr std::uint8_t kGroup = 8;
+  bool structure = false, shadow = false, second = false;
+  for (const RoofSlope& slope : roof.slopes()) {
+    if (!slope.hasOutline()) continue;
+    structure = structure || lookup.missing(slope.record.structureNumber, kVhStrRoof);
+    shadow = shadow || lookup.shadowMissing(slope.record.attribute);
+    second = second || lookup.missing(slope.record.secondStructureNumber, kVhStrCeiling);
+  }
+  if (structure) m.add(kGroup, 31);
+  if (shadow && on.energy && on.shadows) m.add(kGroup, 32);
+  if (second && on.ac) m.add(kGroup, 34);
+  if (on.roofPoint && !roof.isReferencePointInside()) m.add(kGroup, 33);
+}
+
+}  // namespace
+
+StructureApplyRow roofStructureApplyRow() { return {&isEntityOf<VhRoofBaseObj>, &applyToRoof}; }
+StructureCheckRow roofStructureCheckRow() { return {&isEntityOf<VhRoofBaseObj>, &checkRoof}; }
