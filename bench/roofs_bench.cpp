@@ -138,6 +138,7 @@ void BM_BuildWithDivisionLines(benchmark::State& state) {
     roof->buildSlopes(star().footprint, star().records, roof->gatherSubSlopes());
     benchmark::DoNotOptimize(roof->slopes().size());
   }
+  state.counters["subSlopes"] = static_cast<double>(roof->gatherSubSlopes().size());
 }
 BENCHMARK(BM_BuildWithDivisionLines)->Unit(benchmark::kMillisecond);
 
@@ -181,12 +182,13 @@ BENCHMARK(BM_SlopeItems)->Unit(benchmark::kMillisecond);
 
 void BM_PlanDrawing(benchmark::State& state) {
   RoofStorey storey;
-  VhRoofStandardObjPtr roof = VhRoofStandardObj::cast(storey.roofId.openObject().get());
+  VhRoofStandardObjPtr roof = VhRoofStandardObj::cast(storey.roofId.openObject(OdDb::kForWrite).get());
   roof->setSelected(true);
   for (auto _ : state) {
     CountingDraw draw;
     roof->drawNormal(&draw, nullptr, OdGiTextStyle());
     benchmark::DoNotOptimize(draw.geometry_.primitives);
+    state.counters["primitives"] = static_cast<double>(draw.geometry_.primitives);
   }
 }
 BENCHMARK(BM_PlanDrawing)->Unit(benchmark::kMillisecond);
