@@ -457,3 +457,32 @@ TEST_F(RoofFixture, VertexDragsKeepSlopesOnTheirOutline) {
 }
 
 }  // namespace
+
+namespace {
+
+// The direction each slope faces, clockwise from north: the hipped square's south slope faces
+// south, its east one east; a flat slope counts as facing south.
+TEST_F(RoofFixture, SlopeAzimuths) {
+  const OdDbObjectId hipped = addRoof({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {45, 45, 45, 45});
+  const OdDbObjectId flat = addRoof({{20, 0}, {30, 0}, {30, 10}, {20, 10}}, {0, 0, 0, 0});
+  struct Case {
+    OdDbObjectId roof;
+    int index;
+    double azimuth;
+  };
+  const double pi = std::numbers::pi;
+  for (const Case& c : {Case{hipped, 0, pi}, Case{hipped, 1, pi / 2}, Case{hipped, 2, 0.0},
+                        Case{hipped, 3, 3 * pi / 2}, Case{flat, 0, pi}}) {
+    double azimuth = -1.0;
+    roof(c.roof)->getSlopeDirection(c.index, azimuth);
+    EXPECT_NEAR(std::fmod(azimuth + 2 * pi, 2 * pi), std::fmod(c.azimuth + 2 * pi, 2 * pi), 1e-9) << c.index;
+  }
+  // An index that names no slope leaves the output; sub-slope indexes answer for their parent.
+  double untouched = 7.0;
+  roof(hipped)->getSlopeDirection(4, untouched);
+  EXPECT_DOUBLE_EQ(untouched, 7.0);
+  roof(hipped)->getSlopeDirection(250, untouched);
+  EXPECT_NEAR(untouched, pi / 2, 1e-9);
+}
+
+}  // namespace
