@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <memory>
 #include <random>
 
 #include "od/base/OdError.h"
@@ -17,6 +18,9 @@
 #include "roofs/roof_data_items.h"
 #include "roofs/roof_surfaces.h"
 #include "vhcad/vh_entity_records.h"
+#include "elements_test_support.h"
+#include "elements/vh_level_obj.h"
+#include "od/gi/OdGiTextStyle.h"
 
 namespace {
 
@@ -483,6 +487,53 @@ TEST_F(RoofFixture, SlopeAzimuths) {
   EXPECT_DOUBLE_EQ(untouched, 7.0);
   roof(hipped)->getSlopeDirection(250, untouched);
   EXPECT_NEAR(untouched, pi / 2, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// The plan drawing: every slope outline closed by its first point, the eaves symbol of each edge
+// (its ticks and two lines), the bands of the 0.15 lines; the elevation marker only for a
+// selected roof of a document that places reference points. The 3D drawing: one slab per slope.
+TEST_F(RoofFixture, PlanAndThreeDDrawing) {
+  VhLevelObj::cast(level.openObject(OdDb::kForWrite))->setShowingMode(VhLevelObj::kCurrent);
+  const OdDbObjectId id = addRoof(rectangle(10, 8), {30, 30, 30, 30});
+  const auto draw = [&](bool selected) {
+    VhRoofStandardObjPtr r = roof(id, OdDb::kForWrite);
+    r->setSelected(selected);
+    auto vd = std::make_unique<RecordingViewportDraw>();
+    r->drawNormal(vd.get(), nullptr, OdGiTextStyle());
+    return vd;
+  };
+  const auto plainDraw = draw(false);
+  const RecordingGeometry& plain = plainDraw->recorded();
+  std::size_t outlines = 0, ticks = 0, lines = 0;
+  for (const RecordedPolyline& p : plain.polylines) {
+    if (p.points.size() >= 4) {  // triangles and trapezoids, closed by their first point
+      ++outlines;
+      EXPECT_TRUE(p.points.front().isEqualTo(p.points.back()));
+    } else if (p.points.size() == 2) {
+      (std::fabs(p.points[0].distanceTo(p.points[1]) - 0.1) < 1e-9 ? ticks : lines) += 1;
+    }
+  }
+  EXPECT_EQ(outlines, 4u);
+  EXPECT_EQ(ticks, 340u);
+  EXPECT_EQ(lines, 8u);
+  EXPECT_EQ(plain.polygons.size(), 4u);
+  EXPECT_TRUE(plain.circles.empty());
+  d.host.docOptions.roofReferenceCheck = 1;
+  EXPECT_TRUE(draw(false)->recorded().circles.empty());
+  EXPECT_EQ(draw(true)->recorded().circles.size(), 1u);
+  d.host.docOptions.roofReferenceCheck = 0;
+
+  // Shown under the next storey: grey, no bands.
+  VhLevelObj::cast(level.openObject(OdDb::kForWrite))->setShowingMode(2);
+  EXPECT_TRUE(draw(false)->recorded().polygons.empty());
+
+  RecordingViewportDraw vd3;
+  roof(id)->drawThermal(&vd3, nullptr, OdGiTextStyle());
+  EXPECT_EQ(vd3.recorded().drawn.size(), 12u);  // bottom, top and sides of four slopes
 }
 
 }  // namespace
