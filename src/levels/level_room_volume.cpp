@@ -139,8 +139,8 @@ double VhLevelObjManager::roomObstructionVolume(const WallEdgeLoops& loops, cons
   PlanarFaceSet set(loops, false);
   double volume = 0.0;
   for (const auto& [id, links] : obstructionLinks_) {
-    if (!set.hasFaceLargerThan(kMinFaceArea)) break;
     if (id.isNull() || links.count(roomId) == 0) continue;
+    if (!set.hasFaceLargerThan(kMinFaceArea)) break;
     OdDbObjectPtr object = id.openObject();
     if (object.isNull()) continue;
     VhObstructionObjPtr obstruction = VhObstructionObj::cast(object.get());

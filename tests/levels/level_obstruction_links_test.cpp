@@ -15,6 +15,7 @@
 #include "elements_test_support.h"
 #include "geometry/planar/polygon_tessellator.h"
 #include "level_model_fixture.h"
+#include "levels/level_obstruction_shell.h"
 #include "levels/level_slab_parts.h"
 #include "levels/level_tasks.h"
 #include "od/thread/OdThreadPoolModule.h"
@@ -428,4 +429,69 @@ TEST_F(Obstructions, EightStoreysLinksOnThePoolEqualOneByOne) {
   EXPECT_EQ(snapshot(), oneByOne);
   levels.managers.clear();
   odThreadPoolModuleUninitApp();
+}
+
+namespace {
+
+// The area of a planar loop in space (Newell's normal).
+double loopArea(const std::vector<OdGePoint3d>& loop) {
+  OdGeVector3d n;
+  const OdGePoint3d& o = loop.front();
+  for (std::size_t i = 1; i + 1 < loop.size(); ++i) n += (loop[i] - o).crossProduct(loop[i + 1] - o);
+  return n.length() / 2;
+}
+
+struct FaceAreas {
+  double bottom = 0, top = 0, sides = 0;
+};
+
+FaceAreas areasOf(const std::vector<std::vector<OdGePoint3d>>& faces, double base, double top) {
+  FaceAreas a;
+  for (const auto& f : faces) {
+    const bool flat = std::all_of(f.begin(), f.end(), [&](const OdGePoint3d& p) { return p.z == f.front().z; });
+    if (flat && std::abs(f.front().z - base) < 1e-9) a.bottom += loopArea(f);
+    else if (flat && std::abs(f.front().z - top) < 1e-9) a.top += loopArea(f);
+    else a.sides += loopArea(f);
+  }
+  return a;
+}
+
+}  // namespace
+
+// Two overlapping obstructions 1 x 1, the second moved 0.5 along x: what each one's shell keeps.
+TEST_F(Obstructions, ShellsLoseWhatTheirNeighboursHide) {
+  struct Case {
+    const char* what;
+    double secondHeight;
+    FaceAreas first, second;  // bottom, top, sides
+  };
+  // Sides: 4 m of outline 1 high, less the 2 m inside the other's prism or on its faces (the whole
+  // side across the overlap and the two half sides along it), up to the height the other reaches.
+  const Case cases[] = {
+      {"equal tops: the smaller handle keeps its whole top, the larger its bottom's overlap loses",
+       1.0, {1.0, 1.0, 2.0}, {0.5, 0.5, 2.0}},
+      {"the second higher: the first's top loses the overlap, the second keeps all of its",
+       2.0, {1.0, 0.5, 2.0}, {0.5, 1.0, 8.0 - 2.0}},
+  };
+  for (const double offset : {0.0, 5e6}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(offset));
+      const OdDbObjectId a = addSimple({offset + 1, offset + 1, offset + 2, offset + 2}, 1.0);
+      const OdDbObjectId b = addSimple({offset + 1.5, offset + 1, offset + 2.5, offset + 2}, c.secondHeight);
+      manager->updateAllObstructionLinks(OdGeContext::gTol);
+      ASSERT_EQ(links(a), std::set<OdDbObjectId>{b});
+      const VhLevelObjPtr storey = VhLevelObj::cast(level.openObject().get());
+      for (const auto& [id, want, height] :
+           {std::tuple(a, c.first, 1.0), std::tuple(b, c.second, c.secondHeight)}) {
+        ObstructionLinkRecord record{id, {}};
+        for (const OdDbObjectId& l : manager->getObstructionLinks(id)) record.links.insert(l);
+        const FaceAreas got = areasOf(buildObstructionFaces(*storey, *obstruction(id), false, &record), 0.0, height);
+        EXPECT_NEAR(got.bottom, want.bottom, 1e-6);
+        EXPECT_NEAR(got.top, want.top, 1e-6);
+        EXPECT_NEAR(got.sides, want.sides, 1e-6);
+      }
+      manager->removeObstruction(a);
+      manager->removeObstruction(b);
+    }
+  }
 }
