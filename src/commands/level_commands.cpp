@@ -132,6 +132,9 @@ void VhDeleteLevelCmd::run(OdEdCommandContext* pCmdCtx) {
   VhLevelCmd_paramPtr param = takeParam(pCmdCtx);
   VhLevelsHost* host = levelsHostOf(db);
   const OdDbObjectId levelId = param->levelId;
+  // An entity command waiting on the level (the host deletes it from inside the wait) still
+  // draws on it.
+  if (host && host->isLevelHeld(levelId)) raiseHostError("strVhCadErrDocumentBusy");
   {
     VhLevelObjPtr level = openLevelForWrite(levelId);
     level->erase();

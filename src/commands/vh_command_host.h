@@ -21,6 +21,9 @@ public:
   virtual void setDatabaseReactor(bool attach, bool markModified) = 0;
   virtual VhEditAids& commandEditAids() = 0;
   virtual OdString commandFolder() const = 0;
+  // True once the host destroyed the document (or stopped the engine) while the command runs:
+  // the command only unwinds from then on.
+  virtual bool commandHostClosed() const = 0;
 
 protected:
   ~VhCommandHost() = default;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "commands/vh_command_host.h"
+#include "elements/host_values.h"
 #include "engine/engine_names.h"
 #include "engine/entity_data.h"
 #include "engine/host_boundary.h"
@@ -27,6 +28,7 @@
 
 namespace {
 
+// The registered command; each run has an object of its own.
 VhEntityCmd g_entityCommand;
 
 constexpr std::size_t kEntityRecordBytes = sizeof(vhEntityData);
@@ -98,6 +100,15 @@ double readTypedNumber(const OdString& text, bool* hasNumber) {
 VhEntityCmd::~VhEntityCmd() { freeRecords(); }
 
 void VhEntityCmd::execute(OdEdCommandContext* pCmdCtx) {
+  VhEntityCmd run;
+  run.perform(pCmdCtx);
+}
+
+void VhEntityCmd::throwIfClosed() const {
+  if (host_ != nullptr && host_->commandHostClosed()) throw OdEdCancel();
+}
+
+void VhEntityCmd::perform(OdEdCommandContext* pCmdCtx) {
   std::uint8_t status = 0;
   OdString message;
   context_ = dynamic_cast<OdDbCommandContext*>(pCmdCtx);
@@ -108,7 +119,6 @@ void VhEntityCmd::execute(OdEdCommandContext* pCmdCtx) {
   database_ = context_->database();
   host_ = commandHostOf(database_);
   levelsHost_ = levelsHostOf(database_);
-  callbacks_ = host_ != nullptr ? &host_->commandCallbacks() : nullptr;
   levelManager_ = nullptr;
   stepOpen_ = false;
   param_.release();
@@ -124,11 +134,14 @@ void VhEntityCmd::execute(OdEdCommandContext* pCmdCtx) {
   freeRecords();
   context_->funcIO()->setParam(nullptr);
   userIO_->putString(message);
-  if (callbacks_ != nullptr && callbacks_->commandEnded != nullptr) callbacks_->commandEnded(status);
+  // A closed document tells the host nothing more.
+  if (host_ != nullptr && !host_->commandHostClosed()) {
+    if (const auto ended = host_->commandCallbacks().commandEnded) ended(status);
+  }
 }
 
 void VhEntityCmd::runOperation(std::uint8_t& status, OdString& message) {
-  const DocumentCallbacks* cb = callbacks_;
+  const DocumentCallbacks* cb = host_ != nullptr ? &host_->commandCallbacks() : nullptr;
   if (param_.isNull() || host_ == nullptr || levelsHost_ == nullptr || cb == nullptr || !cb->elementData ||
       !cb->elementDataUpdated || !cb->auxiliaryRequest || !cb->auxiliaryNotice || !cb->commandEnded ||
       !cb->undoRedoState)
@@ -139,6 +152,15 @@ void VhEntityCmd::runOperation(std::uint8_t& status, OdString& message) {
   if (param_->levelId.isNull()) raiseHostError("strVhCadErrNoParameters");
   levelManager_ = levelsHost_->getLevelObjManager(param_->levelId);
   if (levelManager_ == nullptr) raiseHostError("strVhCadErrNoParameters");
+  // The level and its manager stay while the run uses them, whatever the host does in a wait.
+  struct LevelHold {
+    VhLevelsHost& host;
+    OdDbObjectId levelId;
+    LevelHold(VhLevelsHost& h, const OdDbObjectId& id) : host(h), levelId(id) { host.holdLevel(levelId); }
+    ~LevelHold() { host.releaseLevel(levelId); }
+    LevelHold(const LevelHold&) = delete;
+    LevelHold& operator=(const LevelHold&) = delete;
+  } hold(*levelsHost_, param_->levelId);
   const std::int16_t code = param_->type;
   try {
     dispatch(code);
@@ -204,8 +226,9 @@ void VhEntityCmd::undoOpenStep() {
   } catch (const OdError&) {
   }
   database_->disableUndoRecording(false);
-  if (callbacks_ != nullptr && callbacks_->undoRedoState)
-    callbacks_->undoRedoState(database_->hasUndo(), database_->hasRedo());
+  if (host_ != nullptr && !host_->commandHostClosed()) {
+    if (const auto state = host_->commandCallbacks().undoRedoState) state(database_->hasUndo(), database_->hasRedo());
+  }
 }
 
 void VhEntityCmd::freeRecords() {
@@ -246,13 +269,15 @@ OdGePoint3d askRereading(const char16_t* keyword, Ask&& ask, Reread&& reread) {
 }
 }  // namespace
 
+bool isUsablePoint(const OdGePoint3d& p) { return allUsableValues(p.x, p.y, p.z); }
+
 OdGePoint3d VhEntityCmd::getPoint(const OdString& prompt, int options, const OdString& keywords,
                                   OdEdPointTracker* tracker, const Action& paramsRead) {
   const OdString list = withKeyword(keywords, kVhReadParamsKeyword);
   return askRereading(
-      kVhReadParamsKeyword, [&] { return userIO_->getPoint(prompt, options, nullptr, list, tracker); },
+      kVhReadParamsKeyword, [&] { return askUsablePoint([&] { return userIO_->getPoint(prompt, options, nullptr, list, tracker); }); },
       [&] {
-        callbacks_->elementData(entityRecord_);
+        tellHost(&DocumentCallbacks::elementData, entityRecord_);
         if (paramsRead) paramsRead();
         host_->redrawAllViews();
       });
@@ -265,7 +290,7 @@ OdGePoint3d VhEntityCmd::getPointWithOptions(const OdString& prompt, int options
   return askRereading(
       kVhReadOptionsKeyword, [&] { return getPoint(prompt, options, list, tracker, paramsRead); },
       [&] {
-        callbacks_->auxiliaryRequest(optionsRecord_);
+        tellHost(&DocumentCallbacks::auxiliaryRequest, optionsRecord_);
         if (optionsRead) optionsRead();
         host_->redrawAllViews();
       });
@@ -274,7 +299,7 @@ OdGePoint3d VhEntityCmd::getPointWithOptions(const OdString& prompt, int options
 void VhEntityCmd::startUndoStep() {
   database_->startUndoRecord();
   stepOpen_ = true;
-  callbacks_->undoRedoState(database_->hasUndo(), database_->hasRedo());
+  tellHost(&DocumentCallbacks::undoRedoState, database_->hasUndo(), database_->hasRedo());
 }
 
 OdDbObjectId VhEntityCmd::getLayerId(const OdString& name) const {

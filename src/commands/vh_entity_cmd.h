@@ -11,7 +11,9 @@
 // vh_entity_cmd_rooms.cpp.
 
 #include <functional>
+#include <utility>
 
+#include "commands/vh_command_host.h"
 #include "commands/vh_engine_command.h"
 #include "engine/vh_entity_cmd_param.h"
 #include "od/base/OdCmEntityColor.h"
@@ -25,7 +27,6 @@ class OdDbDatabase;
 class OdDbEntity;
 class OdDbUserIO;
 class OdEdPointTracker;
-class VhCommandHost;
 class VhLevelObjManager;
 class VhLevelsHost;
 
@@ -39,6 +40,15 @@ inline constexpr char16_t kVhReadOptionsKeyword[] = u"VHREADOPTIONS";
 // The keyword list with the keyword added at its end when it lacks it (the keyword alone for an
 // empty list).
 OdString withKeyword(const OdString& keywords, const char16_t* keyword);
+// A point an element can be placed at: coordinates within reach of the engine's arithmetic (a
+// typed "1e308,0" is not).
+bool isUsablePoint(const OdGePoint3d& p);
+// Asks until the answer is a usable point: any other point is bad input, and the prompt repeats.
+template <class Ask>
+OdGePoint3d askUsablePoint(Ask&& ask) {
+  while (true)
+    if (const OdGePoint3d p = ask(); isUsablePoint(p)) return p;
+}
 // Typed text read as a number the way atof reads it, in the "C" notation whatever the locale:
 // the longest leading number, 0 when there is none. hasNumber tells which.
 double readTypedNumber(const OdString& text, bool* hasNumber = nullptr);
@@ -50,6 +60,8 @@ public:
 
   ~VhEntityCmd() override;
   const OdString globalName() const override { return OdString(kGlobalName); }
+  // Runs the operation in an object of its own: the host may start another entity command, on
+  // this document or another, from inside a wait of this one.
   void execute(OdEdCommandContext* pCmdCtx) override;
 
   // --- the prompt protocol of the operations
@@ -87,7 +99,18 @@ public:
   const VhEntityCmd_param& param() const { return *param_; }
   vhEntityData* entityRecord() const { return entityRecord_; }
   vhEntityOptions* optionsRecord() const { return optionsRecord_; }
-  const DocumentCallbacks& callbacks() const { return *callbacks_; }
+  // Calls the host's callback as its table holds it at the call: an earlier callback may have
+  // replaced the table by a sparser one (a missing entry is skipped) or destroyed the document
+  // or stopped the engine (the run then ends cancelled, before and after the call).
+  template <class... Params, class... Args>
+  void tellHost(void (*DocumentCallbacks::*entry)(Params...), Args&&... args) const {
+    throwIfClosed();
+    const auto call = host_ != nullptr ? host_->commandCallbacks().*entry : nullptr;
+    if (call != nullptr) call(std::forward<Args>(args)...);
+    throwIfClosed();
+  }
+  // OdEdCancel once the document is closed.
+  void throwIfClosed() const;
   VhCommandHost* host() const { return host_; }
   VhLevelsHost* levelsHost() const { return levelsHost_; }
   VhLevelObjManager* levelManager() const { return levelManager_; }
@@ -109,6 +132,7 @@ public:
   void addRooms();
 
 private:
+  void perform(OdEdCommandContext* pCmdCtx);
   // Steps 3 to 10 of a run; throws what the outer handler reports.
   void runOperation(std::uint8_t& status, OdString& message);
   void dispatch(std::int16_t typeCode);
@@ -126,7 +150,6 @@ private:
   vhEntityData* entityRecord_ = nullptr;
   VhCommandHost* host_ = nullptr;
   VhLevelsHost* levelsHost_ = nullptr;
-  const DocumentCallbacks* callbacks_ = nullptr;
   VhLevelObjManager* levelManager_ = nullptr;
   bool stepOpen_ = false;
 };

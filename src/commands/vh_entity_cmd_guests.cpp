@@ -110,7 +110,7 @@ void VhEntityCmd::addGuests(std::int16_t typeCode) {
   allocatePayload(g->kind, g->payloadBytes);
   const OdCmEntityColor colour = layerColour(layer);
   const double elevation = levelElevation(param().levelId);
-  callbacks().elementData(entityRecord());
+  tellHost(&DocumentCallbacks::elementData, entityRecord());
   const OdString prompt = hostText(g->promptKey);
   const OdString keywords = OdString(kVhCancelKeyword) + OdString(u" ") + OdString(kVhReadParamsKeyword);
   while (true) {

@@ -33,7 +33,7 @@ void VhEntityCmd::addRooms() {
   level.release();
   allocatePayload(VH_KIND_ROOM_PARAMS, VH_PAYLOAD_ROOM_PARAMS);
   allocateOptions(kRoomOptionsKind, kRoomOptionBytes);
-  callbacks().auxiliaryRequest(optionsRecord());
+  tellHost(&DocumentCallbacks::auxiliaryRequest, optionsRecord());
   auto* room = payload<RoomParams>();
   const bool conditioned = option(kConditionedOption) != 0;
   room->conditioned = option(1);
@@ -50,7 +50,8 @@ void VhEntityCmd::addRooms() {
     room->zoneHandle = 0;
     room->number = 0;
     RoomTracker tracker(levelManager(), conditioned, colour, elevation);
-    const OdGePoint3d picked = userIO()->getPoint(prompt, kRoomPointOptions, nullptr, keywords, &tracker);
+    const OdGePoint3d picked =
+        askUsablePoint([&] { return userIO()->getPoint(prompt, kRoomPointOptions, nullptr, keywords, &tracker); });
     tracker.setValue(picked);
     const OdGePoint2d at(picked.x, picked.y);
     std::shared_ptr<RoomBoundary> region = levelManager()->findRoomBoundaryAt(at, OdGeTol());
@@ -69,8 +70,8 @@ void VhEntityCmd::addRooms() {
     entityRecord()->handle = id.getHandle();
     VhRoomObjPtr open = VhRoomObj::cast(id.openObject(OdDb::kForWrite).get());
     fillRoomDataRecord(room, open.get());
-    callbacks().elementData(entityRecord());
-    callbacks().auxiliaryRequest(optionsRecord());
+    tellHost(&DocumentCallbacks::elementData, entityRecord());
+    tellHost(&DocumentCallbacks::auxiliaryRequest, optionsRecord());
     open->setParams(room);
     closeUndoStep();
   } while (option(kFurtherRoomsOption) != 0);

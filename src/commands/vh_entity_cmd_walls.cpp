@@ -25,8 +25,8 @@ void VhEntityCmd::addWalls() {
   const OdDbObjectId dimStyle = getDimStyleId(OdString(u"VhDimStyle"));
   allocatePayload(VH_KIND_WALL, VH_PAYLOAD_WALL);
   allocateOptions(1, 1);
-  callbacks().auxiliaryNotice(optionsRecord());
-  callbacks().elementData(entityRecord());
+  tellHost(&DocumentCallbacks::auxiliaryNotice, optionsRecord());
+  tellHost(&DocumentCallbacks::elementData, entityRecord());
   auto* params = payload<vhWallData>();
   const OdDbObjectId layer = getLayerId(
       OdString(params->wallType == kCurtainWallType ? u"VhCurtainWallsLayerName" : u"VhWallsLayerName"));
@@ -56,6 +56,8 @@ void VhEntityCmd::addWalls() {
       OdGeVector3d direction = tracker.currentPoint() - tracker.basePoint();
       if (!direction.isZeroLength()) direction.normalize();
       last = first + direction * readTypedNumber(typed.string());
+      // A length no arithmetic can place ("1e400", "nan") makes no wall.
+      if (!isUsablePoint(last)) continue;
     } catch (const OdEdCancel&) {
       // Escape drops the wall in progress and asks for a new first point.
       chained = false;
@@ -71,7 +73,7 @@ void VhEntityCmd::addWalls() {
     VhWallObjPtr wall = createWall(params, start, end, param().levelId, database());
     appendToLevel(wall.get());
     closeUndoStep();
-    callbacks().auxiliaryRequest(optionsRecord());
+    tellHost(&DocumentCallbacks::auxiliaryRequest, optionsRecord());
     chained = option(0) != 0;
   }
 }

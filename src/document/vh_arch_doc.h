@@ -53,6 +53,8 @@ public:
   bool closeDatabase() override;
   void afterDatabaseLoaded() override;
   void loadDrawingModel() override { loadLevelStructures(); }
+  void rememberDrawingState() override { currentLevelBeforeOpen_ = levels_.currentLevelId(); }
+  void restoreDrawingState() override;
   void fillLayerDefaultColors(const OdDbLayerTableRecord* layer, vhLayerData* record) override;
   void commandFinished(vhEntityData* record, bool quiet) override;
   void beforeUndoRedo() override;
@@ -166,6 +168,10 @@ public:
   }
   VhEditAids& commandEditAids() override { return editAids(); }
   OdString commandFolder() const override { return folder(); }
+  bool commandHostClosed() const override { return isClosing(); }
+  void holdLevel(const OdDbObjectId& levelId) override;
+  void releaseLevel(const OdDbObjectId& levelId) override;
+  bool isLevelHeld(const OdDbObjectId& levelId) const override;
   VhLevelContent* levelContent(const OdDbObjectId& levelId) override;
   int viewModeOf(const OdDbObjectId& viewportId) override;
 
@@ -268,6 +274,11 @@ private:
   VhLevelsManager levels_;
   OdDbObjectId archSettingsId_;
   std::unordered_map<OdDbObjectId, std::unique_ptr<VhLevelObjManager>> levelManagers_;
+  // Levels running commands hold, with their counts; the managers removed while held, freed when
+  // the last hold ends.
+  std::unordered_map<OdDbObjectId, int> heldLevels_;
+  OdDbObjectId currentLevelBeforeOpen_;
+  std::vector<std::unique_ptr<VhLevelObjManager>> retiredManagers_;
   VhStructureCatalogue catalogue_;
   VhThermalRampSettings thermalColorMap_;
   std::uint32_t roomViewMode_ = 0;

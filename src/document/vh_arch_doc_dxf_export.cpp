@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "document/later_subsystem_bindings.h"
 #include "document/vh_arch_doc.h"
 #include "document/vh_export_legends.h"
@@ -96,16 +98,41 @@ OdDbDatabasePtr storeyTemplate(const OdDbDatabase* source) {
   return copy;
 }
 
+// The longest file name the folder's file system takes, in bytes.
+std::size_t fileNameLimit(const OdString& folder) {
+  constexpr long kCommonLimit = 255;
+  const long limit = pathconf(folder.toUtf8().c_str(), _PC_NAME_MAX);
+  return static_cast<std::size_t>(limit > 0 ? limit : kCommonLimit);
+}
+
+// The text cut to at most bytes bytes, on a character boundary of its UTF-8.
+std::string cutUtf8(const std::string& text, std::size_t bytes) {
+  if (text.size() <= bytes) return text;
+  std::size_t end = bytes;
+  while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+  return text.substr(0, end);
+}
+
+constexpr char kDxfExtension[] = ".dxf";
+
 // The storey's file name: the level's name with the characters file systems refuse replaced;
 // an empty name becomes "_", and a name met before gets " (2)", " (3)" ... so that no storey's
-// file replaces another's.
-std::string storeyFileName(const OdString& levelName, std::set<std::string>& taken) {
+// file replaces another's. A long name is cut, with its number, to what the file system takes
+// (with the room the write's temporary file needs).
+std::string storeyFileName(const OdString& levelName, std::set<std::string>& taken, std::size_t limit) {
   std::string base = levelName.toUtf8();
   for (char& c : base)
     if (std::string_view("\\/:*?\"<>|").find(c) != std::string_view::npos) c = '_';
   if (base.empty()) base = "_";
-  std::string name = base;
-  for (int n = 2; !taken.insert(name).second; ++n) name = base + " (" + std::to_string(n) + ")";
+  // The write puts a temporary file beside the target, named after it with a suffix.
+  constexpr std::size_t kTemporarySuffix = 32;
+  const std::size_t reserved = (sizeof kDxfExtension - 1) + kTemporarySuffix;
+  const std::size_t room = limit > reserved + 1 ? limit - reserved : 1;
+  std::string name = cutUtf8(base, room);
+  for (int n = 2; !taken.insert(name).second; ++n) {
+    const std::string number = " (" + std::to_string(n) + ")";
+    name = cutUtf8(base, room > number.size() ? room - number.size() : 0) + number;
+  }
   return name;
 }
 
@@ -287,10 +314,11 @@ bool VhArchDoc::exportDxf(const OdString& folder, vhChar* errorBuffer) {
     if (storeys.empty()) return true;
     OdDbDatabasePtr base = storeyTemplate(db);
     std::set<std::string> taken;
+    const std::size_t limit = fileNameLimit(folder);
     for (const auto& [levelId, manager] : storeys) {
       OdSmartPtr<VhLevelObj> level = VhLevelObj::cast(levelId.openObject().get());
       if (level.isNull()) continue;
-      const std::string fileName = storeyFileName(level->name(), taken);
+      const std::string fileName = storeyFileName(level->name(), taken, limit);
       level.release();
       OdDbDatabasePtr copy = base->wblock();
       OdDbDatabase* target = copy.get();
@@ -333,7 +361,7 @@ bool VhArchDoc::exportDxf(const OdString& folder, vhChar* errorBuffer) {
       if (legendExports().addLevelLegendTables) legendExports().addLevelLegendTables(*this, levelId, *target);
       resetViewports(target);
       translateNames(target);
-      const std::filesystem::path path = std::filesystem::path(folder.toUtf8()) / (fileName + ".dxf");
+      const std::filesystem::path path = std::filesystem::path(folder.toUtf8()) / (fileName + kDxfExtension);
       // Written beside the file and renamed over it once complete: a failed write leaves the
       // earlier file as it was.
       OdDxfWriter::writeFile(target, OdString(path.string()), kDxfPrecision);

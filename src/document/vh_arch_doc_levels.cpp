@@ -105,9 +105,35 @@ VhLevelObjManager* VhArchDoc::getLevelObjManager(const OdDbObjectId& levelId) {
   return slot.get();
 }
 
-void VhArchDoc::removeLevelObjManager(const OdDbObjectId& levelId) { levelManagers_.erase(levelId); }
+void VhArchDoc::removeLevelObjManager(const OdDbObjectId& levelId) {
+  const auto it = levelManagers_.find(levelId);
+  if (it == levelManagers_.end()) return;
+  // A command still works with it: it goes when the command ends.
+  if (isLevelHeld(levelId) && it->second) retiredManagers_.push_back(std::move(it->second));
+  levelManagers_.erase(it);
+}
 
-void VhArchDoc::deleteLevelManagers() { levelManagers_.clear(); }
+void VhArchDoc::deleteLevelManagers() {
+  for (auto& [levelId, manager] : levelManagers_)
+    if (isLevelHeld(levelId) && manager) retiredManagers_.push_back(std::move(manager));
+  levelManagers_.clear();
+}
+
+void VhArchDoc::restoreDrawingState() {
+  OdDbObjectIdArray::size_type at = 0;
+  if (levels_.levels().find(currentLevelBeforeOpen_, at)) levels_.setCurrentLevelId(currentLevelBeforeOpen_);
+}
+
+void VhArchDoc::holdLevel(const OdDbObjectId& levelId) { ++heldLevels_[levelId]; }
+
+void VhArchDoc::releaseLevel(const OdDbObjectId& levelId) {
+  const auto it = heldLevels_.find(levelId);
+  if (it == heldLevels_.end()) return;
+  if (--it->second <= 0) heldLevels_.erase(it);
+  if (heldLevels_.empty()) retiredManagers_.clear();
+}
+
+bool VhArchDoc::isLevelHeld(const OdDbObjectId& levelId) const { return heldLevels_.count(levelId) != 0; }
 
 VhLevelContent* VhArchDoc::levelContent(const OdDbObjectId& levelId) { return getLevelObjManager(levelId); }
 

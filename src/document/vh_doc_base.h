@@ -89,6 +89,10 @@ public:
   // After vhOpenDB replaced the drawing, before the views are bound to it: what the document
   // builds over a drawing it opens (the building's storeys), as when it was created.
   virtual void loadDrawingModel() {}
+  // Before vhOpenDB replaces the drawing, and when that fails and the drawing comes back: what the
+  // document keeps of its drawing beyond the drawing itself (the building's current storey).
+  virtual void rememberDrawingState() {}
+  virtual void restoreDrawingState() {}
   virtual void onCommandStart(const OdString& name);
   virtual void onCommandEnd(const OdString& name, OdRxObject* result);
   // Creates, reads or recovers the drawing at path (an empty or unreadable path: a new one).
@@ -291,11 +295,29 @@ protected:
   void checkLoadedDatabase();
 
 private:
+  // The tracker of a waiting request as one view shows it; taken back from that view when the
+  // request ends or shows it in another.
+  class ShownTracker {
+  public:
+    explicit ShownTracker(VhDocBase& doc) : doc_(doc) {}
+    ~ShownTracker() { show(nullptr, nullptr); }
+    ShownTracker(const ShownTracker&) = delete;
+    ShownTracker& operator=(const ShownTracker&) = delete;
+    void show(VhViewBase* view, OdEdInputTracker* tracker);
+
+  private:
+    VhDocBase& doc_;
+    VhViewBase* view_ = nullptr;
+  };
   void readOrRecover(const OdString& path);
   void noteChange(const OdDbObject* pObject);
   // Hands a change notice to every view's graphics model.
   void tellViews(const OdDbObject* pObject);
   void rebindViews();
+  // Detaches every view (and the drawing aids) from the drawing.
+  void unbindViews();
+  // True when the drawing's active viewport record had another name and was given its own back.
+  bool restoreActiveViewportName();
   OdSmartPtr<VhCadSettings> openCadSettings(bool forWrite) const;
   // The 3D fields of a settings record, given to a 3D view.
   void apply3dSettings(VhViewBase& view3d, const vhCadSettingsData& record);

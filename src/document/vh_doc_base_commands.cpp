@@ -106,23 +106,32 @@ bool VhDocBase::runCommand(const OdString& line, OdRxObject* param) {
   return true;
 }
 
+void VhDocBase::ShownTracker::show(VhViewBase* view, OdEdInputTracker* tracker) {
+  // The view the tracker was shown in gives it back even when it is no longer the edit view
+  // (the host changed the edit view, or destroyed another plan view, from inside the wait); a
+  // view the host destroyed meanwhile is kept until the request's frame ends.
+  if (view_ != nullptr && view_ != view &&
+      (doc_.views_.contains(view_) || doc_.retiredViews_.contains(view_)))
+    view_->setInputTracker(nullptr);
+  view_ = view;
+  if (view_ != nullptr) view_->setInputTracker(tracker);
+}
+
 OdString VhDocBase::getString(const OdString& prompt, int options, OdEdInputTracker* pTracker) {
   VhViewBase* active = getActiveView();
   if (!active) return OdString();
   // The text flag and the tracker are taken back also when the script cancels the request.
   struct EndOfRequest {
     VhDocBase& doc;
-    ~EndOfRequest() {
-      doc.textInputFlag_ = 0;
-      if (VhViewBase* view = doc.getActiveView()) view->setInputTracker(nullptr);
-    }
+    ~EndOfRequest() { doc.textInputFlag_ = 0; }
   } endOfRequest{*this};
+  ShownTracker shown(*this);
   std::uint8_t mine = 0;
   do {
     if (closing_) throw OdEdCancel();
     putString(prompt);
     inputOptions_ = options;
-    if (VhViewBase* view = editView()) view->setInputTracker(pTracker);
+    shown.show(editView(), pTracker);
     textInputFlag_ = 1;
     mine = ++inputSequence_;
     if (!scriptInput_.isNull() && !scriptInput_->isEof()) {
@@ -165,16 +174,16 @@ OdGePoint3d VhDocBase::getPoint(const OdString& prompt, int options, OdEdPointTr
     bool started = false;
     ~EndOfRequest() {
       doc.textInputFlag_ = 0;
-      if (VhViewBase* view = doc.editView()) view->setInputTracker(nullptr);
       if (started) doc.editAids_.endPointInput(gsView);
     }
   } endOfRequest{*this, gsView};
+  ShownTracker shown(*this);
   std::uint8_t mine = 0;
   do {
     if (closing_) throw OdEdCancel();
     putString(prompt);
     inputOptions_ = options;
-    if (VhViewBase* view = editView()) view->setInputTracker(pTracker);
+    shown.show(editView(), pTracker);
     // A nested request took the drawing aids' drawables away when it ended; they go back.
     if (endOfRequest.started) editAids_.endPointInput(gsView);
     editAids_.beginPointInput(gsView, pTracker);

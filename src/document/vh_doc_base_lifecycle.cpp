@@ -147,8 +147,20 @@ void VhDocBase::initDocument(const OdString& path) {
   convertLegacyRoofs();
   createCommandContext();
   afterDatabaseLoaded();
+  // Drawings saved while a 3D view shared the active viewport keep that record under the 3D
+  // view's name, and no view of the plan could attach: the record takes its name back, and the
+  // host hears that the drawing was repaired.
+  if (restoreActiveViewportName() && recoveredFrom_.isEmpty()) recoveredFrom_ = path;
   // Preparing the drawing is no step of the user's: undo must not take the styles away again.
   database_->clearUndoHistory();
+}
+
+bool VhDocBase::restoreActiveViewportName() {
+  const OdDbObjectId active = database_->activeViewportId();
+  OdDbViewportTableRecordPtr record = OdDbViewportTableRecord::cast(active.openObject(OdDb::kForWrite).get());
+  if (record.isNull() || record->getName() == OdDbSymUtil::viewportActiveNameStr()) return false;
+  record->setName(OdDbSymUtil::viewportActiveNameStr());
+  return true;
 }
 
 void VhDocBase::rebindViews() {
@@ -171,15 +183,58 @@ void VhDocBase::openDatabase(const OdString& path) {
     if (inputRequest_.kind != kAwaitNothing) answerCancel();
     raiseHostError("strVhCadErrDocumentBusy");
   }
+  // The drawing the document has now, kept until the new one is bound to every view: an open
+  // that fails anywhere leaves the document with its drawing and its views as they were.
+  struct Held {
+    OdDbDatabasePtr database;
+    ExDbCommandContextPtr context;
+    OdString folder, fileName, recoveredFrom;
+    bool modified;
+  } held{database_, commandContext_, folder_, fileName_, recoveredFrom_, modified_};
+  rememberDrawingState();
+  unbindViews();
+  try {
+    initDocument(path);
+    loadDrawingModel();
+    rebindViews();
+  } catch (...) {
+    unbindViews();
+    // What the failed open made goes (its level managers with it); nothing of it stays bound.
+    closeDatabase();
+    database_ = held.database;
+    commandContext_ = held.context;
+    folder_ = held.folder;
+    fileName_ = held.fileName;
+    recoveredFrom_ = held.recoveredFrom;
+    // The document's own state of its drawing is built again as when it was opened, recording
+    // nothing the host could undo.
+    database_->disableUndoRecording(true);
+    try {
+      afterDatabaseLoaded();
+      loadDrawingModel();
+    } catch (...) {
+    }
+    database_->disableUndoRecording(false);
+    restoreDrawingState();
+    database_->addReactor(this);
+    modified_ = held.modified;
+    try {
+      rebindViews();
+    } catch (...) {
+      // Views that cannot show the drawing they showed before show none.
+      unbindViews();
+    }
+    throw;
+  }
+  finishOpen();
+}
+
+void VhDocBase::unbindViews() {
   for (VhViewBase* view : views_) {
     view->detachControls();
     view->setDatabase(nullptr);
   }
   editAids_.refreshGrips();
-  initDocument(path);
-  loadDrawingModel();
-  rebindViews();
-  finishOpen();
 }
 
 void VhDocBase::finishOpen() {
@@ -224,6 +279,7 @@ void VhDocBase::saveDB(const OdString& path) {
   } renameBack{renamed};
   for (VhViewBase* view : views_) {
     if (view->name() == OdString(kMainViewName) || view->viewportId().isNull()) continue;
+    if (view->viewportId() == database_->activeViewportId()) continue;
     view->syncViewportFromGsView();
     renameViewport(view->viewportId(), view->name());
     renamed.push_back(view->viewportId());

@@ -371,6 +371,8 @@ OdResult VhGuestObj::dwgInFields(OdDbDwgFiler* pFiler) {
     }
   }
   recordGraphicsModified();
+  // A record with sound bytes whose geometry is no usable number is damaged all the same.
+  if (!allUsableValues(position_.x, position_.y, width_, height_, bottomHeight_)) return eInvalidInput;
   return pFiler->filerStatus();
 }
 

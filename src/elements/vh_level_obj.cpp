@@ -6,6 +6,7 @@
 #include <exception>
 #include <vector>
 
+#include "elements/host_values.h"
 #include "elements/vh_level_host.h"
 #include "engine/architecture_classes.h"
 #include "engine/engine_names.h"
@@ -155,17 +156,18 @@ void VhLevelObj::setData(const vhLevelData* data) {
   if (!data) return;
   assertWriteEnabled();
   name_ = OdString::fromBounded(data->name, VH_NAME_UNITS);
-  elevation_ = data->elevation;
-  baseOffset_ = data->baseOffset;
-  height_ = data->height;
-  floorThickness_ = data->floorThickness;
-  ceilingThickness_ = data->ceilingThickness;
+  // A height the host sends as no usable number keeps the level's; the other fields apply.
+  takeFinite(elevation_, data->elevation);
+  takeFinite(baseOffset_, data->baseOffset);
+  takeFinite(height_, data->height);
+  takeFinite(floorThickness_, data->floorThickness);
+  takeFinite(ceilingThickness_, data->ceilingThickness);
   floorStructure_ = data->floorStructure;
   ceilingStructure_ = data->ceilingStructure;
   ceilingShadowStructure_ = data->ceilingShadowStructure;
   floorStructure2_ = data->floorStructure2;
   ceilingStructure2_ = data->ceilingStructure2;
-  ceilingValue2_ = data->ceilingValue2;
+  takeFinite(ceilingValue2_, data->ceilingValue2);
   std::copy(std::begin(data->junctionBridge), std::end(data->junctionBridge), junctionBridge_.begin());
   recordGraphicsModified();
   setBackgroundVisible(data->backgroundVisible != 0);
@@ -321,6 +323,8 @@ OdResult VhLevelObj::dwgInFields(OdDbDwgFiler* pFiler) {
   }
   if (version >= 4) ceilingShadowStructure_ = pFiler->rdInt32();
   if (version >= 5) ceilingValue2_ = pFiler->rdDouble();
+  // A record with sound bytes whose heights are no usable numbers is damaged all the same.
+  if (!allUsableValues(elevation_, height_, floorThickness_, ceilingThickness_, ceilingValue2_)) return eInvalidInput;
   return pFiler->filerStatus();
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "elements/element_drawing.h"
+#include "elements/host_values.h"
 #include "elements/plain_entity_export.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_element_host.h"
@@ -361,6 +362,8 @@ OdResult VhThermalBridgeObj::dwgInFields(OdDbDwgFiler* pFiler) {
   firstWallId_ = pFiler->rdSoftPointerId();
   secondWallId_ = pFiler->rdSoftPointerId();
   recordGraphicsModified();
+  // A record with sound bytes whose position is no usable number is damaged all the same.
+  if (!allUsableValues(location_.x, location_.y)) return eInvalidInput;
   return pFiler->filerStatus();
 }
 

@@ -568,6 +568,10 @@ OdResult VhWallObj::dwgInFields(OdDbDwgFiler* pFiler) {
   }
   outlineDirty_ = thermalFacesDirty_ = 1;
   recordGraphicsModified();
+  // A record with sound bytes whose geometry is no usable number is damaged all the same.
+  if (!allUsableValues(width_, start.x, start.y, end.x, end.y, sidePoint_.x, sidePoint_.y, hostHeight_, startHeight_,
+                       endHeight_, secondStructureThickness_))
+    return eInvalidInput;
   return pFiler->filerStatus();
 }
 

@@ -57,6 +57,8 @@ void cutFillLoops(const WallCutLine& a, const WallCutLine& b, std::vector<WallFi
     const bool aCrosses = lineHitsSegment(a, loop[0], loop[1], a1) && lineHitsSegment(a, loop[3], loop[2], a2);
     const bool bCrosses = lineHitsSegment(b, loop[0], loop[1], b1) && lineHitsSegment(b, loop[3], loop[2], b2);
     if (aCrosses && bCrosses) {
+      // Cut lines the coordinates cannot tell apart here (a very long wall) cut nothing out.
+      if (a1.isEqualTo(b1) && a2.isEqualTo(b2)) continue;
       if (samePlanPoint(loop[0], a1) && samePlanPoint(loop[3], a2)) {
         loop[0] = at(b1, z);
         loop[3] = at(b2, z);
@@ -68,6 +70,7 @@ void cutFillLoops(const WallCutLine& a, const WallCutLine& b, std::vector<WallFi
         loop[1] = at(a1, z);
         loop[2] = at(a2, z);
         loops.insert(loops.begin() + static_cast<std::ptrdiff_t>(i) + 1, after);
+        ++i;  // the piece beyond the cut is not cut again by it
       }
     } else if (aCrosses) {
       loop[1] = at(a1, z);

@@ -345,6 +345,7 @@ OdResult VhWindowObj::dwgInFields(OdDbDwgFiler* pFiler) {
     curtainWallCode_ = pFiler->rdInt32();
   }
   recordGraphicsModified();
+  if (!isUsableValue(bottomDepth_)) return eInvalidInput;
   return pFiler->filerStatus();
 }
 

@@ -25,6 +25,15 @@ public:
   virtual std::vector<OdDbObjectId> getAllRoofIds() const = 0;
   // The host's command-ended callback (0 done, 1 cancelled, 2 failed), when it has one.
   virtual void reportCommandEnded(int status) = 0;
+  // A command that works on a level holds it while it runs (the entity command across its waits,
+  // in which the host may call anything): the level is not deleted under it, and its manager
+  // outlives any other removal until the last hold ends. Nothing by default.
+  virtual void holdLevel(const OdDbObjectId& levelId) { (void)levelId; }
+  virtual void releaseLevel(const OdDbObjectId& levelId) { (void)levelId; }
+  virtual bool isLevelHeld(const OdDbObjectId& levelId) const {
+    (void)levelId;
+    return false;
+  }
   // Brings an edited element back in line with the structure catalogue; nothing by default (a
   // host without catalogue).
   virtual void applyStructuresTo(const OdDbObjectId& id) { (void)id; }

@@ -3,9 +3,12 @@
 // typed by the host from inside the engine's input wait, its records filled by the host's panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -149,6 +152,34 @@ protected:
     const double area = static_cast<const vhRoomData*>(r->payload)->params.netArea;
     api().FreeUnmanagedItemMemory(r);
     return area;
+  }
+
+  // The lengths of the walls of a document.
+  std::vector<double> wallLengths(vhDocHandle d) {
+    std::vector<double> out;
+    for (std::uint64_t h = 1; h < 4096; ++h)
+      if (vhEntityData* r = api().vhGetEntityData(d, h)) {
+        if (r->kind == VH_KIND_WALL) out.push_back(static_cast<const vhWallData*>(r->payload)->length);
+        api().FreeUnmanagedItemMemory(r);
+      }
+    return out;
+  }
+  std::uint64_t levelHandle() {
+    vhEntityData* current = api().vhGetCurrLevel(doc);
+    const std::uint64_t h = current ? current->handle : 0;
+    if (current) api().FreeUnmanagedItemMemory(current);
+    return h;
+  }
+  // Runs the body in a process of its own, the test's fixture made anew there: a host action that
+  // crashes the engine fails this case alone. The child's failures make its exit code.
+  void inChild(const std::function<void()>& body) {
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    EXPECT_EXIT(
+        {
+          body();
+          std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
   }
 
   HostDriver host;
@@ -305,6 +336,207 @@ TEST_F(EntityInsertion, ADoorReferredToItsEdgeIsPlacedBesideTheTypedPoint) {
   EXPECT_EQ(run(3), 1);
   EXPECT_GT(host.events.undoRedoState, before);  // the door's own undo step
   EXPECT_EQ(prompts(u"strVhCadParamDoorLocation"), 2);
+}
+
+// The host closes the document, stops the engine or hands in a sparser callback table from a
+// callback of the wall command or from its wait: the command reads each callback where it calls
+// it, ends cancelled once its document is closed, and the engine goes on.
+std::vector<int> g_sparseEnded;
+extern "C" void sparseEnded(int32_t status) { g_sparseEnded.push_back(status); }
+
+TEST_F(EntityInsertion, AHostThatClosesOrEmptiesItsCallbacksDuringTheWallCommand) {
+  enum Where { kNotice, kUndoState, kWait };
+  enum What { kDestroy, kTerminate, kSparse };
+  for (const Where where : {kNotice, kUndoState, kWait})
+    for (const What what : {kDestroy, kTerminate, kSparse}) {
+      SCOPED_TRACE(std::to_string(where) + " " + std::to_string(what));
+      inChild([&] {
+        const std::function<void()> act = [this, what] {
+          if (what == kDestroy) api().vhDestroyDocument(doc);
+          if (what == kTerminate) api().vhTerminateCAD();
+          if (what == kSparse) {
+            DocumentCallbacks sparse{};
+            sparse.commandEnded = &sparseEnded;
+            api().vhSetDocumentCallbacks(doc, &sparse);
+          }
+        };
+        if (where == kNotice) host.events.onOptionsNotice = act;
+        if (where == kUndoState) host.events.onUndoRedoState = act;
+        if (where == kWait) host.post(act);
+        for (const char16_t* p : {u"0,0", u"10,0", u"VHENTER"}) type(p);
+        host.events.commandEnded.clear();
+        api().vhExeEntityCommand(doc, 1, 0);
+        host.pump();
+        if (what == kSparse) {
+          EXPECT_EQ(g_sparseEnded, std::vector<int>{0});
+          EXPECT_EQ(wallLengths(doc), std::vector<double>{10.0});
+        } else {
+          EXPECT_TRUE(host.events.commandEnded.empty()) << "nothing reaches the host from a closed document";
+        }
+        vhDocHandle probe = api().vhCreateDocBase(u"", host.errorText);
+        EXPECT_EQ(probe != nullptr, what != kTerminate);
+        if (probe) api().vhDestroyDocument(probe);
+        if (what == kTerminate) EXPECT_TRUE(host.start());
+      });
+    }
+}
+
+// The host destroys another plan view from the wait of a wall command (the drawing aids let go of
+// the edit view): the wall's preview leaves the edit view when the command ends all the same.
+TEST_F(EntityInsertion, APlanViewDestroyedDuringTheWaitLeavesNoPreviewBehind) {
+  inChild([this] {
+    vhViewHandle other = host.addView(doc, u"[VhMainWindow]");
+    ASSERT_NE(other, nullptr);
+    api().vhSetEditView(view);
+    chain = false;
+    type(u"0,0");
+    host.post([this, other] { api().vhDestroyView(other); });
+    for (const char16_t* p : {u"10,0", u"VHENTER"}) type(p);
+    EXPECT_EQ(run(1), 0);
+    api().vhRegenViews(doc);
+    api().vhViewOnKeyDown(view, 1, 0, 65, 0);
+    api().vhViewUpdate(view);
+    EXPECT_EQ(wallLengths(doc), std::vector<double>{10.0});
+  });
+}
+
+// The host starts another entity command from the wait of a wall command, on the same building
+// or on another: each run keeps its own records and drawing.
+TEST_F(EntityInsertion, AnEntityCommandStartedFromTheWaitOfAnother) {
+  for (const bool sameBuilding : {true, false}) {
+    SCOPED_TRACE(sameBuilding ? "same building" : "another building");
+    inChild([&] {
+      vhDocHandle other = doc;
+      if (!sameBuilding) {
+        const std::string p = (dir / "other.dwg").string();
+        const std::u16string path(p.begin(), p.end());
+        ASSERT_TRUE(api().vhMakeVhCADTemplate(path.c_str(), host.errorText));
+        other = host.createBuilding(path, catalogue.first());
+        ASSERT_NE(other, nullptr);
+        vhEntityData* levels = api().vhGetLevelsList(other);
+        ASSERT_NE(levels, nullptr);
+        api().vhSetCurrLevel(other, levels->handle);
+        api().FreeUnmanagedItemMemory(levels);
+        ASSERT_NE(host.addView(other, u"[VhMainWindow]"), nullptr);
+      }
+      chain = false;
+      const auto typeInto = [this](vhDocHandle d, const char16_t* text) {
+        host.post([this, d, t = std::u16string(text)] { api().vhSetString(d, t.c_str()); });
+      };
+      typeInto(doc, u"0,0");
+      host.post([this, other] { api().vhExeEntityCommand(other, 1, 0); });
+      for (const char16_t* p : {u"0,5", u"3,5", u"VHENTER"}) typeInto(other, p);
+      for (const char16_t* p : {u"10,0", u"VHENTER"}) typeInto(doc, p);
+      host.events.commandEnded.clear();
+      EXPECT_TRUE(api().vhExeEntityCommand(doc, 1, 0));
+      host.pump();
+      EXPECT_EQ(host.events.commandEnded, (std::vector<int>{0, 0}));
+      std::vector<double> outer = wallLengths(doc), nested = wallLengths(other);
+      if (sameBuilding) {
+        std::sort(outer.begin(), outer.end());
+        EXPECT_EQ(outer, (std::vector<double>{3.0, 10.0}));
+      } else {
+        EXPECT_EQ(outer, std::vector<double>{10.0});
+        EXPECT_EQ(nested, std::vector<double>{3.0});
+      }
+    });
+  }
+}
+
+// The host deletes the storey a wall or room command waits on: the deletion is refused with its
+// failure report, and the command finishes on the storey.
+TEST_F(EntityInsertion, TheStoreyOfAWaitingCommandIsNotDeleted) {
+  for (const int code : {1, 5}) {
+    SCOPED_TRACE(code);
+    inChild([&] {
+      if (code == 5) drawRectangle();
+      const std::uint64_t level = levelHandle();
+      ASSERT_NE(level, 0u);
+      chain = false;
+      host.post([this, level] { api().vhDeleteLevelCommand(doc, level); });
+      if (code == 1)
+        for (const char16_t* p : {u"0,0", u"10,0", u"VHENTER"}) type(p);
+      else
+        type(u"5,4");
+      host.events.commandEnded.clear();
+      EXPECT_TRUE(api().vhExeEntityCommand(doc, code, 0));
+      host.pump();
+      ASSERT_FALSE(host.events.commandEnded.empty());
+      EXPECT_EQ(host.events.commandEnded.front(), 2) << "the deletion's failure report";
+      EXPECT_EQ(host.events.commandEnded.back(), 0) << "the command's own end";
+      EXPECT_EQ(levelHandle(), level);
+      if (code == 1) EXPECT_EQ(wallLengths(doc).size(), 1u);
+      if (code == 5) EXPECT_NE(roomHandle, 0u);
+      // Once the command is over, the storey can go.
+      EXPECT_TRUE(api().vhDeleteLevelCommand(doc, level));
+      EXPECT_EQ(levelHandle(), 0u);
+    });
+  }
+}
+
+// Typed points whose wall would have a length or coordinate beyond any number are bad input: the
+// prompt repeats, and the view draws what was made.
+TEST_F(EntityInsertion, TypedPointsBeyondAnyNumberAreAskedAgain) {
+  inChild([this] {
+    chain = false;
+    for (const char16_t* p : {u"-1e308,0", u"0,0", u"1e308,0", u"10,0", u"0,5", u"1e400", u"VHENTER"}) type(p);
+    EXPECT_EQ(run(1), 0);
+    EXPECT_EQ(wallLengths(doc), std::vector<double>{10.0});
+    EXPECT_EQ(prompts(u"strVhCadParamWallFirstPnt"), 4) << "refused, the first wall's, the typed length's, the end";
+    EXPECT_EQ(prompts(u"strVhCadParamWallLastPnt"), 3) << "refused, the first wall's, the typed length's";
+    api().vhViewUpdate(view);
+    api().vhZoomExtents(view);
+    api().vhViewUpdate(view);
+  });
+}
+
+// A window on a wall so long that its coordinates no longer tell the window's sides apart: the
+// wall's outline is cut once, and the view finishes drawing.
+TEST_F(EntityInsertion, AWindowOnAVeryLongWallIsDrawn) {
+  chain = false;
+  for (const char16_t* p : {u"0,0", u"1e14,0", u"VHENTER"}) type(p);
+  EXPECT_EQ(run(1), 0);
+  ASSERT_EQ(wallLengths(doc), std::vector<double>{1e14});
+  type(u"5,0");
+  type(u"VHCANCEL");
+  EXPECT_EQ(run(2), 1);
+  api().vhViewUpdate(view);
+  api().vhZoomExtents(view);
+  api().vhViewUpdate(view);
+}
+
+// A level record whose heights are no numbers keeps the level's heights; its name applies, and
+// the storey is drawn.
+TEST_F(EntityInsertion, ALevelRecordWithoutNumbersKeepsTheLevelsHeights) {
+  inChild([this] {
+    drawRectangle();
+    const std::uint64_t level = levelHandle();
+    const double bad[] = {std::nan(""), HUGE_VAL, -HUGE_VAL, 1.7e308};
+    for (const double value : bad) {
+      SCOPED_TRACE(value);
+      vhEntityData* r = api().vhGetEntityData(doc, level);
+      ASSERT_NE(r, nullptr);
+      auto* data = static_cast<vhLevelData*>(r->payload);
+      const vhLevelData before = *data;
+      data->elevation = data->baseOffset = data->height = value;
+      data->floorThickness = data->ceilingThickness = data->ceilingValue2 = value;
+      std::fill(std::begin(data->name), std::end(data->name), u'\0');
+      std::u16string(u"Renamed").copy(data->name, VH_NAME_UNITS - 1);
+      api().vhModifyEntity(doc, r, 3);
+      vhEntityData* after = api().vhGetEntityData(doc, level);
+      ASSERT_NE(after, nullptr);
+      const auto* now = static_cast<const vhLevelData*>(after->payload);
+      EXPECT_EQ(now->elevation, before.elevation);
+      EXPECT_EQ(now->baseOffset, before.baseOffset);
+      EXPECT_EQ(now->height, before.height);
+      EXPECT_EQ(now->floorThickness, before.floorThickness);
+      EXPECT_EQ(now->ceilingThickness, before.ceilingThickness);
+      EXPECT_EQ(now->ceilingValue2, before.ceilingValue2);
+      EXPECT_EQ(std::u16string(now->name), u"Renamed");
+      api().FreeUnmanagedItemMemory(after);
+      api().vhViewUpdate(view);
+    }
+  });
 }
 
 }  // namespace

@@ -72,7 +72,13 @@ extern "C" void onOptionsRequest(vhEntityOptions* options) {
   if (gCurrent && gCurrent->events.onOptionsRequest) gCurrent->events.onOptionsRequest(options);
 }
 extern "C" void onOptionsNotice(vhEntityOptions*) {
-  if (gCurrent) ++gCurrent->events.optionsNotices;
+  if (!gCurrent) return;
+  DocumentEvents& e = gCurrent->events;
+  ++e.optionsNotices;
+  if (auto run = std::move(e.onOptionsNotice)) {
+    e.onOptionsNotice = nullptr;
+    run();
+  }
 }
 extern "C" void hostTranslate(const vhChar* key, vhChar* text) {
   // The key itself is the host's text: tests read which text the engine chose.

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "host_driver.h"
+#include "vhcad/vh_entity_records.h"
 #include "win/WinCapture.h"
 
 using namespace vhhosttest;
@@ -381,6 +382,116 @@ TEST_F(HostFiles, ARecoveredDrawingIsModifiedAndTheHostIsWarned) {
     EXPECT_FALSE(api().vhIsDBmodified(doc));
     api().vhDestroyDocument(doc);
   }
+}
+
+// Drawings whose element records are sound to the reader but hold coordinates or heights beyond
+// any number: the element is left out as damaged, the host is told the drawing was repaired, and
+// the rest opens and draws.
+TEST_F(HostFiles, ElementsWithValuesBeyondAnyNumberAreLeftOutOfTheDrawing) {
+  struct Case {
+    const char* lines;
+    std::uint8_t kind;  // the kind left out
+    int kept;           // elements of that kind still there
+  };
+  const Case cases[] = {
+      {"level L0 elevation 0 height 2.7\nwall W1 0 0 1.7e308 0 width 0.3\nwall W2 0 0 0 4 width 0.3\n", VH_KIND_WALL, 1},
+      {"level L0 elevation 0 height 2.7\nwall W1 0 0 6 0 width 0.3\nwindow WA 1e300 0 W1 width 1.0\n", VH_KIND_WINDOW, 0},
+      {"level L0 elevation 0 height 2.7\nwall W1 0 0 6 0 width 0.3\nwall W4 0 4 0 0 width 0.3\n"
+       "bridge B1 1.7e308 0 W1\n",
+       VH_KIND_THERMAL_BRIDGE, 0},
+      {"level L0 elevation 1.7e308 height 2.7\nlevel L1 elevation 3 height 2.7\nwall W1 0 0 6 0 width 0.3\n",
+       VH_KIND_LEVEL, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lines);
+    std::ofstream(folder / "building.txt") << c.lines;
+    const std::string command = std::string(VHCAD_SAMPLE) + " building " + (folder / "building.txt").string() + " " +
+                                (folder / "building.dwg").string() + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    host.events.messageBoxes.clear();
+    vhDocHandle doc = host.createBuilding(file("building.dwg"));
+    ASSERT_NE(doc, nullptr) << std::string(host.error().begin(), host.error().end());
+    ASSERT_EQ(host.events.messageBoxes.size(), 1u);
+    EXPECT_EQ(host.events.messageBoxes[0].text, u"strVhCadMsgDrawingRecovered");
+    int kept = 0;
+    for (std::uint64_t h = 1; h < 1024; ++h)
+      if (vhEntityData* r = api().vhGetEntityData(doc, h)) {
+        kept += r->kind == c.kind;
+        api().FreeUnmanagedItemMemory(r);
+      }
+    EXPECT_EQ(kept, c.kept);
+    vhViewHandle plan = host.addView(doc, u"[VhMainWindow]");
+    ASSERT_NE(plan, nullptr);
+    api().vhZoomExtents(plan);
+    api().vhViewUpdate(plan);
+    api().vhDestroyDocument(doc);
+    host.closeViewWindows();
+  }
+}
+
+// A drawing saved while its only view was the 3D view keeps its active viewport for the plan: the
+// plan view attaches when it is opened again and when it is opened into a document with a plan
+// view.
+TEST_F(HostFiles, ADrawingSavedFromItsThreeDViewAloneOpensWithAPlanView) {
+  vhDocHandle doc = host.createBuilding(u"");
+  ASSERT_NE(doc, nullptr);
+  ASSERT_NE(host.addView(doc, u"[Vh3D]"), nullptr);
+  ASSERT_TRUE(api().vhSaveDB(doc, file("3d.dwg").c_str(), host.errorText));
+  api().vhDestroyDocument(doc);
+  vhDocHandle again = host.createBuilding(file("3d.dwg"));
+  ASSERT_NE(again, nullptr);
+  EXPECT_NE(host.addView(again, u"[VhMainWindow]"), nullptr) << std::string(host.error().begin(), host.error().end());
+  EXPECT_NE(host.addView(again, u"[Vh3D]"), nullptr);
+  vhDocHandle other = host.createBuilding(u"");
+  ASSERT_NE(other, nullptr);
+  ASSERT_NE(host.addView(other, u"[VhMainWindow]"), nullptr);
+  EXPECT_TRUE(api().vhOpenDB(other, file("3d.dwg").c_str(), host.errorText))
+      << std::string(host.error().begin(), host.error().end());
+  api().vhDestroyDocument(again);
+  api().vhDestroyDocument(other);
+  host.closeViewWindows();
+}
+
+// A vhOpenDB that fails leaves the building with its drawing, its storeys and its views: every
+// export that reads them answers as before.
+TEST_F(HostFiles, AFailedOpenLeavesTheDrawingAndItsViews) {
+  std::ofstream(folder / "garbage.dwg") << "no drawing at all";
+  const std::u16string templ = file("template.dwg");
+  ASSERT_TRUE(api().vhMakeVhCADTemplate(templ.c_str(), host.errorText));
+  vhDocHandle doc = host.createBuilding(templ);
+  ASSERT_NE(doc, nullptr);
+  vhViewHandle views[] = {host.addView(doc, u"[VhMainWindow]"), host.addView(doc, u"[Vh3D]"),
+                          host.addView(doc, u"[VhMainWindow]")};
+  for (vhViewHandle v : views) ASSERT_NE(v, nullptr);
+  api().vhSetEditView(views[0]);
+  vhEntityData* levels = api().vhGetLevelsList(doc);
+  ASSERT_NE(levels, nullptr);
+  const std::uint64_t level = levels->handle;
+  api().FreeUnmanagedItemMemory(levels);
+  api().vhSetCurrLevel(doc, level);
+  EXPECT_FALSE(api().vhOpenDB(doc, file("garbage.dwg").c_str(), host.errorText));
+  EXPECT_EQ(host.error().rfind(u"vhOpenDB: ", 0), 0u);
+  levels = api().vhGetLevelsList(doc);
+  ASSERT_NE(levels, nullptr);
+  EXPECT_EQ(levels->handle, level);
+  api().FreeUnmanagedItemMemory(levels);
+  vhEntityData* current = api().vhGetCurrLevel(doc);
+  ASSERT_NE(current, nullptr);
+  EXPECT_EQ(current->handle, level);
+  api().FreeUnmanagedItemMemory(current);
+  vhCadSettingsData* settings = api().vhGetCadSettings(doc);
+  ASSERT_NE(settings, nullptr);
+  EXPECT_TRUE(api().vhSetCadSettings(doc, settings));
+  api().FreeUnmanagedMemory(settings);
+  for (vhViewHandle v : views) {
+    api().vhViewSetBackColor(v, 0x00FFFFFF);
+    api().vhViewUpdate(v);
+  }
+  EXPECT_TRUE(api().vhSaveDB(doc, file("kept.dwg").c_str(), host.errorText));
+  api().vhDestroyView(views[1]);
+  api().vhDestroyDocument(doc);
+  host.closeViewWindows();
+  api().vhTerminateCAD();
 }
 
 TEST_F(HostFiles, TheHostStopsTheEngineInTheRecoveryWarning) {

@@ -3,6 +3,7 @@
 // records, the structure re-application and check of levels, and every null-handle answer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -450,6 +451,31 @@ TEST_F(Storeys, NullHandlesGiveTheFailureValues) {
   EXPECT_FALSE(vhExeAddLevelCommand(plain, &record));
   EXPECT_EQ(vhGetTotalRoomsNumber(plain), -1);
   vhDestroyDocument(plain);
+}
+
+// Storey names longer than a file name may be: each storey's file is named by its name cut on a
+// character boundary to what the file system takes, kept distinct, and every storey is written.
+TEST_F(Storeys, LongStoreyNamesAreCutToTheFileSystemsLimitAndEveryStoreyIsWritten) {
+  vhDocHandle d = building("names.dwg");
+  const uint64_t base = levels(d)[0].handle;
+  const std::u16string cjk(100, u'\u4E2D');  // 300 bytes of UTF-8
+  const uint64_t first = add(d, cjk.c_str(), 3.0, base);
+  const uint64_t second = add(d, u"C", 6.0, first);
+  add(d, cjk.c_str(), 9.0, second);
+  const fs::path out = dir / "dxf";
+  fs::create_directories(out);
+  ASSERT_TRUE(vhExportDxf(d, u16(out.string()).c_str(), buffer));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(out)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_EQ(names[0], "C.dxf");
+  // 73 characters: with ".dxf" and the room of the write's temporary name within 255 bytes.
+  std::string cut;
+  for (int i = 0; i < 73; ++i) cut += "\xE4\xB8\xAD";
+  EXPECT_EQ(names[2], cut.substr(0, 71 * 3) + " (2).dxf");
+  EXPECT_EQ(names[3], cut + ".dxf");
+  for (const std::string& name : names) EXPECT_LE(name.size(), 255u) << name;
 }
 
 }  // namespace

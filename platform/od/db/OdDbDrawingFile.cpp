@@ -195,6 +195,13 @@ void OdDbDrawingFile::read(OdDbDatabase* pDb, const OdUInt8* data, std::size_t s
     pAudit->printError(OdString("Object"), OdDbHandle(handle).ascii(), OdString("could not be verified"),
                        OdString(loaded ? "loaded as read" : "discarded"));
   };
+  // A record whose bytes are sound but whose class refused what they hold.
+  auto reportUnreadable = [&](OdUInt64 handle) {
+    if (!pAudit) return;
+    pAudit->errorsFound(1);
+    pAudit->printError(OdString("Object"), OdDbHandle(handle).ascii(), OdString("could not be read"),
+                       OdString("discarded"));
+  };
 
   if (size == 0) refuse(eEndOfFile, "the file is empty");
   if (size < kPreambleSize || std::memcmp(data, kMagic, 8) != 0) refuse(eBadDwgHeader, "not a drawing file");
@@ -370,7 +377,7 @@ void OdDbDrawingFile::read(OdDbDatabase* pDb, const OdUInt8* data, std::size_t s
           asProxy = true;
         } else if (res != eOk) {
           if (!recover) refuse(eInvalidFileFormat, "an object could not be read");
-          report("object not readable");
+          reportUnreadable(r.handle);
           continue;
         } else if (!filer.atEnd()) {
           // Fields this class does not read stay in a proxy rather than being dropped.
@@ -378,7 +385,7 @@ void OdDbDrawingFile::read(OdDbDatabase* pDb, const OdUInt8* data, std::size_t s
         }
       } catch (const OdError&) {
         if (!recover) refuse(eInvalidFileFormat, "an object is damaged");
-        report("damaged object");
+        reportUnreadable(r.handle);
         continue;
       }
     }

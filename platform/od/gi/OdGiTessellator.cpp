@@ -2,6 +2,7 @@
 
 #include <GL/glu.h>
 
+#include <cmath>
 #include <deque>
 #include <memory>
 
@@ -35,6 +36,10 @@ struct TessDeleter {
 
 bool odgiTriangulateLoops(const std::vector<std::vector<OdGePoint3d>>& loops, const OdGeVector3d& normal,
                           OdGiWindingRule rule, std::vector<OdGePoint3d>& triangles) {
+  // GLU's sweep is undefined on coordinates that are no numbers: such loops are refused.
+  for (const auto& loop : loops)
+    for (const OdGePoint3d& p : loop)
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
   std::unique_ptr<GLUtesselator, TessDeleter> tess(gluNewTess());
   if (!tess) return false;
   TessState st;

@@ -290,11 +290,14 @@ void GsRecorder::addStrip(const OdGePoint3d* pts, std::size_t n) {
 
 void GsRecorder::polylineOut(OdInt32 n, const OdGePoint3d* pts) {
   if (n < 1 || pts == nullptr) return;
+  // Coordinates that are no numbers draw nothing (and would give the dash walk no end).
+  for (OdInt32 i = 0; i < n; ++i)
+    if (!std::isfinite(pts[i].x) || !std::isfinite(pts[i].y) || !std::isfinite(pts[i].z)) return;
   const std::vector<double> dashes = n > 1 ? dashPattern() : std::vector<double>();
   double period = 0.0, length = 0.0;
   for (double d : dashes) period += std::fabs(d);
   for (OdInt32 i = 0; i + 1 < n; ++i) length += pts[i].distanceTo(pts[i + 1]);
-  if (dashes.empty() || !(period > 0.0) || length / period > kMaxDashesPerPolyline) {
+  if (dashes.empty() || !(period > 0.0) || !(length / period <= kMaxDashesPerPolyline)) {
     addStrip(pts, static_cast<std::size_t>(n));
     return;
   }

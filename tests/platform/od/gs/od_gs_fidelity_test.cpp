@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "gs_test_support.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbHostAppServices.h"
@@ -67,6 +69,31 @@ TEST_F(GsFidelityTest, DashPatternLeavesGapsWhereTheLinetypeSays) {
     EXPECT_FALSE(lit(20 + 15 * s, 59 - 3 * s));
     EXPECT_TRUE(lit(20 + 15 * s, 59 - 8 * s));
   }
+}
+
+// Corners that are no numbers (a polygon whose area overflowed, a line of infinite length) draw
+// nothing, dashed or filled, and the frame still finishes with what else is there.
+TEST_F(GsFidelityTest, CoordinatesThatAreNoNumbersDrawNothing) {
+  const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+  auto d = makeDrawable([&](OdGiWorldDraw* wd) {
+    wd->subEntityTraits().setLineType(dashDot);
+    const OdGePoint3d endless[] = {{-inf, 0.5, 0}, {inf, 0.5, 0}};
+    wd->geometry().polyline(2, endless);
+    const OdGePoint3d lost[] = {{-79.5, 20.5, 0}, {nan, 20.5, 0}};
+    wd->geometry().polyline(2, lost);
+    wd->subEntityTraits().setFillType(kOdGiFillAlways);
+    const OdGePoint3d corners[] = {{-80, -20, 0}, {inf, -20, 0}, {-40, nan, 0}, {-80, 20, 0}};
+    wd->geometry().polygon(4, corners);
+    wd->subEntityTraits().setLineType(db->getLinetypeContinuousId());
+    const OdGePoint3d whole[] = {{-80, 40.5, 0}, {80, 40.5, 0}};
+    wd->geometry().polyline(2, whole);
+  });
+  view->add(d.get(), nullptr);
+  update();
+  EXPECT_TRUE(lit(120, 19)) << "the sound line is drawn";
+  EXPECT_FALSE(lit(25, 59));
+  EXPECT_FALSE(lit(25, 39));
+  EXPECT_FALSE(lit(30, 70));
 }
 
 TEST_F(GsFidelityTest, ByLayerLinetypeAndContinuousLinesStayWhole) {
