@@ -2,9 +2,12 @@
 // and save drawings, attach and destroy views, run a command that waits and answer it with
 // clicks, keys, text and cancels given from inside the wait, destroy documents and views from
 // inside callbacks and waits, write the log and the storeys' DXF files, read and free the lists,
-// add, change and remove zones, pass stale and made-up handles). Every sequence ends with the engine
-// stopped; under the sanitizers each is checked for leaks on its own. A failure names the seed
-// that reproduces it:
+// add, change and remove zones, pass stale and made-up handles), and on building documents made
+// from the examples the entity command with typed points, clicks and records the host fills
+// (also with numbers beyond any building), callbacks that close things while it runs, and level
+// commands from its waits. Every sequence ends with the engine stopped and works in a folder of
+// its own; under the sanitizers each is checked for leaks on its own. The seed of each sequence
+// is printed before it runs (a crash names it too), and a failure names it:
 //   VHCAD_FUZZ_SEED=<seed> VHCAD_FUZZ_SEQUENCES=1 host_random_tests
 // scripts/fuzz-host runs many more sequences.
 #include <gtest/gtest.h>
@@ -16,14 +19,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "host_driver.h"
+#include "vhcad/vh_entity_records.h"
 #include "win/WinCapture.h"
 
 extern "C" int __lsan_do_recoverable_leak_check() __attribute__((weak));
+extern "C" void __sanitizer_set_death_callback(void (*callback)()) __attribute__((weak));
 
 using namespace vhhosttest;
 
@@ -36,8 +42,18 @@ std::uint64_t envNumber(const char* name, std::uint64_t fallback) {
 
 // What the sequences did, so that a run shows it reached the waits and callbacks.
 struct RandomStats {
-  std::uint64_t steps = 0, nested = 0, waitsCancelledByTheWatcher = 0, commandsRun = 0;
+  std::uint64_t steps = 0, nested = 0, waitsCancelledByTheWatcher = 0, commandsRun = 0, entityCommandsRun = 0;
 };
+
+// The seed of the sequence that runs, for a sanitizer's report of a crash.
+std::uint64_t g_runningSeed = 0;
+void nameTheRunningSeed() {
+  std::fprintf(stderr, "host random: died in seed %llu; reproduce with VHCAD_FUZZ_SEED=%llu VHCAD_FUZZ_SEQUENCES=1\n",
+               static_cast<unsigned long long>(g_runningSeed), static_cast<unsigned long long>(g_runningSeed));
+}
+
+// The building drawings the sequences copy into their folders: vhsample's drawings of examples.
+const char* const kBuildings[] = {"two-rooms", "two-storeys", "guests"};
 
 class RandomHost {
 public:
@@ -50,6 +66,7 @@ public:
       cancelEverything();
     };
     host_.watchIdleWaits(true);
+    fillRecordsAtRandom();
     // Most hosts start the engine and open a drawing in a window first.
     if (chance(90) && host_.start()) ++startsLeft_;
     if (chance(70)) {
@@ -92,7 +109,10 @@ private:
   void step(int depth) {
     ++stats_.steps;
     if (depth > 0) ++stats_.nested;
-    switch (pick(25)) {
+    const int kind = pick(29);
+    // VHCAD_FUZZ_TRACE=1 prints each step as it starts, to follow a failing seed.
+    if (trace_) std::fprintf(stderr, "host random: step %d at depth %d\n", kind, depth);
+    switch (kind) {
       case 0:
         if (host_.start()) ++startsLeft_;
         break;
@@ -148,7 +168,149 @@ private:
       case 22: writeOrListStep(); break;
       case 23: zoneStep(); break;
       case 24: elementServiceStep(); break;
+      case 25: buildingStep(); break;
+      case 26:
+      case 27:
+        runEntityCommand(depth);
+        break;
+      case 28: levelStep(); break;
     }
+  }
+
+  // A building document over one of the example drawings (copied into the sequence's folder), a
+  // template or a new drawing, its first storey current, often with a plan view.
+  void buildingStep() {
+    std::u16string where;
+    switch (pick(4)) {
+      case 0: where = path(pick(3)); break;
+      case 1: {
+        where = (folder_ / "template.dwg").u16string();
+        api_.vhMakeVhCADTemplate(where.c_str(), host_.errorText);
+        break;
+      }
+      default: where = (folder_ / (std::string(kBuildings[pick(3)]) + ".dwg")).u16string(); break;
+    }
+    vhDocHandle d = host_.createBuilding(where);
+    if (!d) return;
+    docs_.push_back(d);
+    listLevels(d);
+    if (!levels_.empty()) api_.vhSetCurrLevel(d, levels_[pick(static_cast<int>(levels_.size()))]);
+    if (chance(80))
+      if (vhViewHandle v = host_.addView(d, u"[VhMainWindow]")) {
+        views_.push_back(v);
+        api_.vhSetEditView(v);
+      }
+  }
+
+  void listLevels(vhDocHandle d) {
+    vhEntityData* list = api_.vhGetLevelsList(d);
+    for (vhEntityData* r = list; r; r = r->next) levels_.push_back(r->handle);
+    freeList(list);
+  }
+  std::uint64_t level() {
+    if (levels_.empty() || chance(5)) return std::uint64_t(pick(64));
+    return levels_[static_cast<std::size_t>(pick(static_cast<int>(levels_.size())))];
+  }
+
+  // A storey added, deleted or made current, from anywhere (also from the wait of a command on it).
+  void levelStep() {
+    vhDocHandle d = doc();
+    switch (pick(4)) {
+      case 0: api_.vhDeleteLevelCommand(d, level()); break;
+      case 1: {
+        vhLevelData record{};
+        const char16_t name[] = u"Random storey";
+        std::copy(std::begin(name), std::end(name), record.name);
+        record.elevation = chance(10) ? std::numeric_limits<double>::quiet_NaN() : 3.0 * pick(4);
+        record.height = 2.7;
+        record.prevLevelHandle = chance(70) ? level() : 0;
+        api_.vhExeAddLevelCommand(d, &record);
+        listLevels(d);
+        break;
+      }
+      case 2: api_.vhSetCurrLevel(d, level()); break;
+      case 3: {
+        // The storey's record sent back with heights that are no numbers, or as it was.
+        vhEntityData* r = api_.vhGetEntityData(d, level());
+        if (r && r->kind == VH_KIND_LEVEL && chance(50)) {
+          auto* data = static_cast<vhLevelData*>(r->payload);
+          data->elevation = anyNumber();
+          data->height = anyNumber();
+        }
+        if (r) api_.vhModifyEntity(d, r, 3);
+        break;
+      }
+    }
+  }
+
+  // A size or coordinate as a panel might send it: mostly plain, now and then none at all.
+  double anyNumber() {
+    static const double odd[] = {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                 -std::numeric_limits<double>::infinity(), 1.7e308, 0.0, -1.0};
+    return chance(15) ? odd[pick(6)] : 0.1 * (1 + pick(30));
+  }
+
+  // The host's panel: the records the entity command asks it to fill, and its options.
+  void fillRecordsAtRandom() {
+    host_.events.onElementData = [this](vhEntityData* r) {
+      if (!r || !r->payload) return;
+      if (r->kind == VH_KIND_WALL) {
+        auto* w = static_cast<vhWallData*>(r->payload);
+        w->locationLine = static_cast<std::uint8_t>(pick(3));
+        w->width = anyNumber();
+        w->height = w->startHeight = w->endHeight = anyNumber();
+      } else if (r->kind == VH_KIND_WINDOW) {
+        auto* g = static_cast<vhWindowData*>(r->payload);
+        g->width = anyNumber();
+        g->height = anyNumber();
+        g->bottomHeight = anyNumber();
+      } else if (r->kind == VH_KIND_DOOR || r->kind == VH_KIND_SLIT || r->kind == VH_KIND_SMALL_ELEMENT ||
+                 r->kind == VH_KIND_OPAQUE_MODULE) {
+        auto* g = static_cast<vhGuestData*>(r->payload);
+        g->width = anyNumber();
+        g->height = anyNumber();
+      }
+    };
+    host_.events.onOptionsRequest = [this](vhEntityOptions* o) {
+      if (!o || !o->options) return;
+      if (o->kind == 1) o->options[0] = static_cast<std::uint8_t>(pick(2));
+      if (o->kind == 8) {
+        o->options[1] = static_cast<std::uint8_t>(pick(2));
+        o->options[4] = static_cast<std::uint8_t>(chance(20));
+      }
+    };
+  }
+
+  // The entity command (walls, openings, rooms) answered with typed points, words, clicks and
+  // cancels, host actions posted among them, and a callback of the command armed with another.
+  void runEntityCommand(int depth) {
+    static const std::int16_t codes[] = {1, 12, 2, 3, 11, 13, 14, 5};
+    static const char16_t* const typed[] = {u"0,0",      u"6,0",      u"6,4",      u"0,4",     u"3,2",
+                                            u"2.5,0",    u"1e308,0",  u"-1e308,0", u"0,1e14",  u"1e400",
+                                            u"VHENTER",  u"VHCANCEL", u"VHREADPARAMS", u"VHREADOPTIONS", u"abc"};
+    const int actions = depth > 1 ? 0 : pick(3);
+    for (int i = 0; i < actions; ++i) host_.post([this, depth] { step(depth + 1); });
+    if (depth <= 1 && chance(30)) host_.events.onOptionsNotice = [this, depth] { step(depth + 1); };
+    vhDocHandle d = doc();
+    const int answers = pick(8);
+    for (int i = 0; i < answers; ++i) {
+      host_.post([this, d] {
+        switch (pick(4)) {
+          case 0:
+          case 1: api_.vhSetString(d, typed[pick(static_cast<int>(std::size(typed)))]); break;
+          case 2: {
+            vhViewHandle v = view();
+            SetCapture(host_.windowOf(v));
+            api_.vhViewOnMouseBtnDown(v, 1, pick(200), pick(150), 0, 0);
+            api_.vhViewOnMouseBtnUp(v, 1, pick(200), pick(150));
+            break;
+          }
+          case 3: api_.vhCancelCommand(d); break;
+        }
+      });
+    }
+    ++stats_.entityCommandsRun;
+    api_.vhExeEntityCommand(d, codes[pick(static_cast<int>(std::size(codes)))], 0);
   }
 
   // Frees a list the way the host does, record by record (each takes its nested chains along).
@@ -303,8 +465,10 @@ private:
   std::vector<vhDocHandle> docs_;
   std::vector<vhViewHandle> views_;
   std::vector<std::uint64_t> zones_;
+  std::vector<std::uint64_t> levels_;
   RandomStats& stats_;
   int startsLeft_ = 0;
+  const bool trace_ = envNumber("VHCAD_FUZZ_TRACE", 0) != 0;
   int garbage_[32] = {};
 };
 
@@ -317,13 +481,33 @@ TEST(HostRandom, SequencesOfExportsEndWithTheEngineStoppedAndNothingLeaked) {
   const int steps = static_cast<int>(envNumber("VHCAD_FUZZ_STEPS", 30));
   const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                        ("vhcad-host-random-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(folder / "buildings");
+  for (const char* building : kBuildings) {
+    const std::string out = (folder / "buildings" / (std::string(building) + ".dwg")).string();
+    const std::string command = std::string(VHCAD_SAMPLE) +
+                                (std::string(building) == "guests"
+                                     ? std::string(" guests ")
+                                     : std::string(" building ") + VHCAD_LEVEL_EXAMPLES + "/" + building + ".txt ") +
+                                out + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  }
+  if (__sanitizer_set_death_callback) __sanitizer_set_death_callback(&nameTheRunningSeed);
   RandomStats stats;
   for (std::uint64_t seed = first; seed < first + count; ++seed) {
     const std::string name = "seed " + std::to_string(seed);
+    g_runningSeed = seed;
+    std::fprintf(stderr, "host random: seed %llu\n", static_cast<unsigned long long>(seed));
+    // A folder of the sequence's own, with the buildings to open: what an earlier sequence saved
+    // changes nothing here.
+    const std::filesystem::path mine = folder / ("seed-" + std::to_string(seed));
+    std::filesystem::create_directories(mine);
+    for (const char* building : kBuildings)
+      std::filesystem::copy_file(folder / "buildings" / (std::string(building) + ".dwg"),
+                                 mine / (std::string(building) + ".dwg"));
     watchdog.arm(name, std::chrono::seconds(120));
-    RandomHost(host, seed, folder, stats).run(steps);
+    RandomHost(host, seed, mine, stats).run(steps);
     watchdog.disarm();
+    std::filesystem::remove_all(mine);
     // Stopped: no document can be made any more.
     vhDocHandle probe = host.api().vhCreateDocBase(u"", host.errorText);
     ASSERT_EQ(probe, nullptr) << name << ": the engine still runs";
@@ -337,10 +521,11 @@ TEST(HostRandom, SequencesOfExportsEndWithTheEngineStoppedAndNothingLeaked) {
   }
   std::filesystem::remove_all(folder);
   std::printf("host random: %llu sequences from seed %llu, %llu steps (%llu inside waits and callbacks), "
-              "%llu waiting commands, %llu waits ended by the watcher\n",
+              "%llu waiting commands, %llu entity commands, %llu waits ended by the watcher\n",
               static_cast<unsigned long long>(count), static_cast<unsigned long long>(first),
               static_cast<unsigned long long>(stats.steps), static_cast<unsigned long long>(stats.nested),
               static_cast<unsigned long long>(stats.commandsRun),
+              static_cast<unsigned long long>(stats.entityCommandsRun),
               static_cast<unsigned long long>(stats.waitsCancelledByTheWatcher));
 }
 
