@@ -105,8 +105,10 @@ void VhModifyLevelCmd::run(OdEdCommandContext* pCmdCtx) {
       level->setElevation(record->elevation);
     } else {
       updateLevelRooms(db, levelId, false, false);
-      const OdDbObjectId newPrev =
+      OdDbObjectId newPrev =
           record->prevLevelHandle ? db->getOdDbObjectId(OdDbHandle(record->prevLevelHandle)) : OdDbObjectId();
+      // A handle that names no level puts the level on none.
+      if (!newPrev.isNull() && VhLevelObj::cast(newPrev.openObject().get()).isNull()) newPrev = OdDbObjectId();
       if (!newPrev.isNull()) {
         const OdDbObjectIdArray& levels = host->levelsManager().levels();
         OdDbObjectIdArray::size_type levelAt = 0, prevAt = 0;

@@ -53,7 +53,13 @@ vhEntityData* newLevelRecord(const VhLevelObjPtr& level) {
   record->secondHandle = record->handle;
   record->kind = VH_KIND_LEVEL;
   record->payload = payload;
-  fillLevelDataRecord(payload, OdDbObjectPtr(level.get()));
+  try {
+    fillLevelDataRecord(payload, OdDbObjectPtr(level.get()));
+  } catch (...) {
+    std::free(payload);
+    std::free(record);
+    throw;
+  }
   return record;
 }
 

@@ -392,8 +392,10 @@ VhLevelObjPtr createLevelFromRecord(OdDbDatabase* pDb, const vhLevelData* data) 
   VhLevelObjPtr level = VhLevelObj::createObject();
   level->setDatabaseDefaults(pDb);
   level->setData(data);
+  // A neighbour's handle that names no level links to none.
   const auto idOf = [pDb](std::uint64_t handle) {
-    return handle == 0 || !pDb ? OdDbObjectId() : pDb->getOdDbObjectId(OdDbHandle(handle));
+    const OdDbObjectId id = handle == 0 || !pDb ? OdDbObjectId() : pDb->getOdDbObjectId(OdDbHandle(handle));
+    return !id.isNull() && !VhLevelObj::cast(id.openObject().get()).isNull() ? id : OdDbObjectId();
   };
   level->setPrevLevel(idOf(data->prevLevelHandle));
   level->setNextLevel(idOf(data->nextLevelHandle));

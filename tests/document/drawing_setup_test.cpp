@@ -225,6 +225,25 @@ TEST_F(DrawingSetup, SaveKeepsTheThreeDViewsViewportUnderItsNameAndOpenRebindsTh
   DestroyWindow(window3d);
 }
 
+// A drawing written while a 3D view held the active viewport has that record under the 3D view's
+// name: opening it gives the record its name back, so that a plan view attaches, and tells the
+// host the drawing was repaired (modified, not written over by autosave).
+TEST_F(DrawingSetup, ADrawingWhoseActiveViewportLostItsNameGetsItBackOnOpen) {
+  VhDocBase* doc = create();
+  {
+    OdDbViewportTableRecordPtr active = doc->database()->activeViewportId().safeOpenObject(OdDb::kForWrite);
+    active->setName(OdString(u"[Vh3D]"));
+  }
+  ASSERT_TRUE(vhSaveDB(doc, path("lost.dwg").c_str(), buffer)) << text(buffer);
+  vhDestroyDocument(doc);
+  VhDocBase* reader = create(path("lost.dwg"));
+  EXPECT_EQ(viewportNames(reader), (std::vector<std::string>{"*Active"}));
+  EXPECT_TRUE(vhIsDBmodified(reader));
+  EXPECT_EQ(reader->recoveredFrom(), path("lost.dwg"));
+  EXPECT_NE(addPlanView(reader), nullptr) << text(buffer);
+  vhDestroyDocument(reader);
+}
+
 TEST_F(DrawingSetup, ClosingDeletesTheDrawingsOwnBackgroundFilesWhoseObjectsAreGone) {
   VhDocBase* doc = create(path("b.dwg"));
   const fs::path backgrounds = dir / "VhBackgrounds";
