@@ -239,10 +239,13 @@ void drawElevationMarker(OdGiWorldGeometry& geometry, OdDbDatabase* db, const Od
   hatch->setElevation(p.z);
   const OdGePoint2d c(p.x, p.y);
   const double d = r * std::cos(std::numbers::pi / 4.0);
+  // The hatch copies the loop; the curves stay ours.
+  OdGeLineSeg2d up(c, c + OdGeVector2d(0.0, r)), back(c + OdGeVector2d(r, 0.0), c);
+  OdGeCircArc2d quarter(c + OdGeVector2d(0.0, r), c + OdGeVector2d(d, d), c + OdGeVector2d(r, 0.0));
   EdgeArray edges;
-  edges.append(new OdGeLineSeg2d(c, c + OdGeVector2d(0.0, r)));
-  edges.append(new OdGeCircArc2d(c + OdGeVector2d(0.0, r), c + OdGeVector2d(d, d), c + OdGeVector2d(r, 0.0)));
-  edges.append(new OdGeLineSeg2d(c + OdGeVector2d(r, 0.0), c));
+  edges.append(&up);
+  edges.append(&quarter);
+  edges.append(&back);
   hatch->appendLoop(OdDbHatch::kExternal, edges);
   hatch->evaluateHatch();
   odDrawEntity(geometry, hatch.get());
