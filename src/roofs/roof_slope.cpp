@@ -91,32 +91,41 @@ void RoofSlope::copyEdgeData(const RoofSlopeData& from, bool withExtras) {
 
 // --- sub-slope data
 
-void RoofSlope::getSubSlopeStructure(int index, int& number, double& thickness) const {
+namespace {
+// The sub-slope a sub-slope index names (its low 16 bits), or none past the list.
+template <class Slope>
+auto* subSlopeAt(Slope& slope, int index) {
   const unsigned i = static_cast<unsigned>(index) & 0xFFFFu;
-  if (i >= subSlopes.size()) return;
-  number = subSlopes[i].record.structureNumber;
-  thickness = subSlopes[i].record.thickness;
+  return i < slope.subSlopes.size() ? &slope.subSlopes[i] : nullptr;
+}
+}  // namespace
+
+void RoofSlope::getSubSlopeStructure(int index, int& number, double& thickness) const {
+  if (const RoofSlope* sub = subSlopeAt(*this, index)) {
+    number = sub->record.structureNumber;
+    thickness = sub->record.thickness;
+  }
 }
 
 void RoofSlope::setSubSlopeStructure(int index, int number, double thickness) {
-  const unsigned i = static_cast<unsigned>(index) & 0xFFFFu;
-  if (i >= subSlopes.size()) return;
-  subSlopes[i].record.structureNumber = number;
-  subSlopes[i].record.thickness = thickness;
+  if (RoofSlope* sub = subSlopeAt(*this, index)) {
+    sub->record.structureNumber = number;
+    sub->record.thickness = thickness;
+  }
 }
 
 void RoofSlope::getSubSlopeSecondStructure(int index, int& number, double& value) const {
-  const unsigned i = static_cast<unsigned>(index) & 0xFFFFu;
-  if (i >= subSlopes.size()) return;
-  number = subSlopes[i].record.secondStructureNumber;
-  value = subSlopes[i].record.secondThickness;
+  if (const RoofSlope* sub = subSlopeAt(*this, index)) {
+    number = sub->record.secondStructureNumber;
+    value = sub->record.secondThickness;
+  }
 }
 
 void RoofSlope::setSubSlopeSecondStructure(int index, int number, double value) {
-  const unsigned i = static_cast<unsigned>(index) & 0xFFFFu;
-  if (i >= subSlopes.size()) return;
-  subSlopes[i].record.secondStructureNumber = number;
-  subSlopes[i].record.secondThickness = value;
+  if (RoofSlope* sub = subSlopeAt(*this, index)) {
+    sub->record.secondStructureNumber = number;
+    sub->record.secondThickness = value;
+  }
 }
 
 // --- geometry

@@ -16,7 +16,7 @@ import xml.etree.ElementTree as ET
 import ezdxf
 
 from png_pixels import ink_box, read_png
-from scenario_run import run_scenario
+from scenario_run import run_building_scenario
 from storey_dxf import check_storey_dxf
 
 sample, host, examples = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -250,15 +250,9 @@ def check_hall_parts_dxf(out):
 with tempfile.TemporaryDirectory() as out:
     os.makedirs(os.path.join(out, "drawings"))
     for name, storeys, areas in EXAMPLES:
-        dwg = os.path.join(out, "drawings", name + ".dwg")
-        done = subprocess.run([sample, "building", os.path.join(examples, name + ".txt"), dwg],
-                              capture_output=True, text=True, timeout=300)
-        if done.returncode != 0:
-            failures.append(f"vhsample {name}: {done.stderr}")
-            continue
-        done, log = run_scenario(host, os.path.join(examples, "scenarios", name + ".txt"), out)
-        if done.returncode != 0:
-            failures.append(f"{name} scenario failed:\n{done.stderr}\n{log[-3000:]}")
+        failed = run_building_scenario(sample, host, examples, name, out)
+        if failed:
+            failures.append(failed)
             continue
         for storey in storeys:
             picture = os.path.join(out, "pictures", f"{name}_{storey}.png")

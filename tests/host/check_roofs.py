@@ -5,14 +5,13 @@ as DXF, which ezdxf reads back: every slope outline a polyline on the roofs laye
 vertex repeats its first, and the hipped roof RH's eaves symbol, 340 ticks and 8 parallel
 lines."""
 import os
-import subprocess
 import sys
 import tempfile
 
 import ezdxf
 
 from png_pixels import ink_count
-from scenario_run import run_scenario
+from scenario_run import run_building_scenario
 
 sample, host, examples = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = []
@@ -53,15 +52,9 @@ def check_dxf(out):
 with tempfile.TemporaryDirectory() as out:
     os.makedirs(os.path.join(out, "drawings"))
     for name, storeys in PICTURES.items():
-        dwg = os.path.join(out, "drawings", name + ".dwg")
-        done = subprocess.run([sample, "building", os.path.join(examples, name + ".txt"), dwg],
-                              capture_output=True, text=True, timeout=300)
-        if done.returncode != 0:
-            failures.append(f"vhsample {name}: {done.stderr}")
-            continue
-        done, log = run_scenario(host, os.path.join(examples, "scenarios", name + ".txt"), out)
-        if done.returncode != 0:
-            failures.append(f"{name} scenario failed:\n{done.stderr}\n{log[-3000:]}")
+        failed = run_building_scenario(sample, host, examples, name, out)
+        if failed:
+            failures.append(failed)
             continue
         for storey in storeys:
             picture = os.path.join(out, "pictures", f"{name}_{storey}.png")

@@ -26,3 +26,18 @@ def run_sample_scenario(vhsample, command, host, scenario, out):
         print(done.stdout, done.stderr, log)
         return False
     return True
+
+
+def run_building_scenario(vhsample, host, examples, name, out):
+    """Makes examples/levels' building description NAME into out/drawings/NAME.dwg and plays its
+    scenario of the same name on it; None when both ran, else what failed."""
+    dwg = os.path.join(out, "drawings", name + ".dwg")
+    os.makedirs(os.path.dirname(dwg), exist_ok=True)
+    done = subprocess.run([vhsample, "building", os.path.join(examples, name + ".txt"), dwg],
+                          capture_output=True, text=True, timeout=300)
+    if done.returncode != 0:
+        return f"vhsample {name}: {done.stderr}"
+    done, log = run_scenario(host, os.path.join(examples, "scenarios", name + ".txt"), out)
+    if done.returncode != 0:
+        return f"{name} scenario failed:\n{done.stderr}\n{log[-3000:]}"
+    return None
