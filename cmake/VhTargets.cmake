@@ -3,6 +3,35 @@
 
 set(VH_WARNINGS -Wall -Wextra)
 
+# Precompiled headers: the standard library headers that most files include, and GoogleTest for
+# the tests, are parsed once per build into a holder target whose header every library and every
+# test program reuses, instead of once per file. Only third-party headers go in: a file's own
+# includes still say what it uses.
+set(VH_PCH_STD <algorithm> <array> <atomic> <cmath> <cstddef> <cstdint> <cstring> <functional>
+    <map> <memory> <mutex> <optional> <set> <string> <string_view> <unordered_map> <utility>
+    <vector>)
+# Test code is compiled at -O1 (the engine it tests keeps the build's optimisation): it runs
+# once and mostly calls the engine, and optimising the test bodies was half of a test file's
+# compile time.
+set(VH_TEST_OPT -O1)
+# C files (the C interface's header checks) take no C++ header.
+function(vh_skip_pch_for_c)
+  foreach(source IN LISTS ARGN)
+    if(source MATCHES "\\.c$")
+      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
+endfunction()
+add_library(vh_pch_std OBJECT ${CMAKE_CURRENT_LIST_DIR}/empty.cpp)
+target_compile_options(vh_pch_std PRIVATE ${VH_WARNINGS})
+target_precompile_headers(vh_pch_std PRIVATE ${VH_PCH_STD})
+# An executable like the test programs, so that its header is made position-independent the same
+# way (-fPIE) as theirs.
+add_executable(vh_pch_test ${CMAKE_CURRENT_LIST_DIR}/empty.cpp)
+target_compile_options(vh_pch_test PRIVATE ${VH_WARNINGS} ${VH_TEST_OPT})
+target_link_libraries(vh_pch_test PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+target_precompile_headers(vh_pch_test PRIVATE ${VH_PCH_STD} <gtest/gtest.h> <gmock/gmock.h>)
+
 # vh_include_folder(<target>): the target's own headers, and only them, to the target and to
 # whatever links it. The code names a header by its path below platform/ or src/
 # ("od/db/OdDbObject.h", "geometry/planar/wall_edge.h"), so each target gets a tree of its own in
@@ -39,6 +68,8 @@ function(vh_library name)
   endif()
   add_library(${name} STATIC ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${VH_WARNINGS})
+  target_precompile_headers(${name} REUSE_FROM vh_pch_std)
+  vh_skip_pch_for_c(${A_SOURCES})
   if(A_DEPS)
     target_link_libraries(${name} PUBLIC ${A_DEPS})
   endif()
@@ -52,8 +83,10 @@ endfunction()
 function(vh_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
-  target_compile_options(${name} PRIVATE ${VH_WARNINGS})
+  target_compile_options(${name} PRIVATE ${VH_WARNINGS} ${VH_TEST_OPT})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_precompile_headers(${name} REUSE_FROM vh_pch_test)
+  vh_skip_pch_for_c(${A_SOURCES})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
                        PROPERTIES ENVIRONMENT "VHCAD_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
