@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "elements/vh_selectable_obj.h"
 #include "engine/vh_cad_settings.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
@@ -27,6 +28,15 @@ bool showSelected(const OdDbSelectionSet* selection, bool selected) {
     OdDbEntityPtr entity = OdDbEntity::cast(obj.get());
     if (entity.isNull()) throw OdError(eNotThatKindOfClass);
     opened = true;
+    // An element keeps its own selected flag, which its drawing shows; other entities are
+    // highlighted.
+    if (dynamic_cast<const VhSelectableObj*>(entity.get())) {
+      entity.release();
+      obj.release();
+      OdDbObjectPtr notify = id.openObject(OdDb::kForNotify);
+      if (auto* element = dynamic_cast<VhSelectableObj*>(notify.get())) element->setSelected(selected);
+      continue;
+    }
     entity->highlight(selected);
   }
   return opened;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "document/vh_doc_base.h"
+#include "elements/vh_selectable_obj.h"
 #include "engine/root/engine_composition.h"
 #include "engine/vh_cad_engine.h"
 #include "engine_test_support.h"
@@ -130,6 +131,26 @@ TEST_F(EditAids, SelectionIsShownAndClearedAgain) {
   EXPECT_TRUE(aids.leftClick(3, 0, 0, 0, 0));
   EXPECT_FALSE(highlighted(line));
   EXPECT_EQ(getWorkingSelectionSet(doc->commandContext())->numEntities(), 0u);
+}
+
+// An element in the working selection keeps its own selected flag, which its drawing shows (a
+// selected roof its labels); taken out of the selection it loses it again.
+TEST_F(EditAids, ElementsInTheSelectionAreSelected) {
+  OdDbObjectId element;
+  {
+    OdDbBlockTableRecordPtr ms =
+        OdDbBlockTableRecord::cast(doc->database()->getModelSpaceId().openObject(OdDb::kForWrite));
+    VhSelectableObjPtr made = VhSelectableObj::createObject();
+    made->setDatabaseDefaults(doc->database());
+    element = ms->appendOdDbEntity(made.get());
+  }
+  const auto selected = [&] { return VhSelectableObj::cast(element.openObject().get())->isSelected(); };
+  aids.selectEntity(element);
+  EXPECT_TRUE(selected());
+  EXPECT_TRUE(highlighted(element));
+  EXPECT_TRUE(aids.clearWorkingSelection());
+  EXPECT_FALSE(selected());
+  EXPECT_FALSE(highlighted(element));
 }
 
 }  // namespace
