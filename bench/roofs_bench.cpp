@@ -1,6 +1,7 @@
 // The standard roof on a 100-corner star of mixed pitches and gables at drawing coordinates: its
 // slopes built, rebuilt after one corner moved, built with 10 division lines, its slope items for
-// the host, and its plan drawing.
+// the host, and its plan drawing. The curved roof of 100 facets, the most a slope index
+// addresses: faceted, and the slabs of its facets for the 3D drawing.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -22,6 +23,9 @@
 #include "od/rx/OdRxDefineMembers.h"
 #include "od/rx/OdStaticRxObject.h"
 #include "roofs/roof_data_items.h"
+#include "roofs/roof_storey.h"
+#include "roofs/roof_surfaces.h"
+#include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_roof_standard_obj.h"
 #include "skeleton/skeleton_trace.h"
 
@@ -63,6 +67,7 @@ void ensurePlatform() {
     VhSelectableObj::rxInit();
     VhRoofBaseObj::rxInit();
     VhRoofStandardObj::rxInit();
+    VhRoofCurvedObj::rxInit();
     SkeletonTrace::mute();
     return true;
   }();
@@ -192,5 +197,61 @@ void BM_PlanDrawing(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlanDrawing)->Unit(benchmark::kMillisecond);
+
+// The barrel through (0, 3), (4, 5), (8, 3) on a circle of radius 5, 10 long, at facets of
+// 0.0925: 50 a side.
+vhCurvedRoofParams hundredFacets() {
+  vhCurvedRoofParams p{};
+  p.facetWidth = 0.0925;
+  p.middleRun = 4.0;
+  p.endRun = 4.0;
+  p.length = 10.0;
+  p.startHeight = 3.0;
+  p.middleHeight = 5.0;
+  p.endHeight = 3.0;
+  p.structureNumber = 1;
+  p.thickness = 0.3;
+  return p;
+}
+
+void BM_FacetCurvedRoof(benchmark::State& state) {
+  ensurePlatform();
+  VhRoofCurvedObjPtr roof = VhRoofCurvedObj::createObject();
+  const vhCurvedRoofParams p = hundredFacets();
+  for (auto _ : state) {
+    const bool built = roof->buildSlopes(OdGePoint2d(kX, kY), OdGeVector2d(0.6, 0.8), p);
+    benchmark::DoNotOptimize(built);
+  }
+  state.counters["facets"] = static_cast<double>(roof->slopes().size());
+}
+BENCHMARK(BM_FacetCurvedRoof)->Unit(benchmark::kMillisecond);
+
+// What the storey's level model makes of each facet for the 3D drawing: its two surfaces and the
+// slab's three shells.
+void BM_CurvedRoofShells(benchmark::State& state) {
+  ensurePlatform();
+  RoofStorey storey;
+  OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(storey.db->getModelSpaceId().openObject(OdDb::kForWrite));
+  VhRoofCurvedObjPtr made = VhRoofCurvedObj::createObject();
+  made->setDatabaseDefaults(storey.db);
+  made->setLevelId(storey.host.level);
+  made->buildSlopes(OdGePoint2d(kX, kY), OdGeVector2d(0.6, 0.8), hundredFacets());
+  const OdDbObjectId id = ms->appendOdDbEntity(made);
+  made.release();
+  ms.release();
+  VhRoofCurvedObjPtr roof = VhRoofCurvedObj::cast(id.openObject().get());
+  std::size_t shells = 0;
+  for (auto _ : state) {
+    shells = 0;
+    for (const RoofSlope& slope : roof->slopes()) {
+      const SlopeSurfaces surfaces = buildSlopeSurfaces3d(*roof, slope, true);
+      SlopeSlabShells slab(surfaces.first, surfaces.second);
+      shells += slab.sides.vertices.empty() ? 0 : 3;
+      benchmark::DoNotOptimize(slab.top.vertices.data());
+    }
+  }
+  state.counters["shells"] = static_cast<double>(shells);
+}
+BENCHMARK(BM_CurvedRoofShells)->Unit(benchmark::kMillisecond);
 
 }  // namespace

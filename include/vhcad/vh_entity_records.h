@@ -1,6 +1,6 @@
 /* Payload records of the element kinds the engine describes to the host: the room parameters
  * shared by rooms, room groups and the room commands, rooms, room groups, walls, windows,
- * levels, block-reference backgrounds and geographic maps. Fixed little-endian layouts; text
+ * levels, block-reference backgrounds, geographic maps and roofs. Fixed little-endian layouts; text
  * fields are UTF-16, NUL-terminated inside the field; bytes between fields are zero. The host
  * sends the same layouts back when it edits an element. */
 #ifndef VHCAD_VH_ENTITY_RECORDS_H
@@ -329,6 +329,30 @@ typedef struct vhRoofData {
   struct vhEntityData* slopes;  /* kind-13 records, one per slope with an outline */
 } vhRoofData;
 
+/* 112 bytes: kind 25, a curved roof. Its profile is the arc through (0, startHeight),
+ * (middleRun, middleHeight) and (middleRun + endRun, endHeight) along the roof's direction,
+ * extruded over length; the roof keeps it as planar facets of facetWidth chord on both sides of
+ * the arc's highest point. */
+typedef struct vhCurvedRoofParams {
+  double facetWidth;
+  double middleRun;
+  double endRun;
+  double length;
+  double startHeight;
+  double middleHeight;
+  double endHeight;
+  int32_t structureNumber;       /* roof structure (kind 4) of every facet */
+  uint8_t pad60[4];
+  double thickness;
+  int32_t secondStructureNumber; /* ceiling structure (kind 3) of every facet */
+  uint8_t pad76[4];
+  double secondThickness;
+  int32_t startSideAttribute;    /* the facets' shadow structure, start side */
+  int32_t endSideAttribute;      /* the same, end side */
+  double startSideArea;          /* out: summed top area of the start side's facets */
+  double endSideArea;            /* out: the same of the end side */
+} vhCurvedRoofParams;
+
 #ifdef __cplusplus
 }
 #include <cstddef>
@@ -474,6 +498,18 @@ VH_RECORD_ASSERT(sizeof(vhRoofSlopeData) == 688 && offsetof(vhRoofSlopeData, exc
 VH_RECORD_ASSERT(sizeof(vhRoofData) == 64 && offsetof(vhRoofData, elevationMeasureMode) == 8 &&
                      offsetof(vhRoofData, referencePointInside) == 9 && offsetof(vhRoofData, slopes) == 56,
                  "vhRoofData layout");
+VH_RECORD_ASSERT(sizeof(vhCurvedRoofParams) == 112 && offsetof(vhCurvedRoofParams, middleRun) == 8 &&
+                     offsetof(vhCurvedRoofParams, length) == 24 &&
+                     offsetof(vhCurvedRoofParams, endHeight) == 48 &&
+                     offsetof(vhCurvedRoofParams, structureNumber) == 56 &&
+                     offsetof(vhCurvedRoofParams, thickness) == 64 &&
+                     offsetof(vhCurvedRoofParams, secondStructureNumber) == 72 &&
+                     offsetof(vhCurvedRoofParams, secondThickness) == 80 &&
+                     offsetof(vhCurvedRoofParams, startSideAttribute) == 88 &&
+                     offsetof(vhCurvedRoofParams, endSideAttribute) == 92 &&
+                     offsetof(vhCurvedRoofParams, startSideArea) == 96 &&
+                     offsetof(vhCurvedRoofParams, endSideArea) == 104,
+                 "vhCurvedRoofParams layout");
 #undef VH_RECORD_ASSERT
 
 #endif

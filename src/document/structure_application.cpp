@@ -73,7 +73,7 @@ const std::vector<StructureApplyRow>& structureApplyRows() {
       doorStructureApplyRow(),
       opaqueModStructureApplyRow(),
       thermalBridgeStructureApplyRow(),
-      // the curved roof goes here, before the other roofs, as its class comes
+      curvedRoofStructureApplyRow(),
       roofStructureApplyRow(),
       roomStructureApplyRow(),
       // skylights, dormers, saw-tooth roofs and advanced obstructions go here, in that order, as

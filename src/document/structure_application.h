@@ -124,7 +124,8 @@ StructureCheckRow thermalBridgeStructureCheckRow();
 StructureCheckRow smallElemStructureCheckRow();
 StructureCheckRow slitStructureCheckRow();
 
-// The rows of roofs (structure_roof_rows.cpp).
+// The rows of roofs (structure_roof_rows.cpp); the curved roof's goes before the other roofs'.
+StructureApplyRow curvedRoofStructureApplyRow();
 StructureApplyRow roofStructureApplyRow();
 StructureCheckRow roofStructureCheckRow();
 

@@ -1,11 +1,13 @@
 // The class rows of roofs in the re-application and the check of the structure catalogue: each
 // slope's structure (kind 4), shadow structure (its attribute) and second structure (kind 3), and
-// the same of its sub-slopes but the shadow.
+// the same of its sub-slopes but the shadow. A curved roof's facets are rebuilt from its
+// parameters, so its row corrects those and rebuilds.
 #include <cstdint>
 
 #include "document/structure_application.h"
 #include "elements/structure_key.h"
 #include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_roof_curved_obj.h"
 
 namespace {
 
@@ -40,6 +42,31 @@ void applyToRoof(const StructureLookup& lookup, OdDbEntity& entity, StructureWri
   }
 }
 
+void applyToCurvedRoof(const StructureLookup& lookup, OdDbEntity& entity, StructureWriter& w) {
+  auto& roof = static_cast<VhRoofCurvedObj&>(entity);
+  OdGePoint2d base;
+  OdGeVector2d direction;
+  vhCurvedRoofParams params{};
+  roof.getCurvedRoofData(base, direction, params);
+  const vhCurvedRoofParams before = params;
+  if (const VhThermStructure* found = lookup.find(params.structureNumber, kVhStrRoof)) {
+    double thickness = 0.0;
+    if (StructureLookup::thicknessOf(found, thickness)) params.thickness = thickness;
+  } else if (params.structureNumber >= 0) {
+    params.structureNumber = -1;
+  }
+  if (lookup.shadowMissing(params.startSideAttribute)) params.startSideAttribute = -1;
+  if (lookup.shadowMissing(params.endSideAttribute)) params.endSideAttribute = -1;
+  if (lookup.missing(params.secondStructureNumber, kVhStrCeiling)) params.secondStructureNumber = -1;
+  const bool changed = params.structureNumber != before.structureNumber || params.thickness != before.thickness ||
+                       params.startSideAttribute != before.startSideAttribute ||
+                       params.endSideAttribute != before.endSideAttribute ||
+                       params.secondStructureNumber != before.secondStructureNumber;
+  if (!changed) return;
+  w.open();
+  roof.buildSlopes(base, direction, params);
+}
+
 void checkRoof(const StructureLookup& lookup, const OdDbEntity& entity, const StructureCheckSwitches& on,
                VhEntityDataList& out) {
   const auto& roof = static_cast<const VhRoofBaseObj&>(entity);
@@ -61,5 +88,8 @@ void checkRoof(const StructureLookup& lookup, const OdDbEntity& entity, const St
 
 }  // namespace
 
+StructureApplyRow curvedRoofStructureApplyRow() {
+  return {&isEntityOf<VhRoofCurvedObj>, &applyToCurvedRoof};
+}
 StructureApplyRow roofStructureApplyRow() { return {&isEntityOf<VhRoofBaseObj>, &applyToRoof}; }
 StructureCheckRow roofStructureCheckRow() { return {&isEntityOf<VhRoofBaseObj>, &checkRoof}; }

@@ -140,9 +140,10 @@ public:
   bool exportShadowRenderingData(const OdString& path, vhChar* errorBuffer);
   // The display mode of the active view's viewport (0 without settings or view).
   int exportViewMode();
-  // --- the pass as a drawing is opened (vh_arch_doc_legacy_roofs.cpp): with options byte 8 bit 1,
-  // curtain walls made ordinary walls without structure, the entities and layers the options do
-  // not enable, the legends and the layout layers erased (legacy roofs come with the roofs)
+  // --- the pass as a drawing is opened (vh_arch_doc_legacy_roofs.cpp): legacy roofs replaced by
+  // standard roofs (the slope width method 0 after any); with options byte 8 bit 1, curtain walls
+  // made ordinary walls without structure, the entities and layers the options do not enable, the
+  // legends and the layout layers erased
   void convertLegacyRoofs() override;
 
   std::vector<OdDbObjectId> getAllRoofIds() const override;

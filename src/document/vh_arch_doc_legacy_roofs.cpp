@@ -1,13 +1,15 @@
-// The pass over a drawing as it is opened that reduces it to what the document's options enable
-// (options byte 8, bit 1: the AC form): curtain walls become ordinary walls without structure,
-// entities on layers the options do not enable are erased with those layers, and so are the
-// legends and their layout layers. Legacy roofs are replaced by standard roofs in the same pass
-// once the roofs exist.
+// The pass over a drawing as it is opened, before its layers and its levels are set up: every
+// legacy roof is replaced by a standard roof built from its outline and slope records, and, when
+// the document's options ask for the AC form (options byte 8, bit 1), the drawing is reduced to
+// what they enable: curtain walls become ordinary walls without structure, entities on layers the
+// options do not enable are erased with those layers, and so are the legends and their layout
+// layers.
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "document/vh_arch_doc.h"
+#include "elements/vh_arch_settings.h"
 #include "elements/vh_wall_obj.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -15,6 +17,9 @@
 #include "od/db/OdDbLayerTableRecord.h"
 #include "od/db/OdDbObjectIterator.h"
 #include "od/rx/OdRxClass.h"
+#include "roofs/vh_roof_obj.h"
+#include "roofs/vh_roof_standard_obj.h"
+#include "win/WinDebugOutput.h"
 
 namespace {
 
@@ -31,20 +36,57 @@ bool isLegend(const OdDbObject& object) {
   return name == OdString(u"VhLabelLegendObj") || name == OdString(u"VhTableLegendObj");
 }
 
+// The standard roof in the legacy roof's place: its colour, layer, level, name and elevation, its
+// slopes built from the same outline and records, the reference point on the first sloped edge.
+// False, the legacy roof left as it is, when its outline gives no roof.
+bool replaceLegacyRoof(OdDbDatabase* db, OdDbBlockTableRecord& space, VhRoofObj& legacy) {
+  OdArray<OdGePoint2d> outline;
+  std::vector<RoofSlopeData> records;
+  legacy.getOutline(outline, records);
+  VhRoofStandardObjPtr roof = VhRoofStandardObj::createObject();
+  roof->setDatabaseDefaults(db);
+  roof->setColor(legacy.color());
+  roof->setLayer(legacy.layerId());
+  roof->setLevelId(legacy.levelId());
+  roof->setName(legacy.getName());
+  std::vector<RoofSlope> slopes(records.size());
+  for (std::size_t i = 0; i < records.size(); ++i) slopes[i].assignData(&records[i].record);
+  try {
+    roof->buildSlopes(outline, slopes, {});
+  } catch (const OdError& e) {
+    OdString text;
+    text.format(u"Legacy roof %s is kept as it is: %s\n", legacy.objectId().getHandle().ascii(), e.description());
+    OutputDebugStringW(text.c_str());
+    return false;
+  }
+  roof->setElevationMeasure(legacy.elevation());
+  roof->setReferencePoint(getFirstSlopedEdgeMidPoint(outline, slopes));
+  if (!space.isWriteEnabled()) space.upgradeOpen();
+  space.appendOdDbEntity(roof);
+  legacy.upgradeOpen();
+  legacy.erase();
+  return true;
+}
+
 }  // namespace
 
 void VhArchDoc::convertLegacyRoofs() {
   OdDbDatabase* db = database();
-  if (!db || (options_.layerFlags & VH_OPTIONS_AC_LAYERS) == 0) return;
+  if (!db) return;
+  const bool reduce = (options_.layerFlags & VH_OPTIONS_AC_LAYERS) != 0;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
+  if (space.isNull()) return;
   std::vector<OdDbObjectId> ids;
-  {
-    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
-    if (space.isNull()) return;
-    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) ids.push_back(it->objectId());
-  }
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) ids.push_back(it->objectId());
+  bool converted = false;
   for (const OdDbObjectId& id : ids) {
     OdDbEntityPtr entity = OdDbEntity::cast(id.openObject().get());
     if (entity.isNull() || entity->isErased()) continue;
+    if (VhRoofObjPtr legacy = VhRoofObj::cast(entity.get()); !legacy.isNull()) {
+      converted = replaceLegacyRoof(db, *space, *legacy) || converted;
+      continue;
+    }
+    if (!reduce) continue;
     if (VhWallObjPtr wall = VhWallObj::cast(entity.get()); !wall.isNull() && wall->wallType() == VhWallObj::kCurtainWall) {
       wall->upgradeOpen();
       wall->setWallType(VhWallObj::kOrdinary);
@@ -55,6 +97,14 @@ void VhArchDoc::convertLegacyRoofs() {
       entity->erase();
     }
   }
+  space.release();
+  // The legacy roofs' thickness came from their slope planes.
+  if (converted) {
+    if (VhArchSettingsPtr settings = VhArchSettings::cast(getArchSettingsId().openObject(OdDb::kForWrite).get());
+        !settings.isNull())
+      settings->setRoofSlopeWidthMethod(0);
+  }
+  if (!reduce) return;
   OdDbLayerTablePtr table = OdDbLayerTable::cast(db->getLayerTableId().openObject(OdDb::kForWrite).get());
   if (table.isNull()) return;
   std::vector<OdString> layouts;

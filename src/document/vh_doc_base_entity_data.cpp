@@ -28,6 +28,7 @@
 #include "input/ex_db_command_context.h"
 #include "od/ed/OdDbSelectionSet.h"
 #include "roofs/roof_data_items.h"
+#include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_roof_standard_obj.h"
 #include "rooms/room_data_record.h"
 #include "rooms/vh_room_group_obj.h"
@@ -120,6 +121,14 @@ const EntityDataRow kEntityDataRows[] = {
     {&VhLevelObj::desc, VH_KIND_LEVEL,
      [](void* payload, OdDbObjectPtr entity) { fillLevelDataRecord(static_cast<vhLevelData*>(payload), entity); },
      &levelHeader},
+    {&VhRoofCurvedObj::desc, VH_KIND_CURVED_ROOF,
+     [](void* payload, OdDbObjectPtr entity) {
+       OdGePoint2d base;
+       OdGeVector2d direction;
+       static_cast<const VhRoofCurvedObj&>(*entity).getCurvedRoofData(base, direction,
+                                                                       *static_cast<vhCurvedRoofParams*>(payload));
+     },
+     &elementHeader},
     {&VhGeoMapObj::desc, VH_KIND_GEO_MAP,
      [](void* payload, OdDbObjectPtr entity) { fillGeoMapDataRecord(static_cast<vhGeoMapData*>(payload), entity.get()); },
      &backgroundHeader<VhGeoMapObj>},

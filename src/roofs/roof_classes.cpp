@@ -2,9 +2,13 @@
 
 #include "engine/architecture_classes.h"
 #include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_roof_curved_obj.h"
+#include "roofs/vh_roof_obj.h"
 #include "roofs/vh_roof_standard_obj.h"
 
 void registerRoofClasses() {
   bindArchitectureClass(OdString(u"VhRoofBaseObj"), architectureClassBindingOf<VhRoofBaseObj>());
   bindArchitectureClass(OdString(u"VhRoofStandardObj"), architectureClassBindingOf<VhRoofStandardObj>());
+  bindArchitectureClass(OdString(u"VhRoofCurvedObj"), architectureClassBindingOf<VhRoofCurvedObj>());
+  bindArchitectureClass(OdString(u"VhRoofObj"), architectureClassBindingOf<VhRoofObj>());
 }

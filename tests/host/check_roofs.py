@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""The roofs examples end to end: vhsample builds examples/levels/roofs.txt and roofs-far.txt,
-their scenarios picture the plans (a roof selected) and the storey in 3D, and write each storey
-as DXF, which ezdxf reads back: every slope outline a polyline on the roofs layer whose last
-vertex repeats its first, and the hipped roof RH's eaves symbol, 340 ticks and 8 parallel
-lines."""
+"""The roofs examples end to end: vhsample builds examples/levels/roofs.txt, roofs-far.txt,
+roofs-curved.txt and roofs-legacy.txt, their scenarios picture the plans (a roof selected) and
+the storey in 3D, and write each storey as DXF, which ezdxf reads back: every slope outline a
+polyline on the roofs layer whose last vertex repeats its first, the hipped roof RH's eaves
+symbol, 340 ticks and 8 parallel lines, and the barrel RV's ten facets of four corners each. The
+legacy roof's scenario saves the converted drawing and opens it again."""
 import os
 import sys
 import tempfile
@@ -16,7 +17,12 @@ from scenario_run import run_building_scenario
 sample, host, examples = sys.argv[1], sys.argv[2], sys.argv[3]
 failures = []
 
-PICTURES = {"roofs": ["L0", "RH_selected", "3d"], "roofs-far": ["L0", "L1", "L2"]}
+PICTURES = {
+    "roofs": ["L0", "RH_selected", "3d"],
+    "roofs-far": ["L0", "L1", "L2"],
+    "roofs-curved": ["L0", "RV_selected", "3d", "3d_facet2"],
+    "roofs-legacy": ["L0", "3d", "reopened_L0"],
+}
 
 
 def inside(points, lo, hi):
@@ -49,6 +55,18 @@ def check_dxf(out):
     return why
 
 
+def check_curved_dxf(out):
+    path = os.path.join(out, "exports", "roofs-curved-dxf", "L0.dxf")
+    if not os.path.exists(path):
+        return [f"no DXF of the curved roofs' storey at {path}"]
+    space = ezdxf.readfile(path).modelspace()
+    outlines = [e for e in space if e.dxftype() == "LWPOLYLINE" and e.dxf.layer == "VhRoofsLayerName"]
+    rv = [e for e in outlines if inside([p[:2] for p in e.get_points()], (0, 0), (8, 10))]
+    if len(rv) != 10 or any(len(e.get_points()) != 5 for e in rv):
+        return [f"RV: {len(rv)} facet outlines {[len(e.get_points()) for e in rv]}"]
+    return []
+
+
 with tempfile.TemporaryDirectory() as out:
     os.makedirs(os.path.join(out, "drawings"))
     for name, storeys in PICTURES.items():
@@ -61,6 +79,10 @@ with tempfile.TemporaryDirectory() as out:
             if not os.path.exists(picture) or ink_count(picture, threshold=100) < 500:
                 failures.append(f"{name}: the picture {storey} is missing or nearly empty")
     failures += check_dxf(out)
+    failures += check_curved_dxf(out)
+    log = os.path.join(out, "exports", "roofs-legacy.log.xml")
+    if not os.path.exists(log) or "<VhRoofObj" in open(log).read() or "<VhRoofStandardObj" not in open(log).read():
+        failures.append("roofs-legacy: the log holds a legacy roof, or no standard roof")
 
 for failure in failures:
     print(failure)

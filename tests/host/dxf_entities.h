@@ -33,7 +33,7 @@ inline std::vector<DxfEntity> readDxfEntities(const std::string& path) {
         continue;
       }
       if (value == "ENDSEC") inEntities = false;
-      if (inEntities) out.push_back({value, {}, {}});
+      if (inEntities) out.push_back({value, {}, {}, {}});
       continue;
     }
     if (sectionName && c == 2) {

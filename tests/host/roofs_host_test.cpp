@@ -1,7 +1,9 @@
 // The roofs examples as a host drives them, through the public headers only: vhsample writes
-// examples/levels/roofs.txt and roofs-far.txt, the host opens them with a catalogue holding roof
-// structure 1, 0.3 thick, and reads the roofs' records with their slope items, makes a gable by
-// vhModifyEntity and undoes it, asks for the error list, the drawing log and the storeys' DXF.
+// examples/levels/roofs.txt, roofs-far.txt, roofs-curved.txt and roofs-legacy.txt, the host opens
+// them with a catalogue holding roof structure 1, 0.3 thick, and reads the roofs' records with
+// their slope items, makes a gable by vhModifyEntity and undoes it, refacets the curved roof,
+// asks for the error list, the drawing log and the storeys' DXF, and finds the legacy roof
+// replaced by a standard roof.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "catalogue_records.h"
+#include "dxf_entities.h"
 #include "host_texts.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
@@ -27,7 +30,8 @@ namespace {
 namespace fs = std::filesystem;
 
 extern "C" void translate(const vhChar* key, vhChar* text) {
-  static const HostTextTable texts = {{u"strVhCadErrUndefinedError", u"Undefined error"}};
+  static const HostTextTable texts = {{u"strVhCadErrUndefinedError", u"Undefined error"},
+                                      {u"strVhCadErrRoofCurvedNoSlopes", u"The curved roof gives no facet"}};
   copyHostText(texts, key, text);
 }
 
@@ -70,10 +74,12 @@ protected:
     vhTerminateCAD();
     fs::remove_all(dir);
   }
-  void openExample(const std::string& name) {
+  void openExample(const std::string& name) { openDescription(fs::path(VH_EXAMPLES) / (name + ".txt")); }
+  void openDescription(const fs::path& description) {
+    const std::string name = description.stem().string();
     const fs::path drawing = dir / (name + ".dwg");
-    const std::string command = std::string(VHSAMPLE) + " building " + std::string(VH_EXAMPLES) + "/" + name +
-                                ".txt " + drawing.string() + " > /dev/null";
+    const std::string command =
+        std::string(VHSAMPLE) + " building " + description.string() + " " + drawing.string() + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream names(dir / (name + ".names.txt"));
     std::string n;
@@ -95,7 +101,31 @@ protected:
     return areas;
   }
 
+  // The drawing log's text.
+  std::string log() {
+    const fs::path path = dir / "log.xml";
+    EXPECT_TRUE(vhMakeLog(doc, u16(path.string()).c_str(), buffer));
+    std::stringstream xml;
+    xml << std::ifstream(path).rdbuf();
+    return xml.str();
+  }
+  // The storey's roof outlines inside the box, by their vertex counts.
+  std::vector<std::size_t> roofOutlines(double x0, double y0, double x1, double y1) {
+    const fs::path folder = dir / ("dxf" + std::to_string(++exports));
+    fs::create_directories(folder);
+    EXPECT_TRUE(vhExportDxf(doc, u16(folder.string()).c_str(), buffer));
+    std::vector<std::size_t> counts;
+    for (const DxfEntity& e : readDxfEntities((folder / "L0.dxf").string())) {
+      if (e.type != "LWPOLYLINE" || e.layer != "VhRoofsLayerName") continue;
+      const std::vector<double> box = dxfBox(e);
+      if (box[0] >= x0 - 1e-6 && box[1] >= y0 - 1e-6 && box[2] <= x1 + 1e-6 && box[3] <= y1 + 1e-6)
+        counts.push_back(e.points.size());
+    }
+    return counts;
+  }
+
   fs::path dir;
+  int exports = 0;
   std::map<std::string, std::uint64_t> handles;
   HostCatalogue catalogue;
   vhChar buffer[256] = {};
@@ -234,6 +264,108 @@ TEST_F(RoofsHost, LogAndStoreyDxf) {
   fs::create_directories(dxf);
   ASSERT_TRUE(vhExportDxf(doc, u16(dxf.string()).c_str(), buffer));
   EXPECT_TRUE(fs::exists(dxf / "L0.dxf"));
+}
+
+// The barrel RV: its record with the side areas; refaceted at 2.0 through vhModifyEntity, and a
+// width of 0 refused at once with the roof as before; the storey's DXF with a polyline of five
+// vertices per facet.
+TEST_F(RoofsHost, CurvedRoofRecordAndRefacet) {
+  openExample("roofs-curved");
+  const auto params = [&]() {
+    Record r = record("RV");
+    EXPECT_TRUE(r && r->kind == VH_KIND_CURVED_ROOF);
+    return r && r->kind == VH_KIND_CURVED_ROOF ? *static_cast<vhCurvedRoofParams*>(r->payload) : vhCurvedRoofParams{};
+  };
+  {
+    Record rv = record("RV");
+    ASSERT_TRUE(rv);
+    EXPECT_EQ(rv->secondHandle, handles.at("L0"));
+    EXPECT_EQ(text(rv->name, VH_ENTITY_NAME_UNITS), u"RV");
+  }
+  const vhCurvedRoofParams p = params();
+  EXPECT_DOUBLE_EQ(p.facetWidth, 1.0);
+  EXPECT_EQ(p.structureNumber, 1);
+  EXPECT_DOUBLE_EQ(p.thickness, 0.3);
+  EXPECT_NEAR(p.startSideArea, 46.2936, 1e-4);
+  EXPECT_NEAR(p.endSideArea, 46.2936, 1e-4);
+  EXPECT_EQ(roofOutlines(0, 0, 8, 10), std::vector<std::size_t>(10, 5));
+
+  const auto modify = [&](double width) {
+    Record rv = record("RV");
+    static_cast<vhCurvedRoofParams*>(rv->payload)->facetWidth = width;
+    vhModifyEntity(doc, rv.release(), 3);
+  };
+  modify(2.0);
+  EXPECT_NEAR(params().startSideArea, 45.9293, 1e-4);
+  EXPECT_NEAR(params().endSideArea, 45.9293, 1e-4);
+  EXPECT_EQ(roofOutlines(0, 0, 8, 10), std::vector<std::size_t>(4, 5));
+  // A width of 0 once made the faceting loop for ever; now it is refused and nothing changes.
+  modify(0.0);
+  EXPECT_DOUBLE_EQ(params().facetWidth, 2.0);
+  EXPECT_NEAR(params().endSideArea, 45.9293, 1e-4);
+  EXPECT_EQ(roofOutlines(0, 0, 8, 10), std::vector<std::size_t>(4, 5));
+}
+
+// RO, a legacy roof with two of its four slope records stored, is a standard roof on L0 once the
+// drawing is open: elevation 2.5, its south and east slopes over the gables' default records,
+// and the slope width method 0.
+TEST_F(RoofsHost, LegacyRoofIsReplacedOnOpen) {
+  openExample("roofs-legacy");
+  EXPECT_FALSE(vhExistObject(doc, handles.at("RO")));
+  const std::string xml = log();
+  EXPECT_EQ(xml.find("<VhRoofObj"), std::string::npos);
+  const std::size_t at = xml.find("<VhRoofStandardObj id=\"");
+  ASSERT_NE(at, std::string::npos);
+  EXPECT_EQ(xml.find("<VhRoofStandardObj", at + 1), std::string::npos);
+  const std::size_t from = at + std::string("<VhRoofStandardObj id=\"").size();
+  const std::uint64_t handle = std::stoull(xml.substr(from, xml.find('"', from) - from), nullptr, 16);
+  Record roof(vhGetEntityData(doc, handle));
+  ASSERT_TRUE(roof);
+  ASSERT_EQ(roof->kind, VH_KIND_ROOF_STANDARD);
+  EXPECT_EQ(roof->secondHandle, handles.at("L0"));
+  EXPECT_EQ(text(roof->name, VH_ENTITY_NAME_UNITS), u"RO");
+  const auto& data = *static_cast<vhRoofData*>(roof->payload);
+  EXPECT_DOUBLE_EQ(data.elevationMeasure, 2.5);
+  const auto slopes = items(data.slopes);
+  ASSERT_EQ(slopes.size(), 2u);
+  EXPECT_EQ(slopes[0]->slopeIndex, 0);
+  EXPECT_EQ(slopes[1]->slopeIndex, 1);
+  EXPECT_NEAR(slopes[0]->topArea, 55.4256, 1e-4);
+  EXPECT_NEAR(slopes[1]->topArea, 36.9504, 1e-4);
+  EXPECT_NEAR(slopes[0]->highHeight, 2.8868, 1e-4);
+  EXPECT_NEAR(slopes[1]->highHeight, 2.3094, 1e-4);
+  EXPECT_EQ(vhGetRoofSlopeWidthMethod(doc), 0);
+
+  // Saved and opened again: nothing left to convert, the roof as it was.
+  const fs::path saved = dir / "saved.dwg";
+  ASSERT_TRUE(vhSaveDB(doc, u16(saved.string()).c_str(), buffer));
+  ASSERT_TRUE(vhOpenDB(doc, u16(saved.string()).c_str(), buffer));
+  Record again(vhGetEntityData(doc, handle));
+  ASSERT_TRUE(again && again->kind == VH_KIND_ROOF_STANDARD);
+  EXPECT_EQ(items(static_cast<vhRoofData*>(again->payload)->slopes).size(), 2u);
+  EXPECT_EQ(vhGetRoofSlopeWidthMethod(doc), 0);
+}
+
+// An outline of more edges than a slope index addresses gives no standard roof: the legacy roof
+// stays as it was read, and the drawing opens with its other roof converted.
+TEST_F(RoofsHost, LegacyRoofThatGivesNoRoofIsKept) {
+  const fs::path description = dir / "legacy-many.txt";
+  {
+    std::ofstream out(description);
+    out << "level L0 elevation 0 height 3.0\nlegacyroof RX\n";
+    for (int k = 0; k < 101; ++k) {
+      const double a = 2 * std::numbers::pi * k / 101;
+      out << "edge " << 10 * std::cos(a) << " " << 10 * std::sin(a) << " 30 structure 1 thickness 0.3\n";
+    }
+    out << "legacyroof RY elevation 2.5\nedge 30 0 30\nedge 40 0 30\nedge 40 8 30\nedge 30 8 30\n";
+  }
+  openDescription(description);
+  EXPECT_TRUE(vhExistObject(doc, handles.at("RX")));
+  EXPECT_FALSE(vhExistObject(doc, handles.at("RY")));
+  const std::string xml = log();
+  EXPECT_NE(xml.find("<VhRoofObj"), std::string::npos);
+  EXPECT_NE(xml.find("<VhRoofStandardObj"), std::string::npos);
+  EXPECT_EQ(vhGetRoofSlopeWidthMethod(doc), 0);
 }
 
 }  // namespace

@@ -5,15 +5,21 @@
 #include "elements_test_support.h"
 #include "geometry/planar/polygon_tessellator.h"
 #include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_roof_curved_obj.h"
+#include "roofs/vh_roof_obj.h"
 
 void RoofFixture::SetUp() {
   LevelModel::SetUp();
   VhRoofBaseObj::rxInit();
   VhRoofStandardObj::rxInit();
+  VhRoofCurvedObj::rxInit();
+  VhRoofObj::rxInit();
 }
 
 void RoofFixture::TearDown() {
   LevelModel::TearDown();  // the drawing and its roofs go before their classes do
+  VhRoofObj::rxUninit();
+  VhRoofCurvedObj::rxUninit();
   VhRoofStandardObj::rxUninit();
   VhRoofBaseObj::rxUninit();
 }

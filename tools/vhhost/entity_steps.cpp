@@ -1,8 +1,8 @@
 // The entity steps of a scenario: the elements by the names of a names file (vhsample writes one
 // beside its drawings), a field of an element's host record checked or changed. Each field is a
 // row of its kind's record: walls (kind 1), levels (15), rooms (8), room groups (9), thermal
-// bridges (14) and the storey backgrounds (the drawing reference 11, the raster image 12 and the
-// map 26) so far.
+// bridges (14), curved roofs (25) and the storey backgrounds (the drawing reference 11, the raster
+// image 12 and the map 26) so far.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
@@ -67,6 +67,9 @@ const EntityField kFields[] = {
     VH_FIELD(VH_KIND_ROOM, "floor-structure", FieldType::kInt, vhRoomData, floorStructure),
     VH_FIELD(VH_KIND_ROOM, "floor-offset", FieldType::kDouble, vhRoomData, value1),
     VH_FIELD(VH_KIND_ROOM, "floor-parts", FieldType::kByte, vhRoomData, floorPartFlag),
+    VH_FIELD(VH_KIND_CURVED_ROOF, "facet", FieldType::kDouble, vhCurvedRoofParams, facetWidth),
+    VH_FIELD(VH_KIND_CURVED_ROOF, "length", FieldType::kDouble, vhCurvedRoofParams, length),
+    VH_FIELD(VH_KIND_CURVED_ROOF, "structure", FieldType::kInt, vhCurvedRoofParams, structureNumber),
     VH_TEXT(VH_KIND_ROOM_GROUP, "name", vhRoomGroupData, params.name, VH_NAME_UNITS),
     VH_FIELD(VH_KIND_ROOM_GROUP, "number", FieldType::kInt, vhRoomGroupData, params.number),
     VH_FIELD(VH_KIND_ROOM_GROUP, "net-area", FieldType::kDouble, vhRoomGroupData, params.netArea),

@@ -34,6 +34,12 @@ const LineKind kLineHandlers[] = {
     {"edge", handleEdgeLine,
      "edge X Y PITCH [structure N] [thickness T] [name TEXT] [excluded]  (the corner starting the edge; pitch 0 a gable)"},
     {"divide", handleDivideLine, "divide X1 Y1 X2 Y2  (a division line of the roof above)"},
+    {"legacyroof", handleLegacyRoofLine,
+     "legacyroof NAME [elevation E] [stored N]  (the roof class of older drawings; its edge lines follow, the first N\n"
+     "     records stored, all by default)"},
+    {"curvedroof", handleCurvedRoofLine,
+     "curvedroof NAME X Y DX DY [facet W] [runs M E] [length L] [heights S M E] [elevation E] [structure N]\n"
+     "     [thickness T]"},
     {"line", handlePlainLine, "line NAME X1 Y1 X2 Y2 [layer KEY]  (a plain line, on the walls layer unless named)"},
 };
 

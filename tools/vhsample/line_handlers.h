@@ -53,5 +53,8 @@ bool handleAdvancedObstructionLine(SampleContext& context, const SampleLine& lin
 bool handleRoofLine(SampleContext& context, const SampleLine& line);
 bool handleEdgeLine(SampleContext& context, const SampleLine& line);
 bool handleDivideLine(SampleContext& context, const SampleLine& line);
+// The legacy roof, with edge lines as for a roof, and the curved roof (roof_lines.cpp).
+bool handleLegacyRoofLine(SampleContext& context, const SampleLine& line);
+bool handleCurvedRoofLine(SampleContext& context, const SampleLine& line);
 
 }  // namespace vhsample

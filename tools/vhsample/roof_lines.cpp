@@ -1,11 +1,17 @@
 // roof NAME ...: a standard roof of the current storey on the roofs layer; the edge lines below it
 // give its footprint corner by corner, each with the slope record of the edge that starts there,
 // and divide lines its division lines. The roof is built when the next element starts.
+// legacyroof NAME ...: the same footprint and records written as the roof class of older
+// drawings, with only the first records stored, which the document replaces when it opens.
+// curvedroof NAME ...: a barrel roof of the current storey, built at once.
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "line_handlers.h"
 #include "od/db/OdDbDatabase.h"
+#include "roofs/vh_roof_curved_obj.h"
+#include "roofs/vh_roof_obj.h"
 #include "roofs/vh_roof_standard_obj.h"
 
 namespace vhsample {
@@ -22,12 +28,32 @@ struct PendingRoof {
   OdArray<OdGePoint2d> footprint;
   std::vector<RoofSlope> records;
   std::vector<OdGeLineSeg2d> divisions;
+  bool legacy = false;
+  int stored = -1;  // legacy: how many records are stored, all when negative
 };
 
 std::shared_ptr<PendingRoof> gPending;
 
+bool buildLegacyRoof(SampleContext& context, const PendingRoof& roof) {
+  OdSmartPtr<VhRoofObj> entity = VhRoofObj::createObject();
+  entity->setDatabaseDefaults(context.database());
+  entity->setColorIndex(OdCmEntityColor::kACIbyLayer);
+  const OdDbObjectId layer = context.layer(u"VhRoofsLayerName");
+  if (!layer.isNull()) entity->setLayer(layer);
+  entity->setLevelId(roof.level);
+  entity->setName(OdString(roof.name));
+  entity->setElevation(roof.elevation);
+  const std::size_t n = roof.stored < 0 ? roof.records.size()
+                                        : std::min(roof.records.size(), static_cast<std::size_t>(roof.stored));
+  entity->setOutline(roof.footprint, std::vector<RoofSlope>(roof.records.begin(), roof.records.begin() + n));
+  const OdDbObjectId id = context.append(entity.get());
+  if (!context.name(roof.name, id)) return context.fail(roof.line, "the name \"" + roof.name + "\" is taken");
+  return true;
+}
+
 bool buildRoof(SampleContext& context, const PendingRoof& roof) {
   if (roof.footprint.size() < 3) return context.fail(roof.line, "a roof needs at least three edge lines");
+  if (roof.legacy) return buildLegacyRoof(context, roof);
   OdSmartPtr<VhRoofStandardObj> entity = VhRoofStandardObj::createObject();
   entity->setDatabaseDefaults(context.database());
   entity->setColorIndex(OdCmEntityColor::kACIbyLayer);
@@ -70,6 +96,64 @@ bool handleRoofLine(SampleContext& context, const SampleLine& line) {
   return true;
 }
 
+bool handleLegacyRoofLine(SampleContext& context, const SampleLine& line) {
+  LineArgs args(line, 1, 1, {{"elevation", 1}, {"stored", 1}});
+  if (!args.ok()) return context.fail(line, args.error());
+  if (context.currentLevel().isNull()) return context.fail(line, "a roof needs a level line above it");
+  auto roof = std::make_shared<PendingRoof>();
+  roof->line = line;
+  roof->name = args.word(0);
+  roof->level = context.currentLevel();
+  roof->legacy = true;
+  roof->elevation = args.number("elevation", VhRoofObj::kDefaultElevation);
+  roof->stored = args.integer("stored", -1);
+  if (!args.ok()) return context.fail(line, args.error());
+  if (args.has("stored") && roof->stored < 0) return context.fail(line, "stored counts records: 0 or more");
+  gPending = roof;
+  context.setPending([&context, roof] {
+    gPending.reset();
+    return buildRoof(context, *roof);
+  });
+  return true;
+}
+
+bool handleCurvedRoofLine(SampleContext& context, const SampleLine& line) {
+  LineArgs args(line, 5, 5,
+                {{"facet", 1}, {"runs", 2}, {"length", 1}, {"heights", 3}, {"elevation", 1}, {"structure", 1},
+                 {"thickness", 1}});
+  if (!args.ok()) return context.fail(line, args.error());
+  if (context.currentLevel().isNull()) return context.fail(line, "a roof needs a level line above it");
+  const std::string name = args.word(0);
+  const OdGePoint2d base(args.number(1), args.number(2));
+  const OdGeVector2d direction(args.number(3), args.number(4));
+  vhCurvedRoofParams params{};
+  params.facetWidth = args.number("facet", 1.0);
+  params.middleRun = args.number("runs", 4.0, 0);
+  params.endRun = args.number("runs", 4.0, 1);
+  params.length = args.number("length", 10.0);
+  params.startHeight = args.number("heights", 3.0, 0);
+  params.middleHeight = args.number("heights", 5.0, 1);
+  params.endHeight = args.number("heights", 3.0, 2);
+  params.structureNumber = args.integer("structure", 0);
+  params.thickness = args.number("thickness", RoofSlopeData().record.thickness);
+  const double elevation = args.number("elevation", 0.0);
+  if (!args.ok()) return context.fail(line, args.error());
+  if (direction.isZeroLength()) return context.fail(line, "the direction DX DY must not be zero");
+  OdSmartPtr<VhRoofCurvedObj> entity = VhRoofCurvedObj::createObject();
+  entity->setDatabaseDefaults(context.database());
+  entity->setColorIndex(OdCmEntityColor::kACIbyLayer);
+  const OdDbObjectId layer = context.layer(u"VhRoofsLayerName");
+  if (!layer.isNull()) entity->setLayer(layer);
+  entity->setLevelId(context.currentLevel());
+  entity->setName(OdString(name));
+  entity->setElevationMeasure(elevation);
+  if (!entity->buildSlopes(base, direction, params))
+    return context.fail(line, "the profile gives no facet (an arc bulging upwards, at most 100 facets)");
+  const OdDbObjectId id = context.append(entity.get());
+  if (!context.name(name, id)) return context.fail(line, "the name \"" + name + "\" is taken");
+  return true;
+}
+
 bool handleEdgeLine(SampleContext& context, const SampleLine& line) {
   LineArgs args(line, 3, 3, {{"structure", 1}, {"thickness", 1}, {"name", 1}, {"excluded", 0}});
   if (!args.ok()) return context.fail(line, args.error());
@@ -93,6 +177,7 @@ bool handleDivideLine(SampleContext& context, const SampleLine& line) {
   LineArgs args(line, 4, 4, {});
   if (!args.ok()) return context.fail(line, args.error());
   if (!gPending || !context.hasPending()) return context.fail(line, "a divide line needs a roof line above it");
+  if (gPending->legacy) return context.fail(line, "a legacy roof has no division lines");
   const OdGePoint2d a(args.number(0), args.number(1)), b(args.number(2), args.number(3));
   if (!args.ok()) return context.fail(line, args.error());
   gPending->divisions.emplace_back(a, b);
