@@ -289,6 +289,19 @@ TEST_F(RoofsHost, CurvedRoofRecordAndRefacet) {
   EXPECT_NEAR(p.startSideArea, 46.2936, 1e-4);
   EXPECT_NEAR(p.endSideArea, 46.2936, 1e-4);
   EXPECT_EQ(roofOutlines(0, 0, 8, 10), std::vector<std::size_t>(10, 5));
+  // RW, drawn 0.2 thick, takes its structure's 0.3 when the drawing opens; its sides' shadow
+  // structures are not in the catalogue.
+  {
+    Record rw = record("RW");
+    ASSERT_TRUE(rw && rw->kind == VH_KIND_CURVED_ROOF);
+    const auto& w = *static_cast<vhCurvedRoofParams*>(rw->payload);
+    EXPECT_DOUBLE_EQ(w.thickness, 0.3);
+    EXPECT_EQ(w.structureNumber, 1);
+    EXPECT_EQ(w.startSideAttribute, -1);
+    EXPECT_EQ(w.endSideAttribute, -1);
+    EXPECT_DOUBLE_EQ(w.endSideArea, 0.0);
+    EXPECT_GT(w.startSideArea, 0.0);
+  }
 
   const auto modify = [&](double width) {
     Record rv = record("RV");
