@@ -132,7 +132,9 @@ TEST(RoofSlopeRecord, RecordFilingByVersion) {
     EXPECT_EQ(read.subSlopes.size(), c.subs);
     EXPECT_EQ(read.record.secondStructureNumber, c.second);
     EXPECT_EQ(read.isExcluded(), c.excluded);
-    if (c.subs) EXPECT_TRUE(read.subSlopes[0].anchorPoint.isEqualTo(OdGePoint2d(1, 2)));
+    if (c.subs) {
+      EXPECT_TRUE(read.subSlopes[0].anchorPoint.isEqualTo(OdGePoint2d(1, 2)));
+    }
   }
   // The current layout reads back whole.
   OdDbMemoryFiler out(OdDb::kCopyFiler, nullptr);
