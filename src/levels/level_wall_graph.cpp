@@ -52,12 +52,20 @@ bool sameEnds(const OdGeLineSeg2d& s, const OdGePoint2d& a, const OdGePoint2d& b
          (s.startPoint().isEqualTo(b, OdGeContext::gTol) && s.endPoint().isEqualTo(a, OdGeContext::gTol));
 }
 
-OdGePoint2d labelPoint(Boundary& region) {
-  const std::vector<Triangle2D>& triangles = region.axisRegion().triangles;
+// A point well inside the region's outline (its holes not cut): the centroid of the outline's
+// largest triangle.
+OdGePoint2d outlineLabelPoint(Boundary& region) {
+  const std::vector<Triangle2D>& triangles = region.outlineTriangles();
   const Triangle2D* best = nullptr;
   for (const Triangle2D& t : triangles)
     if (!best || t.area() > best->area()) best = &t;
   return best ? best->centroid() : OdGePoint2d();
+}
+
+double outlineArea(Boundary& region) {
+  double a = 0.0;
+  for (const Triangle2D& t : region.outlineTriangles()) a += t.area();
+  return a;
 }
 
 bool inTriangles(const std::vector<Triangle2D>& triangles, const OdGePoint2d& p) {
@@ -68,33 +76,43 @@ void addRegionOnce(std::vector<std::shared_ptr<Boundary>>& list, const std::shar
   if (std::find(list.begin(), list.end(), region) == list.end()) list.push_back(region);
 }
 
-// Each region Q whose label point lies inside P (not on P's outline) becomes a hole of P; a
-// region nested two deep is a hole of its direct container only, since P's triangles already
-// leave out the holes found before.
+// Each region Q lying inside the outline of another region P becomes a hole of the smallest such
+// P, its direct container: a courtyard inside a courtyard is a hole of the inner courtyard's
+// region only. Outlines of a storey's regions are nested or apart, so Q lies inside P when a point
+// inside Q's outline lies inside P's outline and P's outline is the larger; the areas shrinking
+// along every containment is what keeps the nesting free of cycles.
 void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions) {
-  std::vector<OdGePoint2d> labels;
+  const std::size_t n = regions.size();
+  std::vector<OdGePoint2d> labels(n);
+  std::vector<double> areas(n);
   std::vector<OrientedBox2d> boxes;
-  labels.reserve(regions.size());
-  for (const auto& r : regions) {
-    labels.push_back(labelPoint(*r));
-    const std::vector<OdGePoint2d> points = r->getPoints();
+  boxes.reserve(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    labels[i] = outlineLabelPoint(*regions[i]);
+    areas[i] = outlineArea(*regions[i]);
+    const std::vector<OdGePoint2d> points = regions[i]->getPoints();
     boxes.push_back(OrientedBox2d::fromPoints(points.data(), points.size()));
   }
-  for (std::size_t i = 0; i < regions.size(); ++i) {
-    const auto& outer = regions[i];
-    const OdArray<OdGePoint2d> box = boxes[i].corners(0.0);
-    for (std::size_t k = 0; k < regions.size(); ++k) {
-      const auto& candidate = regions[k];
-      if (k == i || candidate->hasHole(outer) || candidate->edges.empty()) continue;
-      const OdGePoint2d& p = labels[k];
-      if (!VhGeometric::_pointInPolygon(box, p, false, OdGeContext::gTol)) continue;
-      if (!inTriangles(outer->axisRegion().triangles, p)) continue;
+  for (std::size_t k = 0; k < n; ++k) {
+    const auto& candidate = regions[k];
+    if (candidate->edges.empty() || areas[k] <= 0.0) continue;
+    const OdGePoint2d& p = labels[k];
+    std::size_t container = n;
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto& outer = regions[i];
+      if (i == k || areas[i] <= areas[k] || candidate->hasHole(outer)) continue;
+      if (container < n && areas[i] >= areas[container]) continue;
+      if (!VhGeometric::_pointInPolygon(boxes[i].corners(0.0), p, false, OdGeContext::gTol)) continue;
+      if (!inTriangles(outer->outlineTriangles(), p)) continue;
       if (outer->isPointOnEdges(p, VhGeometric::zero_MmTol)) continue;
-      outer->addHole(candidate);
-      candidate->isHole = true;
-      for (const WallEdge& e : candidate->edges)
-        if (e.graphEdge()) addRegionOnce(e.graphEdge()->regions, outer);
+      container = i;
     }
+    if (container == n) continue;
+    const auto& outer = regions[container];
+    outer->addHole(candidate);
+    candidate->isHole = true;
+    for (const WallEdge& e : candidate->edges)
+      if (e.graphEdge()) addRegionOnce(e.graphEdge()->regions, outer);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "levels/wall_graph_pause.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
+#include "win/WinDebugOutput.h"
 
 namespace {
 
@@ -101,6 +102,26 @@ void handOverThermalBridges(VhLevelObjManager& manager, const OdDbObjectId& wall
   }
 }
 
+// Whether the other wall runs along the wall's location line (coincident or overlapping collinear
+// walls): their junctions are no crossings, and cutting at them would cut the pair again and again.
+bool runsAlong(const OdDbObjectId& wallId, const OdDbObjectId& otherId, double tolerance) {
+  VhWallObjPtr wall = openListedWall(wallId);
+  VhWallObjPtr other = openListedWall(otherId);
+  if (wall.isNull() || other.isNull()) return false;
+  const OdGeLineSeg2d a = wall->getCenterLine(), b = other->getCenterLine();
+  const OdGeVector2d along = a.endPoint() - a.startPoint();
+  const double length = along.length();
+  if (length <= 0.0) return false;
+  // Distances to a's line, taken relative to a's start so that drawing coordinates keep them.
+  const auto offLine = [&](const OdGePoint2d& p) {
+    const OdGeVector2d v = p - a.startPoint();
+    const double cross = along.x * v.y - along.y * v.x;
+    return (cross < 0 ? -cross : cross) / length;
+  };
+  const double tol = tolerance > OdGeContext::gTol.equalPoint() ? tolerance : OdGeContext::gTol.equalPoint();
+  return offLine(b.startPoint()) <= tol && offLine(b.endPoint()) <= tol;
+}
+
 }  // namespace
 
 bool isNearWallEnd(const OdDbObjectId& wallId, const OdGePoint2d& point, double distance) {
@@ -172,8 +193,18 @@ std::int32_t VhLevelObjManager::splitCrossedWalls(std::int32_t onlyDividers, dou
   {
     WallGraphPause pause(wallGraphEnabled_);
     // Each cut changes the list being walked, so every walk runs over a fresh copy and a cut
-    // starts the next walk; a walk without a cut ends the pass.
+    // starts the next walk; a walk without a cut ends the pass. Every cut takes one junction
+    // inside a wall away, so the junctions there at the start bound the cuts; a pass that gets
+    // beyond them is cut short and reported instead of running on.
+    std::size_t cap = 16;
+    for (const LevelWallEntry& entry : walls_) cap += 2 * entry.junctions.size();
     for (bool cut = true; cut;) {
+      if (static_cast<std::size_t>(cuts) >= cap) {
+        OdString text;
+        text.format(u"splitCrossedWalls: level %s stopped after %d cuts\n", levelId_.getHandle().ascii(), cuts);
+        OutputDebugStringW(text.c_str());
+        break;
+      }
       cut = false;
       const std::vector<LevelWallEntry> entries(walls_.begin(), walls_.end());
       for (const LevelWallEntry& entry : entries) {
@@ -184,6 +215,7 @@ std::int32_t VhLevelObjManager::splitCrossedWalls(std::int32_t onlyDividers, dou
         }
         for (const WallJunction& junction : entry.junctions) {
           if (junction.otherWallId.isNull() || isNearWallEnd(entry.wallId, junction.point, tolerance)) continue;
+          if (runsAlong(entry.wallId, junction.otherWallId, tolerance)) continue;
           const OdGePoint3d at(junction.point.x, junction.point.y, elevation);
           if (splitWallAtPoint(pDb, *this, entry.wallId, at)) {
             ++cuts;

@@ -137,6 +137,11 @@ public:
   OdString m_fileName;
 
   OdDbUndoControllerPtr m_undoController;
+  // The undo and transaction records and the database reactors' notifications are shared by
+  // every thread that writes objects: in the multi-threaded modes pool tasks open their own
+  // objects for write at once, and each of them records and notifies under these.
+  std::mutex m_recordLock;
+  std::recursive_mutex m_notifyLock;
   OdDbUndoRecord m_current;
   std::unordered_set<OdDbStub*> m_currentStubs;
   bool m_currentHeader = false;
@@ -159,6 +164,8 @@ public:
 
 template <class F>
 void OdDbDatabaseImpl::fireDatabase(const char* what, F&& f) {
+  // One notification at a time: reactors are written for the host's thread.
+  std::lock_guard<std::recursive_mutex> serial(m_notifyLock);
   // A copy: a reactor may remove itself (or another) while it is told.
   const std::vector<OdDbDatabaseReactor*> reactors = m_reactors;
   for (OdDbDatabaseReactor* r : reactors) {

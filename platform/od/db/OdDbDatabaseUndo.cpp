@@ -32,6 +32,7 @@ OdDbUndoEntry OdDbDatabaseImpl::headerSnapshot() const {
 }
 
 void OdDbDatabaseImpl::recordState(OdDbObject* pObj) {
+  std::lock_guard<std::mutex> serial(m_recordLock);
   OdDbStub* stub = pObj->m_stub;
   if (m_pCapture) {
     // A reactor changed another object while undo or redo ran: the opposite record keeps it.
@@ -48,6 +49,7 @@ void OdDbDatabaseImpl::recordState(OdDbObject* pObj) {
 }
 
 void OdDbDatabaseImpl::recordAppend(OdDbObject* pObj) {
+  std::lock_guard<std::mutex> serial(m_recordLock);
   OdDbStub* stub = pObj->m_stub;
   if (m_pCapture) {
     if (m_pCaptureSeen->insert(stub).second) m_pCapture->add(snapshot(pObj, OdDbUndoEntry::kAppended));
@@ -62,6 +64,7 @@ void OdDbDatabaseImpl::recordAppend(OdDbObject* pObj) {
 }
 
 void OdDbDatabaseImpl::recordHeader() {
+  std::lock_guard<std::mutex> serial(m_recordLock);
   if (m_pCapture) {
     if (!*m_pCaptureHeader) {
       *m_pCaptureHeader = true;

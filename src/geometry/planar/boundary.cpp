@@ -1,6 +1,7 @@
 #include "geometry/planar/boundary.h"
 
 #include <algorithm>
+#include <set>
 
 #include "geometry/planar/gross_outline.h"
 #include "geometry/planar/hole_loop_merging.h"
@@ -61,9 +62,19 @@ bool Boundary::isPointInNetRegion(const OdGePoint2d& point) {
 }
 
 bool Boundary::isNestedHoleOf(const std::vector<std::shared_ptr<Boundary>>& regions) const {
-  for (const std::shared_ptr<Boundary>& r : regions) {
-    if (!r) continue;
-    if (r.get() == this || isNestedHoleOf(r->holes)) return true;
+  // Walked with a visited set: a hole list that leads back to a region already seen (a damaged
+  // nesting) ends the walk instead of recursing without end.
+  std::set<const Boundary*> seen;
+  std::vector<const Boundary*> pending;
+  for (const std::shared_ptr<Boundary>& r : regions)
+    if (r) pending.push_back(r.get());
+  while (!pending.empty()) {
+    const Boundary* r = pending.back();
+    pending.pop_back();
+    if (r == this) return true;
+    if (!seen.insert(r).second) continue;
+    for (const std::shared_ptr<Boundary>& h : r->holes)
+      if (h) pending.push_back(h.get());
   }
   return false;
 }

@@ -1,6 +1,7 @@
 #include "geometry/planar/planar_linear_math.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vh_planar_detail {
 namespace {
@@ -42,14 +43,28 @@ bool isOn(const Linear3d& e, const OdGePoint3d& p, const OdGeTol& tol) {
   return closestPoint(e, p).distanceTo(p) <= tol.equalPoint();
 }
 
+namespace {
+
+// How far (in length) the parameter t of an entity of the given length lies beyond its extent.
+double beyondExtent(double t, double length, Extent extent) {
+  return std::abs(t - clampToExtent(t, extent)) * length;
+}
+
+}  // namespace
+
+// Both crossings are decided on the parameters along the entities, never on the rebuilt point:
+// at drawing coordinates (5e6 m) the point itself rounds by about 1e-9 m, ten times the equal-point
+// tolerance, so a test of its distance to the lines refused ordinary corners there.
 bool intersect(const Linear2d& a, const Linear2d& b, OdGePoint2d& point, const OdGeTol& tol) {
   if (a.dir.isZeroLength(tol) || b.dir.isZeroLength(tol) || a.dir.isParallelTo(b.dir, tol)) return false;
   const double cross = a.dir.crossProduct(b.dir);
   if (cross == 0.0) return false;
-  const double t = (b.origin - a.origin).crossProduct(b.dir) / cross;
-  const OdGePoint2d p = a.origin + a.dir * t;
-  if (!isOn(a, p, tol) || !isOn(b, p, tol)) return false;
-  point = p;
+  const OdGeVector2d w = b.origin - a.origin;
+  const double t = w.crossProduct(b.dir) / cross;
+  const double u = w.crossProduct(a.dir) / cross;
+  if (beyondExtent(t, a.dir.length(), a.extent) > tol.equalPoint()) return false;
+  if (beyondExtent(u, b.dir.length(), b.extent) > tol.equalPoint()) return false;
+  point = a.origin + a.dir * t;
   return true;
 }
 
@@ -63,11 +78,12 @@ bool intersect(const Linear3d& a, const Linear3d& b, OdGePoint3d& point, const O
   if (den == 0.0) return false;
   const double t = (ab * bw - bb * aw) / den;
   const double u = (aa * bw - ab * aw) / den;
-  const OdGePoint3d pa = a.origin + a.dir * t;
-  const OdGePoint3d pb = b.origin + b.dir * u;
-  if (pa.distanceTo(pb) > tol.equalPoint()) return false;
-  if (!isOn(a, pa, tol) || !isOn(b, pa, tol)) return false;
-  point = pa;
+  // The gap between the closest points, relative to the origins (exact of the magnitude).
+  const OdGeVector3d gap = w + a.dir * t - b.dir * u;
+  if (gap.length() > tol.equalPoint()) return false;
+  if (beyondExtent(t, a.dir.length(), a.extent) > tol.equalPoint()) return false;
+  if (beyondExtent(u, b.dir.length(), b.extent) > tol.equalPoint()) return false;
+  point = a.origin + a.dir * t;
   return true;
 }
 
