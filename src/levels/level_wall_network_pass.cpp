@@ -32,9 +32,11 @@ bool centreBefore(const OdGePoint2d& a, const OdGePoint2d& b) {
   return a.x < b.x;
 }
 
-// The cap box at one end of a footprint: a fifth of the half width deep.
+// The cap box at one end of a footprint: a fifth of the half width deep, or the whole footprint
+// when the wall is shorter than that (a cap deeper than its wall would reach past the other end,
+// and its junction would be recorded inside the next wall).
 OrientedBox2d capOf(const OrientedBox2d& box, bool atStart) {
-  const double b = box.halfU > 0.0 ? kEndCapShare * box.halfV : 0.0;
+  const double b = box.halfU > 0.0 ? std::min(kEndCapShare * box.halfV, box.halfU) : 0.0;
   OrientedBox2d cap;
   const OdGeVector2d shift = box.axisU * (box.halfU - b);
   cap.centre = atStart ? box.centre - shift : box.centre + shift;
@@ -55,6 +57,44 @@ int connectWallEnds(const OrientedBox2d& first, const OrientedBox2d& second, OdG
     if (code != -1) return code;
   }
   return -1;
+}
+
+// Where two axes cross strictly inside both (farther than the tolerance from every end), found
+// relative to the first axis's start so that drawing coordinates keep the crossing exact. Walls
+// crossing at any angle meet there: the angle rules decide how ends join, not whether walls that
+// cross through each other meet.
+bool crossInside(const OdGeLineSeg2d& a, const OdGeLineSeg2d& b, OdGePoint2d& p, const OdGeTol& tol) {
+  const OdGePoint2d o = a.startPoint();
+  const OdGeVector2d da = a.endPoint() - o, db = b.endPoint() - b.startPoint(), w = b.startPoint() - o;
+  const double cross = da.x * db.y - da.y * db.x;
+  const double la = da.length(), lb = db.length();
+  if (la <= tol.equalPoint() || lb <= tol.equalPoint()) return false;
+  // Parallel within the angle the tolerance allows over the longer axis: no single crossing.
+  if (std::fabs(cross) <= tol.equalPoint() * std::max(la, lb) * 1e-3) return false;
+  const double t = (w.x * db.y - w.y * db.x) / cross;
+  const double u = (w.x * da.y - w.y * da.x) / cross;
+  const double margin = tol.equalPoint();
+  if (t * la <= margin || (1.0 - t) * la <= margin || u * lb <= margin || (1.0 - u) * lb <= margin) return false;
+  p = o + da * t;
+  return true;
+}
+
+// An end of one axis lying on the other axis strictly inside it: a T. Walls nearly parallel can
+// meet twice, a T at one end and a gap at the other; the gap found first must not hide the T.
+bool endOnAxis(const OdGeLineSeg2d& a, const OdGeLineSeg2d& b, OdGePoint2d& p, const OdGeTol& tol) {
+  const OdGeVector2d db = b.endPoint() - b.startPoint();
+  const double lb = db.length();
+  if (lb <= tol.equalPoint()) return false;
+  for (const OdGePoint2d& end : {a.startPoint(), a.endPoint()}) {
+    const OdGeVector2d w = end - b.startPoint();
+    const double along = w.dotProduct(db) / lb;
+    const double off = std::fabs(db.x * w.y - db.y * w.x) / lb;
+    if (off <= tol.equalPoint() && along > tol.equalPoint() && along < lb - tol.equalPoint()) {
+      p = end;
+      return true;
+    }
+  }
+  return false;
 }
 
 bool degenerate(const OdGeLineSeg2d& line) { return line.length() <= OdGeContext::gTol.equalPoint(); }
@@ -333,6 +373,8 @@ bool VhLevelObjManager::connectWalls(LevelWallEntry& first, const OdGeLineSeg2d&
   if (code == -1)
     code = VhGeometric::_getConnectionWithin(firstBox.axisSegment(0), secondBox.axisSegment(0), p, q,
                                              VhGeometric::zero_CmTol);
+  if (code == -1 && crossInside(firstBox.axisSegment(0), secondBox.axisSegment(0), p, VhGeometric::zero_CmTol))
+    code = 0;
   auto junctionAt = [](const OdGePoint2d& point, const OdGeLineSeg2d& line) {
     WallJunction j;
     j.point = rounded(point);
@@ -355,6 +397,17 @@ bool VhLevelObjManager::connectWalls(LevelWallEntry& first, const OdGeLineSeg2d&
     const bool addedB = second.addJunction(b, secondGrew);
     // Only a new gap gets its link: re-processing a wall must not append the same link again.
     if (addedA || addedB) wallLinks_.push_back({first.wallId, a.point, second.wallId, b.point});
+    OdGePoint2d t;
+    const OdGeLineSeg2d axisA = firstBox.axisSegment(0), axisB = secondBox.axisSegment(0);
+    if (endOnAxis(axisA, axisB, t, VhGeometric::zero_CmTol) || endOnAxis(axisB, axisA, t, VhGeometric::zero_CmTol)) {
+      if (t.distanceTo(p) > VhGeometric::zero_CmTol.equalPoint() && t.distanceTo(q) > VhGeometric::zero_CmTol.equalPoint()) {
+        WallJunction ta = junctionAt(t, firstLine), tb = junctionAt(t, secondLine);
+        ta.otherWallId = second.wallId;
+        tb.otherWallId = first.wallId;
+        first.addJunction(ta, firstGrew);
+        second.addJunction(tb, secondGrew);
+      }
+    }
     return true;
   }
   return false;

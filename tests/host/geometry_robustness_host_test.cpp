@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catalogue_records.h"
@@ -193,6 +195,61 @@ TEST_P(GeometryRobustness, NestedCourtyardsAreHolesOfTheirDirectContainers) {
   EXPECT_NEAR(two[2].netArea, 2.7 * 2.2, 1e-9);
   EXPECT_NEAR(two[3].netArea, 2.7 * 3.7, 1e-9);
   EXPECT_NEAR(two[0].netArea, nested[0].netArea - 3.3 * 4.3, 1e-9);
+}
+
+void shallowCrossing(Storey& s) {
+  s.box("W", 0, 0, 20, 8).wall("X1", 0, 3.125, 20, 4.875, 2).wall("X2", 0, 4.875, 20, 3.125, 2);
+  s.room("R1", 10, 1).room("R2", 10, 7).room("R3", 2, 4).room("R4", 18, 4);
+}
+void shortPiece(Storey& s) {
+  s.wall("W1a", 0, 0, 4, 0).wall("W1b", 4, 0, 4.0005, 0).wall("W1c", 4.0005, 0, 10, 0);
+  s.wall("W2", 10, 0, 10, 8).wall("W3", 10, 8, 0, 8).wall("W4", 0, 8, 0, 0).room("R1", 5, 4);
+}
+void oneDegreeT(Storey& s) { s.box("W", 0, 0, 10, 8).wall("X", 2, 0, 10, 0.1396).room("R1", 5, 4); }
+
+// The net area of a convex polygon (counter-clockwise) whose every edge moves inwards by d.
+double insetArea(const std::vector<std::pair<double, double>>& poly, double d) {
+  const std::size_t n = poly.size();
+  std::vector<std::pair<double, double>> pts;
+  for (std::size_t i = 0; i < n; ++i) {
+    auto edge = [&](std::size_t k) {
+      const auto [x1, y1] = poly[k];
+      const auto [x2, y2] = poly[(k + 1) % n];
+      const double dx = x2 - x1, dy = y2 - y1, l = std::hypot(dx, dy);
+      return std::array<double, 4>{x1 - dy / l * d, y1 + dx / l * d, dx, dy};
+    };
+    const auto p = edge((i + n - 1) % n), q = edge(i);
+    const double c = p[2] * q[3] - p[3] * q[2];
+    const double t = ((q[0] - p[0]) * q[3] - (q[1] - p[1]) * q[2]) / c;
+    pts.emplace_back(p[0] + p[2] * t, p[1] + p[3] * t);
+  }
+  double a = 0.0;
+  for (std::size_t i = 0; i < n; ++i)
+    a += pts[i].first * pts[(i + 1) % n].second - pts[(i + 1) % n].first * pts[i].second;
+  return a / 2.0;
+}
+
+// Walls crossing at 10 degrees meet where they cross; a wall piece of half a millimetre joins its
+// neighbours as a point; a wall leaving another at 1 degree keeps its T beside the gap at its far
+// end.
+TEST_P(GeometryRobustness, ShallowAndTinyJoinsKeepTheirRooms) {
+  const std::vector<Room> crossing = expectAsAtOrigin(*this, shallowCrossing, GetParam());
+  ASSERT_EQ(crossing.size(), 4u);
+  const double bottom = insetArea({{0, 0}, {20, 0}, {20, 3.125}, {10, 4}, {0, 3.125}}, 0.15);
+  const double side = insetArea({{0, 3.125}, {10, 4}, {0, 4.875}}, 0.15);
+  EXPECT_NEAR(crossing[0].netArea, bottom, 1e-6);
+  EXPECT_NEAR(crossing[1].netArea, bottom, 1e-6);
+  EXPECT_NEAR(crossing[2].netArea, side, 1e-6);
+  EXPECT_NEAR(crossing[3].netArea, side, 1e-6);
+
+  const std::vector<Room> piece = expectAsAtOrigin(*this, shortPiece, GetParam());
+  ASSERT_EQ(piece.size(), 1u);
+  EXPECT_NEAR(piece[0].netArea, 74.69, 1e-6);
+  EXPECT_NEAR(piece[0].grossArea, 85.49, 1e-6);
+
+  const std::vector<Room> t = expectAsAtOrigin(*this, oneDegreeT, GetParam());
+  ASSERT_EQ(t.size(), 1u);
+  EXPECT_NEAR(t[0].netArea, 74.152, 5e-4);
 }
 
 // Coincident walls are not crossings: splitting ends at once and keeps the room.
