@@ -91,3 +91,6 @@ inline constexpr double kAcTrimAngleMin = 0.7853981633974483;
 inline constexpr double kAcTrimAngleMax = 2.356194490192345;
 // A simple corner's walls end within max(this share of either width, kAcMinLength) of the joint.
 inline constexpr double kAcSimpleCornerShare = 2.0 / 3.0;
+// Points computed at drawing coordinates are trusted to this many units in the last place of the
+// larger coordinate (about 6e-8 m at 1e7 m) where a point-on-edge test decides a join.
+inline constexpr double kCoordinateRoundingUlps = 64.0;

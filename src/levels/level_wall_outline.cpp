@@ -103,8 +103,16 @@ void extendCornerToNeighbour(const std::vector<WallJunction>& junctions, const O
       if (other.otherWallId.isNull() || other.otherWallId == j.otherWallId) continue;
       VhWallObjPtr otherWall = openListedWall(other.otherWallId);
       if (otherWall.isNull()) continue;
+      // Tested about the hit, with a tolerance that covers the rounding of drawing coordinates: a
+      // hit on the other footprint's edge (the joint of collinear pieces) lands a few ulp off it
+      // at 5e6 m, far beyond the platform's 1e-10 m.
       const OdArray<OdGePoint2d> corners = wallFootprint(*otherWall, otherWall->getCenterLine()).corners(0.0);
-      if (VhGeometric::_pointInPolygon(corners, hit, false, OdGeContext::gTol)) {
+      OdArray<OdGePoint2d> local;
+      for (const OdGePoint2d& p : corners) local.append(OdGePoint2d(0, 0) + (p - hit));
+      const double magnitude = std::max(std::fabs(hit.x), std::fabs(hit.y));
+      const double slack = std::max(OdGeContext::gTol.equalPoint(),
+                                    kCoordinateRoundingUlps * std::numeric_limits<double>::epsilon() * magnitude);
+      if (VhGeometric::_pointInPolygon(local, OdGePoint2d(0, 0), false, OdGeTol(slack))) {
         insideOther = true;
         break;
       }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "level_model_fixture.h"
@@ -254,4 +255,35 @@ TEST_F(LevelModel, WallHeightData) {
   EXPECT_EQ(plain.endHeight, 0.0);
   EXPECT_EQ(plain.secondShareCounted, 0.0);
   EXPECT_GT(plain.widthShareCounted, 0.0);  // a structure the catalogue lacks counts half
+}
+
+// A wall drawn in two collinear pieces with a wall standing on their joint: turned and moved to
+// drawing coordinates, each side of each piece keeps its length at the origin (the outer side of
+// the second piece started early there, counting facade twice).
+TEST_F(LevelModel, CollinearPiecesAtAJointKeepTheirSidesWhenTurnedAndMoved) {
+  auto sideLengths = [&](double degrees, double dx, double dy) {
+    const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
+    auto at = [&](double x, double y) { return OdGePoint2d(dx + c * x - s * y, dy + s * x + c * y); };
+    levels.managers.clear();
+    manager = levels.manager(level);
+    const OdDbObjectId first = addWall(at(0, 0), at(5, 0)), second = addWall(at(5, 0), at(10, 0));
+    addWall(at(5, 0), at(5, 8));
+    pass();
+    std::vector<double> lengths;
+    for (const OdDbObjectId& id : {first, second}) {
+      const WallOutlineSegments sides = manager->getWallOutlineSegments(id, 0.0);
+      for (int side : {kSidePlusV, kSideMinusV}) {
+        double sum = 0.0;
+        for (const OdGeLineSeg3d& piece : sides[side]) sum += piece.length();
+        lengths.push_back(sum);
+      }
+    }
+    return lengths;
+  };
+  const std::vector<double> origin = sideLengths(0, 0, 0);
+  for (const auto& [degrees, dx, dy] : {std::tuple{30.0, 512345.678, 5123456.789}, std::tuple{73.0, 1e7, 1e7}}) {
+    const std::vector<double> moved = sideLengths(degrees, dx, dy);
+    ASSERT_EQ(moved.size(), origin.size());
+    for (std::size_t i = 0; i < origin.size(); ++i) EXPECT_NEAR(moved[i], origin[i], 1e-6) << degrees << " side " << i;
+  }
 }
