@@ -55,7 +55,7 @@ public:
   OdDbObjectIdArray getWallThermalBridges(const OdDbObjectId&) override { return {}; }
   bool snapWallEnds(const OdDbObjectId&, OdGePoint2d&, OdGePoint2d&) override { return false; }
   std::vector<WallJunctionPoint> junctionsOf(const OdDbObjectId&) override { return {}; }
-  bool findWallPairAt(const OdGePoint2d&, OdDbObjectId&, OdDbObjectId&) override { return false; }
+  bool findWallPairAt(OdGePoint2d&, OdDbObjectId&, OdDbObjectId&) override { return false; }
   bool findWallAt(const OdGePoint2d&, OdDbObjectId&) override { return false; }
   WallFaceGroups getWallThermalFaces(const OdDbObjectId&, int) override { return {}; }
   WallSideOutlines getWallSideFaces(const OdDbObjectId&, const OdGeTol&) override { return {}; }

@@ -434,9 +434,8 @@ OdResult VhGuestObj::subMoveGripPointsAt(const OdDbVoidPtrArray& grips, const Od
     const OdGePoint2d wanted = position_ + OdGeVector2d(offset.x, offset.y);
     OdDbObjectId candidate = hostId_;
     if (rehost) {
-      OdDbObjectId under, second;
-      if (VhWallNetwork* network = wallNetworkOf(database(), levelId());
-          network && network->findWallPairAt(wanted, under, second))
+      OdDbObjectId under;
+      if (VhWallNetwork* network = wallNetworkOf(database(), levelId()); network && network->findWallAt(wanted, under))
         candidate = under;
     }
     const VhWallObjPtr wall = wallOrNull(candidate);

@@ -334,8 +334,9 @@ OdResult VhThermalBridgeObj::subMoveGripPointsAt(const OdDbVoidPtrArray& grips, 
     if (rehost) {
       VhWallNetwork* network = wallNetworkOf(database(), levelId());
       OdDbObjectId wall, second;
-      if (network && network->findWallPairAt(wanted, wall, second)) {
-        location_ = wanted;
+      OdGePoint2d snapped = wanted;
+      if (network && network->findWallPairAt(snapped, wall, second)) {
+        location_ = snapped;
         firstWallId_ = wall;
         secondWallId_ = second;
       } else {

@@ -79,9 +79,10 @@ public:
   virtual bool snapWallEnds(const OdDbObjectId& wallId, OdGePoint2d& start, OdGePoint2d& end) = 0;
   // The junctions the network keeps for the wall.
   virtual std::vector<WallJunctionPoint> junctionsOf(const OdDbObjectId& wallId) = 0;
-  // The wall under the point and the other wall of its nearest junction (the same wall when it
-  // has none); false when no wall lies there.
-  virtual bool findWallPairAt(const OdGePoint2d& point, OdDbObjectId& wallId, OdDbObjectId& secondWallId) = 0;
+  // The walls a thermal bridge at the point joins: the wall under it and the wall of a junction
+  // within reach (the point moved onto the junction), or the same wall twice (the point moved onto
+  // its centre line); false, both ids null, where no wall that takes bridges lies.
+  virtual bool findWallPairAt(OdGePoint2d& point, OdDbObjectId& wallId, OdDbObjectId& secondWallId) = 0;
   // The first wall of the storey whose box, grown by 0.1 at both ends and sides, holds the point;
   // the id is replaced only when one is found.
   virtual bool findWallAt(const OdGePoint2d& point, OdDbObjectId& wallId) = 0;

@@ -8,6 +8,7 @@
 #include "geometry/planar/boundary.h"
 #include "levels/vh_level_obj_manager.h"
 #include "rooms/room_boundary.h"
+#include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
 
 struct VhLevelObjManager::GuestIndex {
@@ -29,12 +30,17 @@ LevelReadPass::LevelReadPass(const std::unordered_map<OdDbObjectId, std::unique_
 LevelReadPass::LevelReadPass(const VhLevelObjManager& manager) { open(manager); }
 
 void LevelReadPass::open(const VhLevelObjManager& manager) {
-  const std::lock_guard<std::mutex> lock(manager.readIndexLock_);
-  ++manager.readPassDepth_;
-  managers_.push_back(&manager);
+  {
+    const std::lock_guard<std::mutex> lock(manager.readIndexLock_);
+    ++manager.readPassDepth_;
+    managers_.push_back(&manager);
+  }
+  const OdDbDatabase* db = manager.levelId().database();
+  if (db && databases_.insert(db).second) groupPasses_.push_back(std::make_unique<RoomGroupReadPass>(db));
 }
 
 LevelReadPass::~LevelReadPass() {
+  groupPasses_.clear();
   for (const VhLevelObjManager* manager : managers_) {
     const std::lock_guard<std::mutex> lock(manager->readIndexLock_);
     if (--manager->readPassDepth_ == 0) {

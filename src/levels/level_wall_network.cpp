@@ -1,6 +1,6 @@
 // What the walls ask of their storey's network: the outline against their neighbours, the
-// elements hosted on them, their junctions, the wall pair under a point and the snapping of
-// wall ends onto the walls they reach.
+// elements hosted on them, their junctions and the snapping of wall ends onto the walls they
+// reach.
 #include <algorithm>
 
 #include "elements/vh_guest_obj.h"
@@ -142,22 +142,4 @@ std::vector<WallJunctionPoint> VhLevelObjManager::junctionsOf(const OdDbObjectId
     for (const WallJunction& j : entry->junctions)
       if (!j.otherWallId.isNull()) out.push_back({j.otherWallId, j.point});
   return out;
-}
-
-bool VhLevelObjManager::findWallPairAt(const OdGePoint2d& point, OdDbObjectId& wallId, OdDbObjectId& secondWallId) {
-  OdDbObjectId found;
-  if (!findWallAt(point, found)) return false;
-  wallId = found;
-  secondWallId = found;
-  double nearest = 0.0;
-  bool any = false;
-  for (const WallJunctionPoint& j : junctionsOf(found)) {
-    const double distance = j.point.distanceTo(point);
-    if (!any || distance < nearest) {
-      secondWallId = j.otherWallId;
-      nearest = distance;
-      any = true;
-    }
-  }
-  return true;
 }

@@ -15,6 +15,7 @@
 #include "geometry/planar/vh_geometric.h"
 #include "roofs/vh_roof_base_obj.h"
 #include "levels/level_tolerances.h"
+#include "levels/level_obstruction_links.h"
 #include "levels/level_wall_access.h"
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
@@ -451,7 +452,11 @@ void VhLevelObjManager::removeFromWallNetwork(const OdDbObjectId& elementId, boo
   walls_.remove_if([&](const LevelWallEntry& e) { return e.wallId == elementId; });
   if (eraseDependents) eraseWallDependents(elementId);
   for (auto& [roofId, linked] : roofLinks_) linked.erase(elementId);
-  for (auto& [obstructionId, linked] : obstructionLinks_) linked.erase(elementId);
+  // The advanced obstructions trimmed to the wall take their plain ends again.
+  std::vector<OdDbObjectId> joined;
+  for (auto& [obstructionId, linked] : obstructionLinks_)
+    if (linked.erase(elementId) != 0) joined.push_back(obstructionId);
+  for (const OdDbObjectId& id : joined) invalidateLinkedElement(id);
   rebuildWallGraph(false, markModified, true);
   modelChanged_ = true;
   detachReactorFrom(elementId);

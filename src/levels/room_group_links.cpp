@@ -234,3 +234,26 @@ bool hasLevelReactor(const OdDbObjectId& roomId) {
     if (r == &manager->reactor()) return true;
   return false;
 }
+
+void VhLevelObjManager::removeRoomsFromGroups(bool requirePrevious, bool requireNext) {
+  // The ids first: a member that leaves its group is written, and its notices come back here.
+  std::vector<OdDbObjectId> roomIds;
+  roomIds.reserve(roomNodes_.size());
+  for (const auto& [roomId, node] : roomNodes_)
+    if (!roomId.isNull()) roomIds.push_back(roomId);
+  for (const OdDbObjectId& roomId : roomIds) {
+    OdDbObjectPtr object = roomId.openObject();
+    if (object.isNull()) continue;
+    VhRoomObjPtr room = VhRoomObj::cast(object.get());
+    if (room.isNull()) throw OdError(eNotThatKindOfClass);
+    const OdDbObjectId groupId = findRoomGroupOfRoom(room->database(), roomId);
+    room.release();
+    object.release();
+    if (groupId.isNull()) continue;
+    VhRoomGroupObjPtr group = VhRoomGroupObj::cast(groupId.openObject(OdDb::kForWrite).get());
+    if (group.isNull()) throw OdError(eNotThatKindOfClass);
+    OdDbObjectId previous, next;
+    group->getNeighbours(roomId, previous, next);
+    if ((!requirePrevious || !previous.isNull()) && (!requireNext || !next.isNull())) group->removeRoom(roomId);
+  }
+}

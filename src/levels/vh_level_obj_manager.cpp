@@ -229,6 +229,18 @@ OdDbObjectIdArray VhLevelObjManager::getObstructionLinks(const OdDbObjectId& obs
   return linksOf(obstructionLinks_, obstructionId);
 }
 
+OdDbObjectIdArray VhLevelObjManager::getSkylightsOfRoof(const OdDbObjectId& roofId) const {
+  // The lists hold no skylight until skylights have a class that names its host roof.
+  (void)roofId;
+  return {};
+}
+
+OdDbObjectIdArray VhLevelObjManager::getRoofGuestsOfRoof(const OdDbObjectId& roofId) const {
+  // Likewise for dormers and saw-tooth roofs.
+  (void)roofId;
+  return {};
+}
+
 double sumTriangleAreas(const std::vector<Triangle2D>& triangles) {
   double sum = 0.0;
   for (const Triangle2D& t : triangles) sum += t.area();

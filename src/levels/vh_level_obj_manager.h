@@ -112,7 +112,8 @@ public:
   // True when a point moved (by more than a millimetre).
   bool snapWallEnds(const OdDbObjectId& wallId, OdGePoint2d& start, OdGePoint2d& end) override;
   std::vector<WallJunctionPoint> junctionsOf(const OdDbObjectId& wallId) override;
-  bool findWallPairAt(const OdGePoint2d& point, OdDbObjectId& wallId, OdDbObjectId& secondWallId) override;
+  // level_wall_pair.cpp
+  bool findWallPairAt(OdGePoint2d& point, OdDbObjectId& wallId, OdDbObjectId& secondWallId) override;
   bool findWallAt(const OdGePoint2d& point, OdDbObjectId& wallId) override {
     return static_cast<const VhLevelObjManager&>(*this).findWallAt(point, wallId);
   }
@@ -165,6 +166,10 @@ public:
   void addObstruction(const OdDbObjectId& obstructionId) { obstructionLinks_.try_emplace(obstructionId); }
   void removeObstruction(const OdDbObjectId& obstructionId);
   OdDbObjectIdArray getRoofLinks(const OdDbObjectId& roofId) const;
+  // The listed skylights and roof guests whose host is the roof, in list order. None can be read
+  // off its entry until skylights and roof guests have classes: empty meanwhile.
+  OdDbObjectIdArray getSkylightsOfRoof(const OdDbObjectId& roofId) const;
+  OdDbObjectIdArray getRoofGuestsOfRoof(const OdDbObjectId& roofId) const;
   OdDbObjectIdArray getObstructionLinks(const OdDbObjectId& obstructionId) const;
   OdDbObjectId backgroundRefId() const override { return backgroundRefId_; }
   void setBackgroundRefId(const OdDbObjectId& id) { backgroundRefId_ = id; }
@@ -236,6 +241,10 @@ public:
                        bool markModified, bool compareLoops);
   // The rooms whose boundary loops (outer or hole) refer to the element.
   OdDbObjectIdArray getRoomsBoundedBy(const OdDbObjectId& elementId) const;
+  // Each room of the level out of its room group (room_group_links.cpp), unless requirePrevious
+  // is set and it is its group's first member, or requireNext is set and it is the last; a group
+  // left with fewer than two members, or cut in two, dissolves.
+  void removeRoomsFromGroups(bool requirePrevious, bool requireNext);
   // Marks the cached values of the rooms out of date.
   void invalidateRoomCaches(const OdDbObjectIdArray& roomIds) const;
 
@@ -382,6 +391,11 @@ public:
   // The clear height of the room whose own region holds the point, from its floor (the floor
   // part under the point) to its ceiling part or own ceiling there; -1 outside every room.
   double measureRoomHeightAt(const OdGePoint2d& point, int slopeWidthMethod, const OdGeTol& tol) const;
+  // The opening's outline on its host wall's face away from the room (level_wall_pair.cpp): a
+  // window's outline with its frame at the middle of that face, the rectangle from the bottom
+  // height to the top of another opening; empty for an id that is no opening, without host wall
+  // or level.
+  std::vector<OdGePoint3d> openingOutline3d(const OdDbObjectId& openingId) const;
   // The room whose own region holds the point (in its triangles, or on its outer edges within
   // the tolerance); null when none does.
   OdDbObjectId findRoomAt(const OdGePoint2d& point, const OdGeTol& tol) const;
@@ -561,5 +575,8 @@ bool advancedObstructionIsKeyed(const VhObstructionObj& obstruction);
 // thermal-bridge key) in an unconditioned room, which bounds the room instead. Any obstruction
 // stands in a null room.
 bool obstructionStandsInRoom(const VhObstructionObj& obstruction, const VhRoomObj* room);
+// Whether a thermal bridge may stand on the wall: false for an id that is no wall, a negative or
+// unknown structure number, and structures of the types 0, 6 and 9 (level_wall_pair.cpp).
+bool wallAcceptsThermalBridge(const OdDbObjectId& wallId);
 // Installs the walls' answers to the region geometry (once per process).
 void installLevelModelServices();

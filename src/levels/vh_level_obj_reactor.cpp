@@ -97,6 +97,7 @@ void VhLevelObjReactor::modified(const OdDbObject* pObject) {
     m.refreshForLevelChange(*level);
   } else if (const auto* wall = dynamic_cast<const VhWallObj*>(pObject)) {
     m.updateWallJunctions(*wall, true, true);
+    m.linkWallToObstructions(*wall, OdGeContext::gTol);
     const auto held = wallSnapshots_.find(id);
     if (held != wallSnapshots_.end()) {
       const WallSnapshot before = held->second;

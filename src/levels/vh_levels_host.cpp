@@ -11,7 +11,7 @@ VhLevelObjManager* getLevelObjManager(const OdDbDatabase* pDb, const OdDbObjectI
   return host && !levelId.isNull() ? host->getLevelObjManager(levelId) : nullptr;
 }
 
-void updateLevelRooms(const OdDbDatabase* pDb, const OdDbObjectId& levelId, bool, bool) {
-  if (levelId.isNull() || !getLevelObjManager(pDb, levelId)) return;
-  // The rooms of a level are brought up to date by the level model once rooms exist.
+void updateLevelRooms(const OdDbDatabase* pDb, const OdDbObjectId& levelId, bool requirePrevious, bool requireNext) {
+  if (VhLevelObjManager* manager = getLevelObjManager(pDb, levelId))
+    manager->removeRoomsFromGroups(requirePrevious, requireNext);
 }

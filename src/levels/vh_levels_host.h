@@ -43,6 +43,7 @@ public:
 VhLevelsHost* levelsHostOf(const OdDbDatabase* pDb);
 // The level's manager through the database's document; null without one or for a null id.
 VhLevelObjManager* getLevelObjManager(const OdDbDatabase* pDb, const OdDbObjectId& levelId);
-// Brings the rooms of the level up to date through its manager; nothing for a null id or a
-// level without manager.
-void updateLevelRooms(const OdDbDatabase* pDb, const OdDbObjectId& levelId, bool flag1, bool flag2);
+// Takes the level's rooms out of their room groups through its manager (removeRoomsFromGroups):
+// run on the levels whose order a command changes; nothing for a null id or a level without
+// manager.
+void updateLevelRooms(const OdDbDatabase* pDb, const OdDbObjectId& levelId, bool requirePrevious, bool requireNext);

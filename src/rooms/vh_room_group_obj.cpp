@@ -1,8 +1,12 @@
 #include "rooms/vh_room_group_obj.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <mutex>
 #include <tuple>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "elements/vh_level_obj.h"
@@ -31,6 +35,44 @@ namespace {
 void writeText(std::ostream& out, const OdString& text) { out << text.toUtf8(); }
 
 OdString idText(const OdDbObjectId& id) { return xmlEscaped(xmlIdText(id)); }
+
+// The read passes over room groups: per database the depth of its open passes and, once asked
+// for, the index of the first group listing each room.
+struct GroupPassState {
+  int depth = 0;
+  std::shared_ptr<const std::unordered_map<OdDbObjectId, OdDbObjectId>> index;
+};
+std::mutex g_groupPassLock;
+std::unordered_map<const OdDbDatabase*, GroupPassState> g_groupPasses;
+// Open passes over all databases: without any, a look-up takes no lock.
+std::atomic<int> g_openGroupPasses{0};
+
+std::shared_ptr<const std::unordered_map<OdDbObjectId, OdDbObjectId>> groupIndexOf(const OdDbDatabase* db) {
+  if (g_openGroupPasses.load(std::memory_order_acquire) == 0) return nullptr;
+  const std::lock_guard<std::mutex> lock(g_groupPassLock);
+  const auto it = g_groupPasses.find(db);
+  if (it == g_groupPasses.end() || it->second.depth == 0) return nullptr;
+  if (!it->second.index) {
+    auto made = std::make_shared<std::unordered_map<OdDbObjectId, OdDbObjectId>>();
+    for (const OdDbObjectId& id : getRoomGroupIds(db)) {
+      VhRoomGroupObjPtr group = VhRoomGroupObj::cast(id.openObject().get());
+      if (group.isNull()) continue;
+      for (const OdDbObjectId& member : group->members()) made->try_emplace(member, id);
+    }
+    it->second.index = std::move(made);
+  }
+  return it->second.index;
+}
+
+OdDbObjectId walkGroupsFor(const OdDbDatabase* db, const OdDbObjectId& roomId) {
+  for (const OdDbObjectId& id : getRoomGroupIds(db)) {
+    VhRoomGroupObjPtr group = VhRoomGroupObj::cast(id.openObject().get());
+    if (group.isNull()) continue;
+    const std::vector<OdDbObjectId>& members = group->members();
+    if (std::find(members.begin(), members.end(), roomId) != members.end()) return id;
+  }
+  return OdDbObjectId();
+}
 
 void unlockMember(const OdDbObjectId& id) {
   if (VhRoomObjPtr room = openRoomOrNull(id, OdDb::kForWrite); !room.isNull()) room->unlockParts();
@@ -200,6 +242,7 @@ void VhRoomGroupObj::addRoom(const OdDbObjectId& roomId) {
   assertWriteEnabled();
   if (roomId.isNull() || std::find(members_.begin(), members_.end(), roomId) != members_.end()) return;
   openRoomOrNull(roomId);  // another class raises before anything changes
+  dropRoomGroupIndex(database());
   if (const OdDbDatabase* db = roomId.database()) {
     const OdDbObjectId other = findRoomGroupOfRoom(db, roomId);
     if (!other.isNull() && other != objectId()) {
@@ -218,6 +261,7 @@ void VhRoomGroupObj::addRoom(const OdDbObjectId& roomId) {
 void VhRoomGroupObj::removeRoom(const OdDbObjectId& roomId) {
   assertWriteEnabled();
   if (std::find(members_.begin(), members_.end(), roomId) == members_.end()) return;
+  dropRoomGroupIndex(database());
   if (members_.size() < 3) {
     dissolve();
     return;
@@ -237,6 +281,7 @@ void VhRoomGroupObj::removeRoom(const OdDbObjectId& roomId) {
 
 void VhRoomGroupObj::dissolve() {
   assertWriteEnabled();
+  dropRoomGroupIndex(database());
   const std::vector<OdDbObjectId> members = std::move(members_);
   members_.clear();
   for (const OdDbObjectId& id : members) unlockMember(id);
@@ -306,6 +351,7 @@ OdResult VhRoomGroupObj::dwgInFields(OdDbDwgFiler* pFiler) {
   name_ = std::move(name);
   number_ = number;
   members_ = std::move(members);
+  dropRoomGroupIndex(database());
   if (version >= 2) secondText_ = pFiler->rdString();
   if (version >= 3) {
     firstPower_ = pFiler->rdDouble();
@@ -349,13 +395,34 @@ std::vector<OdDbObjectId> getRoomGroupIds(const OdDbDatabase* db) {
 
 OdDbObjectId findRoomGroupOfRoom(const OdDbDatabase* db, const OdDbObjectId& roomId) {
   if (roomId.isNull()) return OdDbObjectId();
-  for (const OdDbObjectId& id : getRoomGroupIds(db)) {
-    VhRoomGroupObjPtr group = VhRoomGroupObj::cast(id.openObject().get());
-    if (group.isNull()) continue;
-    const std::vector<OdDbObjectId>& members = group->members();
-    if (std::find(members.begin(), members.end(), roomId) != members.end()) return id;
+  if (const auto index = groupIndexOf(db)) {
+    const auto it = index->find(roomId);
+    if (it == index->end()) return OdDbObjectId();
+    // A group erased since the index was built no longer counts: the walk decides.
+    if (!it->second.isErased()) return it->second;
   }
-  return OdDbObjectId();
+  return walkGroupsFor(db, roomId);
+}
+
+RoomGroupReadPass::RoomGroupReadPass(const OdDbDatabase* db) : db_(db) {
+  if (!db_) return;
+  const std::lock_guard<std::mutex> lock(g_groupPassLock);
+  ++g_groupPasses[db_].depth;
+  g_openGroupPasses.fetch_add(1, std::memory_order_release);
+}
+
+RoomGroupReadPass::~RoomGroupReadPass() {
+  if (!db_) return;
+  const std::lock_guard<std::mutex> lock(g_groupPassLock);
+  const auto it = g_groupPasses.find(db_);
+  if (it != g_groupPasses.end() && --it->second.depth <= 0) g_groupPasses.erase(it);
+  g_openGroupPasses.fetch_sub(1, std::memory_order_release);
+}
+
+void dropRoomGroupIndex(const OdDbDatabase* db) {
+  if (!db || g_openGroupPasses.load(std::memory_order_acquire) == 0) return;
+  const std::lock_guard<std::mutex> lock(g_groupPassLock);
+  if (const auto it = g_groupPasses.find(db); it != g_groupPasses.end()) it->second.index.reset();
 }
 
 void openRoomGroupOfRoom(const OdDbDatabase* db, VhRoomGroupObjPtr& group, const OdDbObjectId& roomId) {

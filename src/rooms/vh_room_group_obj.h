@@ -100,8 +100,25 @@ private:
 
 // The groups of model space in its order (erased ones left out); empty without a database.
 std::vector<OdDbObjectId> getRoomGroupIds(const OdDbDatabase* db);
-// The first group listing the room; null when none.
+// The first group listing the room; null when none. While a read pass is open for the database,
+// from its index.
 OdDbObjectId findRoomGroupOfRoom(const OdDbDatabase* db, const OdDbObjectId& roomId);
+// A read pass over a database's room groups: while one is open, the group of a room is read from
+// an index of every group's members built on the first look-up, not by walking the groups for
+// each room. The index goes when the outermost pass ends and with any change of a group's
+// members; nested and concurrent passes share it.
+class RoomGroupReadPass {
+public:
+  explicit RoomGroupReadPass(const OdDbDatabase* db);
+  ~RoomGroupReadPass();
+  RoomGroupReadPass(const RoomGroupReadPass&) = delete;
+  RoomGroupReadPass& operator=(const RoomGroupReadPass&) = delete;
+
+private:
+  const OdDbDatabase* db_;
+};
+// Forgets the database's index (a group's members changed); the next look-up builds it again.
+void dropRoomGroupIndex(const OdDbDatabase* db);
 // The room's group open for read into group; group stays as it was when the room has none.
 void openRoomGroupOfRoom(const OdDbDatabase* db, VhRoomGroupObjPtr& group, const OdDbObjectId& roomId);
 // The group of the room through the room's own database.

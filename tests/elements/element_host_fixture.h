@@ -101,7 +101,7 @@ public:
       if (wall == wallId) out.push_back(junction);
     return out;
   }
-  bool findWallPairAt(const OdGePoint2d& point, OdDbObjectId& wallId, OdDbObjectId& secondWallId) override {
+  bool findWallPairAt(OdGePoint2d& point, OdDbObjectId& wallId, OdDbObjectId& secondWallId) override {
     for (const auto& [wall, junction] : junctions)
       if (junction.point.distanceTo(point) < 0.5) {
         wallId = wall;

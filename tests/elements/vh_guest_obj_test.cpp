@@ -179,7 +179,7 @@ TEST_F(Guests, GripDragStaysOnTheWallAndRehostsWhenAsked) {
   EXPECT_NEAR(guest(id)->position().x, 3.4, kTol);
   EXPECT_NEAR(guest(id)->position().y, 0.0, kTol);
   // Rehosting off: a drag onto another wall keeps the host.
-  network.junctions.push_back({b, {b, OdGePoint2d(3, 3)}});
+  network.walls.push_back(b);
   EXPECT_EQ(guest(id, OdDb::kForWrite)->moveGripPointsAt(moved, OdGeVector3d(-0.4, 3, 0), 0), eOk);
   EXPECT_EQ(guest(id)->hostId(), a);
   EXPECT_NEAR(guest(id)->position().y, 0.0, kTol);

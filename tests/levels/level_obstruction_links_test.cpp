@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 #include <random>
 #include <set>
 #include <vector>
@@ -155,6 +157,40 @@ TEST_F(Obstructions, WallsJoinOnlyAdvancedObstructionsAndFollowTheWallsMoves) {
   };
   EXPECT_TRUE(movedTo(0.0, 3.0)) << "moved along inside the overlap: kept, and still marked";
   EXPECT_FALSE(movedTo(-2.0, 0.0)) << "moved away: dropped and marked";
+}
+
+// The same through the level reactor: a wall edited and closed relinks the advanced obstructions
+// it meets or left, and an erased wall gives back the ends it trimmed.
+TEST_F(Obstructions, AnEditedOrErasedWallRelinksUnderTheReactor) {
+  const OdDbObjectId wall = addWall({0, 0}, {0, 10});  // x from -0.15 to 0.15
+  pass();
+  const OdDbObjectId o = addAdvanced({-0.1, 5}, {3, 5}, 0.2);
+  manager->updateAllObstructionLinks(OdGeContext::gTol);
+  manager->attachReactors(true);
+  const auto startX = [&] {
+    VhObstructionObjPtr read = obstruction(o);
+    return read->outlinePoints()[0].x;
+  };
+  EXPECT_NEAR(startX(), 0.15, 1e-9) << "cut back to the wall's face";
+  {
+    VhWallObjPtr w = VhWallObj::cast(wall.openObject(OdDb::kForWrite).get());
+    w->setLocationLine(OdGeLineSeg2d(OdGePoint2d(-2, 0), OdGePoint2d(-2, 10)));
+  }
+  EXPECT_TRUE(links(o).empty()) << "moved away";
+  EXPECT_NEAR(startX(), -0.1, 1e-9);
+  {
+    VhWallObjPtr w = VhWallObj::cast(wall.openObject(OdDb::kForWrite).get());
+    w->setLocationLine(OdGeLineSeg2d(OdGePoint2d(0, 0), OdGePoint2d(0, 10)));
+  }
+  EXPECT_EQ(links(o), std::set<OdDbObjectId>{wall}) << "moved back";
+  EXPECT_NEAR(startX(), 0.15, 1e-9);
+  {
+    OdDbObjectPtr w = wall.openObject(OdDb::kForWrite);
+    w->erase();
+  }
+  EXPECT_TRUE(links(o).empty());
+  EXPECT_NEAR(startX(), -0.1, 1e-9) << "its own end again";
+  manager->attachReactors(false);
 }
 
 TEST_F(Obstructions, AChangeOfLinksMarksThePreviousAndTheCurrentOnes) {
@@ -391,6 +427,49 @@ TEST_F(Obstructions, AnAdvancedObstructionsOutlineMeetsTheWallsItIsLinkedWith) {
     // The obstruction asks its storey for it.
     EXPECT_NEAR(obstruction(o)->outlinePoints()[0].x, c.startX, 1e-9);
     manager->removeObstruction(o);
+  }
+}
+
+// An obstruction 0.4 wide along x from 0 to 4 and a wall 0.3 wide at an angle whose centre line
+// crosses the obstruction's -V side (y = -0.2) at x = c. At 45 degrees that side is cut where it
+// enters the wall and the +V side, which ends short of the wall, reaches its near face along x;
+// at 10 degrees the wall would be met at x = 4.9, but a wall within 20 degrees of the obstruction
+// is not reached.
+TEST_F(Obstructions, AFreeEndReachesAWallItMeetsAtAnAngle) {
+  struct Case {
+    const char* what;
+    double degrees, c;
+    double minusEnd;  // x of the -V side's far end; negative: not asked
+    double plusEnd;   // x of the +V side's far end
+  };
+  const double t45 = 0.15 * std::sqrt(2.0);
+  const Case cases[] = {
+      {"at 45 degrees: cut, and extended to the near face", 45.0, 4.0, 4.0 - t45, 4.4 - t45},
+      {"at 10 degrees: the free end stays", 10.0, 3.5, -1.0, 4.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    levels.managers.clear();
+    manager = levels.manager(level);
+    const double a = k.degrees * std::numbers::pi / 180.0;
+    const OdGeVector2d d(std::cos(a), std::sin(a));
+    const OdGePoint2d through(k.c, -0.2);
+    addWall(through - d * 4.0, through + d * 4.0);
+    pass();
+    const OdDbObjectId o = addAdvanced({0, 0}, {4, 0}, 0.4);
+    manager->updateAllObstructionLinks(OdGeContext::gTol);
+    ASSERT_EQ(links(o).size(), 1u);
+    const OdArray<OdGePoint2d> outline = manager->computeAdvancedObstructionOutline(o);
+    ASSERT_EQ(outline.size(), 4u);
+    double minusEnd = -1, plusEnd = -1;
+    for (const OdGePoint2d& p : outline) {
+      if (std::abs(p.y + 0.2) < 1e-9) minusEnd = std::max(minusEnd, p.x);
+      if (std::abs(p.y - 0.2) < 1e-9) plusEnd = std::max(plusEnd, p.x);
+    }
+    if (k.minusEnd >= 0) {
+      EXPECT_NEAR(minusEnd, k.minusEnd, 1e-9);
+    }
+    EXPECT_NEAR(plusEnd, k.plusEnd, 1e-9);
   }
 }
 

@@ -12,12 +12,16 @@
 #include "level_model_fixture.h"
 #include "elements_test_support.h"
 #include "elements/structure_key.h"
+#include "elements/vh_door_obj.h"
+#include "elements/vh_window_obj.h"
 #include "levels/level_slab_parts.h"
 #include "levels/room_node.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbMemoryFiler.h"
 #include "rooms/loop_structure_check.h"
 #include "rooms/object_segment_loops.h"
+#include "rooms/room_boundary.h"
+#include "rooms/room_slab_part.h"
 #include "rooms/vh_room_obj.h"
 #include "win/WinDebugOutput.h"
 
@@ -444,3 +448,98 @@ INSTANTIATE_TEST_SUITE_P(
         if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
       return name;
     });
+
+// A room's floor elevation and ceiling height, net and gross, for the room itself and for one of
+// its parts: the gross variant moves the floor down and the ceiling up by the counted share of
+// the structure, looked up as the other kind for an unconditioned room when the catalogue lacks it.
+TEST_F(LevelModel, FloorElevationsAndCeilingHeights) {
+  constexpr int kFullFloor = 10;    // a floor structure counted whole
+  constexpr int kHalfCeiling = 11;  // a ceiling structure counted by half
+  d.host.add(plainStructure(kFullFloor, kVhStrFloor, 1));
+  d.host.add(plainStructure(kHalfCeiling, kVhStrCeiling, 3));
+  struct Case {
+    const char* what;
+    bool ceiling, gross, conditioned, autoHeight;
+    int number;
+    double want;
+  };
+  // Floors over the base 1.0 with the offset 0.2; ceilings from the base 3.3 with the offset 0.1,
+  // 0.3 thick, or the room's height 2.5 when it is not automatic.
+  const Case cases[] = {
+      {"net floor", false, false, true, true, kFullFloor, 1.2},
+      {"gross floor, counted whole", false, true, true, true, kFullFloor, 0.9},
+      {"gross floor of an unconditioned room, a floor number", false, true, false, true, kFullFloor, 0.9},
+      {"gross floor of an unconditioned room, a ceiling number", false, true, false, true, kHalfCeiling, 1.05},
+      {"gross floor of a conditioned room, a ceiling number: none of that kind", false, true, true, true,
+       kHalfCeiling, 1.2 - 0.15},
+      {"net automatic ceiling", true, false, true, true, kHalfCeiling, 3.1},
+      {"gross automatic ceiling, counted by half", true, true, true, true, kHalfCeiling, 3.25},
+      {"gross ceiling of an unconditioned room, a floor number", true, true, false, true, kFullFloor, 3.4},
+      {"net ceiling at the room's height", true, false, true, false, kHalfCeiling, 2.5},
+      {"gross ceiling at the room's height", true, true, true, false, kHalfCeiling, 2.65},
+  };
+  const OdDbObjectId id = addRoom({5, 4});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    {
+      VhRoomObjPtr room = VhRoomObj::cast(id.openObject(OdDb::kForWrite).get());
+      room->setConditioned(c.conditioned);
+      room->setAutoHeight(c.autoHeight);
+      room->setHeight(2.5);
+      room->setFloorFromLevel(false);
+      room->setCeilingFromLevel(false);
+      room->setFloorStructureKey(c.number);
+      room->setFloorThickness(0.3);
+      room->setFloorOffset(0.2);
+      room->setCeilingStructureKey(c.number);
+      room->setCeilingThickness(0.3);
+      room->setCeilingOffset(0.1);
+    }
+    VhRoomObjPtr room = VhRoomObj::cast(id.openObject().get());
+    RoomSlabPart part(id, !c.ceiling);
+    part.fromLevel = false;
+    part.structureKey = c.number;
+    part.thickness = 0.3;
+    part.heightOffset = c.ceiling ? 0.1 : 0.2;
+    if (c.ceiling) {
+      EXPECT_NEAR(roomCeilingHeight(c.gross, 3.3, c.number, 0.3, 0.1, *room), c.want, 1e-12);
+      EXPECT_NEAR(slabPartCeilingHeight(c.gross, 3.3, part, *room), c.want, 1e-12);
+      EXPECT_NEAR(roomOwnCeilingHeight(c.gross, 3.3, *room), c.want, 1e-12);
+    } else {
+      EXPECT_NEAR(roomFloorElevation(c.gross, 1.0, c.number, 0.3, 0.2, *room), c.want, 1e-12);
+      EXPECT_NEAR(slabPartFloorElevation(c.gross, 1.0, part, *room), c.want, 1e-12);
+      EXPECT_NEAR(roomOwnFloorElevation(c.gross, 1.0, *room), c.want, 1e-12);
+    }
+  }
+}
+
+// The windows and doors on a region's walls are checked with them: a window of a wall with the
+// sloped top is counted with its wall and not checked, a door there is.
+TEST_F(LevelModel, TheOpeningsOnARegionsWallsAreCheckedWithThem) {
+  d.host.add(plainStructure(1, kVhStrWall, 1));
+  d.host.add(plainStructure(2, kVhStrTransparent, 7));  // fits no conditioned room
+  d.host.add(plainStructure(3, kVhStrDoor, 7));
+  addRectangle({0, 0}, {10, 8});
+  pass();
+  const std::shared_ptr<RoomBoundary> region = manager->findRoomBoundaryAt({5, 4}, OdGeContext::gTol);
+  ASSERT_TRUE(region);
+  EXPECT_TRUE(manager->findInvalidBoundaryElement(*region, true).isNull());
+  const OdDbObjectId bottom = manager->walls().front().wallId;
+  vhWindowData w{};
+  w.structure = 2;
+  w.width = 1.0;
+  w.height = 1.2;
+  w.bottomHeight = 0.9;
+  const OdDbObjectId window = appendToModelSpace(d.db, createWindow(&w, {3, 0}, level, bottom, OdDbObjectId()));
+  manager->addGuest(window);
+  EXPECT_EQ(manager->findInvalidBoundaryElement(*region, true), window);
+  VhWallObj::cast(bottom.openObject(OdDb::kForWrite).get())->setWallType(VhWallObj::kSlopedTop);
+  EXPECT_TRUE(manager->findInvalidBoundaryElement(*region, true).isNull()) << "the window counts with its wall";
+  vhGuestData g{};
+  g.structure = 3;
+  g.width = 1.0;
+  g.height = 2.1;
+  const OdDbObjectId door = appendToModelSpace(d.db, createDoor(&g, {7, 0}, level, bottom, OdDbObjectId()));
+  manager->addGuest(door);
+  EXPECT_EQ(manager->findInvalidBoundaryElement(*region, true), door);
+}

@@ -251,6 +251,75 @@ TEST_P(RoomGroups, RemovingAndDissolvingLeaveNoPartLocked) {
   EXPECT_EQ(anyLocked(r[1]) + anyLocked(r[0]), 0u);
 }
 
+// A storey's rooms leave their groups: a copied storey keeps the first member of each group, a
+// storey moved in the order keeps none.
+TEST_P(RoomGroups, AStoreysRoomsLeaveTheirGroups) {
+  const std::vector<OdDbObjectId> r = stack(3);
+  struct Case {
+    const char* what;
+    std::vector<int> members;  // into r, any order
+    int storey;                // the level whose rooms leave
+    bool requirePrevious, requireNext;
+    std::vector<int> left;  // the members after, highest first; none: dissolved
+  };
+  const Case cases[] = {
+      {"the first member stays when a previous one is required", {0, 1, 2}, 2, true, false, {2, 1, 0}},
+      {"a middle member leaves and the group dissolves", {0, 1, 2}, 1, true, false, {}},
+      {"the last member leaves", {0, 1, 2}, 0, true, false, {2, 1}},
+      {"without conditions the first leaves too", {0, 1, 2}, 2, false, false, {1, 0}},
+      {"the last member stays when a next one is required", {0, 1, 2}, 0, false, true, {2, 1, 0}},
+      {"a group of two dissolves", {0, 1}, 0, true, false, {}},
+      {"a storey without grouped rooms changes nothing", {1, 2}, 0, false, false, {2, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<OdDbObjectId> members;
+    for (const int i : c.members) members.push_back(r[static_cast<std::size_t>(i)]);
+    const OdDbObjectId g = newGroup(members);
+    levels.manager(levelIds[static_cast<std::size_t>(c.storey)])->removeRoomsFromGroups(c.requirePrevious,
+                                                                                        c.requireNext);
+    if (c.left.empty()) {
+      EXPECT_TRUE(g.isErased());
+      continue;
+    }
+    ASSERT_FALSE(g.isErased());
+    std::vector<OdDbObjectId> want;
+    for (const int i : c.left) want.push_back(r[static_cast<std::size_t>(i)]);
+    EXPECT_EQ(group(g)->members(), want);
+    group(g, OdDb::kForWrite)->dissolve();
+  }
+}
+
+// Within a read pass a room's group comes from one index of all groups: the same answers as the
+// walk, and a group that changes or goes meanwhile is seen at once.
+TEST_P(RoomGroups, AReadPassAnswersARoomsGroupFromItsIndex) {
+  const std::vector<OdDbObjectId> r = stack(4);
+  const OdDbObjectId lower = newGroup({r[0], r[1]});
+  const OdDbObjectId upper = newGroup({r[2], r[3]});
+  const auto groups = [&] {
+    std::vector<OdDbObjectId> out;
+    for (const OdDbObjectId& id : r) out.push_back(findRoomGroupOfRoom(d.db, id));
+    return out;
+  };
+  const std::vector<OdDbObjectId> walked = groups();
+  EXPECT_EQ(walked, (std::vector<OdDbObjectId>{lower, lower, upper, upper}));
+  {
+    const RoomGroupReadPass pass(d.db);
+    const RoomGroupReadPass nested(d.db);
+    EXPECT_EQ(groups(), walked);
+    group(lower, OdDb::kForWrite)->dissolve();
+    EXPECT_EQ(groups(), (std::vector<OdDbObjectId>{{}, {}, upper, upper}));
+    OdDbObjectPtr erased = upper.openObject(OdDb::kForWrite);
+    erased->erase();
+    erased.release();
+    EXPECT_EQ(groups(), std::vector<OdDbObjectId>(4));
+    group(newGroup({r[1], r[2]}));
+    EXPECT_FALSE(findRoomGroupOfRoom(d.db, r[1]).isNull());
+  }
+  EXPECT_TRUE(findRoomGroupOfRoom(d.db, r[0]).isNull());
+  EXPECT_FALSE(findRoomGroupOfRoom(d.db, r[2]).isNull());
+}
+
 TEST_P(RoomGroups, MembersSortByElevationThenHandleWhateverOpens) {
   const std::vector<OdDbObjectId> r = stack(2);
   const OdDbObjectId sameLevel = roomIn(level, rect(20, 0, 24, 4), at(22, 2));
