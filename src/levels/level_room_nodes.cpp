@@ -7,6 +7,7 @@
 
 #include "elements/structure_queries.h"
 #include "elements/vh_element_host.h"
+#include "elements/vh_guest_obj.h"
 #include "elements/vh_level_obj.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
@@ -220,11 +221,24 @@ void VhLevelObjManager::removeRoom(const OdDbObjectId& roomId) {
 OdDbObjectIdArray VhLevelObjManager::getRoomsBoundedBy(const OdDbObjectId& elementId) const {
   OdDbObjectIdArray out;
   if (elementId.isNull()) return out;
+  // A window or door lies on the edges of its host wall that face its position; one without a
+  // structure bounds no room. The guest may be open for write or being erased: it is read so.
+  const VhGuestObjPtr guest = VhGuestObj::cast(elementId.openObject(OdDb::kForRead, true).get());
+  OdDbObjectId hostId;
+  OdGePoint2d position;
+  if (!guest.isNull()) {
+    if (guest->structureNumber() <= 0 || guest->hostId().isNull()) return out;
+    hostId = guest->hostId();
+    position = guest->position();
+  }
   for (const auto& [roomId, node] : roomNodes_) {
     if (!node || !node->ownRegion) continue;
     const Boundary::Region& net = node->ownRegion->netRegion();
     auto refers = [&](const std::vector<WallEdge>& loop) {
-      return std::any_of(loop.begin(), loop.end(), [&](const WallEdge& e) { return e.ownerId() == elementId; });
+      return std::any_of(loop.begin(), loop.end(), [&](const WallEdge& e) {
+        if (guest.isNull()) return e.ownerId() == elementId;
+        return e.ownerId() == hostId && pointFacesEdge(e.getSegment(), position);
+      });
     };
     bool found = refers(net.loops.outer);
     for (const auto& hole : net.loops.holes) found = found || refers(hole);

@@ -9,10 +9,7 @@
 #include "od/base/OdError.h"
 #include "od/ge/OdGeTol.h"
 
-namespace {
-
-// Whether the perpendicular through the point meets the edge's segment.
-bool facesEdge(const OdGeLineSeg2d& edge, const OdGePoint2d& point) {
+bool pointFacesEdge(const OdGeLineSeg2d& edge, const OdGePoint2d& point) {
   const OdGeVector2d along = edge.endPoint() - edge.startPoint();
   const double length = along.length();
   if (length <= 0.0) return false;
@@ -20,8 +17,6 @@ bool facesEdge(const OdGeLineSeg2d& edge, const OdGePoint2d& point) {
   const double tol = OdGeContext::gTol.equalPoint();
   return t >= -tol && t <= length + tol;
 }
-
-}  // namespace
 
 bool checkLoopStructures(const std::vector<WallEdge>& loop, bool conditioned, bool sideFlag,
                          const OdDbObjectId& linkedId, OdDbObjectId& failingId) {
@@ -53,7 +48,7 @@ bool checkLoopStructures(const std::vector<WallEdge>& loop, bool conditioned, bo
       const bool window = dynamic_cast<const VhWindowObj*>(guest.get()) != nullptr;
       if (!window && !dynamic_cast<const VhDoorObj*>(guest.get())) continue;
       if (slopedTop && window) continue;
-      if (!facesEdge(segment, guest->position())) continue;
+      if (!pointFacesEdge(segment, guest->position())) continue;
       if (!structureCountsForSide(guest->database(), guest->structureNumber(), guest->structureKind(), conditioned,
                                   sideFlag, linkedId)) {
         failingId = guestId;

@@ -4,8 +4,11 @@
 // coordinates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <random>
+#include <vector>
 
 #include "elements/vh_door_obj.h"
 #include "elements/vh_str_trasp.h"
@@ -335,6 +338,65 @@ TEST_P(LevelEdits, WindowRevealsJoinTheRoomsNetAreaAndVolume) {
     EXPECT_NEAR(sums.first, c.added * 1.2, 1e-9) << "height times setback";
     EXPECT_EQ(sums.second, 0.0);
   }
+}
+
+// The rooms a window or door bounds: those whose region runs along its host wall where it stands
+// (both sides of a wall between two rooms), none for an opening without a structure. An opening
+// edited under the reactor marks them all, so their areas are those of a fresh build.
+TEST_P(LevelEdits, AnOpeningBoundsTheRoomsAlongItsWallAndMarksThem) {
+  auto s = std::make_unique<VhStrTrasp>(5, 5, OdString(u"window"), 0, 1, 6, 1.1);
+  s->referenceWidth = 1.0;
+  d.host.add(std::move(s));
+  addRectangle(at(0, 0), at(10, 8));
+  const OdDbObjectId middle = addWall(at(5, 0), at(5, 8));
+  pass();
+  const OdDbObjectId left = addRoom(at(2.5, 4)), right = addRoom(at(7.5, 4));
+  manager->rebuildWallGraph(true, false, false);
+  const OdDbObjectId bottom = manager->walls().front().wallId;
+  struct Case {
+    const char* what;
+    OdDbObjectId host;
+    OdGePoint2d at;
+    int structure;
+    std::vector<OdDbObjectId> rooms;
+  };
+  const Case cases[] = {
+      {"on the wall between the rooms", middle, {5, 4}, 5, {left, right}},
+      {"on an outer wall", bottom, {7, 0}, 5, {right}},
+      {"without a structure", middle, {5, 2}, -1, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OdDbObjectId window = addWindow(c.host, at(c.at.x, c.at.y), 1.0, c.structure, 0.2);
+    const OdDbObjectIdArray bounded = manager->getRoomsBoundedBy(window);
+    std::vector<OdDbObjectId> got(bounded.begin(), bounded.end());
+    std::sort(got.begin(), got.end());
+    std::vector<OdDbObjectId> want = c.rooms;
+    std::sort(want.begin(), want.end());
+    EXPECT_EQ(got, want);
+  }
+  // Widened under the reactor: both rooms' values are marked and read afresh.
+  const OdDbObjectId window = manager->getRoomsBoundedBy(manager->guestIds()[0]).size() == 2
+                                  ? manager->guestIds()[0]
+                                  : OdDbObjectId();
+  ASSERT_FALSE(window.isNull());
+  attach();
+  for (const OdDbObjectId& r : {left, right}) {
+    VhRoomObjPtr room = VhRoomObj::cast(r.openObject().get());
+    room->netArea();
+    room->grossArea();
+    room->netVolume();
+    room->grossVolume();
+    EXPECT_FALSE(room->areCachesOutOfDate());
+  }
+  VhGuestObj::cast(window.openObject(OdDb::kForWrite).get())->setWidth(2.0);
+  std::vector<double> areas;
+  for (const OdDbObjectId& r : {left, right}) {
+    EXPECT_TRUE(VhRoomObj::cast(r.openObject().get())->areCachesOutOfDate());
+    areas.push_back(VhRoomObj::cast(r.openObject().get())->netArea());
+  }
+  EXPECT_EQ(areas, reloadedAreas({left, right}));
+  manager->attachReactors(false);
 }
 
 // Openings of the storey below that reach up to this storey's floor pass through the wall above
