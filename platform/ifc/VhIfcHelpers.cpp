@@ -1,0 +1,179 @@
+// The steps of the load that the model and the reader call back.
+
+#include <cmath>
+#include <cstdlib>
+
+#include <ifcpp/model/BuildingModel.h>
+#include <ifcpp/model/BuildingObject.h>
+#include <ifcpp/model/UnknownEntityException.h>
+#include <ifcpp/reader/ReaderSTEP.h>
+#include <ifcpp/IFC4/include/IfcGloballyUniqueId.h>
+#include <ifcpp/IFC4/include/IfcLabel.h>
+#include <ifcpp/IFC4/include/IfcProject.h>
+#include <ifcpp/IFC4/include/IfcRoot.h>
+#include <ifcpp/IFC4/include/IfcShapeRepresentation.h>
+
+#include "ifc/VhIfcEngine.h"
+
+namespace VhIfcEngine {
+
+void Ifc4HelperFunctions::InitIfcModel(BuildingModel& model) { model.clearIfcModel(); }
+
+void Ifc4HelperFunctions::FindPrimaryEntities(BuildingModel& model) {
+  if (model.m_model->getIfcProject()) return;
+  for (const auto& [id, entity] : model.getMapIfcEntities()) {
+    if (auto project = std::dynamic_pointer_cast<IfcProject>(entity)) {
+      model.m_model->setIfcProject(project);
+      return;
+    }
+  }
+}
+
+void Ifc4HelperFunctions::InitUnitConverter(BuildingModel& model) {
+  if (!model.m_units) {
+    model.m_units = std::make_shared<UnitConverter>();
+    model.m_units->setPrefixMap(&InitPrefixMap);
+  }
+  model.m_units->readProject(model.getIfcProject());
+}
+
+bool Ifc4HelperFunctions::CheckEraseEntity(const std::shared_ptr<BuildingEntity>& entity) {
+  // A rooted object stays, partly read, so that the relations naming it still find it; a
+  // resource entity (a point, a profile) read wrongly would only give wrong geometry.
+  return !std::dynamic_pointer_cast<IfcRoot>(entity);
+}
+
+bool Ifc4HelperFunctions::CheckEntityGlobalId(const std::shared_ptr<BuildingEntity>& entity) {
+  auto root = std::dynamic_pointer_cast<IfcRoot>(entity);
+  return !root || (root->m_GlobalId && !root->m_GlobalId->m_value.empty());
+}
+
+void Ifc4HelperFunctions::InitPrefixMap(PrefixMap& prefixes) {
+  // EXA, PETA, TERA, GIGA, MEGA, KILO, HECTO, DECA, DECI, CENTI, MILLI, MICRO, NANO, PICO, FEMTO,
+  // ATTO.
+  static const int kExponents[] = {18, 15, 12, 9, 6, 3, 2, 1, -1, -2, -3, -6, -9, -12, -15, -18};
+  prefixes.clear();
+  for (int i = 0; i < 16; ++i) prefixes[i] = std::pow(10.0, kExponents[i]);
+}
+
+std::shared_ptr<BuildingEntity> Ifc4HelperFunctions::CreateEntityObject(
+    ReaderSTEP& reader, const ReaderSTEP::EntityLine& line, std::string& arguments) {
+  std::pair<std::string, shared_ptr<BuildingEntity>> made;
+  std::string text = "#" + std::to_string(line.id) + "=" + line.className + line.arguments;
+  try {
+    reader.library().readSingleStepLine(text, made);
+  } catch (const UnknownEntityException&) {
+    reader.warn(L"#" + std::to_wstring(line.id) + L": the class " +
+                std::wstring(line.className.begin(), line.className.end()) +
+                L" is not in the schema; the entity is skipped");
+    return nullptr;
+  }
+  arguments = std::move(made.first);
+  return made.second;
+}
+
+void Ifc4HelperFunctions::ApplyBackwardCompatibility(BuildingModel& model) {
+  static const wchar_t* const kBodyTypes[] = {L"SweptSolid",   L"Brep", L"SurfaceModel",
+                                             L"Tessellation", L"Clipping", L"CSG",
+                                             L"AdvancedBrep"};
+  for (const auto& [id, entity] : model.getMapIfcEntities()) {
+    auto representation = std::dynamic_pointer_cast<IfcShapeRepresentation>(entity);
+    if (!representation || !representation->m_RepresentationType) continue;
+    const auto& identifier = representation->m_RepresentationIdentifier;
+    if (identifier && !identifier->m_value.empty()) continue;
+    const std::wstring& type = representation->m_RepresentationType->m_value;
+    for (const wchar_t* body : kBodyTypes) {
+      if (type == body) {
+        representation->m_RepresentationIdentifier = std::make_shared<IfcLabel>(L"Body");
+        break;
+      }
+    }
+  }
+}
+
+namespace {
+
+// The top-level arguments of "(a,b,...)": plain tokens, strings and lists kept as written.
+std::vector<std::string> splitArguments(const std::string& text) {
+  std::vector<std::string> out;
+  if (text.size() < 2) return out;
+  int depth = 0;
+  bool quoted = false;
+  std::string current;
+  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
+    char c = text[i];
+    if (quoted) {
+      current += c;
+      if (c == '\'') {
+        if (i + 1 < text.size() && text[i + 1] == '\'') current += text[++i];
+        else quoted = false;
+      }
+      continue;
+    }
+    if (c == '\'') quoted = true;
+    else if (c == '(') ++depth;
+    else if (c == ')') --depth;
+    else if (c == ',' && depth == 0) {
+      out.push_back(current);
+      current.clear();
+      continue;
+    }
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') current += c;
+  }
+  out.push_back(current);
+  return out;
+}
+
+std::optional<double> realArgument(const std::string& token) {
+  std::string value = token;
+  // A typed value ("IFCREAL(0.8)") is read by its number.
+  if (auto open = value.find('('); open != std::string::npos && value.back() == ')')
+    value = value.substr(open + 1, value.size() - open - 2);
+  if (value.empty() || value == "$" || value == "*") return std::nullopt;
+  // The C locale's strtod: these lines are read on the loading thread under the reader's locale.
+  char* end = nullptr;
+  double v = std::strtod(value.c_str(), &end);
+  if (end == value.c_str() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+int referenceArgument(const std::string& token) {
+  if (token.size() < 2 || token[0] != '#') return 0;
+  return std::atoi(token.c_str() + 1);
+}
+
+}  // namespace
+
+bool Ifc4HelperFunctions::ApplyBackwardCompatibilityArgs(BuildingModel& model,
+                                                         const ReaderSTEP::EntityLine& line) {
+  enum Kind { kGeneral, kHygroscopic, kThermal };
+  Kind kind;
+  if (line.className == "IFCGENERALMATERIALPROPERTIES") kind = kGeneral;
+  else if (line.className == "IFCHYGROSCOPICMATERIALPROPERTIES") kind = kHygroscopic;
+  else if (line.className == "IFCTHERMALMATERIALPROPERTIES") kind = kThermal;
+  else return false;
+  const auto args = splitArguments(line.arguments);
+  auto arg = [&args](std::size_t i) { return i < args.size() ? realArgument(args[i]) : std::nullopt; };
+  const int material = args.empty() ? 0 : referenceArgument(args[0]);
+  if (material <= 0) return true;
+  MaterialProperties& properties = model.m_materialProperties[material];
+  auto keep = [](std::optional<double>& field, std::optional<double> value) {
+    if (value) field = value;
+  };
+  switch (kind) {
+    case kGeneral:  // Material, MolecularWeight, Porosity, MassDensity
+      keep(properties.massDensity, arg(3));
+      break;
+    case kHygroscopic:  // Material, UpperVaporResistanceFactor, LowerVaporResistanceFactor, ...
+      keep(properties.upperVaporResistanceFactor, arg(1));
+      keep(properties.lowerVaporResistanceFactor, arg(2));
+      break;
+    case kThermal:  // Material, SpecificHeatCapacity, BoilingPoint, FreezingPoint, ThermalConductivity
+      keep(properties.specificHeatCapacity, arg(1));
+      keep(properties.thermalConductivity, arg(4));
+      break;
+  }
+  return true;
+}
+
+}  // namespace VhIfcEngine

@@ -1,0 +1,485 @@
+// The load of an ISO-10303-21 file: split into statements, header read, entity lines made into
+// the library's entities, their arguments read on the thread pool, inverse attributes linked.
+
+#include <clocale>
+#include <cstring>
+#include <fstream>
+#include <locale.h>
+#include <mutex>
+#include <set>
+#include <sstream>
+#include <unordered_set>
+
+#include <ifcpp/model/BuildingModel.h>
+#include <ifcpp/model/BuildingObject.h>
+#include <ifcpp/reader/ReaderSTEP.h>
+
+#include "ifc/VhIfcEngine.h"
+#include "od/base/OdError.h"
+#include "od/base/OdUtf.h"
+#include "od/thread/OdParallelForEach.h"
+
+// The library's decoder of STEP string escapes (\X2\, \S\, ...). Its header does not build as
+// C++20 (it streams wide literals into narrow streams), so the one function is declared here.
+void decodeArgumentStrings(std::vector<std::string>& entity_arguments,
+                           std::vector<std::wstring>& args_out);
+
+namespace VhIfcEngine {
+
+namespace {
+
+std::string utf8Of(const std::wstring& text) {
+  std::string out;
+  for (wchar_t c : text) odAppendUtf8(out, static_cast<char32_t>(c));
+  return out;
+}
+
+[[noreturn]] void refuse(const std::wstring& origin, const std::wstring& reason) {
+  throw OdError(eInvalidFileFormat, toOdString(origin + L": " + reason));
+}
+
+// One statement of the exchange file, without its ';', with comments removed.
+struct Statement {
+  std::string text;
+  std::size_t line = 0;  // the file line it starts on, for the errors
+};
+
+// Splits the file into statements at every ';' outside strings and comments. False when the text
+// ends inside a string or a comment, or after an unfinished statement.
+bool splitStatements(const std::string& content, std::vector<Statement>& out) {
+  out.clear();
+  Statement current;
+  std::size_t line = 1;
+  bool started = false;
+  const std::size_t n = content.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    char c = content[i];
+    if (c == '\n') ++line;
+    if (c == '\'') {
+      if (!started) current.line = line, started = true;
+      current.text += c;
+      for (++i;; ++i) {
+        if (i >= n) return false;
+        char s = content[i];
+        if (s == '\n') ++line;
+        current.text += s;
+        if (s == '\'') {
+          if (i + 1 < n && content[i + 1] == '\'') current.text += content[++i];
+          else break;
+        }
+      }
+      continue;
+    }
+    if (c == '/' && i + 1 < n && content[i + 1] == '*') {
+      std::size_t end = content.find("*/", i + 2);
+      if (end == std::string::npos) return false;
+      for (std::size_t k = i; k < end; ++k)
+        if (content[k] == '\n') ++line;
+      i = end + 1;
+      continue;
+    }
+    if (c == ';') {
+      out.push_back(std::move(current));
+      current = Statement();
+      started = false;
+      continue;
+    }
+    // Outside strings blanks and line ends only separate tokens, which never need them.
+    if (c == ' ' || c == '\r' || c == '\n' || c == '\t') continue;
+    if (!started) current.line = line, started = true;
+    current.text += c;
+  }
+  return current.text.empty();
+}
+
+std::string trimmed(const std::string& text) {
+  std::size_t b = text.find_first_not_of(' ');
+  if (b == std::string::npos) return {};
+  std::size_t e = text.find_last_not_of(' ');
+  return text.substr(b, e - b + 1);
+}
+
+// The top-level items of "(a,b,(c,d))" as written.
+std::vector<std::string> topLevelItems(const std::string& text) {
+  std::vector<std::string> out;
+  std::size_t open = text.find('(');
+  std::size_t close = text.rfind(')');
+  if (open == std::string::npos || close == std::string::npos || close <= open) return out;
+  int depth = 0;
+  bool quoted = false;
+  std::string current;
+  for (std::size_t i = open + 1; i < close; ++i) {
+    char c = text[i];
+    if (quoted) {
+      current += c;
+      if (c == '\'') {
+        if (i + 1 < close && text[i + 1] == '\'') current += text[++i];
+        else quoted = false;
+      }
+      continue;
+    }
+    if (c == '\'') quoted = true;
+    else if (c == '(') ++depth;
+    else if (c == ')') --depth;
+    else if (c == ',' && depth == 0) {
+      out.push_back(trimmed(current));
+      current.clear();
+      continue;
+    }
+    current += c;
+  }
+  out.push_back(trimmed(current));
+  return out;
+}
+
+// A header string ('...', escapes decoded); empty for '$' and anything not a string.
+std::wstring headerString(const std::string& item) {
+  if (item.size() < 2 || item.front() != '\'' || item.back() != '\'') return {};
+  std::vector<std::string> in{item};
+  std::vector<std::wstring> out;
+  decodeArgumentStrings(in, out);
+  std::wstring quoted = out.empty() ? std::wstring() : out[0];
+  if (quoted.size() >= 2 && quoted.front() == L'\'' && quoted.back() == L'\'')
+    quoted = quoted.substr(1, quoted.size() - 2);
+  std::wstring text;
+  for (std::size_t i = 0; i < quoted.size(); ++i) {
+    text += quoted[i];
+    if (quoted[i] == L'\'' && i + 1 < quoted.size() && quoted[i + 1] == L'\'') ++i;
+  }
+  return text;
+}
+
+// The strings of a header list item "('a','b')" joined by a blank.
+std::wstring headerList(const std::string& item) {
+  std::wstring joined;
+  for (const std::string& part : topLevelItems(item)) {
+    std::wstring text = headerString(part);
+    if (text.empty()) continue;
+    if (!joined.empty()) joined += L' ';
+    joined += text;
+  }
+  return joined;
+}
+
+bool startsWith(const std::string& text, const char* prefix) {
+  return text.compare(0, std::strlen(prefix), prefix) == 0;
+}
+
+// The schemas the library's classes read, as the library names their versions.
+std::optional<::BuildingModel::SchemaVersion> readableSchema(const std::wstring& identifier) {
+  std::wstring upper;
+  for (wchar_t c : identifier) upper += static_cast<wchar_t>(std::towupper(c));
+  using V = ::BuildingModel;
+  if (upper == L"IFC2X3" || startsWith(utf8Of(upper), "IFC2X3_"))
+    return V::SchemaVersion(identifier, V::IFC2X3);
+  if (startsWith(utf8Of(upper), "IFC2X2")) return V::SchemaVersion(identifier, V::IFC2X2);
+  if (upper == L"IFC2X" || upper == L"IFC2X_FINAL") return V::SchemaVersion(identifier, V::IFC2X);
+  // IFC4 and its addenda; IFC4X1 and later add classes the library does not have.
+  if (upper == L"IFC4" || startsWith(utf8Of(upper), "IFC4ADD") || upper == L"IFC4_ADD2_TC1")
+    return V::SchemaVersion(identifier, V::IFC4);
+  return std::nullopt;
+}
+
+// The references "#N" of an argument text, outside its strings.
+void collectReferences(const std::string& arguments, std::vector<int>& out) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    char c = arguments[i];
+    if (c == '\'') {
+      if (quoted && i + 1 < arguments.size() && arguments[i + 1] == '\'') ++i;
+      else quoted = !quoted;
+      continue;
+    }
+    if (quoted || c != '#') continue;
+    int id = 0;
+    std::size_t k = i + 1;
+    while (k < arguments.size() && arguments[k] >= '0' && arguments[k] <= '9' && id < 100000000)
+      id = id * 10 + (arguments[k++] - '0');
+    if (k > i + 1) out.push_back(id);
+    i = k - 1;
+  }
+}
+
+// "#12=IFCWALL(...)" into its parts; false when the statement is not a simple entity instance.
+bool parseEntityLine(const std::string& text, ReaderSTEP::EntityLine& line) {
+  if (text.size() < 4 || text[0] != '#') return false;
+  std::size_t k = 1;
+  long long id = 0;
+  while (k < text.size() && text[k] >= '0' && text[k] <= '9' && id < 1000000000)
+    id = id * 10 + (text[k++] - '0');
+  if (k == 1 || id <= 0 || id >= 1000000000) return false;
+  while (k < text.size() && text[k] == ' ') ++k;
+  if (k >= text.size() || text[k] != '=') return false;
+  ++k;
+  while (k < text.size() && text[k] == ' ') ++k;
+  std::size_t nameStart = k;
+  while (k < text.size() && (std::isalnum(static_cast<unsigned char>(text[k])) || text[k] == '_'))
+    ++k;
+  if (k == nameStart) return false;
+  line.id = static_cast<int>(id);
+  line.className = text.substr(nameStart, k - nameStart);
+  for (char& c : line.className) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::string rest = trimmed(text.substr(k));
+  if (rest.size() < 2 || rest.front() != '(' || rest.back() != ')') return false;
+  line.arguments = std::move(rest);
+  return true;
+}
+
+// The C.UTF-8 locale for the workers (plain C where it is not installed): number and text
+// conversions then read the file's own notation whatever the process locale is.
+class ReadingLocale {
+public:
+  ReadingLocale() {
+    m_locale = newlocale(LC_ALL_MASK, "C.UTF-8", static_cast<locale_t>(0));
+    if (!m_locale) m_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  }
+  ~ReadingLocale() {
+    if (m_locale) freelocale(m_locale);
+  }
+  ReadingLocale(const ReadingLocale&) = delete;
+  ReadingLocale& operator=(const ReadingLocale&) = delete;
+  locale_t get() const { return m_locale; }
+
+private:
+  locale_t m_locale = static_cast<locale_t>(0);
+};
+
+// Puts the calling thread under a locale for the scope's duration.
+class ThreadLocaleScope {
+public:
+  explicit ThreadLocaleScope(locale_t locale)
+      : m_previous(locale ? uselocale(locale) : static_cast<locale_t>(0)) {}
+  ~ThreadLocaleScope() {
+    if (m_previous) uselocale(m_previous);
+  }
+  ThreadLocaleScope(const ThreadLocaleScope&) = delete;
+  ThreadLocaleScope& operator=(const ThreadLocaleScope&) = delete;
+
+private:
+  locale_t m_previous;
+};
+
+// What the library reports while arguments are read on the workers, kept for the loading thread.
+struct LibraryMessages {
+  std::mutex mutex;
+  std::vector<std::wstring> warnings;
+  std::set<BuildingEntity*> failed;
+};
+
+void onLibraryMessage(void* context, shared_ptr<::StatusCallback::Message> message) {
+  if (!context || !message) return;
+  auto* messages = static_cast<LibraryMessages*>(context);
+  const int type = message->m_message_type;
+  if (type != ::StatusCallback::MESSAGE_TYPE_WARNING && type != ::StatusCallback::MESSAGE_TYPE_ERROR &&
+      type != ::StatusCallback::MESSAGE_TYPE_MINOR_WARNING)
+    return;
+  std::lock_guard<std::mutex> lock(messages->mutex);
+  messages->warnings.push_back(message->m_message_text);
+  if (type == ::StatusCallback::MESSAGE_TYPE_ERROR && message->m_entity)
+    messages->failed.insert(message->m_entity);
+}
+
+using EntityVector = std::vector<std::pair<std::string, shared_ptr<BuildingEntity>>>;
+
+}  // namespace
+
+ReaderSTEP::ReaderSTEP() : m_reader(std::make_unique<::ReaderSTEP>()) {}
+ReaderSTEP::~ReaderSTEP() = default;
+
+void ReaderSTEP::setCallbackFuncs(CreateHook createEntity, CompatibilityHook compatibility,
+                                  CompatibilityArgsHook compatibilityArgs) {
+  m_create = createEntity;
+  m_compatibility = compatibility;
+  m_compatibilityArgs = compatibilityArgs;
+}
+
+void ReaderSTEP::unsetCallbackFuncs() { setCallbackFuncs(nullptr, nullptr, nullptr); }
+
+void ReaderSTEP::warn(const std::wstring& text) {
+  if (m_loading) ++m_loading->m_warnings;
+  sendMessage(Message::kWarning, -1, text);
+}
+
+STEPdata ReaderSTEP::LoadModelFromFile(const std::wstring& path,
+                                       std::shared_ptr<BuildingModel>& model) {
+  if (!model) model = std::make_shared<BuildingModel>();
+  model->clearIfcModel();
+  std::ifstream file(utf8Of(path), std::ios::binary);
+  if (!file) refuse(path, L"the file cannot be opened");
+  std::ostringstream content;
+  content << file.rdbuf();
+  if (file.bad()) refuse(path, L"the file cannot be read");
+  return LoadModelFromText(content.str(), model, path);
+}
+
+STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
+                                       std::shared_ptr<BuildingModel>& model,
+                                       const std::wstring& origin) {
+  if (!model) model = std::make_shared<BuildingModel>();
+  BuildingModel& target = *model;
+  struct Loading {
+    ReaderSTEP& reader;
+    BuildingModel& model;
+    bool done = false;
+    ~Loading() {
+      reader.m_loading = nullptr;
+      if (!done) model.clearIfcModel();
+    }
+  } loading{*this, target};
+  m_loading = &target;
+
+  if (target.m_initModel) target.m_initModel(target);
+  else target.clearIfcModel();
+  sendMessage(Message::kProgressText, -1, L"Reading the file");
+  sendMessage(Message::kProgressValue, 0.0, {});
+
+  std::vector<Statement> statements;
+  const bool complete = splitStatements(content, statements);
+  std::size_t s = 0;
+  auto isKeyword = [&](std::size_t i, const char* word) {
+    return i < statements.size() && statements[i].text == word;
+  };
+  if (!isKeyword(0, "ISO-10303-21")) refuse(origin, L"not an IFC file: no ISO-10303-21 header");
+  s = 1;
+  if (!isKeyword(s, "HEADER")) refuse(origin, L"not an IFC file: no HEADER section");
+  ++s;
+
+  STEPdata header;
+  bool schemaFound = false;
+  for (; s < statements.size() && statements[s].text != "ENDSEC"; ++s) {
+    const std::string& text = statements[s].text;
+    const auto items = topLevelItems(text);
+    if (startsWith(text, "FILE_DESCRIPTION")) {
+      if (!items.empty()) header.description = headerList(items[0]);
+    } else if (startsWith(text, "FILE_NAME")) {
+      if (items.size() > 0) header.name = headerString(items[0]);
+      if (items.size() > 1) header.timeStamp = headerString(items[1]);
+      if (items.size() > 5) header.originatingSystem = headerString(items[5]);
+    } else if (startsWith(text, "FILE_SCHEMA")) {
+      schemaFound = true;
+      if (!items.empty()) header.schema = headerList(items[0]);
+    }
+  }
+  if (s >= statements.size()) {
+    if (!complete) refuse(origin, L"the file is cut short: no closing END-ISO-10303-21;");
+    refuse(origin, L"not an IFC file: the header does not end");
+  }
+  ++s;
+  if (!schemaFound || header.schema.empty()) refuse(origin, L"the header names no FILE_SCHEMA");
+  const std::wstring firstSchema = header.schema.substr(0, header.schema.find(L' '));
+  const auto version = readableSchema(firstSchema);
+  if (!version) refuse(origin, L"the schema " + firstSchema + L" is not one this reader reads (IFC2X3, IFC4)");
+  if (!isKeyword(s, "DATA")) {
+    if (!complete && s >= statements.size())
+      refuse(origin, L"the file is cut short: no closing END-ISO-10303-21;");
+    refuse(origin, L"not an IFC file: no DATA section");
+  }
+  ++s;
+
+  // The entity lines, up to the DATA section's end.
+  std::vector<EntityLine> lines;
+  std::vector<std::size_t> lineOf;
+  for (; s < statements.size() && statements[s].text != "ENDSEC"; ++s) {
+    EntityLine line;
+    if (!parseEntityLine(statements[s].text, line))
+      refuse(origin, L"line " + std::to_wstring(statements[s].line) + L" is not an entity instance");
+    lines.push_back(std::move(line));
+    lineOf.push_back(statements[s].line);
+  }
+  if (s >= statements.size() || !complete)
+    refuse(origin, L"the file is cut short: no closing END-ISO-10303-21;");
+  ++s;
+  if (!isKeyword(s, "END-ISO-10303-21"))
+    refuse(origin, L"the file is cut short: no closing END-ISO-10303-21;");
+  if (lines.empty()) refuse(origin, L"the file holds no entity");
+
+  // Every reference must name an entity of the file; a dangling one would leave an attribute
+  // silently empty.
+  {
+    std::unordered_set<int> ids;
+    ids.reserve(lines.size() * 2);
+    for (const EntityLine& line : lines) {
+      if (!ids.insert(line.id).second)
+        refuse(origin, L"the entity #" + std::to_wstring(line.id) + L" is defined twice");
+    }
+    std::vector<int> references;
+    for (const EntityLine& line : lines) {
+      references.clear();
+      collectReferences(line.arguments, references);
+      for (int id : references) {
+        if (!ids.count(id))
+          refuse(origin, L"the entity #" + std::to_wstring(line.id) + L" refers to #" +
+                             std::to_wstring(id) + L", which is not in the file");
+      }
+    }
+  }
+  sendMessage(Message::kProgressValue, 0.2, {});
+
+  // Entities made one by one on this thread (the library's factory is cheap); their arguments are
+  // read in chunks on the workers.
+  sendMessage(Message::kProgressText, -1, L"Reading the entities");
+  ReadingLocale locale;
+  std::map<int, shared_ptr<BuildingEntity>> map;
+  const std::size_t chunkCount = std::min<std::size_t>(lines.size(), 64);
+  std::vector<EntityVector> chunks(chunkCount);
+  {
+    ThreadLocaleScope scope(locale.get());
+    const std::size_t perChunk = (lines.size() + chunkCount - 1) / chunkCount;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      EntityLine& line = lines[i];
+      if (m_compatibilityArgs && m_compatibilityArgs(target, line)) continue;
+      std::string arguments;
+      auto entity = m_create ? m_create(*this, line, arguments)
+                             : Ifc4HelperFunctions::CreateEntityObject(*this, line, arguments);
+      if (!entity) continue;
+      map.emplace(line.id, entity);
+      chunks[i / perChunk].emplace_back(std::move(arguments), std::move(entity));
+    }
+  }
+  lines.clear();
+  sendMessage(Message::kProgressValue, 0.4, {});
+
+  LibraryMessages messages;
+  m_reader->setMessageCallBack(&messages, &onLibraryMessage);
+  struct Unhook {
+    ::ReaderSTEP& reader;
+    ~Unhook() { reader.unsetMessageCallBack(); }
+  } unhook{*m_reader};
+  odParallelForEach(chunks, [&](EntityVector& chunk) {
+    if (chunk.empty()) return;
+    ThreadLocaleScope scope(locale.get());
+    m_reader->readEntityArguments(*version, chunk, map);
+  });
+  chunks.clear();
+  for (const std::wstring& text : messages.warnings) warn(text);
+  if (target.m_checkErase) {
+    for (auto it = map.begin(); it != map.end();) {
+      if (messages.failed.count(it->second.get()) && target.m_checkErase(it->second))
+        it = map.erase(it);
+      else
+        ++it;
+    }
+  }
+  sendMessage(Message::kProgressValue, 0.8, {});
+
+  sendMessage(Message::kProgressText, -1, L"Linking the entities");
+  target.m_model->setMapIfcEntities(map);
+  map.clear();
+  target.m_model->resolveInverseAttributes();
+  target.m_model->updateCache();
+  target.m_schema = firstSchema;
+  if (target.m_findPrimary) target.m_findPrimary(target);
+  if (target.m_initUnits) target.m_initUnits(target);
+  if (m_compatibility) m_compatibility(target);
+  if (target.m_checkGlobalId) {
+    for (const auto& [id, entity] : target.getMapIfcEntities()) {
+      if (!target.m_checkGlobalId(entity))
+        warn(L"#" + std::to_wstring(id) + L": the object has no GlobalId");
+    }
+  }
+  sendMessage(Message::kProgressValue, 1.0, {});
+  loading.done = true;
+  return header;
+}
+
+}  // namespace VhIfcEngine

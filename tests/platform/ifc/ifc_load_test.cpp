@@ -1,0 +1,186 @@
+// The load of hand-written models: header texts, units, inverse attributes, the reading rules,
+// and the refusal of files that cannot be read whole.
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <locale.h>
+#include <random>
+#include <thread>
+
+#include <ifcpp/IFC4/include/IfcBuildingStorey.h>
+#include <ifcpp/IFC4/include/IfcLabel.h>
+#include <ifcpp/IFC4/include/IfcOpeningElement.h>
+#include <ifcpp/IFC4/include/IfcRelContainedInSpatialStructure.h>
+#include <ifcpp/IFC4/include/IfcRelVoidsElement.h>
+#include <ifcpp/IFC4/include/IfcShapeRepresentation.h>
+#include <ifcpp/IFC4/include/IfcWall.h>
+
+#include "fixtures.h"
+#include "ifc_test_support.h"
+#include "od/base/OdError.h"
+
+using namespace ifctest;
+using VhIfcEngine::Message;
+
+namespace {
+
+TEST(IfcLoad, Ifc4ModelInMillimetres) {
+  Loaded loaded = load(writeScratch("mm.ifc", kIfc4Millimetres));
+  const auto& model = *loaded.model;
+
+  EXPECT_EQ(loaded.header.description, L"ViewDefinition [CoordinationView] Option [it's]");
+  EXPECT_EQ(loaded.header.name, L"h\u00e4user.ifc");
+  EXPECT_EQ(loaded.header.timeStamp, L"2026-01-02T03:04:05");
+  EXPECT_EQ(loaded.header.originatingSystem, L"Hand Writer 1.0");
+  EXPECT_EQ(loaded.header.schema, L"IFC4");
+  EXPECT_EQ(model.schema(), L"IFC4");
+  EXPECT_EQ(model.getMapIfcEntities().size(), 14u);
+  ASSERT_TRUE(model.getIfcProject());
+  EXPECT_DOUBLE_EQ(model.getUnitConverter()->getLengthInMeterFactor(), 0.001);
+
+  auto storeys = all<IfcBuildingStorey>(model);
+  ASSERT_EQ(storeys.size(), 1u);
+  EXPECT_EQ(utf8(VhIfcEngine::toOdString(storeys[0]->m_Name)), "1\u968e");
+  auto walls = all<IfcWall>(model);
+  ASSERT_EQ(walls.size(), 1u);
+  const auto& wall = walls[0];
+  EXPECT_EQ(utf8(VhIfcEngine::toOdString(wall->m_Name)), "W;1");  // a ';' inside a string
+  EXPECT_EQ(wall->m_entity_id, 5);
+
+  // Inverse attributes are the forward relations seen from the other side.
+  ASSERT_EQ(wall->m_ContainedInStructure_inverse.size(), 1u);
+  EXPECT_EQ(wall->m_ContainedInStructure_inverse[0].lock()->m_entity_id, 6);
+  ASSERT_EQ(storeys[0]->m_ContainsElements_inverse.size(), 1u);
+  ASSERT_EQ(wall->m_HasOpenings_inverse.size(), 1u);
+  auto voids = wall->m_HasOpenings_inverse[0].lock();
+  ASSERT_TRUE(voids);
+  EXPECT_EQ(voids->m_RelatedOpeningElement->m_entity_id, 7);
+  EXPECT_EQ(voids->m_RelatedOpeningElement->m_VoidsElements_inverse.lock(), voids);
+
+  // A body representation without identifier reads as "Body"; one with an identifier keeps it.
+  std::map<int, std::wstring> identifiers;
+  for (const auto& r : all<IfcShapeRepresentation>(model))
+    identifiers[r->m_entity_id] = r->m_RepresentationIdentifier->m_value;
+  EXPECT_EQ(identifiers, (std::map<int, std::wstring>{{12, L"Body"}, {14, L"Axis"}}));
+}
+
+TEST(IfcLoad, Ifc2x3ModelInFeetWithMaterialPropertiesAndAnUnknownClass) {
+  Loaded loaded = load(writeScratch("ft.ifc", kIfc2x3Feet));
+  const auto& model = *loaded.model;
+  EXPECT_EQ(model.schema(), L"IFC2X3");
+  EXPECT_DOUBLE_EQ(model.getUnitConverter()->getLengthInMeterFactor(), 0.3048);
+  EXPECT_EQ(countOf(model, "IfcWallStandardCase"), 1);
+  EXPECT_EQ(countOf(model, "IfcMaterial"), 1);
+  // The property lines make no entity; the annotation class is not in the schema.
+  EXPECT_EQ(model.getMapIfcEntities().size(), 8u);
+  EXPECT_FALSE(model.getMapIfcEntities().count(8));
+  EXPECT_FALSE(model.getMapIfcEntities().count(11));
+
+  ASSERT_EQ(model.materialProperties().size(), 1u);
+  const auto& brick = model.materialProperties().at(7);
+  EXPECT_EQ(brick.thermalConductivity, 0.8);
+  EXPECT_EQ(brick.specificHeatCapacity, 840.0);
+  EXPECT_EQ(brick.massDensity, 1800.0);
+  EXPECT_EQ(brick.upperVaporResistanceFactor, 10.0);
+  EXPECT_EQ(brick.lowerVaporResistanceFactor, 5.0);
+
+  int unknownWarnings = 0;
+  for (const Message& m : loaded.messages)
+    if (m.type == Message::kWarning && m.text.find(L"IFCANNOTATIONTEXTOCCURRENCE") != std::wstring::npos)
+      ++unknownWarnings;
+  EXPECT_EQ(unknownWarnings, 1);
+}
+
+TEST(IfcLoad, ProgressRisesToOneOnTheLoadingThread) {
+  struct Watch {
+    std::vector<double> values;
+    std::vector<std::thread::id> threads;
+  } watch;
+  auto model = hookedModel();
+  VhIfcEngine::ReaderSTEP reader;
+  reader.setMessageCallBack(&watch, [](void* context, std::shared_ptr<Message> m) {
+    auto* w = static_cast<Watch*>(context);
+    w->threads.push_back(std::this_thread::get_id());
+    if (m->type == Message::kProgressValue) w->values.push_back(m->progress);
+  });
+  reader.LoadModelFromText(kIfc4Millimetres, model, L"text");
+  ASSERT_FALSE(watch.values.empty());
+  EXPECT_EQ(watch.values.front(), 0.0);
+  EXPECT_EQ(watch.values.back(), 1.0);
+  EXPECT_TRUE(std::is_sorted(watch.values.begin(), watch.values.end()));
+  for (auto id : watch.threads) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  auto at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string randomBytes() {
+  std::mt19937 random(78);
+  std::string bytes(4096, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
+
+struct Refusal {
+  const char* name;
+  std::string content;  // written to a file; "<missing>" for no file at all
+  const wchar_t* reason;
+};
+
+// Every broken file is refused with its reason, leaves the model empty (even one loaded before)
+// and leaves the locale as it was.
+TEST(IfcLoad, BrokenFilesAreRefused) {
+  const std::string good = kIfc4Millimetres;
+  const std::vector<Refusal> cases = {
+      {"missing", "<missing>", L"cannot be opened"},
+      {"empty", "", L"no ISO-10303-21 header"},
+      {"text", "Dear reader,\nthis is a letter.\n", L"no ISO-10303-21 header"},
+      {"random", randomBytes(), L"no ISO-10303-21 header"},
+      {"no data section", replaced(good, "DATA;", "DAT;"), L"no DATA section"},
+      {"no data at all", good.substr(0, good.find("DATA;")) + "END-ISO-10303-21;\n", L"no DATA section"},
+      {"schema 4x3", replaced(good, "('IFC4')", "('IFC4X3_ADD2')"), L"IFC4X3_ADD2 is not one"},
+      {"no schema", replaced(good, "FILE_SCHEMA(('IFC4'));", ""), L"no FILE_SCHEMA"},
+      {"no closing line", replaced(good, "END-ISO-10303-21;", ""), L"cut short"},
+      {"cut in a line", good.substr(0, good.find("#13=") + 12), L"cut short"},
+      {"cut in a string", good.substr(0, good.find("'W;1") + 2), L"cut short"},
+      {"cut in a comment", good.substr(0, good.find("units and")), L"cut short"},
+      {"deleted entity", replaced(good, "#10=IFCCARTESIANPOINT((0.,0.,0.));", ""),
+       L"#11 refers to #10, which is not in the file"},
+      {"twice defined", replaced(good, "#10=", "#11="), L"#11 is defined twice"},
+      {"no entity", good.substr(0, good.find("DATA;")) + "DATA;\nENDSEC;\nEND-ISO-10303-21;\n",
+       L"holds no entity"},
+  };
+  const std::string localeBefore = std::setlocale(LC_ALL, nullptr);
+  for (const Refusal& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto path = c.content == "<missing>" ? writeScratch("gone.ifc", "") : writeScratch("bad.ifc", c.content);
+    if (c.content == "<missing>") std::filesystem::remove(path);
+
+    auto model = hookedModel();
+    VhIfcEngine::ReaderSTEP reader;
+    reader.setCallbackFuncs(&VhIfcEngine::Ifc4HelperFunctions::CreateEntityObject, nullptr,
+                            &VhIfcEngine::Ifc4HelperFunctions::ApplyBackwardCompatibilityArgs);
+    reader.LoadModelFromText(good, model, L"good");
+    ASSERT_FALSE(model->getMapIfcEntities().empty());
+    try {
+      reader.LoadModelFromFile(path.wstring(), model);
+      ADD_FAILURE() << "loaded";
+    } catch (const OdError& e) {
+      const std::string text = utf8(e.description());
+      EXPECT_NE(text.find(utf8(VhIfcEngine::toOdString(c.reason))), std::string::npos) << text;
+      EXPECT_NE(text.find(path.filename().string()), std::string::npos) << text;
+    }
+    EXPECT_TRUE(model->getMapIfcEntities().empty());
+    EXPECT_FALSE(model->getIfcProject());
+    EXPECT_TRUE(model->schema().empty());
+    EXPECT_EQ(std::setlocale(LC_ALL, nullptr), localeBefore);
+    EXPECT_EQ(uselocale(static_cast<locale_t>(0)), LC_GLOBAL_LOCALE);
+  }
+}
+
+}  // namespace
