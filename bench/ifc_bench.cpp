@@ -53,6 +53,10 @@ void Parse(benchmark::State& state, const char* file) {
                             &Ifc4HelperFunctions::ApplyBackwardCompatibilityArgs);
     auto header = reader.LoadModelFromText(content, model, L"bench");
     benchmark::DoNotOptimize(model->getMapIfcEntities().size());
+    // Freeing the model is not part of the load.
+    state.PauseTiming();
+    model.reset();
+    state.ResumeTiming();
   }
 }
 
@@ -81,6 +85,11 @@ void LibrarySteps(benchmark::State& state, const char* file) {
     model->resolveInverseAttributes();
     model->updateCache();
     benchmark::DoNotOptimize(model->getMapIfcEntities().size());
+    state.PauseTiming();
+    map.clear();
+    entities.clear();
+    model.reset();
+    state.ResumeTiming();
   }
 }
 

@@ -18,7 +18,9 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "od/base/OdString.h"
@@ -155,11 +157,17 @@ struct STEPdata {
 
 class ReaderSTEP : public StatusCallback {
 public:
-  // One entity line of the DATA section, split but not yet made into an entity.
+  // One entity line of the DATA section ("#12=IFCWALL(...)", blanks outside strings removed),
+  // split but not yet made into an entity.
   struct EntityLine {
     int id = 0;
-    std::string className;  // upper case, as written
-    std::string arguments;  // "(...)", as written
+    std::string text;
+    std::size_t classEnd = 0;  // the class name is text[classBegin, classEnd)
+    std::size_t classBegin = 0;
+    std::string_view className() const {
+      return std::string_view(text).substr(classBegin, classEnd - classBegin);
+    }
+    std::string_view arguments() const { return std::string_view(text).substr(classEnd); }
   };
   using CreateHook = std::shared_ptr<BuildingEntity> (*)(ReaderSTEP&, const EntityLine&,
                                                          std::string& arguments);
@@ -184,6 +192,7 @@ public:
 
   // The library's reader, for the hooks.
   ::ReaderSTEP& library() { return *m_reader; }
+  // A warning of the load; safe from the workers, sent on the loading thread.
   void warn(const std::wstring& text);
 
 private:
@@ -192,6 +201,9 @@ private:
   CompatibilityHook m_compatibility = nullptr;
   CompatibilityArgsHook m_compatibilityArgs = nullptr;
   BuildingModel* m_loading = nullptr;
+  std::mutex m_warningsMutex;
+  std::vector<std::wstring> m_pendingWarnings;
+  void sendWarnings();
 };
 
 // The steps of the load that the model and reader call back, one real step each.
@@ -204,11 +216,12 @@ struct Ifc4HelperFunctions {
   static void InitUnitConverter(BuildingModel& model);
   // True for an entity the load drops: one the library made but could not fill.
   static bool CheckEraseEntity(const std::shared_ptr<BuildingEntity>& entity);
-  // False (and a warning) for a rooted entity without a GlobalId.
+  // False (and a warning) for a rooted entity without a GlobalId. Called from the workers.
   static bool CheckEntityGlobalId(const std::shared_ptr<BuildingEntity>& entity);
   // The SI prefix factors (EXA 1e18 ... ATTO 1e-18) in the library's enumeration order.
   static void InitPrefixMap(PrefixMap& prefixes);
   // Makes one entity from its line through the library; an unknown class warns and gives null.
+  // Called from the workers, several lines at once.
   static std::shared_ptr<BuildingEntity> CreateEntityObject(ReaderSTEP& reader,
                                                             const ReaderSTEP::EntityLine& line,
                                                             std::string& arguments);

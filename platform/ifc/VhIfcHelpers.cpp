@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include <ifcpp/model/BuildingModel.h>
 #include <ifcpp/model/BuildingObject.h>
@@ -59,12 +60,12 @@ void Ifc4HelperFunctions::InitPrefixMap(PrefixMap& prefixes) {
 std::shared_ptr<BuildingEntity> Ifc4HelperFunctions::CreateEntityObject(
     ReaderSTEP& reader, const ReaderSTEP::EntityLine& line, std::string& arguments) {
   std::pair<std::string, shared_ptr<BuildingEntity>> made;
-  std::string text = "#" + std::to_string(line.id) + "=" + line.className + line.arguments;
   try {
-    reader.library().readSingleStepLine(text, made);
+    reader.library().readSingleStepLine(line.text, made);
   } catch (const UnknownEntityException&) {
+    const std::string_view name = line.className();
     reader.warn(L"#" + std::to_wstring(line.id) + L": the class " +
-                std::wstring(line.className.begin(), line.className.end()) +
+                std::wstring(name.begin(), name.end()) +
                 L" is not in the schema; the entity is skipped");
     return nullptr;
   }
@@ -77,6 +78,7 @@ void Ifc4HelperFunctions::ApplyBackwardCompatibility(BuildingModel& model) {
                                              L"Tessellation", L"Clipping", L"CSG",
                                              L"AdvancedBrep"};
   for (const auto& [id, entity] : model.getMapIfcEntities()) {
+    if (std::strcmp(entity->className(), "IfcShapeRepresentation") != 0) continue;
     auto representation = std::dynamic_pointer_cast<IfcShapeRepresentation>(entity);
     if (!representation || !representation->m_RepresentationType) continue;
     const auto& identifier = representation->m_RepresentationIdentifier;
@@ -148,11 +150,12 @@ bool Ifc4HelperFunctions::ApplyBackwardCompatibilityArgs(BuildingModel& model,
                                                          const ReaderSTEP::EntityLine& line) {
   enum Kind { kGeneral, kHygroscopic, kThermal };
   Kind kind;
-  if (line.className == "IFCGENERALMATERIALPROPERTIES") kind = kGeneral;
-  else if (line.className == "IFCHYGROSCOPICMATERIALPROPERTIES") kind = kHygroscopic;
-  else if (line.className == "IFCTHERMALMATERIALPROPERTIES") kind = kThermal;
+  const std::string_view name = line.className();
+  if (name == "IFCGENERALMATERIALPROPERTIES") kind = kGeneral;
+  else if (name == "IFCHYGROSCOPICMATERIALPROPERTIES") kind = kHygroscopic;
+  else if (name == "IFCTHERMALMATERIALPROPERTIES") kind = kThermal;
   else return false;
-  const auto args = splitArguments(line.arguments);
+  const auto args = splitArguments(std::string(line.arguments()));
   auto arg = [&args](std::size_t i) { return i < args.size() ? realArgument(args[i]) : std::nullopt; };
   const int material = args.empty() ? 0 : referenceArgument(args[0]);
   if (material <= 0) return true;

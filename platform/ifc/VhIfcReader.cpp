@@ -181,7 +181,7 @@ std::optional<::BuildingModel::SchemaVersion> readableSchema(const std::wstring&
 }
 
 // The references "#N" of an argument text, outside its strings.
-void collectReferences(const std::string& arguments, std::vector<int>& out) {
+void collectReferences(std::string_view arguments, std::vector<int>& out) {
   bool quoted = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     char c = arguments[i];
@@ -200,28 +200,26 @@ void collectReferences(const std::string& arguments, std::vector<int>& out) {
   }
 }
 
-// "#12=IFCWALL(...)" into its parts; false when the statement is not a simple entity instance.
-bool parseEntityLine(const std::string& text, ReaderSTEP::EntityLine& line) {
+// "#12=IFCWALL(...)" into its parts (the statement's text moves into the line); false when the
+// statement is not a simple entity instance.
+bool parseEntityLine(std::string& text, ReaderSTEP::EntityLine& line) {
   if (text.size() < 4 || text[0] != '#') return false;
   std::size_t k = 1;
   long long id = 0;
   while (k < text.size() && text[k] >= '0' && text[k] <= '9' && id < 1000000000)
     id = id * 10 + (text[k++] - '0');
   if (k == 1 || id <= 0 || id >= 1000000000) return false;
-  while (k < text.size() && text[k] == ' ') ++k;
   if (k >= text.size() || text[k] != '=') return false;
-  ++k;
-  while (k < text.size() && text[k] == ' ') ++k;
-  std::size_t nameStart = k;
-  while (k < text.size() && (std::isalnum(static_cast<unsigned char>(text[k])) || text[k] == '_'))
+  const std::size_t nameStart = ++k;
+  while (k < text.size() && (std::isalnum(static_cast<unsigned char>(text[k])) || text[k] == '_')) {
+    text[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[k])));
     ++k;
-  if (k == nameStart) return false;
+  }
+  if (k == nameStart || k + 2 > text.size() || text[k] != '(' || text.back() != ')') return false;
   line.id = static_cast<int>(id);
-  line.className = text.substr(nameStart, k - nameStart);
-  for (char& c : line.className) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  std::string rest = trimmed(text.substr(k));
-  if (rest.size() < 2 || rest.front() != '(' || rest.back() != ')') return false;
-  line.arguments = std::move(rest);
+  line.classBegin = nameStart;
+  line.classEnd = k;
+  line.text = std::move(text);
   return true;
 }
 
@@ -296,8 +294,20 @@ void ReaderSTEP::setCallbackFuncs(CreateHook createEntity, CompatibilityHook com
 void ReaderSTEP::unsetCallbackFuncs() { setCallbackFuncs(nullptr, nullptr, nullptr); }
 
 void ReaderSTEP::warn(const std::wstring& text) {
-  if (m_loading) ++m_loading->m_warnings;
-  sendMessage(Message::kWarning, -1, text);
+  std::lock_guard<std::mutex> lock(m_warningsMutex);
+  m_pendingWarnings.push_back(text);
+}
+
+void ReaderSTEP::sendWarnings() {
+  std::vector<std::wstring> pending;
+  {
+    std::lock_guard<std::mutex> lock(m_warningsMutex);
+    pending.swap(m_pendingWarnings);
+  }
+  for (const std::wstring& text : pending) {
+    if (m_loading) ++m_loading->m_warnings;
+    sendMessage(Message::kWarning, -1, text);
+  }
 }
 
 STEPdata ReaderSTEP::LoadModelFromFile(const std::wstring& path,
@@ -327,6 +337,10 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
     }
   } loading{*this, target};
   m_loading = &target;
+  {
+    std::lock_guard<std::mutex> lock(m_warningsMutex);
+    m_pendingWarnings.clear();
+  }
 
   if (target.m_initModel) target.m_initModel(target);
   else target.clearIfcModel();
@@ -378,19 +392,21 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
 
   // The entity lines, up to the DATA section's end.
   std::vector<EntityLine> lines;
-  std::vector<std::size_t> lineOf;
+  lines.reserve(statements.size() - s);
   for (; s < statements.size() && statements[s].text != "ENDSEC"; ++s) {
     EntityLine line;
+    const std::size_t fileLine = statements[s].line;
     if (!parseEntityLine(statements[s].text, line))
-      refuse(origin, L"line " + std::to_wstring(statements[s].line) + L" is not an entity instance");
+      refuse(origin, L"line " + std::to_wstring(fileLine) + L" is not an entity instance");
     lines.push_back(std::move(line));
-    lineOf.push_back(statements[s].line);
   }
   if (s >= statements.size() || !complete)
     refuse(origin, L"the file is cut short: no closing END-ISO-10303-21;");
   ++s;
   if (!isKeyword(s, "END-ISO-10303-21"))
     refuse(origin, L"the file is cut short: no closing END-ISO-10303-21;");
+  statements.clear();
+  statements.shrink_to_fit();
   if (lines.empty()) refuse(origin, L"the file holds no entity");
 
   // Every reference must name an entity of the file; a dangling one would leave an attribute
@@ -405,7 +421,7 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
     std::vector<int> references;
     for (const EntityLine& line : lines) {
       references.clear();
-      collectReferences(line.arguments, references);
+      collectReferences(line.arguments(), references);
       for (int id : references) {
         if (!ids.count(id))
           refuse(origin, L"the entity #" + std::to_wstring(line.id) + L" refers to #" +
@@ -415,28 +431,41 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
   }
   sendMessage(Message::kProgressValue, 0.2, {});
 
-  // Entities made one by one on this thread (the library's factory is cheap); their arguments are
-  // read in chunks on the workers.
+  // The IFC2x3 material property lines go into the model's table first, on this thread; the
+  // other lines are made into entities and their arguments read in chunks on the workers.
   sendMessage(Message::kProgressText, -1, L"Reading the entities");
-  ReadingLocale locale;
-  std::map<int, shared_ptr<BuildingEntity>> map;
-  const std::size_t chunkCount = std::min<std::size_t>(lines.size(), 64);
-  std::vector<EntityVector> chunks(chunkCount);
-  {
-    ThreadLocaleScope scope(locale.get());
-    const std::size_t perChunk = (lines.size() + chunkCount - 1) / chunkCount;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      EntityLine& line = lines[i];
-      if (m_compatibilityArgs && m_compatibilityArgs(target, line)) continue;
-      std::string arguments;
-      auto entity = m_create ? m_create(*this, line, arguments)
-                             : Ifc4HelperFunctions::CreateEntityObject(*this, line, arguments);
-      if (!entity) continue;
-      map.emplace(line.id, entity);
-      chunks[i / perChunk].emplace_back(std::move(arguments), std::move(entity));
-    }
+  if (m_compatibilityArgs) {
+    std::erase_if(lines, [&](const EntityLine& line) { return m_compatibilityArgs(target, line); });
   }
+  ReadingLocale locale;
+  const std::size_t chunkCount = std::min<std::size_t>(lines.size(), 64);
+  const std::size_t perChunk = chunkCount ? (lines.size() + chunkCount - 1) / chunkCount : 1;
+  struct Chunk {
+    std::size_t begin = 0, end = 0;
+    EntityVector entities;
+    std::vector<int> withoutGlobalId;
+  };
+  std::vector<Chunk> chunks(chunkCount);
+  for (std::size_t c = 0; c < chunkCount; ++c) {
+    chunks[c].begin = std::min(lines.size(), c * perChunk);
+    chunks[c].end = std::min(lines.size(), (c + 1) * perChunk);
+  }
+  odParallelForEach(chunks, [&](Chunk& chunk) {
+    ThreadLocaleScope scope(locale.get());
+    chunk.entities.reserve(chunk.end - chunk.begin);
+    for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
+      std::string arguments;
+      auto entity = m_create ? m_create(*this, lines[i], arguments)
+                             : Ifc4HelperFunctions::CreateEntityObject(*this, lines[i], arguments);
+      if (entity) chunk.entities.emplace_back(std::move(arguments), std::move(entity));
+    }
+  });
   lines.clear();
+  lines.shrink_to_fit();
+  sendWarnings();
+  std::map<int, shared_ptr<BuildingEntity>> map;
+  for (const Chunk& chunk : chunks)
+    for (const auto& [arguments, entity] : chunk.entities) map.emplace_hint(map.end(), entity->m_entity_id, entity);
   sendMessage(Message::kProgressValue, 0.4, {});
 
   LibraryMessages messages;
@@ -445,14 +474,21 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
     ::ReaderSTEP& reader;
     ~Unhook() { reader.unsetMessageCallBack(); }
   } unhook{*m_reader};
-  odParallelForEach(chunks, [&](EntityVector& chunk) {
-    if (chunk.empty()) return;
+  odParallelForEach(chunks, [&](Chunk& chunk) {
+    if (chunk.entities.empty()) return;
     ThreadLocaleScope scope(locale.get());
-    m_reader->readEntityArguments(*version, chunk, map);
+    m_reader->readEntityArguments(*version, chunk.entities, map);
+    if (target.m_checkGlobalId) {
+      for (const auto& [arguments, entity] : chunk.entities)
+        if (!target.m_checkGlobalId(entity)) chunk.withoutGlobalId.push_back(entity->m_entity_id);
+    }
+    chunk.entities.clear();
   });
-  chunks.clear();
   for (const std::wstring& text : messages.warnings) warn(text);
-  if (target.m_checkErase) {
+  for (const Chunk& chunk : chunks)
+    for (int id : chunk.withoutGlobalId) warn(L"#" + std::to_wstring(id) + L": the object has no GlobalId");
+  chunks.clear();
+  if (target.m_checkErase && !messages.failed.empty()) {
     for (auto it = map.begin(); it != map.end();) {
       if (messages.failed.count(it->second.get()) && target.m_checkErase(it->second))
         it = map.erase(it);
@@ -460,6 +496,7 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
         ++it;
     }
   }
+  sendWarnings();
   sendMessage(Message::kProgressValue, 0.8, {});
 
   sendMessage(Message::kProgressText, -1, L"Linking the entities");
@@ -471,12 +508,7 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
   if (target.m_findPrimary) target.m_findPrimary(target);
   if (target.m_initUnits) target.m_initUnits(target);
   if (m_compatibility) m_compatibility(target);
-  if (target.m_checkGlobalId) {
-    for (const auto& [id, entity] : target.getMapIfcEntities()) {
-      if (!target.m_checkGlobalId(entity))
-        warn(L"#" + std::to_wstring(id) + L": the object has no GlobalId");
-    }
-  }
+  sendWarnings();
   sendMessage(Message::kProgressValue, 1.0, {});
   loading.done = true;
   return header;

@@ -59,8 +59,9 @@ void expectInversesMatchRelations(const VhIfcEngine::BuildingModel& model) {
       ++forward;
       EXPECT_TRUE(holds(element->m_ContainedInStructure_inverse, rel)) << rel->m_entity_id;
     }
-    if (rel->m_RelatingStructure)
+    if (rel->m_RelatingStructure) {
       EXPECT_TRUE(holds(rel->m_RelatingStructure->m_ContainsElements_inverse, rel));
+    }
   }
   for (const auto& product : all<IfcElement>(model)) inverse += product->m_ContainedInStructure_inverse.size();
   EXPECT_EQ(forward, inverse);
