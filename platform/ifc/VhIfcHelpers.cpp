@@ -15,6 +15,7 @@
 #include <ifcpp/IFC4/include/IfcShapeRepresentation.h>
 
 #include "ifc/VhIfcEngine.h"
+#include "ifc/VhIfcStepText.h"
 
 namespace VhIfcEngine {
 
@@ -95,37 +96,6 @@ void Ifc4HelperFunctions::ApplyBackwardCompatibility(BuildingModel& model) {
 
 namespace {
 
-// The top-level arguments of "(a,b,...)": plain tokens, strings and lists kept as written.
-std::vector<std::string> splitArguments(const std::string& text) {
-  std::vector<std::string> out;
-  if (text.size() < 2) return out;
-  int depth = 0;
-  bool quoted = false;
-  std::string current;
-  for (std::size_t i = 1; i + 1 < text.size(); ++i) {
-    char c = text[i];
-    if (quoted) {
-      current += c;
-      if (c == '\'') {
-        if (i + 1 < text.size() && text[i + 1] == '\'') current += text[++i];
-        else quoted = false;
-      }
-      continue;
-    }
-    if (c == '\'') quoted = true;
-    else if (c == '(') ++depth;
-    else if (c == ')') --depth;
-    else if (c == ',' && depth == 0) {
-      out.push_back(current);
-      current.clear();
-      continue;
-    }
-    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') current += c;
-  }
-  out.push_back(current);
-  return out;
-}
-
 std::optional<double> realArgument(const std::string& token) {
   std::string value = token;
   // A typed value ("IFCREAL(0.8)") is read by its number.
@@ -155,7 +125,7 @@ bool Ifc4HelperFunctions::ApplyBackwardCompatibilityArgs(BuildingModel& model,
   else if (name == "IFCHYGROSCOPICMATERIALPROPERTIES") kind = kHygroscopic;
   else if (name == "IFCTHERMALMATERIALPROPERTIES") kind = kThermal;
   else return false;
-  const auto args = splitArguments(std::string(line.arguments()));
+  const auto args = stepTopLevelItems(line.arguments());
   auto arg = [&args](std::size_t i) { return i < args.size() ? realArgument(args[i]) : std::nullopt; };
   const int material = args.empty() ? 0 : referenceArgument(args[0]);
   if (material <= 0) return true;

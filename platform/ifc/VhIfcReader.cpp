@@ -15,6 +15,7 @@
 #include <ifcpp/reader/ReaderSTEP.h>
 
 #include "ifc/VhIfcEngine.h"
+#include "ifc/VhIfcStepText.h"
 #include "od/base/OdError.h"
 #include "od/base/OdUtf.h"
 #include "od/thread/OdParallelForEach.h"
@@ -92,46 +93,6 @@ bool splitStatements(const std::string& content, std::vector<Statement>& out) {
   return current.text.empty();
 }
 
-std::string trimmed(const std::string& text) {
-  std::size_t b = text.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  std::size_t e = text.find_last_not_of(' ');
-  return text.substr(b, e - b + 1);
-}
-
-// The top-level items of "(a,b,(c,d))" as written.
-std::vector<std::string> topLevelItems(const std::string& text) {
-  std::vector<std::string> out;
-  std::size_t open = text.find('(');
-  std::size_t close = text.rfind(')');
-  if (open == std::string::npos || close == std::string::npos || close <= open) return out;
-  int depth = 0;
-  bool quoted = false;
-  std::string current;
-  for (std::size_t i = open + 1; i < close; ++i) {
-    char c = text[i];
-    if (quoted) {
-      current += c;
-      if (c == '\'') {
-        if (i + 1 < close && text[i + 1] == '\'') current += text[++i];
-        else quoted = false;
-      }
-      continue;
-    }
-    if (c == '\'') quoted = true;
-    else if (c == '(') ++depth;
-    else if (c == ')') --depth;
-    else if (c == ',' && depth == 0) {
-      out.push_back(trimmed(current));
-      current.clear();
-      continue;
-    }
-    current += c;
-  }
-  out.push_back(trimmed(current));
-  return out;
-}
-
 // A header string ('...', escapes decoded); empty for '$' and anything not a string.
 std::wstring headerString(const std::string& item) {
   if (item.size() < 2 || item.front() != '\'' || item.back() != '\'') return {};
@@ -152,7 +113,7 @@ std::wstring headerString(const std::string& item) {
 // The strings of a header list item "('a','b')" joined by a blank.
 std::wstring headerList(const std::string& item) {
   std::wstring joined;
-  for (const std::string& part : topLevelItems(item)) {
+  for (const std::string& part : stepTopLevelItems(item)) {
     std::wstring text = headerString(part);
     if (text.empty()) continue;
     if (!joined.empty()) joined += L' ';
@@ -362,7 +323,7 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
   bool schemaFound = false;
   for (; s < statements.size() && statements[s].text != "ENDSEC"; ++s) {
     const std::string& text = statements[s].text;
-    const auto items = topLevelItems(text);
+    const auto items = stepTopLevelItems(text);
     if (startsWith(text, "FILE_DESCRIPTION")) {
       if (!items.empty()) header.description = headerList(items[0]);
     } else if (startsWith(text, "FILE_NAME")) {
