@@ -79,10 +79,22 @@ function(vh_library name)
   endif()
 endfunction()
 
+# vh_program_defaults(<target>): what every program of the build carries: in the sanitized build
+# the sanitizer runtime's defaults (cmake/sanitizer_defaults.c says why).
+function(vh_program_defaults target)
+  if(VHCAD_SANITIZE)
+    set(defaults ${VH_CMAKE_DIR}/sanitizer_defaults.c)
+    target_sources(${target} PRIVATE ${defaults})
+    set_source_files_properties(${defaults} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
+endfunction()
+set(VH_CMAKE_DIR ${CMAKE_CURRENT_LIST_DIR})
+
 # vh_test(<name> SOURCES ... DEPS ...): a GoogleTest program, each case its own ctest entry.
 function(vh_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
+  vh_program_defaults(${name})
   target_compile_options(${name} PRIVATE ${VH_WARNINGS} ${VH_TEST_OPT})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM vh_pch_test)
