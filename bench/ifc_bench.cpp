@@ -1,5 +1,6 @@
 // The IFC load of two sample models on 1 and 8 threads (VH_IFC_SAMPLES or the shared samples
-// folder), and, for comparison, the library's own steps run one after the other on one thread.
+// folder), and, for comparison, the library's own steps run one after the other on one thread;
+// the shapes of every product the import converts, on 1 and 8 threads.
 
 #include <benchmark/benchmark.h>
 
@@ -14,7 +15,20 @@
 #include <ifcpp/model/BuildingObject.h>
 #include <ifcpp/reader/ReaderSTEP.h>
 
+#include <ifcpp/IFC4/include/IfcColumn.h>
+#include <ifcpp/IFC4/include/IfcCovering.h>
+#include <ifcpp/IFC4/include/IfcCurtainWall.h>
+#include <ifcpp/IFC4/include/IfcDoor.h>
+#include <ifcpp/IFC4/include/IfcOpeningElement.h>
+#include <ifcpp/IFC4/include/IfcRoof.h>
+#include <ifcpp/IFC4/include/IfcSlab.h>
+#include <ifcpp/IFC4/include/IfcSpace.h>
+#include <ifcpp/IFC4/include/IfcWall.h>
+#include <ifcpp/IFC4/include/IfcWindow.h>
+
 #include "ifc/VhIfcEngine.h"
+#include "ifc/VhIfcGeometry.h"
+#include "od/thread/OdParallelForEach.h"
 
 namespace {
 
@@ -32,6 +46,21 @@ std::string readAll(const std::filesystem::path& path) {
   return text.str();
 }
 
+std::shared_ptr<VhIfcEngine::BuildingModel> loaded(const std::string& content) {
+  using VhIfcEngine::Ifc4HelperFunctions;
+  auto model = std::make_shared<VhIfcEngine::BuildingModel>();
+  model->getUnitConverter()->setPrefixMap(&Ifc4HelperFunctions::InitPrefixMap);
+  model->setCallbackFuncs(&Ifc4HelperFunctions::InitIfcModel, &Ifc4HelperFunctions::FindPrimaryEntities,
+                          &Ifc4HelperFunctions::InitUnitConverter, &Ifc4HelperFunctions::CheckEraseEntity,
+                          &Ifc4HelperFunctions::CheckEntityGlobalId);
+  VhIfcEngine::ReaderSTEP reader;
+  reader.setCallbackFuncs(&Ifc4HelperFunctions::CreateEntityObject,
+                          &Ifc4HelperFunctions::ApplyBackwardCompatibility,
+                          &Ifc4HelperFunctions::ApplyBackwardCompatibilityArgs);
+  reader.LoadModelFromText(content, model, L"bench");
+  return model;
+}
+
 void Parse(benchmark::State& state, const char* file) {
   const std::string content = readAll(samplePath(file));
   if (content.empty()) {
@@ -40,18 +69,8 @@ void Parse(benchmark::State& state, const char* file) {
   }
   oneapi::tbb::global_control threads(oneapi::tbb::global_control::max_allowed_parallelism,
                                       static_cast<std::size_t>(state.range(0)));
-  using VhIfcEngine::Ifc4HelperFunctions;
   for (auto _ : state) {
-    auto model = std::make_shared<VhIfcEngine::BuildingModel>();
-    model->getUnitConverter()->setPrefixMap(&Ifc4HelperFunctions::InitPrefixMap);
-    model->setCallbackFuncs(&Ifc4HelperFunctions::InitIfcModel, &Ifc4HelperFunctions::FindPrimaryEntities,
-                            &Ifc4HelperFunctions::InitUnitConverter, &Ifc4HelperFunctions::CheckEraseEntity,
-                            &Ifc4HelperFunctions::CheckEntityGlobalId);
-    VhIfcEngine::ReaderSTEP reader;
-    reader.setCallbackFuncs(&Ifc4HelperFunctions::CreateEntityObject,
-                            &Ifc4HelperFunctions::ApplyBackwardCompatibility,
-                            &Ifc4HelperFunctions::ApplyBackwardCompatibilityArgs);
-    auto header = reader.LoadModelFromText(content, model, L"bench");
+    auto model = loaded(content);
     benchmark::DoNotOptimize(model->getMapIfcEntities().size());
     // Freeing the model is not part of the load.
     state.PauseTiming();
@@ -93,9 +112,47 @@ void LibrarySteps(benchmark::State& state, const char* file) {
   }
 }
 
+// Every product the import converts (spaces, walls, curtain walls, slabs, roofs, windows, doors,
+// openings, columns, coverings), each with its aggregated parts, on the thread pool; a new
+// converter per run, so that its placement cache starts empty.
+void Shapes(benchmark::State& state, const char* file) {
+  const std::string content = readAll(samplePath(file));
+  if (content.empty()) {
+    state.SkipWithError("sample not found (VH_IFC_SAMPLES)");
+    return;
+  }
+  auto model = loaded(content);
+  std::vector<std::shared_ptr<IfcProduct>> products;
+  for (const auto& [id, entity] : model->getMapIfcEntities()) {
+    auto p = std::dynamic_pointer_cast<IfcProduct>(entity);
+    if (p && (std::dynamic_pointer_cast<IfcSpace>(p) || std::dynamic_pointer_cast<IfcWall>(p) ||
+              std::dynamic_pointer_cast<IfcCurtainWall>(p) || std::dynamic_pointer_cast<IfcSlab>(p) ||
+              std::dynamic_pointer_cast<IfcRoof>(p) || std::dynamic_pointer_cast<IfcWindow>(p) ||
+              std::dynamic_pointer_cast<IfcDoor>(p) || std::dynamic_pointer_cast<IfcOpeningElement>(p) ||
+              std::dynamic_pointer_cast<IfcColumn>(p) || std::dynamic_pointer_cast<IfcCovering>(p)))
+      products.push_back(p);
+  }
+  oneapi::tbb::global_control threads(oneapi::tbb::global_control::max_allowed_parallelism,
+                                      static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    VhIfcEngine::OCC_GeometryConverter converter(model);
+    std::vector<std::shared_ptr<VhIfcEngine::OCC_ProductShapeData>> shapes(products.size());
+    std::vector<std::size_t> index(products.size());
+    for (std::size_t i = 0; i < index.size(); ++i) index[i] = i;
+    odParallelForEach(index, [&](std::size_t& i) { shapes[i] = converter.getIfcObjectDefinitionShape(products[i], true); });
+    benchmark::DoNotOptimize(shapes.data());
+    state.PauseTiming();
+    shapes.clear();
+    state.ResumeTiming();
+  }
+  state.counters["products"] = static_cast<double>(products.size());
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(Parse, duplex, "duplex")->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Parse, Allplan-Smiley-West, "Allplan-Smiley-West")->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(LibrarySteps, duplex, "duplex")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(LibrarySteps, Allplan-Smiley-West, "Allplan-Smiley-West")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Shapes, duplex, "duplex")->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(Shapes, Allplan-Smiley-West, "Allplan-Smiley-West")->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();

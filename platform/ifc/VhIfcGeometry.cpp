@@ -1,0 +1,620 @@
+// The geometry converter: products, their placements and representation items into shapes.
+
+#include "ifc/VhIfcGeometry.h"
+
+#include <cmath>
+#include <mutex>
+#include <optional>
+
+#include <BRepAlgoAPI_Common.hxx>
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
+
+#include <ifcpp/model/BuildingModel.h>
+#include <ifcpp/model/BuildingObject.h>
+#include <ifcpp/IFC4/include/IfcAxis2Placement3D.h>
+#include <ifcpp/IFC4/include/IfcBlock.h>
+#include <ifcpp/IFC4/include/IfcBoolean.h>
+#include <ifcpp/IFC4/include/IfcBooleanOperator.h>
+#include <ifcpp/IFC4/include/IfcBooleanResult.h>
+#include <ifcpp/IFC4/include/IfcBoundedCurve.h>
+#include <ifcpp/IFC4/include/IfcCartesianPointList3D.h>
+#include <ifcpp/IFC4/include/IfcCartesianTransformationOperator.h>
+#include <ifcpp/IFC4/include/IfcClosedShell.h>
+#include <ifcpp/IFC4/include/IfcConnectedFaceSet.h>
+#include <ifcpp/IFC4/include/IfcConversionBasedUnit.h>
+#include <ifcpp/IFC4/include/IfcCsgSolid.h>
+#include <ifcpp/IFC4/include/IfcCurve.h>
+#include <ifcpp/IFC4/include/IfcDirection.h>
+#include <ifcpp/IFC4/include/IfcExtrudedAreaSolid.h>
+#include <ifcpp/IFC4/include/IfcFace.h>
+#include <ifcpp/IFC4/include/IfcFaceBasedSurfaceModel.h>
+#include <ifcpp/IFC4/include/IfcFaceBound.h>
+#include <ifcpp/IFC4/include/IfcFaceOuterBound.h>
+#include <ifcpp/IFC4/include/IfcGeometricSet.h>
+#include <ifcpp/IFC4/include/IfcHalfSpaceSolid.h>
+#include <ifcpp/IFC4/include/IfcIndexedPolygonalFace.h>
+#include <ifcpp/IFC4/include/IfcIndexedPolygonalFaceWithVoids.h>
+#include <ifcpp/IFC4/include/IfcLabel.h>
+#include <ifcpp/IFC4/include/IfcLengthMeasure.h>
+#include <ifcpp/IFC4/include/IfcLocalPlacement.h>
+#include <ifcpp/IFC4/include/IfcManifoldSolidBrep.h>
+#include <ifcpp/IFC4/include/IfcMappedItem.h>
+#include <ifcpp/IFC4/include/IfcMeasureWithUnit.h>
+#include <ifcpp/IFC4/include/IfcNamedUnit.h>
+#include <ifcpp/IFC4/include/IfcObjectDefinition.h>
+#include <ifcpp/IFC4/include/IfcObjectPlacement.h>
+#include <ifcpp/IFC4/include/IfcPlaneAngleMeasure.h>
+#include <ifcpp/IFC4/include/IfcPlane.h>
+#include <ifcpp/IFC4/include/IfcPolyLoop.h>
+#include <ifcpp/IFC4/include/IfcPolygonalBoundedHalfSpace.h>
+#include <ifcpp/IFC4/include/IfcPolygonalFaceSet.h>
+#include <ifcpp/IFC4/include/IfcPositiveInteger.h>
+#include <ifcpp/IFC4/include/IfcPositiveLengthMeasure.h>
+#include <ifcpp/IFC4/include/IfcProduct.h>
+#include <ifcpp/IFC4/include/IfcProductRepresentation.h>
+#include <ifcpp/IFC4/include/IfcProject.h>
+#include <ifcpp/IFC4/include/IfcRatioMeasure.h>
+#include <ifcpp/IFC4/include/IfcReal.h>
+#include <ifcpp/IFC4/include/IfcRelAggregates.h>
+#include <ifcpp/IFC4/include/IfcRepresentation.h>
+#include <ifcpp/IFC4/include/IfcRepresentationItem.h>
+#include <ifcpp/IFC4/include/IfcRepresentationMap.h>
+#include <ifcpp/IFC4/include/IfcSIUnit.h>
+#include <ifcpp/IFC4/include/IfcSIUnitName.h>
+#include <ifcpp/IFC4/include/IfcShapeModel.h>
+#include <ifcpp/IFC4/include/IfcShell.h>
+#include <ifcpp/IFC4/include/IfcShellBasedSurfaceModel.h>
+#include <ifcpp/IFC4/include/IfcTessellatedFaceSet.h>
+#include <ifcpp/IFC4/include/IfcTriangulatedFaceSet.h>
+#include <ifcpp/IFC4/include/IfcUnitAssignment.h>
+#include <ifcpp/IFC4/include/IfcUnitEnum.h>
+
+#include "ifc/VhIfcEngine.h"
+#include "ifc/VhIfcGeometryBuild.h"
+
+namespace VhIfcEngine {
+
+using namespace geometry;
+
+namespace {
+
+constexpr int kMaxDepth = 32;  // nesting of mapped items, booleans, placements and aggregations
+
+// A body of an item and, for an extrusion (clipped or not), its direction.
+struct Piece {
+  TopoDS_Shape shape;
+  std::optional<gp_Vec> direction;
+};
+
+struct ItemShapes {
+  std::vector<TopoDS_Wire> curves;
+  std::vector<Piece> bodies;
+};
+
+// The solids of a shape, and the shells of it that are no solid's, in order.
+void addSolidsOf(const TopoDS_Shape& shape, const std::optional<gp_Vec>& direction, std::vector<Piece>& out) {
+  if (shape.IsNull()) return;
+  switch (shape.ShapeType()) {
+    case TopAbs_SOLID:
+    case TopAbs_SHELL:
+      out.push_back({shape, direction});
+      return;
+    case TopAbs_COMPOUND:
+    case TopAbs_COMPSOLID:
+      for (TopoDS_Iterator it(shape); it.More(); it.Next()) addSolidsOf(it.Value(), direction, out);
+      return;
+    default:
+      return;
+  }
+}
+
+void convertItem(const Units& units, const std::shared_ptr<BuildingEntity>& item, ItemShapes& out, int depth);
+
+// --- extrusions
+
+void extrusion(const Units& units, const IfcExtrudedAreaSolid& solid, std::vector<Piece>& out) {
+  TopoDS_Face face = profileFace(units, solid.m_SweptArea);
+  if (face.IsNull()) return;
+  const gp_Vec d = direction(solid.m_ExtrudedDirection, gp_Vec(0, 0, 1));
+  const double depth = solid.m_Depth ? solid.m_Depth->m_value * units.length : 0.0;
+  if (!(std::abs(depth) > 1e-9) || std::abs(d.Z()) < 1e-9) return;
+  const gp_Vec v = d * depth;
+  // The profile faces +Z; it is turned to face the way it is swept so that the solid faces out.
+  if (v.Z() < 0) face.Reverse();
+  BRepPrimAPI_MakePrism prism(face, v, Standard_False, Standard_True);
+  if (!prism.IsDone()) return;
+  const gp_Trsf position = placement3D(units, solid.m_Position);
+  gp_Vec along = v.Normalized().Transformed(position);
+  addSolidsOf(transformed(prism.Shape(), position), along.Normalized(), out);
+}
+
+// --- booleans
+
+Bnd_Box boxOf(const std::vector<Piece>& pieces) {
+  Bnd_Box box;
+  for (const Piece& p : pieces) BRepBndLib::Add(p.shape, box, Standard_False);
+  return box;
+}
+
+TopoDS_Shape prismOf(const TopoDS_Face& face, const gp_Vec& v) {
+  if (face.IsNull()) return {};
+  BRepPrimAPI_MakePrism prism(face, v, Standard_False, Standard_True);
+  return prism.IsDone() ? prism.Shape() : TopoDS_Shape();
+}
+
+// The material of a half space as a solid large enough for everything in `box`.
+TopoDS_Shape halfSpaceSolid(const Units& units, const IfcHalfSpaceSolid& half, const Bnd_Box& box) {
+  auto plane = std::dynamic_pointer_cast<IfcPlane>(half.m_BaseSurface);
+  if (!plane || box.IsVoid()) return {};
+  const gp_Trsf frame = placement3D(units, plane->m_Position);
+  const gp_Pnt o = gp::Origin().Transformed(frame);
+  const gp_Vec n = gp_Vec(0, 0, 1).Transformed(frame);
+  const gp_Vec x = gp_Vec(1, 0, 0).Transformed(frame);
+  const gp_Vec y = n.Crossed(x);
+  // The agreement flag: the plane's normal points away from the material.
+  const bool agreement = !half.m_AgreementFlag || half.m_AgreementFlag->m_value;
+  const gp_Vec material = agreement ? -n : n;
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  const gp_Pnt c((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
+  const double diagonal = gp_Pnt(x0, y0, z0).Distance(gp_Pnt(x1, y1, z1));
+  const double distance = std::abs(gp_Vec(o, c).Dot(n));
+  const double h = diagonal + 1.0, length = distance + diagonal + 1.0;
+  const gp_Pnt p0 = c.Translated(-n * gp_Vec(o, c).Dot(n));
+  auto corner = [&](double a, double b) { return p0.Translated(x * a + y * b); };
+  BRepBuilderAPI_MakePolygon square(corner(-h, -h), corner(h, -h), corner(h, h), corner(-h, h), Standard_True);
+  BRepBuilderAPI_MakeFace face(square.Wire(), Standard_True);
+  if (!face.IsDone()) return {};
+  TopoDS_Shape slab = prismOf(face.Face(), material * length);
+  auto bounded = dynamic_cast<const IfcPolygonalBoundedHalfSpace*>(&half);
+  if (!bounded || slab.IsNull()) return slab;
+  // Bounded: only what lies inside the boundary's prism along the boundary's own Z.
+  const gp_Trsf bframe = placement3D(units, bounded->m_Position);
+  TopoDS_Face outline = planarFace(units, bounded->m_PolygonalBoundary);
+  if (outline.IsNull()) return {};
+  const gp_Vec bz = gp_Vec(0, 0, 1).Transformed(bframe);
+  const double reach = gp::Origin().Transformed(bframe).Distance(c) + diagonal + 1.0;
+  gp_Trsf down;
+  down.SetTranslation(-bz * reach);
+  TopoDS_Face placed = TopoDS::Face(transformed(outline, down * bframe));
+  TopoDS_Shape column = prismOf(placed, bz * (2 * reach));
+  if (column.IsNull()) return {};
+  BRepAlgoAPI_Common common(slab, column);
+  common.SetRunParallel(Standard_False);
+  if (!common.IsDone() || common.HasErrors()) return {};
+  return common.Shape();
+}
+
+void operandPieces(const Units& units, const std::shared_ptr<BuildingEntity>& operand, std::vector<Piece>& out,
+                   int depth) {
+  ItemShapes shapes;
+  convertItem(units, operand, shapes, depth);
+  for (Piece& p : shapes.bodies)
+    if (!p.shape.IsNull() && p.shape.ShapeType() == TopAbs_SOLID) out.push_back(std::move(p));
+}
+
+void booleanResult(const Units& units, const IfcBooleanResult& result, std::vector<Piece>& out, int depth) {
+  std::vector<Piece> first;
+  operandPieces(units, std::dynamic_pointer_cast<BuildingEntity>(result.m_FirstOperand), first, depth + 1);
+  if (first.empty()) return;
+  const int op = result.m_Operator ? result.m_Operator->m_enum : IfcBooleanOperator::ENUM_DIFFERENCE;
+  TopoDS_Shape tool;
+  if (auto half = std::dynamic_pointer_cast<IfcHalfSpaceSolid>(result.m_SecondOperand)) {
+    // A half space in a union or intersection is not a closed solid: only differences clip.
+    if (op == IfcBooleanOperator::ENUM_DIFFERENCE) tool = halfSpaceSolid(units, *half, boxOf(first));
+  } else {
+    std::vector<Piece> second;
+    operandPieces(units, std::dynamic_pointer_cast<BuildingEntity>(result.m_SecondOperand), second, depth + 1);
+    if (second.size() == 1) {
+      tool = second[0].shape;
+    } else if (!second.empty()) {
+      BRep_Builder b;
+      TopoDS_Compound compound;
+      b.MakeCompound(compound);
+      for (const Piece& p : second) b.Add(compound, p.shape);
+      tool = compound;
+    }
+  }
+  if (tool.IsNull()) {
+    // A clipping that cannot be built leaves the body whole rather than losing it.
+    if (op == IfcBooleanOperator::ENUM_INTERSECTION) return;
+    out.insert(out.end(), first.begin(), first.end());
+    return;
+  }
+  for (const Piece& piece : first) {
+    TopoDS_Shape made;
+    bool done = false;
+    if (op == IfcBooleanOperator::ENUM_UNION) {
+      BRepAlgoAPI_Fuse fuse(piece.shape, tool);
+      fuse.SetRunParallel(Standard_False);
+      done = fuse.IsDone() && !fuse.HasErrors();
+      if (done) made = fuse.Shape();
+    } else if (op == IfcBooleanOperator::ENUM_INTERSECTION) {
+      BRepAlgoAPI_Common common(piece.shape, tool);
+      common.SetRunParallel(Standard_False);
+      done = common.IsDone() && !common.HasErrors();
+      if (done) made = common.Shape();
+    } else {
+      BRepAlgoAPI_Cut cut(piece.shape, tool);
+      cut.SetRunParallel(Standard_False);
+      done = cut.IsDone() && !cut.HasErrors();
+      if (done) made = cut.Shape();
+    }
+    if (done) addSolidsOf(made, piece.direction, out);
+    else if (op != IfcBooleanOperator::ENUM_INTERSECTION) out.push_back(piece);
+  }
+}
+
+// --- faces
+
+using Loop = std::vector<gp_Pnt>;
+
+std::optional<Loop> polyLoop(const Units& units, const std::shared_ptr<IfcFaceBound>& bound) {
+  auto loop = bound ? std::dynamic_pointer_cast<IfcPolyLoop>(bound->m_Bound) : nullptr;
+  if (!loop) return std::nullopt;
+  Loop points;
+  points.reserve(loop->m_Polygon.size());
+  for (const auto& p : loop->m_Polygon)
+    if (p) points.push_back(point(units, p));
+  if (bound->m_Orientation && !bound->m_Orientation->m_value) std::reverse(points.begin(), points.end());
+  return points;
+}
+
+void addIfcFace(const Units& units, const std::shared_ptr<IfcFace>& face, PolygonShellBuilder& builder) {
+  if (!face) return;
+  std::vector<Loop> loops;
+  int outer = -1;
+  for (const auto& bound : face->m_Bounds) {
+    auto loop = polyLoop(units, bound);
+    if (!loop) continue;
+    if (outer < 0 && std::dynamic_pointer_cast<IfcFaceOuterBound>(bound)) outer = static_cast<int>(loops.size());
+    loops.push_back(std::move(*loop));
+  }
+  if (loops.empty()) return;
+  if (outer < 0 && loops.size() > 1) {
+    // No bound is marked outer: the largest is.
+    double largest = -1;
+    for (std::size_t i = 0; i < loops.size(); ++i) {
+      gp_Vec n(0, 0, 0);
+      const Loop& l = loops[i];
+      for (std::size_t k = 0; k < l.size(); ++k) n += gp_Vec(l[k].XYZ()).Crossed(gp_Vec(l[(k + 1) % l.size()].XYZ()));
+      if (n.Magnitude() > largest) largest = n.Magnitude(), outer = static_cast<int>(i);
+    }
+  }
+  if (outer > 0) std::swap(loops[0], loops[outer]);
+  builder.addFace(loops);
+}
+
+TopoDS_Shape faceSetShape(const Units& units, const std::vector<std::shared_ptr<IfcFace>>& faces) {
+  PolygonShellBuilder builder;
+  for (const auto& face : faces) addIfcFace(units, face, builder);
+  return builder.build();
+}
+
+TopoDS_Shape tessellation(const Units& units, const IfcTessellatedFaceSet& set) {
+  if (!set.m_Coordinates) return {};
+  std::vector<gp_Pnt> points;
+  points.reserve(set.m_Coordinates->m_CoordList.size());
+  for (const auto& c : set.m_Coordinates->m_CoordList) {
+    double xyz[3] = {0, 0, 0};
+    for (std::size_t i = 0; i < 3 && i < c.size(); ++i) xyz[i] = c[i] ? c[i]->m_value * units.length : 0.0;
+    points.emplace_back(xyz[0], xyz[1], xyz[2]);
+  }
+  std::vector<int> remap;  // PnIndex: the index lists point into it, it into the coordinates
+  auto at = [&](const std::shared_ptr<IfcPositiveInteger>& index, gp_Pnt& out) {
+    if (!index) return false;
+    int i = index->m_value;
+    if (!remap.empty()) {
+      if (i < 1 || i > static_cast<int>(remap.size())) return false;
+      i = remap[i - 1];
+    }
+    if (i < 1 || i > static_cast<int>(points.size())) return false;
+    out = points[i - 1];
+    return true;
+  };
+  auto loopOf = [&](const std::vector<std::shared_ptr<IfcPositiveInteger>>& indices, Loop& loop) {
+    loop.clear();
+    for (const auto& index : indices) {
+      gp_Pnt p;
+      if (!at(index, p)) return false;
+      loop.push_back(p);
+    }
+    return true;
+  };
+  PolygonShellBuilder builder;
+  if (auto triangles = dynamic_cast<const IfcTriangulatedFaceSet*>(&set)) {
+    for (const auto& i : triangles->m_PnIndex) remap.push_back(i ? i->m_value : 0);
+    Loop loop;
+    for (const auto& triangle : triangles->m_CoordIndex)
+      if (loopOf(triangle, loop)) builder.addFace({loop});
+  } else if (auto polygons = dynamic_cast<const IfcPolygonalFaceSet*>(&set)) {
+    for (const auto& i : polygons->m_PnIndex) remap.push_back(i ? i->m_value : 0);
+    for (const auto& face : polygons->m_Faces) {
+      if (!face) continue;
+      std::vector<Loop> loops(1);
+      if (!loopOf(face->m_CoordIndex, loops[0])) continue;
+      if (auto withVoids = std::dynamic_pointer_cast<IfcIndexedPolygonalFaceWithVoids>(face)) {
+        for (const auto& inner : withVoids->m_InnerCoordIndices) {
+          Loop hole;
+          if (loopOf(inner, hole)) loops.push_back(std::move(hole));
+        }
+      }
+      builder.addFace(loops);
+    }
+  }
+  return builder.build();
+}
+
+// --- items
+
+void mappedItem(const Units& units, const IfcMappedItem& mapped, ItemShapes& out, int depth) {
+  const auto& source = mapped.m_MappingSource;
+  if (!source || !source->m_MappedRepresentation) return;
+  const gp_Trsf t = transformationOperator(units, mapped.m_MappingTarget) * placement(units, source->m_MappingOrigin);
+  for (const auto& item : source->m_MappedRepresentation->m_Items) {
+    ItemShapes inner;
+    convertItem(units, item, inner, depth + 1);
+    for (const TopoDS_Wire& w : inner.curves) {
+      TopoDS_Shape moved = transformed(w, t);
+      if (!moved.IsNull()) out.curves.push_back(TopoDS::Wire(moved));
+    }
+    for (const Piece& p : inner.bodies) {
+      std::optional<gp_Vec> d;
+      if (p.direction) d = p.direction->Transformed(t).Normalized();
+      TopoDS_Shape moved = transformed(p.shape, t);
+      if (!moved.IsNull()) out.bodies.push_back({moved, d});
+    }
+  }
+}
+
+void convertItem(const Units& units, const std::shared_ptr<BuildingEntity>& item, ItemShapes& out, int depth) {
+  if (!item || depth > kMaxDepth) return;
+  if (auto solid = std::dynamic_pointer_cast<IfcExtrudedAreaSolid>(item)) {
+    extrusion(units, *solid, out.bodies);
+  } else if (auto result = std::dynamic_pointer_cast<IfcBooleanResult>(item)) {
+    booleanResult(units, *result, out.bodies, depth);
+  } else if (auto brep = std::dynamic_pointer_cast<IfcManifoldSolidBrep>(item)) {
+    if (brep->m_Outer) addSolidsOf(faceSetShape(units, brep->m_Outer->m_CfsFaces), std::nullopt, out.bodies);
+  } else if (auto shells = std::dynamic_pointer_cast<IfcShellBasedSurfaceModel>(item)) {
+    for (const auto& shell : shells->m_SbsmBoundary) {
+      if (auto faces = std::dynamic_pointer_cast<IfcConnectedFaceSet>(shell))
+        addSolidsOf(faceSetShape(units, faces->m_CfsFaces), std::nullopt, out.bodies);
+    }
+  } else if (auto model = std::dynamic_pointer_cast<IfcFaceBasedSurfaceModel>(item)) {
+    std::vector<std::shared_ptr<IfcFace>> faces;
+    for (const auto& set : model->m_FbsmFaces)
+      if (set) faces.insert(faces.end(), set->m_CfsFaces.begin(), set->m_CfsFaces.end());
+    addSolidsOf(faceSetShape(units, faces), std::nullopt, out.bodies);
+  } else if (auto tessellated = std::dynamic_pointer_cast<IfcTessellatedFaceSet>(item)) {
+    addSolidsOf(tessellation(units, *tessellated), std::nullopt, out.bodies);
+  } else if (auto csg = std::dynamic_pointer_cast<IfcCsgSolid>(item)) {
+    if (auto root = std::dynamic_pointer_cast<BuildingEntity>(csg->m_TreeRootExpression))
+      convertItem(units, root, out, depth + 1);
+  } else if (auto block = std::dynamic_pointer_cast<IfcBlock>(item)) {
+    const double x = block->m_XLength ? block->m_XLength->m_value * units.length : 0;
+    const double y = block->m_YLength ? block->m_YLength->m_value * units.length : 0;
+    const double z = block->m_ZLength ? block->m_ZLength->m_value * units.length : 0;
+    if (x > 1e-9 && y > 1e-9 && z > 1e-9) {
+      BRepPrimAPI_MakeBox box(x, y, z);
+      addSolidsOf(transformed(box.Shape(), placement3D(units, block->m_Position)), std::nullopt, out.bodies);
+    }
+  } else if (auto mapped = std::dynamic_pointer_cast<IfcMappedItem>(item)) {
+    mappedItem(units, *mapped, out, depth);
+  } else if (auto set = std::dynamic_pointer_cast<IfcGeometricSet>(item)) {
+    for (const auto& element : set->m_Elements) {
+      if (auto curve = std::dynamic_pointer_cast<IfcCurve>(element)) {
+        TopoDS_Wire wire = curveWire(units, curve);
+        if (!wire.IsNull()) out.curves.push_back(wire);
+      }
+    }
+  } else if (auto curve = std::dynamic_pointer_cast<IfcCurve>(item)) {
+    TopoDS_Wire wire = curveWire(units, curve);
+    if (!wire.IsNull()) out.curves.push_back(wire);
+  }
+}
+
+// The extrusion directions of an item's bodies, in the item's coordinates.
+void itemDirections(const Units& units, const std::shared_ptr<BuildingEntity>& item, const gp_Trsf& t,
+                    std::vector<gp_Vec>& out, int depth) {
+  if (!item || depth > kMaxDepth) return;
+  if (auto solid = std::dynamic_pointer_cast<IfcExtrudedAreaSolid>(item)) {
+    const gp_Vec d = direction(solid->m_ExtrudedDirection, gp_Vec(0, 0, 1));
+    const double depthValue = solid->m_Depth ? solid->m_Depth->m_value : 0.0;
+    if (!(std::abs(depthValue) > 0) || std::abs(d.Z()) < 1e-9) return;
+    const gp_Vec v = depthValue < 0 ? -d : d;
+    out.push_back(v.Transformed(t * placement3D(units, solid->m_Position)).Normalized());
+  } else if (auto result = std::dynamic_pointer_cast<IfcBooleanResult>(item)) {
+    itemDirections(units, std::dynamic_pointer_cast<BuildingEntity>(result->m_FirstOperand), t, out, depth + 1);
+  } else if (auto csg = std::dynamic_pointer_cast<IfcCsgSolid>(item)) {
+    itemDirections(units, std::dynamic_pointer_cast<BuildingEntity>(csg->m_TreeRootExpression), t, out, depth + 1);
+  } else if (auto mapped = std::dynamic_pointer_cast<IfcMappedItem>(item)) {
+    const auto& source = mapped->m_MappingSource;
+    if (!source || !source->m_MappedRepresentation) return;
+    const gp_Trsf m = t * transformationOperator(units, mapped->m_MappingTarget) * placement(units, source->m_MappingOrigin);
+    for (const auto& inner : source->m_MappedRepresentation->m_Items) itemDirections(units, inner, m, out, depth + 1);
+  }
+}
+
+std::wstring textOf(const std::shared_ptr<IfcLabel>& label) { return label ? label->m_value : std::wstring(); }
+
+// The plane angle unit of the project in radians (1 without one).
+double angleUnitOf(const std::shared_ptr<IfcProject>& project) {
+  if (!project || !project->m_UnitsInContext) return 1.0;
+  for (const auto& unit : project->m_UnitsInContext->m_Units) {
+    auto named = std::dynamic_pointer_cast<IfcNamedUnit>(unit);
+    if (!named || !named->m_UnitType || named->m_UnitType->m_enum != IfcUnitEnum::ENUM_PLANEANGLEUNIT) continue;
+    if (std::dynamic_pointer_cast<IfcSIUnit>(unit)) return 1.0;
+    auto converted = std::dynamic_pointer_cast<IfcConversionBasedUnit>(unit);
+    if (!converted || !converted->m_ConversionFactor) continue;
+    const auto& v = converted->m_ConversionFactor->m_ValueComponent;
+    double factor = 0;
+    if (auto a = std::dynamic_pointer_cast<IfcPlaneAngleMeasure>(v)) factor = a->m_value;
+    else if (auto r = std::dynamic_pointer_cast<IfcRatioMeasure>(v)) factor = r->m_value;
+    else if (auto x = std::dynamic_pointer_cast<IfcReal>(v)) factor = x->m_value;
+    if (std::isfinite(factor) && factor > 0) return factor;
+  }
+  return 1.0;
+}
+
+}  // namespace
+
+// --- shape data
+
+void OCC_ProductShapeData::applyTransformToProduct(const gp_Trsf& transform, bool withChildren) {
+  for (const auto& representation : representations) {
+    if (!representation) continue;
+    for (const auto& item : representation->items) {
+      if (!item) continue;
+      for (TopoDS_Wire& wire : item->curves) {
+        TopoDS_Shape moved = transformed(wire, transform);
+        if (!moved.IsNull()) wire = TopoDS::Wire(moved);
+      }
+      for (TopoDS_Shape& body : item->bodies) body = transformed(body, transform);
+    }
+  }
+  if (!withChildren) return;
+  for (const auto& child : children)
+    if (child) child->applyTransformToProduct(transform, true);
+}
+
+// --- converter
+
+OCC_GeometryConverter::OCC_GeometryConverter(std::shared_ptr<BuildingModel> model) : m_model(std::move(model)) {
+  if (!m_model) return;
+  if (const auto& units = m_model->getUnitConverter()) m_lengthFactor = units->getLengthInMeterFactor();
+  m_angleFactor = angleUnitOf(m_model->getIfcProject());
+}
+
+OCC_GeometryConverter::~OCC_GeometryConverter() = default;
+
+void OCC_GeometryConverter::clearInputCache() {
+  std::unique_lock lock(m_cacheMutex);
+  m_placements.clear();
+}
+
+void OCC_GeometryConverter::resetModel() {
+  clearInputCache();
+  m_model.reset();
+}
+
+gp_Trsf OCC_GeometryConverter::placementTransform(const std::shared_ptr<IfcObjectPlacement>& placement) {
+  // The chain up to the world, innermost first; a chain longer than any model's is cut there.
+  std::vector<std::shared_ptr<IfcLocalPlacement>> chain;
+  gp_Trsf outer;
+  for (auto at = placement; at && chain.size() <= kMaxDepth;) {
+    {
+      std::shared_lock lock(m_cacheMutex);
+      auto it = m_placements.find(at.get());
+      if (it != m_placements.end()) {
+        outer = it->second;
+        break;
+      }
+    }
+    auto local = std::dynamic_pointer_cast<IfcLocalPlacement>(at);
+    if (!local) break;  // a grid placement is not read: it places at the origin
+    chain.push_back(local);
+    at = local->m_PlacementRelTo;
+  }
+  const Units units{m_lengthFactor, m_angleFactor};
+  gp_Trsf world = outer;
+  std::vector<std::pair<const IfcObjectPlacement*, gp_Trsf>> made;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    world = world * geometry::placement(units, (*it)->m_RelativePlacement);
+    made.emplace_back(it->get(), world);
+  }
+  if (!made.empty()) {
+    std::unique_lock lock(m_cacheMutex);
+    for (const auto& [key, value] : made) m_placements.emplace(key, value);
+  }
+  return world;
+}
+
+std::shared_ptr<OCC_ProductShapeData> OCC_GeometryConverter::getIfcObjectDefinitionShape(
+    const std::shared_ptr<IfcObjectDefinition>& object, bool withChildren) {
+  struct Walk {
+    OCC_GeometryConverter& converter;
+    Units units;
+    std::shared_ptr<OCC_ProductShapeData> convert(const std::shared_ptr<IfcObjectDefinition>& object,
+                                                  bool withChildren, int depth) {
+      auto data = std::make_shared<OCC_ProductShapeData>();
+      data->object = object;
+      if (!object) return data;
+      if (auto product = std::dynamic_pointer_cast<IfcProduct>(object); product && product->m_Representation) {
+        const gp_Trsf world = converter.placementTransform(product->m_ObjectPlacement);
+        for (const auto& representation : product->m_Representation->m_Representations) {
+          if (!std::dynamic_pointer_cast<IfcShapeModel>(representation)) continue;
+          auto rep = std::make_shared<OCC_RepresentationData>();
+          rep->identifier = textOf(representation->m_RepresentationIdentifier);
+          rep->type = textOf(representation->m_RepresentationType);
+          rep->representation = representation;
+          for (const auto& item : representation->m_Items) {
+            auto itemData = std::make_shared<OCC_ItemData>();
+            try {
+              ItemShapes shapes;
+              convertItem(units, item, shapes, 0);
+              for (const TopoDS_Wire& w : shapes.curves) {
+                TopoDS_Shape moved = transformed(w, world);
+                if (!moved.IsNull()) itemData->curves.push_back(TopoDS::Wire(moved));
+              }
+              for (const Piece& p : shapes.bodies) {
+                TopoDS_Shape moved = transformed(p.shape, world);
+                if (!moved.IsNull()) itemData->bodies.push_back(moved);
+              }
+            } catch (const Standard_Failure&) {
+              // An item Open CASCADE cannot build gives nothing; the others still do.
+              *itemData = OCC_ItemData();
+            }
+            rep->items.push_back(std::move(itemData));
+          }
+          data->representations.push_back(std::move(rep));
+        }
+      }
+      if (!withChildren || depth >= kMaxDepth) return data;
+      for (const auto& weak : object->m_IsDecomposedBy_inverse) {
+        auto rel = weak.lock();
+        if (!rel) continue;
+        for (const auto& part : rel->m_RelatedObjects) {
+          if (!part || part == object) continue;
+          data->children.push_back(std::dynamic_pointer_cast<IfcProduct>(part) ? convert(part, true, depth + 1)
+                                                                              : nullptr);
+        }
+      }
+      return data;
+    }
+  };
+  if (!m_model) {
+    auto data = std::make_shared<OCC_ProductShapeData>();
+    data->object = object;
+    return data;
+  }
+  Walk walk{*this, Units{m_lengthFactor, m_angleFactor}};
+  return walk.convert(object, withChildren, 0);
+}
+
+std::vector<gp_Vec> OCC_GeometryConverter::getExtrusionDirections(const std::shared_ptr<IfcObjectDefinition>& object) {
+  std::vector<gp_Vec> out;
+  auto product = std::dynamic_pointer_cast<IfcProduct>(object);
+  if (!m_model || !product || !product->m_Representation) return out;
+  const Units units{m_lengthFactor, m_angleFactor};
+  const gp_Trsf world = placementTransform(product->m_ObjectPlacement);
+  for (const auto& representation : product->m_Representation->m_Representations) {
+    if (!representation || textOf(representation->m_RepresentationIdentifier) != L"Body") continue;
+    for (const auto& item : representation->m_Items) itemDirections(units, item, world, out, 0);
+  }
+  return out;
+}
+
+}  // namespace VhIfcEngine

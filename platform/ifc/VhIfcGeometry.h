@@ -1,0 +1,110 @@
+#pragma once
+// The IFC reader's geometry: products of a loaded model converted into Open CASCADE shapes in
+// world coordinates and metres, our own conversion (not the library's).
+//
+// What is converted: the product's placement chain; of every shape representation its items:
+// extrusions (IfcExtrudedAreaSolid) of rectangle, circle, arbitrary closed and with-voids
+// profiles; clipping results (IfcBooleanClippingResult and IfcBooleanResult DIFFERENCE) by plain,
+// polygonal-bounded and boxed half spaces; faceted breps; face- and shell-based surface models and
+// triangulated and polygonal face sets, made solids when their faces close; mapped items; and
+// curves (IfcPolyline, IfcTrimmedCurve of lines and circles, IfcCompositeCurve,
+// IfcGeometricCurveSet / IfcGeometricSet) as wires. Faces lie on exact planes. Bodies are not cut
+// by their openings: an opening is a product of its own.
+//
+// Threads: getIfcObjectDefinitionShape and getExtrusionDirections may be called from several
+// threads at once. The model is only read; the converter's one cache (the world placements, by
+// entity) is locked. Every call builds its shapes anew, so no two results share a shape and a
+// caller may mesh, move or cut what it gets without touching another's.
+
+#include <memory>
+#include <shared_mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Trsf.hxx>
+#include <gp_Vec.hxx>
+
+class IfcObjectDefinition;
+class IfcObjectPlacement;
+class IfcRepresentation;
+
+namespace VhIfcEngine {
+
+class BuildingModel;
+
+// One representation item converted: its curves as wires and its bodies (solids; a shell where
+// the faces do not close), each list in the item's own order. An item the converter does not
+// read gives both lists empty.
+struct OCC_ItemData {
+  std::vector<TopoDS_Wire> curves;
+  std::vector<TopoDS_Shape> bodies;
+};
+
+// One shape representation of a product: its identifier ("Body", "Axis", "FootPrint", ...), its
+// type ("SweptSolid", "Tessellation", ...) and its items in the file's order.
+struct OCC_RepresentationData {
+  std::wstring identifier;
+  std::wstring type;
+  std::vector<std::shared_ptr<OCC_ItemData>> items;
+  std::weak_ptr<IfcRepresentation> representation;
+};
+
+// A product's converted geometry: its shape representations, the geometry of the products
+// aggregated under it (IfcRelAggregates; an entry is empty for an aggregated object that is not a
+// product) and the object it was made from.
+class OCC_ProductShapeData {
+public:
+  std::vector<std::shared_ptr<OCC_RepresentationData>> representations;
+  std::vector<std::shared_ptr<OCC_ProductShapeData>> children;
+  std::weak_ptr<IfcObjectDefinition> object;
+
+  // Moves every curve and body of the product by `transform`; with `withChildren` the aggregated
+  // products' shapes too.
+  void applyTransformToProduct(const gp_Trsf& transform, bool withChildren);
+};
+
+class OCC_GeometryConverter {
+public:
+  explicit OCC_GeometryConverter(std::shared_ptr<BuildingModel> model);
+  ~OCC_GeometryConverter();
+  OCC_GeometryConverter(const OCC_GeometryConverter&) = delete;
+  OCC_GeometryConverter& operator=(const OCC_GeometryConverter&) = delete;
+
+  // The object's shape representations converted, in world coordinates and metres; with
+  // `withChildren` the products aggregated under it as children, recursively. An object that is
+  // no product gives shape data without representations. Never null.
+  std::shared_ptr<OCC_ProductShapeData> getIfcObjectDefinitionShape(
+      const std::shared_ptr<IfcObjectDefinition>& object, bool withChildren);
+
+  // The world direction (a unit vector) of every extrusion among the bodies of the object's
+  // "Body" representations, in the order of their solids; a clipped extrusion keeps its
+  // direction. A body made otherwise gives none, so the count equals the solids' only when every
+  // solid is an extrusion.
+  std::vector<gp_Vec> getExtrusionDirections(const std::shared_ptr<IfcObjectDefinition>& object);
+
+  // Forgets the cached placements (they are read again from the model on the next call).
+  void clearInputCache();
+  // Lets go of the model; later calls give empty shape data.
+  void resetModel();
+
+  // The factors the conversion reads the model with: model length unit to metres, model plane
+  // angle unit to radians.
+  double lengthFactor() const { return m_lengthFactor; }
+  double angleFactor() const { return m_angleFactor; }
+
+  // The world placement of a placement entity (model units converted), cached; identity for
+  // none. Safe from several threads.
+  gp_Trsf placementTransform(const std::shared_ptr<IfcObjectPlacement>& placement);
+
+private:
+  std::shared_ptr<BuildingModel> m_model;
+  double m_lengthFactor = 1.0;
+  double m_angleFactor = 1.0;
+  std::shared_mutex m_cacheMutex;
+  std::unordered_map<const IfcObjectPlacement*, gp_Trsf> m_placements;
+};
+
+}  // namespace VhIfcEngine

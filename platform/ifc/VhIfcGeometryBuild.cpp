@@ -1,0 +1,755 @@
+// Curves, profiles and polygon shells of the IFC geometry, built with Open CASCADE.
+
+#include "ifc/VhIfcGeometryBuild.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopoDS_Compound.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepLib.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <ElCLib.hxx>
+#include <GC_MakeArcOfCircle.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Pln.hxx>
+
+#include <ifcpp/model/BuildingObject.h>
+#include <ifcpp/IFC4/include/IfcArbitraryClosedProfileDef.h>
+#include <ifcpp/IFC4/include/IfcArbitraryProfileDefWithVoids.h>
+#include <ifcpp/IFC4/include/IfcAxis2Placement2D.h>
+#include <ifcpp/IFC4/include/IfcAxis2Placement3D.h>
+#include <ifcpp/IFC4/include/IfcBoolean.h>
+#include <ifcpp/IFC4/include/IfcCartesianPoint.h>
+#include <ifcpp/IFC4/include/IfcCartesianTransformationOperator.h>
+#include <ifcpp/IFC4/include/IfcCartesianTransformationOperator2DnonUniform.h>
+#include <ifcpp/IFC4/include/IfcCartesianTransformationOperator3D.h>
+#include <ifcpp/IFC4/include/IfcCartesianTransformationOperator3DnonUniform.h>
+#include <ifcpp/IFC4/include/IfcCircle.h>
+#include <ifcpp/IFC4/include/IfcCircleHollowProfileDef.h>
+#include <ifcpp/IFC4/include/IfcCircleProfileDef.h>
+#include <ifcpp/IFC4/include/IfcCompositeCurve.h>
+#include <ifcpp/IFC4/include/IfcCompositeCurveSegment.h>
+#include <ifcpp/IFC4/include/IfcDirection.h>
+#include <ifcpp/IFC4/include/IfcLengthMeasure.h>
+#include <ifcpp/IFC4/include/IfcLine.h>
+#include <ifcpp/IFC4/include/IfcParameterValue.h>
+#include <ifcpp/IFC4/include/IfcParameterizedProfileDef.h>
+#include <ifcpp/IFC4/include/IfcPolyline.h>
+#include <ifcpp/IFC4/include/IfcPositiveLengthMeasure.h>
+#include <ifcpp/IFC4/include/IfcReal.h>
+#include <ifcpp/IFC4/include/IfcRectangleHollowProfileDef.h>
+#include <ifcpp/IFC4/include/IfcRectangleProfileDef.h>
+#include <ifcpp/IFC4/include/IfcTrimmedCurve.h>
+#include <ifcpp/IFC4/include/IfcTrimmingPreference.h>
+#include <ifcpp/IFC4/include/IfcTrimmingSelect.h>
+#include <ifcpp/IFC4/include/IfcVector.h>
+
+namespace VhIfcEngine::geometry {
+
+namespace {
+
+// Corners closer than this are one corner; a curve's segments closer than kJoin are joined.
+constexpr double kSame = 1e-9;
+constexpr double kJoin = 1e-4;
+
+template <class Measure>
+double valueOf(const std::shared_ptr<Measure>& measure, double fallback = 0.0) {
+  return measure ? measure->m_value : fallback;
+}
+
+// One piece of a curve: a straight segment, or an arc through three points.
+struct Segment {
+  gp_Pnt start, end;
+  bool arc = false;
+  gp_Pnt middle;
+};
+
+using Segments = std::vector<Segment>;
+
+void appendPolyline(const Units& units, const std::vector<std::shared_ptr<IfcCartesianPoint>>& points,
+                    Segments& out) {
+  bool first = true;
+  gp_Pnt last;
+  for (const auto& p : points) {
+    if (!p) continue;
+    const gp_Pnt q = point(units, p);
+    if (!first && q.Distance(last) > kSame) out.push_back({last, q, false, {}});
+    if (first || q.Distance(last) > kSame) last = q;
+    first = false;
+  }
+}
+
+void reverse(Segments& segments) {
+  std::reverse(segments.begin(), segments.end());
+  for (Segment& s : segments) std::swap(s.start, s.end);
+}
+
+// A trimming point: the Cartesian one when there is one and parameters are not preferred, else
+// the parameter on the basis curve.
+std::optional<gp_Pnt> trimPoint(const Units& units, const std::vector<std::shared_ptr<IfcTrimmingSelect>>& trim,
+                                bool preferParameter, const std::function<gp_Pnt(double)>& at) {
+  std::optional<gp_Pnt> cartesian;
+  std::optional<double> parameter;
+  for (const auto& t : trim) {
+    if (auto p = std::dynamic_pointer_cast<IfcCartesianPoint>(t)) cartesian = point(units, p);
+    else if (auto v = std::dynamic_pointer_cast<IfcParameterValue>(t)) parameter = v->m_value;
+  }
+  if (parameter && (preferParameter || !cartesian)) return at(*parameter);
+  return cartesian;
+}
+
+bool appendTrimmed(const Units& units, const IfcTrimmedCurve& curve, Segments& out) {
+  const bool preferParameter =
+      curve.m_MasterRepresentation &&
+      curve.m_MasterRepresentation->m_enum == IfcTrimmingPreference::ENUM_PARAMETER;
+  const bool sense = !curve.m_SenseAgreement || curve.m_SenseAgreement->m_value;
+  if (auto circle = std::dynamic_pointer_cast<IfcCircle>(curve.m_BasisCurve)) {
+    const double r = valueOf(circle->m_Radius) * units.length;
+    if (!(r > kSame)) return false;
+    const gp_Trsf frame = placement(units, circle->m_Position);
+    const gp_Ax2 axes = gp_Ax2(gp::Origin(), gp::DZ(), gp::DX()).Transformed(frame);
+    const gp_Circ c(axes, r);
+    auto at = [&](double u) { return ElCLib::Value(u * units.angle, c); };
+    auto p1 = trimPoint(units, curve.m_Trim1, preferParameter, at);
+    auto p2 = trimPoint(units, curve.m_Trim2, preferParameter, at);
+    if (!p1 || !p2) return false;
+    double u1 = ElCLib::Parameter(c, *p1), u2 = ElCLib::Parameter(c, *p2);
+    // Anticlockwise from the first trim to the second with the sense, clockwise against it.
+    if (!sense) std::swap(u1, u2);
+    if (u2 <= u1 + 1e-12) u2 += 2 * M_PI;
+    Segment s;
+    s.arc = true;
+    s.start = ElCLib::Value(u1, c);
+    s.end = ElCLib::Value(u2, c);
+    s.middle = ElCLib::Value((u1 + u2) / 2, c);
+    if (!sense) std::swap(s.start, s.end);
+    if (s.start.Distance(s.end) <= kSame) {
+      // A full circle: two halves.
+      const double h = (u1 + u2) / 2;
+      Segment a{ElCLib::Value(u1, c), ElCLib::Value(h, c), true, ElCLib::Value((u1 + h) / 2, c)};
+      Segment b{a.end, ElCLib::Value(u2, c), true, ElCLib::Value((h + u2) / 2, c)};
+      Segments both{a, b};
+      if (!sense) reverse(both);
+      out.insert(out.end(), both.begin(), both.end());
+      return true;
+    }
+    out.push_back(s);
+    return true;
+  }
+  if (auto line = std::dynamic_pointer_cast<IfcLine>(curve.m_BasisCurve)) {
+    const gp_Pnt origin = point(units, line->m_Pnt);
+    gp_Vec along(1, 0, 0);
+    if (line->m_Dir) {
+      along = direction(line->m_Dir->m_Orientation, gp_Vec(1, 0, 0)) *
+              valueOf(line->m_Dir->m_Magnitude, 1.0) * units.length;
+    }
+    auto at = [&](double u) { return origin.Translated(along * u); };
+    auto p1 = trimPoint(units, curve.m_Trim1, preferParameter, at);
+    auto p2 = trimPoint(units, curve.m_Trim2, preferParameter, at);
+    if (!p1 || !p2 || p1->Distance(*p2) <= kSame) return false;
+    // From the first trim to the second whichever way the line runs.
+    out.push_back({*p1, *p2, false, {}});
+    return true;
+  }
+  return false;
+}
+
+bool appendCurve(const Units& units, const std::shared_ptr<IfcCurve>& curve, Segments& out, int depth) {
+  if (!curve || depth > 16) return false;
+  if (auto polyline = std::dynamic_pointer_cast<IfcPolyline>(curve)) {
+    appendPolyline(units, polyline->m_Points, out);
+    return true;
+  }
+  if (auto trimmed = std::dynamic_pointer_cast<IfcTrimmedCurve>(curve)) {
+    Segments piece;
+    if (!appendTrimmed(units, *trimmed, piece)) return false;
+    out.insert(out.end(), piece.begin(), piece.end());
+    return true;
+  }
+  if (auto composite = std::dynamic_pointer_cast<IfcCompositeCurve>(curve)) {
+    bool any = false;
+    for (const auto& segment : composite->m_Segments) {
+      if (!segment) continue;
+      Segments piece;
+      if (!appendCurve(units, segment->m_ParentCurve, piece, depth + 1)) continue;
+      if (segment->m_SameSense && !segment->m_SameSense->m_value) reverse(piece);
+      out.insert(out.end(), piece.begin(), piece.end());
+      any = true;
+    }
+    return any;
+  }
+  return false;
+}
+
+// The segments as a wire of edges sharing their corners: small gaps closed, a curve that ends
+// where it starts closed.
+TopoDS_Wire wireOf(Segments segments) {
+  if (segments.empty()) return {};
+  for (std::size_t i = 1; i < segments.size(); ++i) {
+    if (segments[i].start.Distance(segments[i - 1].end) <= kJoin) segments[i].start = segments[i - 1].end;
+  }
+  const bool closed = segments.size() > 1 && segments.back().end.Distance(segments.front().start) <= kJoin;
+  if (closed) segments.back().end = segments.front().start;
+  BRep_Builder builder;
+  TopoDS_Wire wire;
+  builder.MakeWire(wire);
+  TopoDS_Vertex first, previous;
+  bool any = false;
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const Segment& s = segments[i];
+    if (s.start.Distance(s.end) <= kSame) continue;
+    TopoDS_Vertex v1 = (!previous.IsNull() && s.start.IsEqual(BRep_Tool::Pnt(previous), kSame))
+                           ? previous
+                           : BRepBuilderAPI_MakeVertex(s.start).Vertex();
+    if (first.IsNull()) first = v1;
+    const bool last = i + 1 == segments.size();
+    TopoDS_Vertex v2 = (closed && last) ? first : BRepBuilderAPI_MakeVertex(s.end).Vertex();
+    TopoDS_Edge edge;
+    if (s.arc) {
+      GC_MakeArcOfCircle arc(s.start, s.middle, s.end);
+      if (!arc.IsDone()) {
+        edge = BRepBuilderAPI_MakeEdge(v1, v2).Edge();
+      } else {
+        BRepBuilderAPI_MakeEdge make(arc.Value(), v1, v2);
+        if (!make.IsDone()) continue;
+        edge = make.Edge();
+      }
+    } else {
+      BRepBuilderAPI_MakeEdge make(v1, v2);
+      if (!make.IsDone()) continue;
+      edge = make.Edge();
+    }
+    builder.Add(wire, edge);
+    previous = v2;
+    any = true;
+  }
+  if (!any) return {};
+  wire.Closed(closed);
+  return wire;
+}
+
+// Twice the signed area of the segments' outline in the XY plane (arcs by their middle point).
+double signedArea(const Segments& segments) {
+  double a = 0;
+  auto add = [&a](const gp_Pnt& p, const gp_Pnt& q) { a += p.X() * q.Y() - q.X() * p.Y(); };
+  for (const Segment& s : segments) {
+    if (s.arc) {
+      add(s.start, s.middle);
+      add(s.middle, s.end);
+    } else {
+      add(s.start, s.end);
+    }
+  }
+  return a;
+}
+
+// A closed outline of the profile plane, anticlockwise (`outer`) or clockwise (a hole).
+TopoDS_Wire loopWire(const Units& units, const std::shared_ptr<IfcCurve>& curve, bool outer) {
+  Segments segments;
+  if (!appendCurve(units, curve, segments, 0) || segments.empty()) return {};
+  for (Segment& s : segments) {
+    s.start.SetZ(0);
+    s.end.SetZ(0);
+    s.middle.SetZ(0);
+  }
+  const double area = signedArea(segments);
+  if (std::abs(area) < 1e-12) return {};
+  if ((area > 0) != outer) reverse(segments);
+  TopoDS_Wire wire = wireOf(segments);
+  if (wire.IsNull() || !wire.Closed()) return {};
+  return wire;
+}
+
+Segments rectangle(double x, double y) {
+  const gp_Pnt a(-x / 2, -y / 2, 0), b(x / 2, -y / 2, 0), c(x / 2, y / 2, 0), d(-x / 2, y / 2, 0);
+  return {{a, b, false, {}}, {b, c, false, {}}, {c, d, false, {}}, {d, a, false, {}}};
+}
+
+// Two half circles, anticlockwise.
+Segments circle(double r) {
+  const gp_Pnt e(r, 0, 0), w(-r, 0, 0);
+  return {{e, w, true, gp_Pnt(0, r, 0)}, {w, e, true, gp_Pnt(0, -r, 0)}};
+}
+
+TopoDS_Face faceOf(const TopoDS_Wire& outer, const std::vector<TopoDS_Wire>& holes) {
+  if (outer.IsNull()) return {};
+  BRep_Builder builder;
+  TopoDS_Face face;
+  builder.MakeFace(face, new Geom_Plane(gp::XOY()), Precision::Confusion());
+  builder.Add(face, outer);
+  for (const TopoDS_Wire& hole : holes)
+    if (!hole.IsNull()) builder.Add(face, hole);
+  TopTools_ListOfShape edges;
+  for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) edges.Append(e.Current());
+  BRepLib::BuildPCurveForEdgesOnPlane(edges, face);
+  return face;
+}
+
+}  // namespace
+
+gp_Pnt point(const Units& units, const std::shared_ptr<IfcCartesianPoint>& p) {
+  double c[3] = {0, 0, 0};
+  if (p) {
+    for (std::size_t i = 0; i < 3 && i < p->m_Coordinates.size(); ++i)
+      c[i] = valueOf(p->m_Coordinates[i]) * units.length;
+  }
+  return gp_Pnt(c[0], c[1], c[2]);
+}
+
+gp_Vec direction(const std::shared_ptr<IfcDirection>& d, const gp_Vec& fallback) {
+  if (!d) return fallback;
+  double c[3] = {0, 0, 0};
+  for (std::size_t i = 0; i < 3 && i < d->m_DirectionRatios.size(); ++i)
+    c[i] = valueOf(d->m_DirectionRatios[i]);
+  gp_Vec v(c[0], c[1], c[2]);
+  if (!(v.Magnitude() > 1e-12) || !std::isfinite(v.Magnitude())) return fallback;
+  return v.Normalized();
+}
+
+namespace {
+
+// The rigid frame of an origin, a Z axis and an X axis (projected square to Z).
+gp_Trsf frame(const gp_Pnt& origin, gp_Vec z, gp_Vec x) {
+  if (z.Magnitude() < 1e-12) z = gp_Vec(0, 0, 1);
+  z.Normalize();
+  x = x - z * x.Dot(z);
+  if (x.Magnitude() < 1e-9) {
+    x = std::abs(z.X()) < 0.9 ? gp_Vec(1, 0, 0) : gp_Vec(0, 1, 0);
+    x = x - z * x.Dot(z);
+  }
+  x.Normalize();
+  const gp_Vec y = z.Crossed(x);
+  gp_Trsf t;
+  t.SetValues(x.X(), y.X(), z.X(), origin.X(), x.Y(), y.Y(), z.Y(), origin.Y(), x.Z(), y.Z(), z.Z(),
+              origin.Z());
+  return t;
+}
+
+}  // namespace
+
+gp_Trsf placement3D(const Units& units, const std::shared_ptr<IfcAxis2Placement3D>& p) {
+  if (!p) return {};
+  return frame(point(units, p->m_Location), direction(p->m_Axis, gp_Vec(0, 0, 1)),
+               direction(p->m_RefDirection, gp_Vec(1, 0, 0)));
+}
+
+gp_Trsf placement2D(const Units& units, const std::shared_ptr<IfcAxis2Placement2D>& p) {
+  if (!p) return {};
+  gp_Vec x = direction(p->m_RefDirection, gp_Vec(1, 0, 0));
+  x.SetZ(0);
+  return frame(point(units, p->m_Location), gp_Vec(0, 0, 1), x);
+}
+
+gp_Trsf placement(const Units& units, const std::shared_ptr<IfcAxis2Placement>& p) {
+  if (auto p3 = std::dynamic_pointer_cast<IfcAxis2Placement3D>(p)) return placement3D(units, p3);
+  if (auto p2 = std::dynamic_pointer_cast<IfcAxis2Placement2D>(p)) return placement2D(units, p2);
+  return {};
+}
+
+gp_Trsf transformationOperator(const Units& units,
+                               const std::shared_ptr<IfcCartesianTransformationOperator>& op) {
+  if (!op) return {};
+  const gp_Pnt origin = point(units, op->m_LocalOrigin);
+  gp_Vec z(0, 0, 1);
+  if (auto op3 = std::dynamic_pointer_cast<IfcCartesianTransformationOperator3D>(op))
+    z = direction(op3->m_Axis3, gp_Vec(0, 0, 1));
+  gp_Vec x = direction(op->m_Axis1, gp_Vec(1, 0, 0));
+  gp_Trsf t = frame(origin, z, x);
+  // A second axis against the right-handed frame's mirrors.
+  if (op->m_Axis2) {
+    const gp_Vec y = direction(op->m_Axis2, gp_Vec(0, 1, 0));
+    const gp_Vec right = gp_Vec(0, 1, 0).Transformed(t);
+    if (y.Dot(right) < -1e-9) {
+      gp_Trsf mirror;
+      mirror.SetMirror(gp_Ax2(gp::Origin(), gp::DY()));
+      t.Multiply(mirror);
+    }
+  }
+  const double scale = op->m_Scale ? op->m_Scale->m_value : 1.0;
+  if (std::isfinite(scale) && scale > 0 && std::abs(scale - 1.0) > 1e-12) {
+    gp_Trsf s;
+    s.SetScale(gp::Origin(), scale);
+    t.Multiply(s);
+  }
+  return t;
+}
+
+bool isRigid(const gp_Trsf& t) { return std::abs(t.ScaleFactor() - 1.0) < 1e-9 && !t.IsNegative(); }
+
+TopoDS_Shape transformed(const TopoDS_Shape& shape, const gp_Trsf& t) {
+  if (shape.IsNull()) return shape;
+  if (t.Form() == gp_Identity) return shape;
+  if (isRigid(t)) return shape.Moved(TopLoc_Location(t));
+  BRepBuilderAPI_Transform copy(shape, t, true);
+  return copy.IsDone() ? copy.Shape() : TopoDS_Shape();
+}
+
+TopoDS_Wire curveWire(const Units& units, const std::shared_ptr<IfcCurve>& curve) {
+  Segments segments;
+  if (!appendCurve(units, curve, segments, 0)) return {};
+  return wireOf(std::move(segments));
+}
+
+TopoDS_Face planarFace(const Units& units, const std::shared_ptr<IfcCurve>& curve) {
+  return faceOf(loopWire(units, curve, true), {});
+}
+
+TopoDS_Face profileFace(const Units& units, const std::shared_ptr<IfcProfileDef>& profile) {
+  if (!profile) return {};
+  TopoDS_Face face;
+  gp_Trsf position;
+  if (auto parameterized = std::dynamic_pointer_cast<IfcParameterizedProfileDef>(profile))
+    position = placement2D(units, parameterized->m_Position);
+  auto solidOutline = [](Segments segments) {
+    if (signedArea(segments) < 0) reverse(segments);
+    return wireOf(std::move(segments));
+  };
+  auto holeOutline = [](Segments segments) {
+    if (signedArea(segments) > 0) reverse(segments);
+    return wireOf(std::move(segments));
+  };
+  if (auto hollow = std::dynamic_pointer_cast<IfcRectangleHollowProfileDef>(profile)) {
+    const double x = valueOf(hollow->m_XDim) * units.length, y = valueOf(hollow->m_YDim) * units.length;
+    const double t = valueOf(hollow->m_WallThickness) * units.length;
+    if (!(x > kSame && y > kSame && t > kSame && 2 * t < std::min(x, y))) return {};
+    face = faceOf(solidOutline(rectangle(x, y)), {holeOutline(rectangle(x - 2 * t, y - 2 * t))});
+  } else if (auto rect = std::dynamic_pointer_cast<IfcRectangleProfileDef>(profile)) {
+    const double x = valueOf(rect->m_XDim) * units.length, y = valueOf(rect->m_YDim) * units.length;
+    if (!(x > kSame && y > kSame)) return {};
+    face = faceOf(solidOutline(rectangle(x, y)), {});
+  } else if (auto ring = std::dynamic_pointer_cast<IfcCircleHollowProfileDef>(profile)) {
+    const double r = valueOf(ring->m_Radius) * units.length;
+    const double t = valueOf(ring->m_WallThickness) * units.length;
+    if (!(r > kSame && t > kSame && t < r)) return {};
+    face = faceOf(solidOutline(circle(r)), {holeOutline(circle(r - t))});
+  } else if (auto round = std::dynamic_pointer_cast<IfcCircleProfileDef>(profile)) {
+    const double r = valueOf(round->m_Radius) * units.length;
+    if (!(r > kSame)) return {};
+    face = faceOf(solidOutline(circle(r)), {});
+  } else if (auto arbitrary = std::dynamic_pointer_cast<IfcArbitraryClosedProfileDef>(profile)) {
+    TopoDS_Wire outer = loopWire(units, arbitrary->m_OuterCurve, true);
+    if (outer.IsNull()) return {};
+    std::vector<TopoDS_Wire> holes;
+    if (auto voids = std::dynamic_pointer_cast<IfcArbitraryProfileDefWithVoids>(profile)) {
+      for (const auto& inner : voids->m_InnerCurves) {
+        TopoDS_Wire hole = loopWire(units, inner, false);
+        if (!hole.IsNull()) holes.push_back(hole);
+      }
+    }
+    face = faceOf(outer, holes);
+  } else {
+    return {};
+  }
+  if (face.IsNull()) return {};
+  return TopoDS::Face(transformed(face, position));
+}
+
+// --- polygon shells
+
+namespace {
+
+struct PointKey {
+  double x, y, z;
+  bool operator==(const PointKey& o) const { return x == o.x && y == o.y && z == o.z; }
+};
+
+struct PointHash {
+  std::size_t operator()(const PointKey& k) const {
+    auto bits = [](double v) {
+      if (v == 0) v = 0;  // -0 and +0 are one corner
+      std::uint64_t b;
+      std::memcpy(&b, &v, sizeof b);
+      return b;
+    };
+    std::uint64_t h = bits(k.x) * 0x9E3779B97F4A7C15ull;
+    h ^= bits(k.y) + 0x7F4A7C159E3779B9ull + (h << 6) + (h >> 2);
+    h ^= bits(k.z) + 0x94D049BB133111EBull + (h << 6) + (h >> 2);
+    return static_cast<std::size_t>(h);
+  }
+};
+
+struct EdgeKey {
+  int a, b;  // a < b
+  bool operator==(const EdgeKey& o) const { return a == o.a && b == o.b; }
+};
+
+struct EdgeHash {
+  std::size_t operator()(const EdgeKey& k) const {
+    return std::hash<std::uint64_t>()((static_cast<std::uint64_t>(k.a) << 32) ^ static_cast<std::uint32_t>(k.b));
+  }
+};
+
+// Newell's normal of a loop (its length is twice the loop's area).
+gp_Vec newell(const std::vector<gp_Pnt>& loop) {
+  gp_Vec n(0, 0, 0);
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    const gp_Pnt& p = loop[i];
+    const gp_Pnt& q = loop[(i + 1) % loop.size()];
+    n += gp_Vec((p.Y() - q.Y()) * (p.Z() + q.Z()), (p.Z() - q.Z()) * (p.X() + q.X()),
+                (p.X() - q.X()) * (p.Y() + q.Y()));
+  }
+  return n;
+}
+
+}  // namespace
+
+struct PolygonShellBuilder::Impl {
+  BRep_Builder builder;
+  std::unordered_map<PointKey, int, PointHash> pointIds;
+  std::vector<TopoDS_Vertex> vertices;
+  struct EdgeUse {
+    TopoDS_Edge edge;  // runs from the key's a to b
+    int forward = 0, backward = 0;
+  };
+  std::unordered_map<EdgeKey, EdgeUse, EdgeHash> edges;
+  std::vector<TopoDS_Face> faces;
+  double volume6 = 0;  // six times the signed volume the faces enclose
+
+  int vertexOf(const gp_Pnt& p) {
+    auto [it, added] = pointIds.try_emplace(PointKey{p.X(), p.Y(), p.Z()}, static_cast<int>(vertices.size()));
+    if (added) {
+      TopoDS_Vertex v;
+      builder.MakeVertex(v, p, Precision::Confusion());
+      vertices.push_back(v);
+    }
+    return it->second;
+  }
+
+  // The loop's corners as vertex numbers, repeated corners dropped.
+  std::vector<int> corners(const std::vector<gp_Pnt>& loop) {
+    std::vector<int> ids;
+    ids.reserve(loop.size());
+    for (const gp_Pnt& p : loop) {
+      const int id = vertexOf(p);
+      if (ids.empty() || ids.back() != id) ids.push_back(id);
+    }
+    while (ids.size() > 1 && ids.front() == ids.back()) ids.pop_back();
+    return ids;
+  }
+
+  TopoDS_Wire wireOf(const std::vector<int>& ids) {
+    TopoDS_Wire wire;
+    builder.MakeWire(wire);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      const int a = ids[i], b = ids[(i + 1) % ids.size()];
+      const EdgeKey key{std::min(a, b), std::max(a, b)};
+      EdgeUse& use = edges[key];
+      if (use.edge.IsNull()) {
+        const TopoDS_Vertex& va = vertices[key.a];
+        const TopoDS_Vertex& vb = vertices[key.b];
+        use.edge = BRepBuilderAPI_MakeEdge(va, vb).Edge();
+      }
+      if (a == key.a) {
+        ++use.forward;
+        builder.Add(wire, use.edge);
+      } else {
+        ++use.backward;
+        builder.Add(wire, use.edge.Reversed());
+      }
+    }
+    wire.Closed(true);
+    return wire;
+  }
+};
+
+PolygonShellBuilder::PolygonShellBuilder() : m_impl(std::make_unique<Impl>()) {}
+PolygonShellBuilder::~PolygonShellBuilder() = default;
+
+void PolygonShellBuilder::addFace(const std::vector<std::vector<gp_Pnt>>& loops) {
+  Impl& m = *m_impl;
+  if (loops.empty()) return;
+  // Corners of the loops as the shell's shared vertices, and their points again in that order.
+  auto pointsOf = [&m](const std::vector<int>& ids) {
+    std::vector<gp_Pnt> pts;
+    pts.reserve(ids.size());
+    for (int id : ids) pts.push_back(BRep_Tool::Pnt(m.vertices[id]));
+    return pts;
+  };
+  std::vector<int> outer = m.corners(loops[0]);
+  if (outer.size() < 3) return;
+  std::vector<gp_Pnt> outerPoints = pointsOf(outer);
+  const gp_Vec n = newell(outerPoints);
+  const double area2 = n.Magnitude();
+  if (!(area2 > 1e-14)) return;
+  const gp_Dir normal(n);
+  gp_XYZ centre(0, 0, 0);
+  for (const gp_Pnt& p : outerPoints) centre += p.XYZ();
+  centre /= static_cast<double>(outerPoints.size());
+  const gp_Pln plane(gp_Pnt(centre), normal);
+  double deviation = 0;
+  for (const gp_Pnt& p : outerPoints) deviation = std::max(deviation, plane.Distance(p));
+
+  std::vector<std::vector<int>> holes;
+  for (std::size_t i = 1; i < loops.size(); ++i) {
+    std::vector<int> hole = m.corners(loops[i]);
+    if (hole.size() < 3) continue;
+    std::vector<gp_Pnt> holePoints = pointsOf(hole);
+    gp_Vec hn = newell(holePoints);
+    if (!(hn.Magnitude() > 1e-14)) continue;
+    // A hole runs against the outer loop.
+    if (hn.Dot(n) > 0) {
+      std::reverse(hole.begin(), hole.end());
+      std::reverse(holePoints.begin(), holePoints.end());
+      hn.Reverse();
+    }
+    for (const gp_Pnt& p : holePoints) deviation = std::max(deviation, plane.Distance(p));
+    m.volume6 += gp_Vec(holePoints[0].XYZ()).Dot(hn);
+    holes.push_back(std::move(hole));
+  }
+  m.volume6 += gp_Vec(outerPoints[0].XYZ()).Dot(n);
+
+  TopoDS_Face face;
+  m.builder.MakeFace(face, new Geom_Plane(plane), Precision::Confusion());
+  const TopoDS_Wire outerWire = m.wireOf(outer);
+  m.builder.Add(face, outerWire);
+  for (const auto& hole : holes) m.builder.Add(face, m.wireOf(hole));
+  if (deviation > Precision::Confusion()) {
+    // Corners a little off the face's plane: the face, its edges and vertices tolerate it.
+    const double tolerance = deviation * 1.01;
+    m.builder.UpdateFace(face, tolerance);
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next())
+      m.builder.UpdateEdge(TopoDS::Edge(e.Current()), tolerance);
+    for (TopExp_Explorer v(face, TopAbs_VERTEX); v.More(); v.Next())
+      m.builder.UpdateVertex(TopoDS::Vertex(v.Current()), tolerance);
+  }
+  m.faces.push_back(face);
+}
+
+namespace {
+
+constexpr double kSewing = 1e-4;
+
+int freeEdgeCount(const TopoDS_Shape& shell) {
+  TopTools_IndexedDataMapOfShapeListOfShape faces;
+  TopExp::MapShapesAndAncestors(shell, TopAbs_EDGE, TopAbs_FACE, faces);
+  int free = 0;
+  for (int i = 1; i <= faces.Extent(); ++i)
+    if (faces(i).Extent() == 1 && !BRep_Tool::Degenerated(TopoDS::Edge(faces.FindKey(i)))) ++free;
+  return free;
+}
+
+// The closed shell as a solid facing out; null when it encloses no volume (two faces back to
+// back, say).
+TopoDS_Shape solidOf(TopoDS_Shell shell) {
+  BRep_Builder builder;
+  TopoDS_Solid solid;
+  builder.MakeSolid(solid);
+  shell.Closed(true);
+  builder.Add(solid, shell);
+  BRepLib::OrientClosedSolid(solid);
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(solid, props);
+  if (!(std::abs(props.Mass()) > 1e-9)) return {};
+  return solid;
+}
+
+TopoDS_Shape sewn(const std::vector<TopoDS_Shape>& faces) {
+  BRepBuilderAPI_Sewing sewing(kSewing);
+  for (const TopoDS_Shape& f : faces) sewing.Add(f);
+  sewing.Perform();
+  return sewing.SewedShape();
+}
+
+// The shells of a sewing result; a face it left alone is a shell of its own.
+std::vector<TopoDS_Shell> shellsOf(const TopoDS_Shape& shape) {
+  std::vector<TopoDS_Shell> out;
+  if (shape.IsNull()) return out;
+  for (TopExp_Explorer e(shape, TopAbs_SHELL); e.More(); e.Next()) out.push_back(TopoDS::Shell(e.Current()));
+  BRep_Builder builder;
+  for (TopExp_Explorer e(shape, TopAbs_FACE, TopAbs_SHELL); e.More(); e.Next()) {
+    TopoDS_Shell single;
+    builder.MakeShell(single);
+    builder.Add(single, e.Current());
+    out.push_back(single);
+  }
+  return out;
+}
+
+// A shell as a solid when it closes, or closes once its flat gaps are capped (writers leave out
+// faces a window or a lid covers); else the open shell.
+TopoDS_Shape closedBody(const TopoDS_Shell& shell) {
+  if (freeEdgeCount(shell) == 0) {
+    TopoDS_Shape solid = solidOf(shell);
+    return solid.IsNull() ? TopoDS_Shape(shell) : solid;
+  }
+  ShapeAnalysis_FreeBounds bounds(shell, kSewing, Standard_False, Standard_False);
+  std::vector<TopoDS_Shape> faces;
+  for (TopExp_Explorer e(shell, TopAbs_FACE); e.More(); e.Next()) faces.push_back(e.Current());
+  const std::size_t own = faces.size();
+  for (TopExp_Explorer w(bounds.GetClosedWires(), TopAbs_WIRE); w.More(); w.Next()) {
+    BRepBuilderAPI_MakeFace cap(TopoDS::Wire(w.Current()), Standard_True);
+    if (cap.IsDone()) faces.push_back(cap.Face());
+  }
+  if (faces.size() == own) return shell;
+  const std::vector<TopoDS_Shell> capped = shellsOf(sewn(faces));
+  if (capped.size() != 1 || freeEdgeCount(capped[0]) != 0) return shell;
+  TopoDS_Shape solid = solidOf(capped[0]);
+  return solid.IsNull() ? TopoDS_Shape(shell) : solid;
+}
+
+}  // namespace
+
+TopoDS_Shape PolygonShellBuilder::build() {
+  Impl& m = *m_impl;
+  if (m.faces.empty()) return {};
+  bool closed = true, oriented = true;
+  for (const auto& [key, use] : m.edges) {
+    if (use.forward + use.backward != 2) closed = false;
+    else if (use.forward != 1) oriented = false;
+  }
+  TopoDS_Shell shell;
+  m.builder.MakeShell(shell);
+  for (const TopoDS_Face& face : m.faces) m.builder.Add(shell, face);
+  if (closed && oriented) {
+    shell.Closed(true);
+    if (m.volume6 < 0) shell.Reverse();
+    TopoDS_Solid solid;
+    m.builder.MakeSolid(solid);
+    m.builder.Add(solid, shell);
+    return solid;
+  }
+  // Corners not shared exactly, edges split on one side only, faces turned against each other or
+  // left out: sewing joins what it can, and each shell it makes is closed where it can be.
+  try {
+    std::vector<TopoDS_Shape> faces(m.faces.begin(), m.faces.end());
+    std::vector<TopoDS_Shape> bodies;
+    for (const TopoDS_Shell& part : shellsOf(sewn(faces))) bodies.push_back(closedBody(part));
+    if (bodies.size() == 1) return bodies[0];
+    TopoDS_Compound compound;
+    m.builder.MakeCompound(compound);
+    for (const TopoDS_Shape& body : bodies) m.builder.Add(compound, body);
+    return compound;
+  } catch (const Standard_Failure&) {
+  }
+  return shell;
+}
+
+}  // namespace VhIfcEngine::geometry
