@@ -3,6 +3,7 @@
 #include "vhcad/vh_engine.h"
 #include "vhcad/vh_entity_data.h"
 #include "vhcad/vh_entity_records.h"
+#include "vhcad/vh_ifc_records.h"
 #include "vhcad/vh_levels.h"
 #include "vhcad/vh_types.h"
 

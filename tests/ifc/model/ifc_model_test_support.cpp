@@ -1,0 +1,84 @@
+#include "ifc_model_test_support.h"
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRep_Tool.hxx>
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+
+namespace ifcmodeltest {
+
+TopoDS_Solid box(const gp_Pnt& corner, double dx, double dy, double dz) {
+  return BRepPrimAPI_MakeBox(corner, dx, dy, dz).Solid();
+}
+
+TopoDS_Wire polyline(const std::vector<gp_Pnt>& points) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const gp_Pnt& p : points) polygon.Add(p);
+  return polygon.Wire();
+}
+
+TopoDS_Solid prism(const std::vector<gp_Pnt>& outline, double height) {
+  BRepBuilderAPI_MakePolygon polygon;
+  for (const gp_Pnt& p : outline) polygon.Add(p);
+  polygon.Close();
+  const TopoDS_Face face = BRepBuilderAPI_MakeFace(polygon.Wire(), true).Face();
+  return TopoDS::Solid(BRepPrimAPI_MakePrism(face, gp_Vec(0, 0, height)).Shape());
+}
+
+TopoDS_Edge segment(const gp_Pnt& a, const gp_Pnt& b) { return BRepBuilderAPI_MakeEdge(a, b).Edge(); }
+
+Rep rep(const std::wstring& identifier, std::vector<TopoDS_Shape> bodies, const std::wstring& type,
+        std::vector<TopoDS_Wire> curves) {
+  auto item = std::make_shared<VhIfcEngine::OCC_ItemData>();
+  item->bodies = std::move(bodies);
+  item->curves = std::move(curves);
+  auto r = std::make_shared<VhIfcEngine::OCC_RepresentationData>();
+  r->identifier = identifier;
+  r->type = type;
+  r->items.push_back(item);
+  return r;
+}
+
+ShapeData shapeData(std::vector<Rep> reps, std::vector<ShapeData> children,
+                    const std::shared_ptr<IfcObjectDefinition>& object) {
+  auto data = std::make_shared<VhIfcEngine::OCC_ProductShapeData>();
+  data->representations = std::move(reps);
+  data->children = std::move(children);
+  data->object = object;
+  return data;
+}
+
+double volumeOf(const TopoDS_Shape& shape) {
+  GProp_GProps props;
+  BRepGProp::VolumeProperties(shape, props);
+  return props.Mass();
+}
+
+double areaOf(const TopoDS_Shape& shape) {
+  GProp_GProps props;
+  BRepGProp::SurfaceProperties(shape, props);
+  return props.Mass();
+}
+
+double localAreaOf(const TopoDS_Shape& shape) {
+  TopExp_Explorer vertex(shape, TopAbs_VERTEX);
+  if (!vertex.More()) return 0.0;
+  gp_Trsf move;
+  move.SetTranslation(BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current())), gp_Pnt(0, 0, 0));
+  return areaOf(BRepBuilderAPI_Transform(shape, move, true).Shape());
+}
+
+int faceCount(const TopoDS_Shape& shape) {
+  int n = 0;
+  for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) ++n;
+  return n;
+}
+
+}  // namespace ifcmodeltest

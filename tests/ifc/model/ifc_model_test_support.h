@@ -1,0 +1,43 @@
+#pragma once
+// Converted shapes made by hand for the data model's tests: boxes and prisms as the reader would
+// hand them over, wrapped in representations and shape data.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Solid.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Pnt.hxx>
+
+#include "ifc/VhIfcGeometry.h"
+
+class IfcObjectDefinition;
+
+namespace ifcmodeltest {
+
+using ShapeData = std::shared_ptr<VhIfcEngine::OCC_ProductShapeData>;
+using Rep = std::shared_ptr<VhIfcEngine::OCC_RepresentationData>;
+
+TopoDS_Solid box(const gp_Pnt& corner, double dx, double dy, double dz);
+// A vertical prism over the closed outline (z = base), `height` high.
+TopoDS_Solid prism(const std::vector<gp_Pnt>& outline, double height);
+TopoDS_Edge segment(const gp_Pnt& a, const gp_Pnt& b);
+TopoDS_Wire polyline(const std::vector<gp_Pnt>& points);
+
+// One representation with one item holding the bodies and curves.
+Rep rep(const std::wstring& identifier, std::vector<TopoDS_Shape> bodies, const std::wstring& type = L"SweptSolid",
+        std::vector<TopoDS_Wire> curves = {});
+ShapeData shapeData(std::vector<Rep> reps, std::vector<ShapeData> children = {},
+                    const std::shared_ptr<IfcObjectDefinition>& object = nullptr);
+
+double volumeOf(const TopoDS_Shape& shape);
+double areaOf(const TopoDS_Shape& shape);
+// The area measured with the shape moved next to the origin, so that drawing coordinates cost
+// no digits.
+double localAreaOf(const TopoDS_Shape& shape);
+int faceCount(const TopoDS_Shape& shape);
+
+}  // namespace ifcmodeltest
