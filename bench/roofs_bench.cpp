@@ -1,7 +1,8 @@
 // The standard roof on a 100-corner star of mixed pitches and gables at drawing coordinates: its
 // slopes built, rebuilt after one corner moved, built with 10 division lines, its slope items for
 // the host, and its plan drawing. The curved roof of 100 facets, the most a slope index
-// addresses: faceted, and the slabs of its facets for the 3D drawing.
+// addresses: faceted, and the slabs of its facets for the 3D drawing. 200 skylights on one hipped
+// roof, each fitted onto its slope and drawn in plan, and drawn in 3D.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -27,6 +28,7 @@
 #include "roofs/roof_surfaces.h"
 #include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_roof_standard_obj.h"
+#include "roofs/vh_skylight_obj.h"
 #include "skeleton/skeleton_trace.h"
 
 using element_bench::BenchHost;
@@ -68,6 +70,7 @@ void ensurePlatform() {
     VhRoofBaseObj::rxInit();
     VhRoofStandardObj::rxInit();
     VhRoofCurvedObj::rxInit();
+    VhSkylightObj::rxInit();
     SkeletonTrace::mute();
     return true;
   }();
@@ -253,5 +256,66 @@ void BM_CurvedRoofShells(benchmark::State& state) {
   state.counters["shells"] = static_cast<double>(shells);
 }
 BENCHMARK(BM_CurvedRoofShells)->Unit(benchmark::kMillisecond);
+
+// A hipped roof 40 x 20 at 30 degrees with 200 skylights of 0.8 x 1.0 in a grid of 40 by 5 on
+// its south slope.
+struct SkylightRoof {
+  SkylightRoof() {
+    OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(storey.db->getModelSpaceId().openObject(OdDb::kForWrite));
+    VhRoofStandardObjPtr roof = VhRoofStandardObj::createObject();
+    roof->setDatabaseDefaults(storey.db);
+    roof->setLevelId(storey.host.level);
+    OdArray<OdGePoint2d> footprint;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {40.0, 0.0}, {40.0, 20.0}, {0.0, 20.0}})
+      footprint.append(OdGePoint2d(kX + x, kY + y));
+    std::vector<RoofSlope> records(4);
+    for (RoofSlope& r : records) {
+      r.record.sloped = 1;
+      r.record.slopeAngle = 30.0;
+      r.record.thickness = 0.3;
+    }
+    roof->buildSlopes(footprint, records, {});
+    roof->setElevationMeasure(3.0);
+    const OdDbObjectId roofId = ms->appendOdDbEntity(roof);
+    for (int i = 0; i < 40; ++i)
+      for (int j = 0; j < 5; ++j) {
+        VhSkylightObjPtr s = VhSkylightObj::createObject();
+        s->setDatabaseDefaults(storey.db);
+        s->setLevelId(storey.host.level);
+        s->setHostRoof(roofId);
+        s->setLocation(OdGePoint2d(kX + 10.5 + 0.5 * i, kY + 1.0 + 1.5 * j));
+        s->setSizes(0.4, true, 1.0, true);
+        ids.push_back(ms->appendOdDbEntity(s));
+      }
+  }
+  RoofStorey storey;
+  std::vector<OdDbObjectId> ids;
+};
+
+void BM_SkylightsPlan(benchmark::State& state) {
+  SkylightRoof roof;
+  std::vector<VhSkylightObjPtr> skylights;
+  for (const OdDbObjectId& id : roof.ids) skylights.push_back(VhSkylightObj::cast(id.openObject().get()));
+  for (auto _ : state) {
+    CountingDraw draw;
+    for (const VhSkylightObjPtr& s : skylights) s->drawNormal(&draw, nullptr, OdGiTextStyle());
+    benchmark::DoNotOptimize(draw.geometry_.primitives);
+    state.counters["primitives"] = static_cast<double>(draw.geometry_.primitives);
+  }
+}
+BENCHMARK(BM_SkylightsPlan)->Unit(benchmark::kMillisecond);
+
+void BM_Skylights3d(benchmark::State& state) {
+  SkylightRoof roof;
+  std::vector<VhSkylightObjPtr> skylights;
+  for (const OdDbObjectId& id : roof.ids) skylights.push_back(VhSkylightObj::cast(id.openObject().get()));
+  for (auto _ : state) {
+    CountingDraw draw;
+    for (const VhSkylightObjPtr& s : skylights) s->drawThermal(&draw, nullptr, OdGiTextStyle());
+    benchmark::DoNotOptimize(draw.geometry_.primitives);
+    state.counters["shells"] = static_cast<double>(draw.geometry_.primitives);
+  }
+}
+BENCHMARK(BM_Skylights3d)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -353,6 +353,22 @@ typedef struct vhCurvedRoofParams {
   double endSideArea;            /* out: the same of the end side */
 } vhCurvedRoofParams;
 
+/* 56 bytes: kind 18, a skylight: a roof window fitted onto the slope of its host roof under its
+ * centre. The skylight reads back everything but the host handle. */
+typedef struct vhSkylightParams {
+  int32_t structureNumber;   /* glazing structure (kind 6, or 9 for curtain-wall glazing) */
+  int32_t shadowStructure;   /* shadow structure code */
+  uint64_t hostRoofHandle;   /* out: the roof that carries it */
+  double width;              /* across the slope, in plan */
+  uint8_t ownWidth;          /* set: the width is the user's, the catalogue keeps it */
+  uint8_t pad25[7];
+  double length;             /* up the slope, measured on the slope */
+  uint8_t ownLength;         /* set: the length is the user's */
+  uint8_t pad41[3];
+  int32_t curtainWallCode;   /* thermal bridge (kind 7) of curtain-wall glazing; out: 0 for other glazing */
+  uint8_t pad48[8];
+} vhSkylightParams;
+
 #ifdef __cplusplus
 }
 #include <cstddef>
@@ -510,6 +526,12 @@ VH_RECORD_ASSERT(sizeof(vhCurvedRoofParams) == 112 && offsetof(vhCurvedRoofParam
                      offsetof(vhCurvedRoofParams, startSideArea) == 96 &&
                      offsetof(vhCurvedRoofParams, endSideArea) == 104,
                  "vhCurvedRoofParams layout");
+VH_RECORD_ASSERT(sizeof(vhSkylightParams) == 56 && offsetof(vhSkylightParams, shadowStructure) == 4 &&
+                     offsetof(vhSkylightParams, hostRoofHandle) == 8 && offsetof(vhSkylightParams, width) == 16 &&
+                     offsetof(vhSkylightParams, ownWidth) == 24 && offsetof(vhSkylightParams, length) == 32 &&
+                     offsetof(vhSkylightParams, ownLength) == 40 &&
+                     offsetof(vhSkylightParams, curtainWallCode) == 44,
+                 "vhSkylightParams layout");
 #undef VH_RECORD_ASSERT
 
 #endif

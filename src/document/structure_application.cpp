@@ -76,8 +76,9 @@ const std::vector<StructureApplyRow>& structureApplyRows() {
       curvedRoofStructureApplyRow(),
       roofStructureApplyRow(),
       roomStructureApplyRow(),
-      // skylights, dormers, saw-tooth roofs and advanced obstructions go here, in that order, as
-      // their classes come
+      skylightStructureApplyRow(),
+      // dormers, saw-tooth roofs and advanced obstructions go here, in that order, as their
+      // classes come
       smallElemStructureApplyRow(),
       slitStructureApplyRow(),
   };
@@ -93,7 +94,7 @@ const std::vector<StructureCheckRow>& structureCheckRows() {
       opaqueModStructureCheckRow(),
       thermalBridgeStructureCheckRow(),
       roofStructureCheckRow(),
-      // skylights go here as their class comes
+      skylightStructureCheckRow(),
       roomStructureCheckRow(),
       roomGroupStructureCheckRow(),
       // dormers, saw-tooth roofs and advanced obstructions go here, in that order, as their

@@ -128,6 +128,9 @@ StructureCheckRow slitStructureCheckRow();
 StructureApplyRow curvedRoofStructureApplyRow();
 StructureApplyRow roofStructureApplyRow();
 StructureCheckRow roofStructureCheckRow();
+// A skylight's glazing, shadow structure and curtain-wall code (structure_roof_rows.cpp).
+StructureApplyRow skylightStructureApplyRow();
+StructureCheckRow skylightStructureCheckRow();
 
 // The rows of rooms and room groups (structure_room_rows.cpp); a room group reports nothing of
 // its own, its rooms report theirs.

@@ -1,13 +1,16 @@
 // The class rows of roofs in the re-application and the check of the structure catalogue: each
 // slope's structure (kind 4), shadow structure (its attribute) and second structure (kind 3), and
 // the same of its sub-slopes but the shadow. A curved roof's facets are rebuilt from its
-// parameters, so its row corrects those and rebuilds.
+// parameters, so its row corrects those and rebuilds. A skylight takes its sizes from its glazing
+// unless they are its own.
 #include <cstdint>
 
 #include "document/structure_application.h"
 #include "elements/structure_key.h"
+#include "elements/vh_str_trasp.h"
 #include "roofs/vh_roof_base_obj.h"
 #include "roofs/vh_roof_curved_obj.h"
+#include "roofs/vh_skylight_obj.h"
 
 namespace {
 
@@ -86,8 +89,58 @@ void checkRoof(const StructureLookup& lookup, const OdDbEntity& entity, const St
   if (on.roofPoint && !roof.isReferencePointInside()) m.add(kGroup, 33);
 }
 
+// A glazing a roof window can take: a plain or curtain-wall type without size overrides; the
+// full test also wants a plain shape with a flat or unset top.
+bool suitsRoofWindow(const VhThermStructure* found, bool full) {
+  const auto* s = dynamic_cast<const VhStrTrasp*>(found);
+  if (!s || (s->type != 1 && s->type != 7) || s->upperSizeSet != 0 || s->lowerSizeSet != 0) return false;
+  return !full || (s->shape == 0 && (s->topHeight == 0.0 || s->topKind == 0));
+}
+
+void applyToSkylight(const StructureLookup& lookup, OdDbEntity& entity, StructureWriter& w) {
+  auto& skylight = static_cast<VhSkylightObj&>(entity);
+  const int kind = skylight.structureKind();
+  const VhThermStructure* found = lookup.find(skylight.structureNumber(), kind);
+  if (suitsRoofWindow(found, true)) {
+    const auto* s = static_cast<const VhStrTrasp*>(found);
+    if (!skylight.ownWidth())
+      w.set(skylight.width(), s->referenceWidth,
+            [&](double v) { skylight.setSizes(v, false, skylight.length(), skylight.ownLength()); });
+    if (found->kind != kVhStrCurtainWall) w.set(skylight.ownLength(), false, [&](bool f) { skylight.setAuxFlag(f); });
+    if (!skylight.ownLength())
+      w.set(skylight.length(), s->referenceHeight,
+            [&](double v) { skylight.setSizes(skylight.width(), skylight.ownWidth(), v, false); });
+  } else {
+    w.reset(skylight.structureNumber(), true, [&](int n) { skylight.setStructureNumber(n); });
+  }
+  w.reset(skylight.shadowStructure(), lookup.shadowMissing(skylight.shadowStructure()),
+          [&](int n) { skylight.setAuxStructureNumber(n); });
+  // Only curtain-wall glazing has a code of its own (the other answers 0): resetting it there
+  // would write -1 behind a 0 on every application.
+  if (skylight.structureKind() == kVhStrCurtainWall)
+    w.reset(skylight.curtainWallCode(), lookup.missing(skylight.getSkylightCurtainWallCode(), kVhStrThermalBridge),
+            [&](int n) { skylight.setCurtainWallCode(n); });
+}
+
+void checkSkylight(const StructureLookup& lookup, const OdDbEntity& entity, const StructureCheckSwitches& on,
+                   VhEntityDataList& out) {
+  const auto& skylight = static_cast<const VhSkylightObj&>(entity);
+  const OdDbObjectId level = skylight.levelId();
+  StructureMarkers m(out, handleOf(skylight.objectId()), level.isNull() ? 0 : handleOf(level), VH_KIND_SKYLIGHT);
+  constexpr std::uint8_t kGroup = 5;
+  const int kind = skylight.structureKind();
+  if (on.energy && on.shadows && lookup.shadowMissing(skylight.shadowStructure())) m.add(kGroup, 52);
+  if (on.energy && on.bridges && kind == kVhStrCurtainWall &&
+      lookup.missing(skylight.getSkylightCurtainWallCode(), kVhStrThermalBridge))
+    m.add(kGroup, 53);
+  const VhThermStructure* found = lookup.find(skylight.structureNumber(), kind);
+  if (!found || (on.energy && !suitsRoofWindow(found, false))) m.add(kGroup, 51);
+}
+
 }  // namespace
 
+StructureApplyRow skylightStructureApplyRow() { return {&isEntityOf<VhSkylightObj>, &applyToSkylight}; }
+StructureCheckRow skylightStructureCheckRow() { return {&isEntityOf<VhSkylightObj>, &checkSkylight}; }
 StructureApplyRow curvedRoofStructureApplyRow() {
   return {&isEntityOf<VhRoofCurvedObj>, &applyToCurvedRoof};
 }

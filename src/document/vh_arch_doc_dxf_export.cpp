@@ -35,6 +35,7 @@
 #include "od/dxf/OdDxfWriter.h"
 #include "od/ents/OdDbBlockReference.h"
 #include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_skylight_obj.h"
 #include "rooms/vh_room_obj.h"
 #include "views/vh_view_base.h"
 
@@ -257,13 +258,19 @@ public:
       write(roomId, [&](const VhSelectableObj& e) {
         if (const auto* room = dynamic_cast<const VhRoomObj*>(&e)) collectRoomParts(*room);
       });
-    // Each roof with its slopes' structures; the skylights and roof guests on it join as their
-    // classes come.
-    for (const auto& [roofId, links] : manager.roofLinks())
+    // Each roof with its slopes' structures, then the skylights on it with their glazing; the
+    // roof guests on it join as their classes come.
+    for (const auto& [roofId, links] : manager.roofLinks()) {
       write(roofId, [&](const VhSelectableObj& e) {
         if (const auto* roof = dynamic_cast<const VhRoofBaseObj*>(&e))
           for (const RoofSlope& slope : roof->slopes()) collect(slope.record.structureNumber, roof->structureKind());
       });
+      for (const OdDbObjectId& skylightId : manager.getSkylightsOfRoof(roofId))
+        write(skylightId, [&](const VhSelectableObj& e) {
+          if (const auto* skylight = dynamic_cast<const VhSkylightObj*>(&e))
+            collect(skylight->structureNumber(), skylight->structureKind());
+        });
+    }
     for (const OdDbObjectId& id : manager.getFreeBalconyIds()) write(id);
     for (const OdDbObjectId& id : manager.getTreeIds(true)) write(id);
   }

@@ -1,5 +1,6 @@
 // The pass over a drawing as it is opened, before its layers and its levels are set up: every
-// legacy roof is replaced by a standard roof built from its outline and slope records, and, when
+// legacy roof is replaced by a standard roof built from its outline and slope records (the
+// skylights it carried move onto the new roof), and, when
 // the document's options ask for the AC form (options byte 8, bit 1), the drawing is reduced to
 // what they enable: curtain walls become ordinary walls without structure, entities on layers the
 // options do not enable are erased with those layers, and so are the legends and their layout
@@ -19,6 +20,7 @@
 #include "od/rx/OdRxClass.h"
 #include "roofs/vh_roof_obj.h"
 #include "roofs/vh_roof_standard_obj.h"
+#include "roofs/vh_skylight_obj.h"
 #include "win/WinDebugOutput.h"
 
 namespace {
@@ -62,7 +64,15 @@ bool replaceLegacyRoof(OdDbDatabase* db, OdDbBlockTableRecord& space, VhRoofObj&
   roof->setElevationMeasure(legacy.elevation());
   roof->setReferencePoint(getFirstSlopedEdgeMidPoint(outline, slopes));
   if (!space.isWriteEnabled()) space.upgradeOpen();
-  space.appendOdDbEntity(roof);
+  const OdDbObjectId roofId = space.appendOdDbEntity(roof);
+  // The skylights the old roof carried stand on the new one.
+  const OdDbObjectId legacyId = legacy.objectId();
+  for (OdDbObjectIteratorPtr it = space.newIterator(); !it->done(); it->step()) {
+    VhSkylightObjPtr skylight = VhSkylightObj::cast(it->objectId().openObject().get());
+    if (skylight.isNull() || skylight->isErased() || skylight->hostRoof() != legacyId) continue;
+    skylight->upgradeOpen();
+    skylight->setHostRoof(roofId);
+  }
   legacy.upgradeOpen();
   legacy.erase();
   return true;

@@ -16,6 +16,8 @@
 #include "elements/vh_wall_obj.h"
 #include "engine/host_boundary.h"
 #include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_roof_guest_obj.h"
+#include "roofs/vh_skylight_obj.h"
 #include "levels/level_tasks.h"
 #include "levels/room_group_links.h"
 #include "levels/vh_level_obj_manager.h"
@@ -101,7 +103,8 @@ const std::vector<LevelScanRow>& levelScanRows() {
       // host balconies join here with their class
       listRow<VhThermalBridgeObj, &VhLevelObjManager::addThermalBridge>(),
       listRow<VhRoofBaseObj, &VhLevelObjManager::addRoof>(),
-      // skylights and roof guests join here with their classes
+      listRow<VhSkylightObj, &VhLevelObjManager::addSkylight>(),
+      listRow<VhRoofGuestObj, &VhLevelObjManager::addRoofGuest>(),
       roomScanRow(),
       roomGroupScanRow(),
       zoneScanRow(),

@@ -10,6 +10,7 @@
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
+#include "roofs/vh_skylight_obj.h"
 
 namespace {
 
@@ -43,6 +44,11 @@ bool sameBridge(const OdDbEntity& c, const OdDbEntity& r) {
          static_cast<const VhThermalBridgeObj&>(c).firstStructureNumber() == reference->firstStructureNumber();
 }
 
+bool sameSkylight(const OdDbEntity& c, const OdDbEntity& r) {
+  const auto* reference = dynamic_cast<const VhSkylightObj*>(&r);
+  return reference && static_cast<const VhSkylightObj&>(c).structureNumber() == reference->structureNumber();
+}
+
 const std::vector<SimilarRow>& similarRows() {
   static const std::vector<SimilarRow> rows = {
       {&isA<VhWallObj>, &sameWall},
@@ -52,7 +58,8 @@ const std::vector<SimilarRow>& similarRows() {
       {&isA<VhOpaqueModObj>, &sameGuestStructure<VhOpaqueModObj>},
       {&isA<VhSmallElemObj>, &sameGuestStructure<VhSmallElemObj>},
       {&isA<VhSlitObj>, &sameGuestStructure<VhSlitObj>},
-      // skylights and advanced obstructions join here with their classes
+      {&isA<VhSkylightObj>, &sameSkylight},
+      // advanced obstructions join here with their class
   };
   return rows;
 }

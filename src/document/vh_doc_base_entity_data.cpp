@@ -30,6 +30,7 @@
 #include "roofs/roof_data_items.h"
 #include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_roof_standard_obj.h"
+#include "roofs/vh_skylight_obj.h"
 #include "rooms/room_data_record.h"
 #include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
@@ -127,6 +128,11 @@ const EntityDataRow kEntityDataRows[] = {
        OdGeVector2d direction;
        static_cast<const VhRoofCurvedObj&>(*entity).getCurvedRoofData(base, direction,
                                                                        *static_cast<vhCurvedRoofParams*>(payload));
+     },
+     &elementHeader},
+    {&VhSkylightObj::desc, VH_KIND_SKYLIGHT,
+     [](void* payload, OdDbObjectPtr entity) {
+       static_cast<const VhSkylightObj&>(*entity).getParams(*static_cast<vhSkylightParams*>(payload));
      },
      &elementHeader},
     {&VhGeoMapObj::desc, VH_KIND_GEO_MAP,

@@ -17,6 +17,7 @@ public:
   static constexpr int kWholeEntityIndex = static_cast<int>(0xEFFFFFFFu);
   static constexpr int kWholeEntityKind = 0;
   static constexpr int kEdgeKind = 1;     // edge grips of the background entities, indexes 0 to 3
+  static constexpr int kCornerKind = 2;   // corner grips (a skylight turned by its corners)
   static constexpr int kOpeningKind = 3;  // flip grips of doors and windows
 
   int kind = 0;

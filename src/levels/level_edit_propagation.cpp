@@ -15,8 +15,12 @@
 #include "levels/level_wall_access.h"
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
+#include "levels/vh_level_obj_reactor.h"
 #include "levels/wall_graph_pause.h"
 #include "od/base/OdError.h"
+#include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_roof_guest_obj.h"
+#include "roofs/vh_skylight_obj.h"
 #include "rooms/vh_room_obj.h"
 #include "rooms/vh_zone_obj.h"
 #include "win/WinDebugOutput.h"
@@ -154,8 +158,37 @@ void VhLevelObjManager::updateElementAfterEdit(const OdDbObjectId& id, bool open
     } else {
       geoMapRefId_ = id;
     }
+  } else if (const auto* skylight = dynamic_cast<const VhSkylightObj*>(object.get())) {
+    const OdDbObjectId host = skylight->hostRoof();
+    if (!erased) addSkylight(id);
+    if (propagate) invalidateHostRoof(host);
+    if (erased) removeSkylight(id);
+  } else if (const auto* guest = dynamic_cast<const VhRoofGuestObj*>(object.get())) {
+    if (!erased) addRoofGuest(id);
+    if (propagate) invalidateRoofDependents(*guest);
+    if (erased) removeRoofGuest(id);
   }
-  // Host balconies, roofs, skylights and roof guests take their rows with their classes.
+  // Host balconies and roofs take their rows with their classes.
+}
+
+void VhLevelObjManager::invalidateRoofDependents(const VhRoofGuestObj& guest) {
+  const OdDbObjectId roofId = guest.hostId();
+  if (roofId.isNull()) return;
+  {
+    OdDbObjectPtr roof = roofId.openObject(OdDb::kForNotify);
+    if (dynamic_cast<const VhRoofBaseObj*>(roof.get()) && !roof->isWriteEnabled())
+      static_cast<OdDbEntity*>(roof.get())->recordGraphicsModified();
+  }
+  const auto it = roofLinks_.find(roofId);
+  if (it == roofLinks_.end()) return;
+  for (const OdDbObjectId& linked : it->second)
+    flagElement(linked, [](OdDbEntity& e) {
+      // The walls' faces and the rooms' volumes meet the roof's surface; their outlines and
+      // areas would do without, but only the whole caches can be marked.
+      if (const auto* wall = dynamic_cast<const VhWallObj*>(&e)) wall->markCachesOutOfDate();
+      else if (const auto* room = dynamic_cast<const VhRoomObj*>(&e)) room->markCachesOutOfDate();
+      else if (const auto* obstruction = dynamic_cast<const VhObstructionObj*>(&e)) obstruction->markShellOutOfDate();
+    });
 }
 
 void VhLevelObjManager::attachReactorToObject(const OdDbObject* object) {

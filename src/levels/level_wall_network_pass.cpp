@@ -14,6 +14,8 @@
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
 #include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_roof_guest_obj.h"
+#include "roofs/vh_skylight_obj.h"
 #include "levels/level_tolerances.h"
 #include "levels/level_obstruction_links.h"
 #include "levels/level_wall_access.h"
@@ -233,6 +235,10 @@ void VhLevelObjManager::scanEntity(const OdDbEntity* entity) {
     addObstruction(id);
   } else if (dynamic_cast<const VhRoofBaseObj*>(entity)) {
     addRoof(id);
+  } else if (dynamic_cast<const VhSkylightObj*>(entity)) {
+    addSkylight(id);
+  } else if (dynamic_cast<const VhRoofGuestObj*>(entity)) {
+    addRoofGuest(id);
   } else if (dynamic_cast<const VhBlockRefObj*>(entity) || dynamic_cast<const VhRasterImgObj*>(entity)) {
     setBackgroundRefId(id);
   } else if (dynamic_cast<const VhGeoMapObj*>(entity)) {

@@ -1,4 +1,3 @@
-#include "roofs/vh_roof_base_obj.h"
 #include "levels/vh_level_obj_manager.h"
 
 #include <algorithm>
@@ -11,12 +10,16 @@
 #include "levels/room_node.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
+#include "od/base/OdError.h"
 #include "od/db/OdDbEntity.h"
 #include "od/rx/OdRxObjectImpl.h"
 #include "od/thread/OdApcAtom.h"
 #include "od/thread/OdApcQueue.h"
 #include "od/thread/OdRxThreadPoolService.h"
 #include "od/thread/OdThreadsCounter.h"
+#include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_roof_guest_obj.h"
+#include "roofs/vh_skylight_obj.h"
 
 namespace {
 
@@ -230,15 +233,27 @@ OdDbObjectIdArray VhLevelObjManager::getObstructionLinks(const OdDbObjectId& obs
 }
 
 OdDbObjectIdArray VhLevelObjManager::getSkylightsOfRoof(const OdDbObjectId& roofId) const {
-  // The lists hold no skylight until skylights have a class that names its host roof.
-  (void)roofId;
-  return {};
+  OdDbObjectIdArray out;
+  for (const OdDbObjectId& id : skylightIds_) {
+    if (id.isNull()) continue;
+    OdDbObjectPtr object = id.openObject(OdDb::kForRead);
+    if (object.isNull()) continue;
+    // Only skylights join this list: anything else in it is a fault of the list's keeping.
+    const auto* skylight = dynamic_cast<const VhSkylightObj*>(object.get());
+    if (!skylight) throw OdError(eNotThatKindOfClass);
+    if (skylight->hostRoof() == roofId) out.push_back(id);
+  }
+  return out;
 }
 
 OdDbObjectIdArray VhLevelObjManager::getRoofGuestsOfRoof(const OdDbObjectId& roofId) const {
-  // Likewise for dormers and saw-tooth roofs.
-  (void)roofId;
-  return {};
+  OdDbObjectIdArray out;
+  for (const OdDbObjectId& id : roofGuestIds_) {
+    OdDbObjectPtr object = id.openObject(OdDb::kForRead);
+    const auto* guest = dynamic_cast<const VhRoofGuestObj*>(object.get());
+    if (guest && guest->hostId() == roofId) out.push_back(id);
+  }
+  return out;
 }
 
 double sumTriangleAreas(const std::vector<Triangle2D>& triangles) {

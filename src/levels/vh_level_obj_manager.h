@@ -52,6 +52,7 @@ class OrientedBox2d;
 class Boundary;
 class RoomBoundary;
 class VhRoomObj;
+class VhRoofGuestObj;
 class VhLevelsHost;
 class VhWallObj;
 class VhObstructionObj;
@@ -166,11 +167,14 @@ public:
   void addObstruction(const OdDbObjectId& obstructionId) { obstructionLinks_.try_emplace(obstructionId); }
   void removeObstruction(const OdDbObjectId& obstructionId);
   OdDbObjectIdArray getRoofLinks(const OdDbObjectId& roofId) const;
-  // The listed skylights and roof guests whose host is the roof, in list order. None can be read
-  // off its entry until skylights and roof guests have classes: empty meanwhile.
+  // The listed skylights and roof guests whose host is the roof, in list order. A skylight list
+  // entry that is no skylight throws; a roof-guest entry that is no roof guest is skipped.
   OdDbObjectIdArray getSkylightsOfRoof(const OdDbObjectId& roofId) const;
   OdDbObjectIdArray getRoofGuestsOfRoof(const OdDbObjectId& roofId) const;
   OdDbObjectIdArray getObstructionLinks(const OdDbObjectId& obstructionId) const;
+  // A roof guest's edit: its host roof redrawn, and of what the roof covers the walls' faces, the
+  // rooms' volumes and the obstructions' shells made stale.
+  void invalidateRoofDependents(const VhRoofGuestObj& guest);
   OdDbObjectId backgroundRefId() const override { return backgroundRefId_; }
   void setBackgroundRefId(const OdDbObjectId& id) { backgroundRefId_ = id; }
   OdDbObjectId geoMapRefId() const override { return geoMapRefId_; }

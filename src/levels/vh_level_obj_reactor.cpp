@@ -15,9 +15,13 @@
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "levels/level_wall_access.h"
+#include "od/base/OdError.h"
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
+#include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_roof_guest_obj.h"
+#include "roofs/vh_skylight_obj.h"
 #include "rooms/object_segment_loops.h"
 #include "rooms/vh_room_obj.h"
 #include "rooms/vh_zone_obj.h"
@@ -56,6 +60,17 @@ void invalidateHostWalls(const OdDbObjectId& firstWallId, const OdDbObjectId& se
   if (secondWallId != firstWallId) invalidateLevelElement(secondWallId);
 }
 
+void invalidateHostRoof(const OdDbObjectId& roofId) {
+  if (roofId.isNull()) return;
+  OdDbObjectPtr object = roofId.openObject(OdDb::kForNotify);
+  if (object.isNull()) return;
+  if (!dynamic_cast<const VhRoofBaseObj*>(object.get())) throw OdError(eNotThatKindOfClass);
+  // A roof open for write is redrawn by its own close.
+  if (!object->isWriteEnabled()) static_cast<OdDbEntity*>(object.get())->recordGraphicsModified();
+}
+
+void invalidateSkylightRoof(const VhSkylightObj& skylight) { invalidateHostRoof(skylight.hostRoof()); }
+
 bool VhLevelObjReactor::ignoreNotification(const OdDbObject* pObject) const {
   return pObject && pObject->isNotifyEnabled() && !pObject->isWriteEnabled();
 }
@@ -80,6 +95,8 @@ void VhLevelObjReactor::openedForModify(const OdDbObject* pObject) {
       openingSnapshots_[id] = {guest->hostId(), owner_->getRoomsBoundedBy(id)};
   } else if (const auto* bridge = dynamic_cast<const VhThermalBridgeObj*>(pObject)) {
     bridgeSnapshots_.try_emplace(id, bridge->firstWallId(), bridge->secondWallId());
+  } else if (const auto* skylight = dynamic_cast<const VhSkylightObj*>(pObject)) {
+    skylightSnapshots_.try_emplace(id, skylight->hostRoof());
   } else if (dynamic_cast<const VhRoomObj*>(pObject)) {
     // The room's vertical data is compared by its node's update.
   }
@@ -132,6 +149,18 @@ void VhLevelObjReactor::modified(const OdDbObject* pObject) {
     }
     m.addThermalBridge(id);
     invalidateHostWalls(now.first, now.second);
+  } else if (const auto* skylight = dynamic_cast<const VhSkylightObj*>(pObject)) {
+    const auto held = skylightSnapshots_.find(id);
+    if (held != skylightSnapshots_.end()) {
+      const OdDbObjectId before = held->second;
+      skylightSnapshots_.erase(held);
+      if (before != skylight->hostRoof()) invalidateHostRoof(before);
+    }
+    m.addSkylight(id);
+    invalidateSkylightRoof(*skylight);
+  } else if (const auto* guest = dynamic_cast<const VhRoofGuestObj*>(pObject)) {
+    m.addRoofGuest(id);
+    m.invalidateRoofDependents(*guest);
   } else if (const auto* room = dynamic_cast<const VhRoomObj*>(pObject)) {
     const bool conditioned = room->isConditioned();
     const OdDbObjectId zoneId = room->zoneId();
@@ -174,6 +203,13 @@ void VhLevelObjReactor::erased(const OdDbObject* pObject, bool erasing) {
     bridgeSnapshots_.erase(id);
     invalidateHostWalls(bridge->firstWallId(), bridge->secondWallId());
     m.removeThermalBridge(id);
+  } else if (const auto* skylight = dynamic_cast<const VhSkylightObj*>(pObject)) {
+    skylightSnapshots_.erase(id);
+    invalidateSkylightRoof(*skylight);
+    m.removeSkylight(id);
+  } else if (const auto* guest = dynamic_cast<const VhRoofGuestObj*>(pObject)) {
+    m.invalidateRoofDependents(*guest);
+    m.removeRoofGuest(id);
   } else if (dynamic_cast<const VhRoomObj*>(pObject)) {
     m.removeRoom(id);
   } else if (dynamic_cast<const VhBlockRefObj*>(pObject) || dynamic_cast<const VhRasterImgObj*>(pObject)) {

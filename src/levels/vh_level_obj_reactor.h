@@ -15,12 +15,16 @@
 #include "od/ge/OdGePoint2dArray.h"
 
 class VhLevelObjManager;
+class VhSkylightObj;
 class VhWallObj;
 
 // Flags an opening's host wall and the rooms bounded by it, and a bridge's two walls, for
 // rebuild and redraw (in notify mode, so that no reactor takes it for an edit).
 void invalidateHostWallOrRoom(const OdDbObjectId& hostWallId, const OdDbObjectIdArray& roomIds);
 void invalidateHostWalls(const OdDbObjectId& firstWallId, const OdDbObjectId& secondWallId);
+// Redraws a roof whose skylights changed (a null id is skipped; another class throws).
+void invalidateHostRoof(const OdDbObjectId& roofId);
+void invalidateSkylightRoof(const VhSkylightObj& skylight);
 
 // A wall's location line, line type and width from before an edit.
 struct WallSnapshot {

@@ -147,16 +147,23 @@ bool VhRoofBaseObj::worldDrawTransient(OdGiWorldDraw* pWd) const {
   return true;
 }
 
-void VhRoofBaseObj::drawNormal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase* pCtx, const OdGiTextStyle& style) const {
+bool VhRoofBaseObj::beginPlanDrawing(OdGiViewportDraw* pVd, double& elevation, bool& own) const {
   const OdSmartPtr<VhLevelObj> level = VhLevelObj::cast(openLevel());
-  if (level.isNull() || level->showingMode() == VhLevelObj::kNotShown) return;
-  bool own = false;
-  const double e = level->getShowingElevation(kVhGhostOffset, own);
+  if (level.isNull() || level->showingMode() == VhLevelObj::kNotShown) return false;
+  elevation = level->getShowingElevation(kVhGhostOffset, own);
   OdGiSubEntityTraits& traits = pVd->subEntityTraits();
   traits.setLayer(layerId());
   if (database()) traits.setLineType(database()->getLinetypeContinuousId());
   if (!own) traits.setTrueColor(OdCmEntityColor(kVhGhostGrey, kVhGhostGrey, kVhGhostGrey));
-  drawSlopes(pVd->rawGeometry(), traits, pCtx, style, OdDbObjectId(pVd->viewportObjectId()), own, isSelected(), true, e);
+  return true;
+}
+
+void VhRoofBaseObj::drawNormal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase* pCtx, const OdGiTextStyle& style) const {
+  double e = 0.0;
+  bool own = false;
+  if (!beginPlanDrawing(pVd, e, own)) return;
+  drawSlopes(pVd->rawGeometry(), pVd->subEntityTraits(), pCtx, style, OdDbObjectId(pVd->viewportObjectId()), own,
+             isSelected(), true, e);
 }
 
 void VhRoofBaseObj::drawThermal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase*, const OdGiTextStyle&) const {

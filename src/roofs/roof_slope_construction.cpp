@@ -1,5 +1,6 @@
 #include "roofs/roof_slope_construction.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -179,19 +180,43 @@ RoofSlope makeRoofSlopeFromPlane(const HoledPolygon<OdGePoint2d>& polygon, const
   const auto lift = [&](const OdGePoint2d& p, OdGePoint3d& out) {
     return plane.project(OdGePoint3d(p.x, p.y, 0.0), OdGeVector3d::kZAxis, out);
   };
+  // The three consecutive corners that span the widest triangle: a nearly straight run (a piece
+  // cut by a division line has them) gives a plane tilted by the rounding of drawing coordinates.
+  double widest = 0.0;
+  OdGePoint3d best[3];
   for (std::size_t i = 0; i < m; ++i) {
     OdGePoint3d a, b, c;
     if (!lift(loop[i], a) || !lift(loop[(i + 1) % m], b) || !lift(loop[(i + 2) % m], c)) continue;
-    if ((a - b).crossProduct(c - b).isZeroLength()) continue;
-    slope.planePoints[0] = OdGePoint2d(a.x, a.y);
-    slope.planePoints[1] = OdGePoint2d(b.x, b.y);
-    slope.planePoints[2] = OdGePoint2d(c.x, c.y);
-    slope.record.planePointHeights[0] = a.z;
-    slope.record.planePointHeights[1] = b.z;
-    slope.record.planePointHeights[2] = c.z;
-    slope.fitFallLineToPlanePoints();
-    break;
+    const double spread = (a - b).crossProduct(c - b).length();
+    if (spread <= widest) continue;
+    widest = spread;
+    best[0] = a;
+    best[1] = b;
+    best[2] = c;
   }
+  if (OdGeVector3d(0.0, 0.0, widest).isZeroLength()) return slope;
+  for (int k = 0; k < 3; ++k) {
+    slope.planePoints[k] = OdGePoint2d(best[k].x, best[k].y);
+    slope.record.planePointHeights[k] = best[k].z;
+  }
+  // The fall line across the piece itself, through its corners' mean, so that its heights are
+  // the piece's lowest and highest: fitted from afar (the default line at the origin), the
+  // heights are meaningless and the plane rebuilt from them loses the rounding of the distance.
+  OdGeVector3d n = plane.normal();
+  if (n.z < 0.0) n = -n;
+  const OdGeVector2d down = OdGeVector2d(n.x, n.y).normal();
+  OdGeVector2d sum(0.0, 0.0);
+  const OdGePoint2d base = loop.front();
+  for (const OdGePoint2d& p : loop) sum += p - base;
+  const OdGePoint2d centre = base + sum / static_cast<double>(m);
+  double lo = 0.0, hi = 0.0;
+  for (const OdGePoint2d& p : loop) {
+    const double t = (p - centre).dotProduct(down);
+    lo = std::min(lo, t);
+    hi = std::max(hi, t);
+  }
+  slope.fallLine.set(centre + down * hi, centre + down * lo);
+  slope.fitFallLineToPlanePoints();
   return slope;
 }
 

@@ -209,3 +209,34 @@ bool isSlopeBelow(const RoofSlopeEntry& a, const RoofSlopeEntry& b, bool absolut
   }
   return ha < lowestSurfacePoint(b, absolute);
 }
+
+bool SlopeSurfaceProjector::project(const OdGePoint2d& point, OdGePoint3d& topPoint, OdGePoint3d& bottomPoint) const {
+  OdGePoint3d pane;
+  return project(point, OdGePlane(), pane, topPoint, bottomPoint, false);
+}
+
+bool SlopeSurfaceProjector::project(const OdGePoint2d& point, const OdGePlane& pane, OdGePoint3d& panePoint,
+                                    OdGePoint3d& topPoint, OdGePoint3d& bottomPoint) const {
+  return project(point, pane, panePoint, topPoint, bottomPoint, true);
+}
+
+bool SlopeSurfaceProjector::project(const OdGePoint2d& point, const OdGePlane& pane, OdGePoint3d& panePoint,
+                                    OdGePoint3d& topPoint, OdGePoint3d& bottomPoint, bool withPane) const {
+  const OdGeVector3d along = widthMethod == 0 ? OdGeVector3d::kZAxis : bottom.normal();
+  const OdGePoint3d plan(point.x, point.y, 0.0);
+  const OdGePlane& first = elevationMeasureMode != 0 ? bottom : top;
+  const OdGePlane& second = elevationMeasureMode != 0 ? top : bottom;
+  OdGePoint3d& firstPoint = elevationMeasureMode != 0 ? bottomPoint : topPoint;
+  OdGePoint3d& secondPoint = elevationMeasureMode != 0 ? topPoint : bottomPoint;
+  if (!first.project(plan, OdGeVector3d::kZAxis, firstPoint)) return false;
+  if (!second.project(firstPoint, along, secondPoint)) return false;
+  return !withPane || pane.project(firstPoint, along, panePoint);
+}
+
+bool slopeSurfaceProjector(const VhRoofBaseObj& roof, const RoofSlope& slope, bool absolute,
+                           SlopeSurfaceProjector& projector) {
+  if (!getSlopeSurfacePlanes(roof, slope, absolute, projector.bottom, projector.top)) return false;
+  projector.elevationMeasureMode = roof.elevationMeasureMode();
+  projector.widthMethod = roofSlopeWidthMethodOf(roof.database());
+  return true;
+}

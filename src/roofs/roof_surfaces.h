@@ -49,3 +49,26 @@ struct RoofSlopeEntry {
 };
 // Whether a lies below b.
 bool isSlopeBelow(const RoofSlopeEntry& a, const RoofSlopeEntry& b, bool absolute);
+
+// Lifts plan points onto a slope's two surface planes. The line between the surfaces runs along
+// Z for width method 0 and along the bottom plane's unit normal for method 1; the roof's
+// elevation mode says which surface the vertical through the plan point meets first: the bottom
+// one unless the mode is 0 (the slopes' tops at the elevation). With a pane plane the same line
+// also gives the point where it crosses the pane.
+struct SlopeSurfaceProjector {
+  OdGePlane top;
+  OdGePlane bottom;
+  int elevationMeasureMode = 1;
+  int widthMethod = 1;
+  // False when a projection line runs parallel to a plane it must meet.
+  bool project(const OdGePoint2d& point, OdGePoint3d& topPoint, OdGePoint3d& bottomPoint) const;
+  bool project(const OdGePoint2d& point, const OdGePlane& pane, OdGePoint3d& panePoint, OdGePoint3d& topPoint,
+               OdGePoint3d& bottomPoint) const;
+
+private:
+  bool project(const OdGePoint2d& point, const OdGePlane& pane, OdGePoint3d& panePoint, OdGePoint3d& topPoint,
+               OdGePoint3d& bottomPoint, bool withPane) const;
+};
+// The projector of the slope's surfaces on the roof; false without a storey.
+bool slopeSurfaceProjector(const VhRoofBaseObj& roof, const RoofSlope& slope, bool absolute,
+                           SlopeSurfaceProjector& projector);

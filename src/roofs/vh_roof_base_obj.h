@@ -108,6 +108,10 @@ protected:
   const std::vector<RoofSlope>& storedSlopes() const { return slopes_; }
   // The storey's elevation (0 without one).
   double levelElevation() const;
+  // The plan drawing's start: false (nothing to draw) without a storey or on a hidden one. Sets
+  // the layer and the continuous linetype, the ghost grey on a storey shown for reference; the
+  // elevation to draw at and whether the storey is shown as its own.
+  bool beginPlanDrawing(OdGiViewportDraw* pVd, double& elevation, bool& own) const;
 
 private:
   std::vector<OdGeLineSeg2d> divisionLines_;

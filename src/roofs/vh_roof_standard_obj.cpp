@@ -344,16 +344,12 @@ bool VhRoofStandardObj::worldDrawTransient(OdGiWorldDraw* pWd) const {
 
 void VhRoofStandardObj::drawNormal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase* pCtx,
                                    const OdGiTextStyle& style) const {
-  const OdSmartPtr<VhLevelObj> level = VhLevelObj::cast(openLevel());
-  if (level.isNull() || level->showingMode() == VhLevelObj::kNotShown) return;
+  double e = 0.0;
   bool own = false;
-  const double e = level->getShowingElevation(kVhGhostOffset, own);
+  if (!beginPlanDrawing(pVd, e, own)) return;
   OdGiSubEntityTraits& traits = pVd->subEntityTraits();
   OdGiGeometry& geometry = pVd->rawGeometry();
   const OdDbObjectId viewportId(pVd->viewportObjectId());
-  traits.setLayer(layerId());
-  if (database()) traits.setLineType(database()->getLinetypeContinuousId());
-  if (!own) traits.setTrueColor(OdCmEntityColor(kVhGhostGrey, kVhGhostGrey, kVhGhostGrey));
   drawSlopes(geometry, traits, pCtx, style, viewportId, own, isSelected(), true, e);
   if (placesReferencePoint() && isSelected() && own) {
     SubEntityTraitsSaver saved(&traits);

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """The roofs examples end to end: vhsample builds examples/levels/roofs.txt, roofs-far.txt,
-roofs-curved.txt and roofs-legacy.txt, their scenarios picture the plans (a roof selected) and
+roofs-curved.txt, roofs-legacy.txt and roofs-skylights.txt, their scenarios picture the plans (a roof selected) and
 the storey in 3D, and write each storey as DXF, which ezdxf reads back: every slope outline a
 polyline on the roofs layer whose last vertex repeats its first, the hipped roof RH's eaves
 symbol, 340 ticks and 8 parallel lines, and the barrel RV's ten facets of four corners each. The
-legacy roof's scenario saves the converted drawing and opens it again."""
+legacy roof's scenario saves the converted drawing and opens it again. The skylights' storey
+holds a polyface mesh of eight vertices and two faces for each skylight that stands on a slope."""
 import os
 import sys
 import tempfile
@@ -22,6 +23,7 @@ PICTURES = {
     "roofs-far": ["L0", "L1", "L2"],
     "roofs-curved": ["L0", "RV_selected", "3d", "3d_facet2"],
     "roofs-legacy": ["L0", "3d", "reopened_L0"],
+    "roofs-skylights": ["L0", "SK1_selected", "3d", "3d_bridges"],
 }
 
 
@@ -67,6 +69,22 @@ def check_curved_dxf(out):
     return []
 
 
+def check_skylights_dxf(out):
+    path = os.path.join(out, "exports", "roofs-skylights-dxf", "L0.dxf")
+    if not os.path.exists(path):
+        return [f"no DXF of the skylights' storey at {path}"]
+    doc = ezdxf.readfile(path)
+    meshes = [e for e in doc.modelspace() if e.dxftype() == "POLYLINE" and e.is_poly_face_mesh]
+    why = []
+    if len(meshes) != 3:
+        why.append(f"skylights: {len(meshes)} polyface meshes, not 3 (SK4 stands over no slope)")
+    for mesh in meshes:
+        faces = list(mesh.faces())
+        if mesh.dxf.layer != "VhSkylightLayerName" or len(mesh.vertices) != 10 or len(faces) != 2:
+            why.append(f"a skylight mesh on {mesh.dxf.layer}: {len(mesh.vertices)} vertices, {len(faces)} faces")
+    return why
+
+
 with tempfile.TemporaryDirectory() as out:
     os.makedirs(os.path.join(out, "drawings"))
     for name, storeys in PICTURES.items():
@@ -80,6 +98,7 @@ with tempfile.TemporaryDirectory() as out:
                 failures.append(f"{name}: the picture {storey} is missing or nearly empty")
     failures += check_dxf(out)
     failures += check_curved_dxf(out)
+    failures += check_skylights_dxf(out)
     log = os.path.join(out, "exports", "roofs-legacy.log.xml")
     if not os.path.exists(log) or "<VhRoofObj" in open(log).read() or "<VhRoofStandardObj" not in open(log).read():
         failures.append("roofs-legacy: the log holds a legacy roof, or no standard roof")

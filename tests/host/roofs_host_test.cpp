@@ -382,3 +382,99 @@ TEST_F(RoofsHost, LegacyRoofThatGivesNoRoofIsKept) {
 }
 
 }  // namespace
+
+// --- skylights
+
+namespace {
+
+// The polyface meshes on the skylights layer: each mesh's eight vertices, in order.
+std::vector<std::vector<std::pair<double, double>>> skylightMeshes(const std::string& path) {
+  std::vector<std::vector<std::pair<double, double>>> meshes;
+  const std::vector<DxfEntity> entities = readDxfEntities(path);
+  for (std::size_t i = 0; i < entities.size(); ++i) {
+    if (entities[i].type != "POLYLINE" || entities[i].layer != "VhSkylightLayerName") continue;
+    std::vector<std::pair<double, double>> vertices;
+    for (std::size_t k = i + 1; k < entities.size() && k <= i + 8 && entities[k].type == "VERTEX"; ++k)
+      vertices.push_back(entities[k].points.front());
+    meshes.push_back(vertices);
+  }
+  return meshes;
+}
+
+}  // namespace
+
+// SK1 to SK4 on RH (roofs-skylights.txt): their kind-18 records with the host's handle and their
+// own sizes, the glazing structure 7 (not in the catalogue) made -1 when the drawing opened; the
+// storey's DXF with one polyface mesh per skylight that stands on a slope (SK3 placed though it
+// does not fit, nothing for SK4); SK1 narrowed by its record; empty log elements.
+TEST_F(RoofsHost, SkylightRecordsExportAndLog) {
+  openExample("roofs-skylights");
+  const std::uint64_t rh = handles.at("RH");
+  for (const char* name : {"SK1", "SK2", "SK3", "SK4"}) {
+    Record r = record(name);
+    ASSERT_TRUE(r) << name;
+    ASSERT_EQ(r->kind, VH_KIND_SKYLIGHT) << name;
+    EXPECT_EQ(r->secondHandle, handles.at("L0")) << name;
+    const auto& p = *static_cast<vhSkylightParams*>(r->payload);
+    EXPECT_EQ(p.hostRoofHandle, rh) << name;
+    EXPECT_EQ(p.structureNumber, -1) << name;
+    EXPECT_EQ(p.ownWidth, 1) << name;
+    EXPECT_EQ(p.ownLength, 1) << name;
+  }
+  Record sk2 = record("SK2");
+  EXPECT_DOUBLE_EQ(static_cast<vhSkylightParams*>(sk2->payload)->width, 0.8);
+  EXPECT_DOUBLE_EQ(static_cast<vhSkylightParams*>(sk2->payload)->length, 1.2);
+
+  const auto exportMeshes = [&] {
+    const fs::path folder = dir / ("dxf" + std::to_string(++exports));
+    fs::create_directories(folder);
+    EXPECT_TRUE(vhExportDxf(doc, u16(folder.string()).c_str(), buffer));
+    return skylightMeshes((folder / "L0.dxf").string());
+  };
+  const auto expectCorner = [](const std::pair<double, double>& got, double x, double y, const char* what) {
+    EXPECT_NEAR(got.first, x, 1e-6) << what;
+    EXPECT_NEAR(got.second, y, 1e-6) << what;
+  };
+  auto meshes = exportMeshes();
+  ASSERT_EQ(meshes.size(), 3u);
+  for (const auto& m : meshes) ASSERT_EQ(m.size(), 8u);
+  expectCorner(meshes[0][0], 5.5, 0.566987, "SK1 corner 0");
+  expectCorner(meshes[0][2], 4.5, 1.433013, "SK1 corner 2");
+  expectCorner(meshes[1][0], 9.519615, 4.4, "SK2 corner 0");
+  expectCorner(meshes[1][2], 8.480385, 3.6, "SK2 corner 2");
+  expectCorner(meshes[2][1], 3.5, 2.133975, "SK3 corner 1");
+  expectCorner(meshes[2][3], 6.5, 3.866025, "SK3 corner 3");
+
+  // A width of 0.6 by the host's record: SK1 from 4.7 to 5.3.
+  Record sk1 = record("SK1");
+  static_cast<vhSkylightParams*>(sk1->payload)->width = 0.6;
+  vhModifyEntity(doc, sk1.release(), 3);
+  meshes = exportMeshes();
+  ASSERT_EQ(meshes.size(), 3u);
+  expectCorner(meshes[0][0], 5.3, 0.566987, "narrowed SK1 corner 0");
+  expectCorner(meshes[0][1], 4.7, 0.566987, "narrowed SK1 corner 1");
+
+  const std::string xml = log();
+  int skylights = 0;
+  for (std::size_t at = xml.find("<VhSkylightObj id=\""); at != std::string::npos;
+       at = xml.find("<VhSkylightObj id=\"", at + 1)) {
+    ++skylights;
+    const std::size_t open = xml.find('>', at);
+    EXPECT_EQ(xml.compare(open + 1, 16, "</VhSkylightObj>"), 0) << xml.substr(at, 120);
+  }
+  EXPECT_EQ(skylights, 4);
+}
+
+// SKO on the legacy roof RO is hosted by the standard roof that replaces it.
+TEST_F(RoofsHost, LegacyRoofsSkylightMovesOntoTheNewRoof) {
+  openExample("roofs-legacy");
+  Record sko = record("SKO");
+  ASSERT_TRUE(sko);
+  ASSERT_EQ(sko->kind, VH_KIND_SKYLIGHT);
+  const std::uint64_t host = static_cast<vhSkylightParams*>(sko->payload)->hostRoofHandle;
+  EXPECT_NE(host, handles.at("RO"));
+  Record roof(vhGetEntityData(doc, host));
+  ASSERT_TRUE(roof);
+  EXPECT_EQ(roof->kind, VH_KIND_ROOF_STANDARD);
+  EXPECT_EQ(text(roof->name, VH_ENTITY_NAME_UNITS), u"RO");
+}

@@ -40,6 +40,9 @@ const LineKind kLineHandlers[] = {
     {"curvedroof", handleCurvedRoofLine,
      "curvedroof NAME X Y DX DY [facet W] [runs M E] [length L] [heights S M E] [elevation E] [structure N]\n"
      "     [thickness T]"},
+    {"skylight", handleSkylightLine,
+     "skylight NAME X Y ROOF [width W] [length L] [rotation DEG] [structure N] [own-width] [own-length]\n"
+     "     (a roof window centred at X Y on the named roof; its length runs up the slope)"},
     {"line", handlePlainLine, "line NAME X1 Y1 X2 Y2 [layer KEY]  (a plain line, on the walls layer unless named)"},
 };
 

@@ -56,5 +56,7 @@ bool handleDivideLine(SampleContext& context, const SampleLine& line);
 // The legacy roof, with edge lines as for a roof, and the curved roof (roof_lines.cpp).
 bool handleLegacyRoofLine(SampleContext& context, const SampleLine& line);
 bool handleCurvedRoofLine(SampleContext& context, const SampleLine& line);
+// A skylight on a named roof (roof_lines.cpp).
+bool handleSkylightLine(SampleContext& context, const SampleLine& line);
 
 }  // namespace vhsample

@@ -4,8 +4,11 @@
 // legacyroof NAME ...: the same footprint and records written as the roof class of older
 // drawings, with only the first records stored, which the document replaces when it opens.
 // curvedroof NAME ...: a barrel roof of the current storey, built at once.
+// skylight NAME X Y ROOF ...: a roof window of the current storey centred at (X, Y) on the named
+// roof, on the skylights layer.
 #include <algorithm>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "line_handlers.h"
@@ -13,6 +16,7 @@
 #include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_roof_obj.h"
 #include "roofs/vh_roof_standard_obj.h"
+#include "roofs/vh_skylight_obj.h"
 
 namespace vhsample {
 namespace {
@@ -149,6 +153,43 @@ bool handleCurvedRoofLine(SampleContext& context, const SampleLine& line) {
   entity->setElevationMeasure(elevation);
   if (!entity->buildSlopes(base, direction, params))
     return context.fail(line, "the profile gives no facet (an arc bulging upwards, at most 100 facets)");
+  const OdDbObjectId id = context.append(entity.get());
+  if (!context.name(name, id)) return context.fail(line, "the name \"" + name + "\" is taken");
+  return true;
+}
+
+bool handleSkylightLine(SampleContext& context, const SampleLine& line) {
+  LineArgs args(line, 4, 4,
+                {{"width", 1}, {"length", 1}, {"rotation", 1}, {"structure", 1}, {"own-width", 0}, {"own-length", 0}});
+  if (!args.ok()) return context.fail(line, args.error());
+  if (context.currentLevel().isNull()) return context.fail(line, "a skylight needs a level line above it");
+  const std::string name = args.word(0);
+  const OdGePoint2d at(args.number(1), args.number(2));
+  const OdDbObjectId roof = context.find(args.word(3));
+  vhSkylightParams params{};
+  params.width = args.number("width", 1.0);
+  params.length = args.number("length", 1.0);
+  params.structureNumber = args.integer("structure", 0);
+  params.ownWidth = args.has("own-width") ? 1 : 0;
+  params.ownLength = args.has("own-length") ? 1 : 0;
+  const double rotation = args.number("rotation", 0.0);
+  if (!args.ok()) return context.fail(line, args.error());
+  // A legacy roof may carry skylights too: the building document moves them onto its successor.
+  OdDbObjectPtr host = roof.isNull() ? OdDbObjectPtr() : roof.openObject();
+  if (VhRoofBaseObj::cast(host.get()).isNull() && VhRoofObj::cast(host.get()).isNull())
+    return context.fail(line, "no roof is named \"" + args.word(3) + "\"");
+  if (!(params.width > 0.0) || !(params.length > 0.0)) return context.fail(line, "a skylight's sizes are above 0");
+  OdSmartPtr<VhSkylightObj> entity = VhSkylightObj::createObject();
+  entity->setDatabaseDefaults(context.database());
+  entity->setColorIndex(OdCmEntityColor::kACIbyLayer);
+  const OdDbObjectId layer = context.layer(u"VhSkylightLayerName");
+  if (!layer.isNull()) entity->setLayer(layer);
+  entity->setLevelId(context.currentLevel());
+  entity->setName(OdString(name));
+  entity->setHostRoof(roof);
+  entity->setLocation(at);
+  entity->setRotation(rotation * std::numbers::pi / 180.0);
+  entity->setParams(&params);
   const OdDbObjectId id = context.append(entity.get());
   if (!context.name(name, id)) return context.fail(line, "the name \"" + name + "\" is taken");
   return true;
