@@ -42,17 +42,22 @@ void drawSkylightOutline(OdGiGeometry& geometry, const OrientedBox2d& placement,
   geometry.worldLine(line);
 }
 
+bool VhSkylightObj::hostSlopeUnderCentre(bool absolute, RoofSlope& slope, SlopeSurfaceProjector& projector) const {
+  const VhRoofBaseObjPtr roof = openRoof(hostRoof_);
+  if (roof.isNull()) return false;
+  const RoofSlope* found = findSlopeAtPoint(location_, roof->slopes(), false, OdGeContext::gTol);
+  if (!found) return false;
+  slope = *found;
+  return slopeSurfaceProjector(*roof, slope, absolute, projector);
+}
+
 void VhSkylightObj::getOutlines3d(Outlines3d& outlines, bool absolute, OpeningEdgeRanges* ranges) const {
   assertReadEnabled();
   outlines.first.clear();
   outlines.second.clear();
-  const VhRoofBaseObjPtr roof = openRoof(hostRoof_);
-  if (roof.isNull()) return;
-  const RoofSlope* found = findSlopeAtPoint(location_, roof->slopes(), false, OdGeContext::gTol);
-  if (!found) return;
-  const RoofSlope slope = *found;
+  RoofSlope slope;
   SlopeSurfaceProjector projector;
-  if (!slopeSurfaceProjector(*roof, slope, absolute, projector)) return;
+  if (!hostSlopeUnderCentre(absolute, slope, projector)) return;
   const OdArray<OdGePoint2d> corners = getPlacement().corners(0.0);
   for (int k : kOutlineCorners) {
     OdGePoint3d top, bottom;
@@ -127,13 +132,9 @@ void VhSkylightObj::drawThermal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase*
     traits.setTrueColor(OdCmEntityColor(kVhPaleGrey, kVhPaleGrey, kVhPaleGrey));
     traits.setDrawFlags(traits.drawFlags() | kVhSolidFillDrawFlag);
   }
-  const VhRoofBaseObjPtr roof = openRoof(hostRoof_);
-  if (roof.isNull()) return;
-  const RoofSlope* found = findSlopeAtPoint(location_, roof->slopes(), false, OdGeContext::gTol);
-  if (!found) return;
-  const RoofSlope slope = *found;
+  RoofSlope slope;
   SlopeSurfaceProjector projector;
-  if (!slopeSurfaceProjector(*roof, slope, true, projector)) return;
+  if (!hostSlopeUnderCentre(true, slope, projector)) return;
   OdGeVector3d up = projector.bottom.normal();
   if (up.z < 0.0) up = -up;
   OdGePlane pane = projector.bottom;

@@ -18,6 +18,8 @@
 #include "od/ge/OdGePoint2d.h"
 #include "od/ge/OdGePoint3d.h"
 #include "roofs/opening_thermal_bridges.h"
+#include "roofs/roof_slope.h"
+#include "roofs/roof_surfaces.h"
 #include "vhcad/vh_entity_records.h"
 
 class VhRoofBaseObj;
@@ -123,6 +125,9 @@ private:
   OrientedBox2d fit(bool* fits) const;
   bool fitsWith(const OdGePoint2d& location, double width, double length, double rotation) const;
   double levelElevation() const;
+  // The host's slope or sub-slope under the centre and the projector onto its surfaces; false
+  // without the roof, such a slope or a storey.
+  bool hostSlopeUnderCentre(bool absolute, RoofSlope& slope, SlopeSurfaceProjector& projector) const;
 
   OdDbObjectId hostRoof_;
   OdGePoint2d location_;

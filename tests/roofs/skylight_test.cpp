@@ -19,6 +19,8 @@
 #include "od/db/OdDbMemoryFiler.h"
 #include "od/ents/OdDbPolyFaceMesh.h"
 #include "od/ge/OdGeMatrix3d.h"
+#include "od/gi/OdGiTextStyle.h"
+#include "od/gi/OdGiWorldDraw.h"
 #include "roof_fixture.h"
 #include "roofs/roof_surfaces.h"
 #include "roofs/vh_roof_guest_obj.h"
@@ -341,6 +343,61 @@ TEST_P(Skylights, ExportWritesTheFitOrNothing) {
   expectPoint(OdGePoint2d(v[5].x, v[5].y), 4.999, 0.566987, "vertex 6");
   expectPoint(OdGePoint2d(v[6].x, v[6].y), 4.999, 1.433013, "vertex 7");
   for (const OdGePoint3d& p : v) EXPECT_DOUBLE_EQ(p.z, 0.0);
+}
+
+// A world draw of previews: what the transient drawing draws and in which colour.
+class PreviewDraw : public OdGiWorldDraw {
+public:
+  PreviewDraw() : geometry_(&traits) {}
+  OdGiGeometry& rawGeometry() const override { return geometry_; }
+  OdGiWorldGeometry& geometry() const override { return geometry_; }
+  OdGiSubEntityTraits& subEntityTraits() const override { return traits; }
+  mutable RecordingTraits traits;
+  mutable RecordingGeometry geometry_;
+};
+
+TEST_P(Skylights, Drawings) {
+  const OdDbObjectId roofId = addHipped();
+  const OdDbObjectId sk1 = addSkylight(roofId, 5, 1, 1.0, 1.0);
+  const OdDbObjectId sk3 = addSkylight(roofId, 5, 3, 3.0, 2.0);
+  const OdDbObjectId sk4 = addSkylight(roofId, 20, 20, 1.0, 1.0);
+  struct Case {
+    OdDbObjectId id;
+    std::size_t lines;
+    bool red;
+  };
+  // Four sides and the line up the slope; red when it does not fit; nothing over no slope.
+  for (const Case& c : {Case{sk1, 5, false}, Case{sk3, 5, true}, Case{sk4, 0, false}}) {
+    PreviewDraw preview;
+    EXPECT_TRUE(skylight(c.id)->worldDrawTransient(&preview));
+    EXPECT_EQ(preview.geometry_.polylines.size(), c.lines);
+    const OdCmEntityColor colour = preview.traits.trueColor();
+    EXPECT_EQ(colour.isByColor() && colour.red() == 255 && colour.green() == 0, c.red);
+  }
+
+  // 3D: the top face with the pane 0.9 of the slope's thickness above the underside along the
+  // unit normal (0, -0.5, cos 30), then the lining's four faces.
+  RecordingViewportDraw draw;
+  skylight(sk1)->drawThermal(&draw, nullptr, OdGiTextStyle());
+  const std::vector<RecordedShell>& shells = draw.recorded().shells;
+  ASSERT_EQ(shells.size(), 2u);
+  ASSERT_EQ(shells[0].vertices.size(), 8u);
+  EXPECT_EQ(shells[0].faceList, (std::vector<OdInt32>{4, 0, 1, 2, 3, 4, 4, 5, 6, 7}));
+  EXPECT_EQ(shells[1].vertices.size(), 16u);
+  VhSkylightObj::Outlines3d outlines;
+  skylight(sk1)->getOutlines3d(outlines, true);
+  const OdGeVector3d n(0.0, -0.5, kCos30);
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_TRUE(shells[0].vertices[k].isEqualTo(outlines.first[k], OdGeTol(kTol))) << k;
+    // The pane runs the other way round.
+    EXPECT_TRUE((shells[0].vertices[7 - k] - outlines.second[k]).isEqualTo(n * 0.27, OdGeTol(kTol))) << k;
+  }
+  RecordingViewportDraw none;
+  skylight(sk4)->drawThermal(&none, nullptr, OdGiTextStyle());
+  skylight(sk4)->drawNormal(&none, nullptr, OdGiTextStyle());
+  EXPECT_TRUE(none.recorded().shells.empty());
+  EXPECT_TRUE(none.recorded().polylines.empty());
+  EXPECT_TRUE(none.recorded().polygons.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, Skylights, ::testing::Values(0.0, 5e6, 1e7));
