@@ -77,8 +77,8 @@ public:
   bool IsComposite() const { return m_isComposite; }
   void SetIsComposite(bool value) { m_isComposite = value; }
 
-  // The wall's single axis edge, else the longest side of the plan hull of its bottom 0.01 slice
-  // (at z 0); null when there is neither. Reads the wall's cached box.
+  // The wall's single axis edge, else the longest side of the plan hull (at z 0) of its bottom
+  // 0.01 slice; null when there is neither. Reads the wall's cached box.
   static TopoDS_Edge ComputeWallLocationLine(const std::shared_ptr<VhIfcWallData>& wall);
   // The wall's footprint on the plane as a rectangle squared off along its location line: at
   // most one face; none without points or a location line with no horizontal extent.

@@ -64,9 +64,9 @@ public:
   // The solids of the "Body" and "Reference" representations, the last such representation's
   // first; within one representation in the order of its items and their bodies.
   static std::vector<TopoDS_Solid> getSolidsOf(const std::vector<std::shared_ptr<OCC_RepresentationData>>& reps);
-  // The product's solids and, by `children`, those of its components (one level of the components' components
-  // standing in for a component without solids), fused at 0.001 when `fuse` is set; at most one entry.
-  // Empty for empty shape data, no solid, or an object that no longer exists.
+  // The product's solids and, by `children`, those of its components (a component without solids
+  // stands in with its own components, one level down only), fused at 0.001 when `fuse` is set;
+  // at most one entry. Empty for empty shape data, no solid, or an object that no longer exists.
   static VhIfcObjectSolidsList getProductsSolids(const std::shared_ptr<OCC_ProductShapeData>& shapeData,
                                                  eChildren children, bool fuse);
   // Children always (true) or never, fused.
