@@ -369,6 +369,66 @@ typedef struct vhSkylightParams {
   uint8_t pad48[8];
 } vhSkylightParams;
 
+/* 48 bytes: kind 22, a balcony on a wall. */
+typedef struct vhShadowBalconyData {
+  uint64_t hostWallHandle; /* out only: the setter leaves the host wall as it is */
+  uint8_t side;            /* 2: right of the wall's direction; other values: left */
+  uint8_t pad9[7];
+  double depth;
+  double thickness;
+  double elevation;        /* the top face above the level */
+  uint16_t monthsPresenceProfile; /* bit m: present in month m (0 January); 4095 every month */
+  uint8_t pad42[6];
+} vhShadowBalconyData;
+
+/* 24 bytes: kind 23, a free balcony (its outline is not part of the record). */
+typedef struct vhShadowFreeBalconyData {
+  double thickness;
+  double elevation;
+  uint16_t monthsPresenceProfile;
+  uint8_t pad18[6];
+} vhShadowFreeBalconyData;
+
+/* 16 bytes: kind 19, a neighbouring building (its outline is not part of the record). */
+typedef struct vhShadowNeighboringBuildingData {
+  double height; /* above the level; negative reaches down */
+  uint16_t monthsPresenceProfile;
+  uint8_t pad10[6];
+} vhShadowNeighboringBuildingData;
+
+/* 24 bytes: kind 34, a tree (its centre is not part of the record). */
+typedef struct vhShadowTreeData {
+  double height;
+  double radius;
+  uint16_t monthsPresenceProfile;
+  uint8_t pad18[6];
+} vhShadowTreeData;
+
+/* 16 bytes: kind 35, a simple obstruction (its outline is not part of the record). */
+typedef struct vhSimpleObstructionData {
+  uint8_t constrainsHeight; /* 1: the roofs above bound its top */
+  uint8_t pad1[7];
+  double height;
+} vhSimpleObstructionData;
+
+/* 56 bytes: kind 36, an advanced obstruction. */
+typedef struct AdvancedObstructionData {
+  uint8_t constrainsHeight;
+  uint8_t pad1[7];
+  double height;
+  int32_t dbkey;     /* structure number, kind 1; 0 or less: none */
+  int8_t placement;  /* 0, 2: the segment is a face; 1: the centre line */
+  uint8_t pad21[3];
+  double width;
+  double length;     /* out only: the location segment's length */
+  uint8_t ceilingKeyOverride;
+  uint8_t pad41[3];
+  int32_t ceilingVerticalTBDbKey; /* out: the key in force */
+  uint8_t floorKeyOverride;
+  uint8_t pad49[3];
+  int32_t floorVerticalTBDbKey;   /* out: the key in force */
+} AdvancedObstructionData;
+
 #ifdef __cplusplus
 }
 #include <cstddef>
@@ -532,6 +592,35 @@ VH_RECORD_ASSERT(sizeof(vhSkylightParams) == 56 && offsetof(vhSkylightParams, sh
                      offsetof(vhSkylightParams, ownLength) == 40 &&
                      offsetof(vhSkylightParams, curtainWallCode) == 44,
                  "vhSkylightParams layout");
+VH_RECORD_ASSERT(sizeof(vhShadowBalconyData) == 48, "vhShadowBalconyData is 48 bytes");
+VH_RECORD_ASSERT(offsetof(vhShadowBalconyData, side) == 8 && offsetof(vhShadowBalconyData, depth) == 16 &&
+                     offsetof(vhShadowBalconyData, thickness) == 24 &&
+                     offsetof(vhShadowBalconyData, elevation) == 32 &&
+                     offsetof(vhShadowBalconyData, monthsPresenceProfile) == 40,
+                 "vhShadowBalconyData layout");
+VH_RECORD_ASSERT(sizeof(vhShadowFreeBalconyData) == 24, "vhShadowFreeBalconyData is 24 bytes");
+VH_RECORD_ASSERT(offsetof(vhShadowFreeBalconyData, elevation) == 8 &&
+                     offsetof(vhShadowFreeBalconyData, monthsPresenceProfile) == 16,
+                 "vhShadowFreeBalconyData layout");
+VH_RECORD_ASSERT(sizeof(vhShadowNeighboringBuildingData) == 16, "vhShadowNeighboringBuildingData is 16 bytes");
+VH_RECORD_ASSERT(offsetof(vhShadowNeighboringBuildingData, monthsPresenceProfile) == 8,
+                 "vhShadowNeighboringBuildingData layout");
+VH_RECORD_ASSERT(sizeof(vhShadowTreeData) == 24, "vhShadowTreeData is 24 bytes");
+VH_RECORD_ASSERT(offsetof(vhShadowTreeData, radius) == 8 && offsetof(vhShadowTreeData, monthsPresenceProfile) == 16,
+                 "vhShadowTreeData layout");
+VH_RECORD_ASSERT(sizeof(vhSimpleObstructionData) == 16 && offsetof(vhSimpleObstructionData, height) == 8,
+                 "vhSimpleObstructionData layout");
+VH_RECORD_ASSERT(sizeof(AdvancedObstructionData) == 56, "AdvancedObstructionData is 56 bytes");
+VH_RECORD_ASSERT(offsetof(AdvancedObstructionData, height) == 8 && offsetof(AdvancedObstructionData, dbkey) == 16 &&
+                     offsetof(AdvancedObstructionData, placement) == 20 &&
+                     offsetof(AdvancedObstructionData, width) == 24 &&
+                     offsetof(AdvancedObstructionData, length) == 32 &&
+                     offsetof(AdvancedObstructionData, ceilingKeyOverride) == 40 &&
+                     offsetof(AdvancedObstructionData, ceilingVerticalTBDbKey) == 44 &&
+                     offsetof(AdvancedObstructionData, floorKeyOverride) == 48 &&
+                     offsetof(AdvancedObstructionData, floorVerticalTBDbKey) == 52,
+                 "AdvancedObstructionData layout");
+
 #undef VH_RECORD_ASSERT
 
 #endif

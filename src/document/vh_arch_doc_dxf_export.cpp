@@ -13,6 +13,7 @@
 #include "document/later_subsystem_bindings.h"
 #include "document/vh_arch_doc.h"
 #include "document/vh_export_legends.h"
+#include "elements/vh_advanced_obstruction_obj.h"
 #include "elements/structure_key.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_arch_settings.h"
@@ -272,7 +273,18 @@ public:
         });
     }
     for (const OdDbObjectId& id : manager.getFreeBalconyIds()) write(id);
-    for (const OdDbObjectId& id : manager.getTreeIds(true)) write(id);
+    for (const OdDbObjectId& id : manager.hostBalconyIds()) write(id);
+    for (const OdDbObjectId& id : manager.getNeighboringBuildingIds(false)) write(id);
+    for (const OdDbObjectId& id : manager.getTreeIds(false)) write(id);
+    std::vector<OdDbObjectId> obstructions;
+    for (const auto& [id, links] : manager.obstructionLinkMap()) obstructions.push_back(id);
+    std::sort(obstructions.begin(), obstructions.end(), [](const OdDbObjectId& a, const OdDbObjectId& b) {
+      return a.getHandle() < b.getHandle();
+    });
+    for (const OdDbObjectId& id : obstructions)
+      write(id, [&](const VhSelectableObj& e) {
+        if (const auto* a = dynamic_cast<const VhAdvancedObstructionObj*>(&e)) collect(a->structureNumber(), a->structureKind());
+      });
   }
 
 private:

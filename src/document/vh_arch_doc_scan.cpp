@@ -23,6 +23,7 @@
 #include "levels/vh_level_obj_manager.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbObjectIterator.h"
+#include "shadows/entities/vh_shadow_host_balcony_obj.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ void classifyOtherElement(LevelScan& scan, OdDbEntity& entity) {
 }
 
 void snapGuest(OdDbEntity& entity) { static_cast<VhGuestObj&>(entity).snapToHost(); }
+void snapHostBalcony(OdDbEntity& entity) { static_cast<VhShadowHostBalconyObj&>(entity).snapToHostWall(); }
 void snapThermalBridge(OdDbEntity& entity) { static_cast<VhThermalBridgeObj&>(entity).matchWalls(); }
 
 }  // namespace
@@ -100,7 +102,7 @@ const std::vector<LevelScanRow>& levelScanRows() {
       {&isEntityOf<VhLevelObj>, &classifyLevel},
       {&isEntityOf<VhWallObj>, &classifyWall},
       listRow<VhGuestObj, &VhLevelObjManager::addGuest>(),
-      // host balconies join here with their class
+      listRow<VhShadowHostBalconyObj, &VhLevelObjManager::addHostBalcony>(),
       listRow<VhThermalBridgeObj, &VhLevelObjManager::addThermalBridge>(),
       listRow<VhRoofBaseObj, &VhLevelObjManager::addRoof>(),
       listRow<VhSkylightObj, &VhLevelObjManager::addSkylight>(),
@@ -120,7 +122,7 @@ const std::vector<LevelScanRow>& levelScanRows() {
 const std::vector<LevelSnapRow>& levelSnapRows() {
   static const std::vector<LevelSnapRow> rows = {
       {&isEntityOf<VhGuestObj>, &snapGuest},
-      // host balconies join here with their class
+      {&isEntityOf<VhShadowHostBalconyObj>, &snapHostBalcony},
       {&isEntityOf<VhThermalBridgeObj>, &snapThermalBridge},
   };
   return rows;

@@ -6,6 +6,7 @@
 #include "document/vh_doc_base.h"
 #include "elements/background_host_records.h"
 #include "elements/guest_host_records.h"
+#include "elements/vh_advanced_obstruction_obj.h"
 #include "elements/vh_block_ref_obj.h"
 #include "elements/vh_door_obj.h"
 #include "elements/vh_geo_map_obj.h"
@@ -13,6 +14,7 @@
 #include "elements/vh_opaque_mod_obj.h"
 #include "elements/vh_raster_img_obj.h"
 #include "elements/vh_selectable_obj.h"
+#include "elements/vh_simple_obstruction_obj.h"
 #include "elements/vh_slit_obj.h"
 #include "elements/vh_small_elem_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
@@ -34,6 +36,10 @@
 #include "rooms/room_data_record.h"
 #include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
+#include "shadows/entities/vh_shadow_free_balcony_obj.h"
+#include "shadows/entities/vh_shadow_host_balcony_obj.h"
+#include "shadows/entities/vh_shadow_neighboring_building_obj.h"
+#include "shadows/entities/vh_shadow_tree_obj.h"
 
 namespace {
 
@@ -78,6 +84,12 @@ void groupHeader(vhEntityData& record, const OdDbEntity& entity) {
 
 void fillGuestPayload(void* payload, OdDbObjectPtr entity) {
   fillGuestDataRecord(static_cast<vhGuestData*>(payload), entity.get());
+}
+
+// The entity fills its own payload type.
+template <class Entity, class Payload>
+void fillOwnPayload(void* payload, OdDbObjectPtr entity) {
+  static_cast<const Entity&>(*entity).fillHostRecord(*static_cast<Payload*>(payload));
 }
 
 const EntityDataRow kEntityDataRows[] = {
@@ -135,6 +147,17 @@ const EntityDataRow kEntityDataRows[] = {
        static_cast<const VhSkylightObj&>(*entity).getParams(*static_cast<vhSkylightParams*>(payload));
      },
      &elementHeader},
+    {&VhShadowNeighboringBuildingObj::desc, VH_KIND_NEIGHBORING_BUILDING,
+     &fillOwnPayload<VhShadowNeighboringBuildingObj, vhShadowNeighboringBuildingData>, &elementHeader},
+    {&VhShadowHostBalconyObj::desc, VH_KIND_HOST_BALCONY, &fillOwnPayload<VhShadowHostBalconyObj, vhShadowBalconyData>,
+     &elementHeader},
+    {&VhShadowFreeBalconyObj::desc, VH_KIND_FREE_BALCONY,
+     &fillOwnPayload<VhShadowFreeBalconyObj, vhShadowFreeBalconyData>, &elementHeader},
+    {&VhShadowTreeObj::desc, VH_KIND_TREE, &fillOwnPayload<VhShadowTreeObj, vhShadowTreeData>, &elementHeader},
+    {&VhSimpleObstructionObj::desc, VH_KIND_SIMPLE_OBSTRUCTION,
+     &fillOwnPayload<VhSimpleObstructionObj, vhSimpleObstructionData>, &elementHeader},
+    {&VhAdvancedObstructionObj::desc, VH_KIND_ADVANCED_OBSTRUCTION,
+     &fillOwnPayload<VhAdvancedObstructionObj, AdvancedObstructionData>, &elementHeader},
     {&VhGeoMapObj::desc, VH_KIND_GEO_MAP,
      [](void* payload, OdDbObjectPtr entity) { fillGeoMapDataRecord(static_cast<vhGeoMapData*>(payload), entity.get()); },
      &backgroundHeader<VhGeoMapObj>},

@@ -4,6 +4,12 @@
 #include <ostream>
 
 #include "elements/element_drawing.h"
+#include "elements/host_values.h"
+#include "elements/plain_entity_export.h"
+#include "elements/vh_grip_app_data.h"
+#include "elements/vh_wall_network.h"
+#include "geometry/planar/vh_geometric.h"
+#include "od/ge/OdGeLine2d.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_level_host.h"
 #include "elements/vh_level_obj.h"
@@ -40,6 +46,10 @@ constexpr double kLocationStripHalf = 0.01;
 // The storey's junction bridges: 0 wall to ceiling, 2 wall to floor.
 constexpr int kCeilingJunction = 0;
 constexpr int kFloorJunction = 2;
+// The grips: the midpoint moves the whole.
+constexpr int kStartGrip = 0;
+constexpr int kMidGrip = 1;
+constexpr int kEndGrip = 2;
 
 OdGeVector2d leftNormal(const OdGeVector2d& direction) { return OdGeVector2d(-direction.y, direction.x); }
 
@@ -133,12 +143,18 @@ void VhAdvancedObstructionObj::setPlacement(OdInt8 placement) {
     c = -1.0;
   }
   const OdGeVector2d across = perpDir();
-  const OdGePoint2d start = segment_.startPoint() + across * d;
-  const OdGePoint2d end = segment_.endPoint() + across * d;
+  OdGePoint2d start = segment_.startPoint() + across * d;
+  OdGePoint2d end = segment_.endPoint() + across * d;
+  snapEnds(start, end);
   if (start.distanceTo(end) < kMinSegmentLength) return;
   sidePoint_ = start + across * c;
   segment_.set(start, end);
   geometryChanged();
+}
+
+void VhAdvancedObstructionObj::snapEnds(OdGePoint2d& start, OdGePoint2d& end) const {
+  if (!isPersistent()) return;
+  if (VhWallNetwork* network = wallNetworkOf(database(), levelId())) network->snapWallEnds(objectId(), start, end);
 }
 
 void VhAdvancedObstructionObj::setPlacementField(OdInt8 placement) {
@@ -312,7 +328,151 @@ void VhAdvancedObstructionObj::writeXml(std::ostream& out) const {
   out << buffer;
 }
 
+bool VhAdvancedObstructionObj::writePlainEntities(OdDbDatabase* target, int displayMode) const {
+  if (!VhSelectableObj::writePlainEntities(target, displayMode)) return false;
+  OdCmColor colour;
+  if (structureNumber_ != 0)
+    colour = plainColourOf(structureDisplayColor(getEntityDocument(this), structureNumber_, kStructureKind, displayMode,
+                                                 colourWordOf(effectiveColor())));
+  else
+    colour.setColorIndex(OdCmEntityColor::kACIbyLayer);
+  return appendObstructionHatch(target, layerNameOf(*this), colour, outlinePoints());
+}
+
+void VhAdvancedObstructionObj::setFromHostRecord(const vhEntityData* record) {
+  if (!record || record->kind != VH_KIND_ADVANCED_OBSTRUCTION || !record->payload) return;
+  const auto* data = static_cast<const AdvancedObstructionData*>(record->payload);
+  if (!allUsableValues(data->height, data->width)) return;
+  assertWriteEnabled();
+  // The placement first, so that its change keeps the body where it is.
+  setPlacement(data->placement);
+  setConstrainsHeight(data->constrainsHeight != 0);
+  setHeight(data->height);
+  structureNumber_ = data->dbkey;
+  placement_ = data->placement;
+  width_ = data->width;
+  ceilingKeyOverride_ = data->ceilingKeyOverride != 0;
+  ceilingKey_ = data->ceilingVerticalTBDbKey;
+  floorKeyOverride_ = data->floorKeyOverride != 0;
+  floorKey_ = data->floorVerticalTBDbKey;
+  geometryChanged();
+}
+
+void VhAdvancedObstructionObj::fillHostRecord(AdvancedObstructionData& data) const {
+  assertReadEnabled();
+  data.constrainsHeight = constrainsHeight() ? 1 : 0;
+  data.height = height();
+  data.dbkey = structureNumber_;
+  data.placement = placement_;
+  data.width = width_;
+  data.length = segment_.length();
+  data.ceilingKeyOverride = ceilingKeyOverride_ ? 1 : 0;
+  data.ceilingVerticalTBDbKey = ceilingVerticalTBDbKey();
+  data.floorKeyOverride = floorKeyOverride_ ? 1 : 0;
+  data.floorVerticalTBDbKey = floorVerticalTBDbKey();
+}
+
 // --- platform operations
+
+OdResult VhAdvancedObstructionObj::subGetOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const OdGePoint3d& pickPoint,
+                                                     const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
+                                                     OdGePoint3dArray& points, OdIntArray&) const {
+  assertReadEnabled();
+  if (!isPersistent()) return eInvalidInput;
+  const OdSmartPtr<VhLevelObj> level = VhLevelObj::cast(openLevel());
+  bool own = false;
+  const double z = level.isNull() ? 0.0 : level->getShowingElevation(0.0, own);
+  const auto at = [z](const OdGePoint2d& p) { return OdGePoint3d(p.x, p.y, z); };
+  const OdGeLineSeg2d centre = centerLine();
+  const OdGeVector2d across = perpDir();
+  const OdGeVector2d half = across * (width_ / 2.0);
+  switch (mode) {
+    case OdDb::kOsModeEnd:
+      for (const OdGePoint2d& p : outlinePoints()) points.push_back(at(p));
+      return eOk;
+    case OdDb::kOsModeMid: {
+      const OdGePoint2d m = centre.midPoint();
+      points.push_back(at(m + half));
+      points.push_back(at(m));
+      points.push_back(at(m - half));
+      return eOk;
+    }
+    case OdDb::kOsModePerp: {
+      const OdGeLine2d through(OdGePoint2d(lastPoint.x, lastPoint.y), across);
+      const OrientedBox2d box = placementFrame();
+      for (const OdGeLineSeg2d& side : {centre, box.sidePlusV(), box.sideMinusV()}) {
+        OdGePoint2d hit;
+        if (side.length() > 0.0 && side.intersectWith(through, hit)) points.push_back(at(hit));
+      }
+      return eOk;
+    }
+    case OdDb::kOsModeNear: {
+      const OdGePoint2d pick(pickPoint.x, pickPoint.y);
+      OdGePoint2d best;
+      double bestDistance = -1.0;
+      for (const OdGeVector2d& shift : {OdGeVector2d(0.0, 0.0), half, -half}) {
+        const OdGeLineSeg2d line(centre.startPoint() + shift, centre.endPoint() + shift);
+        const OdGePoint2d q = VhGeometric::_getClosestPointTo(line, pick);
+        if (bestDistance < 0.0 || q.distanceTo(pick) < bestDistance) {
+          best = q;
+          bestDistance = q.distanceTo(pick);
+        }
+      }
+      points.push_back(at(best));
+      return eOk;
+    }
+    default:
+      return eInvalidInput;
+  }
+}
+
+OdResult VhAdvancedObstructionObj::subGetGripPoints(OdDbGripDataPtrArray& grips, double, int, const OdGeVector3d&,
+                                                    int) const {
+  assertReadEnabled();
+  if (!isOnCurrentLevel()) return eInvalidInput;
+  const OdSmartPtr<VhLevelObj> level = VhLevelObj::cast(openLevel());
+  const double z = level.isNull() ? 0.0 : level->elevation();
+  const auto at = [z](const OdGePoint2d& p) { return OdGePoint3d(p.x, p.y, z); };
+  grips.push_back(makeEntityGrip(at(segment_.midPoint()), kMidGrip, VhGripAppData::kWholeEntityKind));
+  grips.push_back(makeEntityGrip(at(segment_.startPoint()), kStartGrip, VhGripAppData::kEdgeKind));
+  grips.push_back(makeEntityGrip(at(segment_.endPoint()), kEndGrip, VhGripAppData::kEdgeKind));
+  return eOk;
+}
+
+OdResult VhAdvancedObstructionObj::subMoveGripPointsAt(const OdDbVoidPtrArray& grips, const OdGeVector3d& offset,
+                                                       int) {
+  assertWriteEnabled();
+  if (grips.empty()) return eOk;
+  const OdGeVector2d v(offset.x, offset.y);
+  for (void* entry : grips) {
+    const auto* grip = static_cast<const VhGripAppData*>(entry);
+    if (!grip || (grip->index != kStartGrip && grip->index != kMidGrip && grip->index != kEndGrip)) continue;
+    OdGePoint2d start = segment_.startPoint(), end = segment_.endPoint();
+    if (grip->index != kEndGrip) start += v;
+    if (grip->index != kStartGrip) end += v;
+    snapEnds(start, end);
+    if (start.isEqualTo(end) || start.distanceTo(end) < kMinSegmentLength) continue;
+    // The side point turns with the segment about its new start, so the body keeps its side.
+    OdGeVector2d side = perpDir();
+    if (grip->index == kEndGrip) {
+      const OdGeVector2d toSide = sidePoint_ - segment_.startPoint();
+      side = toSide.length() > 0.0 ? toSide / toSide.length() : side;
+    }
+    const OdGeVector2d before = segment_.endPoint() - segment_.startPoint(), after = end - start;
+    if (before.length() > 0.0) {
+      const double turn = before.angleTo(after) * (before.crossProduct(after) < 0.0 ? -1.0 : 1.0);
+      side.rotateBy(turn);
+    }
+    sidePoint_ = start + side;
+    segment_.set(start, end);
+    markFrameOutOfDate();
+    markOutlineOutOfDate();
+    markFaceOutOfDate();
+    markShellOutOfDate();
+  }
+  recordGraphicsModified();
+  return eOk;
+}
 
 OdResult VhAdvancedObstructionObj::subTransformBy(const OdGeMatrix3d& xform) {
   assertWriteEnabled();

@@ -8,6 +8,7 @@
 
 #include "elements/vh_obstruction_obj.h"
 #include "od/ge/OdGeLineSeg2d.h"
+#include "vhcad/vh_entity_records.h"
 
 class VhAdvancedObstructionObj;
 using VhAdvancedObstructionObjPtr = OdSmartPtr<VhAdvancedObstructionObj>;
@@ -33,6 +34,13 @@ public:
   void drawNormal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase* pCtx, const OdGiTextStyle& style) const override;
   void drawThermal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase* pCtx, const OdGiTextStyle& style) const override;
   void writeXml(std::ostream& out) const override;
+  // The outline's "ANSI31" hatch on the entity's layer, in the structure's display colour (ByLayer
+  // without a structure); false for an empty outline.
+  bool writePlainEntities(OdDbDatabase* target, int displayMode) const override;
+  // Kind 36: the placement changed first (the body stays where it is), then the payload copied.
+  void setFromHostRecord(const vhEntityData* record) override;
+  // The payload, with the segment's length and the keys in force.
+  void fillHostRecord(AdvancedObstructionData& data) const;
   // The storey's outline of the obstruction, kept until marked out of date; the placement
   // rectangle's corners without a storey model.
   OdArray<OdGePoint2d> outlinePoints() const override;
@@ -82,8 +90,17 @@ public:
 
 protected:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subGetOsnapPoints(OdDb::OsnapMode mode, OdGsMarker marker, const OdGePoint3d& pickPoint,
+                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye, OdGePoint3dArray& points,
+                             OdIntArray& geomIds) const override;
+  // Midpoint (index 1, moves the whole), start (0) and end (2) of the location segment.
+  OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                            const OdGeVector3d& curViewDir, int bitFlags) const override;
+  OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& grips, const OdGeVector3d& offset, int bitFlags) override;
 
 private:
+  // Moves the two ends onto the storey's wall network when the obstruction is in a drawing.
+  void snapEnds(OdGePoint2d& start, OdGePoint2d& end) const;
   // After the plan geometry changed: every cache out of date.
   void geometryChanged();
 

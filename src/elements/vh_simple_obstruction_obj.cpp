@@ -1,6 +1,10 @@
 #include "elements/vh_simple_obstruction_obj.h"
 
+#include "elements/host_values.h"
+#include "elements/plain_entity_export.h"
+#include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_obj.h"
+#include "geometry/planar/vh_geometric.h"
 #include "engine/engine_names.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDwgFiler.h"
@@ -18,7 +22,16 @@ ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(VhSimpleObstructionObj);
 namespace {
 
 constexpr double kMinHalfSize = 0.001;
+// Two doubles a filed point.
+constexpr std::size_t kFiledPointBytes = 16;
 constexpr OdUInt8 kFillAlpha = 150;
+// Two non-adjacent edges closer than a centimetre count as crossing.
+const OdGeTol kSimplicityTol(0.01, 0.01);
+
+double levelElevationOf(const VhSelectableObj& element) {
+  const OdSmartPtr<VhLevelObj> level = VhLevelObj::cast(element.openLevel());
+  return level.isNull() ? 0.0 : level->elevation();
+}
 
 }  // namespace
 
@@ -80,6 +93,92 @@ OdResult VhSimpleObstructionObj::subTransformBy(const OdGeMatrix3d& xform) {
   return eOk;
 }
 
+bool VhSimpleObstructionObj::writePlainEntities(OdDbDatabase* target, int displayMode) const {
+  if (!VhSelectableObj::writePlainEntities(target, displayMode)) return false;
+  OdCmColor byLayer;
+  byLayer.setColorIndex(OdCmEntityColor::kACIbyLayer);
+  return appendObstructionHatch(target, layerNameOf(*this), byLayer, outlinePoints());
+}
+
+void VhSimpleObstructionObj::setFromHostRecord(const vhEntityData* record) {
+  if (!record || record->kind != VH_KIND_SIMPLE_OBSTRUCTION || !record->payload) return;
+  const auto* data = static_cast<const vhSimpleObstructionData*>(record->payload);
+  if (!isUsableValue(data->height)) return;
+  setConstrainsHeight(data->constrainsHeight != 0);
+  setHeight(data->height);
+}
+
+void VhSimpleObstructionObj::fillHostRecord(vhSimpleObstructionData& data) const {
+  data.constrainsHeight = constrainsHeight() ? 1 : 0;
+  data.height = height();
+}
+
+OdResult VhSimpleObstructionObj::subGetOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const OdGePoint3d&,
+                                                   const OdGePoint3d&, const OdGeMatrix3d&, OdGePoint3dArray& points,
+                                                   OdIntArray&) const {
+  assertReadEnabled();
+  if (!isPersistent()) return eInvalidInput;
+  const OdSmartPtr<VhLevelObj> level = VhLevelObj::cast(openLevel());
+  bool own = false;
+  const double z = level.isNull() ? 0.0 : level->getShowingElevation(0.0, own);
+  const unsigned n = outline_.size();
+  if (mode == OdDb::kOsModeEnd) {
+    for (const OdGePoint2d& p : outline_) points.push_back(OdGePoint3d(p.x, p.y, z));
+    return eOk;
+  }
+  if (mode != OdDb::kOsModeMid) return eInvalidInput;
+  // The closing edge first, then the edges in outline order.
+  for (unsigned k = 0; k < n; ++k) {
+    const OdGePoint2d& a = outline_[(k + n - 1) % n];
+    const OdGePoint2d& b = outline_[k];
+    points.push_back(OdGePoint3d((a.x + b.x) / 2.0, (a.y + b.y) / 2.0, z));
+  }
+  return eOk;
+}
+
+OdResult VhSimpleObstructionObj::subGetGripPoints(OdDbGripDataPtrArray& grips, double, int, const OdGeVector3d&,
+                                                  int) const {
+  assertReadEnabled();
+  if (!isOnCurrentLevel()) return eInvalidInput;
+  const double z = levelElevationOf(*this);
+  for (unsigned i = 0; i < outline_.size(); ++i)
+    grips.push_back(makeEntityGrip(OdGePoint3d(outline_[i].x, outline_[i].y, z), static_cast<int>(i),
+                                   VhGripAppData::kEdgeKind));
+  OdGePoint2d c;
+  if (VhGeometric::_polyCentroIdXY(outline_, c))
+    grips.push_back(makeEntityGrip(OdGePoint3d(c.x, c.y, z), VhGripAppData::kWholeEntityIndex,
+                                   VhGripAppData::kWholeEntityKind));
+  return eOk;
+}
+
+OdResult VhSimpleObstructionObj::subMoveGripPointsAt(const OdDbVoidPtrArray& grips, const OdGeVector3d& offset, int) {
+  assertWriteEnabled();
+  if (grips.empty()) return eOk;
+  const OdGeVector2d v(offset.x, offset.y);
+  OdResult result = eOk;
+  for (void* entry : grips) {
+    const auto* grip = static_cast<const VhGripAppData*>(entry);
+    if (!grip) continue;
+    if (grip->index == VhGripAppData::kWholeEntityIndex) {
+      for (OdGePoint2d& p : outline_) p += v;
+    } else if (grip->index >= 0 && static_cast<unsigned>(grip->index) < outline_.size()) {
+      const OdArray<OdGePoint2d> before = outline_;
+      outline_[static_cast<unsigned>(grip->index)] += v;
+      if (VhGeometric::_isSimplePolygon(outline_, kSimplicityTol) != 0) {
+        outline_ = before;
+        result = eInvalidInput;
+        continue;
+      }
+    } else {
+      continue;
+    }
+    markFaceOutOfDate();
+    markShellOutOfDate();
+  }
+  recordGraphicsModified();
+  return result;
+}
+
 OdResult VhSimpleObstructionObj::dwgInFields(OdDbDwgFiler* pFiler) {
   assertWriteEnabled();
   if (const OdResult res = VhObstructionObj::dwgInFields(pFiler); res != eOk) return res;
@@ -88,7 +187,8 @@ OdResult VhSimpleObstructionObj::dwgInFields(OdDbDwgFiler* pFiler) {
   outline_.clear();
   if (version >= 1) {
     const OdInt32 count = pFiler->rdInt32();
-    if (count < 0) return eInvalidInput;
+    // A count the file cannot hold is damage, not a reason to allocate.
+    if (count < 0 || static_cast<std::size_t>(count) > pFiler->bytesLeft() / kFiledPointBytes) return eInvalidInput;
     for (OdInt32 i = 0; i < count && pFiler->filerStatus() == eOk; ++i) outline_.push_back(pFiler->rdPoint2d());
   }
   markFaceOutOfDate();

@@ -4,6 +4,7 @@
 // the roofs above it when it is bounded.
 
 #include "elements/vh_obstruction_obj.h"
+#include "vhcad/vh_entity_records.h"
 
 class VhSimpleObstructionObj;
 using VhSimpleObstructionObjPtr = OdSmartPtr<VhSimpleObstructionObj>;
@@ -25,12 +26,26 @@ public:
   bool worldDrawTransient(OdGiWorldDraw* pWd) const override;
   void drawNormal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase* pCtx, const OdGiTextStyle& style) const override;
   void drawThermal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase* pCtx, const OdGiTextStyle& style) const override;
+  // The outline's "ANSI31" hatch on the entity's layer, ByLayer; false for an empty outline.
+  bool writePlainEntities(OdDbDatabase* target, int displayMode) const override;
+  // Kind 35: the base block (whether the roofs bound it, its height).
+  void setFromHostRecord(const vhEntityData* record) override;
+  void fillHostRecord(vhSimpleObstructionData& data) const;
 
   OdResult dwgInFields(OdDbDwgFiler* pFiler) override;
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
 
 protected:
   OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  OdResult subGetOsnapPoints(OdDb::OsnapMode mode, OdGsMarker marker, const OdGePoint3d& pickPoint,
+                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye, OdGePoint3dArray& points,
+                             OdIntArray& geomIds) const override;
+  // One grip per outline point, then the centroid's when it can be computed.
+  OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                            const OdGeVector3d& curViewDir, int bitFlags) const override;
+  // A vertex move that leaves the outline crossing itself (or under two points) is refused with
+  // eInvalidInput and the outline kept as it was.
+  OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& grips, const OdGeVector3d& offset, int bitFlags) override;
 
 private:
   OdArray<OdGePoint2d> outline_;

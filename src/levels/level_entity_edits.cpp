@@ -9,6 +9,7 @@
 #include "elements/vh_block_ref_obj.h"
 #include "elements/vh_geo_map_obj.h"
 #include "elements/vh_guest_obj.h"
+#include "elements/vh_level_obstacle.h"
 #include "elements/vh_obstruction_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
@@ -103,6 +104,30 @@ OdDbObjectId copyBridge(OdDbBlockTableRecord& space, const OdDbObjectId& id, Cop
   return appendCopy(space, entity, c.get());
 }
 
+// A copy of a wall-hosted balcony on the copy of its host wall, appended; null when its wall was
+// not copied. Mirrored, it turns to the other face; the level is changed when one is given.
+template <class CopyOf>
+OdDbObjectId copyHostBalcony(OdDbBlockTableRecord& space, const OdDbObjectId& id, CopyOf copyOf, bool mirror,
+                             const OdDbObjectId& level) {
+  OdDbEntityPtr entity = openEntity(id);
+  const auto* balcony = dynamic_cast<const VhWallHostedObstacle*>(entity.get());
+  if (!balcony) return OdDbObjectId();
+  const OdDbObjectId host = copyOf(balcony->hostWallId());
+  if (host.isNull()) return OdDbObjectId();
+  OdDbEntityPtr c = cloneEntity(*entity);
+  auto* copy = dynamic_cast<VhWallHostedObstacle*>(c.get());
+  if (!copy) throw OdError(eNotThatKindOfClass);
+  copy->setHostWallId(host);
+  if (mirror && (balcony->side() == 0 || balcony->side() == 2)) copy->setSide(balcony->side() == 0 ? 2 : 0);
+  if (auto* element = dynamic_cast<VhSelectableObj*>(c.get()); element && !level.isNull()) element->setLevelId(level);
+  return appendCopy(space, entity, c.get());
+}
+
+bool isFreeObstacle(const OdDbEntity* entity) {
+  const auto* obstacle = dynamic_cast<const VhLevelObstacle*>(entity);
+  return obstacle && obstacle->obstacleKind() != VhLevelObstacle::Kind::kHostBalcony;
+}
+
 }  // namespace
 
 // --- erase
@@ -181,8 +206,14 @@ void VhLevelObjManager::transformEntities(const OdDbObjectIdArray& selection, co
           addObstruction(copyId);
           working.push_back(copyId);
         }
-        // Roofs, free balconies, neighbouring buildings and trees take their rows with their
-        // classes.
+        else if (isFreeObstacle(entity.get())) {
+          // Free balconies, neighbouring buildings and trees: copied and moved at once, outside
+          // the storey's batch.
+          OdDbEntityPtr c = cloneEntity(*entity);
+          appendCopy(*space, entity, c.get());
+          if (const OdResult r = c->transformBy(matrix); r != eOk) throw OdError(r);
+        }
+        // Roofs take their row with their class.
       }
       // The hosted elements, each when it was selected itself and its host was copied.
       auto copyOf = [&](const OdDbObjectId& id) {
@@ -200,6 +231,13 @@ void VhLevelObjManager::transformEntities(const OdDbObjectIdArray& selection, co
         const OdDbObjectId copyId = appendCopy(*space, entity, c.get());
         working.push_back(copyId);
         addGuest(copyId);
+      }
+      for (const OdDbObjectId& id : OdDbObjectIdArray(hostBalconyIds_)) {
+        if (!listed(own, id)) continue;
+        const OdDbObjectId copyId = copyHostBalcony(*space, id, copyOf, mirror, OdDbObjectId());
+        if (copyId.isNull()) continue;
+        working.push_back(copyId);
+        addHostBalcony(copyId);
       }
       for (const OdDbObjectId& id : OdDbObjectIdArray(thermalBridgeIds_)) {
         if (!listed(own, id)) continue;
@@ -236,6 +274,8 @@ void VhLevelObjManager::transformEntities(const OdDbObjectIdArray& selection, co
           stays = !listed(working, guest->hostId());
         else if (const auto* bridge = dynamic_cast<const VhThermalBridgeObj*>(entity.get()))
           stays = !listed(working, bridge->firstWallId()) || !listed(working, bridge->secondWallId());
+        else if (const auto* balcony = dynamic_cast<const VhWallHostedObstacle*>(entity.get()))
+          stays = !listed(working, balcony->hostWallId());
         if (!stays) continue;
         entity.release();
         removeFrom(working, id);
@@ -335,7 +375,16 @@ void VhLevelObjManager::cloneLevelFrom(VhLevelObjManager& source) {
     c->setHostId(copyOf(guest->hostId()));
     addGuest(appendCopy(*space, entity, c.get()));
   }
-  // Host and free balconies take their steps with their classes.
+  for (const OdDbObjectId& id : OdDbObjectIdArray(source.hostBalconyIds()))
+    if (const OdDbObjectId copyId = copyHostBalcony(*space, id, copyOf, false, levelId_); !copyId.isNull())
+      addHostBalcony(copyId);
+  for (const OdDbObjectId& id : source.getFreeBalconyIds()) {
+    OdDbEntityPtr entity = openEntity(id);
+    if (entity.isNull()) continue;
+    OdDbEntityPtr c = cloneEntity(*entity);
+    if (auto* element = dynamic_cast<VhSelectableObj*>(c.get())) element->setLevelId(levelId_);
+    appendCopy(*space, entity, c.get());
+  }
   for (const OdDbObjectId& id : source.thermalBridgeIds())
     if (const OdDbObjectId copyId = copyBridge(*space, id, copyOf, levelId_); !copyId.isNull()) addThermalBridge(copyId);
   for (const auto& [obstructionId, linked] : source.obstructionLinks_) {

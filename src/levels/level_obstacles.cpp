@@ -3,27 +3,50 @@
 // the draw order.
 #include "elements/vh_block_ref_obj.h"
 #include "elements/vh_level_obj.h"
+#include "elements/vh_level_obstacle.h"
+#include "elements/vh_selectable_obj.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbLayerTable.h"
+#include "od/db/OdDbObjectIterator.h"
 #include "od/db/OdDbLayerTableRecord.h"
 #include "od/db/OdDbSortentsTable.h"
 #include "od/db/OdDbSymbolTableIterator.h"
 
-OdDbObjectIdArray VhLevelObjManager::getNeighboringBuildingIds(bool) const {
-  // Neighbouring buildings come with the shadow obstacles: none until their class exists.
-  return {};
+namespace {
+
+// The obstacles of the kind in model space's order: those of the storey, or with anyStorey those
+// whose height reaches the document's current storey.
+OdDbObjectIdArray obstaclesOfKind(const OdDbObjectId& levelId, VhLevelObstacle::Kind kind, bool anyStorey) {
+  OdDbObjectIdArray out;
+  OdDbDatabase* db = levelId.database();
+  if (!db) return out;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForRead));
+  if (space.isNull()) return out;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
+    OdDbObjectPtr object = it->objectId().openObject(OdDb::kForRead);
+    if (object.isNull() || object->isErased()) continue;
+    const auto* obstacle = dynamic_cast<const VhLevelObstacle*>(object.get());
+    const auto* element = dynamic_cast<const VhSelectableObj*>(object.get());
+    if (!obstacle || !element || obstacle->obstacleKind() != kind) continue;
+    if (anyStorey ? obstacle->spansCurrentLevel() : element->levelId() == levelId) out.push_back(it->objectId());
+  }
+  return out;
 }
 
-OdDbObjectIdArray VhLevelObjManager::getTreeIds(bool) const {
-  // Trees come with the shadow obstacles: none until their class exists.
-  return {};
+}  // namespace
+
+OdDbObjectIdArray VhLevelObjManager::getNeighboringBuildingIds(bool sameLevelOnly) const {
+  return obstaclesOfKind(levelId_, VhLevelObstacle::Kind::kNeighbouringBuilding, !sameLevelOnly);
+}
+
+OdDbObjectIdArray VhLevelObjManager::getTreeIds(bool sameLevelOnly) const {
+  return obstaclesOfKind(levelId_, VhLevelObstacle::Kind::kTree, !sameLevelOnly);
 }
 
 OdDbObjectIdArray VhLevelObjManager::getFreeBalconyIds() const {
-  // Free balconies come with the shadow obstacles: none until their class exists.
-  return {};
+  return obstaclesOfKind(levelId_, VhLevelObstacle::Kind::kFreeBalcony, false);
 }
 
 namespace {

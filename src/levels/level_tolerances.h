@@ -94,3 +94,5 @@ inline constexpr double kAcSimpleCornerShare = 2.0 / 3.0;
 // Points computed at drawing coordinates are trusted to this many units in the last place of the
 // larger coordinate (about 6e-8 m at 1e7 m) where a point-on-edge test decides a join.
 inline constexpr double kCoordinateRoundingUlps = 64.0;
+// A host balcony cut back to its changed wall survives only when longer than this (m).
+inline constexpr double kMinHostBalconyLength = 0.1;

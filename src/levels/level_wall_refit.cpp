@@ -4,6 +4,7 @@
 
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_level_obj.h"
+#include "elements/vh_level_obstacle.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
@@ -122,9 +123,16 @@ OdDbObjectIdArray VhLevelObjManager::getWallGuests(const OdDbObjectId& wallId, i
   return out;
 }
 
-OdDbObjectIdArray VhLevelObjManager::getWallHostBalconies(const OdDbObjectId&) {
-  // Host balconies come with the shadow obstacles: until their class exists none is listed.
-  return {};
+OdDbObjectIdArray VhLevelObjManager::getWallHostBalconies(const OdDbObjectId& wallId) {
+  OdDbObjectIdArray out;
+  if (wallId.isNull()) return out;
+  for (const OdDbObjectId& id : hostBalconyIds_) {
+    if (id.isNull() || id.isErased()) continue;
+    OdDbObjectPtr object = id.openObject(OdDb::kForRead);
+    const auto* balcony = dynamic_cast<const VhWallHostedObstacle*>(object.get());
+    if (balcony && balcony->hostWallId() == wallId) out.push_back(id);
+  }
+  return out;
 }
 
 void VhLevelObjManager::refitWallGuests(const VhWallObj& wall, const WallSnapshot& snapshot) {
@@ -186,7 +194,32 @@ void VhLevelObjManager::refitWallThermalBridges(const VhWallObj& wall, const Wal
   }
 }
 
-void VhLevelObjManager::refitWallHostBalconies(const VhWallObj&, const WallSnapshot&) {
-  // Host balconies come with the shadow obstacles: their base segments are re-placed here as the
-  // guests' positions are, cut back to the wall or erased below 0.1, once their class exists.
+void VhLevelObjManager::refitWallHostBalconies(const VhWallObj& wall, const WallSnapshot& snapshot) {
+  const SnapshotPlacement placement(wall, snapshot);
+  const OdGeLineSeg2d& centre = placement.centre();
+  // A point clamped onto the centre line (unchanged on a centre line without length).
+  const auto clamp = [&centre](const OdGePoint2d& p) {
+    const OdGeVector2d c = centre.endPoint() - centre.startPoint();
+    const double l2 = c.lengthSqrd();
+    if (l2 <= 0.0) return p;
+    return centre.startPoint() + c * std::clamp((p - centre.startPoint()).dotProduct(c) / l2, 0.0, 1.0);
+  };
+  const OdDbObjectIdArray found = getWallHostBalconies(wall.objectId());
+  const std::vector<OdDbObjectId> ids(found.begin(), found.end());
+  for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
+    OdDbObjectPtr object = it->openObject(OdDb::kForWrite);
+    auto* balcony = dynamic_cast<VhWallHostedObstacle*>(object.get());
+    if (!balcony) continue;
+    const OdGeLineSeg2d line = balcony->getLocationLine();
+    OdGePoint2d a = placement.place(line.startPoint()), b = placement.place(line.endPoint());
+    if (!placement.fits(a, 0.0) || !placement.fits(b, 0.0)) {
+      a = clamp(a);
+      b = clamp(b);
+      if (a.distanceTo(b) <= kMinHostBalconyLength) {
+        object->erase();
+        continue;
+      }
+    }
+    balcony->setLocationLine(OdGeLineSeg2d(a, b));
+  }
 }

@@ -10,6 +10,7 @@
 #include "elements/vh_geo_map_obj.h"
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_level_obj.h"
+#include "elements/vh_level_obstacle.h"
 #include "elements/vh_obstruction_obj.h"
 #include "elements/vh_raster_img_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
@@ -97,6 +98,8 @@ void VhLevelObjReactor::openedForModify(const OdDbObject* pObject) {
     bridgeSnapshots_.try_emplace(id, bridge->firstWallId(), bridge->secondWallId());
   } else if (const auto* skylight = dynamic_cast<const VhSkylightObj*>(pObject)) {
     skylightSnapshots_.try_emplace(id, skylight->hostRoof());
+  } else if (const auto* balcony = dynamic_cast<const VhWallHostedObstacle*>(pObject)) {
+    balconySnapshots_.try_emplace(id, balcony->hostWallId());
   } else if (dynamic_cast<const VhRoomObj*>(pObject)) {
     // The room's vertical data is compared by its node's update.
   }
@@ -161,6 +164,16 @@ void VhLevelObjReactor::modified(const OdDbObject* pObject) {
   } else if (const auto* guest = dynamic_cast<const VhRoofGuestObj*>(pObject)) {
     m.addRoofGuest(id);
     m.invalidateRoofDependents(*guest);
+  } else if (const auto* balcony = dynamic_cast<const VhWallHostedObstacle*>(pObject)) {
+    // The wall it left and the wall it stands on drop what they built with it.
+    const auto held = balconySnapshots_.find(id);
+    if (held != balconySnapshots_.end()) {
+      const OdDbObjectId before = held->second;
+      balconySnapshots_.erase(held);
+      if (before != balcony->hostWallId()) invalidateLevelElement(before);
+    }
+    m.addHostBalcony(id);
+    invalidateLevelElement(balcony->hostWallId());
   } else if (const auto* room = dynamic_cast<const VhRoomObj*>(pObject)) {
     const bool conditioned = room->isConditioned();
     const OdDbObjectId zoneId = room->zoneId();
@@ -210,6 +223,10 @@ void VhLevelObjReactor::erased(const OdDbObject* pObject, bool erasing) {
   } else if (const auto* guest = dynamic_cast<const VhRoofGuestObj*>(pObject)) {
     m.invalidateRoofDependents(*guest);
     m.removeRoofGuest(id);
+  } else if (const auto* balcony = dynamic_cast<const VhWallHostedObstacle*>(pObject)) {
+    balconySnapshots_.erase(id);
+    invalidateLevelElement(balcony->hostWallId());
+    m.removeHostBalcony(id);
   } else if (dynamic_cast<const VhRoomObj*>(pObject)) {
     m.removeRoom(id);
   } else if (dynamic_cast<const VhBlockRefObj*>(pObject) || dynamic_cast<const VhRasterImgObj*>(pObject)) {
@@ -229,5 +246,6 @@ void VhLevelObjReactor::forget(const OdDbObjectId& id) {
   roofFootprints_.erase(id);
   openingSnapshots_.erase(id);
   bridgeSnapshots_.erase(id);
+  balconySnapshots_.erase(id);
   skylightSnapshots_.erase(id);
 }

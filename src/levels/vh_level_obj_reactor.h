@@ -76,5 +76,7 @@ private:
   std::unordered_map<OdDbObjectId, OdGePoint2dArray> roofFootprints_;
   std::unordered_map<OdDbObjectId, OpeningHostRecord> openingSnapshots_;
   std::unordered_map<OdDbObjectId, std::pair<OdDbObjectId, OdDbObjectId>> bridgeSnapshots_;
+  // A host balcony's host wall before its edit.
+  std::unordered_map<OdDbObjectId, OdDbObjectId> balconySnapshots_;
   std::unordered_map<OdDbObjectId, OdDbObjectId> skylightSnapshots_;
 };

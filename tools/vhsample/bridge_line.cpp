@@ -9,7 +9,7 @@ bool handleBridgeLine(SampleContext& context, const SampleLine& line) {
   LineArgs args(line, 4, 5, {{"structure", 1}, {"second", 1}});
   if (!args.ok()) return context.fail(line, args.error());
   if (context.currentLevel().isNull()) return context.fail(line, "a bridge needs a level line above it");
-  const OdGePoint2d location(args.number(1), args.number(2));
+  const OdGePoint2d location = context.at(args.number(1), args.number(2));
   const std::string& firstName = args.word(3);
   const std::string& secondName = args.positionalCount() > 4 ? args.word(4) : firstName;
   const OdDbObjectId first = context.find(firstName), second = context.find(secondName);

@@ -20,7 +20,7 @@ struct GuestPlace {
 bool readPlace(SampleContext& context, const SampleLine& line, LineArgs& args, GuestPlace& place) {
   if (!args.ok()) return context.fail(line, args.error());
   if (context.currentLevel().isNull()) return context.fail(line, "a " + line.kind + " needs a level line above it");
-  place.position.set(args.number(1), args.number(2));
+  place.position = context.at(args.number(1), args.number(2));
   place.wall = context.find(args.word(3));
   if (place.wall.isNull()) return context.fail(line, "no wall is named \"" + args.word(3) + "\"");
   return args.ok() || context.fail(line, args.error());

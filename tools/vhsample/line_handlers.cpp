@@ -43,6 +43,13 @@ const LineKind kLineHandlers[] = {
     {"skylight", handleSkylightLine,
      "skylight NAME X Y ROOF [width W] [length L] [rotation DEG] [structure N] [own-width] [own-length]\n"
      "     (a roof window centred at X Y on the named roof; its length runs up the slope)"},
+    {"balcony", handleBalconyLine,
+     "balcony NAME WALL X1 Y1 X2 Y2 [side left|right] [depth D] [thickness T] [elevation E] [months M]"},
+    {"freebalcony", handleFreeBalconyLine,
+     "freebalcony NAME X1 Y1 X2 Y2 X3 Y3 ... [thickness T] [elevation E] [months M]"},
+    {"neighbour", handleNeighbourLine, "neighbour NAME X1 Y1 X2 Y2 X3 Y3 ... [height H] [months M]"},
+    {"tree", handleTreeLine, "tree NAME X Y [radius R] [height H] [months M]"},
+    {"shift", handleShiftLine, "shift DX DY  (moves every plan coordinate of the lines after it)"},
     {"line", handlePlainLine, "line NAME X1 Y1 X2 Y2 [layer KEY]  (a plain line, on the walls layer unless named)"},
 };
 

@@ -49,6 +49,12 @@ bool handleGroupLine(SampleContext& context, const SampleLine& line);
 // The obstructions (obstruction_lines.cpp).
 bool handleObstructionLine(SampleContext& context, const SampleLine& line);
 bool handleAdvancedObstructionLine(SampleContext& context, const SampleLine& line);
+// The shadow obstacles and the coordinate shift (shadow_obstacle_lines.cpp).
+bool handleBalconyLine(SampleContext& context, const SampleLine& line);
+bool handleFreeBalconyLine(SampleContext& context, const SampleLine& line);
+bool handleNeighbourLine(SampleContext& context, const SampleLine& line);
+bool handleTreeLine(SampleContext& context, const SampleLine& line);
+bool handleShiftLine(SampleContext& context, const SampleLine& line);
 // A standard roof with its edge and division lines (roof_lines.cpp).
 bool handleRoofLine(SampleContext& context, const SampleLine& line);
 bool handleEdgeLine(SampleContext& context, const SampleLine& line);

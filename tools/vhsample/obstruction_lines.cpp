@@ -31,7 +31,7 @@ bool handleObstructionLine(SampleContext& context, const SampleLine& line) {
   if (args.positionalCount() % 2 != 1) return context.fail(line, "an outline point needs both its coordinates");
   OdArray<OdGePoint2d> outline;
   for (std::size_t i = 1; i + 1 < args.positionalCount(); i += 2)
-    outline.push_back(OdGePoint2d(args.number(i), args.number(i + 1)));
+    outline.push_back(context.at(args.number(i), args.number(i + 1)));
   ObstructionBaseParams params;
   params.height = args.number("height", VhObstructionObj::kDefaultHeight);
   params.constrainsHeight = args.choice("bounded", {"off", "on"}, 1) == 1;
@@ -46,7 +46,7 @@ bool handleAdvancedObstructionLine(SampleContext& context, const SampleLine& lin
                 {{"width", 1}, {"placement", 1}, {"height", 1}, {"bounded", 1}, {"structure", 1}});
   if (!args.ok()) return context.fail(line, args.error());
   if (context.currentLevel().isNull()) return context.fail(line, "an obstruction needs a level line above it");
-  const OdGePoint2d start(args.number(1), args.number(2)), end(args.number(3), args.number(4));
+  const OdGePoint2d start = context.at(args.number(1), args.number(2)), end = context.at(args.number(3), args.number(4));
   AdvancedObstructionParams params;
   params.width = args.number("width", 0.3);
   params.placement = static_cast<OdInt8>(args.choice("placement", {"0", "1", "2"}, 1));

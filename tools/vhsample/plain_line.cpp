@@ -8,7 +8,8 @@ namespace vhsample {
 bool handlePlainLine(SampleContext& context, const SampleLine& line) {
   LineArgs args(line, 5, 5, {{"layer", 1}});
   if (!args.ok()) return context.fail(line, args.error());
-  const OdGePoint3d from(args.number(1), args.number(2), 0.0), to(args.number(3), args.number(4), 0.0);
+  const OdGePoint2d a = context.at(args.number(1), args.number(2)), b = context.at(args.number(3), args.number(4));
+  const OdGePoint3d from(a.x, a.y, 0.0), to(b.x, b.y, 0.0);
   const std::string key = args.has("layer") ? args.text("layer") : "VhWallsLayerName";
   if (!args.ok()) return context.fail(line, args.error());
   const std::u16string layerKey = vhhost::toUtf16(key);

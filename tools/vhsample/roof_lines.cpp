@@ -89,7 +89,7 @@ bool handleRoofLine(SampleContext& context, const SampleLine& line) {
   roof->mode = args.choice("mode", {"0", "1"}, 1);
   if (args.has("reference")) {
     roof->hasReference = true;
-    roof->reference = OdGePoint2d(args.number("reference", 0.0, 0), args.number("reference", 0.0, 1));
+    roof->reference = context.at(args.number("reference", 0.0, 0), args.number("reference", 0.0, 1));
   }
   if (!args.ok()) return context.fail(line, args.error());
   gPending = roof;
@@ -128,7 +128,7 @@ bool handleCurvedRoofLine(SampleContext& context, const SampleLine& line) {
   if (!args.ok()) return context.fail(line, args.error());
   if (context.currentLevel().isNull()) return context.fail(line, "a roof needs a level line above it");
   const std::string name = args.word(0);
-  const OdGePoint2d base(args.number(1), args.number(2));
+  const OdGePoint2d base = context.at(args.number(1), args.number(2));
   const OdGeVector2d direction(args.number(3), args.number(4));
   vhCurvedRoofParams params{};
   params.facetWidth = args.number("facet", 1.0);
@@ -209,7 +209,7 @@ bool handleEdgeLine(SampleContext& context, const SampleLine& line) {
   record.record.excluded = args.has("excluded") ? 1 : 0;
   if (!args.ok()) return context.fail(line, args.error());
   if (pitch < 0.0 || pitch > 90.0) return context.fail(line, "a pitch lies between 0 and 90 degrees");
-  gPending->footprint.append(OdGePoint2d(args.number(0), args.number(1)));
+  gPending->footprint.append(context.at(args.number(0), args.number(1)));
   gPending->records.push_back(record);
   return true;
 }
@@ -219,7 +219,7 @@ bool handleDivideLine(SampleContext& context, const SampleLine& line) {
   if (!args.ok()) return context.fail(line, args.error());
   if (!gPending || !context.hasPending()) return context.fail(line, "a divide line needs a roof line above it");
   if (gPending->legacy) return context.fail(line, "a legacy roof has no division lines");
-  const OdGePoint2d a(args.number(0), args.number(1)), b(args.number(2), args.number(3));
+  const OdGePoint2d a = context.at(args.number(0), args.number(1)), b = context.at(args.number(2), args.number(3));
   if (!args.ok()) return context.fail(line, args.error());
   gPending->divisions.emplace_back(a, b);
   return true;

@@ -15,7 +15,7 @@ bool handleRoomLine(SampleContext& context, const SampleLine& line) {
                  {"floor-parts", 1}, {"floor-structure", 1}, {"ceiling-structure", 1}});
   if (!args.ok()) return context.fail(line, args.error());
   if (context.currentLevel().isNull()) return context.fail(line, "a room needs a level line above it");
-  const OdGePoint2d at(args.number(1), args.number(2));
+  const OdGePoint2d at = context.at(args.number(1), args.number(2));
   RoomParams params{};
   const bool conditioned = args.choice("type", {"conditioned", "unconditioned"}, 0) == 0;
   params.conditioned = conditioned ? 1 : 0;
@@ -33,8 +33,8 @@ bool handleRoomLine(SampleContext& context, const SampleLine& line) {
   }
   OdGeLineSeg2d split;
   if (args.has("floor-split"))
-    split.set(OdGePoint2d(args.number("floor-split", 0, 0), args.number("floor-split", 0, 1)),
-              OdGePoint2d(args.number("floor-split", 0, 2), args.number("floor-split", 0, 3)));
+    split.set(context.at(args.number("floor-split", 0, 0), args.number("floor-split", 0, 1)),
+              context.at(args.number("floor-split", 0, 2), args.number("floor-split", 0, 3)));
   const bool floorParts = args.choice("floor-parts", {"off", "on"}, 0) == 1;
   if (!args.ok()) return context.fail(line, args.error());
   const OdDbObjectId layer = context.layer(conditioned ? u"VhConditionedRoomsLayerName" : u"VhUnConditionedRoomsLayerName");

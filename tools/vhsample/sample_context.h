@@ -11,6 +11,8 @@
 
 #include "od/db/OdDbEntity.h"
 #include "od/db/OdDbObjectId.h"
+#include "od/ge/OdGePoint2d.h"
+#include "od/ge/OdGeVector2d.h"
 #include "sample_line.h"
 
 class OdDbDatabase;
@@ -25,6 +27,10 @@ public:
   // The storey of the element lines; null before the first level line.
   const OdDbObjectId& currentLevel() const { return currentLevel_; }
   void setCurrentLevel(const OdDbObjectId& id) { currentLevel_ = id; }
+
+  // The plan point of a line's coordinates, moved by the shift of the shift lines above it.
+  OdGePoint2d at(double x, double y) const { return OdGePoint2d(x + shift_.x, y + shift_.y); }
+  void addShift(const OdGeVector2d& by) { shift_ += by; }
 
   // Appends the entity to model space; its id.
   OdDbObjectId append(OdDbEntity* entity);
@@ -55,6 +61,7 @@ public:
 private:
   OdDbDatabase* db_;
   OdDbObjectId currentLevel_;
+  OdGeVector2d shift_{0.0, 0.0};
   std::map<std::string, OdDbObjectId> names_;
   std::vector<std::pair<std::string, OdDbObjectId>> order_;
   std::string error_;

@@ -28,8 +28,8 @@ bool handleWallLine(SampleContext& context, const SampleLine& line) {
                  {"junction", 2}});
   if (!args.ok()) return context.fail(line, args.error());
   if (context.currentLevel().isNull()) return context.fail(line, "a wall needs a level line above it");
-  const OdGePoint2d start(args.number(1), args.number(2));
-  const OdGePoint2d end(args.number(3), args.number(4));
+  const OdGePoint2d start = context.at(args.number(1), args.number(2));
+  const OdGePoint2d end = context.at(args.number(3), args.number(4));
   if (args.ok() && start.isEqualTo(end)) return context.fail(line, "the wall's two points coincide");
 
   vhWallData record{};

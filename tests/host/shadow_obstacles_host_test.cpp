@@ -1,0 +1,230 @@
+// The shadow obstacles and the obstructions as a host drives them, through the public headers
+// only: vhsample writes examples/levels/shadow-doors.txt (and its copies at drawing coordinates)
+// and obstacles.txt, the host opens them, reads the records of kinds 19, 22, 23, 34, 35 and 36
+// with the descriptions' values, changes them by vhModifyEntity and undoes it, saves and opens
+// the drawing again, and has its XML log read by xmllint.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "catalogue_records.h"
+#include "host_texts.h"
+#include "vhcad/vh_building.h"
+#include "vhcad/vh_document.h"
+#include "vhcad/vh_engine.h"
+#include "vhcad/vh_entity_records.h"
+#include "vhcad/vh_levels.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+extern "C" void translate(const vhChar* key, vhChar* text) {
+  static const HostTextTable texts = {{u"strVhCadErrUndefinedError", u"Undefined error"}};
+  copyHostText(texts, key, text);
+}
+
+struct RecordDeleter {
+  void operator()(vhEntityData* r) const {
+    while (r) {
+      vhEntityData* next = r->next;
+      FreeUnmanagedItemMemory(r);
+      r = next;
+    }
+  }
+};
+using Record = std::unique_ptr<vhEntityData, RecordDeleter>;
+
+class ShadowObstaclesHost : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vhobstaclesXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    catalogue.add(1, 1, 101).opaque(0.3).layer(0.3, u"wall");
+    catalogue.add(1, 2, 201).opaque(0.3).layer(0.3, u"floor");
+    catalogue.add(1, 3, 301).opaque(0.3).layer(0.3, u"ceiling");
+    catalogue.add(1, 5, 501).opaque(0.05).layer(0.05, u"door");
+    ASSERT_TRUE(vhInitializeCAD(nullptr, EngineCallbacks{&translate, nullptr, nullptr}, buffer));
+  }
+  void TearDown() override {
+    if (doc) vhDestroyDocument(doc);
+    vhTerminateCAD();
+    fs::remove_all(dir);
+  }
+  void openExample(const std::string& name) {
+    const fs::path drawing = dir / (name + ".dwg");
+    const std::string command = std::string(VHSAMPLE) + " building " + (fs::path(VH_EXAMPLES) / (name + ".txt")).string() +
+                                " " + drawing.string() + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::ifstream names(dir / (name + ".names.txt"));
+    std::string n;
+    std::uint64_t handle = 0;
+    while (names >> n >> handle) handles[n] = handle;
+    vhDocOptions options{};
+    doc = vhCreateDoc(u16(drawing.string()).c_str(), catalogue.first(), nullptr, &options, buffer);
+    ASSERT_NE(doc, nullptr);
+  }
+  Record record(const char* name) { return Record(vhGetEntityData(doc, handles.at(name))); }
+  template <class Payload>
+  Payload payload(const char* name, std::uint8_t kind) {
+    Record r = record(name);
+    EXPECT_TRUE(r && r->kind == kind && r->payload) << name;
+    Payload out{};
+    if (r && r->kind == kind && r->payload) out = *static_cast<const Payload*>(r->payload);
+    if (r) {
+      EXPECT_EQ(r->secondHandle, handles.at("L0")) << name << ": the record names its storey";
+    }
+    return out;
+  }
+
+  fs::path dir;
+  HostCatalogue catalogue;
+  std::map<std::string, std::uint64_t> handles;
+  vhDocHandle doc = nullptr;
+  vhChar buffer[256] = {};
+};
+
+}  // namespace
+
+class ShadowDoorsAt : public ShadowObstaclesHost, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ShadowDoorsAt, RecordsCarryTheDescriptionsValues) {
+  openExample(GetParam());
+  const auto b = payload<vhShadowBalconyData>("B1", VH_KIND_HOST_BALCONY);
+  EXPECT_EQ(b.hostWallHandle, handles.at("W1"));
+  EXPECT_EQ(b.side, 2);
+  EXPECT_DOUBLE_EQ(b.depth, 1.0);
+  EXPECT_DOUBLE_EQ(b.thickness, 0.2);
+  EXPECT_DOUBLE_EQ(b.elevation, 2.5);
+  EXPECT_EQ(b.monthsPresenceProfile, 496);
+  const auto n = payload<vhShadowNeighboringBuildingData>("N1", VH_KIND_NEIGHBORING_BUILDING);
+  EXPECT_DOUBLE_EQ(n.height, 11.0);
+  EXPECT_EQ(n.monthsPresenceProfile, 4095);
+  const auto t = payload<vhShadowTreeData>("T1", VH_KIND_TREE);
+  EXPECT_DOUBLE_EQ(t.height, 9.0);
+  EXPECT_DOUBLE_EQ(t.radius, 2.0);
+  EXPECT_EQ(t.monthsPresenceProfile, 1016);
+  const auto f = payload<vhShadowFreeBalconyData>("F1", VH_KIND_FREE_BALCONY);
+  EXPECT_DOUBLE_EQ(f.thickness, 0.1);
+  EXPECT_DOUBLE_EQ(f.elevation, 3.0);
+  EXPECT_EQ(f.monthsPresenceProfile, 4095);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, ShadowDoorsAt,
+                         ::testing::Values("shadow-doors", "shadow-doors-5e6", "shadow-doors-1e7"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           for (char& c : name)
+                             if (c == '-') c = '_';
+                           return name;
+                         });
+
+TEST_F(ShadowObstaclesHost, ModifyUndoSaveAndReopen) {
+  openExample("shadow-doors");
+  // Each record changed through vhModifyEntity, one step each.
+  {
+    Record r = record("B1");
+    auto* b = static_cast<vhShadowBalconyData*>(r->payload);
+    b->side = 0;
+    b->depth = 1.6;
+    b->monthsPresenceProfile = 0x8FFF;
+    vhModifyEntity(doc, r.release(), 3);
+  }
+  {
+    Record r = record("T1");
+    auto* t = static_cast<vhShadowTreeData*>(r->payload);
+    t->radius = 3.0;
+    vhModifyEntity(doc, r.release(), 3);
+  }
+  EXPECT_DOUBLE_EQ(payload<vhShadowTreeData>("T1", VH_KIND_TREE).radius, 3.0);
+  vhUndo(doc);
+  EXPECT_DOUBLE_EQ(payload<vhShadowTreeData>("T1", VH_KIND_TREE).radius, 2.0);
+  {
+    Record r = record("N1");
+    static_cast<vhShadowNeighboringBuildingData*>(r->payload)->height = 25.0;
+    vhModifyEntity(doc, r.release(), 3);
+  }
+  {
+    // A free balcony's elevation that is no number leaves it as it was.
+    Record r = record("F1");
+    static_cast<vhShadowFreeBalconyData*>(r->payload)->elevation = std::numeric_limits<double>::quiet_NaN();
+    vhModifyEntity(doc, r.release(), 3);
+  }
+  const fs::path saved = dir / "saved.dwg";
+  ASSERT_TRUE(vhSaveDB(doc, u16(saved.string()).c_str(), buffer));
+  ASSERT_TRUE(vhOpenDB(doc, u16(saved.string()).c_str(), buffer));
+  const auto b = payload<vhShadowBalconyData>("B1", VH_KIND_HOST_BALCONY);
+  EXPECT_EQ(b.side, 0);
+  EXPECT_DOUBLE_EQ(b.depth, 1.6);
+  EXPECT_DOUBLE_EQ(b.thickness, 0.2);
+  EXPECT_EQ(b.monthsPresenceProfile, 0x8FFF) << "the bits beyond December are kept";
+  EXPECT_EQ(b.hostWallHandle, handles.at("W1"));
+  EXPECT_DOUBLE_EQ(payload<vhShadowNeighboringBuildingData>("N1", VH_KIND_NEIGHBORING_BUILDING).height, 25.0);
+  EXPECT_DOUBLE_EQ(payload<vhShadowTreeData>("T1", VH_KIND_TREE).radius, 2.0);
+  const auto f = payload<vhShadowFreeBalconyData>("F1", VH_KIND_FREE_BALCONY);
+  EXPECT_DOUBLE_EQ(f.elevation, 3.0);
+  EXPECT_DOUBLE_EQ(f.thickness, 0.1);
+}
+
+TEST_F(ShadowObstaclesHost, ObstructionRecordsAndTheirEdits) {
+  openExample("obstacles");
+  const auto k = payload<vhSimpleObstructionData>("K1", VH_KIND_SIMPLE_OBSTRUCTION);
+  EXPECT_EQ(k.constrainsHeight, 1);
+  const auto b1 = payload<vhSimpleObstructionData>("B1", VH_KIND_SIMPLE_OBSTRUCTION);
+  EXPECT_EQ(b1.constrainsHeight, 0);
+  EXPECT_DOUBLE_EQ(b1.height, 1.0);
+  const auto a = payload<AdvancedObstructionData>("A1", VH_KIND_ADVANCED_OBSTRUCTION);
+  EXPECT_EQ(a.dbkey, 1);
+  EXPECT_EQ(a.placement, 1);
+  EXPECT_DOUBLE_EQ(a.width, 0.2);
+  EXPECT_DOUBLE_EQ(a.height, 1.5);
+  EXPECT_DOUBLE_EQ(a.length, 2.0);
+  EXPECT_EQ(a.constrainsHeight, 0);
+  {
+    Record r = record("B1");
+    static_cast<vhSimpleObstructionData*>(r->payload)->height = 2.25;
+    vhModifyEntity(doc, r.release(), 3);
+  }
+  {
+    Record r = record("A1");
+    auto* data = static_cast<AdvancedObstructionData*>(r->payload);
+    data->width = 0.4;
+    data->ceilingKeyOverride = 1;
+    data->ceilingVerticalTBDbKey = 9;
+    vhModifyEntity(doc, r.release(), 3);
+  }
+  EXPECT_DOUBLE_EQ(payload<vhSimpleObstructionData>("B1", VH_KIND_SIMPLE_OBSTRUCTION).height, 2.25);
+  const auto changed = payload<AdvancedObstructionData>("A1", VH_KIND_ADVANCED_OBSTRUCTION);
+  EXPECT_DOUBLE_EQ(changed.width, 0.4);
+  EXPECT_EQ(changed.ceilingVerticalTBDbKey, 9);
+  vhUndo(doc);
+  EXPECT_DOUBLE_EQ(payload<AdvancedObstructionData>("A1", VH_KIND_ADVANCED_OBSTRUCTION).width, 0.2);
+  const fs::path saved = dir / "saved.dwg";
+  ASSERT_TRUE(vhSaveDB(doc, u16(saved.string()).c_str(), buffer));
+  ASSERT_TRUE(vhOpenDB(doc, u16(saved.string()).c_str(), buffer));
+  EXPECT_DOUBLE_EQ(payload<vhSimpleObstructionData>("B1", VH_KIND_SIMPLE_OBSTRUCTION).height, 2.25);
+  EXPECT_DOUBLE_EQ(payload<AdvancedObstructionData>("A1", VH_KIND_ADVANCED_OBSTRUCTION).width, 0.2);
+}
+
+TEST_F(ShadowObstaclesHost, XmlLogReadByXmllint) {
+  openExample("shadow-doors");
+  const fs::path log = dir / "log.xml";
+  ASSERT_TRUE(vhMakeLog(doc, u16(log.string()).c_str(), buffer));
+  const std::string lint = "xmllint --noout " + log.string();
+  EXPECT_EQ(std::system(lint.c_str()), 0);
+  std::stringstream xml;
+  xml << std::ifstream(log).rdbuf();
+  const std::string text = xml.str();
+  for (const char* piece : {"<VhShadowBalconyObj", "</locationLine>1", "<VhShadowTreeObj",
+                            "<radius>2.0000000000</radius>", "<monthsPresenceProfile>0000001111111000",
+                            "<VhShadowNeighboringBuildingObj", "<height>11.0000000000</height>",
+                            "<VhShadowFreeBalconyObj"})
+    EXPECT_NE(text.find(piece), std::string::npos) << piece;
+}
