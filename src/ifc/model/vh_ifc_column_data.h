@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Solid.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
@@ -110,6 +112,26 @@ public:
   std::shared_ptr<VhIfcSpaceData> OwnerSpaceData() const { return m_ownerSpace; }
   const gp_Vec& ExtrusionDirection() const { return m_extrusion; }
   void SetExtrusionDirection(const gp_Vec& direction) { m_extrusion = direction; }
+
+  // The covering's predefined type as the schema numbers it (0 CEILING, 1 FLOORING, 2 CLADDING,
+  // 3 ROOFING, ... 11 NOTDEFINED); NOTDEFINED without a covering product or without the attribute.
+  int type() const;
+  static bool IsValidForWall(int type);          // CLADDING
+  static bool IsValidForFloorCeiling(int type);  // CEILING, FLOORING
+  static bool IsValidForRoof(int type);          // ROOFING, CEILING
+
+  // The first covering whose solid has a face parallel to the face (within angleTolerance, either
+  // direction) and sharing with it an area greater than minimumOverlap; empty when none.
+  // Geometry failures reach the caller.
+  static std::shared_ptr<VhIfcCoveringData> getLinkedCoveringThermalPackage(
+      const TopoDS_Face& face, const std::vector<std::shared_ptr<VhIfcCoveringData>>& coverings, double tolerance,
+      double minimumOverlap, double angleTolerance);
+  // The first covering with a face along the edge (the bottom edge of a wall face: a vertical face
+  // through it) sharing with it a length greater than minimumOverlap; empty for an edge not longer
+  // than tolerance, and after a geometry failure (reported to the debugger output).
+  static std::shared_ptr<VhIfcCoveringData> getLinkedCoveringThermalPackage(
+      const TopoDS_Edge& edge, const std::vector<std::shared_ptr<VhIfcCoveringData>>& coverings, double tolerance,
+      double minimumOverlap, double angleTolerance);
 
 private:
   TopoDS_Solid m_solid;

@@ -3,8 +3,11 @@
 // storeys, a storey's spaces and the zones grouping the spaces of a set of storeys. Each answers
 // a new list in the model's order.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
+
+#include "od/base/OdString.h"
 
 class IfcBuilding;
 class IfcBuildingStorey;
@@ -15,6 +18,18 @@ class IfcZone;
 
 class VhIfcHelperFunctions {
 public:
+  // The base of the records read from an IFC model: the source's entity id and class name.
+  class clsVhIfcObjectData {
+  public:
+    virtual ~clsVhIfcObjectData() = default;
+    // Resets what a record gathered; nothing in the base.
+    virtual void reset() {}
+
+    std::int32_t id = -1;
+    OdString text;  // no reader fills it
+    OdString entityType;
+  };
+
   // The project's sites; empty for an empty project.
   static std::vector<std::shared_ptr<IfcSite>> getIfcSites(const std::shared_ptr<IfcProject>& project);
   // The buildings of each site, then those right under the project.
