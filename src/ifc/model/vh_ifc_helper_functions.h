@@ -30,6 +30,15 @@ public:
     OdString entityType;
   };
 
+  // A new record of the entity: its id and class name.
+  template <class Record, class Entity>
+  static std::shared_ptr<Record> objectRecordOf(const std::shared_ptr<Entity>& entity) {
+    auto record = std::make_shared<Record>();
+    record->id = entity->m_entity_id;
+    record->entityType = OdString(entity->className());
+    return record;
+  }
+
   // The project's sites; empty for an empty project.
   static std::vector<std::shared_ptr<IfcSite>> getIfcSites(const std::shared_ptr<IfcProject>& project);
   // The buildings of each site, then those right under the project.

@@ -5,7 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "ifc/VhIfcEngine.h"
+#include "ifc/model/vh_ifc_element_quantity.h"
 #include "ifc/model/vh_ifc_helper_functions.h"
+
+class IfcProduct;
+namespace VhIfcEngine {
+class OCC_GeometryConverter;
+class OCC_ProductShapeData;
+}  // namespace VhIfcEngine
 
 class VhIfcHelperMaterialLayerSetFunctions {
 public:
@@ -49,4 +57,28 @@ public:
     double offsetFromReferenceLine = 0.0;
     double totalThickness = 0.0;  // used when there is no layer; set by the import from the geometry
   };
+
+  using LayerSetPtr = std::shared_ptr<clsVhIfcMaterialLayerSetData>;
+
+  // The product's material definition, or else its type's, as one layer list: a layer set (with
+  // its usage's direction sense and offset), a profile or constituent set (thicknesses from the
+  // component quantities, order checked against the product's parts), a single material or a
+  // material list. Never null. `ifc2x3Properties` is the reader's table of the model's IFC2x3
+  // material property entities (VhIfcEngine::BuildingModel::materialProperties); null reads none.
+  static LayerSetPtr getProductMaterialLayerSet(
+      const std::shared_ptr<IfcProduct>& product, double lengthFactor,
+      const std::shared_ptr<VhIfcEngine::OCC_GeometryConverter>& converter,
+      const std::shared_ptr<VhIfcHelperElementQuantity::clsVhIfcComponentQuantitiesManager>& quantities,
+      const VhIfcEngine::MaterialPropertyTable* ifc2x3Properties = nullptr);
+
+  // The layer order of a profile or constituent set from the product's parts (a wall cut across
+  // its axis, a slab along its footprint's normal): sets the direction sense and offset, and
+  // reverses the layers when they match the parts counted from the far side.
+  static void checkLayerOrderAgainstParts(const std::shared_ptr<IfcProduct>& product,
+                                          const std::shared_ptr<VhIfcEngine::OCC_GeometryConverter>& converter,
+                                          const LayerSetPtr& layerSet);
+  // The same on converted shape data: `wall` takes the reference line from the single "Axis"
+  // edge, otherwise from the single "FootPrint" wire; the parts are the shape data's children.
+  static void checkLayerOrderAgainstParts(bool wall, const std::shared_ptr<VhIfcEngine::OCC_ProductShapeData>& shape,
+                                          const LayerSetPtr& layerSet);
 };

@@ -1,5 +1,6 @@
 #include "ifc/model/vh_ifc_thermal_package_data.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -141,7 +142,8 @@ std::shared_ptr<clsVhIfcMaterialLayerData> getOrAddThermalLayer(
     ThermalLayerRegistry& registry, const VhIfcHelperMaterialLayerSetFunctions::clsVhIfcMaterialLayerData& source) {
   ThermalLayerKey key;
   key.sourceId = static_cast<std::uint64_t>(static_cast<std::int64_t>(source.id));
-  key.thicknessMm = static_cast<std::uint64_t>(std::round(source.thickness * 1000.0));
+  // Through a signed integer: a negative thickness wraps instead of being undefined.
+  key.thicknessMm = static_cast<std::uint64_t>(static_cast<std::int64_t>(std::round(source.thickness * 1000.0)));
   auto found = registry.find(key);
   if (found != registry.end()) return found->second;
   auto candidate = makeThermalLayer(source);
@@ -258,14 +260,10 @@ PackagePtr clsVhIfcThermalPackageData::makeThermalPackageData(const std::shared_
 }
 
 PackagePtr clsVhIfcThermalPackageData::reverseThermalPackageDataLayers(const clsVhIfcThermalPackageData* source) {
-  if (!source) return nullptr;
-  auto package = std::make_shared<clsVhIfcThermalPackageData>();
+  auto package = cloneThermalPackageData(source);
+  if (!package) return nullptr;
   package->id = takeSynthesisedId();
-  package->name = source->name;
-  package->layers.assign(source->layers.rbegin(), source->layers.rend());
-  package->directionSense = source->directionSense;
-  package->offsetFromReferenceLine = source->offsetFromReferenceLine;
-  package->thickness = source->thickness;
+  std::reverse(package->layers.begin(), package->layers.end());
   return package;
 }
 

@@ -15,6 +15,9 @@
 #include <TopoDS.hxx>
 
 #include <ifcpp/IFC4/include/IfcBuildingStorey.h>
+#include <ifcpp/IFC4/include/IfcCovering.h>
+#include <ifcpp/IFC4/include/IfcRoof.h>
+#include <ifcpp/IFC4/include/IfcSlab.h>
 #include <ifcpp/IFC4/include/IfcLabel.h>
 #include <ifcpp/IFC4/include/IfcProject.h>
 #include <ifcpp/IFC4/include/IfcSpace.h>
@@ -23,6 +26,8 @@
 #include "geometry/solid/occ_utilities.h"
 #include "ifc/model/vh_ifc_building_element_data.h"
 #include "ifc/model/vh_ifc_helper_functions.h"
+#include "ifc/model/vh_ifc_material_layer_set.h"
+#include "ifc/model/vh_ifc_thermal_package_data.h"
 #include "ifc/model/vh_ifc_storey_data.h"
 #include "ifc_model_test_support.h"
 #include "ifc_test_support.h"
@@ -34,7 +39,7 @@ namespace {
 
 struct Sample {
   ifctest::Loaded loaded;
-  std::unique_ptr<OCC_GeometryConverter> converter;
+  std::shared_ptr<OCC_GeometryConverter> converter;
 };
 
 // One load per model for the whole program; null (and the test skipped) without the samples.
@@ -48,7 +53,7 @@ Sample* sample(const std::string& name) {
     if (folder.empty()) return nullptr;
     slot = std::make_unique<Sample>();
     slot->loaded = ifctest::load(folder / (name + ".ifc"));
-    slot->converter = std::make_unique<OCC_GeometryConverter>(slot->loaded.model);
+    slot->converter = std::make_shared<OCC_GeometryConverter>(slot->loaded.model);
   }
   return slot.get();
 }
@@ -315,5 +320,48 @@ TEST(VhIfcModelSamples, SameMeasuresAtDrawingCoordinates) {
     if (volume[0] > 0) {
       EXPECT_NEAR(volume[1] / volume[0], 1.0, 1e-9) << i;
     }
+  }
+}
+
+namespace {
+
+using LayerSets = VhIfcHelperMaterialLayerSetFunctions;
+
+// The layer set of every wall, slab, roof and covering of the model, by product.
+std::vector<std::pair<std::shared_ptr<IfcProduct>, LayerSets::LayerSetPtr>> layerSetsOf(Sample& s) {
+  auto quantities = std::make_shared<VhIfcHelperElementQuantity::clsVhIfcComponentQuantitiesManager>(
+      s.converter->lengthFactor());
+  std::vector<std::pair<std::shared_ptr<IfcProduct>, LayerSets::LayerSetPtr>> sets;
+  testing::internal::CaptureStdout();  // the material listing
+  for (const auto& [id, entity] : s.loaded.model->getMapIfcEntities()) {
+    auto product = std::dynamic_pointer_cast<IfcProduct>(entity);
+    if (!product || !(std::dynamic_pointer_cast<IfcWall>(product) || std::dynamic_pointer_cast<IfcSlab>(product) ||
+                      std::dynamic_pointer_cast<IfcRoof>(product) || std::dynamic_pointer_cast<IfcCovering>(product)))
+      continue;
+    sets.emplace_back(product, LayerSets::getProductMaterialLayerSet(product, s.converter->lengthFactor(), s.converter,
+                                                                      quantities,
+                                                                      &s.loaded.model->materialProperties()));
+  }
+  testing::internal::GetCapturedStdout();
+  return sets;
+}
+
+std::string describe(const LayerSets::clsVhIfcMaterialLayerSetData& set) {
+  std::string text = ifctest::utf8(set.name) + " [" + std::to_string(set.directionSense) + " " +
+                     std::to_string(set.offsetFromReferenceLine) + "]";
+  for (const auto& l : set.layers)
+    text += " | " + (l->material ? ifctest::utf8(l->material->name) : std::string("-")) + " " +
+            std::to_string(l->thickness);
+  return text;
+}
+
+}  // namespace
+
+TEST(VhIfcModelSamples, DumpLayerSets) {
+  for (const char* name : {"duplex", "AC20-FZK-Haus", "AC90R1-niedriha-V2-2x3", "Allplan-Smiley-West", "Ifc4_SampleHouse",
+                           "vectorworks_unicode"}) {
+    SAMPLE_OR_SKIP(s, name);
+    for (const auto& [product, set] : layerSetsOf(*s))
+      std::cerr << name << " " << product->className() << " #" << product->m_entity_id << ": " << describe(*set) << "\n";
   }
 }
