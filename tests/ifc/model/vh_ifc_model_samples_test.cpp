@@ -1,11 +1,13 @@
 // The data model on the sample models, read and converted by the IFC reader: storeys and spaces
 // found, every wall's location line and footprint, the spaces' solids, the same answers from 8
-// threads, and the same measures at drawing coordinates. Each model is loaded once per program.
+// threads, the same measures at drawing coordinates, and the elements' material layer sets and
+// packages. Each model is loaded once per program.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <mutex>
 #include <thread>
 
@@ -16,6 +18,12 @@
 
 #include <ifcpp/IFC4/include/IfcBuildingStorey.h>
 #include <ifcpp/IFC4/include/IfcCovering.h>
+#include <ifcpp/IFC4/include/IfcMaterial.h>
+#include <ifcpp/IFC4/include/IfcMaterialLayerSetUsage.h>
+#include <ifcpp/IFC4/include/IfcMaterialList.h>
+#include <ifcpp/IFC4/include/IfcRelAssociatesMaterial.h>
+#include <ifcpp/IFC4/include/IfcRelDefinesByType.h>
+#include <ifcpp/IFC4/include/IfcTypeObject.h>
 #include <ifcpp/IFC4/include/IfcRoof.h>
 #include <ifcpp/IFC4/include/IfcSlab.h>
 #include <ifcpp/IFC4/include/IfcLabel.h>
@@ -357,11 +365,111 @@ std::string describe(const LayerSets::clsVhIfcMaterialLayerSetData& set) {
 
 }  // namespace
 
-TEST(VhIfcModelSamples, DumpLayerSets) {
+// What the product (or its type) associates as its material; null without association.
+std::shared_ptr<IfcMaterialSelect> materialOf(const std::shared_ptr<IfcProduct>& product) {
+  auto first = [](const std::vector<std::weak_ptr<IfcRelAssociates>>& list) -> std::shared_ptr<IfcMaterialSelect> {
+    for (const auto& weak : list)
+      if (auto relation = std::dynamic_pointer_cast<IfcRelAssociatesMaterial>(weak.lock())) return relation->m_RelatingMaterial;
+    return nullptr;
+  };
+  if (auto own = first(product->m_HasAssociations_inverse)) return own;
+  for (const auto& weak : product->m_IsTypedBy_inverse)
+    if (auto relation = weak.lock(); relation && relation->m_RelatingType)
+      return first(relation->m_RelatingType->m_HasAssociations_inverse);
+  return nullptr;
+}
+
+TEST(VhIfcModelSamples, LayerSetsOfWallsSlabsRoofsAndCoverings) {
   for (const char* name : {"duplex", "AC20-FZK-Haus", "AC90R1-niedriha-V2-2x3", "Allplan-Smiley-West", "Ifc4_SampleHouse",
                            "vectorworks_unicode"}) {
     SAMPLE_OR_SKIP(s, name);
-    for (const auto& [product, set] : layerSetsOf(*s))
-      std::cerr << name << " " << product->className() << " #" << product->m_entity_id << ": " << describe(*set) << "\n";
+    const auto sets = layerSetsOf(*s);
+    EXPECT_FALSE(sets.empty()) << name;
+    int usages = 0;
+    for (const auto& [product, set] : sets) {
+      SCOPED_TRACE(std::string(name) + " #" + std::to_string(product->m_entity_id) + ": " + describe(*set));
+      ASSERT_TRUE(set);
+      const auto material = materialOf(product);
+      // Elements without any material association (Allplan's slabs, duplex's roof slab) are left
+      // to the import, which measures them; every other one has layers.
+      if (material) EXPECT_FALSE(set->layers.empty());
+      if (std::dynamic_pointer_cast<IfcMaterialLayerSetUsage>(material)) {
+        // Membranes the file gives as 0 thick (Ifc4_SampleHouse's floors) stay out of the package.
+        ++usages;
+        for (const auto& layer : set->layers) EXPECT_GE(layer->thickness, 0.0);
+        EXPECT_NE(set->directionSense, 2);
+        ThermalLayerRegistry registry;
+        auto package = clsVhIfcThermalPackageData::RetrieveThermalPackageData(product, registry, set, 0, 0, false);
+        ASSERT_TRUE(package);
+        EXPECT_FALSE(package->layers.empty());
+        for (const auto& layer : package->layers) EXPECT_GT(layer->thickness, 0.0);
+        EXPECT_GT(package->layerWidth(), 0.0);
+      }
+      if (auto list = std::dynamic_pointer_cast<IfcMaterialList>(material)) {
+        ASSERT_EQ(set->layers.size(), list->m_Materials.size());
+        for (std::size_t i = 0; i < set->layers.size(); ++i) {
+          EXPECT_EQ(set->layers[i]->material->name, VhIfcEngine::toOdString(list->m_Materials[i]->m_Name));
+          EXPECT_EQ(set->layers[i]->thickness, 0.0);
+        }
+      }
+    }
+    if (std::string(name) != "vectorworks_unicode") EXPECT_GT(usages, 0) << name;
   }
+}
+
+TEST(VhIfcModelSamples, DuplexWallUsagesAndTheirPackages) {
+  SAMPLE_OR_SKIP(s, "duplex");
+  std::set<std::string> usages;
+  bool brickOnBlock = false;
+  ThermalLayerRegistry registry;
+  for (const auto& [product, set] : layerSetsOf(*s)) {
+    if (!std::dynamic_pointer_cast<IfcWall>(product)) continue;
+    usages.insert(describe(*set));
+    std::vector<std::pair<std::string, double>> layers;
+    for (const auto& layer : set->layers) {
+      layers.emplace_back(ifctest::utf8(layer->material->name), layer->thickness);
+      EXPECT_TRUE(layer->name.isEmpty());  // IFC2x3 layers have no names
+    }
+    const std::vector<std::pair<std::string, double>> expected{
+        {"Masonry - Brick", 0.092}, {"Misc. Air Layers - Air Space", 0.025},
+        {"Insulation / Thermal Barriers - Rigid insulation", 0.05}, {"Masonry - Concrete Block", 0.193},
+        {"Metal - Stud Layer", 0.041}, {"Plasterboard", 0.016}};
+    if (layers.size() == expected.size()) {
+      bool same = true;
+      for (std::size_t i = 0; i < layers.size(); ++i)
+        same = same && layers[i].first == expected[i].first && std::fabs(layers[i].second - expected[i].second) < 1e-9;
+      if (same) {
+        brickOnBlock = true;
+        EXPECT_EQ(set->directionSense, 1);  // NEGATIVE
+        EXPECT_NEAR(set->offsetFromReferenceLine, 0.2085, 1e-9);
+      }
+    }
+    // The package's thermal layers are named by their materials and shared through the registry.
+    auto package = clsVhIfcThermalPackageData::RetrieveThermalPackageData(product, registry, set, 0, 0, false);
+    ASSERT_TRUE(package);
+    EXPECT_EQ(package->elementKind, 1);
+    ASSERT_EQ(package->layers.size(), set->layers.size());
+    for (std::size_t i = 0; i < set->layers.size(); ++i)
+      EXPECT_EQ(package->layers[i]->name, set->layers[i]->material->name);
+  }
+  EXPECT_EQ(usages.size(), 10u);
+  EXPECT_TRUE(brickOnBlock);
+  // Fewer thermal layers than wall layers: equal layers of different walls are one.
+  std::set<std::string> distinct;
+  for (const auto& [key, layer] : registry) distinct.insert(ifctest::utf8(layer->name) + std::to_string(layer->thickness));
+  EXPECT_EQ(distinct.size(), registry.size());
+}
+
+TEST(VhIfcModelSamples, SingleMaterialsGiveOneLayerToMeasure) {
+  SAMPLE_OR_SKIP(s, "vectorworks_unicode");
+  int count = 0;
+  for (const auto& [product, set] : layerSetsOf(*s)) {
+    if (!std::dynamic_pointer_cast<IfcWall>(product) && !std::dynamic_pointer_cast<IfcSlab>(product)) continue;
+    ++count;
+    ASSERT_EQ(set->layers.size(), 1u);
+    EXPECT_EQ(set->layers[0]->thickness, 0.0);
+    EXPECT_TRUE(set->layers[0]->name.isEmpty());
+    EXPECT_FALSE(set->layers[0]->material->name.isEmpty());
+  }
+  EXPECT_EQ(count, 12);
 }
