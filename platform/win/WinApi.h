@@ -5,6 +5,7 @@
 #include "win/WinCapture.h"
 #include "win/WinCriticalSection.h"
 #include "win/WinDebugOutput.h"
+#include "win/WinMenu.h"
 #include "win/WinMessagePump.h"
 #include "win/WinMessages.h"
 #include "win/WinTypes.h"

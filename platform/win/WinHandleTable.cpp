@@ -47,3 +47,25 @@ std::shared_ptr<WinSurface> WinHandleTable::remove(HWND window) {
   dcs_.erase(key(surface->dc()));
   return surface;
 }
+
+HMENU WinHandleTable::addMenu(const std::shared_ptr<WinMenu>& menu) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::uintptr_t handle = next_++;
+  menus_.emplace(handle, menu);
+  return reinterpret_cast<HMENU>(handle);
+}
+
+std::shared_ptr<WinMenu> WinHandleTable::findMenu(HMENU menu) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = menus_.find(key(menu));
+  return it == menus_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<WinMenu> WinHandleTable::removeMenu(HMENU menu) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  auto it = menus_.find(key(menu));
+  if (it == menus_.end()) return nullptr;
+  std::shared_ptr<WinMenu> found = std::move(it->second);
+  menus_.erase(it);
+  return found;
+}

@@ -1,5 +1,5 @@
 #pragma once
-// The process-wide table from window and device-context handles to surfaces. Handles are
+// The process-wide table from window, device-context and menu handles to what they name. Handles are
 // numbers that are never reused, so a stale handle finds nothing instead of a newer window.
 // Internal to platform/win.
 
@@ -10,6 +10,7 @@
 
 #include "win/WinTypes.h"
 
+class WinMenu;
 class WinSurface;
 
 class WinHandleTable {
@@ -23,9 +24,15 @@ public:
   // Unregisters the window; answers the surface (null when the handle named nothing).
   std::shared_ptr<WinSurface> remove(HWND window);
 
+  HMENU addMenu(const std::shared_ptr<WinMenu>& menu);
+  std::shared_ptr<WinMenu> findMenu(HMENU menu) const;
+  // Unregisters the menu; answers it (null when the handle named nothing).
+  std::shared_ptr<WinMenu> removeMenu(HMENU menu);
+
 private:
   mutable std::mutex mutex_;
-  std::uintptr_t next_ = 0x10000;  // first handle value; window and DC handles share the count
+  std::uintptr_t next_ = 0x10000;  // first handle value; every kind of handle shares the count
   std::unordered_map<std::uintptr_t, std::shared_ptr<WinSurface>> windows_;
   std::unordered_map<std::uintptr_t, std::uintptr_t> dcs_;  // DC handle -> window handle
+  std::unordered_map<std::uintptr_t, std::shared_ptr<WinMenu>> menus_;
 };

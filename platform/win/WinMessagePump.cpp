@@ -1,6 +1,7 @@
 #include "win/WinMessagePump.h"
 
 #include <chrono>
+#include <thread>
 
 #include "win/WinHandleTable.h"
 #include "win/WinMessageQueue.h"
@@ -24,6 +25,16 @@ char16_t layoutFreeCharacter(WPARAM virtualKey) {
     case VK_ESCAPE: return u'\x1B';
     case VK_SPACE: return u' ';
     default: return 0;
+  }
+}
+
+bool isButtonPress(UINT message) {
+  switch (message) {
+    case WM_LBUTTONDOWN: case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN: case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN: case WM_MBUTTONDBLCLK:
+    case WM_XBUTTONDOWN: case WM_XBUTTONDBLCLK: return true;
+    default: return false;
   }
 }
 
@@ -71,7 +82,10 @@ BOOL TranslateMessage(const MSG* message) {
 LRESULT DispatchMessageW(const MSG* message) {
   if (message == nullptr || message->hwnd == nullptr) return 0;
   auto surface = WinHandleTable::instance().find(message->hwnd);
-  if (!surface || surface->procedure() == nullptr) return 0;
+  if (!surface) return 0;
+  if (isButtonPress(message->message) && surface->queue()->owner() == std::this_thread::get_id())
+    surface->queue()->exchangeActive(message->hwnd);  // a click activates its window
+  if (surface->procedure() == nullptr) return 0;
   // No lock is held here: the procedure may post, peek, dispatch or destroy windows itself.
   return surface->procedure()(message->hwnd, message->message, message->wParam, message->lParam);
 }

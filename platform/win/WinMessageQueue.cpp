@@ -64,6 +64,7 @@ void WinMessageQueue::discardWindow(HWND window) {
   std::lock_guard<std::mutex> lock(mutex_);
   std::erase_if(messages_, [window](const MSG& m) { return m.hwnd == window; });
   if (capture_ == window) capture_ = nullptr;
+  if (active_ == window) active_ = nullptr;
 }
 
 std::size_t WinMessageQueue::waitingThreads() const {
@@ -80,5 +81,17 @@ HWND WinMessageQueue::exchangeCapture(HWND window) {
   std::lock_guard<std::mutex> lock(mutex_);
   HWND previous = capture_;
   capture_ = window;
+  return previous;
+}
+
+HWND WinMessageQueue::active() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return active_;
+}
+
+HWND WinMessageQueue::exchangeActive(HWND window) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  HWND previous = active_;
+  active_ = window;
   return previous;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The message queue of one thread, and that thread's mouse capture. Any thread may post to a
+// The message queue of one thread, and that thread's mouse capture and active window. Any thread may post to a
 // queue; only its own thread takes messages out. The Windows-named functions in WinMessagePump.h
 // and WinCapture.h are the interface; this class is what they share.
 
@@ -35,7 +35,7 @@ public:
   // that a non-removing peek has seen, so input can never be stranded by an earlier peek.
   void wait();
 
-  // Drops the pending messages of a window that is being destroyed, and its capture.
+  // Drops the pending messages of a window that is being destroyed, its capture and activation.
   void discardWindow(HWND window);
 
   // Threads blocked in `wait` at this moment (lets tests post only once the owner sleeps).
@@ -45,6 +45,9 @@ public:
   HWND capture() const;
   // Sets (or with null clears) the capture and answers the window that held it before.
   HWND exchangeCapture(HWND window);
+  // The thread's active window (the last one activated or clicked); null when none.
+  HWND active() const;
+  HWND exchangeActive(HWND window);
 
 private:
   const std::thread::id owner_;
@@ -53,4 +56,5 @@ private:
   std::deque<MSG> messages_;
   std::size_t waiting_ = 0;
   HWND capture_ = nullptr;
+  HWND active_ = nullptr;
 };

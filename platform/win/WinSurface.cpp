@@ -20,6 +20,16 @@ int WinSurface::width() const {
   return width_;
 }
 
+POINT WinSurface::origin() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return origin_;
+}
+
+void WinSurface::setOrigin(POINT origin) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  origin_ = origin;
+}
+
 int WinSurface::height() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return height_;

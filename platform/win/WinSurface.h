@@ -60,6 +60,10 @@ public:
 
   static bool isValidSize(int width, int height);
 
+  // Where the surface's client area starts on the (imagined) screen; (0, 0) until a host sets it.
+  POINT origin() const;
+  void setOrigin(POINT origin);
+
 private:
   friend class WinHandleTable;  // gives the surface its handles when it is registered
 
@@ -71,6 +75,7 @@ private:
   mutable std::mutex mutex_;  // guards the size against GetClientRect from other threads
   int width_ = 0;
   int height_ = 0;
+  POINT origin_{0, 0};  // guarded by mutex_
   mutable PendingFrame* pending_ = nullptr;  // guarded by mutex_
   mutable std::vector<std::uint8_t> pixels_;
 };

@@ -6,8 +6,10 @@
 
 struct HWND__;
 struct HDC__;
-using HWND = HWND__*;  // an off-screen window surface
-using HDC = HDC__*;    // the device context of a surface
+struct HMENU__;
+using HWND = HWND__*;    // an off-screen window surface
+using HDC = HDC__*;      // the device context of a surface
+using HMENU = HMENU__*;  // a popup menu
 
 using BOOL = int;
 using BYTE = std::uint8_t;
@@ -18,6 +20,7 @@ using LONG = std::int32_t;
 using SHORT = std::int16_t;
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
+using UINT_PTR = std::uintptr_t;
 using LRESULT = std::intptr_t;
 using WCHAR = char16_t;
 using LPCWSTR = const char16_t*;
@@ -62,3 +65,4 @@ struct MSG {
 
 using LPMSG = MSG*;
 using LPRECT = RECT*;
+using LPPOINT = POINT*;

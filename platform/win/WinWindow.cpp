@@ -1,6 +1,7 @@
 #include "win/WinWindow.h"
 
 #include <new>
+#include <thread>
 
 #include "win/WinHandleTable.h"
 #include "win/WinMessageQueue.h"
@@ -60,4 +61,38 @@ int ReleaseDC(HWND window, HDC dc) {
 HWND WindowFromDC(HDC dc) {
   auto surface = WinHandleTable::instance().findByDc(dc);
   return surface ? surface->handle() : nullptr;
+}
+
+BOOL vhwinSetSurfaceOrigin(HWND window, int x, int y) {
+  auto surface = WinHandleTable::instance().find(window);
+  if (!surface) return FALSE;
+  surface->setOrigin(POINT{x, y});
+  return TRUE;
+}
+
+BOOL ClientToScreen(HWND window, LPPOINT point) {
+  auto surface = WinHandleTable::instance().find(window);
+  if (!surface || point == nullptr) return FALSE;
+  const POINT origin = surface->origin();
+  point->x += origin.x;
+  point->y += origin.y;
+  return TRUE;
+}
+
+HWND GetActiveWindow() {
+  const auto queue = WinMessageQueue::current();
+  HWND window = queue->active();
+  // A window destroyed while SetActiveWindow ran may have slipped past DestroyWindow's clean-up.
+  if (window != nullptr && !WinHandleTable::instance().find(window)) {
+    queue->exchangeActive(nullptr);
+    return nullptr;
+  }
+  return window;
+}
+
+HWND SetActiveWindow(HWND window) {
+  auto surface = WinHandleTable::instance().find(window);
+  if (!surface || surface->queue()->owner() != std::this_thread::get_id()) return nullptr;
+  HWND previous = surface->queue()->exchangeActive(window);
+  return previous != nullptr && WinHandleTable::instance().find(previous) ? previous : nullptr;
 }

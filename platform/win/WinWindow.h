@@ -33,3 +33,16 @@ HDC GetDC(HWND window);
 // 1 when `dc` is the context of `window`, else 0. The context stays valid while the window lives.
 int ReleaseDC(HWND window, HDC dc);
 HWND WindowFromDC(HDC dc);
+
+// Places the surface's client area on the screen at (x, y); FALSE for an unknown window.
+BOOL vhwinSetSurfaceOrigin(HWND window, int x, int y);
+// Client to screen coordinates: adds the surface's origin. FALSE for an unknown window or a null
+// point (left as it was).
+BOOL ClientToScreen(HWND window, LPPOINT point);
+
+// The calling thread's active window: the last one given to SetActiveWindow or sent a mouse
+// button press by DispatchMessageW; null when none or when it was destroyed.
+HWND GetActiveWindow();
+// Activates a live window of the calling thread and answers the one active before; null,
+// nothing changed, for another thread's or a dead window.
+HWND SetActiveWindow(HWND window);

@@ -7,6 +7,7 @@
 #include "od/db/OdDbDatabaseImpl.h"
 #include "od/db/OdDbDrawingFile.h"
 #include "od/db/OdDbDxfWriterHook.h"
+#include "od/db/OdDbFileFormat.h"
 #include "od/db/OdDbHostAppServices.h"
 #include "od/db/OdDbXRefMan.h"
 
@@ -53,7 +54,24 @@ void OdDbDatabase::readFile(const OdString& path) {
   if (n > 0xFFFFFFFFull) throw OdError(eOutOfMemory, "drawing file too large");
   std::vector<OdUInt8> bytes(static_cast<std::size_t>(n));
   if (n) file.getBytes(bytes.data(), static_cast<OdUInt32>(n));
-  readFromMemory(bytes.data(), bytes.size());
+  switch (odDbFileFormatOf(bytes.data(), bytes.size())) {
+    case OdDbFileFormat::kDwg:
+      throw OdError(eInvalidFileFormat, "DWG drawings cannot be read here; save the drawing as DXF");
+    case OdDbFileFormat::kBinaryDxf:
+      throw OdError(eInvalidFileFormat, "binary DXF drawings cannot be read here; save the drawing as a text DXF");
+    case OdDbFileFormat::kTextDxf: {
+      const OdDbDxfReadFunc dxf = odDbDxfReader();
+      if (!dxf) throw OdError(eInvalidFileFormat, "no DXF reader is loaded");
+      // The reader fills a database that has the standard contents; it leaves it as it was
+      // when the file is damaged.
+      if (getBlockTableId().isNull()) initialize(OdDb::kMetric);
+      dxf(this, path);
+      break;
+    }
+    default:
+      readFromMemory(bytes.data(), bytes.size());  // the drawing file's reader names what is wrong
+      break;
+  }
   m_pImpl->m_fileName = path;
   OdDbXRefMan::loadAll(this);
 }

@@ -6,8 +6,6 @@
 #include "od/base/OdError.h"
 #include "od/base/OdFileBuf.h"
 #include "od/db/ExUndoController.h"
-#include "od/db/OdDbDatabaseImpl.h"
-#include "od/db/OdDbXRefMan.h"
 #include "od/rx/OdRxClass.h"
 #include "od/rx/OdRxDefineMembers.h"
 
@@ -59,14 +57,12 @@ OdDbDatabasePtr OdDbHostAppServices::createDatabase(bool createDefault, OdDb::Me
   return db;
 }
 
+// Code-page conversion, partial loading, the share mode and the password change nothing here:
+// the file is read whole, and nothing is encrypted.
 OdDbDatabasePtr OdDbHostAppServices::readFile(const OdString& fileName, bool, bool, OdUInt32, const OdString&) {
-  OdRdFileBuf file(fileName);
-  const std::vector<OdUInt8> bytes = readAll(file);
   OdDbDatabasePtr db = makeDatabase();
-  db->readFromMemory(bytes.data(), bytes.size());
-  // The drawing knows its file, so that the references it holds are found beside it.
-  OdDbDatabaseImpl::of(db.get())->m_fileName = fileName;
-  OdDbXRefMan::loadAll(db);
+  // The drawing knows its file afterwards, so that the references it holds are found beside it.
+  db->readFile(fileName);
   return db;
 }
 

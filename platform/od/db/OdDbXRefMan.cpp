@@ -76,30 +76,12 @@ std::optional<fs::path> findReferencedFile(const OdDbDatabase* pHostDb, const Od
   return std::nullopt;
 }
 
-bool isEngineDrawing(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  char magic[sizeof OdDbDrawingFile::kMagic] = {};
-  in.read(magic, sizeof magic);
-  return in.gcount() == static_cast<std::streamsize>(sizeof magic) &&
-         std::equal(magic, magic + sizeof magic, OdDbDrawingFile::kMagic);
-}
-
 // The referenced drawing in a database of its own, its own references loaded. Plain database
 // class: the host's class may be tied to a document.
 OdDbDatabasePtr readReferencedDrawing(OdDbDatabase* pHostDb, const fs::path& path) {
   OdDbDatabasePtr db(new OdDbDatabase, kOdRxObjAttach);
   db->setAppServices(pHostDb->appServices());
-  const OdString file = OdString::fromUtf8(path.string());
-  if (isEngineDrawing(path)) {
-    db->readFile(file);
-    return db;
-  }
-  const OdDbDxfReadFunc dxf = odDbDxfReader();
-  if (!dxf) throw OdError(eInvalidFileFormat, "no DXF reader is loaded");
-  db->initialize(OdDb::kMetric);
-  dxf(db, file);
-  // The DXF reader gives no file name; the references it read are taken from its folder.
-  OdDbXRefMan::loadAll(db);
+  db->readFile(OdString::fromUtf8(path.string()));
   return db;
 }
 

@@ -15,6 +15,7 @@
 #include "od/ents/OdDbCircle.h"
 #include "od/ents/OdDbEntsGeom.h"
 #include "od/ents/OdDbHatch.h"
+#include "od/ents/OdDbHelix.h"
 #include "od/ents/OdDbLine.h"
 #include "od/ents/OdDbMText.h"
 #include "od/ents/OdDbPolyFaceMesh.h"
@@ -632,6 +633,37 @@ ParsedEntity parseEntity(const OdDxfInput& in, std::size_t& i, std::vector<OdStr
     } else {
       e->setClosed(closed);
       if (!exact) warnings.push_back(OdString::fromUtf8("DXF: a SPLINE is read as a polyline approximating it"));
+    }
+  } else if (type == "HELIX") {
+    // The helix's own groups, not the spline that approximates it.
+    OdDbHelixPtr e = OdDbHelix::createObject();
+    pe.entity = e;
+    Xyz base, start, axis;
+    double radius = -1.0, turns = 1.0, turnHeight = 0.0;
+    OdInt64 handedness = 1;
+    each([&](const OdDxfPair& p) {
+      if (subclass != "AcDbHelix") return;
+      if (takeXyz(p, 10, base) || takeXyz(p, 11, start) || takeXyz(p, 12, axis)) return;
+      switch (p.code) {
+        case 40: radius = OdDxfInput::real(p); break;
+        case 41: turns = OdDxfInput::real(p); break;
+        case 42: turnHeight = OdDxfInput::real(p); break;
+        case 290: handedness = OdDxfInput::integer(p); break;
+        default: break;
+      }
+    });
+    const bool finite = std::isfinite(radius) && std::isfinite(turns) && std::isfinite(turnHeight) &&
+                        odents::isFinite(base.point()) && odents::isFinite(start.point());
+    if (!axis.set || !finite || e->setAxisVector(axis.vector()) != eOk) {
+      warnings.push_back(OdString::fromUtf8("DXF: a HELIX without a usable axis is not read"));
+      pe.entity = nullptr;
+    } else {
+      e->setAxisPoint(base.point());
+      e->setStartPoint(start.point());  // the base radius is the start point's distance
+      e->setTopRadius(radius >= 0.0 ? radius : e->baseRadius());
+      e->setTurns(turns);
+      e->setTurnHeight(turnHeight);
+      e->setTwist(handedness != 0);  // right-handed: counter-clockwise as it rises
     }
   } else if (type == "MTEXT") {
     OdDbMTextPtr e = OdDbMText::createObject();

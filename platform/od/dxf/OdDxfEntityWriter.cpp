@@ -15,6 +15,7 @@
 #include "od/ents/OdDbAttributeDefinition.h"
 #include "od/ents/OdDbBlockReference.h"
 #include "od/ents/OdDbHatch.h"
+#include "od/ents/OdDbHelix.h"
 #include "od/ents/OdDbCircle.h"
 #include "od/ents/OdDbDimension.h"
 #include "od/ents/OdDbEntsGeom.h"
@@ -26,6 +27,7 @@
 #include "od/ents/OdDbRegion.h"
 #include "od/ents/OdDbText.h"
 #include "od/ents/OdDbViewport.h"
+#include "od/gi/OdGiArcSampling.h"
 
 namespace oddxf {
 
@@ -500,6 +502,28 @@ bool writeEntity(OdDxfOutput& out, const OdDbEntity* e, EntityContext& ctx) {
         if (idx != 0) out.integer(71 + k, f->isEdgeVisibleAt(k) ? idx : -idx);
       }
     }
+    out.str(0, "SEQEND");
+    out.handle(5, ctx.newHandle());
+    out.handle(330, h);
+    out.str(100, "AcDbEntity");
+    out.str(8, ctx.names.nameOf(e->layerId(), u"0"));
+  } else if (const auto* helix = OdDbHelix::cast(e).get()) {
+    // Readers without helices take it as the 3D polyline of its samples.
+    writeEntityHeader(out, "POLYLINE", e, ctx, h);
+    out.str(100, "AcDb3dPolyline");
+    out.integer(66, 1);
+    out.point(10, OdGePoint3d::kOrigin);
+    out.integer(70, 8);
+    const OdUInt64 outerOwner = ctx.forcedOwner;
+    ctx.forcedOwner = h;  // the vertices belong to the polyline
+    for (const OdGePoint3d& p : helix->samplePoints(kOdGiDefaultDeviation)) {
+      writeEntityHeader(out, "VERTEX", e, ctx, ctx.newHandle());
+      out.str(100, "AcDbVertex");
+      out.str(100, "AcDb3dPolylineVertex");
+      out.point(10, p);
+      out.integer(70, 32);
+    }
+    ctx.forcedOwner = outerOwner;
     out.str(0, "SEQEND");
     out.handle(5, ctx.newHandle());
     out.handle(330, h);

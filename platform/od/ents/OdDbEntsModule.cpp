@@ -8,6 +8,7 @@
 #include "od/ents/OdDbAttributeDefinition.h"
 #include "od/ents/OdDbBlockReference.h"
 #include "od/ents/OdDbHatch.h"
+#include "od/ents/OdDbHelix.h"
 #include "od/ents/OdDbCircle.h"
 #include "od/ents/OdDbLine.h"
 #include "od/ents/OdDbMLeader.h"
@@ -56,7 +57,7 @@ OdRxModulePtr makeModule() {
 // Parents before children; removed in the reverse order.
 #define OD_ENTS_CLASSES(X) X(OdDbLine) X(OdDbCircle) X(OdDbArc) X(OdDbPolyline) X(OdDbText) \
   X(OdDbAttributeDefinition) X(OdDbAttribute) X(OdDbBlockReference) X(OdDbHatch) X(OdDbMText) \
-  X(OdDbRasterImageDef) X(OdDbRasterImage) \
+  X(OdDbRasterImageDef) X(OdDbRasterImage) X(OdDbHelix) \
   X(OdDbPolyFaceMeshVertex) X(OdDbFaceRecord) X(OdDbPolyFaceMesh) X(OdDbViewport) X(OdDbSpatialFilter) X(OdDbRegion) \
   X(OdDbMLeaderStyle) X(OdDbMLeader) X(OdDbTableStyle) X(OdDbTable) \
   X(OdDbDimension) X(OdDbAlignedDimension) X(OdDb2LineAngularDimension)

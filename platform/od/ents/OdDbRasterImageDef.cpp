@@ -20,7 +20,7 @@ OdString OdDbRasterImageDef::sourceFileName() const {
 void OdDbRasterImageDef::setSourceFileName(const OdString& path) {
   assertWriteEnabled();
   if (path != m_source) {
-    m_image.reset();
+    m_image.release();
     m_loadFailed = false;
     m_loadedSize = OdGeVector2d(0.0, 0.0);
   }
@@ -28,31 +28,31 @@ void OdDbRasterImageDef::setSourceFileName(const OdString& path) {
 }
 OdResult OdDbRasterImageDef::load() {
   assertReadEnabled();
-  auto buffer = std::make_shared<OdRasterImageBuffer>();
+  OdSmartPtr<OdRasterImageBuffer> buffer = OdRasterImageBuffer::createObject();
   const OdResult r = buffer->load(m_source);
   m_loadFailed = r != eOk;
   if (r != eOk) return r;
-  m_image = std::move(buffer);
+  m_image = buffer;
   // The size is the file's: a definition made before the file existed learns it now.
   m_loadedSize = OdGeVector2d(m_image->pixelWidth(), m_image->pixelHeight());
   return eOk;
 }
 void OdDbRasterImageDef::unload() {
   assertReadEnabled();
-  m_image.reset();
+  m_image.release();
   m_loadFailed = false;
 }
 bool OdDbRasterImageDef::isLoaded() const {
   assertReadEnabled();
-  return m_image != nullptr;
+  return !m_image.isNull();
 }
 const OdGiRasterImage* OdDbRasterImageDef::image() const {
   assertReadEnabled();
-  if (!m_image && !m_loadFailed) {
+  if (m_image.isNull() && !m_loadFailed) {
     // A failed load is not retried at every draw; setSourceFileName or load tries again.
-    auto buffer = std::make_shared<OdRasterImageBuffer>();
+    OdSmartPtr<OdRasterImageBuffer> buffer = OdRasterImageBuffer::createObject();
     if (buffer->load(m_source) == eOk) {
-      m_image = std::move(buffer);
+      m_image = buffer;
       m_loadedSize = OdGeVector2d(m_image->pixelWidth(), m_image->pixelHeight());
     } else {
       m_loadFailed = true;
@@ -60,9 +60,24 @@ const OdGiRasterImage* OdDbRasterImageDef::image() const {
   }
   return m_image.get();
 }
+void OdDbRasterImageDef::setImage(const OdGiRasterImagePtr& image) {
+  assertWriteEnabled();
+  m_image = image;
+  m_loadFailed = false;
+  if (image.isNull()) return;
+  m_loadedSize = OdGeVector2d(image->pixelWidth(), image->pixelHeight());
+  m_size = m_loadedSize;
+  double x = 0.0, y = 0.0;
+  image->defaultResolution(x, y);
+  if (x > 0.0 && y > 0.0) {
+    m_resolution = OdGeVector2d(1000.0 / x, 1000.0 / y);
+    m_units = kMillimeter;
+  }
+}
+
 OdGeVector2d OdDbRasterImageDef::size() const {
   assertReadEnabled();
-  if (m_image) return OdGeVector2d(m_image->pixelWidth(), m_image->pixelHeight());
+  if (!m_image.isNull()) return OdGeVector2d(m_image->pixelWidth(), m_image->pixelHeight());
   if (m_loadedSize.x > 0.0) return m_loadedSize;
   return m_size;
 }
@@ -102,7 +117,7 @@ OdResult OdDbRasterImageDef::dwgInFields(OdDbDwgFiler* pFiler) {
   m_size = pFiler->rdVector2d();
   m_resolution = pFiler->rdVector2d();
   m_units = pFiler->rdInt16();
-  m_image.reset();
+  m_image.release();
   m_loadFailed = false;
   return eOk;
 }
@@ -114,7 +129,7 @@ void OdDbRasterImageDef::dwgOutFields(OdDbDwgFiler* pFiler) const {
   // The size as size() tells it, without its read check: the drawing file files objects that
   // are not open.
   OdGeVector2d pixels = m_size;
-  if (m_image) {
+  if (!m_image.isNull()) {
     pixels = OdGeVector2d(m_image->pixelWidth(), m_image->pixelHeight());
   } else if (m_loadedSize.x > 0.0) {
     pixels = m_loadedSize;

@@ -1,9 +1,7 @@
 #pragma once
 // The definition of a raster image: its source file, loaded on demand (PNG or JPEG, told by
-// the content), its size in pixels and its resolution. Definitions live in the named-objects
+// the content) unless an image was given to it, its size in pixels and its resolution. Definitions live in the named-objects
 // dictionary's "ACAD_IMAGE_DICT"; images refer to them.
-
-#include <memory>
 
 #include "od/db/OdDbObject.h"
 #include "od/ents/OdRasterImageFile.h"
@@ -24,6 +22,10 @@ public:
   bool isLoaded() const;
   // The pixels, loaded on first use; null when the file cannot be read.
   const OdGiRasterImage* image() const;
+  // Takes an image loaded elsewhere (the raster services) as this definition's pixels: its size
+  // and, when it has one, its resolution become the definition's, and it is drawn without the
+  // source file being read again. Null unloads.
+  void setImage(const OdGiRasterImagePtr& image);
   // Pixels across and up (known after a load, and kept when unloaded).
   OdGeVector2d size() const;
   void setImageSize(const OdGeVector2d& pixels);
@@ -46,7 +48,7 @@ private:
   OdGeVector2d m_resolution{0.0, 0.0};
   OdInt16 m_units = kNone;
   // Decoded pixels are a cache, not state: they are neither filed nor undone.
-  mutable std::shared_ptr<OdRasterImageBuffer> m_image;
+  mutable OdGiRasterImagePtr m_image;
   mutable bool m_loadFailed = false;
   // The size of the last decoded file, kept after an unload.
   mutable OdGeVector2d m_loadedSize{0.0, 0.0};

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <fstream>
 
+#include "od/rx/OdRxObjectImpl.h"
+
 #include <jpeglib.h>
 #include <png.h>
 
@@ -30,6 +32,31 @@ void flipRows(std::vector<OdUInt8>& px, OdUInt32 w, OdUInt32 h) {
     std::memcpy(tmp.data(), a, row);
     std::memcpy(a, b, row);
     std::memcpy(b, tmp.data(), row);
+  }
+}
+
+std::uint32_t bigEndian32(const OdUInt8* d) {
+  return std::uint32_t(d[0]) << 24 | std::uint32_t(d[1]) << 16 | std::uint32_t(d[2]) << 8 | d[3];
+}
+
+// The pHYs chunk's pixels per metre, when the chunks before the image data hold one in metres
+// (unit 1; unit 0 only gives the aspect ratio).
+void pngResolution(const OdUInt8* d, std::size_t n, double& x, double& y) {
+  x = y = 0.0;
+  std::size_t at = 8;
+  while (at + 12 <= n) {
+    const std::uint32_t length = bigEndian32(d + at);
+    const OdUInt8* type = d + at + 4;
+    if (length > n - at - 12) return;
+    if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0) return;
+    if (std::memcmp(type, "pHYs", 4) == 0) {
+      if (length == 9 && d[at + 16] == 1) {
+        x = bigEndian32(d + at + 8);
+        y = bigEndian32(d + at + 12);
+      }
+      return;
+    }
+    at += 12 + std::size_t(length);
   }
 }
 
@@ -61,8 +88,14 @@ struct JpegError {
 void jpegFail(j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegError*>(cinfo->err)->jump, 1); }
 void jpegQuiet(j_common_ptr, int) {}
 
+struct JpegDensity {
+  double x = 0.0;  // pixels per metre
+  double y = 0.0;
+};
+
 // Only plain C objects live across the setjmp: the jump back skips no destructor.
-OdResult decodeJpegRaw(const OdUInt8* data, std::size_t size, OdUInt32& w, OdUInt32& h, std::vector<OdUInt8>* px) {
+OdResult decodeJpegRaw(const OdUInt8* data, std::size_t size, OdUInt32& w, OdUInt32& h, std::vector<OdUInt8>* px,
+                       JpegDensity* density) {
   jpeg_decompress_struct cinfo;
   JpegError err;
   cinfo.err = jpeg_std_error(&err.mgr);
@@ -77,6 +110,12 @@ OdResult decodeJpegRaw(const OdUInt8* data, std::size_t size, OdUInt32& w, OdUIn
   jpeg_create_decompress(&cinfo);
   jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
   jpeg_read_header(&cinfo, TRUE);
+  if (density && cinfo.saw_JFIF_marker && cinfo.X_density > 0 && cinfo.Y_density > 0) {
+    // Density unit 1 is dots per inch, 2 dots per centimetre; 0 gives only the aspect ratio.
+    const double perMetre = cinfo.density_unit == 1 ? 1.0 / 0.0254 : cinfo.density_unit == 2 ? 100.0 : 0.0;
+    density->x = cinfo.X_density * perMetre;
+    density->y = cinfo.Y_density * perMetre;
+  }
   cinfo.out_color_space = JCS_RGB;
   jpeg_start_decompress(&cinfo);
   w = cinfo.output_width;
@@ -113,27 +152,37 @@ OdResult decodeJpegRaw(const OdUInt8* data, std::size_t size, OdUInt32& w, OdUIn
   return eOk;
 }
 
-OdResult decodeJpeg(const OdUInt8* data, std::size_t size, OdUInt32& w, OdUInt32& h, std::vector<OdUInt8>& px) {
+OdResult decodeJpeg(const OdUInt8* data, std::size_t size, OdUInt32& w, OdUInt32& h, std::vector<OdUInt8>& px,
+                    JpegDensity& density) {
   px.clear();
-  OdResult r = decodeJpegRaw(data, size, w, h, &px);  // the header pass: size only
+  OdResult r = decodeJpegRaw(data, size, w, h, &px, &density);  // the header pass: size only
   if (r != eOk) return r;
   px.assign(std::size_t(w) * h * 4, 0);
-  return decodeJpegRaw(data, size, w, h, &px);
+  return decodeJpegRaw(data, size, w, h, &px, nullptr);
 }
 
 }  // namespace
+
+OdSmartPtr<OdRasterImageBuffer> OdRasterImageBuffer::createObject() {
+  return OdSmartPtr<OdRasterImageBuffer>(new OdRxObjectImpl<OdRasterImageBuffer>, kOdRxObjAttach);
+}
 
 OdResult OdRasterImageBuffer::loadFromMemory(const OdUInt8* data, std::size_t size) {
   OdUInt32 w = 0, h = 0;
   std::vector<OdUInt8> px;
   OdResult r;
   std::string format;
+  double xPerMetre = 0.0, yPerMetre = 0.0;
   if (data && isPng(data, size)) {
     format = "PNG";
     r = decodePng(data, size, w, h, px);
+    if (r == eOk) pngResolution(data, size, xPerMetre, yPerMetre);
   } else if (data && isJpeg(data, size)) {
     format = "JPEG";
-    r = decodeJpeg(data, size, w, h, px);
+    JpegDensity density;
+    r = decodeJpeg(data, size, w, h, px, density);
+    xPerMetre = density.x;
+    yPerMetre = density.y;
   } else {
     return eInvalidFileFormat;
   }
@@ -143,6 +192,8 @@ OdResult OdRasterImageBuffer::loadFromMemory(const OdUInt8* data, std::size_t si
   m_height = h;
   m_pixels = std::move(px);
   m_format = format;
+  m_xPerMetre = xPerMetre;
+  m_yPerMetre = yPerMetre;
   return eOk;
 }
 

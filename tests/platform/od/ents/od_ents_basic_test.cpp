@@ -14,6 +14,7 @@
 #include "od/ents/OdDbArc.h"
 #include "od/ents/OdDbCircle.h"
 #include "od/ents/OdDbHatch.h"
+#include "od/ents/OdDbHelix.h"
 #include "od/ents/OdDbMText.h"
 #include "od/ents/OdDbLine.h"
 #include "od/ents/OdDbPolyline.h"
@@ -124,6 +125,17 @@ const EntityCase kEntities[] = {
        }
        OdDbRegion::createFromCurves(curves, regions);
        return OdDbEntityPtr(OdDbRegion::cast(regions[0].get()));
+     }},
+    {"helix",
+     [] {
+       OdDbHelixPtr h = OdDbHelix::createObject();
+       h->setAxisPoint({1, 2, 3});
+       h->setStartPoint({3, 2, 3});
+       h->setTopRadius(0.5);
+       h->setTurns(2.5);
+       h->setTurnHeight(0.4);
+       h->setTwist(false);
+       return OdDbEntityPtr(h);
      }},
     {"raster_image",
      [] {

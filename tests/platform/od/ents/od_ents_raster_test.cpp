@@ -14,6 +14,8 @@
 #include "od/db/OdDbDictionary.h"
 #include "od/ents/OdDbRasterImage.h"
 #include "od/ents/OdDbRasterImageDef.h"
+#include "od/ents/OdRxRasterServices.h"
+#include "od/rx/OdRxDynamicLinker.h"
 
 namespace {
 
@@ -49,8 +51,31 @@ struct ImageFiles : ::testing::Test {
     return path;
   }
 
-  // An 8 x 4 JPEG of one grey.
-  std::string writeJpeg(const std::string& name) {
+  // writePng's image with a pHYs chunk of the given pixels per metre right after the header.
+  std::string writePngWithResolution(const std::string& name, std::uint32_t perMetre) {
+    const std::string path = writePng(name);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    std::string chunk = "pHYs";
+    for (int axis = 0; axis < 2; ++axis)
+      for (int shift = 24; shift >= 0; shift -= 8) chunk += char((perMetre >> shift) & 0xFF);
+    chunk += char(1);  // metres
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (unsigned char ch : chunk) {
+      crc ^= ch;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    std::string whole = std::string("\0\0\0\x09", 4) + chunk;
+    for (int shift = 24; shift >= 0; shift -= 8) whole += char((crc >> shift) & 0xFF);
+    bytes.insert(33, whole);  // signature (8) and IHDR (25)
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    return path;
+  }
+
+  // An 8 x 4 JPEG of one grey; with dotsPerInch a JFIF density in dots per inch.
+  std::string writeJpeg(const std::string& name, int dotsPerInch = 0) {
     const std::string path = (dir / name).string();
     FILE* f = std::fopen(path.c_str(), "wb");
     jpeg_compress_struct c;
@@ -63,6 +88,12 @@ struct ImageFiles : ::testing::Test {
     c.input_components = 3;
     c.in_color_space = JCS_RGB;
     jpeg_set_defaults(&c);
+    if (dotsPerInch > 0) {
+      c.write_JFIF_header = TRUE;
+      c.density_unit = 1;
+      c.X_density = static_cast<UINT16>(dotsPerInch);
+      c.Y_density = static_cast<UINT16>(dotsPerInch);
+    }
     jpeg_set_quality(&c, 95, TRUE);
     jpeg_start_compress(&c, TRUE);
     std::vector<unsigned char> row(8 * 3, 128);
@@ -197,6 +228,85 @@ TEST_F(ImageFiles, DrawingWithADefinitionSavesAndKeepsTheLoadedSize) {
   back->readFromMemory(file.data(), file.size());
   OdDbRasterImageDefPtr read = OdDbRasterImageDef::cast(back->getOdDbObjectId(defId.getHandle()).openObject());
   ASSERT_FALSE(read.isNull());
+  EXPECT_EQ(read->size().x, 4);
+  EXPECT_EQ(read->size().y, 2);
+}
+
+OdRxRasterServices* rasterServices() {
+  odRasterServicesInitialize();
+  return dynamic_cast<OdRxRasterServices*>(
+      odrxDynamicLinker()->loadModule(OdString(kOdRasterServicesModuleName), false).get());
+}
+
+TEST_F(ImageFiles, RasterServicesLoadByContentWithTheFilesResolution) {
+  OdRxRasterServices* services = rasterServices();
+  ASSERT_NE(services, nullptr);
+  // The module is loaded once: a second load answers the same object.
+  EXPECT_EQ(odrxDynamicLinker()->loadModule(OdString(kOdRasterServicesModuleName), false).get(), services);
+  struct Case {
+    std::string path;
+    double perMetre;
+  };
+  const std::vector<Case> cases = {
+      {writePngWithResolution("phys.png", 2835), 2835.0},
+      {writePng("plain.png"), 0.0},
+      {writeJpeg("photo.jpg", 300), 300 / 0.0254},
+      {writePngWithResolution("VHLevel1_VHRefObj2.bkgr", 2835), 2835.0},
+      {writeJpeg("VHLevel1_VHRefObj3.bkgr", 300), 300 / 0.0254},
+  };
+  for (const Case& c : cases) {
+    OdGiRasterImagePtr image = services->loadRasterImage(OdString::fromUtf8(c.path));
+    ASSERT_FALSE(image.isNull()) << c.path;
+    double x = -1, y = -1;
+    image->defaultResolution(x, y);
+    EXPECT_NEAR(x, c.perMetre, 1.0) << c.path;
+    EXPECT_NEAR(y, c.perMetre, 1.0) << c.path;
+    EXPECT_GT(image->pixelWidth(), 0u);
+  }
+}
+
+TEST_F(ImageFiles, RasterServicesAnswerNullForWhatIsNoImage) {
+  OdRxRasterServices* services = rasterServices();
+  ASSERT_NE(services, nullptr);
+  const std::string text = (dir / "notes.txt").string();
+  std::ofstream(text) << "not an image at all";
+  const std::string empty = (dir / "empty.png").string();
+  std::ofstream(empty).close();
+  const std::string png = writePng("whole.png");
+  std::ifstream in(png, std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string cut = (dir / "cut.png").string();
+  std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+  for (const std::string& path : {text, empty, cut, (dir / "missing.png").string()})
+    EXPECT_TRUE(services->loadRasterImage(OdString::fromUtf8(path)).isNull()) << path;
+}
+
+TEST_F(ImageFiles, AnImageGivenToADefinitionIsDrawnAndFiledWithoutRereadingTheSource) {
+  OdRxRasterServices* services = rasterServices();
+  ASSERT_NE(services, nullptr);
+  const std::string path = writePngWithResolution("copy.bkgr", 2835);
+  OdDbDatabasePtr db = newEntsTestDatabase();
+  OdDbDictionaryPtr dict =
+      OdDbDictionary::cast(OdDbRasterImageDef::createImageDictionary(db).openObject(OdDb::kForWrite));
+  OdDbRasterImageDefPtr def = OdDbRasterImageDef::createObject();
+  def->setSourceFileName(u"VhBackgrounds\\copy.bkgr");  // relative: nothing is found there
+  def->setImage(services->loadRasterImage(OdString::fromUtf8(path)));
+  ASSERT_NE(def->image(), nullptr);
+  EXPECT_TRUE(def->isLoaded());
+  EXPECT_NEAR(def->size().x, 4, kTol);
+  EXPECT_NEAR(def->size().y, 2, kTol);
+  EXPECT_NEAR(def->resolutionMMPerPixel().x, 1000.0 / 2835, 1e-9);
+  EXPECT_EQ(def->resolutionUnits(), OdDbRasterImageDef::kMillimeter);
+  const OdDbObjectId defId = dict->setAt(u"[VHLevel1_VHRefObj2]", def);
+  def.release();
+  dict.release();
+
+  const std::vector<OdUInt8> file = db->writeToMemory();
+  OdDbDatabasePtr back = OdDbDatabasePtr(new OdDbDatabase, kOdRxObjAttach);
+  back->readFromMemory(file.data(), file.size());
+  OdDbRasterImageDefPtr read = OdDbRasterImageDef::cast(back->getOdDbObjectId(defId.getHandle()).openObject());
+  ASSERT_FALSE(read.isNull());
+  EXPECT_EQ(read->sourceFileName(), OdString(u"VhBackgrounds\\copy.bkgr"));
   EXPECT_EQ(read->size().x, 4);
   EXPECT_EQ(read->size().y, 2);
 }

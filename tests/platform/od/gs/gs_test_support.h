@@ -11,6 +11,7 @@
 #include "od/gi/OdGiDrawableImpl.h"
 #include "od/gi/OdGiGeometry.h"
 #include "od/gi/OdGiRasterImage.h"
+#include "od/rx/OdStaticRxObject.h"
 #include "od/gi/OdGiSubEntityTraits.h"
 #include "od/gi/OdGiViewportDraw.h"
 #include "od/gi/OdGiWorldDraw.h"
@@ -44,12 +45,13 @@ OdSmartPtr<LambdaDrawable> makeDrawable(std::function<void(OdGiWorldDraw*)> worl
 using Rgba = std::array<int, 4>;
 
 // A 2 x 2 image: the bottom row red, green; the top row blue, white.
-struct FourColourImage : OdGiRasterImage {
+struct FourColourPixels : OdGiRasterImage {
   OdUInt8 px[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
   OdUInt32 pixelWidth() const override { return 2; }
   OdUInt32 pixelHeight() const override { return 2; }
   const OdUInt8* rgbaPixels() const override { return px; }
 };
+using FourColourImage = OdStaticRxObject<FourColourPixels>;
 
 class GsFixture : public ::testing::Test {
 protected:

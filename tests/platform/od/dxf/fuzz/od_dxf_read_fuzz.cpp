@@ -10,6 +10,8 @@
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTable.h"
 #include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbDrawingFile.h"
+#include "od/db/OdDbFileFormat.h"
 #include "od/db/OdDbHostAppServices.h"
 #include "od/db/OdDbSystemServices.h"
 #include "od/dxf/OdDxfReader.h"
@@ -136,6 +138,17 @@ void writeSeed(const char* dir) {
          "0\nVERTEX\n10\n2\n20\n0\n40\n0.1\n41\n0.2\n0\nSEQEND\n0\nSPLINE\n71\n3\n40\n0\n40\n0\n40\n0\n"
          "40\n0\n40\n1\n40\n1\n40\n1\n40\n1\n10\n0\n20\n0\n30\n0\n10\n1\n20\n2\n30\n0\n10\n2\n20\n2\n30\n0\n"
          "10\n3\n20\n0\n30\n0\n0\nENDSEC\n0\nEOF\n";
+  // A helix as other writers put it: the spline part first, then its own groups.
+  std::ofstream(std::string(dir) + "/seed-helix.dxf", std::ios::binary)
+      << "999\nhelix\n0\nSECTION\n2\nENTITIES\n0\nHELIX\n100\nAcDbEntity\n8\n0\n100\nAcDbSpline\n71\n3\n"
+         "40\n0\n10\n1\n20\n0\n30\n0\n100\nAcDbHelix\n90\n29\n91\n63\n10\n0\n20\n0\n30\n0\n11\n1\n21\n0\n"
+         "31\n0\n12\n0\n22\n0\n32\n1\n40\n1\n41\n2\n42\n1.5\n290\n1\n280\n1\n0\nENDSEC\n0\nEOF\n";
+  // What the content test refuses or passes by before the reader.
+  std::ofstream(std::string(dir) + "/seed-dwg.bkgr", std::ios::binary) << std::string("AC1032\0\0\0\0\0\x01", 12);
+  std::ofstream(std::string(dir) + "/seed-binary.bkgr", std::ios::binary)
+      << std::string("AutoCAD Binary DXF\r\n\x1a\0", 22);
+  std::ofstream(std::string(dir) + "/seed-drawing.bkgr", std::ios::binary)
+      << std::string(OdDbDrawingFile::kMagic, sizeof OdDbDrawingFile::kMagic);
 }
 
 }  // namespace
@@ -149,6 +162,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // As a drawing is read: by its content, DXF text to the reader, the rest refused before it.
+  switch (odDbFileFormatOf(data, size)) {
+    case OdDbFileFormat::kDwg:
+    case OdDbFileFormat::kBinaryDxf:
+    case OdDbFileFormat::kEngineDrawing:
+      return 0;
+    default:
+      break;
+  }
   OdDbDatabasePtr db = g_host.createDatabase(true, OdDb::kMetric);
   try {
     OdDxfReader::read(db, reinterpret_cast<const char*>(data), size);
