@@ -440,6 +440,10 @@ void moveRegionsToWallFaces(std::vector<BoundaryPtr>& regions) {
     if (!region || !VhGeometric::_isValidLoop(region->edges)) continue;
     std::vector<WallEdge> loop = region->edges;
     pruneWallEdges(loop);
+    // A split line that ended on a wall, dangling or not, left a vertex in the wall's edge; the
+    // pieces are one edge again before any is taken for lying in a neighbour's body (the piece
+    // between a junction and the line's end would be, and the corner would go with it).
+    loop = mergeConsecutiveWallEdges(loop);
     removeEdgesInsideWallBodies(loop);
     if (!dropCollapsedLoop(loop)) continue;
     moveWallEdgesToFaces(false, region->isHole, loop);

@@ -252,6 +252,21 @@ TEST_P(GeometryRobustness, ShallowAndTinyJoinsKeepTheirRooms) {
   EXPECT_NEAR(t[0].netArea, 74.152, 5e-4);
 }
 
+// A floor split line from inside a room out past the junction at its corner closes nothing: the
+// room stays one part, its outline with its corner.
+TEST_P(GeometryRobustness, AFloorSplitLineEndingAtAJunctionKeepsTheRoomWhole) {
+  const Layout crossWithSplit = [](Storey& s) {
+    s.box("W", 0, 0, 10, 8).wall("W5", 0, 4, 10, 4, 2).wall("W6", 5, 0, 5, 8, 2);
+    s.room("R1", 2.5, 2, "floor-split " + s.at(3, 0.5) + " " + s.at(4.96, 4.14) + " floor-parts on");
+    s.room("R2", 7.5, 2);
+  };
+  const std::vector<Room> rooms = expectAsAtOrigin(*this, crossWithSplit, GetParam());
+  ASSERT_EQ(rooms.size(), 2u);
+  EXPECT_NEAR(rooms[0].netArea, 17.39, 1e-6);
+  EXPECT_NEAR(rooms[0].netArea, rooms[1].netArea, 1e-9);
+  EXPECT_NEAR(rooms[0].grossArea, rooms[1].grossArea, 1e-9);
+}
+
 // Coincident walls are not crossings: splitting ends at once and keeps the room.
 TEST_P(GeometryRobustness, SplittingDuplicatedWallsEnds) {
   Storey once(GetParam());

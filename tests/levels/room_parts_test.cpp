@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include "level_model_fixture.h"
@@ -167,6 +168,60 @@ TEST_P(RoomParts, PartsFollowTheirRegionsWhenLinesChange) {
   EXPECT_TRUE(floorList().regions.empty());
   EXPECT_NEAR(room->netArea(), room->wholeNetArea(), 1e-9);
   EXPECT_NEAR(room->netArea(), 9.7 * 7.7, 1e-6);
+}
+
+// Random split lines over the four rooms of a crossed storey, many ending inside a room, at a
+// junction or in a wall's body: whatever they close, the parts tile the room exactly.
+TEST_P(RoomParts, RandomSplitLinesAlwaysTileTheRoom) {
+  addRectangle(at(0, 0), at(10, 8));
+  addWall(at(0, 4), at(10, 4));
+  addWall(at(5, 0), at(5, 8));
+  pass();
+  const OdGePoint2d seeds[] = {{2.5, 2}, {7.5, 2}, {2.5, 6}, {7.5, 6}};
+  std::vector<OdDbObjectId> rooms;
+  for (const OdGePoint2d& p : seeds) rooms.push_back(addRoom(at(p.x, p.y)));
+  std::mt19937 random(20261217);
+  // Ends near the room's corners and the junctions, where the faults were, half the time.
+  const auto coordinate = [&](double lo, double hi) {
+    std::uniform_real_distribution<double> any(lo - 0.3, hi + 0.3), near(-0.2, 0.2);
+    if (random() % 2) return any(random);
+    return (random() % 2 ? lo : hi) + near(random);
+  };
+  for (int trial = 0; trial < 250; ++trial) {
+    const std::size_t k = trial % 4;
+    const double x0 = seeds[k].x < 5 ? 0 : 5, y0 = seeds[k].y < 4 ? 0 : 4;
+    roomId = rooms[k];
+    const OdGeLineSeg2d split =
+        line(coordinate(x0, x0 + 5), coordinate(y0, y0 + 4), coordinate(x0, x0 + 5), coordinate(y0, y0 + 4));
+    VhRoomObjPtr room = resplit({split});
+    EXPECT_NEAR(room->netArea(), 4.7 * 3.7, 1e-6)
+        << "trial " << trial << ": " << split.startPoint().x - GetParam() << " " << split.startPoint().y - GetParam()
+        << " to " << split.endPoint().x - GetParam() << " " << split.endPoint().y - GetParam();
+    EXPECT_NEAR(room->netArea(), room->wholeNetArea(), 1e-6);
+  }
+}
+
+// Known to fail at the origin: lines running within a few millimetres of a wall's inner face or
+// ending beside the face at a junction still leave the parts 0.08 to 0.31 larger than the room.
+TEST_P(RoomParts, DISABLED_SplitLinesGrazingAWallFaceTileTheRoom) {
+  addRectangle(at(0, 0), at(10, 8));
+  addWall(at(0, 4), at(10, 4));
+  addWall(at(5, 0), at(5, 8));
+  pass();
+  const OdDbObjectId lower = addRoom(at(7.5, 2)), upper = addRoom(at(7.5, 6));
+  const struct {
+    OdDbObjectId room;
+    double x0, y0, x1, y1;
+  } cases[] = {
+      {lower, 5.1429807818564477, 3.6286797986972856, 5.1662541115826235, 0.097673977041064841},
+      {lower, 6.8318540489825077, 4.0656738741516252, 5.0999064278192039, 0.14063632036497031},
+      {upper, 9.8588145063393195, 7.8189515487400882, 5.0166547601105549, 8.022210114818126},
+  };
+  for (const auto& c : cases) {
+    roomId = c.room;
+    VhRoomObjPtr room = resplit({line(c.x0, c.y0, c.x1, c.y1)});
+    EXPECT_NEAR(room->netArea(), room->wholeNetArea(), 1e-6) << c.x0 << " " << c.y0;
+  }
 }
 
 TEST_F(LevelModel, ARegionWithoutItsPartGetsANewOneWithTheLevelsStructure) {

@@ -42,10 +42,17 @@ void repairMovedLoop(std::vector<WallEdge>& loop) {
 }
 
 void pruneWallEdges(std::vector<WallEdge>& loop) {
+  const std::size_t n = loop.size();
+  const auto splitLine = [](const WallEdge& e) { return e.ownerId().isNull() && e.flag() != 0; };
+  // A wall's short piece beside a split line stays: the line does not move to a face, and without
+  // the piece it would meet the next wall's face inside that wall.
+  std::vector<bool> besideSplitLine(n, false);
+  for (std::size_t i = 0; i < n; ++i)
+    besideSplitLine[i] = !loop[i].ownerId().isNull() && (splitLine(loop[(i + n - 1) % n]) || splitLine(loop[(i + 1) % n]));
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < loop.size(); ++i) {
+  for (std::size_t i = 0; i < n; ++i) {
     const WallEdge& e = loop[i];
-    const bool tooShort = e.getSegment().length() < kPruneEdgeLength;
+    const bool tooShort = e.getSegment().length() < kPruneEdgeLength && !besideSplitLine[i];
     const bool stray = e.ownerId().isNull() && e.flag() == 0;
     if (tooShort || stray) continue;
     if (kept != i) loop[kept] = loop[i];
@@ -73,6 +80,7 @@ void removeEdgesInsideWallBodies(std::vector<WallEdge>& loop) {
   removeEdgesReconnecting(
       loop,
       [](const WallEdge& prev, const WallEdge& cur, const WallEdge& next) {
+        if (prev.ownerId().isNull() || next.ownerId().isNull()) return false;
         const OdGeLineSeg2d seg = cur.getSegment();
         return isInsideWallBody(seg, prev) || isInsideWallBody(seg, next);
       },

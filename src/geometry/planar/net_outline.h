@@ -20,7 +20,9 @@ void copyPrunedLoop(const std::vector<WallEdge>& source, bool isHole, std::vecto
 // Removes edges shorter than 1 cm and ownerless edges whose flag byte is 0.
 void pruneWallEdges(std::vector<WallEdge>& loop);
 // Removes every edge lying in the wall body of the edge before or after it, cutting those two at
-// their walls' junction. Raises the not-that-kind-of-class error for a non-wall owner.
+// their walls' junction. Raises the not-that-kind-of-class error for a non-wall owner. An edge
+// beside an ownerless one (a split line) stays: that neighbour does not move to a wall face, so
+// the edge's own face is what bounds the region there.
 void removeEdgesInsideWallBodies(std::vector<WallEdge>& loop);
 // Whether both ends of the segment lie in the body of the edge's wall around the edge (grown by a
 // millimetre). Raises for a non-wall owner.
