@@ -213,6 +213,17 @@ TEST_F(ImageFiles, PixelsMapFromTheTopLeftAndTheClipBoundaryCuts) {
   EXPECT_NEAR(ext.maxPoint().y, 4, kTol);
 }
 
+// The drawing saved to memory and read into a database of its own, with the definition again.
+struct Reopened {
+  Reopened(OdDbDatabase* db, const OdDbObjectId& defId) {
+    const std::vector<OdUInt8> file = db->writeToMemory();
+    database->readFromMemory(file.data(), file.size());
+    definition = OdDbRasterImageDef::cast(database->getOdDbObjectId(defId.getHandle()).openObject());
+  }
+  OdDbDatabasePtr database{new OdDbDatabase, kOdRxObjAttach};
+  OdDbRasterImageDefPtr definition;
+};
+
 TEST_F(ImageFiles, DrawingWithADefinitionSavesAndKeepsTheLoadedSize) {
   OdDbDatabasePtr db = newEntsTestDatabase();
   OdDbDictionaryPtr dict = OdDbDictionary::cast(OdDbRasterImageDef::createImageDictionary(db).openObject(OdDb::kForWrite));
@@ -223,10 +234,8 @@ TEST_F(ImageFiles, DrawingWithADefinitionSavesAndKeepsTheLoadedSize) {
   def.release();
   dict.release();
   // The drawing file files objects that are not open: the definition must not need an open.
-  const std::vector<OdUInt8> file = db->writeToMemory();
-  OdDbDatabasePtr back = OdDbDatabasePtr(new OdDbDatabase, kOdRxObjAttach);
-  back->readFromMemory(file.data(), file.size());
-  OdDbRasterImageDefPtr read = OdDbRasterImageDef::cast(back->getOdDbObjectId(defId.getHandle()).openObject());
+  const Reopened reopened(db, defId);
+  const OdDbRasterImageDefPtr& read = reopened.definition;
   ASSERT_FALSE(read.isNull());
   EXPECT_EQ(read->size().x, 4);
   EXPECT_EQ(read->size().y, 2);
@@ -301,10 +310,8 @@ TEST_F(ImageFiles, AnImageGivenToADefinitionIsDrawnAndFiledWithoutRereadingTheSo
   def.release();
   dict.release();
 
-  const std::vector<OdUInt8> file = db->writeToMemory();
-  OdDbDatabasePtr back = OdDbDatabasePtr(new OdDbDatabase, kOdRxObjAttach);
-  back->readFromMemory(file.data(), file.size());
-  OdDbRasterImageDefPtr read = OdDbRasterImageDef::cast(back->getOdDbObjectId(defId.getHandle()).openObject());
+  const Reopened reopened(db, defId);
+  const OdDbRasterImageDefPtr& read = reopened.definition;
   ASSERT_FALSE(read.isNull());
   EXPECT_EQ(read->sourceFileName(), OdString(u"VhBackgrounds\\copy.bkgr"));
   EXPECT_EQ(read->size().x, 4);
