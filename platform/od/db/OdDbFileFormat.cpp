@@ -10,6 +10,10 @@ namespace {
 
 // The next line of a text file from `at`, without its line end and surrounding blanks.
 std::string_view nextLine(std::string_view text, std::size_t& at) {
+  if (at >= text.size()) {
+    at = text.size();  // past a last line without its line end
+    return {};
+  }
   const std::size_t end = std::min(text.find('\n', at), text.size());
   std::string_view line = text.substr(at, end - at);
   at = end + 1;

@@ -178,6 +178,9 @@ TEST(BackgroundDrawing, WhatCannotBeReadIsRefusedSayingWhatItIs) {
       {"a binary DXF", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22) + std::string(64, '\0'), "binary DXF"},
       {"a truncated DXF", dxf.substr(0, dxf.size() / 3), "DXF"},
       {"a PNG", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), ""},
+      {"a group code without its value", "0\n", ""},
+      {"a start of a DXF cut after its section", "999\nnotes\n0\nSECTION", "DXF"},
+      {"something like a DWG header", std::string("AC1c32\0\0\0\0\xf2\x01", 12), ""},
       {"an empty file", std::string(), ""},
   };
   for (const Case& c : cases) {
