@@ -12,8 +12,6 @@
 #include "od/db/OdDbBlockTable.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDimStyleTable.h"
-#include "od/db/OdDbDrawingFile.h"
-#include "od/db/OdDbDxfWriterHook.h"
 #include "od/db/OdDbHostAppServices.h"
 #include "od/db/OdDbIdMapping.h"
 #include "od/db/OdDbLayerTable.h"
