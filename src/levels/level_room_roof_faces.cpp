@@ -19,6 +19,7 @@
 #include "geometry/solid/planar_face_set.h"
 #include "levels/level_tolerances.h"
 #include "levels/level_wall_faces.h"
+#include "levels/room_envelope.h"
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
 #include "od/base/OdError.h"
@@ -116,23 +117,6 @@ double absoluteArea3d(const std::vector<OdGePoint3d>& points) {
   for (std::size_t i = 1; i + 1 < points.size(); ++i)
     sum += (points[i] - points[0]).crossProduct(points[i + 1] - points[0]);
   return 0.5 * sum.length();
-}
-
-double triangleArea(const std::vector<Triangle3D>& triangles) {
-  double area = 0.0;
-  for (const Triangle3D& t : triangles) area += t.area();
-  return area;
-}
-
-// Triangulated relative to the polygon's first point: drawing coordinates are large.
-double holedPolygonArea(const HoledPolygon<OdGePoint3d>& polygon) {
-  if (polygon.outer.empty()) return 0.0;
-  const OdGeVector3d shift = polygon.outer.front().asVector();
-  HoledPolygon<OdGePoint3d> local = polygon;
-  for (OdGePoint3d& p : local.outer) p -= shift;
-  for (auto& hole : local.holes)
-    for (OdGePoint3d& p : hole) p -= shift;
-  return triangleArea(triangulateHoledPolygon3d(local));
 }
 
 }  // namespace
@@ -386,7 +370,7 @@ void projectLoopsToPlane(std::vector<HoledPolygon<OdGePoint3d>>& out,
       if (std::vector<OdGePoint3d> clipped;
           clipPolygonToBand(low, high, liftPointsToPlane(hole, plane), clipped, kOverlapMinArea))
         lifted.addHole(clipped);
-    if (holedPolygonArea(lifted) > kLiftedMinArea) out.push_back(std::move(lifted));
+    if (holedPolygon3dArea(lifted) > kLiftedMinArea) out.push_back(std::move(lifted));
   }
 }
 
@@ -401,7 +385,7 @@ void liftLoopsToHoledPolygons(std::vector<HoledPolygon<OdGePoint3d>>& out,
     for (const std::vector<OdGePoint2d>& hole : polygon.holes)
       if (const std::vector<OdGePoint3d> h = liftPointsToElevation(hole, elevation); VhGeometric::_isValidLoop(h))
         lifted.addHole(h);
-    if (holedPolygonArea(lifted) > kLiftedMinArea) out.push_back(std::move(lifted));
+    if (holedPolygon3dArea(lifted) > kLiftedMinArea) out.push_back(std::move(lifted));
   }
 }
 

@@ -33,6 +33,7 @@
 #include "geometry/planar/wall_edge_loops.h"
 #include "levels/level_wall_faces.h"
 #include "levels/level_wall_records.h"
+#include "levels/room_envelope.h"
 #include "levels/vh_level_obj_reactor.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGeExtents3d.h"
@@ -60,6 +61,8 @@ class VhAdvancedObstructionObj;
 class WallGraph;
 struct RoomSlabPart;
 struct RoomNode;
+struct SlabPartList;
+struct ObstructionLinkRecord;
 
 using WallOutlineSegments = std::array<std::vector<OdGeLineSeg3d>, 4>;
 
@@ -403,6 +406,58 @@ public:
   // The room whose own region holds the point (in its triangles, or on its outer edges within
   // the tolerance); null when none does.
   OdDbObjectId findRoomAt(const OdGePoint2d& point, const OdGeTol& tol) const;
+
+  // --- level solids: room envelopes (room_envelope.cpp, room_envelope_walls.cpp,
+  // room_envelope_tops.cpp, room_envelope_obstructions.cpp; records in room_envelope.h)
+  // The room's wall, top and obstruction faces, net or gross, each replacing what its vector
+  // held; nothing changes without a level, room or node, or when an element of the wrong class
+  // stops the build (the not-that-kind-of-class error leaves it).
+  void buildRoomEnvelopeFaces(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod,
+                              std::vector<WallFaceEntry>& wallFaces, std::vector<EntityFaceSets>& topFaces,
+                              std::vector<ObstructionFaceEntry>& obstructionFaces) const;
+  // The top faces of the gross envelope; empty without a level, room or node, or for a level or
+  // room of another class.
+  std::vector<EntityFaceSets> buildRoomShadowTopFaces(const OdDbObjectId& roomId, int slopeWidthMethod) const;
+  // The roof slopes over the room (lowest first), with the wall-top strips of a gross envelope.
+  std::vector<RoofSlopeOverlap> roomSlopeRecords(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod) const;
+  std::vector<WallFaceEntry> buildRoomWallFaces(const RoomNode& node, const VhRoomObj& room, const VhLevelObj& level,
+                                                bool gross, const std::vector<RoofSlopeOverlap>& slopes,
+                                                int slopeWidthMethod) const;
+  void buildRegionWallFaces(const VhRoomObj& room, const WallEdgeLoops& loops, const VhLevelObj& level, bool gross,
+                            double floor, const OdString& floorName, const std::vector<RoofSlopeOverlap>& slopes,
+                            int slopeWidthMethod, const SlabPartList& ceilingParts,
+                            std::vector<WallFaceEntry>& result) const;
+  void buildWallEdgeFaces(const VhWallObj& wall, const OdGeLineSeg2d& segment, const VhRoomObj& room,
+                          const VhLevelObj& level, double floor, const OdString& floorName,
+                          const std::vector<RoofSlopeOverlap>& slopes, int slopeWidthMethod,
+                          const SlabPartList& ceilingParts, bool gross, std::vector<WallFaceEntry>& result) const;
+  // The edge's pieces between the obstructions standing in the room: over a low one its face
+  // starts at the obstruction's top, where one bounded above stands there is none.
+  std::vector<std::pair<OdGeLineSeg2d, double>> splitWallEdgeAtObstructions(const OdGeLineSeg2d& segment,
+                                                                            const VhRoomObj& room,
+                                                                            double floor) const;
+  std::vector<EntityFaceSets> buildRoomTopFaces(const RoomNode& node, const VhRoomObj& room, const VhLevelObj& level,
+                                                bool gross, const std::vector<RoofSlopeOverlap>& slopes,
+                                                int slopeWidthMethod) const;
+  // The polygon less the prisms of the obstructions standing in the room.
+  std::vector<HoledPolygon<OdGePoint3d>> cutFaceByObstructions(const HoledPolygon<OdGePoint3d>& polygon,
+                                                               const VhRoomObj& room, double levelElevation) const;
+  // Empty for an unconditioned room.
+  std::vector<ObstructionFaceEntry> buildRoomObstructionFaces(const RoomNode& node, const VhRoomObj& room,
+                                                              const VhLevelObj& level,
+                                                              const std::vector<RoofSlopeOverlap>& slopes,
+                                                              int slopeWidthMethod) const;
+  void buildObstructionEdgeFaces(const OdGeLineSeg2d& segment, const VhObstructionObj& obstruction,
+                                 const VhRoomObj& room, const VhLevelObj& level, double floor,
+                                 const OdString& floorName, const std::vector<RoofSlopeOverlap>& slopes,
+                                 int slopeWidthMethod, const SlabPartList& ceilingParts,
+                                 std::vector<ObstructionFaceEntry>& result) const;
+  void buildObstructionTopFace(const HoledPolygon<OdGePoint2d>& polygon, const VhObstructionObj& obstruction,
+                               const VhRoomObj& room, const VhLevelObj& level, double floor, const RoomNode& node,
+                               const std::vector<RoofSlopeOverlap>& slopes, int slopeWidthMethod,
+                               std::vector<ObstructionFaceEntry>& result) const;
+  // The obstruction's link record when the map holds it.
+  bool obstructionLinkRecord(const OdDbObjectId& obstructionId, ObstructionLinkRecord& record) const;
 
   // --- level solids: structure checks (level_structure_checks.cpp)
   // The first wall, window or door of the region's loops whose structure does not fit a room of

@@ -17,6 +17,7 @@
 #include "elements_test_support.h"
 #include "geometry/planar/polygon_tessellator.h"
 #include "level_model_fixture.h"
+#include "obstruction_model_fixture.h"
 #include "levels/level_obstruction_shell.h"
 #include "levels/level_slab_parts.h"
 #include "levels/level_tasks.h"
@@ -24,10 +25,6 @@
 #include "rooms/vh_room_obj.h"
 
 namespace {
-
-struct Rect {
-  double x0, y0, x1, y1;
-};
 
 // The area of the union of the rectangles clipped to the window, by their coordinates' grid.
 double unionArea(const std::vector<Rect>& rects, const Rect& window) {
@@ -55,57 +52,7 @@ double overlapArea(const Rect& a, const Rect& b) {
          std::max(0.0, std::min(a.y1, b.y1) - std::max(a.y0, b.y0));
 }
 
-class Obstructions : public LevelModel {
-protected:
-  void SetUp() override {
-    LevelModel::SetUp();
-    VhSimpleObstructionObj::rxInit();
-    VhAdvancedObstructionObj::rxInit();
-  }
-  void TearDown() override {
-    LevelModel::TearDown();
-    VhAdvancedObstructionObj::rxUninit();
-    VhSimpleObstructionObj::rxUninit();
-  }
-  OdDbObjectId addSimple(const Rect& r, double height = 1.0, bool bounded = false, const OdDbObjectId& on = {}) {
-    OdArray<OdGePoint2d> outline;
-    for (const OdGePoint2d& p : {OdGePoint2d(r.x0, r.y0), OdGePoint2d(r.x1, r.y0), OdGePoint2d(r.x1, r.y1),
-                                 OdGePoint2d(r.x0, r.y1)})
-      outline.push_back(p);
-    ObstructionBaseParams params{bounded, height};
-    const OdDbObjectId storey = on.isNull() ? level : on;
-    const OdDbObjectId id = appendToModelSpace(d.db, createSimpleObstruction(&params, outline, storey, {}));
-    levels.manager(storey)->addObstruction(id);
-    return id;
-  }
-  OdDbObjectId addAdvanced(const OdGePoint2d& a, const OdGePoint2d& b, double width, int structure = 0,
-                           double height = 1.0) {
-    AdvancedObstructionParams params;
-    params.constrainsHeight = false;
-    params.height = height;
-    params.width = width;
-    params.structureNumber = structure;
-    const OdDbObjectId id = appendToModelSpace(d.db, createAdvancedObstruction(&params, a, b, level, {}, {}));
-    manager->addObstruction(id);
-    return id;
-  }
-  std::set<OdDbObjectId> links(const OdDbObjectId& id) const {
-    const OdDbObjectIdArray ids = manager->getObstructionLinks(id);
-    return {ids.begin(), ids.end()};
-  }
-  static VhRoomObjPtr room(const OdDbObjectId& id) { return VhRoomObj::cast(id.openObject().get()); }
-  static VhObstructionObjPtr obstruction(const OdDbObjectId& id) {
-    return VhObstructionObj::cast(id.openObject().get());
-  }
-  // The box of 10 x 8 walls 0.3 wide round the offset, its room and the links computed.
-  OdDbObjectId boxWithRoom(double offset, bool conditioned = true) {
-    addRectangle({offset, offset}, {offset + 10, offset + 8});
-    pass();
-    const OdDbObjectId id = addRoom({offset + 5, offset + 4}, conditioned);
-    manager->updateAllObstructionLinks(OdGeContext::gTol);
-    return id;
-  }
-};
+class Obstructions : public ObstructionModel {};
 
 }  // namespace
 
