@@ -93,28 +93,6 @@ bool VhShadowCalculatorPrivate::computeShadows(const vhShadowSettings* request) 
   }
 }
 
-bool VhShadowCalculatorPrivate::extractEntitiesToAnalize() {
-  // Extraction never fails: what cannot be read is left out, a cancel asked meanwhile included.
-  try {
-    startStage("strShadowExtractEntitiesToAnalize", -1, -1, -1);
-    startStage("strShadowExtractEntitiesToAnalize", 0, static_cast<std::int32_t>(recordCount()), 0);
-  } catch (...) {
-  }
-  return true;
-}
-
-bool VhShadowCalculatorPrivate::computeBlockageAngleByExternalSource() {
-  const ShadowAzimuthRange range = azimuthRange();
-  if (range.maximum == range.minimum) return true;  // nothing to scan
-  startStage("strShadowComputeBlockageAngleByExternalSource", 0, static_cast<std::int32_t>(recordCount()), 0);
-  return true;
-}
-
-bool VhShadowCalculatorPrivate::computeBlockageAngleByHorizontalProjections() {
-  startStage("strShadowComputeBlockageAngleByHorizontalProjections", 0, 0, 0);
-  return true;
-}
-
 bool VhShadowCalculatorPrivate::postProcessing() { return true; }
 
 bool VhShadowCalculatorPrivate::saveData() {
@@ -123,9 +101,35 @@ bool VhShadowCalculatorPrivate::saveData() {
   return store_.replaceResults(rows, azimuthRange(), [this] { progressStep(); });
 }
 
-std::vector<ShadowRecordRows> VhShadowCalculatorPrivate::recordRows() const { return {}; }
+namespace {
 
-std::size_t VhShadowCalculatorPrivate::recordCount() const { return 0; }
+ShadowRecordRows rowsOf(const ShadowData& record, const OdGeVector2d& north) {
+  ShadowRecordRows rows;
+  rows.handle = static_cast<std::uint64_t>(record.entityId.handle());
+  rows.subId = record.subId;
+  rows.entityType = record.entityType;
+  rows.bearing = record.getObservationAzimuth(north);
+  rows.revealAngle = record.verticalProjectionAngle;
+  for (std::size_t m = 0; m < 12; ++m) {
+    rows.sectors[m] = record.months[m].angles;
+    rows.horizontal[m] = record.months[m].horizontalProjection;
+  }
+  rows.levelHandle = static_cast<std::uint64_t>(record.getLevelId().handle());
+  rows.landscape = record.getLandscapeAngles();
+  return rows;
+}
+
+}  // namespace
+
+std::vector<ShadowRecordRows> VhShadowCalculatorPrivate::recordRows() const {
+  std::vector<ShadowRecordRows> rows;
+  rows.reserve(recordCount());
+  for (const ShadowWallData& r : walls_) rows.push_back(rowsOf(r, north_));
+  for (const ShadowFrameGuestData& r : frameGuests_) rows.push_back(rowsOf(r, north_));
+  return rows;
+}
+
+std::size_t VhShadowCalculatorPrivate::recordCount() const { return walls_.size() + frameGuests_.size(); }
 
 void VhShadowCalculatorPrivate::startStage(const char* resourceKey, std::int32_t position, std::int32_t maximum,
                                            std::int32_t minimum) {

@@ -2,17 +2,23 @@
 // VhShadowCalculatorPrivate: the shadow calculator of one building document. It keeps the
 // drawing's settings object and the results store beside the drawing, runs a computation's
 // stages in order on the host's thread with the host's progress and cancel, and answers the
-// host's reads and writes of stored results. The observation records, the obstacles and the
-// stages that fill them join with their own parts; until then those stages announce themselves
-// and pass, so that a computation stores its settings and an empty result.
+// host's reads and writes of stored results. A computation extracts the observed surfaces (wall
+// faces and the openings in them) and the obstacles of the drawing, measures on every surface
+// the sky its surroundings hide (on the worker threads, one task per surface) and replaces the
+// stored results with the new ones.
 
 #include <cstdint>
 #include <filesystem>
+#include <list>
 #include <vector>
 
 #include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGeTol.h"
+#include "od/ge/OdGeVector2d.h"
+#include "shadows/shadow_frame_guest_data.h"
+#include "shadows/shadow_obstacle.h"
 #include "shadows/shadow_progress_record.h"
+#include "shadows/shadow_wall_data.h"
 #include "shadows/store/shadow_rows.h"
 #include "shadows/store/shadow_store.h"
 #include "vhcad/vh_building.h"
@@ -67,13 +73,33 @@ public:
   OdDbObjectId settingsId() const { return settingsId_; }
   const OdGeTol& tolerance() const { return tolerance_; }
 
+  // The last computation's records and obstacles, in the order extraction met them.
+  const std::list<ShadowWallData>& walls() const { return walls_; }
+  const std::list<ShadowFrameGuestData>& frameGuests() const { return frameGuests_; }
+  const std::list<ShadowBalconyObstacle>& balconies() const { return balconies_; }
+  const std::list<ShadowNeighboringBuildingObstacle>& neighboringBuildings() const { return buildings_; }
+  const std::list<ShadowTreeObstacle>& trees() const { return trees_; }
+
+  // One record's blockage angles by azimuth sector, for every month (one task of the
+  // external-source stage); false only when it cannot run.
+  bool computeExternalSources(ShadowData& record, const ShadowAzimuthRange& range) const;
+  // One record's overhang angle for every month (one task of the horizontal-projection stage).
+  bool computeHorizontalProjections(ShadowData& record, double wallStrip, double guestStrip) const;
+
 private:
   // The rows of this computation's records, in the order walls, frame guests, skylights, roof
-  // slopes (none until the records are extracted).
+  // slopes.
   std::vector<ShadowRecordRows> recordRows() const;
   std::size_t recordCount() const;
+  void clearLists();
 
   VhShadowHost& document_;
+  std::list<ShadowWallData> walls_;
+  std::list<ShadowFrameGuestData> frameGuests_;
+  std::list<ShadowBalconyObstacle> balconies_;
+  std::list<ShadowNeighboringBuildingObstacle> buildings_;
+  std::list<ShadowTreeObstacle> trees_;
+  OdGeVector2d north_{0.0, 1.0};  // read once per computation, for every task
   OdDbObjectId settingsId_;
   OdGeTol tolerance_{0.001, 0.001};
   ShadowProgressRecord progress_{};

@@ -59,6 +59,8 @@ void EngineApi::bind() {
   bindOne(removeZone, "vhRemoveZone");
   bindOne(deleteLayerEntities, "vhDeleteLayerEntities");
   bindOne(exportDxf, "vhExportDxf");
+  bindOne(computeShadows, "vhComputeShadows");
+  bindOne(getShadowSettings, "vhGetShadowSettings");
   bindOne(setCurrLevel, "vhSetCurrLevel");
   bindOne(getCurrLevel, "vhGetCurrLevel");
   bindOne(setShowPrevLevel, "vhSetShowPrevLevel");

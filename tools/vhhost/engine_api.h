@@ -85,6 +85,8 @@ struct EngineApi {
   decltype(&::vhRemoveZone) removeZone = nullptr;
   decltype(&::vhDeleteLayerEntities) deleteLayerEntities = nullptr;
   decltype(&::vhExportDxf) exportDxf = nullptr;
+  decltype(&::vhComputeShadows) computeShadows = nullptr;
+  decltype(&::vhGetShadowSettings) getShadowSettings = nullptr;
   decltype(&::FreeUnmanagedItemMemory) freeUnmanagedItemMemory = nullptr;
   // The building's element services.
   decltype(&::vhMakeLog) makeLog = nullptr;

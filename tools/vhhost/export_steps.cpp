@@ -30,6 +30,22 @@ bool ScenarioRunner::exportStep(const ScenarioStep& step) {
     api_.deleteLayerEntities(doc_, layer, level);
     return true;
   }
+  if (step.verb == "shadows") {
+    // shadows HALF STEP: the stored strip widths are kept.
+    if (!requireExport(api_.computeShadows, "vhComputeShadows") ||
+        !requireExport(api_.getShadowSettings, "vhGetShadowSettings") ||
+        !requireExport(api_.freeUnmanagedMemory, "FreeUnmanagedMemory"))
+      return false;
+    vhShadowSettings* stored = api_.getShadowSettings(doc_);
+    if (!stored) return fail("shadows: the drawing has no shadow settings (is it saved in a folder?)");
+    vhShadowSettings request = *stored;
+    api_.freeUnmanagedMemory(stored);
+    request.azimuthHalfRange = std::stoi(a[0]);
+    request.azimuthStep = std::stoi(a[1]);
+    if (!api_.computeShadows(doc_, &request)) return fail("shadows: the computation failed");
+    std::printf("shadows: %s\n", (docPath_.parent_path() / "VhShadows.db").string().c_str());
+    return true;
+  }
   // dxf FOLDER
   if (!requireExport(api_.exportDxf, "vhExportDxf")) return false;
   const std::filesystem::path folder = resolve(a[0]);

@@ -242,6 +242,10 @@ std::string acColorArgs(const Words& w) {
 std::string oneInteger(const Words& w) {
   return w.size() == 1 && isInteger(w[0], -(1LL << 31), (1LL << 31) - 1) ? std::string() : "expected a number";
 }
+std::string shadowsArgs(const Words& w) {
+  if (w.size() != 2 || !isInteger(w[0], 0, 1 << 20) || !isInteger(w[1], 1, 1 << 20)) return "expected HALF STEP";
+  return {};
+}
 std::string viewModeArgs(const Words& w) {
   if (w.size() != 2) return "expected plan|3d N";
   if (auto e = viewName(w[0]); !e.empty()) return e;
@@ -479,6 +483,9 @@ const StepKind kSteps[] = {
     {"erase-layer", false, eraseLayerArgs,
      "erase-layer NAME [LEVEL]     erase the layer's entities on the level (the current one when none is named)"},
     {"dxf", false, onePath, "dxf FOLDER                   write each storey as FOLDER/<level name>.dxf and list the files"},
+    {"shadows", false, shadowsArgs,
+     "shadows HALF STEP            compute the shadows over -HALF .. HALF by STEP degrees (the strip widths\n"
+     "                             kept) into the store beside the drawing, and print where it is"},
     {"zone", false, zoneArgs,
      "zone add|update NAME NUMBER [LABEL] | zone remove NAME\n"
      "                             add a zone (NAME then names it in later steps), change or erase it"},

@@ -275,7 +275,7 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
   if (verb == "names" || verb == "modify") return entityStep(step);
   if (verb == "entity" || verb == "panel" || verb == "option") return commandStep(step);
   if (verb == "zone") return zoneStep(step);
-  if (verb == "erase-layer" || verb == "dxf") return exportStep(step);
+  if (verb == "erase-layer" || verb == "dxf" || verb == "shadows") return exportStep(step);
 
   // The view steps.
   const int slot = a.empty() ? inputSlot() : slotOf(a[0]);

@@ -1,0 +1,69 @@
+// Wall faces as observed surfaces: which parts of a wall's outer face are observed, their
+// direction away from the room, and the rule that keeps a wall's faces from shading each other.
+#include "shadows/shadow_wall_data.h"
+
+#include "elements/structure_queries.h"
+#include "elements/vh_therm_structure.h"
+#include "elements/vh_wall_obj.h"
+#include "levels/vh_level_obj_manager.h"
+#include "levels/vh_levels_host.h"
+
+bool isShadowedStructureType(int type) { return type == 1 || type == 2 || type == 7 || type == 8; }
+
+bool structureQualifies(const OdDbDatabase* db, int number, int kind) {
+  if (number < 0) return false;
+  const VhThermStructure* s = findThermStructure(db, number, kind);
+  return s && isShadowedStructureType(s->type);
+}
+
+ShadowWallData::ShadowWallData(const OdDbObjectId& wallId, std::int32_t sub, std::vector<OdGePoint3d> face)
+    : ShadowData(wallId, sub) {
+  entityType = kEntityType;
+  outline = std::move(face);
+}
+
+void ShadowWallData::computeGeometry(const OdGeTol& tol) {
+  if (outline.empty()) return;
+  if (VhWallObjPtr wall = VhWallObj::cast(entityId.openObject(OdDb::kForRead).get()); !wall.isNull()) {
+    const OdGeLineSeg2d centre = wall->getCenterLine();
+    OdGeVector2d normal;
+    wall->normalAt(centre.midPoint(), normal);
+    OdGeVector3d n(normal.x, normal.y, 0.0);
+    if (n.length() > tol.equalVector()) observationDirection = n.normal();
+    locationLine = wall->getLocationLine();
+    footprint = OrientedBox2d::fromSegment(centre, wall->perpDir(), wall->width());
+  }
+  double area = 0.0;
+  if (!loopCentroidAndArea(outline, observationPoint, area, tol)) {
+    // Without a centroid the record observes nothing and hides nothing.
+    outline.clear();
+    return;
+  }
+  extendExtents();
+}
+
+bool ShadowWallData::considersObstacle(const ShadowObstacle& obstacle, const OdGePlanarEnt& plane,
+                                       const OdGeTol& tol) const {
+  if (dormerFace == 0 && obstacle.entityId == entityId) return false;
+  return ShadowData::considersObstacle(obstacle, plane, tol);
+}
+
+std::list<ShadowWallData> makeWallSideRecords(const OdDbObjectId& wallId, const OdGeTol& tol) {
+  std::list<ShadowWallData> records;
+  VhWallObjPtr wall = VhWallObj::cast(wallId.openObject(OdDb::kForRead).get());
+  if (wall.isNull()) return records;
+  const OdDbDatabase* db = wall->database();
+  const int kind = wall->structureKind();
+  const bool first = structureQualifies(db, wall->structureNumber(), kind);
+  const bool second =
+      wall->wallType() == VhWallObj::kSlopedTop && structureQualifies(db, wall->secondStructureNumber(), kind);
+  if (!first && !second) return records;
+  VhLevelObjManager* manager = getLevelObjManager(db, wall->levelId());
+  if (!manager) return records;
+  WallSideOutlines faces = manager->getWallSideFaces(wallId, tol);
+  // A part the wall does not have (no face on that side, no part above the top line) gives no
+  // record; the other part keeps its own.
+  if (first && !faces[0].empty()) records.emplace_back(wallId, 0, std::move(faces[0]));
+  if (second && !faces[1].empty()) records.emplace_back(wallId, 1, std::move(faces[1]));
+  return records;
+}
