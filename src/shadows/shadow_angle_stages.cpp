@@ -22,8 +22,6 @@ namespace {
 
 constexpr double kRadians = 3.14159265358979323846 / 180.0;
 
-double cross(const OdGeVector2d& a, const OdGeVector2d& b) { return a.x * b.y - a.y * b.x; }
-
 // A record that fails leaves its results as they were (nothing, after extraction); its element
 // is named on the debugger output.
 template <class Work>
@@ -85,14 +83,7 @@ bool VhShadowCalculatorPrivate::computeExternalSources(ShadowData& p, const Shad
       common.clear();
       for (const ShadowWallData& wall : walls_) {
         if (!section(p, wall, plane, tolerance_, segment, count, sky, interval)) continue;
-        if (count == 1 && (t == -90 || t == 90)) {
-          // A wall met in a single vertical edge along the sight line counts only on the side
-          // its surface lies.
-          const OdGePoint3d& o = wall.observationPoint;
-          const OdGePoint3d& s = segment.startPoint();
-          const double side = cross(r, OdGeVector2d(o.x - s.x, o.y - s.y));
-          if (t == -90 ? !(side > 0.0) : !(side < 0.0)) continue;
-        }
+        if (count == 1 && !countsEdgeTouch(t, r, wall.observationPoint, segment.startPoint())) continue;
         common.push_back(interval);
       }
       // Buildings and trees are sectioned once per azimuth and taken by month.

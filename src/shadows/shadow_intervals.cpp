@@ -49,3 +49,10 @@ double coveredReach(std::vector<BlockingInterval>& intervals, double touching) {
 }
 
 double reachAngle(double reach) { return std::atan(reach) * kDegrees; }
+
+bool countsEdgeTouch(std::int32_t azimuth, const OdGeVector2d& ray, const OdGePoint3d& surfacePoint,
+                     const OdGePoint3d& touch) {
+  if (azimuth != -90 && azimuth != 90) return true;
+  const double side = ray.x * (surfacePoint.y - touch.y) - ray.y * (surfacePoint.x - touch.x);
+  return azimuth == -90 ? side > 0.0 : side < 0.0;
+}

@@ -6,10 +6,12 @@
 // leave a gap narrower than the touching tolerance join into one covered stretch from the
 // horizon (or the vertical) up; the angle of a sight line is the top of that stretch.
 
+#include <cstdint>
 #include <vector>
 
 #include "od/ge/OdGeLineSeg3d.h"
 #include "od/ge/OdGePoint3d.h"
+#include "od/ge/OdGeVector2d.h"
 
 struct BlockingInterval {
   double upper = 0.0;
@@ -30,3 +32,9 @@ BlockingInterval overhangInterval(const OdGePoint3d& sample, const OdGeLineSeg3d
 double coveredReach(std::vector<BlockingInterval>& intervals, double touching);
 // The angle in degrees whose tangent is the reach.
 double reachAngle(double reach);
+// A wall met in a single vertical edge by a sight line along the observer's own face (relative
+// azimuth -90 or 90) counts only when the wall's surface point lies left of the ray at -90, right
+// of it at 90: the wall then stands across that sight line rather than beside it. Any other
+// azimuth counts.
+bool countsEdgeTouch(std::int32_t azimuth, const OdGeVector2d& ray, const OdGePoint3d& surfacePoint,
+                     const OdGePoint3d& touch);
