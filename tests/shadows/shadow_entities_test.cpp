@@ -23,6 +23,7 @@
 #include "shadows/entities/vh_shadow_host_balcony_obj.h"
 #include "shadows/entities/vh_shadow_neighboring_building_obj.h"
 #include "shadows/entities/vh_shadow_tree_obj.h"
+#include "shadows/shadow_obstacle.h"
 
 namespace {
 
@@ -450,4 +451,55 @@ TEST_F(ShadowEntities, DxfRegionsOnTheirLayerAndXmlFragments) {
   const std::string levelXml = "<level id=\"" + xmlIdText(level).toUtf8() + "\"/>";
   EXPECT_EQ(xml.str(), levelXml + "<height>9.0000000000</height><radius>2.0000000000</radius>"
                                "<monthsPresenceProfile>0000001111111000</monthsPresenceProfile>");
+}
+
+TEST_F(ShadowEntities, TheCalculatorsObstaclesStandOnTheirStoreys) {
+  const OdGeTol tol(0.001, 0.001);
+  const OdDbObjectId upper = addLevel(3.0);
+  const std::vector<OdGePoint2d> square{{0, -10}, {4, -10}, {4, -14}, {0, -14}};
+  const auto sky = [](double x, double y, double z) {
+    return OdGePlane(OdGePoint3d(x, y, z), OdGeVector3d(0, -1, 0), OdGeVector3d::kZAxis);
+  };
+  OdGeLineSeg3d s;
+  // A negative height hangs the prism below its storey.
+  ShadowNeighboringBuildingObstacle hanging(addBuilding(square, -7.0, upper));
+  hanging.computeGeometry(tol);
+  EXPECT_DOUBLE_EQ(hanging.bottomElevation, -4.0);
+  EXPECT_DOUBLE_EQ(hanging.topElevation, 3.0);
+  ASSERT_EQ(hanging.intersectWithPlane(sky(2, 0, 1), s, tol), 2);
+  EXPECT_NEAR(s.startPoint().y, -10.0, 1e-9);
+  EXPECT_DOUBLE_EQ(s.startPoint().z, -4.0);
+  EXPECT_DOUBLE_EQ(hanging.extents.maxPoint().z, 3.0);
+  // Degenerate ones hide nothing: fewer than three distinct points, no height.
+  ShadowNeighboringBuildingObstacle flat(addBuilding({{0, -10}, {0, -10}, {4, -10}, {4, -10}}, 6.0, level));
+  flat.computeGeometry(tol);
+  EXPECT_TRUE(flat.outline.isEmpty());
+  EXPECT_EQ(flat.intersectWithPlane(sky(2, 0, 1), s, tol), 0);
+  ShadowNeighboringBuildingObstacle low(addBuilding(square, 0.0, level));
+  low.computeGeometry(tol);
+  EXPECT_EQ(low.intersectWithPlane(sky(2, 0, 1), s, tol), 0);
+  ShadowTreeObstacle stump(addTree({2, -12}, 1.0, 0.0));
+  stump.computeGeometry(tol);
+  EXPECT_EQ(stump.intersectWithPlane(sky(2, 0, 1), s, tol), 0);
+  // A tree takes its storey, size and months.
+  ShadowTreeObstacle tree(addTree({2, -12}, 1.0, 9.0));
+  tree.computeGeometry(tol);
+  EXPECT_EQ(tree.monthsPresenceProfile, 1016);
+  ASSERT_EQ(tree.intersectWithPlane(sky(2, 0, 1), s, tol), 2);
+  EXPECT_NEAR(s.startPoint().y, -11.0, 1e-9);
+  EXPECT_DOUBLE_EQ(s.endPoint().z, 9.0);
+  // A balcony on a wall: its outline in front of the wall, top at its elevation, underside
+  // below by its thickness, its months.
+  const OdDbObjectId wall = addWall({0, 0}, {10, 0});
+  ShadowBalconyObstacle balcony(addBalcony(wall, {3, 0}, {7, 0}, 2));
+  balcony.computeGeometry(tol);
+  ASSERT_EQ(balcony.outline.size(), 4u);
+  EXPECT_DOUBLE_EQ(balcony.topElevation, 2.5);
+  EXPECT_DOUBLE_EQ(balcony.bottomElevation, 2.3);
+  EXPECT_EQ(balcony.monthsPresenceProfile, 496);
+  EXPECT_EQ(balcony.slabPartIndex, ShadowBalconyObstacle::kBalconyEntity);
+  // An entity of no storey stands nowhere: extraction leaves it out.
+  EXPECT_TRUE(balcony.hasLevel());
+  OdSmartPtr<VhShadowTreeObj> loose = VhShadowTreeObj::createObject();
+  EXPECT_FALSE(ShadowTreeObstacle(appendToModelSpace(d.db, loose)).hasLevel());
 }

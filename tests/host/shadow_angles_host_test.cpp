@@ -1,0 +1,284 @@
+// The shadow computation as a host drives it, through the public headers only: vhsample writes
+// examples/levels/shadow-doors.txt (and its copies at drawing coordinates 5e6 and 1e7) and the
+// bench's street, the host computes the shadows and reads the results back by vhGetShadowData and
+// with the sqlite3 program: the doors' exact blockage and overhang angles, the bearings, a door's
+// reveals, the same rows from one worker as from eight, and a cancel that keeps the store.
+#include <gtest/gtest.h>
+
+#include <oneapi/tbb/global_control.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "catalogue_records.h"
+#include "host_texts.h"
+#include "vhcad/vh_building.h"
+#include "vhcad/vh_document.h"
+#include "vhcad/vh_engine.h"
+#include "vhcad/vh_entity_records.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+constexpr double kPi = 3.14159265358979323846;
+double deg(double radians) { return radians * 180.0 / kPi; }
+double rad(double degrees) { return degrees * kPi / 180.0; }
+
+// The host shows the resource keys as they are.
+extern "C" void keysAsTexts(const vhChar* key, vhChar* text) {
+  std::size_t n = 0;
+  while (key[n] && n < 255) ++n;
+  std::memcpy(text, key, n * sizeof(vhChar));
+  text[n] = 0;
+}
+
+// The progress record as the host reads it.
+#pragma pack(push, 1)
+struct Progress {
+  vhChar text[256];
+  std::int32_t minimum, maximum, position;
+  std::uint8_t cancel;
+};
+#pragma pack(pop)
+static_assert(sizeof(Progress) == 525);
+
+std::u16string g_cancelAt;  // the stage whose second step the host cancels
+std::vector<std::string> g_stages;
+extern "C" void onProgress(void* record) {
+  auto* p = static_cast<Progress*>(record);
+  const std::u16string text(p->text);
+  if (p->position == 0) g_stages.push_back(std::string(text.begin(), text.end()));
+  if (!g_cancelAt.empty() && text == g_cancelAt && p->position >= 2) p->cancel = 1;
+}
+
+std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
+
+// What the sqlite3 program prints for the SQL.
+std::string sqlite(const fs::path& file, const std::string& sql) {
+  const fs::path script = file.parent_path() / "query.sql";
+  std::ofstream(script) << sql << "\n";
+  const std::string command =
+      "sqlite3 -batch " + shellQuoted(file.string()) + " < " + shellQuoted(script.string()) + " 2>&1";
+  std::string out;
+  if (FILE* pipe = popen(command.c_str(), "r")) {
+    char buffer[4096];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
+    pclose(pipe);
+  }
+  std::filesystem::remove(script);
+  while (!out.empty() && out.back() == '\n') out.pop_back();
+  return out;
+}
+
+// Every result row of the store, in key order.
+std::string resultRows(const fs::path& store) {
+  return sqlite(store,
+                "SELECT * FROM ShadowSettings; SELECT * FROM ShadowData ORDER BY ID, SubID;"
+                "SELECT * FROM BlockageAnglesMontly ORDER BY ID, SubID, Month;"
+                "SELECT * FROM BlockageAnglesByExternalSource ORDER BY ID, SubID, Month, Azimuth;"
+                "SELECT * FROM BlockageAnglesByLandscape ORDER BY Id, Esp;");
+}
+
+struct RecordDeleter {
+  void operator()(vhEntityData* r) const { FreeUnmanagedItemMemory(r); }
+};
+using Record = std::unique_ptr<vhEntityData, RecordDeleter>;
+
+class ShadowAnglesHost : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vhshadowanglesXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    catalogue.add(1, 1, 101).opaque(0.3).layer(0.3, u"wall");
+    catalogue.add(2, 1, 102).opaque(0.35).layer(0.35, u"thick wall");
+    catalogue.add(1, 2, 201).opaque(0.3).layer(0.3, u"floor");
+    catalogue.add(1, 3, 301).opaque(0.3).layer(0.3, u"ceiling");
+    catalogue.add(1, 5, 501).opaque(0.05).layer(0.05, u"door");
+    catalogue.add(1, 6, 601).transparent(1.2, 1.0);
+    ASSERT_TRUE(vhInitializeCAD(nullptr, EngineCallbacks{&keysAsTexts, nullptr, nullptr}, buffer));
+    g_cancelAt.clear();
+    g_stages.clear();
+  }
+  void TearDown() override {
+    if (doc) vhDestroyDocument(doc);
+    vhTerminateCAD();
+    fs::remove_all(dir);
+  }
+  // The description (an example's name, or a path) made into a drawing in its own folder.
+  void open(const std::string& description, const std::string& name) {
+    const fs::path folder = dir / name;
+    fs::create_directories(folder);
+    const fs::path source = description.find('/') == std::string::npos
+                                ? fs::path(VH_EXAMPLES) / (description + ".txt")
+                                : fs::path(description);
+    const fs::path drawing = folder / (name + ".dwg");
+    const std::string command =
+        std::string(VHSAMPLE) + " building " + source.string() + " " + drawing.string() + " > /dev/null";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream names(folder / (name + ".names.txt"));
+    std::string n;
+    std::uint64_t handle = 0;
+    while (names >> n >> handle) handles[n] = handle;
+    vhDocOptions options{};
+    doc = vhCreateDoc(u16(drawing.string()).c_str(), catalogue.first(), nullptr, &options, buffer);
+    ASSERT_NE(doc, nullptr);
+    store = folder / "VhShadows.db";
+    DocumentCallbacks callbacks{};
+    callbacks.progress = &onProgress;
+    vhSetDocumentCallbacks(doc, &callbacks);
+  }
+  Record shadows(const char* name) { return Record(vhGetShadowData(doc, handles.at(name), 0)); }
+  static const vhShadowData& data(const Record& r) { return *static_cast<const vhShadowData*>(r->payload); }
+
+  fs::path dir, store;
+  HostCatalogue catalogue;
+  std::map<std::string, std::uint64_t> handles;
+  vhDocHandle doc = nullptr;
+  vhChar buffer[256] = {};
+};
+
+}  // namespace
+
+class ShadowDoorsAngles : public ShadowAnglesHost, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ShadowDoorsAngles, TheDoorsSeeTheBuildingTheTreeAndTheBalconyAtTheirExactAngles) {
+  open(GetParam(), "doors");
+  const vhShadowSettings request{75, 15, 1.0, 0.25};
+  ASSERT_TRUE(vhComputeShadows(doc, &request));
+
+  // D1 looks south at N1, whose top is 10 above D1's observation point at plan distance 10 / cos t.
+  const Record d1 = shadows("D1");
+  ASSERT_TRUE(d1 && d1->payload);
+  const vhShadowData& a = data(d1);
+  EXPECT_EQ(a.entityType, 5);
+  EXPECT_NEAR(a.observationDirection, 180.0, 1e-9);
+  EXPECT_NEAR(a.verticalProjection, 0.0, 1e-12);
+  ASSERT_EQ(a.sectorCount, 10);
+  ASSERT_TRUE(a.monthSectors && a.monthExternalSource && a.monthHorizontalProjection && a.landscape);
+  double mean = 0.0;
+  for (int k = 0; k < 10; ++k) {
+    const double from = -75.0 + 15.0 * k;
+    const double expected = (deg(std::atan(std::cos(rad(from)))) + deg(std::atan(std::cos(rad(from + 15.0))))) / 2;
+    mean += expected / 10;
+    for (int m = 0; m < 12; ++m) EXPECT_NEAR(a.monthSectors[m * 10 + k], expected, 1e-6) << "sector " << from;
+  }
+  for (int m = 0; m < 12; ++m) {
+    EXPECT_NEAR(a.monthExternalSource[m], mean, 1e-6) << "month " << m;
+    // B1's underside 1.3 above the strips, reaching 1.0 out, from May to September.
+    EXPECT_NEAR(a.monthHorizontalProjection[m], m >= 4 && m <= 8 ? deg(std::atan(1.0 / 1.3)) : 0.0, 1e-6);
+  }
+  for (int k = 0; k < 8; ++k) EXPECT_EQ(a.landscape[k], 0.0);
+
+  // D2 looks north at T1, whose crown is 8 away and whose top is 8 above: only the azimuth 0
+  // meets it, so the two sectors beside it take half of 45, while the tree is there.
+  const Record d2 = shadows("D2");
+  ASSERT_TRUE(d2 && d2->payload);
+  const vhShadowData& b = data(d2);
+  EXPECT_NEAR(b.observationDirection, 0.0, 1e-9);
+  ASSERT_EQ(b.sectorCount, 10);
+  for (int m = 0; m < 12; ++m) {
+    for (int k = 0; k < 10; ++k) {
+      const bool beside = k == 4 || k == 5;  // -15 and 0
+      EXPECT_NEAR(b.monthSectors[m * 10 + k], beside && m >= 3 && m <= 9 ? 22.5 : 0.0, 1e-6)
+          << "month " << m << " sector " << k;
+    }
+    EXPECT_NEAR(b.monthHorizontalProjection[m], 0.0, 1e-9);
+  }
+
+  const std::map<const char*, double> bearings = {{"W1", 180}, {"W2", 90}, {"W3", 0}, {"W4", 270}};
+  for (const auto& [wall, bearing] : bearings) {
+    const Record w = shadows(wall);
+    ASSERT_TRUE(w && w->payload) << wall;
+    EXPECT_EQ(data(w).entityType, 1);
+    EXPECT_NEAR(data(w).observationDirection, bearing, 1e-9) << wall;
+  }
+
+  // The same rows as the sqlite3 program reads them.
+  const std::string d1s = std::to_string(handles.at("D1")), d2s = std::to_string(handles.at("D2"));
+  EXPECT_EQ(sqlite(store, "SELECT EntityType, ObservationDirection, VerticalProjection FROM ShadowData WHERE ID = " +
+                              d1s + ";"),
+            "5|180.0|0.0");
+  EXPECT_EQ(sqlite(store, "SELECT group_concat(Month) FROM (SELECT Month FROM BlockageAnglesMontly WHERE ID = " + d1s +
+                              " AND abs(HorizontalProiection - 37.5685920288275) < 1e-6 ORDER BY Month);"),
+            "4,5,6,7,8");
+  EXPECT_EQ(sqlite(store, "SELECT count(*), min(Month), max(Month), min(Elevation), max(Elevation), "
+                          "group_concat(DISTINCT Azimuth) FROM BlockageAnglesByExternalSource WHERE ID = " +
+                              d2s + ";"),
+            "14|3|9|22.5|22.5|-15,0");
+  EXPECT_EQ(sqlite(store, "SELECT count(*), max(abs(Elevation)) FROM BlockageAnglesByLandscape WHERE Id = " +
+                              std::to_string(handles.at("L0")) + ";"),
+            "8|0.0");
+  EXPECT_EQ(g_stages, (std::vector<std::string>{"strShadowExtractEntitiesToAnalize",
+                                                "strShadowComputeBlockageAngleByExternalSource",
+                                                "strShadowComputeBlockageAngleByHorizontalProjections",
+                                                "strShadowSaveResults"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, ShadowDoorsAngles,
+                         ::testing::Values("shadow-doors", "shadow-doors-5e6", "shadow-doors-1e7"));
+
+TEST_F(ShadowAnglesHost, ADoorSetBackInItsWallSeesThroughItsReveals) {
+  // A door 1.0 by 2.1, 0.05 thick, centred in a 0.35 wall: a reveal 0.3 deep, half of it in
+  // front of the door.
+  const fs::path description = dir / "reveal.txt";
+  std::ofstream(description) << "level L0 elevation 0 height 3.0 ceiling 0.3 floor-structure 1 ceiling-structure 1\n"
+                                "wall W1 0 0 10 0 structure 2 width 0.35\n"
+                                "wall W2 10 0 10 8 structure 2 width 0.35\n"
+                                "wall W3 10 8 0 8 structure 2 width 0.35\n"
+                                "wall W4 0 8 0 0 structure 2 width 0.35\n"
+                                "door D1 5 0 W1 structure 1 width 1.0 height 2.1 bottom 0 alignment 1\n"
+                                "room R1 5 4\n";
+  open(description.string(), "reveal");
+  const vhShadowSettings request{90, 15, 1.0, 0.25};
+  ASSERT_TRUE(vhComputeShadows(doc, &request));
+  const Record d1 = shadows("D1");
+  ASSERT_TRUE(d1 && d1->payload);
+  const vhShadowData& a = data(d1);
+  EXPECT_NEAR(a.verticalProjection, deg(std::atan(0.15 / 0.5)), 1e-9);
+  // Nothing above it but its own head reveal.
+  for (int m = 0; m < 12; ++m) EXPECT_NEAR(a.monthHorizontalProjection[m], deg(std::atan(0.15 / 1.05)), 1e-9);
+  // Nothing stands around it.
+  ASSERT_EQ(a.sectorCount, 12);
+  for (int k = 0; k < 12 * 12; ++k) EXPECT_EQ(a.monthSectors[k], 0.0);
+}
+
+TEST_F(ShadowAnglesHost, OneWorkerAndEightGiveTheSameRowsAndACancelKeepsThem) {
+  open("shadow-street", "street");
+  const vhShadowSettings request{90, 5, 1.0, 0.25};
+  std::string one, eight;
+  {
+    oneapi::tbb::global_control single(oneapi::tbb::global_control::max_allowed_parallelism, 1);
+    ASSERT_TRUE(vhComputeShadows(doc, &request));
+    one = resultRows(store);
+  }
+  {
+    oneapi::tbb::global_control many(oneapi::tbb::global_control::max_allowed_parallelism, 8);
+    ASSERT_TRUE(vhComputeShadows(doc, &request));
+    eight = resultRows(store);
+  }
+  ASSERT_GT(one.size(), 100000u);
+  EXPECT_TRUE(one == eight) << "the rows differ";
+  EXPECT_EQ(one.substr(0, 9), "-90|90|5\n");
+
+  // The host cancels in the external-source stage, two records in: false, the store as it was,
+  // the settings already holding the new request.
+  g_cancelAt = u"strShadowComputeBlockageAngleByExternalSource";
+  const vhShadowSettings next{60, 10, 1.0, 0.25};
+  EXPECT_FALSE(vhComputeShadows(doc, &next));
+  EXPECT_TRUE(resultRows(store) == one) << "the store changed";
+  vhShadowSettings* settings = vhGetShadowSettings(doc);
+  ASSERT_NE(settings, nullptr);
+  EXPECT_EQ(settings->azimuthHalfRange, 60);
+  FreeUnmanagedMemory(settings);
+  // The street has its 4 walls and 100 windows.
+  EXPECT_EQ(sqlite(store, "SELECT EntityType, count(*) FROM ShadowData GROUP BY EntityType;"), "1|4\n6|100");
+}
