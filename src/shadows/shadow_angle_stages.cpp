@@ -55,6 +55,22 @@ bool section(const ShadowData& observer, const ShadowObstacle& obstacle, const O
   }
 }
 
+// An interval of an obstacle present only in some months.
+struct SeasonalInterval {
+  std::uint16_t months;
+  BlockingInterval interval;
+};
+
+// The angle (degrees) of the sight line in the month: the intervals of every month and those of
+// the obstacles present in it, joined.
+double monthAngle(const std::vector<BlockingInterval>& common, const std::vector<SeasonalInterval>& seasonal, int month,
+                  std::vector<BlockingInterval>& scratch) {
+  scratch = common;
+  for (const SeasonalInterval& s : seasonal)
+    if ((s.months >> month) & 1u) scratch.push_back(s.interval);
+  return reachAngle(coveredReach(scratch, VhShadowCalculatorPrivate::kAngleTolerance));
+}
+
 }  // namespace
 
 bool VhShadowCalculatorPrivate::computeExternalSources(ShadowData& p, const ShadowAzimuthRange& range) const {
@@ -68,11 +84,7 @@ bool VhShadowCalculatorPrivate::computeExternalSources(ShadowData& p, const Shad
     const OdGePoint3d P = p.observationPoint;
     const auto sky = [&P](const OdGeLineSeg3d& s) { return skyInterval(P, s); };
     std::vector<BlockingInterval> common, monthly;
-    struct Section {
-      std::uint16_t months;
-      BlockingInterval interval;
-    };
-    std::vector<Section> seasonal;
+    std::vector<SeasonalInterval> seasonal;
     OdGeLineSeg3d segment;
     BlockingInterval interval;
     int count = 0;
@@ -95,12 +107,7 @@ bool VhShadowCalculatorPrivate::computeExternalSources(ShadowData& p, const Shad
         if (section(p, tree, plane, tolerance_, segment, count, sky, interval))
           seasonal.push_back({tree.monthsPresenceProfile, interval});
       const std::size_t index = static_cast<std::size_t>((t - range.minimum) / range.step);
-      for (int m = 0; m < 12; ++m) {
-        monthly = common;
-        for (const Section& s : seasonal)
-          if ((s.months >> m) & 1u) monthly.push_back(s.interval);
-        values[static_cast<std::size_t>(m)][index] = reachAngle(coveredReach(monthly, kAngleTolerance));
-      }
+      for (int m = 0; m < 12; ++m) values[static_cast<std::size_t>(m)][index] = monthAngle(common, seasonal, m, monthly);
     }
     // Each sector takes the mean of the azimuths that bound it.
     for (int m = 0; m < 12; ++m) {
@@ -122,11 +129,7 @@ bool VhShadowCalculatorPrivate::computeHorizontalProjections(ShadowData& p, doub
     std::array<double, 12> weighted{};
     double totalArea = 0.0;
     std::vector<BlockingInterval> common, monthly;
-    struct Section {
-      std::uint16_t months;
-      BlockingInterval interval;
-    };
-    std::vector<Section> slabs;
+    std::vector<SeasonalInterval> slabs;
     OdGeLineSeg3d segment;
     BlockingInterval interval;
     int count = 0;
@@ -147,12 +150,7 @@ bool VhShadowCalculatorPrivate::computeHorizontalProjections(ShadowData& p, doub
         if (section(p, b, plane, tolerance_, segment, count, over, interval))
           slabs.push_back({b.monthsPresenceProfile, interval});
       totalArea += c.area;
-      for (int j = 0; j < 12; ++j) {
-        monthly = common;
-        for (const Section& s : slabs)
-          if ((s.months >> j) & 1u) monthly.push_back(s.interval);
-        weighted[static_cast<std::size_t>(j)] += reachAngle(coveredReach(monthly, kAngleTolerance)) * c.area;
-      }
+      for (int j = 0; j < 12; ++j) weighted[static_cast<std::size_t>(j)] += monthAngle(common, slabs, j, monthly) * c.area;
     }
     for (int j = 0; j < 12; ++j)
       p.months[static_cast<std::size_t>(j)].horizontalProjection =

@@ -52,6 +52,18 @@ double rayToSegment(const OdGeVector2d& u, const OdGeVector2d& a, const OdGeVect
   return std::max(t, 0.0);
 }
 
+// The sight plane's origin in plan and its unit horizontal direction u; false when u is vertical.
+bool sightRay(const OdGePlanarEnt& plane, const OdGeTol& tol, OdGePoint2d& origin, OdGeVector2d& dir) {
+  OdGePoint3d o;
+  OdGeVector3d u, v;
+  plane.get(o, u, v);
+  dir = plan(u);
+  if (dir.length() <= tol.equalVector()) return false;
+  dir.normalize();
+  origin = plan(o);
+  return true;
+}
+
 std::vector<OdGePoint2d> roomOutline(const std::shared_ptr<Boundary>& region) {
   std::vector<OdGePoint2d> points;
   if (!region) return points;
@@ -196,13 +208,9 @@ int ShadowNeighboringBuildingObstacle::intersectWithPlane(const OdGePlanarEnt& p
                                                          const OdGeTol& tol) const {
   // A prism without height hides nothing.
   if (outline.isEmpty() || !(topElevation > bottomElevation)) return 0;
-  OdGePoint3d origin;
-  OdGeVector3d u, v;
-  plane.get(origin, u, v);
-  OdGeVector2d dir = plan(u);
-  if (dir.length() <= tol.equalVector()) return 0;
-  dir.normalize();
-  const OdGePoint2d o2 = plan(origin);
+  OdGePoint2d o2;
+  OdGeVector2d dir;
+  if (!sightRay(plane, tol, o2, dir)) return 0;
   const int n = static_cast<int>(outline.size());
   double nearest = std::numeric_limits<double>::infinity();
   for (int j = 0; j < n; ++j) {
@@ -241,13 +249,9 @@ void ShadowTreeObstacle::computeGeometry(const OdGeTol&) {
 int ShadowTreeObstacle::intersectWithPlane(const OdGePlanarEnt& plane, OdGeLineSeg3d& segment,
                                           const OdGeTol& tol) const {
   if (!hasCrown || !(topElevation > bottomElevation) || !(crown.radius() > 0.0)) return 0;
-  OdGePoint3d origin;
-  OdGeVector3d u, v;
-  plane.get(origin, u, v);
-  OdGeVector2d dir = plan(u);
-  if (dir.length() <= tol.equalVector()) return 0;
-  dir.normalize();
-  const OdGePoint2d o2 = plan(origin);
+  OdGePoint2d o2;
+  OdGeVector2d dir;
+  if (!sightRay(plane, tol, o2, dir)) return 0;
   const OdGeVector2d c = crown.center() - o2;
   const double r = crown.radius();
   const double along = c.dotProduct(dir);
