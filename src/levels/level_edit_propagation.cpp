@@ -114,14 +114,12 @@ void VhLevelObjManager::updateElementAfterEdit(const OdDbObjectId& id, bool open
       if (propagate) markWallDependentsModified(id);
     }
   } else if (const auto* guest = dynamic_cast<const VhGuestObj*>(object.get())) {
-    const OdDbObjectId host = guest->hostId();
     if (!erased) addGuest(id);
-    if (propagate) invalidateHostWallOrRoom(host, getRoomsBoundedBy(id));
+    if (propagate) invalidateGuestHosts(*guest);
     if (erased) removeGuest(id);
   } else if (const auto* bridge = dynamic_cast<const VhThermalBridgeObj*>(object.get())) {
-    const OdDbObjectId first = bridge->firstWallId(), second = bridge->secondWallId();
     if (!erased) addThermalBridge(id);
-    if (propagate) invalidateHostWalls(first, second);
+    if (propagate) invalidateBridgeWalls(*bridge);
     if (erased) removeThermalBridge(id);
   } else if (const auto* room = dynamic_cast<const VhRoomObj*>(object.get())) {
     if (erased) {

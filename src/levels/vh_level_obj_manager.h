@@ -48,6 +48,7 @@ class OdDbEntity;
 class OdGiGeometry;
 class OdGiSubEntityTraits;
 class OdGeMatrix3d;
+class VhGuestObj;
 class VhLevelObj;
 class OrientedBox2d;
 class Boundary;
@@ -248,6 +249,8 @@ public:
                        bool markModified, bool compareLoops);
   // The rooms whose boundary loops (outer or hole) refer to the element.
   OdDbObjectIdArray getRoomsBoundedBy(const OdDbObjectId& elementId) const;
+  // Flags the opening's host wall and the rooms it bounds for rebuild and redraw.
+  void invalidateGuestHosts(const VhGuestObj& opening) const;
   // Each room of the level out of its room group (room_group_links.cpp), unless requirePrevious
   // is set and it is its group's first member, or requireNext is set and it is the last; a group
   // left with fewer than two members, or cut in two, dissolves.

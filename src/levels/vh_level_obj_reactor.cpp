@@ -61,6 +61,14 @@ void invalidateHostWalls(const OdDbObjectId& firstWallId, const OdDbObjectId& se
   if (secondWallId != firstWallId) invalidateLevelElement(secondWallId);
 }
 
+void invalidateBridgeWalls(const VhThermalBridgeObj& bridge) {
+  invalidateHostWalls(bridge.firstWallId(), bridge.secondWallId());
+}
+
+void VhLevelObjManager::invalidateGuestHosts(const VhGuestObj& opening) const {
+  invalidateHostWallOrRoom(opening.hostId(), getRoomsBoundedBy(opening.objectId()));
+}
+
 void invalidateHostRoof(const OdDbObjectId& roofId) {
   if (roofId.isNull()) return;
   OdDbObjectPtr object = roofId.openObject(OdDb::kForNotify);
@@ -140,7 +148,7 @@ void VhLevelObjReactor::modified(const OdDbObject* pObject) {
         invalidateHostWallOrRoom(before.hostWallId, before.roomIds);
     }
     m.addGuest(id);
-    invalidateHostWallOrRoom(guest->hostId(), m.getRoomsBoundedBy(id));
+    m.invalidateGuestHosts(*guest);
   } else if (const auto* bridge = dynamic_cast<const VhThermalBridgeObj*>(pObject)) {
     const std::pair<OdDbObjectId, OdDbObjectId> now{bridge->firstWallId(), bridge->secondWallId()};
     const auto held = bridgeSnapshots_.find(id);
@@ -151,7 +159,7 @@ void VhLevelObjReactor::modified(const OdDbObject* pObject) {
       if (!samePair(before, now)) invalidateHostWalls(before.first, before.second);
     }
     m.addThermalBridge(id);
-    invalidateHostWalls(now.first, now.second);
+    invalidateBridgeWalls(*bridge);
   } else if (const auto* skylight = dynamic_cast<const VhSkylightObj*>(pObject)) {
     const auto held = skylightSnapshots_.find(id);
     if (held != skylightSnapshots_.end()) {
@@ -210,11 +218,11 @@ void VhLevelObjReactor::erased(const OdDbObject* pObject, bool erasing) {
     m.removeFromWallNetwork(id, true, true);
   } else if (const auto* guest = dynamic_cast<const VhGuestObj*>(pObject)) {
     openingSnapshots_.erase(id);
-    invalidateHostWallOrRoom(guest->hostId(), m.getRoomsBoundedBy(id));
+    m.invalidateGuestHosts(*guest);
     m.removeGuest(id);
   } else if (const auto* bridge = dynamic_cast<const VhThermalBridgeObj*>(pObject)) {
     bridgeSnapshots_.erase(id);
-    invalidateHostWalls(bridge->firstWallId(), bridge->secondWallId());
+    invalidateBridgeWalls(*bridge);
     m.removeThermalBridge(id);
   } else if (const auto* skylight = dynamic_cast<const VhSkylightObj*>(pObject)) {
     skylightSnapshots_.erase(id);

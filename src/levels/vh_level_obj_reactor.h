@@ -16,12 +16,14 @@
 
 class VhLevelObjManager;
 class VhSkylightObj;
+class VhThermalBridgeObj;
 class VhWallObj;
 
 // Flags an opening's host wall and the rooms bounded by it, and a bridge's two walls, for
 // rebuild and redraw (in notify mode, so that no reactor takes it for an edit).
 void invalidateHostWallOrRoom(const OdDbObjectId& hostWallId, const OdDbObjectIdArray& roomIds);
 void invalidateHostWalls(const OdDbObjectId& firstWallId, const OdDbObjectId& secondWallId);
+void invalidateBridgeWalls(const VhThermalBridgeObj& bridge);
 // Redraws a roof whose skylights changed (a null id is skipped; another class throws).
 void invalidateHostRoof(const OdDbObjectId& roofId);
 void invalidateSkylightRoof(const VhSkylightObj& skylight);

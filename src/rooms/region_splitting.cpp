@@ -166,6 +166,9 @@ bool triangleBoxesApart(const Triangle2D& a, const Triangle2D& b) {
 
 bool compareBoundaryArea(const BoundaryPtr& a, const BoundaryPtr& b) { return a->area() > b->area(); }
 
+// The side of an edge, +1 its left and -1 its right, toward which its wall's edges move.
+double wallSideOf(bool sideFlag, bool holeFlag) { return (holeFlag != sideFlag) ? 1.0 : -1.0; }
+
 }  // namespace
 
 // --- parallel edges
@@ -429,7 +432,7 @@ void moveWallEdgesToFaces(bool sideFlag, bool holeFlag, std::vector<WallEdge>& e
     const OdGeLineSeg2d s = e.getSegment();
     const OdGeVector2d dir = directionOf(s);
     if (!(width > 0.0) || dir.isZeroLength(OdGeContext::gTol)) continue;
-    const double sign = (holeFlag != sideFlag) ? 1.0 : -1.0;
+    const double sign = wallSideOf(sideFlag, holeFlag);
     const OdGeVector2d move = dir.normal(OdGeContext::gTol).perpVector() * (sign * width / 2.0);
     e.setSegment(OdGeLineSeg2d(s.startPoint() + move, s.endPoint() + move));
   }
@@ -444,7 +447,9 @@ void moveRegionsToWallFaces(std::vector<BoundaryPtr>& regions) {
     // pieces are one edge again before any is taken for lying in a neighbour's body (the piece
     // between a junction and the line's end would be, and the corner would go with it).
     loop = mergeConsecutiveWallEdges(loop);
-    removeEdgesInsideWallBodies(loop);
+    // The loop lies on the walls' faces and moves onto their axes: a wall's body is the half
+    // width on the side the edges move to, not the strip centred on the face.
+    removeEdgesInsideWallHalves(loop, wallSideOf(false, region->isHole));
     if (!dropCollapsedLoop(loop)) continue;
     moveWallEdgesToFaces(false, region->isHole, loop);
     repairMovedLoop(loop);

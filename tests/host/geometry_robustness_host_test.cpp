@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -131,6 +132,8 @@ public:
   std::vector<vhDocHandle> docs;
   HostCatalogue catalogue;
 };
+
+using GeometryRobustnessSeeded = GeometryRobustness;
 
 INSTANTIATE_TEST_SUITE_P(Placements, GeometryRobustness,
                          ::testing::Values(Placement{0, 0, 0}, Placement{30, 512345.678, 5123456.789},
@@ -283,6 +286,205 @@ TEST_P(GeometryRobustness, SplittingDuplicatedWallsEnds) {
   ASSERT_EQ(rooms(d).size(), 1u);
   EXPECT_NEAR(rooms(d)[0].netArea, 74.69, 1e-6);
 }
+// A random orthogonal storey on a grid: a rectangle, an L (the top right block cut away) or a U
+// (a block cut from the top middle), with up to six partition walls each running across the
+// storey from outer wall to outer wall on a grid line that no outer wall lies on. Its rooms are
+// the groups of grid cells no wall separates, each with the oracle's areas computed from the
+// cells alone: net is the room's axis polygon with every edge moved in by half a wall, gross the
+// polygon with every edge moved out by half a wall (the catalogue's walls of types 1 and 2 count
+// whole in the gross area of each room beside them).
+class RandomStorey {
+public:
+  struct Oracle {
+    double x, y;  // a point well inside the room (the middle of one of its cells)
+    double cellX0, cellY0, cellX1, cellY1;
+    double net, gross;
+  };
+
+  explicit RandomStorey(std::mt19937& random) {
+    std::uniform_int_distribution<int> kinds(0, 2), count(0, 6);
+    kind_ = kinds(random);
+    const double width = std::uniform_real_distribution<double>(12, 24)(random);
+    const double depth = std::uniform_real_distribution<double>(10, 20)(random);
+    xs_ = {0, width};
+    ys_ = {0, depth};
+    if (kind_ == 1) {
+      notchX0_ = width * std::uniform_real_distribution<double>(0.45, 0.7)(random);
+      notchX1_ = width;
+      notchY_ = depth * std::uniform_real_distribution<double>(0.4, 0.65)(random);
+    } else if (kind_ == 2) {
+      notchX0_ = width * std::uniform_real_distribution<double>(0.3, 0.4)(random);
+      notchX1_ = width * std::uniform_real_distribution<double>(0.6, 0.7)(random);
+      notchY_ = depth * std::uniform_real_distribution<double>(0.4, 0.6)(random);
+    }
+    if (kind_ != 0) {
+      xs_.push_back(notchX0_);
+      if (notchX1_ < width) xs_.push_back(notchX1_);
+      ys_.push_back(notchY_);
+    }
+    std::sort(xs_.begin(), xs_.end());
+    std::sort(ys_.begin(), ys_.end());
+    // Partition lines at least 1.8 m from every other grid line.
+    const int partitions = count(random);
+    for (int i = 0, tries = 0; i < partitions && tries < 100; ++tries) {
+      const bool vertical = random() % 2;
+      std::vector<double>& lines = vertical ? xs_ : ys_;
+      const double c = std::uniform_real_distribution<double>(0, vertical ? width : depth)(random);
+      if (std::any_of(lines.begin(), lines.end(), [&](double l) { return std::abs(l - c) < 1.8; })) continue;
+      lines.insert(std::upper_bound(lines.begin(), lines.end(), c), c);
+      // Across the storey, or across one arm where the line crosses two.
+      double from = 0, to = vertical ? depth : width;
+      if (vertical && kind_ != 0 && c > notchX0_ && c < notchX1_) to = notchY_;
+      if (!vertical && kind_ != 0 && c > notchY_) {
+        if (kind_ == 1 || random() % 2) {
+          to = notchX0_;
+        } else {
+          from = notchX1_;
+        }
+      }
+      partitions_.push_back({vertical, c, from, to});
+      ++i;
+    }
+    buildRooms();
+  }
+
+  void describe(Storey& s) const {
+    const double w = xs_.back(), d = ys_.back();
+    std::vector<std::pair<double, double>> outline;
+    if (kind_ == 0) outline = {{0, 0}, {w, 0}, {w, d}, {0, d}};
+    if (kind_ == 1) outline = {{0, 0}, {w, 0}, {w, notchY_}, {notchX0_, notchY_}, {notchX0_, d}, {0, d}};
+    if (kind_ == 2)
+      outline = {{0, 0}, {w, 0}, {w, d}, {notchX1_, d}, {notchX1_, notchY_}, {notchX0_, notchY_}, {notchX0_, d}, {0, d}};
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+      const auto [x1, y1] = outline[i];
+      const auto [x2, y2] = outline[(i + 1) % outline.size()];
+      s.wall("O" + std::to_string(i), x1, y1, x2, y2, 1);
+    }
+    for (std::size_t i = 0; i < partitions_.size(); ++i) {
+      const Partition& p = partitions_[i];
+      if (p.vertical)
+        s.wall("P" + std::to_string(i), p.at, p.from, p.at, p.to, 2);
+      else
+        s.wall("P" + std::to_string(i), p.from, p.at, p.to, p.at, 2);
+    }
+  }
+  const std::vector<Oracle>& rooms() const { return rooms_; }
+
+private:
+  struct Partition {
+    bool vertical;
+    double at, from, to;
+  };
+
+  bool inside(int i, int j) const {
+    if (i < 0 || j < 0 || i + 1 >= static_cast<int>(xs_.size()) || j + 1 >= static_cast<int>(ys_.size())) return false;
+    const double x = (xs_[i] + xs_[i + 1]) / 2, y = (ys_[j] + ys_[j + 1]) / 2;
+    return kind_ == 0 || !(x > notchX0_ && x < notchX1_ && y > notchY_);
+  }
+  // A partition between cell (i, j) and its neighbour to the right (or above).
+  bool wallBetween(int i, int j, bool right) const {
+    for (const Partition& p : partitions_) {
+      if (p.vertical != right) continue;
+      const double line = right ? xs_[i + 1] : ys_[j + 1];
+      const double mid = right ? (ys_[j] + ys_[j + 1]) / 2 : (xs_[i] + xs_[i + 1]) / 2;
+      if (line == p.at && mid > p.from && mid < p.to) return true;
+    }
+    return false;
+  }
+  void buildRooms() {
+    const int nx = static_cast<int>(xs_.size()) - 1, ny = static_cast<int>(ys_.size()) - 1;
+    std::vector<int> room(nx * ny, -1);
+    const auto cell = [&](int i, int j) -> int& { return room[j * nx + i]; };
+    int rooms = 0;
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        if (!inside(i, j) || cell(i, j) >= 0) continue;
+        std::vector<std::pair<int, int>> pending{{i, j}};
+        cell(i, j) = rooms;
+        while (!pending.empty()) {
+          const auto [a, b] = pending.back();
+          pending.pop_back();
+          const std::array<std::array<int, 3>, 4> steps = {{{1, 0, !wallBetween(a, b, true)},
+                                                             {-1, 0, a > 0 && !wallBetween(a - 1, b, true)},
+                                                             {0, 1, !wallBetween(a, b, false)},
+                                                             {0, -1, b > 0 && !wallBetween(a, b - 1, false)}}};
+          for (const auto& [di, dj, open] : steps) {
+            if (!open || !inside(a + di, b + dj) || cell(a + di, b + dj) >= 0) continue;
+            cell(a + di, b + dj) = rooms;
+            pending.push_back({a + di, b + dj});
+          }
+        }
+        rooms_.push_back({(xs_[i] + xs_[i + 1]) / 2, (ys_[j] + ys_[j + 1]) / 2, xs_[i], ys_[j], xs_[i + 1], ys_[j + 1], 0, 0});
+        ++rooms;
+      }
+    const double h = 0.15;
+    const auto roomAt = [&](int i, int j) { return inside(i, j) ? cell(i, j) : -1; };
+    std::vector<double> area(rooms, 0), perimeter(rooms, 0);
+    for (int j = 0; j < ny; ++j)
+      for (int i = 0; i < nx; ++i) {
+        const int r = roomAt(i, j);
+        if (r < 0) continue;
+        const double cw = xs_[i + 1] - xs_[i], ch = ys_[j + 1] - ys_[j];
+        area[r] += cw * ch;
+        const std::array<std::array<double, 3>, 4> sides = {{{1, 0, ch}, {-1, 0, ch}, {0, 1, cw}, {0, -1, cw}}};
+        for (const auto& [di, dj, length] : sides)
+          if (roomAt(i + static_cast<int>(di), j + static_cast<int>(dj)) != r) perimeter[r] += length;
+      }
+    // A simple orthogonal polygon has four more convex corners than concave ones: moving every
+    // edge by h changes its area by the perimeter times h and four squares of h.
+    for (int r = 0; r < rooms; ++r) {
+      rooms_[r].net = area[r] - perimeter[r] * h + 4 * h * h;
+      rooms_[r].gross = area[r] + perimeter[r] * h + 4 * h * h;
+    }
+  }
+
+  int kind_ = 0;
+  double notchX0_ = 0, notchX1_ = 0, notchY_ = 0;
+  std::vector<double> xs_, ys_;
+  std::vector<Partition> partitions_;
+  std::vector<Oracle> rooms_;
+};
+
+// Random rectangle, L and U storeys with up to six partitions, turned by a random angle and moved
+// to drawing coordinates: every room's areas are the oracle's; with a random floor split line in
+// each room the parts tile it, so the room's areas stay the oracle's.
+TEST_F(GeometryRobustnessSeeded, RandomStoreysMatchTheOracle) {
+  std::mt19937 random(51);
+  const std::array<std::pair<double, double>, 3> offsets = {{{0, 0}, {512345.678, 5123456.789}, {1e7, 1e7}}};
+  for (int trial = 0; trial < 30; ++trial) {
+    const RandomStorey layout(random);
+    const auto [dx, dy] = offsets[trial % 3];
+    const Placement placement{std::uniform_real_distribution<double>(0, 360)(random), dx, dy};
+    for (const bool split : {false, true}) {
+      Storey storey(placement);
+      layout.describe(storey);
+      std::uniform_real_distribution<double> margin(-0.3, 0.3);
+      for (std::size_t r = 0; r < layout.rooms().size(); ++r) {
+        const RandomStorey::Oracle& o = layout.rooms()[r];
+        std::string options;
+        if (split) {
+          const auto end = [&] {
+            const double u = std::uniform_real_distribution<double>(0, 1)(random);
+            const double v = std::uniform_real_distribution<double>(0, 1)(random);
+            return storey.at(o.cellX0 + u * (o.cellX1 - o.cellX0) + margin(random),
+                             o.cellY0 + v * (o.cellY1 - o.cellY0) + margin(random));
+          };
+          options = "floor-split " + end() + " " + end() + " floor-parts on";
+        }
+        storey.room("R" + std::to_string(r), o.x, o.y, options);
+      }
+      const std::vector<Room> seen = rooms(open(storey, "trial" + std::to_string(trial) + (split ? "s" : "")));
+      ASSERT_EQ(seen.size(), layout.rooms().size()) << "trial " << trial;
+      for (std::size_t r = 0; r < seen.size(); ++r) {
+        const RandomStorey::Oracle& o = layout.rooms()[r];
+        EXPECT_NEAR(seen[r].netArea, o.net, 1e-6 * o.net) << "trial " << trial << " room " << r << " split " << split;
+        EXPECT_NEAR(seen[r].grossArea, o.gross, 1e-6 * o.gross)
+            << "trial " << trial << " room " << r << " split " << split;
+      }
+    }
+  }
+}
+
 // Twelve storeys each with a room in floor parts opened again and again: the storeys' tasks
 // write their rooms' parts from the pool and the opening never faults.
 TEST(GeometryRobustnessLoad, TwelveStoreysWithFloorPartsOpenEveryTime) {

@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "elements/vh_str_opaque.h"
+#include "elements/vh_wall_obj.h"
 #include "level_model_fixture.h"
 #include "levels/level_slab_parts.h"
 #include "levels/room_node.h"
@@ -187,7 +189,7 @@ TEST_P(RoomParts, RandomSplitLinesAlwaysTileTheRoom) {
     if (random() % 2) return any(random);
     return (random() % 2 ? lo : hi) + near(random);
   };
-  for (int trial = 0; trial < 250; ++trial) {
+  for (int trial = 0; trial < 400; ++trial) {
     const std::size_t k = trial % 4;
     const double x0 = seeds[k].x < 5 ? 0 : 5, y0 = seeds[k].y < 4 ? 0 : 4;
     roomId = rooms[k];
@@ -201,9 +203,10 @@ TEST_P(RoomParts, RandomSplitLinesAlwaysTileTheRoom) {
   }
 }
 
-// Known to fail at the origin: lines running within a few millimetres of a wall's inner face or
-// ending beside the face at a junction still leave the parts 0.08 to 0.31 larger than the room.
-TEST_P(RoomParts, DISABLED_SplitLinesGrazingAWallFaceTileTheRoom) {
+// Lines running within a few millimetres of a wall's inner face, or ending beside the face at a
+// junction, close slivers whose every split edge lies within half a wall width of the face: the
+// slivers keep their split edges and move onto the axes like any part.
+TEST_P(RoomParts, SplitLinesGrazingAWallFaceTileTheRoom) {
   addRectangle(at(0, 0), at(10, 8));
   addWall(at(0, 4), at(10, 4));
   addWall(at(5, 0), at(5, 8));
@@ -309,5 +312,31 @@ TEST(RegionSplitting, ParallelOverlapTable) {
       EXPECT_TRUE(std::isinf(d));
     else
       EXPECT_NEAR(d, c.distance, 1e-9);
+  }
+}
+
+// A line across a corner of a turned storey whose walls count whole in the gross area: the two
+// parts' gross outlines meet along the line extended through the wall, whichever edge the loop
+// starts from, so their gross areas add up to the room's.
+TEST_P(RoomParts, PartsOfATurnedRoomTileItsGrossArea) {
+  d.host.add(std::make_unique<VhStrOpaque>(1, 1, OdString(u"s"), 0, 1, 1, 1.0));
+  for (const double degrees : {0.0, 30.0, -87.48, 200.0}) {
+    SCOPED_TRACE(degrees);
+    const double c = std::cos(degrees * M_PI / 180.0), s = std::sin(degrees * M_PI / 180.0);
+    const auto turned = [&](double x, double y) { return OdGePoint2d(GetParam() + c * x - s * y, GetParam() + s * x + c * y); };
+    level = addLevel(0.0);
+    manager = levels.manager(level);
+    const std::vector<std::array<double, 4>> walls = {
+        {0, 0, 10, 0}, {10, 0, 10, 8}, {10, 8, 0, 8}, {0, 8, 0, 0}, {0, 2.864, 10, 2.864}, {2.432, 0, 2.432, 8}};
+    for (const auto& w : walls)
+      VhWallObj::cast(addWall(turned(w[0], w[1]), turned(w[2], w[3])).openObject(OdDb::kForWrite).get())
+          ->setStructureNumber(1);
+    pass();
+    roomId = addRoom(turned(1.2, 1.4));
+    VhRoomObjPtr room = resplit({OdGeLineSeg2d(turned(1.6638, 2.8815), turned(0.0665, 0.41145))});
+    ASSERT_EQ(room->floorParts().size(), 2u);
+    EXPECT_NEAR(room->netArea(), 2.132 * 2.564, 1e-6);
+    EXPECT_NEAR(room->grossArea(), 2.732 * 3.164, 1e-6);
+    EXPECT_NEAR(room->grossArea(), room->wholeGrossArea(), 1e-6);
   }
 }

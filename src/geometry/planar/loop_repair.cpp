@@ -75,16 +75,26 @@ void joinLoopCorners(Loop& loop) {
       deferred.push_back(i);
     }
   }
-  for (const std::size_t i : deferred) {
-    if (i >= loop.size()) continue;
-    const std::size_t j = (i + 1) % loop.size();
-    const OdGeLineSeg2d a = loop[i].getSegment(), b = loop[j].getSegment();
-    if (!longEnough(a, b)) continue;
-    OdGePoint2d p1, p2;
-    const int r = VhGeometric::joinSegSeg(a, b, p1, p2, kJoinMaxGap);
-    if (r != 0 && r != 1) continue;
-    setSegment(loop[i], a.startPoint(), p1);
-    setSegment(loop[j], p1, b.endPoint());
+  // A corner whose edges meet only once a neighbouring corner has moved one of them is tried
+  // again after the others: which corners wait must not depend on where the loop starts.
+  while (!deferred.empty()) {
+    std::vector<std::size_t> waiting;
+    for (const std::size_t i : deferred) {
+      if (i >= loop.size()) continue;
+      const std::size_t j = (i + 1) % loop.size();
+      const OdGeLineSeg2d a = loop[i].getSegment(), b = loop[j].getSegment();
+      if (!longEnough(a, b)) continue;
+      OdGePoint2d p1, p2;
+      const int r = VhGeometric::joinSegSeg(a, b, p1, p2, kJoinMaxGap);
+      if (r != 0 && r != 1) {
+        waiting.push_back(i);
+        continue;
+      }
+      setSegment(loop[i], a.startPoint(), p1);
+      setSegment(loop[j], p1, b.endPoint());
+    }
+    if (waiting.size() == deferred.size()) break;
+    deferred.swap(waiting);
   }
   for (std::size_t k = loop.size(); k-- > 0;) {
     if (loop[k].getSegment().length() < kRepairMinEdgeLength) loop.erase(loop.begin() + at(k));

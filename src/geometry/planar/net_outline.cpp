@@ -61,7 +61,11 @@ void pruneWallEdges(std::vector<WallEdge>& loop) {
   loop.resize(kept);
 }
 
-bool isInsideWallBody(const OdGeLineSeg2d& segment, const WallEdge& edge) {
+namespace {
+
+// The box of the edge's wall body around the edge; side 0 centres it on the edge (an axis edge),
+// +1 or -1 puts half the width on the edge's left or right (a face edge).
+bool isInsideWallBox(const OdGeLineSeg2d& segment, const WallEdge& edge, double side) {
   const OdDbObjectId owner = edge.ownerId();
   if (owner.isNull()) return false;
   const PlanarWallData wall = openWallOwner(owner);
@@ -72,23 +76,40 @@ bool isInsideWallBody(const OdGeLineSeg2d& segment, const WallEdge& edge) {
   box.axisU = dir.isZeroLength(OdGeContext::gTol) ? OdGeVector2d::kXAxis : dir.normal(OdGeContext::gTol);
   box.axisV = wall.perpDir.isZeroLength(OdGeContext::gTol) ? OdGeVector2d::kYAxis : wall.perpDir;
   box.halfU = halfLengthOrMin(s.length() / 2.0);
-  box.halfV = halfLengthOrMin(wall.width / 2.0);
+  if (side == 0.0) {
+    box.halfV = halfLengthOrMin(wall.width / 2.0);
+  } else {
+    box.halfV = halfLengthOrMin(wall.width / 4.0);
+    box.centre += box.axisU.perpVector() * (side * wall.width / 4.0);
+  }
   return box.containsSegment(segment);
 }
 
-void removeEdgesInsideWallBodies(std::vector<WallEdge>& loop) {
+void removeEdgesInsideWallBoxes(std::vector<WallEdge>& loop, double side) {
   removeEdgesReconnecting(
       loop,
-      [](const WallEdge& prev, const WallEdge& cur, const WallEdge& next) {
+      [side](const WallEdge& prev, const WallEdge& cur, const WallEdge& next) {
         if (prev.ownerId().isNull() || next.ownerId().isNull()) return false;
         const OdGeLineSeg2d seg = cur.getSegment();
-        return isInsideWallBody(seg, prev) || isInsideWallBody(seg, next);
+        return isInsideWallBox(seg, prev, side) || isInsideWallBox(seg, next, side);
       },
       // The neighbours end at the junction itself.
       [](const OdGeLineSeg2d&, const OdGePoint2d& j, OdGePoint2d& cut) {
         cut = j;
         return true;
       });
+}
+
+}  // namespace
+
+bool isInsideWallBody(const OdGeLineSeg2d& segment, const WallEdge& edge) {
+  return isInsideWallBox(segment, edge, 0.0);
+}
+
+void removeEdgesInsideWallBodies(std::vector<WallEdge>& loop) { removeEdgesInsideWallBoxes(loop, 0.0); }
+
+void removeEdgesInsideWallHalves(std::vector<WallEdge>& loop, double side) {
+  removeEdgesInsideWallBoxes(loop, side < 0.0 ? -1.0 : 1.0);
 }
 
 void offsetEdgesByHalfWidth(bool isHole, std::vector<WallEdge>& loop) {

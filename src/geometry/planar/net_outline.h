@@ -27,6 +27,10 @@ void removeEdgesInsideWallBodies(std::vector<WallEdge>& loop);
 // Whether both ends of the segment lie in the body of the edge's wall around the edge (grown by a
 // millimetre). Raises for a non-wall owner.
 bool isInsideWallBody(const OdGeLineSeg2d& segment, const WallEdge& edge);
+// The same for a loop on its walls' faces: the body of an edge's wall is the half width beside it
+// on the side `side` gives (+1 the edge's left, -1 its right), so that a split line running close
+// to a face inside the region is not taken for lying in the wall.
+void removeEdgesInsideWallHalves(std::vector<WallEdge>& loop, double side);
 // Moves every owned edge by half its wall's width toward the region's inside.
 void offsetEdgesByHalfWidth(bool isHole, std::vector<WallEdge>& loop);
 
