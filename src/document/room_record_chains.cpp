@@ -46,13 +46,21 @@ vhEntityData* buildRoomFaceDataItems(const OdDbObjectId& roomId, bool floor) {
   std::shared_ptr<RoomNode> node = manager ? manager->getRoomNode(roomId) : nullptr;
   if (!node) return nullptr;
   const SlabPartList& regions = floor ? node->floorParts : node->ceilingParts;
+  // A ceiling part's area is that of the flat ceiling faces carrying its index: none where roof
+  // slopes cover it.
+  std::unordered_map<int, double> ceilingAreas;
+  if (!floor) manager->sumRoomCeilingAreas(roomId, ceilingAreas);
   VhEntityDataList list;
   for (std::size_t i = 0; i < room->parts(floor).size(); ++i) {
     if (!findSlabPartRegion(regions, static_cast<std::uint32_t>(i))) continue;
-    // A floor part's own area; a ceiling part's is that of the ceiling faces under roofs carrying
-    // its index, and a storey without roofs has none.
     double area = 0.0;
-    const bool known = floor && manager->slabPartArea(roomId, true, static_cast<unsigned>(i), false, area);
+    bool known = false;
+    if (floor) {
+      known = manager->slabPartArea(roomId, true, static_cast<unsigned>(i), false, area);
+    } else if (const auto it = ceilingAreas.find(static_cast<int>(i)); it != ceilingAreas.end()) {
+      known = true;
+      area = it->second;
+    }
     vhEntityData* record = newPartRecord(*room, floor, i, known, area);
     if (!record) {
       list.clear();

@@ -184,12 +184,11 @@ private:
   bool conditioned_;
 };
 
-// Whether the ceiling part has a flat ceiling face of its own: a region in the level model and a
-// slab (a part opened to the room above by a vertical link has none). Under roofs the faces the
-// roof slopes cover come off this, with the roofs.
-bool hasFlatCeilingFace(const VhRoomModel* model, const VhRoomObj& room, std::size_t index) {
-  if (!model || room.ceilingParts()[index].locked) return false;
-  return model->slabPartRegion(room.objectId(), false, static_cast<unsigned>(index)) != nullptr;
+// Whether the ceiling part has a flat ceiling face of its own (an entry among the room's ceiling
+// areas) and a slab (a part opened to the room above by a vertical link has none).
+bool hasFlatCeilingFace(const std::unordered_map<int, double>& areas, const VhRoomObj& room, std::size_t index) {
+  if (room.ceilingParts()[index].locked) return false;
+  return areas.count(static_cast<int>(index)) != 0;
 }
 
 void checkRoom(const StructureLookup& lookup, const OdDbEntity& entity, const StructureCheckSwitches& on,
@@ -200,13 +199,15 @@ void checkRoom(const StructureLookup& lookup, const OdDbEntity& entity, const St
   RoomCheck check(lookup, room, on);
   const std::vector<RoomSlabPart>& ceilingParts = room.ceilingParts();
   if (!ceilingParts.empty()) {
-    const VhRoomModel* model = roomModelOf(room.database(), room.levelId());
+    std::unordered_map<int, double> areas;
+    if (const VhRoomModel* model = roomModelOf(room.database(), room.levelId()))
+      model->sumRoomCeilingAreas(room.objectId(), areas);
     for (std::size_t i = 0; i < ceilingParts.size(); ++i) {
-      if (!hasFlatCeilingFace(model, room, i)) continue;
+      if (!hasFlatCeilingFace(areas, room, i)) continue;
       const RoomSlabPart& part = ceilingParts[i];
       check.ceilingSlab({part.getStructureKey(), part.getStructureKey2(), part.getShadowKey()});
     }
-  } else if (room.hasRoofCeilingFaces()) {
+  } else if (room.hasFlatCeilingFaces()) {
     check.ceilingSlab({room.getCeilingStructureKey(), room.getCeilingStructureKey2(), room.getCeilingShadowKey()});
   }
   const std::vector<RoomSlabPart>& floorParts = room.floorParts();

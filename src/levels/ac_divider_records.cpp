@@ -5,9 +5,11 @@
 
 #include "elements/structure_queries.h"
 #include "elements/vh_element_host.h"
+#include "elements/vh_level_obj.h"
 #include "elements/vh_str_opaque.h"
 #include "geometry/planar/boundary_edges_boolean.h"
 #include "geometry/planar/vh_geometric.h"
+#include "levels/index_tags.h"
 #include "levels/level_tolerances.h"
 #include "levels/level_wall_access.h"
 #include "levels/room_node.h"
@@ -16,7 +18,9 @@
 #include "levels/vh_levels_manager.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
+#include "rooms/room_envelope_faces.h"
 #include "rooms/vh_room_group_obj.h"
+#include "rooms/vh_room_model.h"
 #include "rooms/vh_room_obj.h"
 #include "rooms/vh_zone_obj.h"
 
@@ -223,8 +227,56 @@ bool findPreviousBoundingEdge(const std::vector<WallEdge>& loop, const WallEdge&
   return findBoundingEdge(loop, edge, loops, minLength, false, neighbour);
 }
 
-std::vector<FaceContact> collectEnvelopeFaceContacts(const VhRoomObj&, const OdGeLineSeg2d&, double&, double&) {
-  raiseAcNotImplemented();
+std::vector<FaceContact> collectEnvelopeFaceContacts(const VhRoomObj& room, const OdGeLineSeg2d& line,
+                                                     double& startHeight, double& endHeight) {
+  std::vector<FaceContact> contacts;
+  startHeight = endHeight = room.getHeight();
+  const VhRoomModel* model = roomModelOf(room.database(), room.levelId());
+  if (!model) return contacts;
+  const VhLevelObjPtr level = VhLevelObj::openLevel(room.levelId(), OdDb::kForRead);
+  if (level.isNull()) return contacts;
+  const double z0 = level->elevation();
+  std::vector<WallFaceEntry> walls;
+  std::vector<EntityFaceSets> tops;
+  std::vector<ObstructionFaceEntry> obstructions;
+  model->roomEnvelopeFaces(room.objectId(), false, 1, walls, tops, obstructions);
+  // A vertical line through the 2D point meets the 3D edge where the edge's plan passes it.
+  const auto heightOn = [](const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint2d& p, double& z) {
+    const OdGeLineSeg2d plan(OdGePoint2d(a.x, a.y), OdGePoint2d(b.x, b.y));
+    if (plan.length() <= 0.0 || plan.distanceTo(p) > kFaceContactTol) return false;
+    z = a.z + (b.z - a.z) * std::clamp(plan.paramOf(p), 0.0, 1.0);
+    return true;
+  };
+  const auto walkLoop = [&](const std::vector<OdGePoint3d>& loop, const FaceTagData& tag) {
+    for (std::size_t i = 0; i < loop.size(); ++i) {
+      const OdGePoint3d& a = loop[i];
+      const OdGePoint3d& b = loop[(i + 1) % loop.size()];
+      const OdGeLineSeg2d edge(OdGePoint2d(a.x, a.y), OdGePoint2d(b.x, b.y));
+      const OdGeLineSeg2d o = collinearOverlap(edge, line, VhGeometric::zero_CmTol);
+      if (o.length() <= kAcMinLength) continue;
+      FaceContact contact{tag.structure, tag.classValue, o, o.length(), tag.secondValue, tag.secondStructure};
+      double zs = 0.0, ze = 0.0;
+      if (heightOn(a, b, o.startPoint(), zs) && heightOn(a, b, o.endPoint(), ze)) {
+        const OdGePoint3d hs(o.startPoint().x, o.startPoint().y, zs), he(o.endPoint().x, o.endPoint().y, ze);
+        contact.length = hs.distanceTo(he);
+        if (o.startPoint().distanceTo(line.startPoint()) <= kFaceContactTol) startHeight = zs - z0;
+        if (o.endPoint().distanceTo(line.endPoint()) <= kFaceContactTol) endHeight = ze - z0;
+      }
+      contacts.push_back(contact);
+    }
+  };
+  for (const EntityFaceSets& entry : tops) {
+    if (entry.entityId.isNull()) continue;
+    for (const NamedFaceSet& set : entry.sets) {
+      FaceTagData tag;
+      if (!readFaceTag(entry.entityId, set.name, tag)) continue;
+      for (const HoledPolygon<OdGePoint3d>& face : set.faces) {
+        walkLoop(face.outer, tag);
+        for (const std::vector<OdGePoint3d>& hole : face.holes) walkLoop(hole, tag);
+      }
+    }
+  }
+  return contacts;
 }
 
 // --- regions

@@ -47,6 +47,8 @@ struct AcListError {
 inline constexpr std::uint8_t kAcWallElement = 1;
 inline constexpr std::uint8_t kAcFloorElement = 2;
 inline constexpr std::uint8_t kAcCeilingElement = 3;  // ceilings and roof slopes
+// The catalogue kind of a roof slope's structure.
+inline constexpr int kAcRoofSlopeKind = 4;
 // The host's key field holds this many characters (and the terminating zero).
 inline constexpr std::size_t kAcJointKeyChars = 7;
 // Junction and contact codes.
@@ -160,8 +162,10 @@ bool findNextBoundingEdge(const std::vector<WallEdge>& loop, const WallEdge& edg
                           double minLength, WallEdge& neighbour);
 bool findPreviousBoundingEdge(const std::vector<WallEdge>& loop, const WallEdge& edge, const WallEdgeLoops& loops,
                               double minLength, WallEdge& neighbour);
-// The ceiling and roof faces of the room's envelope along the line; waits for the room envelope
-// (raises "not implemented").
+// The edges of the ceiling and roof faces of the room's net envelope that run along the line (by
+// more than 0.1), each with the structure its face's tag names; the heights above the level's
+// elevation where such an edge covers the line's start or end (else the room's height). None
+// without a level model.
 std::vector<FaceContact> collectEnvelopeFaceContacts(const VhRoomObj& room, const OdGeLineSeg2d& line,
                                                      double& startHeight, double& endHeight);
 // The floor (ceiling) parts of the node's room that overlap the polygons, as elements; whether

@@ -10,6 +10,7 @@
 #include "geometry/planar/graph_wall_edge.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/ac_facade_records.h"
+#include "levels/index_tags.h"
 #include "levels/level_tolerances.h"
 #include "levels/level_wall_access.h"
 #include "levels/room_node.h"
@@ -400,7 +401,6 @@ void collectLoopFacades(const AcAnalysisContext& context, const RoomNode& node, 
 }
 
 void collectCeilingFacades(const AcAnalysisContext& context, const RoomNode& node, std::vector<FacadeRecord>& facades) {
-  (void)facades;
   if (node.roomId.isNull() || !node.ownRegion || !context.joints) return;
   VhRoomObjPtr room = openAcRoom(node.roomId);
   if (room.isNull() || !room->isConditioned() || room->isExcludedFromChecks()) return;
@@ -451,8 +451,47 @@ void collectCeilingFacades(const AcAnalysisContext& context, const RoomNode& nod
     }
     if (allCovered) return;
   }
-  // The ceiling and roof faces of the room come from the room envelope of the level solids.
-  raiseAcNotImplemented();
+  // The ceiling and roof faces over the room, each one an element when its structure is a facade
+  // and nothing covers it.
+  FacadeRecord record;
+  record.roomId = node.roomId;
+  record.roomGroupId = context.groupOf(*room);
+  roomZoneAndNumber(context, room.get(), record.zoneNumber, record.number);
+  std::vector<WallFaceEntry> walls;
+  std::vector<EntityFaceSets> tops;
+  std::vector<ObstructionFaceEntry> obstructions;
+  manager->buildRoomEnvelopeFaces(node.roomId, false, 1, walls, tops, obstructions);
+  const auto seenBefore = [&](const DividerElement& head) {
+    for (const FacadeRecord& earlier : facades) {
+      if (earlier.roomId != node.roomId) continue;
+      for (const FacadeElement& e : earlier.elements)
+        if (isSameElement(e.head(), head)) return true;
+    }
+    return false;
+  };
+  for (const EntityFaceSets& entry : tops) {
+    for (const NamedFaceSet& set : entry.sets) {
+      FaceTagData tag;
+      if (!readFaceTag(entry.entityId, set.name, tag) || tag.structure <= 0) continue;
+      if (!isAcStructure(pDb, tag.structure, tag.roof ? kAcRoofSlopeKind : kAcCeilingElement, kAcFacadeFlag)) continue;
+      FacadeElement element;
+      element.kind = kAcCeilingElement;
+      element.index = tag.classValue;
+      element.structure = tag.structure;
+      const DividerElement head = element.head();
+      const auto same = [&](const DividerElement& other) { return isSameElement(other, head); };
+      if (std::any_of(covering.begin(), covering.end(), same)) continue;
+      if (std::any_of(record.elements.begin(), record.elements.end(),
+                      [&](const FacadeElement& e) { return same(e.head()); }))
+        continue;
+      if (seenBefore(head)) continue;
+      element.flags = kFacadeElementValueFlag;
+      element.value = tag.secondValue;
+      element.sideValueToward = tag.secondStructure;
+      record.elements.push_back(std::move(element));
+    }
+  }
+  if (!record.elements.empty()) facades.push_back(std::move(record));
 }
 
 std::vector<FacadeRecord> buildFacadeList(const AcAnalysisContext& context) {

@@ -1,26 +1,6 @@
 #include "levels/index_tags.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <regex>
-
 #include "rooms/vh_room_obj.h"
-
-std::int32_t parseIndexTag(std::string text, std::string pattern) {
-  std::int32_t result = kNoTagIndex;
-  try {
-    const std::regex expression(pattern, std::regex::ECMAScript);
-    std::smatch match;
-    if (std::regex_match(text, match, expression) && match.size() == 2) {
-      const std::string digits = match[1].matched ? match[1].str() : std::string();
-      const long long value = std::strtoll(digits.c_str(), nullptr, 10);
-      result = static_cast<std::int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
-    }
-  } catch (const std::exception&) {
-    result = kNoTagIndex;
-  }
-  return result;
-}
 
 bool readFaceTag(const OdDbObjectId& ownerId, const OdString& faceName, FaceTagData& data) {
   if (ownerId.isNull()) return false;

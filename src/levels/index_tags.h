@@ -8,12 +8,7 @@
 
 #include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
-
-inline constexpr char kSlopeTagPattern[] = "^s\\[([-+]?[0-9]+)\\]$";
-inline constexpr char kCeilingTagPattern[] = "^c\\[([-+]?[0-9]+)\\]$";
-inline constexpr char kFloorTagPattern[] = "^f\\[([-+]?[0-9]+)\\]$";
-// What a tag that does not parse gives.
-inline constexpr std::int32_t kNoTagIndex = INT32_MIN;
+#include "rooms/room_envelope_faces.h"
 
 struct FaceTagData {
   std::int32_t structure = 0;
@@ -24,10 +19,6 @@ struct FaceTagData {
   std::int32_t secondStructure = 0;
 };
 
-// The integer of the pattern's one capture group when the whole text matches; kNoTagIndex for no
-// match, a pattern without exactly one group, or a malformed pattern. Integers beyond the 32-bit
-// range are clamped to it.
-std::int32_t parseIndexTag(std::string text, std::string pattern);
 // The structure data of the face the tag names on its owner; false for an owner that does not
 // open, is no room, or a ceiling part number past the room's parts. Roof owners join with the roofs.
 bool readFaceTag(const OdDbObjectId& ownerId, const OdString& faceName, FaceTagData& data);

@@ -283,9 +283,11 @@ bool VhLevelObjManager::checkRoomStructures(const OdDbObjectId& roomId, bool con
   // Ceiling parts count where they have a flat ceiling face: a region of their own and not opened
   // to the room above. Without roofs every room without parts has a flat ceiling of its own.
   const std::vector<RoomSlabPart>& ceilingParts = room->ceilingParts();
-  if (ceilingParts.empty()) return !room->hasRoofCeilingFaces() || slabFits(room->getCeilingStructureKey(), false);
+  if (ceilingParts.empty()) return !room->hasFlatCeilingFaces() || slabFits(room->getCeilingStructureKey(), false);
+  std::unordered_map<int, double> areas;
+  sumRoomCeilingAreas(roomId, areas);
   for (std::size_t i = 0; i < ceilingParts.size(); ++i) {
-    if (ceilingParts[i].locked || !slabPartRegion(roomId, false, static_cast<unsigned>(i))) continue;
+    if (ceilingParts[i].locked || areas.count(static_cast<int>(i)) == 0) continue;
     if (!slabFits(ceilingParts[i].getStructureKey(), false)) return false;
   }
   return true;

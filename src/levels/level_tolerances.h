@@ -75,6 +75,8 @@ inline constexpr int kShellOpeningMask = 1;
 // --- the AC divider and facade lists
 // Runs, flanking edges, common stretches and heights of bands shorter than this count for nothing.
 inline constexpr double kAcMinLength = 0.1;
+// How near a vertical line must pass a face edge to meet it, and an overlap's end the line's end.
+inline constexpr double kFaceContactTol = 0.01;
 // A trimmed end keeps at least this much of its edge.
 inline constexpr double kAcTrimKeep = 0.01;
 // Overlaps of two rooms' regions (m²) smaller than this are no overlap.

@@ -5,6 +5,7 @@
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/base/OdError.h"
+#include "rooms/room_slab_part.h"
 #include "rooms/vh_room_obj.h"
 
 std::vector<RoofSlopeOverlap> VhLevelObjManager::roomSlopeRecords(const OdDbObjectId&, bool, int) const {
@@ -51,4 +52,17 @@ std::vector<EntityFaceSets> VhLevelObjManager::buildRoomShadowTopFaces(const OdD
   if (!node) return {};
   return buildRoomTopFaces(*node, *room, *level, true, roomSlopeRecords(roomId, true, slopeWidthMethod),
                            slopeWidthMethod);
+}
+
+double VhLevelObjManager::roomFloorElevation(const OdDbObjectId& roomId, int part, bool gross) const {
+  const VhLevelObjPtr level = VhLevelObj::openLevel(levelId_, OdDb::kForRead);
+  if (level.isNull() || roomId.isNull()) return 0.0;
+  OdDbObjectPtr object = roomId.openObject();
+  if (object.isNull()) return 0.0;
+  const VhRoomObjPtr room = VhRoomObj::cast(object.get());
+  if (room.isNull()) throw OdError(eNotThatKindOfClass);
+  const std::vector<RoomSlabPart>& parts = room->floorParts();
+  if (part >= 0 && static_cast<std::size_t>(part) < parts.size())
+    return slabPartFloorElevation(gross, level->elevation(), parts[static_cast<std::size_t>(part)], *room);
+  return roomOwnFloorElevation(gross, level->elevation(), *room);
 }

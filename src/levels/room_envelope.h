@@ -4,7 +4,8 @@
 // in it. Every face and every edge piece carries a name telling which part it belongs to:
 // "f[i]" the floor part i (-1: the room's own floor), "c[i]" the ceiling part i (-1: the room's
 // own ceiling), "s[i]" the roof slope of index i (negative for the wall-top strips of a gross
-// envelope). Consumers read the number back and ignore a name that does not have that form.
+// envelope). Consumers read the number back with parseIndexTag (rooms/room_envelope_faces.h) and ignore a name
+// that does not have that form.
 //
 // The builders (room_envelope_*.cpp) run on the calling thread, several rooms and managers at
 // once from the building export's room tasks: they only read the manager's maps, and every
@@ -17,6 +18,7 @@
 
 #include "geometry/planar/holed_polygon.h"
 #include "levels/level_wall_faces.h"
+#include "rooms/room_envelope_faces.h"
 #include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGeLineSeg2d.h"
@@ -28,56 +30,9 @@
 class VhRoomObj;
 struct SlabPartList;
 
-// The lines along which a vertical face meets the floor, ceiling or slope faces of a
-// neighbouring element: per owner (the room for its floor and ceiling, the roof for its slopes),
-// per face name.
-using FaceEdgeMap = std::unordered_map<OdDbObjectId, std::unordered_map<OdString, std::vector<OdGeLineSeg3d>>>;
-
-// Closed vertical polygons (first point not repeated) with their edge lines.
-struct VerticalFaceGroup {
-  std::vector<std::vector<OdGePoint3d>> outlines;
-  FaceEdgeMap edges;
-};
-
-// A wall's faces toward one room: group 0 below the wall's own top, group 1 above the sloped top
-// of a wall of that type (empty for other walls).
-struct WallFaceEntry {
-  OdDbObjectId wallId;
-  std::vector<VerticalFaceGroup> groups;
-};
-
-struct NamedFaceSet {
-  OdString name;
-  std::vector<HoledPolygon<OdGePoint3d>> faces;
-};
-
-// The faces of one element over the room: the room for its ceilings, a roof for its slopes. One
-// set per face, in the order they were made; one name may come several times.
-struct EntityFaceSets {
-  OdDbObjectId entityId;
-  std::vector<NamedFaceSet> sets;
-};
-
-struct ObstructionRoomFaces {
-  // The vertical faces that bound the room like a wall (long sides of a keyed wall-like
-  // obstruction in a conditioned room), with their edge lines.
-  std::vector<HoledPolygon<OdGePoint3d>> envelopeFaces;
-  FaceEdgeMap edges;
-  // Every side and top face of the obstruction inside the room.
-  std::vector<HoledPolygon<OdGePoint3d>> faces;
-};
-
-struct ObstructionFaceEntry {
-  OdDbObjectId obstructionId;
-  ObstructionRoomFaces faces;
-};
-
 // --- names
 enum class EnvelopeFaceKind : char { kCeiling = 'c', kFloor = 'f', kSlope = 's' };
 OdString envelopeFaceName(EnvelopeFaceKind kind, std::int32_t number);
-// The number of a name of that kind: a letter, "[", an optional sign, decimal digits, "]" and
-// nothing else; false for any other text or a number outside 32 bits.
-bool parseEnvelopeFaceName(const OdString& name, EnvelopeFaceKind kind, std::int32_t& number);
 
 // --- vertical faces from edge pieces (room_envelope_outlines.cpp)
 // One piece of a wall edge: a 2D segment in the direction of the edge, the elevation its face

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <limits>
 
 #include "geometry/planar/polygon_tessellator.h"
 #include "geometry/planar/vh_geometric.h"
@@ -67,25 +66,6 @@ OdString envelopeFaceName(EnvelopeFaceKind kind, std::int32_t number) {
     case EnvelopeFaceKind::kSlope: name.format(u"s[%d]", number); break;
   }
   return name;
-}
-
-bool parseEnvelopeFaceName(const OdString& name, EnvelopeFaceKind kind, std::int32_t& number) {
-  const std::u16string text(name.c_str());
-  if (text.size() < 4 || text[0] != static_cast<char16_t>(kind) || text[1] != u'[' || text.back() != u']') return false;
-  std::size_t i = 2;
-  bool negative = false;
-  if (text[i] == u'+' || text[i] == u'-') negative = text[i++] == u'-';
-  if (i >= text.size() - 1) return false;
-  long long value = 0;
-  for (; i < text.size() - 1; ++i) {
-    if (text[i] < u'0' || text[i] > u'9') return false;
-    value = value * 10 + (text[i] - u'0');
-    if (value > static_cast<long long>(std::numeric_limits<std::int32_t>::max()) + 1) return false;
-  }
-  if (negative) value = -value;
-  if (value > std::numeric_limits<std::int32_t>::max()) return false;
-  number = static_cast<std::int32_t>(value);
-  return true;
 }
 
 double heightAbovePlane(const OdGePlane& plane, const OdGePoint3d& point) {

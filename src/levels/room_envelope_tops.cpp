@@ -15,6 +15,7 @@
 #include "geometry/planar/vh_geometric_impl.h"
 #include "geometry/solid/occ_utilities.h"
 #include "geometry/solid/planar_face_set.h"
+#include "levels/index_tags.h"
 #include "levels/level_obstruction_shell.h"
 #include "levels/room_envelope.h"
 #include "levels/room_envelope_cuts.h"
@@ -171,4 +172,31 @@ std::vector<HoledPolygon<OdGePoint3d>> VhLevelObjManager::cutFaceByObstructions(
     if (p.outer.size() > 2) out.push_back(std::move(p));
   }
   return out;
+}
+
+void VhLevelObjManager::sumRoomCeilingAreas(const OdDbObjectId& roomId, std::unordered_map<int, double>& areas) const {
+  if (roomId.isNull()) return;
+  const VhLevelObjPtr level = VhLevelObj::openLevel(levelId_, OdDb::kForRead);
+  if (level.isNull()) return;
+  OdDbObjectPtr object = roomId.openObject();
+  if (object.isNull()) return;
+  const VhRoomObjPtr room = VhRoomObj::cast(object.get());
+  if (room.isNull()) throw OdError(eNotThatKindOfClass);
+  const std::shared_ptr<RoomNode> node = getRoomNode(roomId);
+  if (!node) return;
+  // The slope width method only steers the roof slopes, which the rooms' records carry once the
+  // storey reads its roofs.
+  constexpr int kSlopeWidthMethod = 1;
+  const std::vector<EntityFaceSets> tops = buildRoomTopFaces(
+      *node, *room, *level, false, roomSlopeRecords(roomId, false, kSlopeWidthMethod), kSlopeWidthMethod);
+  for (const EntityFaceSets& entry : tops) {
+    if (entry.entityId != roomId) continue;
+    for (const NamedFaceSet& set : entry.sets) {
+      const std::int32_t index = parseIndexTag(set.name.toUtf8(), kCeilingTagPattern);
+      if (index == kNoTagIndex) continue;
+      double sum = 0.0;
+      for (const HoledPolygon<OdGePoint3d>& face : set.faces) sum += holedPolygon3dArea(face);
+      areas[index] += sum;
+    }
+  }
 }

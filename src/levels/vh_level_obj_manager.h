@@ -267,6 +267,13 @@ public:
   bool slabPartArea(const OdDbObjectId& roomId, bool floor, unsigned index, bool gross, double& area) const override;
   std::shared_ptr<Boundary> roomOwnRegion(const OdDbObjectId& roomId) const override;
   std::shared_ptr<Boundary> slabPartRegion(const OdDbObjectId& roomId, bool floor, unsigned index) const override;
+  void sumRoomCeilingAreas(const OdDbObjectId& roomId, std::unordered_map<int, double>& areas) const override;
+  double roomFloorElevation(const OdDbObjectId& roomId, int part, bool gross) const override;
+  void roomEnvelopeFaces(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod, std::vector<WallFaceEntry>& walls,
+                         std::vector<EntityFaceSets>& tops,
+                         std::vector<ObstructionFaceEntry>& obstructions) const override {
+    buildRoomEnvelopeFaces(roomId, gross, slopeWidthMethod, walls, tops, obstructions);
+  }
   // Every element bounding the room's own region passes the structure check, then its floor and
   // ceiling; false without an own region.
   bool checkRoomStructures(const OdDbObjectId& roomId, bool conditioned, OdDbObjectId& failingId) const override;

@@ -106,7 +106,7 @@ void fillRoomDataRecord(vhRoomData* record, const OdDbObject* object) {
   record->ceilingThickness = room->getCeilingThickness();
   room->getCeilingStructureName().copyTo(record->ceilingStructureName, VH_SHORT_TEXT_UNITS);
   record->ceilingShadowStructure = room->getCeilingShadowKey();
-  record->ceilingUnderRoofs = room->hasRoofCeilingFaces() ? 1 : 0;
+  record->ceilingUnderRoofs = room->hasFlatCeilingFaces() ? 1 : 0;
   record->floorFromLevel = room->floorFromLevel() ? 1 : 0;
   record->floorStructure = room->getFloorStructureKey();
   record->floorThickness = room->getFloorThickness();

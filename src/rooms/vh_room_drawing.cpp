@@ -1,8 +1,8 @@
 // How a room shows itself: in the plan its region (filled when selected or when its boundary
 // passes the structure check, by the room view mode), its floor and ceiling parts in their
 // structures' colours and the outlines the host's display flags ask for; in the 3D view its floor
-// as faces coloured by structure. Room labels and the envelope inspection views come with the
-// label legends and the level solids.
+// as faces coloured by structure, or the inspection views of its envelope, and the strips of its
+// wall junctions' bridges (room_envelope_drawing.cpp). Room labels come with the label legends.
 #include <memory>
 
 #include "elements/element_drawing.h"
@@ -24,6 +24,8 @@
 #include "od/gi/OdGiViewportDraw.h"
 #include "od/gi/OdGiWorldDraw.h"
 #include "od/rx/OdStaticRxObject.h"
+#include "elements/vh_arch_settings.h"
+#include "rooms/room_envelope_drawing.h"
 #include "rooms/vh_room_model.h"
 #include "rooms/vh_room_obj.h"
 
@@ -33,17 +35,6 @@ constexpr OdUInt8 kRoomFillAlpha = 100;
 constexpr OdUInt8 kFloorFaceAlpha = 255;
 const OdCmEntityColor kFirstFlagColour(255, 255, 0);
 const OdCmEntityColor kSecondFlagColour(255, 0, 255);
-constexpr int kFloorKind = 2;
-constexpr int kCeilingKind = 3;
-
-// The structure kind a slab is looked up as: the preferred one for a conditioned room or when the
-// catalogue has the number as that kind.
-int slabKindOf(const OdDbDatabase* db, int number, bool conditioned, bool floor) {
-  const int preferred = floor ? kFloorKind : kCeilingKind;
-  if (conditioned || findThermStructure(db, number, preferred)) return preferred;
-  return floor ? kCeilingKind : kFloorKind;
-}
-
 void fillTriangles(OdGiGeometry& geometry, OdGiSubEntityTraits& traits, const std::vector<Triangle2D>& triangles,
                    double z, const OdCmEntityColor& colour, OdUInt8 alpha) {
   SubEntityTraitsSaver saved(&traits);
@@ -190,10 +181,28 @@ void VhRoomObj::drawThermal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase*, co
   const OdDbDatabase* db = database();
   VhRoomModel* model = roomModelOf(db, levelId());
   if (!model || !model->hasRoomNode(objectId())) return;
-  const OdCmEntityColor own = effectiveColor();
-  std::uint32_t fallback = colourWordOf(own);
+  std::uint32_t fallback = colourWordOf(effectiveColor());
   const OdDbObjectId floorsLayer = layerNamed(db, u"VhFloorsLayerName", fallback, fallback);
-  // The envelope inspection views of the display flags come with the level solids.
+  OdGiSubEntityTraits& traits = pVd->subEntityTraits();
+  OdGiGeometry& geometry = pVd->rawGeometry();
+  const OdDbObjectId viewportId(pVd->viewportObjectId());
+  const int viewMode = viewModeFor(db, viewportId);
+  const OdSmartPtr<VhArchSettings> settings = openArchSettings(elementHostOf(db));
+  const int slopeWidthMethod = settings.get() ? settings->roofSlopeWidthMethod() : 1;
+  // The inspection views of the first two display flags stand in for the floor faces; the third
+  // adds the faces of the obstructions in the room.
+  if (displayFlag(0) || displayFlag(1))
+    drawRoomInspectionViews(*this, *model, traits, geometry, slopeWidthMethod);
+  else
+    drawFloorFaces(pVd, *model, g, fallback, floorsLayer);
+  if (displayFlag(2)) drawRoomObstructionFaces(*this, *model, traits, geometry, slopeWidthMethod);
+  drawRoomJunctionBridges(*this, *model, traits, geometry, viewMode, slopeWidthMethod);
+}
+
+void VhRoomObj::drawFloorFaces(OdGiViewportDraw* pVd, const VhRoomModel& model, double g, std::uint32_t fallback,
+                               const OdDbObjectId& floorsLayer) const {
+  const OdDbDatabase* db = database();
+  const OdCmEntityColor own = effectiveColor();
   OdGiSubEntityTraits& traits = pVd->subEntityTraits();
   OdGiGeometry& geometry = pVd->rawGeometry();
   SubEntityTraitsSaver saved(&traits);
@@ -214,9 +223,8 @@ void VhRoomObj::drawThermal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase*, co
     const std::vector<RoomSlabPart>& list = parts(true);
     for (std::size_t i = 0; i < list.size(); ++i)
       if (!list[i].locked)
-        face(model->slabPartRegion(objectId(), true, static_cast<unsigned>(i)), list[i].getStructureKey());
+        face(model.slabPartRegion(objectId(), true, static_cast<unsigned>(i)), list[i].getStructureKey());
   } else {
-    face(model->roomOwnRegion(objectId()), getFloorStructureKey());
+    face(model.roomOwnRegion(objectId()), getFloorStructureKey());
   }
-  // Thermal-bridge strips along the room's wall junctions come with the level solids' envelope.
 }

@@ -4,10 +4,15 @@
 // on the storey's content; the room finds it through its database's level host.
 
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "od/db/OdDbObjectId.h"
 
 class Boundary;
+struct EntityFaceSets;
+struct ObstructionFaceEntry;
+struct WallFaceEntry;
 
 class OdDbDatabase;
 
@@ -29,6 +34,18 @@ public:
   virtual std::shared_ptr<Boundary> roomOwnRegion(const OdDbObjectId& roomId) const = 0;
   virtual std::shared_ptr<Boundary> slabPartRegion(const OdDbObjectId& roomId, bool floor, unsigned index) const = 0;
   virtual double roomVolume(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod) const = 0;
+  // The areas of the room's flat ceiling faces by ceiling part index (-1: its own ceiling), added
+  // to the map's entries; an entry exists only for a part with a flat face. Unchanged without a
+  // level, room or node.
+  virtual void sumRoomCeilingAreas(const OdDbObjectId& roomId, std::unordered_map<int, double>& areas) const = 0;
+  // The floor elevation of the room (part -1) or of its floor part over the level's own elevation,
+  // the gross one lowered by the counted share of the floor structure; 0 without a level or room.
+  virtual double roomFloorElevation(const OdDbObjectId& roomId, int part, bool gross) const = 0;
+  // The room's envelope, net or gross (rooms/room_envelope_faces.h), each vector replaced;
+  // untouched without a level or node.
+  virtual void roomEnvelopeFaces(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod,
+                                 std::vector<WallFaceEntry>& walls, std::vector<EntityFaceSets>& tops,
+                                 std::vector<ObstructionFaceEntry>& obstructions) const = 0;
   virtual bool checkRoomStructures(const OdDbObjectId& roomId, bool conditioned, OdDbObjectId& failingId) const = 0;
 };
 

@@ -139,12 +139,14 @@ bool VhRoomObj::hasParts(bool floor) const {
 
 bool VhRoomObj::hasFloorParts() const { return hasParts(true); }
 
-bool VhRoomObj::hasRoofCeilingFaces() const {
+bool VhRoomObj::hasFlatCeilingFaces() const {
   assertReadEnabled();
   if (!ceilingParts_.empty()) return false;
   VhRoomModel* model = modelOf(*this);
-  if (!model || !model->hasRoomNode(objectId())) return true;
-  return model->roomHasOwnRegion(objectId());
+  if (!model) return true;
+  std::unordered_map<int, double> areas;
+  model->sumRoomCeilingAreas(objectId(), areas);
+  return !areas.empty();
 }
 bool VhRoomObj::hasCeilingParts() const { return hasParts(false); }
 

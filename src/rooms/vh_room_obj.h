@@ -17,6 +17,7 @@
 #include "vhcad/vh_entity_records.h"
 
 class VhRoomObj;
+class VhRoomModel;
 using VhRoomObjPtr = OdSmartPtr<VhRoomObj>;
 
 class OdGiCommonDraw;
@@ -116,9 +117,9 @@ public:
   bool hasCeilingParts() const;
   // Whether the room's own ceiling has a flat face (the host record's "ceiling faces" byte, the
   // check of its ceiling): never with ceiling part records, which have their own; always without
-  // level model or node; else while the room has a region of its own (the faces roof slopes cover
-  // come off it with the roofs).
-  bool hasRoofCeilingFaces() const;
+  // level model; else when the level model finds a flat ceiling face over the room (none without
+  // a node or an own region, none where roof slopes cover it all).
+  bool hasFlatCeilingFaces() const;
   void setFloorPartsMode(bool on);
   void setCeilingPartsMode(bool on);
   // The three display flags the host sets for the drawing (never filed).
@@ -225,6 +226,9 @@ protected:
                              OdIntArray& geomIds) const override;
 
 private:
+  // The 3D floor: its floor parts (or its own region) at z in their structures' colours.
+  void drawFloorFaces(OdGiViewportDraw* pVd, const VhRoomModel& model, double z, std::uint32_t fallback,
+                      const OdDbObjectId& floorsLayer) const;
   double sumPartAreas(const VhRoomModel& model, bool gross) const;
   void updateNetArea() const;
   void updateGrossArea() const;

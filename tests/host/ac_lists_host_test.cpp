@@ -267,6 +267,32 @@ TEST_F(AcLists, TwoStoreysHorizontalDividers) {
   freeList(facades);
 }
 
+// With a facade ceiling the upper room's ceiling is a horizontal facade of its own; the lower
+// room's is covered by the upper room.
+TEST_F(AcLists, TwoStoreysCeilingFacade) {
+  static_cast<vhOpaqueStructureData*>(catalogue.records[3].subRecord)->colorCode = 2;
+  vhDocHandle d = example("two-storeys");
+  ASSERT_NE(d, nullptr);
+  vhEntityData* list = vhGetAcVerFacadeList(d);
+  const std::vector<const vhEntityData*> facades = chain(list);
+  ASSERT_EQ(facades.size(), 9u);
+  int ceilings = 0;
+  for (const vhEntityData* f : facades) {
+    const auto& facade = payload<vhAcVerFacadeData>(f);
+    for (const vhEntityData* s : chain(facade.stretches)) {
+      const auto& stretch = payload<vhAcVerStretchData>(s);
+      if (stretch.element.type != 3) continue;
+      ++ceilings;
+      EXPECT_EQ(facade.number, 2) << "the upper room";
+      EXPECT_EQ(stretch.element.structure, 1);
+      EXPECT_EQ(stretch.flags, 4);
+      EXPECT_EQ(chain(facade.stretches).size(), 1u);
+    }
+  }
+  EXPECT_EQ(ceilings, 1);
+  freeList(list);
+}
+
 TEST_F(AcLists, NullAndClosedDocuments) {
   EXPECT_EQ(vhGetAcVerDivList(nullptr), nullptr);
   EXPECT_EQ(vhGetAcVerFacadeList(nullptr), nullptr);

@@ -422,3 +422,38 @@ TEST_F(LevelRooms, RandomRecordEditsUndoRedoAndAReloadAgree) {
   docs.push_back(reopened);
   expectState(state(reopened), states.back(), "after a save and reload");
 }
+
+TEST_F(LevelRooms, CeilingPartsCarryTheAreasOfTheirFlatCeilingFaces) {
+  struct Case {
+    const char* name;
+    std::uint8_t ownFlatCeiling;  // the record's byte 696
+    std::vector<double> ceilingPartAreas;
+  };
+  const Case cases[] = {
+      {"one-room", 1, {}},
+      {"one-room-ceiling", 0, {9.7 * 3.85, 9.7 * 3.85}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vhDocHandle d = example(c.name);
+    ASSERT_NE(d, nullptr);
+    const Listed ids = listed(d);
+    ASSERT_EQ(ids.rooms.size(), 1u);
+    vhEntityData* record = vhGetEntityData(d, ids.rooms[0]);
+    ASSERT_NE(record, nullptr);
+    const auto* data = static_cast<const vhRoomData*>(record->payload);
+    EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(data)[696], c.ownFlatCeiling);
+    EXPECT_NEAR(data->params.netArea, 74.69, 1e-6);
+    EXPECT_NEAR(data->params.netVolume, 224.07, 1e-6);
+    std::vector<double> areas;
+    for (const vhEntityData* p = data->ceilingParts; p; p = p->next) {
+      EXPECT_EQ(p->kind, 3);
+      const auto* part = static_cast<const vhSlabPartInfo*>(p->payload);
+      EXPECT_EQ(part->faceValue, 1);
+      areas.push_back(part->faceArea);
+    }
+    ASSERT_EQ(areas.size(), c.ceilingPartAreas.size());
+    for (std::size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(areas[i], c.ceilingPartAreas[i], 1e-6);
+    FreeUnmanagedItemMemory(record);
+  }
+}

@@ -375,6 +375,39 @@ TEST_F(AcLists, TheFacadesOfALoneRoom) {
   EXPECT_NEAR(lengths[3], 9.7, 1e-6);
 }
 
+// The ceiling faces' edges along a line of the room: one contact per face edge that runs along it,
+// with the structure its tag names and the heights where it covers the line's ends.
+TEST_F(AcLists, EnvelopeFaceContactsAlongALine) {
+  addRectangle({0, 0}, {10, 8});
+  const OdDbObjectId id = addRoom({5, 4});
+  pass();
+  struct Case {
+    const char* what;
+    OdGeLineSeg2d line;
+    std::size_t contacts;
+    double length;
+  };
+  const Case cases[] = {
+      {"the whole inner face of the bottom wall", {OdGePoint2d(0.15, 0.15), OdGePoint2d(9.85, 0.15)}, 1, 9.7},
+      {"half of it", {OdGePoint2d(0.15, 0.15), OdGePoint2d(5, 0.15)}, 1, 4.85},
+      {"a line across the room", {OdGePoint2d(0.15, 4), OdGePoint2d(9.85, 4)}, 0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const VhRoomObjPtr room = VhRoomObj::cast(id.openObject().get());
+    double start = -1.0, end = -1.0;
+    const std::vector<FaceContact> contacts = collectEnvelopeFaceContacts(*room, c.line, start, end);
+    ASSERT_EQ(contacts.size(), c.contacts);
+    const double height = c.contacts ? 3.0 : room->getHeight();
+    EXPECT_NEAR(start, height, 1e-9);
+    EXPECT_NEAR(end, height, 1e-9);
+    if (contacts.empty()) continue;
+    EXPECT_EQ(contacts[0].structure, room->getCeilingStructureKey());
+    EXPECT_EQ(contacts[0].classValue, 0);
+    EXPECT_NEAR(contacts[0].length, c.length, 1e-9);
+  }
+}
+
 TEST_F(AcLists, FacadeOptionsLabelsAndNeighbours) {
   struct Case {
     const char* what;

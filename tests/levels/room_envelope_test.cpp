@@ -403,32 +403,6 @@ TEST_F(ObstructionModel, TheEnvelopeEntryReplacesItsResultsOrLeavesThemAlone) {
   (void)shared;
 }
 
-TEST(EnvelopeFaceNames, OnlyTheExactFormReadsBack) {
-  struct Case {
-    const char16_t* text;
-    EnvelopeFaceKind kind;
-    bool reads;
-    std::int32_t number;
-  };
-  const Case cases[] = {
-      {u"c[-1]", EnvelopeFaceKind::kCeiling, true, -1},  {u"c[+12]", EnvelopeFaceKind::kCeiling, true, 12},
-      {u"f[0]", EnvelopeFaceKind::kFloor, true, 0},      {u"s[101]", EnvelopeFaceKind::kSlope, true, 101},
-      {u"c[0]", EnvelopeFaceKind::kFloor, false, 0},     {u"c[]", EnvelopeFaceKind::kCeiling, false, 0},
-      {u"c[1] ", EnvelopeFaceKind::kCeiling, false, 0},  {u"c[1.5]", EnvelopeFaceKind::kCeiling, false, 0},
-      {u"c[-]", EnvelopeFaceKind::kCeiling, false, 0},   {u"c[9999999999]", EnvelopeFaceKind::kCeiling, false, 0},
-      {u"", EnvelopeFaceKind::kCeiling, false, 0},       {u"c[-2147483648]", EnvelopeFaceKind::kCeiling, true, INT32_MIN},
-  };
-  for (std::size_t i = 0; i < std::size(cases); ++i) {
-    const Case& c = cases[i];
-    std::int32_t n = 7;
-    EXPECT_EQ(parseEnvelopeFaceName(OdString(c.text), c.kind, n), c.reads) << i;
-    if (c.reads) {
-      EXPECT_EQ(n, c.number) << i;
-    }
-  }
-  EXPECT_EQ(envelopeFaceName(EnvelopeFaceKind::kSlope, -2), OdString(u"s[-2]"));
-}
-
 // The split of a piece at a plane, and the polygons of pieces with a gap between them.
 TEST(VerticalFaceOutlines, SplitsAndGaps) {
   const OdGePlane tilted(OdGePoint3d(0, 0, 2), OdGeVector3d(-0.5, 0, 1).normal());  // z = 2 + x / 2

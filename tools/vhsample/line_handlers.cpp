@@ -23,7 +23,8 @@ const LineKind kLineHandlers[] = {
     {"zone", handleZoneLine, "zone NAME [number N] [label TEXT]"},
     {"room", handleRoomLine,
      "room NAME X Y [type conditioned|unconditioned] [number N] [height H] [label TEXT] [zone ZONE]\n"
-     "     [floor-split X1 Y1 X2 Y2] [floor-parts on|off] [floor-structure N] [ceiling-structure N]"},
+     "     [floor-split X1 Y1 X2 Y2] [floor-parts on|off]"
+     " [ceiling-split X1 Y1 X2 Y2] [ceiling-parts on|off] [floor-structure N] [ceiling-structure N]"},
     {"group", handleGroupLine, "group NAME ROOM ROOM... [number N] [label TEXT]"},
     {"obstruction", handleObstructionLine,
      "obstruction NAME X1 Y1 X2 Y2 X3 Y3 ... [height H] [bounded on|off]"},

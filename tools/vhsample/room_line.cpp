@@ -12,7 +12,7 @@ namespace vhsample {
 bool handleRoomLine(SampleContext& context, const SampleLine& line) {
   LineArgs args(line, 3, 3,
                 {{"type", 1}, {"number", 1}, {"height", 1}, {"label", 1}, {"zone", 1}, {"floor-split", 4},
-                 {"floor-parts", 1}, {"floor-structure", 1}, {"ceiling-structure", 1}});
+                 {"floor-parts", 1}, {"ceiling-split", 4}, {"ceiling-parts", 1}, {"floor-structure", 1}, {"ceiling-structure", 1}});
   if (!args.ok()) return context.fail(line, args.error());
   if (context.currentLevel().isNull()) return context.fail(line, "a room needs a level line above it");
   const OdGePoint2d at = context.at(args.number(1), args.number(2));
@@ -36,6 +36,11 @@ bool handleRoomLine(SampleContext& context, const SampleLine& line) {
     split.set(context.at(args.number("floor-split", 0, 0), args.number("floor-split", 0, 1)),
               context.at(args.number("floor-split", 0, 2), args.number("floor-split", 0, 3)));
   const bool floorParts = args.choice("floor-parts", {"off", "on"}, 0) == 1;
+  OdGeLineSeg2d ceilingSplit;
+  if (args.has("ceiling-split"))
+    ceilingSplit.set(context.at(args.number("ceiling-split", 0, 0), args.number("ceiling-split", 0, 1)),
+                     context.at(args.number("ceiling-split", 0, 2), args.number("ceiling-split", 0, 3)));
+  const bool ceilingParts = args.choice("ceiling-parts", {"off", "on"}, 0) == 1;
   if (!args.ok()) return context.fail(line, args.error());
   const OdDbObjectId layer = context.layer(conditioned ? u"VhConditionedRoomsLayerName" : u"VhUnConditionedRoomsLayerName");
   VhRoomObjPtr room = createRoomObj(&params, at, context.currentLevel(), layer);
@@ -44,9 +49,12 @@ bool handleRoomLine(SampleContext& context, const SampleLine& line) {
   if (!layer.isNull()) room->setLayer(layer);
   const OdDbObjectId id = context.append(room.get());
   room->setName(OdString(args.word(0)));
-  // The floor's split lines; the storey's rooms are cut into their parts when the drawing loads.
+  // The floor's and the ceiling's split lines; the storey's rooms are cut into their parts when
+  // the drawing loads.
   if (args.has("floor-split")) room->addFloorSplitLine(split);
   if (floorParts) room->setFloorPartsMode(true);
+  if (args.has("ceiling-split")) room->addCeilingSplitLine(ceilingSplit);
+  if (ceilingParts) room->setCeilingPartsMode(true);
   // A floor or ceiling structure of the room's own in place of the storey's.
   if (args.has("floor-structure")) {
     room->setFloorFromLevel(false);
