@@ -143,7 +143,8 @@ bool VhRoomObj::hasFlatCeilingFaces() const {
   assertReadEnabled();
   if (!ceilingParts_.empty()) return false;
   VhRoomModel* model = modelOf(*this);
-  if (!model) return true;
+  // A room the level model does not know (yet) keeps its own ceiling in the checks.
+  if (!model || !model->hasRoomNode(objectId())) return true;
   std::unordered_map<int, double> areas;
   model->sumRoomCeilingAreas(objectId(), areas);
   return !areas.empty();

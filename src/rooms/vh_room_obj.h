@@ -117,8 +117,8 @@ public:
   bool hasCeilingParts() const;
   // Whether the room's own ceiling has a flat face (the host record's "ceiling faces" byte, the
   // check of its ceiling): never with ceiling part records, which have their own; always without
-  // level model; else when the level model finds a flat ceiling face over the room (none without
-  // a node or an own region, none where roof slopes cover it all).
+  // level model or node; else when the level model finds a flat ceiling face over the room (none
+  // without an own region, none where roof slopes cover it all).
   bool hasFlatCeilingFaces() const;
   void setFloorPartsMode(bool on);
   void setCeilingPartsMode(bool on);
