@@ -74,7 +74,7 @@ void BM_ExternalSources(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(s.calculator->computeBlockageAngleByExternalSource());
   state.counters["records"] = static_cast<double>(s.calculator->walls().size() + s.calculator->frameGuests().size());
 }
-BENCHMARK(BM_ExternalSources)->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExternalSources)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_HorizontalProjections(benchmark::State& state) {
   Street& s = street();

@@ -234,7 +234,8 @@ void ShadowFrameGuestData::sampleStrips(std::vector<ShadowSample>& out, double s
   }
   out.clear();
   const double pt = tol.equalPoint();
-  if (windowOutline.size() <= 2 || !(step > 0.0) || frameAxis.isZeroLength()) return;
+  // An inert record (no outline on its wall) gives no strips either.
+  if (outline.empty() || windowOutline.size() <= 2 || !(step > 0.0) || frameAxis.isZeroLength()) return;
   const OdGeVector3d N = VhGeometric::getLoopNormal(windowOutline);
   if (N.isZeroLength()) return;
   const OdGePlane plane(windowOutline[0], N);

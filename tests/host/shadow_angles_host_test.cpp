@@ -19,6 +19,7 @@
 
 #include "catalogue_records.h"
 #include "host_texts.h"
+#include "sqlite_program.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
@@ -56,26 +57,6 @@ extern "C" void onProgress(void* record) {
   const std::u16string text(p->text);
   if (p->position == 0) g_stages.push_back(std::string(text.begin(), text.end()));
   if (!g_cancelAt.empty() && text == g_cancelAt && p->position >= 2) p->cancel = 1;
-}
-
-std::string shellQuoted(const std::string& text) { return "'" + text + "'"; }
-
-// What the sqlite3 program prints for the SQL.
-std::string sqlite(const fs::path& file, const std::string& sql) {
-  const fs::path script = file.parent_path() / "query.sql";
-  std::ofstream(script) << sql << "\n";
-  const std::string command =
-      "sqlite3 -batch " + shellQuoted(file.string()) + " < " + shellQuoted(script.string()) + " 2>&1";
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  std::filesystem::remove(script);
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
 }
 
 // Every result row of the store, in key order.
@@ -279,6 +260,13 @@ TEST_F(ShadowAnglesHost, OneWorkerAndEightGiveTheSameRowsAndACancelKeepsThem) {
   ASSERT_NE(settings, nullptr);
   EXPECT_EQ(settings->azimuthHalfRange, 60);
   FreeUnmanagedMemory(settings);
-  // The street has its 4 walls and 100 windows.
+  // The street has its 4 walls and 100 windows. The windows, centred in their 0.3 walls, 0.8
+  // wide, see past their side reveals atan(0.15 / 0.4) = 20.56 degrees: -70 .. 70 of -90 .. 90, so
+  // their outermost stored sectors are the half ones from -75 and from 70.
   EXPECT_EQ(sqlite(store, "SELECT EntityType, count(*) FROM ShadowData GROUP BY EntityType;"), "1|4\n6|100");
+  EXPECT_EQ(sqlite(store, "SELECT DISTINCT printf('%.6f', VerticalProjection) FROM ShadowData WHERE EntityType = 6;"),
+            "20.556045");
+  EXPECT_EQ(sqlite(store, "SELECT min(Azimuth), max(Azimuth) FROM BlockageAnglesByExternalSource b JOIN ShadowData s "
+                          "ON b.ID = s.ID AND b.SubID = s.SubID WHERE s.EntityType = 6;"),
+            "-75|70");
 }

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "sqlite_program.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
@@ -28,31 +29,6 @@ std::string narrow(const std::u16string& s) { return std::string(s.begin(), s.en
 std::string bytesOf(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// A path for the shell, its own single quotes kept.
-std::string shellQuoted(std::string text) {
-  for (std::size_t at = text.find('\''); at != std::string::npos; at = text.find('\'', at + 4))
-    text.replace(at, 1, "'\\''");
-  return "'" + text + "'";
-}
-
-// What the sqlite3 program prints for the SQL.
-std::string sqlite(const fs::path& file, const std::string& sql) {
-  const fs::path script = file.parent_path() / "query.sql";
-  std::ofstream(script) << sql << "\n";
-  const std::string command =
-      "sqlite3 -batch " + shellQuoted(file.string()) + " < " + shellQuoted(script.string()) + " 2>&1";
-  std::string out;
-  if (FILE* pipe = popen(command.c_str(), "r")) {
-    char buffer[4096];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-    pclose(pipe);
-  }
-  fs::remove(script);
-  while (!out.empty() && out.back() == '\n') out.pop_back();
-  return out;
 }
 
 vhDocHandle g_closing = nullptr;

@@ -120,9 +120,14 @@ TEST(ShadowStrips, AWindowIsCutAcrossItsWidthFromItsCentre) {
       w.stripHalfWidth = half;
       w.windowOutline = {{o + 10 - half, o - 0.15, 1.0}, {o + 10 + half, o - 0.15, 1.0},
                          {o + 10 + half, o - 0.15, 2.5}, {o + 10 - half, o - 0.15, 2.5}};
+      w.outline = w.windowOutline;
       std::vector<ShadowSample> samples;
       w.sampleStrips(samples, 1.0, kTol);
       expectWidths(widths(samples, 1.5), c.strips);
+      // Without its outline on the wall the record is inert.
+      w.outline.clear();
+      w.sampleStrips(samples, 1.0, kTol);
+      EXPECT_TRUE(samples.empty());
     }
 }
 
