@@ -15,6 +15,7 @@
 
 #include "catalogue_records.h"
 #include "vhcad/vh_building.h"
+#include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
 #include "vhcad/vh_entity_records.h"
 #include "vhcad/vh_levels.h"
@@ -456,4 +457,41 @@ TEST_F(LevelRooms, CeilingPartsCarryTheAreasOfTheirFlatCeilingFaces) {
     for (std::size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(areas[i], c.ceilingPartAreas[i], 1e-6);
     FreeUnmanagedItemMemory(record);
   }
+}
+
+// The 3D side drawing through the C interface: beside the drawing, readable as a drawing with its
+// three layers, an old one replaced; false for no document and for a target that cannot be
+// written, the folder left as it was.
+TEST_F(LevelRooms, TheSideDrawingIsWrittenBesideTheDrawing) {
+  EXPECT_FALSE(vhPrepare3Dview(nullptr));
+  const fs::path target = dir / "VH5003D.dx";
+  for (const char* name : {"cross", "one-room"}) {
+    SCOPED_TRACE(name);
+    { std::ofstream(target) << "an old file"; }
+    vhDocHandle d = example(name);
+    ASSERT_NE(d, nullptr);
+    ASSERT_TRUE(vhPrepare3Dview(d));
+    ASSERT_TRUE(fs::is_regular_file(target));
+    vhChar error[VH_ERROR_BUFFER_UNITS] = {};
+    vhDocHandle side = vhCreateDocBase(u16(target.string()).c_str(), error);
+    ASSERT_NE(side, nullptr) << "the old file was replaced by a drawing";
+    std::vector<std::u16string> names;
+    vhLayerData* first = vhGetLayersList(side);
+    for (vhLayerData* l = first; l;) {
+      names.emplace_back(l->name);
+      vhLayerData* next = l->next;
+      FreeUnmanagedMemory(l);
+      l = next;
+    }
+    for (const char16_t* layer : {u"OpaqueLayer", u"DoorsLayer", u"WindowsLayer"})
+      EXPECT_NE(std::find(names.begin(), names.end(), std::u16string(layer)), names.end());
+    vhDestroyDocument(side);
+  }
+  fs::remove(target);
+  fs::create_directory(target);
+  vhDocHandle d = example("one-room");
+  ASSERT_NE(d, nullptr);
+  EXPECT_FALSE(vhPrepare3Dview(d)) << "a folder in the target's place";
+  EXPECT_TRUE(fs::is_directory(target));
+  fs::remove(target);
 }

@@ -48,6 +48,7 @@ void EngineApi::bind() {
   bindOne(splitCrossedWalls, "vhSplitCrossedWalls");
   bindOne(getAcVerDivList, "vhGetAcVerDivList");
   bindOne(getAcVerFacadeList, "vhGetAcVerFacadeList");
+  bindOne(prepare3Dview, "vhPrepare3Dview");
   bindOne(setAcDefJointsData, "vhSetAcDefJointsData");
   bindOne(addZone, "vhAddZone");
   bindOne(getFirstFreeConditionedRoomNr, "vhGetFirstFreeConditionedRoomNr");

@@ -74,6 +74,7 @@ struct EngineApi {
   decltype(&::vhSplitCrossedWalls) splitCrossedWalls = nullptr;
   decltype(&::vhGetAcVerDivList) getAcVerDivList = nullptr;
   decltype(&::vhGetAcVerFacadeList) getAcVerFacadeList = nullptr;
+  decltype(&::vhPrepare3Dview) prepare3Dview = nullptr;
   decltype(&::vhSetAcDefJointsData) setAcDefJointsData = nullptr;
   decltype(&::vhAddZone) addZone = nullptr;
   decltype(&::vhGetFirstFreeConditionedRoomNr) getFirstFreeConditionedRoomNr = nullptr;

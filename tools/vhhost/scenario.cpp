@@ -462,6 +462,8 @@ const StepKind kSteps[] = {
      "level add|modify NAME ELEVATION [on PREVIOUS] | level delete|current NAME |\n"
      "                             level show-prev|show-next NAME on|off | level network NAME on|off\n"
      "                             (the storey's wall-network display)"},
+    {"side-drawing", false, noArgs,
+     "side-drawing                 write the building's 3D side drawing (VH5003D.dx) beside the drawing"},
     {"split-walls", false, splitWallsArgs,
      "split-walls all|dividers TOLERANCE [CUTS]\n"
      "                             cut the crossed walls of every level (only AC dividers), expecting CUTS"},

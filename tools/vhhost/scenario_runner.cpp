@@ -267,7 +267,7 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
   if (verb == "log" || verb == "db-keys" || verb == "geomap" ||
       (verb == "json" && (a[0] == "selected" || a[0] == "errors")))
     return elementServiceStep(step);
-  if (verb == "template" || verb == "level" || verb == "json" || verb == "split-walls" ||
+  if (verb == "template" || verb == "level" || verb == "json" || verb == "split-walls" || verb == "side-drawing" ||
       verb == "ac-joints") return storeyStep(step);
   if (verb == "overlay" || verb == "view-dir" || verb == "render-mode" || verb == "zoom" || verb == "grid" ||
       verb == "snap" || verb == "backcolor")

@@ -208,6 +208,12 @@ bool ScenarioRunner::storeyStep(const ScenarioStep& step) {
     return true;
   }
   if (step.verb == "json" && a[0] == "zones") return writeZonesJson(a[1]);
+  if (step.verb == "side-drawing") {
+    if (!requireExport(api_.prepare3Dview, "vhPrepare3Dview")) return false;
+    if (!api_.prepare3Dview(doc_)) return fail("side-drawing: no side drawing was written beside the drawing");
+    std::printf("side-drawing: written beside the drawing\n");
+    return true;
+  }
   if (step.verb == "split-walls") {
     if (!requireExport(api_.splitCrossedWalls, "vhSplitCrossedWalls")) return false;
     double tolerance = 0;

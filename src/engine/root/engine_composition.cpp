@@ -8,6 +8,7 @@
 #include "elements/element_classes.h"
 #include "engine/engine_classes.h"
 #include "engine/root/shadow_bindings.h"
+#include "engine/root/side_drawing_binding.h"
 #include "levels/vh_level_obj_manager.h"
 #include "roofs/roof_classes.h"
 #include "rooms/room_classes.h"
@@ -28,4 +29,5 @@ void composeEngine() {
   registerEraseCommand();     // erase with dependants
   installLevelModelServices(); // the walls' answers to the region geometry
   bindShadowServices();        // the shadow exports and the landscape's dictionary data
+  bindSideDrawing();           // the 3D side drawing of the rooms' envelopes
 }
