@@ -369,6 +369,51 @@ typedef struct vhSkylightParams {
   uint8_t pad48[8];
 } vhSkylightParams;
 
+/* 176 bytes: kind 27, a dormer: a gabled box on a sloped slope of its host roof, its front
+ * facing downhill. Right and left as seen by someone facing the dormer (looking uphill). Bridge
+ * numbers name thermal-bridge structures (kind 7), shadow codes the shadow catalogue; -1: the
+ * catalogue no longer holds it. */
+typedef struct vhDormerParams {
+  int32_t roofStructure;            /* roof structure (kind 4) */
+  uint8_t pad4[4];
+  double roofThickness;             /* square to the dormer's roof slopes */
+  double roofSlopeAngle;            /* pitch of both roof slopes, degrees */
+  int32_t rightRoofShadowStructure;
+  int32_t leftRoofShadowStructure;
+  int32_t wallStructure;            /* front wall and cheeks (kind 1) */
+  uint8_t pad36[4];
+  double wallThickness;
+  int32_t frontShadowStructure;
+  int32_t leftCheekShadowStructure;
+  int32_t rightCheekShadowStructure;
+  int32_t roofFrontEdgeBridge;      /* front edge of each roof slope */
+  int32_t frontTopEdgeBridge;       /* top edges of the front wall */
+  int32_t frontBottomTotalBridge;   /* bottom edge of the front wall, counted in the totals */
+  int32_t frontBottomEdgeBridge;    /* bottom edge of the front wall */
+  int32_t roofEaveBridge;           /* eave of each roof slope */
+  int32_t cheekTopEdgeBridge;       /* top edge of each cheek */
+  int32_t cheekBottomTotalBridge;   /* bottom edge of each cheek, counted in the totals */
+  int32_t cheekBottomEdgeBridge;    /* bottom edge of each cheek */
+  uint8_t pad92[4];
+  double width;                     /* outer width, the length of the front wall */
+  double frontHeight;               /* cheek tops above the host's top surface at the front line */
+  uint8_t hasWindow;                /* the front wall holds a window */
+  uint8_t pad113[3];
+  int32_t windowStructure;          /* curtain-wall structure (kind 9) when there is one, else kind 6 */
+  uint8_t ownWindowWidth;           /* set: the catalogue keeps windowWidth */
+  uint8_t pad121[7];
+  double windowWidth;
+  uint8_t ownWindowHeight;          /* set: the catalogue keeps windowHeight (curtain walls only) */
+  uint8_t pad137[7];
+  double windowHeight;
+  double windowSillHeight;          /* above the host's top surface at the front line */
+  int32_t windowShadowStructure;
+  uint8_t windowPosition;           /* the glass: 0 outer face, 1 middle, 2 inner face of the wall */
+  uint8_t pad165[3];
+  int32_t windowBridge;             /* thermal bridge of the window perimeter */
+  uint8_t pad172[4];
+} vhDormerParams;
+
 /* 48 bytes: kind 22, a balcony on a wall. */
 typedef struct vhShadowBalconyData {
   uint64_t hostWallHandle; /* out only: the setter leaves the host wall as it is */
@@ -592,6 +637,31 @@ VH_RECORD_ASSERT(sizeof(vhSkylightParams) == 56 && offsetof(vhSkylightParams, sh
                      offsetof(vhSkylightParams, ownLength) == 40 &&
                      offsetof(vhSkylightParams, curtainWallCode) == 44,
                  "vhSkylightParams layout");
+VH_RECORD_ASSERT(sizeof(vhDormerParams) == 176 && offsetof(vhDormerParams, roofThickness) == 8 &&
+                     offsetof(vhDormerParams, roofSlopeAngle) == 16 &&
+                     offsetof(vhDormerParams, rightRoofShadowStructure) == 24 &&
+                     offsetof(vhDormerParams, leftRoofShadowStructure) == 28 &&
+                     offsetof(vhDormerParams, wallStructure) == 32 && offsetof(vhDormerParams, wallThickness) == 40 &&
+                     offsetof(vhDormerParams, frontShadowStructure) == 48 &&
+                     offsetof(vhDormerParams, leftCheekShadowStructure) == 52 &&
+                     offsetof(vhDormerParams, rightCheekShadowStructure) == 56 &&
+                     offsetof(vhDormerParams, roofFrontEdgeBridge) == 60 &&
+                     offsetof(vhDormerParams, frontTopEdgeBridge) == 64 &&
+                     offsetof(vhDormerParams, frontBottomTotalBridge) == 68 &&
+                     offsetof(vhDormerParams, frontBottomEdgeBridge) == 72 &&
+                     offsetof(vhDormerParams, roofEaveBridge) == 76 &&
+                     offsetof(vhDormerParams, cheekTopEdgeBridge) == 80 &&
+                     offsetof(vhDormerParams, cheekBottomTotalBridge) == 84 &&
+                     offsetof(vhDormerParams, cheekBottomEdgeBridge) == 88 && offsetof(vhDormerParams, width) == 96 &&
+                     offsetof(vhDormerParams, frontHeight) == 104 && offsetof(vhDormerParams, hasWindow) == 112 &&
+                     offsetof(vhDormerParams, windowStructure) == 116 &&
+                     offsetof(vhDormerParams, ownWindowWidth) == 120 && offsetof(vhDormerParams, windowWidth) == 128 &&
+                     offsetof(vhDormerParams, ownWindowHeight) == 136 &&
+                     offsetof(vhDormerParams, windowHeight) == 144 &&
+                     offsetof(vhDormerParams, windowSillHeight) == 152 &&
+                     offsetof(vhDormerParams, windowShadowStructure) == 160 &&
+                     offsetof(vhDormerParams, windowPosition) == 164 && offsetof(vhDormerParams, windowBridge) == 168,
+                 "vhDormerParams layout");
 VH_RECORD_ASSERT(sizeof(vhShadowBalconyData) == 48, "vhShadowBalconyData is 48 bytes");
 VH_RECORD_ASSERT(offsetof(vhShadowBalconyData, side) == 8 && offsetof(vhShadowBalconyData, depth) == 16 &&
                      offsetof(vhShadowBalconyData, thickness) == 24 &&

@@ -1,6 +1,7 @@
 #include "roofs/roof_classes.h"
 
 #include "engine/architecture_classes.h"
+#include "roofs/vh_dormer_obj.h"
 #include "roofs/vh_roof_base_obj.h"
 #include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_roof_guest_obj.h"
@@ -15,4 +16,5 @@ void registerRoofClasses() {
   bindArchitectureClass(OdString(u"VhRoofObj"), architectureClassBindingOf<VhRoofObj>());
   bindArchitectureClass(OdString(u"VhRoofGuestObj"), architectureClassBindingOf<VhRoofGuestObj>());
   bindArchitectureClass(OdString(u"VhSkylightObj"), architectureClassBindingOf<VhSkylightObj>());
+  bindArchitectureClass(OdString(u"VhDormerObj"), architectureClassBindingOf<VhDormerObj>());
 }

@@ -196,19 +196,9 @@ void VhRoofBaseObj::getSlopeAngle(int index, double& angle, bool& sloped) const 
 void VhRoofBaseObj::getSlopeDirection(int index, double& azimuth) const {
   assertReadEnabled();
   const RoofSlope* slope = parentSlope(slopes_, index);
-  const VhElementHost* host = getEntityDocument(this);
-  if (!slope || !host) return;
-  OdGeVector2d north = OdGeVector2d::kYAxis;
-  if (const OdDbObjectId settingsId = host->cadSettingsId(); !settingsId.isNull()) {
-    VhCadSettingsPtr settings = VhCadSettings::cast(settingsId.openObject().get());
-    if (!settings.isNull()) north.rotateBy(settings->northAzimuth());
-  }
+  if (!slope) return;
   const OdGeVector3d n = slope->getPlane(false).normal();
-  OdGeVector2d v(n.x, n.y);
-  if (v.isZeroLength()) v = -north;
-  double a = std::atan2(north.y * v.x - north.x * v.y, north.x * v.x + north.y * v.y);
-  if (a < 0.0) a += 2.0 * std::numbers::pi;
-  azimuth = a;
+  azimuthFromNorth(*this, OdGeVector2d(n.x, n.y), azimuth);
 }
 
 // --- filing
@@ -381,4 +371,19 @@ int roofSlopeWidthMethodOf(const OdDbDatabase* db) {
 VhRoofBaseObjPtr openRoof(const OdDbObjectId& id) {
   if (id.isNull()) return VhRoofBaseObjPtr();
   return VhRoofBaseObj::cast(id.openObject().get());
+}
+
+bool azimuthFromNorth(const OdDbEntity& entity, const OdGeVector2d& vector, double& azimuth) {
+  const VhElementHost* host = getEntityDocument(&entity);
+  if (!host) return false;
+  OdGeVector2d north = OdGeVector2d::kYAxis;
+  if (const OdDbObjectId settingsId = host->cadSettingsId(); !settingsId.isNull()) {
+    VhCadSettingsPtr settings = VhCadSettings::cast(settingsId.openObject().get());
+    if (!settings.isNull()) north.rotateBy(settings->northAzimuth());
+  }
+  const OdGeVector2d v = vector.isZeroLength() ? -north : vector;
+  double a = std::atan2(north.y * v.x - north.x * v.y, north.x * v.x + north.y * v.y);
+  if (a < 0.0) a += 2.0 * std::numbers::pi;
+  azimuth = a;
+  return true;
 }

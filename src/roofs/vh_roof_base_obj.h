@@ -128,3 +128,7 @@ bool isTranslatedPolygon(const OdArray<OdGePoint2d>& a, const OdArray<OdGePoint2
 int roofSlopeWidthMethodOf(const OdDbDatabase* db);
 // The roof under the id, open for read; null for a null id or another class.
 VhRoofBaseObjPtr openRoof(const OdDbObjectId& id);
+// The clockwise angle from the document's north (the Y axis turned by its cad settings' azimuth)
+// to the plan vector, in [0, 2 pi); -north is measured for a vector of no length. False, the
+// azimuth untouched, when the entity is in no building document.
+bool azimuthFromNorth(const OdDbEntity& entity, const OdGeVector2d& vector, double& azimuth);
