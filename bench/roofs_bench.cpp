@@ -26,6 +26,7 @@
 #include "roofs/roof_data_items.h"
 #include "roofs/roof_storey.h"
 #include "roofs/roof_surfaces.h"
+#include "roofs/vh_dormer_obj.h"
 #include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_roof_standard_obj.h"
 #include "roofs/vh_skylight_obj.h"
@@ -71,6 +72,8 @@ void ensurePlatform() {
     VhRoofStandardObj::rxInit();
     VhRoofCurvedObj::rxInit();
     VhSkylightObj::rxInit();
+    VhRoofGuestObj::rxInit();
+    VhDormerObj::rxInit();
     SkeletonTrace::mute();
     return true;
   }();
@@ -317,5 +320,78 @@ void BM_Skylights3d(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_Skylights3d)->Unit(benchmark::kMillisecond);
+
+// The star roof carrying 20 dormers 1.2 wide, one on every fifth edge's slope, 8 m in from its
+// footprint's corners towards the centre.
+struct DormerRoof {
+  DormerRoof() {
+    OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(storey.db->getModelSpaceId().openObject(OdDb::kForWrite));
+    vhDormerParams p{};
+    p.width = 1.2;
+    p.frontHeight = 0.8;
+    p.roofSlopeAngle = 35.0;
+    p.roofThickness = 0.2;
+    p.wallThickness = 0.2;
+    p.hasWindow = 1;
+    p.windowWidth = 0.6;
+    p.windowHeight = 0.5;
+    p.windowSillHeight = 0.1;
+    const OdArray<OdGePoint2d>& footprint = star().footprint;
+    for (int k = 0; k < 20; ++k) {
+      const OdGePoint2d a = footprint[5 * k], b = footprint[5 * k + 1];
+      const OdGePoint2d m = a + (b - a) * 0.5;
+      const OdGeVector2d in = (OdGePoint2d(kX, kY) - m).normal();
+      VhDormerObjPtr dormer = VhDormerObj::createObject();
+      dormer->setDatabaseDefaults(storey.db);
+      dormer->setLevelId(storey.host.level);
+      dormer->setParameters(&p);
+      dormer->setHost(storey.roofId);
+      dormer->setLocation(m + in * 8.0);
+      ids.push_back(ms->appendOdDbEntity(dormer));
+    }
+  }
+  RoofStorey storey;
+  std::vector<OdDbObjectId> ids;
+};
+
+// The roof rebuilt after one corner moved, then every dormer laid on it again.
+void BM_RebuildWithDormers(benchmark::State& state) {
+  DormerRoof roof;
+  double dx = 0.5;
+  int placed = 0;
+  for (auto _ : state) {
+    {
+      VhRoofStandardObjPtr r = VhRoofStandardObj::cast(roof.storey.roofId.openObject(OdDb::kForWrite).get());
+      OdArray<OdGePoint2d> footprint;
+      std::vector<RoofSlope> slopes;
+      r->getFootprintAndSlopes(footprint, slopes);
+      footprint[7] += OdGeVector2d(dx, 0.0);
+      dx = -dx;
+      r->buildSlopes(footprint, slopes, r->gatherSubSlopes());
+    }
+    placed = 0;
+    for (const OdDbObjectId& id : roof.ids)
+      placed += VhDormerObj::cast(id.openObject(OdDb::kForWrite).get())->rebuildGeometry() ? 1 : 0;
+    benchmark::DoNotOptimize(placed);
+  }
+  state.counters["placed"] = placed;
+}
+BENCHMARK(BM_RebuildWithDormers)->Unit(benchmark::kMillisecond);
+
+void BM_DormerShells(benchmark::State& state) {
+  DormerRoof roof;
+  std::vector<VhDormerObjPtr> dormers;
+  for (const OdDbObjectId& id : roof.ids) dormers.push_back(VhDormerObj::cast(id.openObject().get()));
+  for (auto _ : state) {
+    std::size_t collectors = 0;
+    for (const VhDormerObjPtr& d : dormers) {
+      const VhDormerObj::DormerShells shells = d->buildShells();
+      collectors += shells.walls.size() + shells.window.size() + shells.box.size() + shells.roof.size();
+    }
+    benchmark::DoNotOptimize(collectors);
+    state.counters["collectors"] = static_cast<double>(collectors);
+  }
+}
+BENCHMARK(BM_DormerShells)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -77,8 +77,8 @@ const std::vector<StructureApplyRow>& structureApplyRows() {
       roofStructureApplyRow(),
       roomStructureApplyRow(),
       skylightStructureApplyRow(),
-      // dormers, saw-tooth roofs and advanced obstructions go here, in that order, as their
-      // classes come
+      dormerStructureApplyRow(),
+      // saw-tooth roofs and advanced obstructions go here, in that order, as their classes come
       smallElemStructureApplyRow(),
       slitStructureApplyRow(),
   };
@@ -97,8 +97,8 @@ const std::vector<StructureCheckRow>& structureCheckRows() {
       skylightStructureCheckRow(),
       roomStructureCheckRow(),
       roomGroupStructureCheckRow(),
-      // dormers, saw-tooth roofs and advanced obstructions go here, in that order, as their
-      // classes come
+      dormerStructureCheckRow(),
+      // saw-tooth roofs and advanced obstructions go here, in that order, as their classes come
       smallElemStructureCheckRow(),
       slitStructureCheckRow(),
   };

@@ -131,6 +131,9 @@ StructureCheckRow roofStructureCheckRow();
 // A skylight's glazing, shadow structure and curtain-wall code (structure_roof_rows.cpp).
 StructureApplyRow skylightStructureApplyRow();
 StructureCheckRow skylightStructureCheckRow();
+// A dormer's roof, walls, bridges, window and shadow codes (structure_roof_rows.cpp).
+StructureApplyRow dormerStructureApplyRow();
+StructureCheckRow dormerStructureCheckRow();
 
 // The rows of rooms and room groups (structure_room_rows.cpp); a room group reports nothing of
 // its own, its rooms report theirs.

@@ -2,12 +2,15 @@
 // slope's structure (kind 4), shadow structure (its attribute) and second structure (kind 3), and
 // the same of its sub-slopes but the shadow. A curved roof's facets are rebuilt from its
 // parameters, so its row corrects those and rebuilds. A skylight takes its sizes from its glazing
-// unless they are its own.
+// unless they are its own; a dormer its roof and wall thicknesses from their structures and its
+// window's sizes from its glazing.
 #include <cstdint>
 
 #include "document/structure_application.h"
 #include "elements/structure_key.h"
+#include "elements/vh_str_opaque.h"
 #include "elements/vh_str_trasp.h"
+#include "roofs/vh_dormer_obj.h"
 #include "roofs/vh_roof_base_obj.h"
 #include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_skylight_obj.h"
@@ -137,8 +140,100 @@ void checkSkylight(const StructureLookup& lookup, const OdDbEntity& entity, cons
   if (!found || (on.energy && !suitsRoofWindow(found, false))) m.add(kGroup, 51);
 }
 
+
+// A dormer's wall takes an outside or a zone-linked wall structure.
+bool suitsDormerWall(const VhThermStructure* found) { return found && (found->type == 1 || found->type == 7); }
+
+void applyToDormer(const StructureLookup& lookup, OdDbEntity& entity, StructureWriter& w) {
+  auto& dormer = static_cast<VhDormerObj&>(entity);
+  // A copy: the accessors write the dormer's own record.
+  const vhDormerParams p = dormer.parameters();
+  if (const auto* roof = dynamic_cast<const VhStrOpaque*>(lookup.find(p.roofStructure, kVhStrRoof)))
+    w.set(p.roofThickness, roof->thickness(), [&](double t) { dormer.setRoofThickness(t); });
+  else
+    w.reset(p.roofStructure, true, [&](int) { dormer.resetRoofStructure(); });
+  const VhThermStructure* wall = lookup.find(p.wallStructure, kVhStrWall);
+  if (const auto* opaque = dynamic_cast<const VhStrOpaque*>(wall); opaque && suitsDormerWall(wall))
+    w.set(p.wallThickness, opaque->thickness(), [&](double t) { dormer.setWallThickness(t); });
+  else
+    w.reset(p.wallStructure, true, [&](int) { dormer.resetWallStructure(); });
+  const std::pair<int, void (VhDormerObj::*)()> bridges[] = {
+      {p.roofFrontEdgeBridge, &VhDormerObj::resetRoofFrontEdgeBridge},
+      {p.frontTopEdgeBridge, &VhDormerObj::resetFrontTopEdgeBridge},
+      {p.frontBottomTotalBridge, &VhDormerObj::resetFrontBottomTotalBridge},
+      {p.frontBottomEdgeBridge, &VhDormerObj::resetFrontBottomEdgeBridge},
+      {p.roofEaveBridge, &VhDormerObj::resetRoofEaveBridge},
+      {p.cheekTopEdgeBridge, &VhDormerObj::resetCheekTopEdgeBridge},
+      {p.cheekBottomTotalBridge, &VhDormerObj::resetCheekBottomTotalBridge},
+      {p.cheekBottomEdgeBridge, &VhDormerObj::resetCheekBottomEdgeBridge},
+  };
+  for (const auto& [number, reset] : bridges)
+    w.reset(number, lookup.missing(number, kVhStrThermalBridge), [&](int) { (dormer.*reset)(); });
+  const VhThermStructure* found = lookup.find(p.windowStructure, dormer.getWindowStructureKind());
+  if (suitsRoofWindow(found, true) && !static_cast<const VhStrTrasp*>(found)->overridesSize()) {
+    const auto* s = static_cast<const VhStrTrasp*>(found);
+    if (!p.ownWindowWidth) w.set(p.windowWidth, s->referenceWidth, [&](double v) { dormer.setWindowWidth(v); });
+    bool ownHeight = p.ownWindowHeight != 0;
+    if (found->kind != kVhStrCurtainWall && ownHeight) {
+      w.open();
+      dormer.clearOwnWindowHeight();
+      ownHeight = false;
+    }
+    if (!ownHeight) w.set(p.windowHeight, s->referenceHeight, [&](double v) { dormer.setWindowHeight(v); });
+  } else {
+    w.reset(p.windowStructure, true, [&](int) { dormer.resetWindowStructure(); });
+  }
+  w.reset(p.windowBridge, lookup.missing(p.windowBridge, kVhStrThermalBridge), [&](int) { dormer.resetWindowBridge(); });
+  const std::pair<int, void (VhDormerObj::*)()> shadows[] = {
+      {p.rightRoofShadowStructure, &VhDormerObj::resetRightRoofShadowStructure},
+      {p.leftRoofShadowStructure, &VhDormerObj::resetLeftRoofShadowStructure},
+      {p.frontShadowStructure, &VhDormerObj::resetFrontShadowStructure},
+      {p.leftCheekShadowStructure, &VhDormerObj::resetLeftCheekShadowStructure},
+      {p.rightCheekShadowStructure, &VhDormerObj::resetRightCheekShadowStructure},
+      {p.windowShadowStructure, &VhDormerObj::resetWindowShadowStructure},
+  };
+  for (const auto& [number, reset] : shadows)
+    w.reset(number, lookup.shadowMissing(number), [&](int) { (dormer.*reset)(); });
+}
+
+void checkDormer(const StructureLookup& lookup, const OdDbEntity& entity, const StructureCheckSwitches& on,
+                 VhEntityDataList& out) {
+  const auto& dormer = static_cast<const VhDormerObj&>(entity);
+  const vhDormerParams& p = dormer.parameters();
+  const OdDbObjectId level = dormer.levelId();
+  StructureMarkers m(out, handleOf(dormer.objectId()), level.isNull() ? 0 : handleOf(level), VH_KIND_DORMER);
+  constexpr std::uint8_t kGroup = 11;
+  const bool window = p.hasWindow != 0;
+  const int windowKind = dormer.getWindowStructureKind();
+  const auto bridgeMissing = [&](int number) { return lookup.missing(number, kVhStrThermalBridge); };
+  if (lookup.missing(p.roofStructure, kVhStrRoof)) m.add(kGroup, 91);
+  const bool shadows = on.energy && on.shadows, bridges = on.energy && on.bridges;
+  if (shadows && (lookup.shadowMissing(p.rightRoofShadowStructure) || lookup.shadowMissing(p.leftRoofShadowStructure)))
+    m.add(kGroup, 92);
+  if (bridges && (bridgeMissing(p.roofFrontEdgeBridge) || bridgeMissing(p.frontTopEdgeBridge) ||
+                  bridgeMissing(p.frontBottomTotalBridge) || bridgeMissing(p.frontBottomEdgeBridge) ||
+                  bridgeMissing(p.roofEaveBridge) || bridgeMissing(p.cheekTopEdgeBridge) ||
+                  bridgeMissing(p.cheekBottomTotalBridge) || bridgeMissing(p.cheekBottomEdgeBridge)))
+    m.add(kGroup, 97);
+  if (shadows && (lookup.shadowMissing(p.frontShadowStructure) || lookup.shadowMissing(p.leftCheekShadowStructure) ||
+                  lookup.shadowMissing(p.rightCheekShadowStructure)))
+    m.add(kGroup, 94);
+  if (shadows && window && lookup.shadowMissing(p.windowShadowStructure)) m.add(kGroup, 96);
+  if (bridges && window && windowKind == kVhStrCurtainWall && bridgeMissing(p.windowBridge)) m.add(kGroup, 98);
+  const VhThermStructure* wall = lookup.find(p.wallStructure, kVhStrWall);
+  if (!wall || (on.energy && !suitsDormerWall(wall))) m.add(kGroup, 93);
+  if (window) {
+    // Suitable: a plain or zone-linked glazing whose height is not overridden.
+    const auto* glazing = dynamic_cast<const VhStrTrasp*>(lookup.find(p.windowStructure, windowKind));
+    const bool suitable = glazing && (glazing->type == 1 || glazing->type == 7) && glazing->lowerSizeSet == 0;
+    if (!glazing || (on.energy && !suitable)) m.add(kGroup, 95);
+  }
+}
+
 }  // namespace
 
+StructureApplyRow dormerStructureApplyRow() { return {&isEntityOf<VhDormerObj>, &applyToDormer}; }
+StructureCheckRow dormerStructureCheckRow() { return {&isEntityOf<VhDormerObj>, &checkDormer}; }
 StructureApplyRow skylightStructureApplyRow() { return {&isEntityOf<VhSkylightObj>, &applyToSkylight}; }
 StructureCheckRow skylightStructureCheckRow() { return {&isEntityOf<VhSkylightObj>, &checkSkylight}; }
 StructureApplyRow curvedRoofStructureApplyRow() {

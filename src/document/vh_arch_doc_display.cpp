@@ -5,6 +5,7 @@
 #include "elements/vh_wall_obj.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_roof_guest_obj.h"
 #include "roofs/vh_skylight_obj.h"
 #include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
@@ -23,7 +24,7 @@ void VhArchDoc::setRoofSlopeWidthMethod(std::int32_t method) {
   if (method == 0 || method == 1) settings->setRoofSlopeWidthMethod(static_cast<OdUInt8>(method));
   settings.release();
   // Whatever follows the slopes' thickness is drawn again: walls (their faces under roofs),
-  // roofs, skylights, rooms (their volumes) and room groups.
+  // roofs, skylights, roof guests, rooms (their volumes) and room groups.
   OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(database()->getModelSpaceId().openObject());
   if (space.isNull()) return;
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
@@ -33,6 +34,7 @@ void VhArchDoc::setRoofSlopeWidthMethod(std::int32_t method) {
     if (const auto* wall = dynamic_cast<const VhWallObj*>(entity)) wall->markCachesOutOfDate();
     else if (const auto* room = dynamic_cast<const VhRoomObj*>(entity)) room->markCachesOutOfDate();
     else if (!dynamic_cast<const VhRoofBaseObj*>(entity) && !dynamic_cast<const VhSkylightObj*>(entity) &&
+             !dynamic_cast<const VhRoofGuestObj*>(entity) &&
              !dynamic_cast<const VhRoomGroupObj*>(entity))
       continue;
     entity->recordGraphicsModified(true);

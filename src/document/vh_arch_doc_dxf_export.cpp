@@ -36,6 +36,7 @@
 #include "od/dxf/OdDxfWriter.h"
 #include "od/ents/OdDbBlockReference.h"
 #include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_dormer_obj.h"
 #include "roofs/vh_skylight_obj.h"
 #include "rooms/vh_room_obj.h"
 #include "views/vh_view_base.h"
@@ -259,8 +260,8 @@ public:
       write(roomId, [&](const VhSelectableObj& e) {
         if (const auto* room = dynamic_cast<const VhRoomObj*>(&e)) collectRoomParts(*room);
       });
-    // Each roof with its slopes' structures, then the skylights on it with their glazing; the
-    // roof guests on it join as their classes come.
+    // Each roof with its slopes' structures, then the skylights on it with their glazing, then
+    // its roof guests (a dormer with its roof's structure).
     for (const auto& [roofId, links] : manager.roofLinks()) {
       write(roofId, [&](const VhSelectableObj& e) {
         if (const auto* roof = dynamic_cast<const VhRoofBaseObj*>(&e))
@@ -270,6 +271,11 @@ public:
         write(skylightId, [&](const VhSelectableObj& e) {
           if (const auto* skylight = dynamic_cast<const VhSkylightObj*>(&e))
             collect(skylight->structureNumber(), skylight->structureKind());
+        });
+      for (const OdDbObjectId& guestId : manager.getRoofGuestsOfRoof(roofId))
+        write(guestId, [&](const VhSelectableObj& e) {
+          if (const auto* dormer = dynamic_cast<const VhDormerObj*>(&e))
+            collect(dormer->parameters().roofStructure, kVhStrRoof);
         });
     }
     for (const OdDbObjectId& id : manager.getFreeBalconyIds()) write(id);

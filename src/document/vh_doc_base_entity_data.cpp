@@ -32,6 +32,7 @@
 #include "roofs/roof_data_items.h"
 #include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_roof_standard_obj.h"
+#include "roofs/vh_dormer_obj.h"
 #include "roofs/vh_skylight_obj.h"
 #include "rooms/room_data_record.h"
 #include "rooms/vh_room_group_obj.h"
@@ -145,6 +146,11 @@ const EntityDataRow kEntityDataRows[] = {
     {&VhSkylightObj::desc, VH_KIND_SKYLIGHT,
      [](void* payload, OdDbObjectPtr entity) {
        static_cast<const VhSkylightObj&>(*entity).getParams(*static_cast<vhSkylightParams*>(payload));
+     },
+     &elementHeader},
+    {&VhDormerObj::desc, VH_KIND_DORMER,
+     [](void* payload, OdDbObjectPtr entity) {
+       *static_cast<vhDormerParams*>(payload) = static_cast<const VhDormerObj&>(*entity).parameters();
      },
      &elementHeader},
     {&VhShadowNeighboringBuildingObj::desc, VH_KIND_NEIGHBORING_BUILDING,

@@ -478,3 +478,92 @@ TEST_F(RoofsHost, LegacyRoofsSkylightMovesOntoTheNewRoof) {
   EXPECT_EQ(roof->kind, VH_KIND_ROOF_STANDARD);
   EXPECT_EQ(text(roof->name, VH_ENTITY_NAME_UNITS), u"RO");
 }
+
+// --- dormers
+
+namespace {
+
+// The open polylines on the dormers layer, their vertices in order.
+std::vector<std::vector<std::pair<double, double>>> dormerPolylines(const std::string& path) {
+  std::vector<std::vector<std::pair<double, double>>> out;
+  for (const DxfEntity& e : readDxfEntities(path))
+    if (e.type == "LWPOLYLINE" && e.layer == "VhDormerLayerName") out.push_back(e.points);
+  return out;
+}
+
+}  // namespace
+
+// D1 to D4 (roofs-dormers.txt) with the dormers' structures in the catalogue: their kind-27
+// records; the window-fit markers of D2 and D3 alone in the error list; the storey's DXF with a
+// seven-vertex polyline for each dormer on RG12 and none for D4 on the flat roof; D1 widened to
+// 3.0 by its record.
+TEST_F(RoofsHost, DormerRecordsReportAndExport) {
+  catalogue.add(1, 1, 101).opaque(0.3).layer(0.3, u"wall");
+  catalogue.add(9, 9, 909).transparent(1.2, 0.8);
+  openExample("roofs-dormers");
+  for (const char* name : {"D1", "D2", "D3", "D4"}) {
+    Record r = record(name);
+    ASSERT_TRUE(r) << name;
+    ASSERT_EQ(r->kind, VH_KIND_DORMER) << name;
+    EXPECT_EQ(r->secondHandle, handles.at("L0")) << name;
+    const auto& p = *static_cast<vhDormerParams*>(r->payload);
+    EXPECT_DOUBLE_EQ(p.width, 2.4) << name;
+    EXPECT_DOUBLE_EQ(p.roofSlopeAngle, 40.0) << name;
+    EXPECT_DOUBLE_EQ(p.roofThickness, 0.3) << name;
+    EXPECT_DOUBLE_EQ(p.wallThickness, 0.3) << name;
+    EXPECT_EQ(p.roofStructure, 1) << name;
+    EXPECT_EQ(p.wallStructure, 1) << name;
+  }
+  const auto window = [&](const char* name) { return *static_cast<vhDormerParams*>(record(name)->payload); };
+  EXPECT_EQ(window("D1").windowStructure, 9);
+  EXPECT_DOUBLE_EQ(window("D2").windowWidth, 1.8);
+  EXPECT_DOUBLE_EQ(window("D3").windowHeight, 1.45);
+  EXPECT_EQ(window("D4").hasWindow, 0);
+
+  // The window-fit markers: 27, 11, 99 for D2 and D3, none for D1 and D4.
+  std::map<std::uint64_t, int> fits;
+  Record errors(vhGetErrorEntitiesData(doc));
+  for (const vhEntityData* e = errors.get(); e; e = e->next) {
+    if (e->kind != VH_KIND_MARKER) continue;
+    const auto* b = static_cast<const std::uint8_t*>(e->payload);
+    if (b[0] == 27 && b[1] == 11 && b[2] == 99) ++fits[e->handle];
+  }
+  EXPECT_EQ(fits, (std::map<std::uint64_t, int>{{handles.at("D2"), 1}, {handles.at("D3"), 1}}));
+
+  const auto exportLines = [&] {
+    const fs::path folder = dir / ("dxf" + std::to_string(++exports));
+    fs::create_directories(folder);
+    EXPECT_TRUE(vhExportDxf(doc, u16(folder.string()).c_str(), buffer));
+    return dormerPolylines((folder / "L0.dxf").string());
+  };
+  const auto expectLine = [](const std::vector<std::pair<double, double>>& got,
+                             const std::vector<std::pair<double, double>>& want, double dx, const char* what) {
+    ASSERT_EQ(got.size(), 7u) << what;
+    for (std::size_t k = 0; k < 7; ++k) {
+      EXPECT_NEAR(got[k].first, want[k].first + dx, 1e-6) << what << " " << k;
+      EXPECT_NEAR(got[k].second, want[k].second, 1e-6) << what << " " << k;
+    }
+  };
+  const std::vector<std::pair<double, double>> d1 = {{3, 4.654396}, {1.8, 2.910360}, {1.8, 0.5}, {4.2, 0.5},
+                                                     {4.2, 2.910360}, {3, 4.654396}, {3, 0.5}};
+  const std::vector<std::pair<double, double>> d3 = {{6, 7.345604}, {7.2, 9.089640}, {7.2, 11.5}, {4.8, 11.5},
+                                                     {4.8, 9.089640}, {6, 7.345604}, {6, 11.5}};
+  auto lines = exportLines();
+  ASSERT_EQ(lines.size(), 3u);
+  expectLine(lines[0], d1, 0.0, "D1");
+  expectLine(lines[1], d1, 6.0, "D2");
+  expectLine(lines[2], d3, 0.0, "D3");
+
+  Record widened = record("D1");
+  static_cast<vhDormerParams*>(widened->payload)->width = 3.0;
+  vhModifyEntity(doc, widened.release(), 3);
+  lines = exportLines();
+  ASSERT_EQ(lines.size(), 3u);
+  ASSERT_EQ(lines[0].size(), 7u);
+  EXPECT_NEAR(lines[0][0].first, 3.0, 1e-6);
+  EXPECT_NEAR(lines[0][0].second, 5.090405, 1e-6);
+  EXPECT_NEAR(lines[0][2].first, 1.5, 1e-6);
+  EXPECT_NEAR(lines[0][2].second, 0.5, 1e-6);
+  EXPECT_NEAR(lines[0][1].first, 1.5, 1e-6);
+  EXPECT_NEAR(lines[0][1].second, 2.910360, 1e-6);
+}

@@ -44,6 +44,10 @@ const LineKind kLineHandlers[] = {
     {"skylight", handleSkylightLine,
      "skylight NAME X Y ROOF [width W] [length L] [rotation DEG] [structure N] [own-width] [own-length]\n"
      "     (a roof window centred at X Y on the named roof; its length runs up the slope)"},
+    {"dormer", handleDormerLine,
+     "dormer NAME X Y ROOF [width W] [front-height H] [pitch DEG] [roof-structure N] [roof-thickness T]\n"
+     "     [wall-structure N] [wall-thickness T] [window W H SILL] [window-structure N]\n"
+     "     (a dormer whose front middle is at X Y on the named roof; it faces down the slope)"},
     {"balcony", handleBalconyLine,
      "balcony NAME WALL X1 Y1 X2 Y2 [side left|right] [depth D] [thickness T] [elevation E] [months M]"},
     {"freebalcony", handleFreeBalconyLine,

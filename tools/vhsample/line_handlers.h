@@ -64,5 +64,7 @@ bool handleLegacyRoofLine(SampleContext& context, const SampleLine& line);
 bool handleCurvedRoofLine(SampleContext& context, const SampleLine& line);
 // A skylight on a named roof (roof_lines.cpp).
 bool handleSkylightLine(SampleContext& context, const SampleLine& line);
+// A dormer on a named roof (roof_lines.cpp).
+bool handleDormerLine(SampleContext& context, const SampleLine& line);
 
 }  // namespace vhsample

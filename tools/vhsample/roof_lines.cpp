@@ -6,6 +6,8 @@
 // curvedroof NAME ...: a barrel roof of the current storey, built at once.
 // skylight NAME X Y ROOF ...: a roof window of the current storey centred at (X, Y) on the named
 // roof, on the skylights layer.
+// dormer NAME X Y ROOF ...: a dormer of the current storey whose front wall's outer face has its
+// middle at (X, Y), on the named roof, on the dormers layer; it faces down the slope under it.
 #include <algorithm>
 #include <memory>
 #include <numbers>
@@ -13,6 +15,7 @@
 
 #include "line_handlers.h"
 #include "od/db/OdDbDatabase.h"
+#include "roofs/vh_dormer_obj.h"
 #include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_roof_obj.h"
 #include "roofs/vh_roof_standard_obj.h"
@@ -190,6 +193,60 @@ bool handleSkylightLine(SampleContext& context, const SampleLine& line) {
   entity->setLocation(at);
   entity->setRotation(rotation * std::numbers::pi / 180.0);
   entity->setParams(&params);
+  const OdDbObjectId id = context.append(entity.get());
+  if (!context.name(name, id)) return context.fail(line, "the name \"" + name + "\" is taken");
+  return true;
+}
+
+bool handleDormerLine(SampleContext& context, const SampleLine& line) {
+  LineArgs args(line, 4, 4,
+                {{"width", 1}, {"front-height", 1}, {"pitch", 1}, {"roof-structure", 1}, {"roof-thickness", 1},
+                 {"wall-structure", 1}, {"wall-thickness", 1}, {"window", 3}, {"window-structure", 1}});
+  if (!args.ok()) return context.fail(line, args.error());
+  if (context.currentLevel().isNull()) return context.fail(line, "a dormer needs a level line above it");
+  const std::string name = args.word(0);
+  const OdGePoint2d at(args.number(1), args.number(2));
+  const OdDbObjectId roof = context.find(args.word(3));
+  vhDormerParams params{};
+  params.width = args.number("width", 2.0);
+  params.frontHeight = args.number("front-height", 1.0);
+  params.roofSlopeAngle = args.number("pitch", 30.0);
+  params.roofStructure = args.integer("roof-structure", 0);
+  params.roofThickness = args.number("roof-thickness", 0.2);
+  params.wallStructure = args.integer("wall-structure", 0);
+  params.wallThickness = args.number("wall-thickness", 0.2);
+  params.windowStructure = args.integer("window-structure", 0);
+  if (args.has("window")) {
+    // The sizes given are the dormer's own: the catalogue keeps them.
+    params.hasWindow = 1;
+    params.windowWidth = args.number("window", 0.0, 0);
+    params.windowHeight = args.number("window", 0.0, 1);
+    params.windowSillHeight = args.number("window", 0.0, 2);
+    params.ownWindowWidth = 1;
+    params.ownWindowHeight = 1;
+  }
+  if (!args.ok()) return context.fail(line, args.error());
+  if (VhRoofBaseObj::cast(roof.isNull() ? nullptr : roof.openObject().get()).isNull())
+    return context.fail(line, "no roof is named \"" + args.word(3) + "\"");
+  if (!(params.width > 0.0) || !(params.frontHeight >= 0.0) || !(params.roofThickness >= 0.0) ||
+      !(params.wallThickness >= 0.0))
+    return context.fail(line, "a dormer's width is above 0, its height and thicknesses 0 or more");
+  if (!(params.roofSlopeAngle >= 0.0 && params.roofSlopeAngle < 90.0))
+    return context.fail(line, "a dormer's pitch lies from 0 up to 90 degrees");
+  if (params.hasWindow && (!(params.windowWidth > 0.0) || !(params.windowHeight > 0.0)))
+    return context.fail(line, "a dormer window's sizes are above 0");
+  // Built as the entity command builds it, but kept on a roof that no dormer can stand on too
+  // (it then has no geometry and shows nothing).
+  OdSmartPtr<VhDormerObj> entity = VhDormerObj::createObject();
+  entity->setDatabaseDefaults(context.database());
+  entity->setColorIndex(OdCmEntityColor::kACIbyLayer);
+  const OdDbObjectId layer = context.layer(u"VhDormerLayerName");
+  if (!layer.isNull()) entity->setLayer(layer);
+  entity->setLevelId(context.currentLevel());
+  entity->setName(OdString(name));
+  entity->setParameters(&params);
+  entity->setHost(roof);
+  entity->setLocation(at);
   const OdDbObjectId id = context.append(entity.get());
   if (!context.name(name, id)) return context.fail(line, "the name \"" + name + "\" is taken");
   return true;
