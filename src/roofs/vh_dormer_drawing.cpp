@@ -32,11 +32,6 @@ constexpr int kWholeDormer = VhGripAppData::kWholeEntityIndex;
 // The window's bands reach this far into the wall.
 constexpr double kWindowRevealDepth = 0.05;
 
-bool lift(const OdGePlane& plane, const OdGePoint2d& q, OdGePoint3d& out) {
-  return plane.project(OdGePoint3d(q.x, q.y, 0.0), OdGeVector3d::kZAxis, out);
-}
-
-OdGePoint3d up(const OdGePoint3d& p, double by) { return OdGePoint3d(p.x, p.y, p.z + by); }
 OdGePoint3d mid(const OdGePoint3d& a, const OdGePoint3d& b) { return a + (b - a) * 0.5; }
 
 // One face into the collector: its points appended to the collector's vertices and numbered on
@@ -303,7 +298,12 @@ OdResult VhDormerObj::subMoveGripPointsAt(const OdDbVoidPtrArray& grips, const O
       result = eGripOpFailure;
       continue;
     }
+    // A host that no longer opens refuses the move; one that is no roof is a fault.
     OdDbObjectPtr object = host_.openObject();
+    if (object.isNull()) {
+      result = eGripOpFailure;
+      continue;
+    }
     const VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(object.get());
     if (roof.isNull()) throw OdError(eNotThatKindOfClass);
     const OdGePoint2d candidate = location_ + OdGeVector2d(offset.x, offset.y);

@@ -36,14 +36,6 @@ constexpr std::uint8_t kReportNotice = 99;
 
 bool isSize(double value) { return std::isfinite(value) && value >= 0.0; }
 
-// The point above the plan point on the plane, along the vertical; false when the plane stands
-// upright.
-bool lift(const OdGePlane& plane, const OdGePoint2d& q, OdGePoint3d& out) {
-  return plane.project(OdGePoint3d(q.x, q.y, 0.0), OdGeVector3d::kZAxis, out);
-}
-
-OdGePoint3d up(const OdGePoint3d& p, double by) { return OdGePoint3d(p.x, p.y, p.z + by); }
-
 std::uint64_t handleOf(const OdDbObjectId& id) { return id.isNull() ? 0 : static_cast<std::uint64_t>(id.handle()); }
 
 // The gable box's three parts: the block under the eaves, the prism over it and the tetrahedron
@@ -57,6 +49,10 @@ double gableVolume(double halfWidth, double eave, double rise, double run, doubl
 }  // namespace
 
 VhDormerObj::VhDormerObj() = default;
+
+bool VhDormerObj::lift(const OdGePlane& plane, const OdGePoint2d& q, OdGePoint3d& out) {
+  return plane.project(OdGePoint3d(q.x, q.y, 0.0), OdGeVector3d::kZAxis, out);
+}
 
 // --- the geometry record
 
@@ -353,7 +349,7 @@ void VhDormerObj::getEntityData(VhEntityDataList& list) const {
                                              kReportNotice);
   if (!record) {
     list.clear();
-    throw hostText("strVhCadErrMemoryAllocFailed");
+    raiseHostError("strVhCadErrMemoryAllocFailed");
   }
   list.append(record);
 }

@@ -171,6 +171,10 @@ protected:
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
 
 private:
+  // The point above the plan point on the plane, along the vertical; false when the plane stands
+  // upright.
+  static bool lift(const OdGePlane& plane, const OdGePoint2d& q, OdGePoint3d& out);
+  static OdGePoint3d up(const OdGePoint3d& p, double by) { return OdGePoint3d(p.x, p.y, p.z + by); }
   // The host roof open, its qualifying slope under the location and the geometry there; false
   // (outputs undefined) without any of them.
   bool hostAt(const OdDbObjectId& roofId, const OdGePoint2d& location, VhRoofBaseObjPtr& roof, RoofSlope& slope,

@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """The roofs examples end to end: vhsample builds examples/levels/roofs.txt, roofs-far.txt,
-roofs-curved.txt, roofs-legacy.txt and roofs-skylights.txt, their scenarios picture the plans (a roof selected) and
+roofs-curved.txt, roofs-legacy.txt, roofs-skylights.txt and roofs-dormers.txt, their scenarios picture the plans (a roof selected) and
 the storey in 3D, and write each storey as DXF, which ezdxf reads back: every slope outline a
 polyline on the roofs layer whose last vertex repeats its first, the hipped roof RH's eaves
 symbol, 340 ticks and 8 parallel lines, and the barrel RV's ten facets of four corners each. The
 legacy roof's scenario saves the converted drawing and opens it again. The skylights' storey
-holds a polyface mesh of eight vertices and two faces for each skylight that stands on a slope."""
+holds a polyface mesh of eight vertices and two faces for each skylight that stands on a slope,
+the dormers' storey an open polyline of seven vertices for each dormer on the gabled roof, the
+first and the sixth the ridge's end."""
 import os
 import sys
 import tempfile
@@ -24,6 +26,7 @@ PICTURES = {
     "roofs-curved": ["L0", "RV_selected", "3d", "3d_facet2"],
     "roofs-legacy": ["L0", "3d", "reopened_L0"],
     "roofs-skylights": ["L0", "SK1_selected", "3d", "3d_bridges"],
+    "roofs-dormers": ["L0", "D1_selected", "3d", "3d_bridges"],
 }
 
 
@@ -85,6 +88,22 @@ def check_skylights_dxf(out):
     return why
 
 
+def check_dormers_dxf(out):
+    path = os.path.join(out, "exports", "roofs-dormers-dxf", "L0.dxf")
+    if not os.path.exists(path):
+        return [f"no DXF of the dormers' storey at {path}"]
+    space = ezdxf.readfile(path).modelspace()
+    lines = [e for e in space if e.dxftype() == "LWPOLYLINE" and e.dxf.layer == "VhDormerLayerName"]
+    if len(lines) != 3:
+        return [f"dormers: {len(lines)} polylines, not 3 (D4 stands on a flat roof)"]
+    why = []
+    for e in lines:
+        points = [p[:2] for p in e.get_points()]
+        if e.closed or len(points) != 7 or points[0] != points[5]:
+            why.append(f"a dormer polyline, closed {e.closed}: {points}")
+    return why
+
+
 with tempfile.TemporaryDirectory() as out:
     os.makedirs(os.path.join(out, "drawings"))
     for name, storeys in PICTURES.items():
@@ -99,6 +118,7 @@ with tempfile.TemporaryDirectory() as out:
     failures += check_dxf(out)
     failures += check_curved_dxf(out)
     failures += check_skylights_dxf(out)
+    failures += check_dormers_dxf(out)
     log = os.path.join(out, "exports", "roofs-legacy.log.xml")
     if not os.path.exists(log) or "<VhRoofObj" in open(log).read() or "<VhRoofStandardObj" not in open(log).read():
         failures.append("roofs-legacy: the log holds a legacy roof, or no standard roof")

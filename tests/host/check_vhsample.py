@@ -15,7 +15,7 @@ failures = []
 
 # (name, description, the text the refusal must carry)
 BAD = [
-    ("unknown_kind", "level L0\ndormer R1 0 0\n", "line 2: unknown element kind \"dormer\""),
+    ("unknown_kind", "level L0\npergola R1 0 0\n", "line 2: unknown element kind \"pergola\""),
     ("wall_before_level", "wall W1 0 0 1 0\n", "line 1: wall: a wall needs a level line above it"),
     ("unknown_wall", "level L0\nwall W1 0 0 1 0\nbridge B1 0 0 W1 W9\n", "line 3: bridge: no wall is named \"W9\""),
     ("taken_name", "level L0\nwall W1 0 0 1 0\nwall W1 0 1 1 1\n", "line 3: wall: the name \"W1\" is taken"),

@@ -616,6 +616,12 @@ TEST_P(Dormers, GripMovesAcrossSlopesOnlyWhereItFits) {
     expectPoint(dormer(id)->location(), c.x, c.y, c.what);
   }
   EXPECT_EQ(moveGrip(id, OdGeVector3d(1, 0, 0), 3), eInvalidInput);
+  // Without a host the move is refused; a host that is no roof is a fault, the place kept.
+  const OdDbObjectId homeless = addDormer(OdDbObjectId(), 3, 0.5);
+  EXPECT_EQ(moveGrip(homeless, OdGeVector3d(1, 0, 0)), eGripOpFailure);
+  const OdDbObjectId misplaced = addDormer(level, 3, 0.5);
+  EXPECT_THROW(moveGrip(misplaced, OdGeVector3d(1, 0, 0)), OdError);
+  expectPoint(dormer(misplaced)->location(), 3, 0.5, "kept");
   // A drag copy (not in the drawing) follows the grip wherever a slope lies under it.
   VhDormerObjPtr copy = VhDormerObj::createObject();
   const vhDormerParams p = exampleParams();
