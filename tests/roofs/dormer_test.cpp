@@ -212,6 +212,24 @@ TEST_P(Dormers, HandWorkedOnTheExampleRoof) {
   EXPECT_NEAR(e->cheekSlopeLength, std::hypot(1.391622, 2.410361), kTol);
 }
 
+TEST_P(Dormers, FortyFiveDegreeHostWithoutThicknesses) {
+  // T = t = 0, u = h = 1, a roof of 45 degrees and no thickness: gross = inner = 1 + 1 + 1/3.
+  const OdDbObjectId roofId = addGabled({45, 0, 0, 0});
+  roof(roofId, OdDb::kForWrite)->setSlopeStructure(0, 1, 0.0);
+  vhDormerParams p{};
+  p.width = 2.0;
+  p.frontHeight = 1.0;
+  p.roofSlopeAngle = 45.0;
+  const OdDbObjectId id = addDormer(roofId, 6, 1, p);
+  EXPECT_NEAR(dormer(id)->getGrossVolume(), 7.0 / 3.0, kTol);
+  EXPECT_NEAR(dormer(id)->getInnerVolume(), 7.0 / 3.0, kTol);
+  const std::vector<std::vector<OdGePoint2d>> outer = dormer(id)->getPlanOutlines(false);
+  ASSERT_EQ(outer.size(), 1u);
+  expectPoint(outer[0][2], 7, 2, "BRr = L + p + d");
+  expectPoint(outer[0][3], 6, 3, "R = L + 2d");
+  expectPoint(outer[0][4], 5, 2, "BLr = L - p + d");
+}
+
 TEST(DormerGeometry, ThePartsExampleOnAFortyFiveDegreeHost) {
   vhDormerParams p{};
   p.width = 2.0;
