@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "elements/structure_key.h"
+#include "elements/vh_arch_settings.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_str_trasp.h"
@@ -585,6 +586,15 @@ TEST_P(Dormers, Drawings) {
   RecordingViewportDraw draw;
   dormer(windowed)->drawThermal(&draw, nullptr, OdGiTextStyle());
   EXPECT_EQ(draw.recorded().drawn.size(), 3u + 6u + 2u);
+  EXPECT_TRUE(draw.recorded().polygons.empty());
+  // In a thermal-bridge view mode the window's perimeter bridge bands its four edges, each with
+  // its reveal.
+  VhArchSettings::cast(d.host.archSettings.openObject(OdDb::kForWrite).get())->setViewMode(OdDbObjectId(), 5);
+  static_cast<VhStrTrasp&>(*d.host.catalogue.at(makeStructureKey(9, kVhStrTransparent))).jambBridgeNumber = 1;
+  RecordingViewportDraw bands;
+  dormer(windowed)->drawThermal(&bands, nullptr, OdGiTextStyle());
+  EXPECT_EQ(bands.recorded().drawn.size(), 3u + 6u + 2u);
+  EXPECT_EQ(bands.recorded().polygons.size(), 8u);
   RecordingViewportDraw none;
   dormer(refused)->drawThermal(&none, nullptr, OdGiTextStyle());
   EXPECT_EQ(none.recorded().drawn.size(), 9u);  // it stands on the slope, fitting or not
