@@ -28,10 +28,17 @@ struct Spec {
   int width = 0;
   int precision = -1;
   bool longLong = false;  // "ll", "I64", "j"
+  // Width in bytes the length modifier gives an integer conversion: 0 none, 1 "hh", 2 "h",
+  // 8 "l", "ll", "I64", "j", "z", "t", "q".
+  int sizeBytes = 0;
   OdChar conv = 0;
 };
 
 bool isDigit(OdChar c) { return c >= u'0' && c <= u'9'; }
+
+// kNarrow reads integers as C's printf would: a conversion without a length modifier takes an
+// int, so a 64-bit value shows its low 32 bits.
+enum class Mode { kPlatform, kHost, kNarrow };
 
 enum class ArgClass { kText, kInteger, kFloat, kChar, kPointer, kNone };
 
@@ -79,6 +86,19 @@ void pad(std::u16string& out, const Spec& spec, std::u16string_view sign, std::u
 OdUInt64 maskToBytes(OdUInt64 v, std::size_t bytes) {
   if (bytes == 0 || bytes >= 8) return v;
   return v & ((OdUInt64(1) << (bytes * 8)) - 1);
+}
+
+// The argument as the C type the conversion names: signed conversions sign-extend the kept bytes.
+OdFormatArg narrowed(const Spec& spec, const OdFormatArg& a) {
+  const int bytes = spec.sizeBytes == 0 ? 4 : spec.sizeBytes;
+  if (bytes >= 8) return a;
+  const OdUInt64 low = maskToBytes(a.asUnsigned(), static_cast<std::size_t>(bytes));
+  const bool isSignedConv = spec.conv == u'd' || spec.conv == u'i';
+  switch (bytes) {
+    case 1: return isSignedConv ? OdFormatArg(static_cast<OdInt8>(low)) : OdFormatArg(static_cast<OdUInt8>(low));
+    case 2: return isSignedConv ? OdFormatArg(static_cast<OdInt16>(low)) : OdFormatArg(static_cast<OdUInt16>(low));
+    default: return isSignedConv ? OdFormatArg(static_cast<OdInt32>(low)) : OdFormatArg(static_cast<OdUInt32>(low));
+  }
 }
 
 void formatInteger(std::u16string& out, const Spec& spec, const OdFormatArg& a) {
@@ -192,10 +212,10 @@ void formatPointer(std::u16string& out, const Spec& spec, const OdFormatArg& a) 
   pad(out, spec, u"", body, false);
 }
 
-void formatOne(std::u16string& out, const Spec& spec, const OdFormatArg& a) {
+void formatOne(std::u16string& out, const Spec& spec, const OdFormatArg& a, Mode mode) {
   switch (classOf(spec.conv)) {
     case ArgClass::kText: formatText(out, spec, a); break;
-    case ArgClass::kInteger: formatInteger(out, spec, a); break;
+    case ArgClass::kInteger: formatInteger(out, spec, mode == Mode::kNarrow ? narrowed(spec, a) : a); break;
     case ArgClass::kFloat:
       formatFloat(out, spec, a.kind() == OdFormatArg::Kind::kDouble ? a.asDouble()
                              : a.kind() == OdFormatArg::Kind::kSigned ? static_cast<double>(a.asSigned())
@@ -254,14 +274,18 @@ bool parseSpec(const OdChar*& p, bool hostMode, const OdFormatArg* args, std::si
   // Length modifiers: the arguments carry their own sizes, so these are read and set aside.
   if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') {
     spec.longLong = true;
+    spec.sizeBytes = 8;
     p += 3;
   } else if (p[0] == u'l' && p[1] == u'l') {
     spec.longLong = true;
+    spec.sizeBytes = 8;
     p += 2;
   } else if (p[0] == u'h' && p[1] == u'h') {
+    spec.sizeBytes = 1;
     p += 2;
   } else if (*p == u'l' || *p == u'h' || *p == u'L' || *p == u'w' ||
              (!hostMode && (*p == u'z' || *p == u'j' || *p == u't' || *p == u'q'))) {
+    spec.sizeBytes = *p == u'h' ? 2 : (*p == u'L' || *p == u'w') ? 0 : 8;
     ++p;
   }
   spec.conv = *p;
@@ -271,7 +295,8 @@ bool parseSpec(const OdChar*& p, bool hostMode, const OdFormatArg* args, std::si
   return true;
 }
 
-std::u16string run(const OdChar* fmt, const OdFormatArg* args, std::size_t count, bool hostMode) {
+std::u16string run(const OdChar* fmt, const OdFormatArg* args, std::size_t count, Mode mode) {
+  const bool hostMode = mode == Mode::kHost;
   std::u16string out;
   if (!fmt) return out;
   std::size_t next = 0;
@@ -298,7 +323,7 @@ std::u16string run(const OdChar* fmt, const OdFormatArg* args, std::size_t count
     }
     next = argIndex;
     if (next < count && accepts(classOf(spec.conv), args[next])) {
-      formatOne(out, spec, args[next]);
+      formatOne(out, spec, args[next], mode);
     } else {
       out.append(start, p);  // missing or mismatched argument: the placeholder stays as written
     }
@@ -310,9 +335,13 @@ std::u16string run(const OdChar* fmt, const OdFormatArg* args, std::size_t count
 }  // namespace
 
 OdString OdString::formatList(const OdChar* fmt, const OdFormatArg* args, std::size_t count) {
-  return OdString(run(fmt, args, count, false));
+  return OdString(run(fmt, args, count, Mode::kPlatform));
+}
+
+std::u16string odFormatNarrowList(const OdChar* fmt, const OdFormatArg* args, std::size_t count) {
+  return run(fmt, args, count, Mode::kNarrow);
 }
 
 OdString formatHostTextList(const OdString& hostTemplate, const OdFormatArg* args, std::size_t count) {
-  return OdString(run(hostTemplate.c_str(), args, count, true));
+  return OdString(run(hostTemplate.c_str(), args, count, Mode::kHost));
 }
