@@ -33,6 +33,7 @@ void registerPlatformClasses() {
 
 void shutDown() {
   OdRxDynamicLinker::instance().unloadAll();
+  OdRxDynamicLinker::instance().forgetSessionModules();
   // Whatever the engine left registered goes too, newest first, so that no desc() slot keeps a
   // descriptor of a platform that is gone.
   OdRxClassDictionary::instance().removeAll();

@@ -42,6 +42,22 @@ OdResult OdRxDynamicLinker::registerBuiltInModule(const OdString& moduleName,
   return eOk;
 }
 
+OdResult OdRxDynamicLinker::registerSessionModule(const OdString& moduleName,
+                                                  OdRxModuleFactory factory) {
+  if (moduleName.isEmpty() || !factory) return eInvalidInput;
+  std::lock_guard lock(m_lock);
+  for (const BuiltIn& b : m_builtIns) {
+    if (b.name == moduleName) return b.forSession && b.factory == factory ? eOk : eAlreadyRegistered;
+  }
+  m_builtIns.push_back(BuiltIn{moduleName, factory, false, true});
+  return eOk;
+}
+
+void OdRxDynamicLinker::forgetSessionModules() {
+  std::lock_guard lock(m_lock);
+  std::erase_if(m_builtIns, [](const BuiltIn& b) { return b.forSession; });
+}
+
 OdResult OdRxDynamicLinker::unregisterBuiltInModule(const OdString& moduleName) {
   std::lock_guard lock(m_lock);
   auto it = std::find_if(m_builtIns.begin(), m_builtIns.end(),

@@ -25,6 +25,11 @@ public:
   // eInvalidInput for an empty name or no factory.
   OdResult registerBuiltInModule(const OdString& moduleName, OdRxModuleFactory factory,
                                  bool loadOnInitialize = false);
+  // Registers a built-in module for the running platform only: odUninitialize unloads it and
+  // forgets it, so a program that starts the platform again registers it again. Registering the
+  // same name with the same factory again is eOk; another factory under a registered name is
+  // eAlreadyRegistered; eInvalidInput as above.
+  OdResult registerSessionModule(const OdString& moduleName, OdRxModuleFactory factory);
   // Forgets the factory; a loaded module stays loaded. eNotRegistered for an unknown name.
   OdResult unregisterBuiltInModule(const OdString& moduleName);
 
@@ -46,12 +51,15 @@ public:
   // For odUninitialize: unloads every loaded module, newest first; uninitApp failures are
   // reported, not thrown.
   void unloadAll();
+  // For odUninitialize, after unloadAll: forgets the modules registered for the session.
+  void forgetSessionModules();
 
 private:
   struct BuiltIn {
     OdString name;
     OdRxModuleFactory factory;
     bool loadOnInitialize;
+    bool forSession = false;
   };
   struct Loaded {
     OdString name;

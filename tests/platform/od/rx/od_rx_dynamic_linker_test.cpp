@@ -11,6 +11,7 @@
 #include "od/rx/OdRxDefineMembers.h"
 #include "od/rx/OdRxDynamicLinker.h"
 #include "od/rx/OdRxObjectImpl.h"
+#include "od/rx/OdRxPseudoStaticModule.h"
 
 namespace {
 
@@ -181,6 +182,46 @@ TEST_F(ModuleLoading, AFailingStartUpModuleLeavesThePlatformDown) {
   odrxDynamicLinker()->unregisterBuiltInModule("RxTestFailingAtStartup");
   odInitialize(&m_services);
   TestAnimal::rxInit();  // the fixture's tear-down expects a working platform
+}
+
+// A module class compiled into the program, registered by the code that needs it.
+class ExportModule : public LoggingModule {};
+using ExportModuleReg = OdRxPseudoStaticModule<ExportModule>;
+
+TEST_F(ModuleLoading, APseudoStaticModuleLastsOnePlatformStartAndRegistersAgainAfterARestart) {
+  ASSERT_EQ(ExportModuleReg::registerModule("RxTestExport"), eOk);
+  EXPECT_EQ(ExportModuleReg::registerModule("RxTestExport"), eOk);  // a second export in one run
+  OdRxModulePtr pModule = odrxDynamicLinker()->loadModule("RxTestExport", false);
+  ASSERT_FALSE(pModule.isNull());
+  EXPECT_NE(dynamic_cast<ExportModule*>(pModule.get()), nullptr);
+  pModule.release();
+  EXPECT_TRUE(odrxDynamicLinker()->unloadModule("RxTestExport"));
+  // Loaded again and still loaded when the platform goes down: it is unloaded, then forgotten.
+  ASSERT_FALSE(odrxDynamicLinker()->loadModule("RxTestExport").isNull());
+  odUninitialize();
+  EXPECT_EQ(g_events, (std::vector<std::string>{"init RxTestExport", "uninit RxTestExport", "init RxTestExport",
+                                                "uninit RxTestExport"}));
+  odInitialize(&m_services);
+  TestAnimal::rxInit();
+  EXPECT_TRUE(odrxDynamicLinker()->loadModule("RxTestExport").isNull());
+  g_events.clear();
+  ASSERT_EQ(ExportModuleReg::registerModule("RxTestExport"), eOk);
+  ASSERT_FALSE(odrxDynamicLinker()->loadModule("RxTestExport").isNull());
+  EXPECT_EQ(g_events, std::vector<std::string>{"init RxTestExport"});
+}
+
+TEST_F(ModuleLoading, APseudoStaticModuleCannotTakeAnotherModulesName) {
+  EXPECT_EQ(ExportModuleReg::registerModule("RxTestGrips"), eAlreadyRegistered);
+  EXPECT_EQ(ExportModuleReg::registerModule(""), eInvalidInput);
+  ASSERT_EQ(ExportModuleReg::registerModule("RxTestExport"), eOk);
+  EXPECT_EQ(OdRxPseudoStaticModule<LoggingModule>::registerModule("RxTestExport"), eAlreadyRegistered);
+  EXPECT_EQ(ExportModuleReg::unregisterModule("RxTestExport"), eOk);
+  EXPECT_TRUE(odrxDynamicLinker()->loadModule("RxTestExport").isNull());
+  // A lasting registration is not forgotten with the platform.
+  odUninitialize();
+  odInitialize(&m_services);
+  TestAnimal::rxInit();
+  EXPECT_FALSE(odrxDynamicLinker()->loadModule("RxTestGrips").isNull());
 }
 
 }  // namespace
