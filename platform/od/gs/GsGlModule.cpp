@@ -1,13 +1,16 @@
 // The graphics modules: every device module name loads a module whose device is GsGlDevice.
 
-#include <atomic>
+#include <mutex>
 
 #include "od/gi/OdGiDrawable.h"
 #include "od/gs/OdAbstractViewPE.h"
 #include "od/gs/OdDbAbstractViewportData.h"
 #include "od/gs/OdGsLayoutHelper.h"
 #include "od/gs/GsGlDevice.h"
+#include "od/base/OdError.h"
+#include "od/gs/OdGsInitialize.h"
 #include "od/gs/OdGsModule.h"
+#include "od/rx/OdInitialize.h"
 #include "od/rx/OdRxDefineMembers.h"
 #include "od/rx/OdRxDynamicLinker.h"
 #include "od/rx/OdRxObjectImpl.h"
@@ -18,39 +21,46 @@ namespace {
 
 constexpr const char* kDeviceModuleNames[] = {"WinOpenGL.txv", "WinDirectX.txv", "WinGDI.txv", "WinGLES2.txv"};
 
-// The graphics classes are registered while any device module is loaded.
-std::atomic<int> g_loadedModules{0};
+// Users of the graphics classes: odgsInitialize calls and loaded device modules.
+std::mutex& gsLock() {
+  static std::mutex* const lock = new std::mutex;
+  return *lock;
+}
+int g_gsUsers = 0;
+bool g_ownsDrawableClass = false;  // the drawable class may have been registered by another layer
+
+void registerGsClasses() {
+  OdGsModule::rxInit();
+  g_ownsDrawableClass = OdGiDrawable::desc() == nullptr;
+  if (g_ownsDrawableClass) OdGiDrawable::rxInit();
+  OdGsView::rxInit();
+  OdGsDevice::rxInit();
+  OdGsModel::rxInit();
+  OdGsLayoutHelper::rxInit();
+  OdGsPaperLayoutHelper::rxInit();
+  OdAbstractViewPE::rxInit();
+  OdDbAbstractViewportData::rxInit();
+  odgsAttachAbstractViewPE();
+}
+
+void unregisterGsClasses() {
+  odgsDetachAbstractViewPE();
+  OdDbAbstractViewportData::rxUninit();
+  OdAbstractViewPE::rxUninit();
+  OdGsPaperLayoutHelper::rxUninit();
+  OdGsLayoutHelper::rxUninit();
+  OdGsModel::rxUninit();
+  OdGsDevice::rxUninit();
+  OdGsView::rxUninit();
+  if (g_ownsDrawableClass) OdGiDrawable::rxUninit();
+  g_ownsDrawableClass = false;
+  OdGsModule::rxUninit();
+}
 
 class GsGlModule : public OdGsModule {
 public:
-  void initApp() override {
-    if (g_loadedModules.fetch_add(1) == 0) {
-      OdGsModule::rxInit();
-      if (OdGiDrawable::desc() == nullptr) OdGiDrawable::rxInit();
-      OdGsView::rxInit();
-      OdGsDevice::rxInit();
-      OdGsModel::rxInit();
-      OdGsLayoutHelper::rxInit();
-      OdGsPaperLayoutHelper::rxInit();
-      OdAbstractViewPE::rxInit();
-      OdDbAbstractViewportData::rxInit();
-      odgsAttachAbstractViewPE();
-    }
-  }
-  void uninitApp() override {
-    if (g_loadedModules.fetch_sub(1) == 1) {
-      odgsDetachAbstractViewPE();
-      OdDbAbstractViewportData::rxUninit();
-      OdAbstractViewPE::rxUninit();
-      OdGsPaperLayoutHelper::rxUninit();
-      OdGsLayoutHelper::rxUninit();
-      OdGsModel::rxUninit();
-      OdGsDevice::rxUninit();
-      OdGsView::rxUninit();
-      OdGiDrawable::rxUninit();
-      OdGsModule::rxUninit();
-    }
-  }
+  void initApp() override { odgsInitialize(); }
+  void uninitApp() override { odgsUninitialize(); }
   OdGsDevicePtr createDevice() override {
     return OdGsDevicePtr(static_cast<OdGsDevice*>(new OdRxObjectImpl<GsGlDevice>()), kOdRxObjAttach);
   }
@@ -70,6 +80,27 @@ bool odgsRegisterDeviceModules() {
     return ok;
   }();
   return registered;
+}
+
+void odgsInitialize() {
+  if (!odIsInitialized())
+    throw OdError(eInvalidContext, OdString("odgsInitialize: the platform is not initialised"));
+  odgsRegisterDeviceModules();
+  std::lock_guard lock(gsLock());
+  // The platform went down since the count was last zero: its class dictionary dropped the
+  // graphics classes, so the users counted then are gone with it.
+  if (g_gsUsers > 0 && OdGsModule::desc() == nullptr) g_gsUsers = 0;
+  if (g_gsUsers++ == 0) registerGsClasses();
+}
+
+void odgsUninitialize() {
+  std::lock_guard lock(gsLock());
+  if (g_gsUsers == 0) return;
+  if (OdGsModule::desc() == nullptr) {  // already gone with the platform
+    g_gsUsers = 0;
+    return;
+  }
+  if (--g_gsUsers == 0) unregisterGsClasses();
 }
 
 namespace {
