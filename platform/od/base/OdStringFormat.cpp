@@ -271,7 +271,8 @@ bool parseSpec(const OdChar*& p, bool hostMode, const OdFormatArg* args, std::si
       return false;
     }
   }
-  // Length modifiers: the arguments carry their own sizes, so these are read and set aside.
+  // Length modifiers: the arguments carry their own sizes, so these are set aside except by the
+  // narrow formatter, which reads an integer as the C type they name.
   if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') {
     spec.longLong = true;
     spec.sizeBytes = 8;
