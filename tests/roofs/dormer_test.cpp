@@ -468,6 +468,11 @@ TEST_P(Dormers, WindowFitReport) {
     const OdDbObjectId id = addDormer(roofId, 3, 0.5, p);
     EXPECT_EQ(dormer(id)->windowFits(), c.fits) << c.what;
     VhEntityDataList list;
+    // The list never frees its records on its own.
+    const struct Cleared {
+      VhEntityDataList& list;
+      ~Cleared() { list.clear(); }
+    } cleared{list};
     dormer(id)->getEntityData(list);
     ASSERT_EQ(list.getHead() != nullptr, !c.fits) << c.what;
     if (c.fits) continue;
