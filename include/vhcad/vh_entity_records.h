@@ -414,6 +414,57 @@ typedef struct vhDormerParams {
   uint8_t pad172[4];
 } vhDormerParams;
 
+/* 88 bytes: one face of a saw-tooth roof's tooth, with the row of windows in it. Structure
+ * numbers: a wall structure (kind 1) of the number when there is one, else a roof structure
+ * (kind 4); windows: a curtain-wall structure (kind 9) when there is one, else kind 6. */
+typedef struct vhSawToothFaceParams {
+  int32_t structure;
+  uint8_t pad4[4];
+  double thickness;                 /* square to the face */
+  double slopeAngle;                /* with the horizontal, degrees; 90 stands upright */
+  int32_t shadowStructure;
+  uint8_t pad28[4];
+  uint16_t windowCount;             /* windows in the face of each tooth */
+  uint8_t pad34[2];
+  int32_t windowStructure;
+  uint8_t ownWindowWidth;           /* set: the catalogue keeps windowWidth */
+  uint8_t pad41[7];
+  double windowWidth;               /* along the tooth */
+  uint8_t ownWindowHeight;          /* set: the catalogue keeps windowHeight (curtain walls only) */
+  uint8_t pad57[7];
+  double windowHeight;              /* along the face */
+  int32_t windowShadowStructure;
+  uint8_t windowPosition;           /* the glass: 0 outer face, 1 middle, 2 inner face */
+  uint8_t pad77[3];
+  int32_t windowBridge;             /* thermal bridge of the window perimeter (kind 7) */
+  uint8_t pad84[4];
+} vhSawToothFaceParams;
+
+/* 24 bytes: the end walls on one side of every tooth. */
+typedef struct vhSawToothEndParams {
+  int32_t structure;
+  uint8_t pad4[4];
+  double thickness;
+  int32_t shadowStructure;
+  uint8_t pad20[4];
+} vhSawToothEndParams;
+
+/* 256 bytes: kind 24, a saw-tooth roof: a row of equal teeth on a flat slope of its host roof,
+ * each a prism of triangular section lying along the slope. face1 rises from the first foot line
+ * to the ridge, face2 falls from it to the second foot line; end1 closes each tooth on its -p
+ * side, end2 on its +p side (p the plan perpendicular of the row's direction, along a tooth). */
+typedef struct vhSawToothRoofParams {
+  vhSawToothFaceParams face1;
+  vhSawToothFaceParams face2;
+  vhSawToothEndParams end1;
+  vhSawToothEndParams end2;
+  uint16_t toothCount;
+  uint8_t pad226[6];
+  double toothWidth;                /* across a tooth, along the row's direction, in plan */
+  double toothGap;                  /* between neighbouring teeth, in plan */
+  double toothLength;               /* along a tooth */
+} vhSawToothRoofParams;
+
 /* 48 bytes: kind 22, a balcony on a wall. */
 typedef struct vhShadowBalconyData {
   uint64_t hostWallHandle; /* out only: the setter leaves the host wall as it is */
@@ -662,6 +713,29 @@ VH_RECORD_ASSERT(sizeof(vhDormerParams) == 176 && offsetof(vhDormerParams, roofT
                      offsetof(vhDormerParams, windowShadowStructure) == 160 &&
                      offsetof(vhDormerParams, windowPosition) == 164 && offsetof(vhDormerParams, windowBridge) == 168,
                  "vhDormerParams layout");
+VH_RECORD_ASSERT(sizeof(vhSawToothFaceParams) == 88 && offsetof(vhSawToothFaceParams, thickness) == 8 &&
+                     offsetof(vhSawToothFaceParams, slopeAngle) == 16 &&
+                     offsetof(vhSawToothFaceParams, shadowStructure) == 24 &&
+                     offsetof(vhSawToothFaceParams, windowCount) == 32 &&
+                     offsetof(vhSawToothFaceParams, windowStructure) == 36 &&
+                     offsetof(vhSawToothFaceParams, ownWindowWidth) == 40 &&
+                     offsetof(vhSawToothFaceParams, windowWidth) == 48 &&
+                     offsetof(vhSawToothFaceParams, ownWindowHeight) == 56 &&
+                     offsetof(vhSawToothFaceParams, windowHeight) == 64 &&
+                     offsetof(vhSawToothFaceParams, windowShadowStructure) == 72 &&
+                     offsetof(vhSawToothFaceParams, windowPosition) == 76 &&
+                     offsetof(vhSawToothFaceParams, windowBridge) == 80,
+                 "vhSawToothFaceParams layout");
+VH_RECORD_ASSERT(sizeof(vhSawToothEndParams) == 24 && offsetof(vhSawToothEndParams, thickness) == 8 &&
+                     offsetof(vhSawToothEndParams, shadowStructure) == 16,
+                 "vhSawToothEndParams layout");
+VH_RECORD_ASSERT(sizeof(vhSawToothRoofParams) == 256 && offsetof(vhSawToothRoofParams, face2) == 88 &&
+                     offsetof(vhSawToothRoofParams, end1) == 176 && offsetof(vhSawToothRoofParams, end2) == 200 &&
+                     offsetof(vhSawToothRoofParams, toothCount) == 224 &&
+                     offsetof(vhSawToothRoofParams, toothWidth) == 232 &&
+                     offsetof(vhSawToothRoofParams, toothGap) == 240 &&
+                     offsetof(vhSawToothRoofParams, toothLength) == 248,
+                 "vhSawToothRoofParams layout");
 VH_RECORD_ASSERT(sizeof(vhShadowBalconyData) == 48, "vhShadowBalconyData is 48 bytes");
 VH_RECORD_ASSERT(offsetof(vhShadowBalconyData, side) == 8 && offsetof(vhShadowBalconyData, depth) == 16 &&
                      offsetof(vhShadowBalconyData, thickness) == 24 &&

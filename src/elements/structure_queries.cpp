@@ -76,6 +76,10 @@ VhThermStructure* findThermStructure(const OdDbDatabase* db, int number, int kin
   return findThermStructure(elementHostOf(db), number, kind);
 }
 
+int glazingKindOf(const OdDbDatabase* db, int number) {
+  return findThermStructure(db, number, kVhStrCurtainWall) ? kVhStrCurtainWall : kVhStrTransparent;
+}
+
 OdString structureDescription(const OdDbDatabase* db, int number, int kind) {
   const VhThermStructure* s = number < 0 ? nullptr : findThermStructure(db, number, kind);
   return s ? s->description : OdString(u"-");

@@ -31,6 +31,10 @@ enum VhDisplayMode : int {
 VhThermStructure* findThermStructure(const OdDbDatabase* db, int number, int kind);
 VhThermStructure* findThermStructure(const VhElementHost* host, int number, int kind);
 
+// The kind of glazing a number names: 9 when the catalogue holds a curtain-wall structure of it,
+// else 6 (a transparent structure, whether or not there is one).
+int glazingKindOf(const OdDbDatabase* db, int number);
+
 // The type answered for a negative number or a structure the catalogue does not hold.
 constexpr int kVhNoStructureType = 9;
 

@@ -18,6 +18,8 @@ public:
   double scaledWidth(double width) const;
   // The lower part's height when the type has one, else 0.
   double bottomOffset() const;
+  // The upper box's height when the type has one, else 0.
+  double upperBoxHeight() const { return upperSizeSet >= 1 ? upperHeight : 0.0; }
   // The outline of an opening of this type, from the bottom and left to right over the top, as
   // points about the origin in the plane of the width and up directions; collinear runs become
   // one segment. Width and height are at least 0.001.

@@ -62,7 +62,7 @@ VhWindowObj::VhWindowObj() = default;
 
 int VhWindowObj::structureKind() const {
   assertReadEnabled();
-  return findThermStructure(database(), structureNumber_, kVhStrCurtainWall) ? kVhStrCurtainWall : kVhStrTransparent;
+  return glazingKindOf(database(), structureNumber_);
 }
 
 int VhWindowObj::openingMask() const { return structureKind() == kVhStrCurtainWall ? 3 : 1; }

@@ -7,6 +7,7 @@
 #include "roofs/vh_roof_guest_obj.h"
 #include "roofs/vh_roof_obj.h"
 #include "roofs/vh_roof_standard_obj.h"
+#include "roofs/vh_saw_tooth_roof_obj.h"
 #include "roofs/vh_skylight_obj.h"
 
 void registerRoofClasses() {
@@ -17,4 +18,5 @@ void registerRoofClasses() {
   bindArchitectureClass(OdString(u"VhRoofGuestObj"), architectureClassBindingOf<VhRoofGuestObj>());
   bindArchitectureClass(OdString(u"VhSkylightObj"), architectureClassBindingOf<VhSkylightObj>());
   bindArchitectureClass(OdString(u"VhDormerObj"), architectureClassBindingOf<VhDormerObj>());
+  bindArchitectureClass(OdString(u"VhSawToothRoofObj"), architectureClassBindingOf<VhSawToothRoofObj>());
 }

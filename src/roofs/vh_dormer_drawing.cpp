@@ -34,31 +34,6 @@ constexpr double kWindowRevealDepth = 0.05;
 
 OdGePoint3d mid(const OdGePoint3d& a, const OdGePoint3d& b) { return a + (b - a) * 0.5; }
 
-// One face into the collector: its points appended to the collector's vertices and numbered on
-// from the counter, every edge visible.
-void appendShellFace(ShellData& shell, int& counter, bool hole, std::initializer_list<OdGePoint3d> points) {
-  shell.beginFace(hole);
-  for (const OdGePoint3d& p : points) {
-    shell.vertices.append(p);
-    shell.addFaceVertex(counter++);
-  }
-  shell.endFace();
-}
-
-// A collector of its own for each face list.
-struct Collector {
-  ShellData shell;
-  int counter = 1;
-  void face(std::initializer_list<OdGePoint3d> points, bool hole = false) {
-    appendShellFace(shell, counter, hole, points);
-  }
-};
-
-OdDbObjectId symbolId(const OdDbObjectId& tableId, const char16_t* name) {
-  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::cast(tableId.openObject().get());
-  return table.isNull() ? OdDbObjectId() : table->getAt(OdString(name));
-}
-
 }  // namespace
 
 void drawDormerOutline(OdGiGeometry& geometry, const std::vector<OdGePoint3d>& p) {
@@ -94,7 +69,7 @@ VhDormerObj::DormerShells VhDormerObj::buildShells() const {
   const OdGePoint3d FLr = up(FLe, g.v), FRr = up(FRe, g.v), Mr = up(Me, g.v);
   const OdGePoint3d FLie = up(FLi, g.hi), FRie = up(FRi, g.hi), Mie = up(Li, g.hri);
 
-  Collector frontOuter, frontInner, leftOuter, leftInner, rightOuter, rightInner;
+  ShellCollector frontOuter, frontInner, leftOuter, leftInner, rightOuter, rightInner;
   frontOuter.face({FLo, FRo, FRe, Me, FLe});
   frontInner.face({FLi, FRi, FRie, Mie, FLie});
   leftOuter.face({FLe, BLo, FLo});
@@ -103,7 +78,7 @@ VhDormerObj::DormerShells VhDormerObj::buildShells() const {
   rightInner.face({FRi, BRi, FRie});
 
   const VhStrTrasp* structure = getWindowStructure();
-  const double m = structure && structure->upperSizeSet >= 1 ? structure->upperHeight : 0.0;
+  const double m = structure ? structure->upperBoxHeight() : 0.0;
   if (params_.hasWindow) {
     const double half = params_.windowWidth / 2.0, s = params_.windowSillHeight, wh = params_.windowHeight;
     OdGePoint3d A, B, Ai, Bi;
@@ -114,7 +89,7 @@ VhDormerObj::DormerShells VhDormerObj::buildShells() const {
       const OdGePoint3d TLo = up(SLo, wh), TRo = up(SRo, wh), TLi = up(SLi, wh), TRi = up(SRi, wh);
       frontOuter.face({SLo, SRo, up(TRo, m), up(TLo, m)}, true);
       frontInner.face({SLi, SRi, up(TRi, m), up(TLi, m)}, true);
-      Collector glass, reveals;
+      ShellCollector glass, reveals;
       switch (params_.windowPosition) {
         case 0: glass.face({SLo, SRo, TRo, TLo}); break;
         case 1: glass.face({mid(SLo, SLi), mid(SRo, SRi), mid(TRo, TRi), mid(TLo, TLi)}); break;
@@ -128,17 +103,17 @@ VhDormerObj::DormerShells VhDormerObj::buildShells() const {
       out.window.push_back(std::move(glass.shell));
       out.window.push_back(std::move(reveals.shell));
       if (m > 0.0) {
-        Collector box;
+        ShellCollector box;
         box.face({TLo, TRo, up(TRo, m), up(TLo, m)});
         box.face({TLi, TRi, up(TRi, m), up(TLi, m)});
         out.box.push_back(std::move(box.shell));
       }
     }
   }
-  for (Collector* c : {&frontOuter, &frontInner, &leftOuter, &leftInner, &rightOuter, &rightInner})
+  for (ShellCollector* c : {&frontOuter, &frontInner, &leftOuter, &leftInner, &rightOuter, &rightInner})
     out.walls.push_back(std::move(c->shell));
 
-  Collector roofTop, roofUnder, roofEdges;
+  ShellCollector roofTop, roofUnder, roofEdges;
   roofTop.face({FRr, BRr, R, Mr});
   roofTop.face({Mr, R, BLr, FLr});
   roofUnder.face({FRie, BRi, Ri, Mie});
@@ -164,7 +139,7 @@ bool VhDormerObj::worldDrawTransient(OdGiWorldDraw* pWd) const {
   if (!ok) traits.setTrueColor(OdCmEntityColor(255, 0, 0));
   const std::vector<std::vector<OdGePoint3d>> outer = getPlanOutlines3d(z, false);
   if (!outer.empty()) drawDormerOutline(pWd->rawGeometry(), outer.front());
-  traits.setLineType(database() ? symbolId(database()->getLinetypeTableId(), u"VhDashedLine") : OdDbObjectId());
+  traits.setLineType(dashedLinetype());
   if (ok) traits.setTrueColor(OdCmEntityColor(255, 255, 255));
   const std::vector<std::vector<OdGePoint3d>> inner = getPlanOutlines3d(z, true);
   if (!inner.empty()) drawDormerOutline(pWd->rawGeometry(), inner.front());
@@ -254,16 +229,6 @@ bool VhDormerObj::writePlainEntities(OdDbDatabase* target, int displayMode) cons
 
 // --- transformation, grips, snaps, extents
 
-OdResult VhDormerObj::subTransformBy(const OdGeMatrix3d& xform) {
-  assertWriteEnabled();
-  OdGePoint3d p(location_.x, location_.y, 0.0);
-  p.transformBy(xform);
-  location_.set(p.x, p.y);
-  rebuildGeometry();
-  recordGraphicsModified();
-  return eOk;
-}
-
 OdResult VhDormerObj::subGetGeomExtents(OdGeExtents3d& extents) const {
   assertReadEnabled();
   bool any = false;
@@ -288,67 +253,12 @@ OdResult VhDormerObj::subMoveGripPointsAt(const OdDbVoidPtrArray& grips, const O
   assertWriteEnabled();
   if (grips.empty()) return eOk;
   if (!std::isfinite(offset.x) || !std::isfinite(offset.y)) return eInvalidInput;
-  // A drag copy follows the grip wherever a slope lies under it.
-  const bool resident = !objectId().isNull();
   OdResult result = eOk;
   for (void* data : grips) {
     const auto* grip = static_cast<const VhGripAppData*>(data);
     if (!grip || grip->index != kWholeDormer) return eInvalidInput;
-    if (host_.isNull()) {
-      result = eGripOpFailure;
-      continue;
-    }
-    // A host that no longer opens refuses the move; one that is no roof is a fault.
-    OdDbObjectPtr object = host_.openObject();
-    if (object.isNull()) {
-      result = eGripOpFailure;
-      continue;
-    }
-    const VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(object.get());
-    if (roof.isNull()) throw OdError(eNotThatKindOfClass);
-    const OdGePoint2d candidate = location_ + OdGeVector2d(offset.x, offset.y);
-    if (findSlopeAtPoint(candidate, roof->slopes(), true, OdGeContext::gTol) &&
-        (!resident || canPlaceAt(host_, candidate, direction_))) {
-      location_ = candidate;
-      rebuildGeometry();
-      recordGraphicsModified();
-      result = eOk;
-    } else {
-      result = eGripOpFailure;
-    }
+    result = moveLocationGrip(offset);
   }
   recordGraphicsModified();
   return result;
-}
-
-OdResult VhDormerObj::subGetOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const OdGePoint3d& pickPoint,
-                                        const OdGePoint3d&, const OdGeMatrix3d&, OdGePoint3dArray& points,
-                                        OdIntArray&) const {
-  assertReadEnabled();
-  if (objectId().isNull()) return eInvalidInput;
-  double z = 0.0;
-  if (const OdSmartPtr<VhLevelObj> level = VhLevelObj::cast(openLevel()); !level.isNull()) {
-    bool own = false;
-    z = level->getShowingElevation(0.0, own);
-  }
-  const std::vector<std::vector<OdGePoint2d>> outlines = getPlanOutlines(false);
-  const std::vector<OdGePoint2d> loop = outlines.empty() ? std::vector<OdGePoint2d>() : outlines.front();
-  const auto at = [z](const OdGePoint2d& p) { return OdGePoint3d(p.x, p.y, z); };
-  switch (mode) {
-    case OdDb::kOsModeEnd:
-      for (const OdGePoint2d& p : loop) points.append(at(p));
-      return eOk;
-    case OdDb::kOsModeMid:
-      for (std::size_t k = 0; k < loop.size(); ++k) {
-        const OdGePoint2d& a = loop[k];
-        const OdGePoint2d& b = loop[(k + 1) % loop.size()];
-        points.append(at(a + (b - a) * 0.5));
-      }
-      return eOk;
-    case OdDb::kOsModeNear:
-      if (!loop.empty()) points.append(at(VhGeometric::_getClosestPointTo(loop, OdGePoint2d(pickPoint.x, pickPoint.y))));
-      return eOk;
-    default:
-      return eInvalidInput;
-  }
 }

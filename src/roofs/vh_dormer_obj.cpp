@@ -50,10 +50,6 @@ double gableVolume(double halfWidth, double eave, double rise, double run, doubl
 
 VhDormerObj::VhDormerObj() = default;
 
-bool VhDormerObj::lift(const OdGePlane& plane, const OdGePoint2d& q, OdGePoint3d& out) {
-  return plane.project(OdGePoint3d(q.x, q.y, 0.0), OdGeVector3d::kZAxis, out);
-}
-
 // --- the geometry record
 
 bool VhDormerObj::isQualifyingSlope(const RoofSlope& slope) {
@@ -248,22 +244,8 @@ void VhDormerObj::addHostSlabHoles(ShellData& topShell, int& topCount, ShellData
   GeomPtr g;
   OdGePlane bottom, top;
   if (!hostPlanes(absolute, roof, slope, g, bottom, top)) return;
-  const auto hole = [](ShellData& shell, int& count, const OdGePlane& plane, std::initializer_list<OdGePoint2d> loop) {
-    std::vector<OdGePoint3d> lifted;
-    for (const OdGePoint2d& q : loop) {
-      OdGePoint3d p;
-      if (!lift(plane, q, p)) return;
-      lifted.push_back(p);
-    }
-    shell.beginFace(true);
-    for (const OdGePoint3d& p : lifted) {
-      shell.vertices.append(p);
-      shell.addFaceVertex(count++);
-    }
-    shell.endFace();
-  };
-  hole(topShell, topCount, top, {g->FLo, g->FRo, g->BRo, g->R, g->BLo});
-  hole(bottomShell, bottomCount, bottom, {g->FLi, g->FRi, g->BRi, g->Ri, g->BLi});
+  addLiftedHole(topShell, topCount, top, {g->FLo, g->FRo, g->BRo, g->R, g->BLo});
+  addLiftedHole(bottomShell, bottomCount, bottom, {g->FLi, g->FRi, g->BRi, g->Ri, g->BLi});
 }
 
 std::shared_ptr<VhDormerObj::GeomData2Export> VhDormerObj::makeGeomData2Export() const {
@@ -310,8 +292,7 @@ double VhDormerObj::getFrontFootElevation() const {
 
 int VhDormerObj::getWindowStructureKind() const {
   assertReadEnabled();
-  return findThermStructure(database(), params_.windowStructure, kVhStrCurtainWall) ? kVhStrCurtainWall
-                                                                                     : kVhStrTransparent;
+  return glazingKindOf(database(), params_.windowStructure);
 }
 
 const VhStrTrasp* VhDormerObj::getWindowStructure() const {
@@ -321,7 +302,7 @@ const VhStrTrasp* VhDormerObj::getWindowStructure() const {
 
 double VhDormerObj::windowBoxHeight() const {
   const VhStrTrasp* s = getWindowStructure();
-  return s && s->upperSizeSet >= 1 ? s->upperHeight : 0.0;
+  return s ? s->upperBoxHeight() : 0.0;
 }
 
 double VhDormerObj::getWindowGrossArea() const {
@@ -365,13 +346,6 @@ void VhDormerObj::setParameters(const vhDormerParams* params) {
   if (!params) return;
   assertWriteEnabled();
   std::memcpy(&params_, params, sizeof params_);
-  rebuildGeometry();
-  recordGraphicsModified();
-}
-
-void VhDormerObj::setLocation(const OdGePoint2d& location) {
-  assertWriteEnabled();
-  location_ = location;
   rebuildGeometry();
   recordGraphicsModified();
 }
@@ -548,7 +522,3 @@ void createDormer(const vhDormerParams* params, const OdGePoint2d& location, con
   if (!layerId.isNull()) out->setLayer(layerId);
 }
 
-double VhDormerObj::levelElevation() const {
-  OdDbEntityPtr level = openLevel();
-  return level.isNull() ? 0.0 : static_cast<const VhLevelObj&>(*level).elevation();
-}

@@ -109,8 +109,6 @@ public:
   // Null is ignored; otherwise the record is copied whole and the geometry rebuilt.
   void setParameters(const vhDormerParams* params);
   const vhDormerParams& parameters() const;
-  // Sets the location and rebuilds.
-  void setLocation(const OdGePoint2d& location);
   // The record as it is now, from the current host; null without geometry.
   GeomPtr geometry() const;
   // The stored record of the last rebuild (null when it failed).
@@ -161,20 +159,12 @@ public:
   void copyFrom(const OdRxObject* pSource) override;
 
 protected:
-  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
   OdResult subGetGripPoints(OdDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
                             const OdGeVector3d& curViewDir, int bitFlags) const override;
   OdResult subMoveGripPointsAt(const OdDbVoidPtrArray& grips, const OdGeVector3d& offset, int bitFlags) override;
-  OdResult subGetOsnapPoints(OdDb::OsnapMode mode, OdGsMarker marker, const OdGePoint3d& pickPoint,
-                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye, OdGePoint3dArray& points,
-                             OdIntArray& geomIds) const override;
   OdResult subGetGeomExtents(OdGeExtents3d& extents) const override;
 
 private:
-  // The point above the plan point on the plane, along the vertical; false when the plane stands
-  // upright.
-  static bool lift(const OdGePlane& plane, const OdGePoint2d& q, OdGePoint3d& out);
-  static OdGePoint3d up(const OdGePoint3d& p, double by) { return OdGePoint3d(p.x, p.y, p.z + by); }
   // The host roof open, its qualifying slope under the location and the geometry there; false
   // (outputs undefined) without any of them.
   bool hostAt(const OdDbObjectId& roofId, const OdGePoint2d& location, VhRoofBaseObjPtr& roof, RoofSlope& slope,
@@ -182,7 +172,6 @@ private:
   // The same with the surface planes of the slope; false also without a storey.
   bool hostPlanes(bool absolute, VhRoofBaseObjPtr& roof, RoofSlope& slope, GeomPtr& geometry, OdGePlane& bottom,
                   OdGePlane& top) const;
-  double levelElevation() const;
   // The upper box height of the window structure (0 without a box).
   double windowBoxHeight() const;
   // An accessor of the re-application: writes, rebuilding when asked.

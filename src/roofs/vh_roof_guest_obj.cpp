@@ -3,9 +3,14 @@
 #include <cstdio>
 #include <ostream>
 
+#include "elements/vh_level_obj.h"
 #include "engine/engine_names.h"
 #include "engine/xml_text.h"
+#include "geometry/planar/vh_geometric.h"
+#include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDwgFiler.h"
+#include "od/db/OdDbSymbolTable.h"
+#include "od/ge/OdGeMatrix3d.h"
 #include "od/ge/OdGeTol.h"
 #include "od/rx/OdRxDefineMembers.h"
 #include "roofs/vh_roof_base_obj.h"
@@ -72,6 +77,13 @@ OdGePoint2d VhRoofGuestObj::location() const {
   return location_;
 }
 
+void VhRoofGuestObj::setLocation(const OdGePoint2d& location) {
+  assertWriteEnabled();
+  location_ = location;
+  rebuildGeometry();
+  recordGraphicsModified();
+}
+
 OdGeVector2d VhRoofGuestObj::direction() const {
   assertReadEnabled();
   return direction_;
@@ -92,6 +104,110 @@ int VhRoofGuestObj::getHostSlopeIndex() const {
   if (roof.isNull()) return -1;
   int index = -1;
   return findSlopeIndexAtPoint(location_, roof->slopes(), index, false, OdGeContext::gTol) ? index : -1;
+}
+
+// --- helpers of the guests
+
+void VhRoofGuestObj::ShellCollector::face(std::initializer_list<OdGePoint3d> points, bool hole) {
+  shell.beginFace(hole);
+  for (const OdGePoint3d& p : points) {
+    shell.vertices.append(p);
+    shell.addFaceVertex(counter++);
+  }
+  shell.endFace();
+}
+
+void VhRoofGuestObj::addLiftedHole(ShellData& shell, int& counter, const OdGePlane& plane,
+                                   std::initializer_list<OdGePoint2d> loop) {
+  std::vector<OdGePoint3d> lifted;
+  for (const OdGePoint2d& q : loop) {
+    OdGePoint3d p;
+    if (!lift(plane, q, p)) return;
+    lifted.push_back(p);
+  }
+  shell.beginFace(true);
+  for (const OdGePoint3d& p : lifted) {
+    shell.vertices.append(p);
+    shell.addFaceVertex(counter++);
+  }
+  shell.endFace();
+}
+
+OdDbObjectId VhRoofGuestObj::dashedLinetype() const {
+  if (!database()) return OdDbObjectId();
+  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::cast(database()->getLinetypeTableId().openObject().get());
+  return table.isNull() ? OdDbObjectId() : table->getAt(OdString(u"VhDashedLine"));
+}
+
+bool VhRoofGuestObj::lift(const OdGePlane& plane, const OdGePoint2d& q, OdGePoint3d& out) {
+  return plane.project(OdGePoint3d(q.x, q.y, 0.0), OdGeVector3d::kZAxis, out);
+}
+
+double VhRoofGuestObj::levelElevation() const {
+  OdDbEntityPtr level = openLevel();
+  return level.isNull() ? 0.0 : static_cast<const VhLevelObj&>(*level).elevation();
+}
+
+OdResult VhRoofGuestObj::moveLocationGrip(const OdGeVector3d& offset) {
+  if (host_.isNull()) return eGripOpFailure;
+  // A host that no longer opens refuses the move; one that is no roof is a fault.
+  OdDbObjectPtr object = host_.openObject();
+  if (object.isNull()) return eGripOpFailure;
+  const VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(object.get());
+  if (roof.isNull()) throw OdError(eNotThatKindOfClass);
+  const OdGePoint2d candidate = location_ + OdGeVector2d(offset.x, offset.y);
+  // A drag copy follows the grip wherever a slope lies under it.
+  const bool resident = !objectId().isNull();
+  if (!findSlopeAtPoint(candidate, roof->slopes(), true, OdGeContext::gTol) ||
+      (resident && !canPlaceAt(host_, candidate, direction_)))
+    return eGripOpFailure;
+  location_ = candidate;
+  rebuildGeometry();
+  recordGraphicsModified();
+  return eOk;
+}
+
+OdResult VhRoofGuestObj::subTransformBy(const OdGeMatrix3d& xform) {
+  assertWriteEnabled();
+  OdGePoint3d p(location_.x, location_.y, 0.0);
+  p.transformBy(xform);
+  location_.set(p.x, p.y);
+  OdGeVector3d v(direction_.x, direction_.y, 0.0);
+  v.transformBy(xform);
+  setDirection(OdGeVector2d(v.x, v.y));
+  return eOk;
+}
+
+OdResult VhRoofGuestObj::subGetOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const OdGePoint3d& pickPoint,
+                                           const OdGePoint3d&, const OdGeMatrix3d&, OdGePoint3dArray& points,
+                                           OdIntArray&) const {
+  assertReadEnabled();
+  if (objectId().isNull()) return eInvalidInput;
+  double z = 0.0;
+  if (const OdSmartPtr<VhLevelObj> level = VhLevelObj::cast(openLevel()); !level.isNull()) {
+    bool own = false;
+    z = level->getShowingElevation(0.0, own);
+  }
+  const std::vector<std::vector<OdGePoint2d>> outlines = getPlanOutlines(false);
+  const std::vector<OdGePoint2d> loop = outlines.empty() ? std::vector<OdGePoint2d>() : outlines.front();
+  const auto at = [z](const OdGePoint2d& p) { return OdGePoint3d(p.x, p.y, z); };
+  switch (mode) {
+    case OdDb::kOsModeEnd:
+      for (const OdGePoint2d& p : loop) points.append(at(p));
+      return eOk;
+    case OdDb::kOsModeMid:
+      for (std::size_t k = 0; k < loop.size(); ++k) {
+        const OdGePoint2d& a = loop[k];
+        const OdGePoint2d& b = loop[(k + 1) % loop.size()];
+        points.append(at(a + (b - a) * 0.5));
+      }
+      return eOk;
+    case OdDb::kOsModeNear:
+      if (!loop.empty()) points.append(at(VhGeometric::_getClosestPointTo(loop, OdGePoint2d(pickPoint.x, pickPoint.y))));
+      return eOk;
+    default:
+      return eInvalidInput;
+  }
 }
 
 // --- filing and the log

@@ -8,12 +8,14 @@
 // Filed after the selectable part as version 1: the host as a soft pointer, the location, the
 // direction.
 
+#include <initializer_list>
 #include <utility>
 #include <vector>
 
 #include "elements/vh_selectable_obj.h"
 #include "elements/vh_shadow_render_entity.h"
 #include "geometry/planar/shell_data.h"
+#include "od/ge/OdGePlane.h"
 #include "od/ge/OdGePoint2d.h"
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeVector2d.h"
@@ -26,6 +28,14 @@ public:
 
   // A plan loop lifted onto a surface, with the plan loop's centroid lifted the same way.
   using SurfaceOutline = std::pair<std::vector<OdGePoint3d>, OdGePoint3d>;
+
+  // A shell of the 3D view filled face by face: each face's points appended to the vertices and
+  // numbered on from 1, every edge visible.
+  struct ShellCollector {
+    ShellData shell;
+    int counter = 1;
+    void face(std::initializer_list<OdGePoint3d> points, bool hole = false);
+  };
 
   VhRoofGuestObj();
 
@@ -58,6 +68,8 @@ public:
   // Stores the host and rebuilds the geometry.
   void setHost(const OdDbObjectId& roofId);
   OdGePoint2d location() const;
+  // Sets the location and rebuilds.
+  void setLocation(const OdGePoint2d& location);
   OdGeVector2d direction() const;
   // A vector neither zero nor of unit length is normalised; the geometry is rebuilt.
   void setDirection(const OdGeVector2d& direction);
@@ -69,6 +81,33 @@ public:
   void copyFrom(const OdRxObject* pSource) override;
 
 protected:
+  // The location moved and the direction turned by the matrix (the direction through
+  // setDirection); rebuilt.
+  OdResult subTransformBy(const OdGeMatrix3d& xform) override;
+  // End, middle and nearest points of the first outer plan outline, at the storey's showing
+  // elevation; none for a guest outside a database.
+  OdResult subGetOsnapPoints(OdDb::OsnapMode mode, OdGsMarker marker, const OdGePoint3d& pickPoint,
+                             const OdGePoint3d& lastPoint, const OdGeMatrix3d& worldToEye, OdGePoint3dArray& points,
+                             OdIntArray& geomIds) const override;
+
+  // The point above the plan point on the plane, along the vertical; false when the plane stands
+  // upright.
+  static bool lift(const OdGePlane& plane, const OdGePoint2d& q, OdGePoint3d& out);
+  static OdGePoint3d up(const OdGePoint3d& p, double by) { return OdGePoint3d(p.x, p.y, p.z + by); }
+  // The plan loop lifted onto the plane as a hole face of the shell, numbered on from the
+  // counter; nothing when a point cannot be lifted.
+  static void addLiftedHole(ShellData& shell, int& counter, const OdGePlane& plane,
+                            std::initializer_list<OdGePoint2d> loop);
+  // The drawing's "VhDashedLine" linetype; the null id without it.
+  OdDbObjectId dashedLinetype() const;
+  // The storey's own elevation; 0 without a storey.
+  double levelElevation() const;
+  // The whole-guest grip dragged by the offset: the location moves there when a top-level slope
+  // of the host lies under it and the guest can stand there (a drag copy outside a database
+  // needs only the slope). eGripOpFailure otherwise, also when the host does not open; a host
+  // of another class throws.
+  OdResult moveLocationGrip(const OdGeVector3d& offset);
+
   OdDbObjectId host_;
   OdGePoint2d location_;
   OdGeVector2d direction_{0.0, 0.0};

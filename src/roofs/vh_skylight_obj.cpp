@@ -175,7 +175,7 @@ int VhSkylightObj::getSkylightCurtainWallCode() const {
 
 int VhSkylightObj::structureKind() const {
   assertReadEnabled();
-  return findThermStructure(database(), structureNumber_, kVhStrCurtainWall) ? kVhStrCurtainWall : kVhStrTransparent;
+  return glazingKindOf(database(), structureNumber_);
 }
 
 void VhSkylightObj::changeStructure(int kind, int number, int) {

@@ -54,89 +54,8 @@ vhDormerParams exampleParams(double windowWidth = 0.0, double windowHeight = 0.0
   return p;
 }
 
-// The area of the polygon's plan projection and its plan centroid, about its first point.
-void planAreaAndCentroid(const std::vector<OdGePoint3d>& poly, double& area, OdGePoint2d& centroid) {
-  const OdGePoint3d o = poly.front();
-  double a2 = 0.0, cx = 0.0, cy = 0.0;
-  for (std::size_t i = 0; i < poly.size(); ++i) {
-    const OdGePoint3d& p = poly[i];
-    const OdGePoint3d& q = poly[(i + 1) % poly.size()];
-    const double px = p.x - o.x, py = p.y - o.y, qx = q.x - o.x, qy = q.y - o.y;
-    const double c = px * qy - qx * py;
-    a2 += c;
-    cx += (px + qx) * c;
-    cy += (py + qy) * c;
-  }
-  area = std::fabs(a2 / 2.0);
-  centroid = a2 == 0.0 ? OdGePoint2d(o.x, o.y) : OdGePoint2d(o.x + cx / (3.0 * a2), o.y + cy / (3.0 * a2));
-}
-
-// The polygon's normal (Newell), about its first point.
-OdGeVector3d newellNormal(const std::vector<OdGePoint3d>& poly) {
-  OdGeVector3d n;
-  const OdGePoint3d o = poly.front();
-  for (std::size_t i = 0; i < poly.size(); ++i) {
-    const OdGeVector3d a = poly[i] - o, b = poly[(i + 1) % poly.size()] - o;
-    n += OdGeVector3d((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
-  }
-  return n;
-}
-
-// The height of the planar polygon's plane over the plan point.
-double heightOver(const std::vector<OdGePoint3d>& poly, const OdGePoint2d& at) {
-  const OdGeVector3d n = newellNormal(poly);
-  const OdGePoint3d& o = poly.front();
-  return o.z - (n.x * (at.x - o.x) + n.y * (at.y - o.y)) / n.z;
-}
-
-// The exact integral of the planar faces' heights over their plans minus the plane's height
-// over the outline's plan (each face's plan area times its height at its plan centroid).
-double volumeBetween(const std::vector<std::vector<OdGePoint3d>>& faces, const std::vector<OdGePoint3d>& outline,
-                     const OdGePlane& below) {
-  double volume = 0.0;
-  for (const std::vector<OdGePoint3d>& f : faces) {
-    double a = 0.0;
-    OdGePoint2d c;
-    planAreaAndCentroid(f, a, c);
-    volume += a * heightOver(f, c);
-  }
-  double a = 0.0;
-  OdGePoint2d c;
-  planAreaAndCentroid(outline, a, c);
-  OdGePoint3d under;
-  below.project(OdGePoint3d(c.x, c.y, 0.0), OdGeVector3d::kZAxis, under);
-  return volume - a * under.z;
-}
-
-// The faces of one shell collector, as point lists.
-std::vector<std::vector<OdGePoint3d>> facesOf(const ShellData& shell, bool holes = false) {
-  std::vector<std::vector<OdGePoint3d>> out;
-  for (unsigned i = 0; i < shell.faceList.size();) {
-    const int count = shell.faceList[i];
-    const int n = std::abs(count);
-    std::vector<OdGePoint3d> face;
-    for (int k = 1; k <= n; ++k) face.push_back(shell.vertices[static_cast<unsigned>(shell.faceList[i + k])]);
-    if ((count < 0) == holes) out.push_back(face);
-    i += static_cast<unsigned>(n) + 1;
-  }
-  return out;
-}
-
-class Dormers : public RoofFixture, public ::testing::WithParamInterface<double> {
+class Dormers : public RoofElements<VhDormerObj> {
 protected:
-  void SetUp() override {
-    RoofFixture::SetUp();
-    VhRoofGuestObj::rxInit();
-    VhDormerObj::rxInit();
-    d.host.currentLevel = level;
-  }
-  void TearDown() override {
-    RoofFixture::TearDown();
-    VhDormerObj::rxUninit();
-    VhRoofGuestObj::rxUninit();
-  }
-  double offset() const { return GetParam(); }
-  OdGePoint2d at(double x, double y) const { return {offset() + x, offset() + y}; }
   // RG12 at the offset (or another square roof of the pitches), its eaves at elevation 3.0.
   OdDbObjectId addGabled(const std::vector<double>& pitches = {30, 0, 30, 0}, double size = 12.0) {
     const OdDbObjectId id = addRoof({at(0, 0), at(size, 0), at(size, size), at(0, size)}, pitches);
@@ -156,18 +75,10 @@ protected:
     return id;
   }
   static VhDormerObjPtr dormer(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
-    return VhDormerObj::cast(id.openObject(mode).get());
-  }
-  void expectPoint(const OdGePoint2d& got, double x, double y, const char* what) const {
-    EXPECT_NEAR(got.x - offset(), x, kTol) << what;
-    EXPECT_NEAR(got.y - offset(), y, kTol) << what;
+    return element(id, mode);
   }
   OdResult moveGrip(const OdDbObjectId& id, const OdGeVector3d& by, int index = VhGripAppData::kWholeEntityIndex) {
-    OdDbVoidPtrArray grips;
-    VhGripAppDataPtr grip = VhGripAppData::createObject();
-    grip->index = index;
-    grips.append(grip.get());
-    return dormer(id, OdDb::kForWrite)->moveGripPointsAt(grips, by, 0);
+    return RoofElements::moveGrip(id, index, by);
   }
 };
 
@@ -467,12 +378,7 @@ TEST_P(Dormers, WindowFitReport) {
     p.hasWindow = c.window ? 1 : 0;
     const OdDbObjectId id = addDormer(roofId, 3, 0.5, p);
     EXPECT_EQ(dormer(id)->windowFits(), c.fits) << c.what;
-    VhEntityDataList list;
-    // The list never frees its records on its own.
-    const struct Cleared {
-      VhEntityDataList& list;
-      ~Cleared() { list.clear(); }
-    } cleared{list};
+    ClearedEntityDataList list;
     dormer(id)->getEntityData(list);
     ASSERT_EQ(list.getHead() != nullptr, !c.fits) << c.what;
     if (c.fits) continue;
@@ -539,17 +445,6 @@ TEST_P(Dormers, Shells) {
   const VhDormerObj::DormerShells none = dormer(addDormer(addGabled({88.5, 0, 0, 0}), 6, 0.5))->buildShells();
   EXPECT_TRUE(none.walls.empty() && none.window.empty() && none.box.empty() && none.roof.empty());
 }
-
-// A world draw of previews: what the transient drawing draws, in the traits it leaves.
-class PreviewDraw : public OdGiWorldDraw {
-public:
-  PreviewDraw() : geometry_(&traits) {}
-  OdGiGeometry& rawGeometry() const override { return geometry_; }
-  OdGiWorldGeometry& geometry() const override { return geometry_; }
-  OdGiSubEntityTraits& subEntityTraits() const override { return traits; }
-  mutable RecordingTraits traits;
-  mutable RecordingGeometry geometry_;
-};
 
 TEST_P(Dormers, Drawings) {
   const OdDbObjectId roofId = addGabled();

@@ -8,6 +8,34 @@
 #include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_roof_obj.h"
 
+namespace {
+
+// The area of the polygon's plan projection and its plan centroid, about its first point.
+void planAreaAndCentroid(const std::vector<OdGePoint3d>& poly, double& area, OdGePoint2d& centroid) {
+  const OdGePoint3d o = poly.front();
+  double a2 = 0.0, cx = 0.0, cy = 0.0;
+  for (std::size_t i = 0; i < poly.size(); ++i) {
+    const OdGePoint3d& p = poly[i];
+    const OdGePoint3d& q = poly[(i + 1) % poly.size()];
+    const double px = p.x - o.x, py = p.y - o.y, qx = q.x - o.x, qy = q.y - o.y;
+    const double c = px * qy - qx * py;
+    a2 += c;
+    cx += (px + qx) * c;
+    cy += (py + qy) * c;
+  }
+  area = std::fabs(a2 / 2.0);
+  centroid = a2 == 0.0 ? OdGePoint2d(o.x, o.y) : OdGePoint2d(o.x + cx / (3.0 * a2), o.y + cy / (3.0 * a2));
+}
+
+// The height of the planar polygon's plane over the plan point.
+double heightOver(const std::vector<OdGePoint3d>& poly, const OdGePoint2d& at) {
+  const OdGeVector3d n = newellNormal(poly);
+  const OdGePoint3d& o = poly.front();
+  return o.z - (n.x * (at.x - o.x) + n.y * (at.y - o.y)) / n.z;
+}
+
+}  // namespace
+
 void RoofFixture::SetUp() {
   LevelModel::SetUp();
   VhRoofBaseObj::rxInit();
@@ -80,3 +108,44 @@ std::vector<OdGePoint2d> shifted(std::vector<OdGePoint2d> points, double by) {
   for (OdGePoint2d& p : points) p += OdGeVector2d(by, by);
   return points;
 }
+
+OdGeVector3d newellNormal(const std::vector<OdGePoint3d>& poly) {
+  OdGeVector3d n;
+  const OdGePoint3d o = poly.front();
+  for (std::size_t i = 0; i < poly.size(); ++i) {
+    const OdGeVector3d a = poly[i] - o, b = poly[(i + 1) % poly.size()] - o;
+    n += OdGeVector3d((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x), (a.x - b.x) * (a.y + b.y));
+  }
+  return n;
+}
+
+double volumeBetween(const std::vector<std::vector<OdGePoint3d>>& faces, const std::vector<OdGePoint3d>& outline,
+                     const OdGePlane& below) {
+  double volume = 0.0;
+  for (const std::vector<OdGePoint3d>& f : faces) {
+    double a = 0.0;
+    OdGePoint2d c;
+    planAreaAndCentroid(f, a, c);
+    volume += a * heightOver(f, c);
+  }
+  double a = 0.0;
+  OdGePoint2d c;
+  planAreaAndCentroid(outline, a, c);
+  OdGePoint3d under;
+  below.project(OdGePoint3d(c.x, c.y, 0.0), OdGeVector3d::kZAxis, under);
+  return volume - a * under.z;
+}
+
+std::vector<std::vector<OdGePoint3d>> facesOf(const ShellData& shell, bool holes) {
+  std::vector<std::vector<OdGePoint3d>> out;
+  for (unsigned i = 0; i < shell.faceList.size();) {
+    const int count = shell.faceList[i];
+    const int n = std::abs(count);
+    std::vector<OdGePoint3d> face;
+    for (int k = 1; k <= n; ++k) face.push_back(shell.vertices[static_cast<unsigned>(shell.faceList[i + k])]);
+    if ((count < 0) == holes) out.push_back(face);
+    i += static_cast<unsigned>(n) + 1;
+  }
+  return out;
+}
+

@@ -32,21 +32,8 @@ const double kTan30 = std::tan(std::numbers::pi / 6.0);
 const double kCos30 = std::cos(std::numbers::pi / 6.0);
 constexpr double kTol = 1e-6;
 
-class Skylights : public RoofFixture, public ::testing::WithParamInterface<double> {
+class Skylights : public RoofElements<VhSkylightObj> {
 protected:
-  void SetUp() override {
-    RoofFixture::SetUp();
-    VhRoofGuestObj::rxInit();
-    VhSkylightObj::rxInit();
-    d.host.currentLevel = level;
-  }
-  void TearDown() override {
-    RoofFixture::TearDown();
-    VhSkylightObj::rxUninit();
-    VhRoofGuestObj::rxUninit();
-  }
-  double offset() const { return GetParam(); }
-  OdGePoint2d at(double x, double y) const { return {offset() + x, offset() + y}; }
   // RH at the offset, its elevation 3.0 at its eave.
   OdDbObjectId addHipped(const std::vector<OdGeLineSeg2d>& divisions = {}) {
     const OdDbObjectId id =
@@ -75,18 +62,7 @@ protected:
     return id;
   }
   static VhSkylightObjPtr skylight(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
-    return VhSkylightObj::cast(id.openObject(mode).get());
-  }
-  void expectPoint(const OdGePoint2d& got, double x, double y, const char* what) const {
-    EXPECT_NEAR(got.x - offset(), x, kTol) << what;
-    EXPECT_NEAR(got.y - offset(), y, kTol) << what;
-  }
-  OdResult moveGrip(const OdDbObjectId& id, int index, const OdGeVector3d& by) {
-    OdDbVoidPtrArray grips;
-    VhGripAppDataPtr grip = VhGripAppData::createObject();
-    grip->index = index;
-    grips.append(grip.get());
-    return skylight(id, OdDb::kForWrite)->moveGripPointsAt(grips, by, 0);
+    return element(id, mode);
   }
 };
 
