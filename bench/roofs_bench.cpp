@@ -2,7 +2,8 @@
 // slopes built, rebuilt after one corner moved, built with 10 division lines, its slope items for
 // the host, and its plan drawing. The curved roof of 100 facets, the most a slope index
 // addresses: faceted, and the slabs of its facets for the 3D drawing. 200 skylights on one hipped
-// roof, each fitted onto its slope and drawn in plan, and drawn in 3D.
+// roof, each fitted onto its slope and drawn in plan, and drawn in 3D. A saw-tooth roof of 20
+// teeth with 4 windows a face on a flat roof: its shells and its plan drawing.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -29,6 +30,7 @@
 #include "roofs/vh_dormer_obj.h"
 #include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_roof_standard_obj.h"
+#include "roofs/vh_saw_tooth_roof_obj.h"
 #include "roofs/vh_skylight_obj.h"
 #include "skeleton/skeleton_trace.h"
 
@@ -74,6 +76,7 @@ void ensurePlatform() {
     VhSkylightObj::rxInit();
     VhRoofGuestObj::rxInit();
     VhDormerObj::rxInit();
+    VhSawToothRoofObj::rxInit();
     SkeletonTrace::mute();
     return true;
   }();
@@ -155,7 +158,8 @@ BENCHMARK(BM_BuildWithDivisionLines)->Unit(benchmark::kMillisecond);
 
 // The star roof on a storey of a drawing.
 struct RoofStorey {
-  RoofStorey() {
+  RoofStorey() : RoofStorey(star().footprint, star().records) {}
+  RoofStorey(const OdArray<OdGePoint2d>& footprint, const std::vector<RoofSlope>& records) {
     ensurePlatform();
     db = OdSmartPtr<RoofBenchDatabase>(g_services.createDatabase(true, OdDb::kMetric));
     db->host = &host;
@@ -168,7 +172,7 @@ struct RoofStorey {
     VhRoofStandardObjPtr roof = VhRoofStandardObj::createObject();
     roof->setDatabaseDefaults(db);
     roof->setLevelId(host.level);
-    roof->buildSlopes(star().footprint, star().records, {});
+    roof->buildSlopes(footprint, records, {});
     roofId = ms->appendOdDbEntity(roof);
   }
   ~RoofStorey() {
@@ -393,5 +397,74 @@ void BM_DormerShells(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DormerShells)->Unit(benchmark::kMillisecond);
+
+// A flat roof 110 x 10 at drawing coordinates carrying 20 teeth 4 wide with gaps of 1, 6 long,
+// faces of 30 and 60 degrees, 4 windows 0.8 x 0.4 in each face of every tooth.
+struct SawToothStorey {
+  static OdArray<OdGePoint2d> footprint() {
+    OdArray<OdGePoint2d> points;
+    for (const OdGePoint2d& p : {OdGePoint2d(kX, kY), OdGePoint2d(kX + 110, kY), OdGePoint2d(kX + 110, kY + 10),
+                                 OdGePoint2d(kX, kY + 10)})
+      points.append(p);
+    return points;
+  }
+  static std::vector<RoofSlope> flatRecords() {
+    std::vector<RoofSlope> records(4);
+    for (RoofSlope& r : records) r.record.thickness = 0.3;
+    return records;
+  }
+  SawToothStorey() : storey(footprint(), flatRecords()) {
+    vhSawToothRoofParams p{};
+    p.toothCount = 20;
+    p.toothWidth = 4.0;
+    p.toothGap = 1.0;
+    p.toothLength = 6.0;
+    p.face1.slopeAngle = 30.0;
+    p.face2.slopeAngle = 60.0;
+    for (vhSawToothFaceParams* f : {&p.face1, &p.face2}) {
+      f->thickness = 0.2;
+      f->windowCount = 4;
+      f->windowWidth = 0.8;
+      f->windowHeight = 0.4;
+    }
+    p.end1.thickness = p.end2.thickness = 0.2;
+    OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(storey.db->getModelSpaceId().openObject(OdDb::kForWrite));
+    VhSawToothRoofObjPtr saw = VhSawToothRoofObj::createObject();
+    saw->setDatabaseDefaults(storey.db);
+    saw->setLevelId(storey.host.level);
+    saw->setParameters(&p);
+    saw->setHost(storey.roofId);
+    saw->setDirection(OdGeVector2d(1, 0));
+    saw->setLocation(OdGePoint2d(kX + 3, kY + 5));
+    id = ms->appendOdDbEntity(saw);
+  }
+  RoofStorey storey;
+  OdDbObjectId id;
+};
+
+void BM_SawToothShells(benchmark::State& state) {
+  SawToothStorey roof;
+  const VhSawToothRoofObjPtr saw = VhSawToothRoofObj::cast(roof.id.openObject().get());
+  for (auto _ : state) {
+    const VhSawToothRoofObj::SawToothShells shells = saw->buildShells();
+    std::size_t collectors = 0;
+    for (const auto& part : shells.parts) collectors += part.size();
+    benchmark::DoNotOptimize(collectors);
+    state.counters["shells"] = static_cast<double>(collectors);
+  }
+}
+BENCHMARK(BM_SawToothShells)->Unit(benchmark::kMillisecond);
+
+void BM_SawToothPlan(benchmark::State& state) {
+  SawToothStorey roof;
+  const VhSawToothRoofObjPtr saw = VhSawToothRoofObj::cast(roof.id.openObject().get());
+  for (auto _ : state) {
+    CountingDraw draw;
+    saw->drawNormal(&draw, nullptr, OdGiTextStyle());
+    benchmark::DoNotOptimize(draw.geometry_.primitives);
+    state.counters["primitives"] = static_cast<double>(draw.geometry_.primitives);
+  }
+}
+BENCHMARK(BM_SawToothPlan)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -78,7 +78,8 @@ const std::vector<StructureApplyRow>& structureApplyRows() {
       roomStructureApplyRow(),
       skylightStructureApplyRow(),
       dormerStructureApplyRow(),
-      // saw-tooth roofs and advanced obstructions go here, in that order, as their classes come
+      sawToothRoofStructureApplyRow(),
+      // advanced obstructions go here as their class comes
       smallElemStructureApplyRow(),
       slitStructureApplyRow(),
   };
@@ -98,7 +99,8 @@ const std::vector<StructureCheckRow>& structureCheckRows() {
       roomStructureCheckRow(),
       roomGroupStructureCheckRow(),
       dormerStructureCheckRow(),
-      // saw-tooth roofs and advanced obstructions go here, in that order, as their classes come
+      sawToothRoofStructureCheckRow(),
+      // advanced obstructions go here as their class comes
       smallElemStructureCheckRow(),
       slitStructureCheckRow(),
   };

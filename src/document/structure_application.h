@@ -134,6 +134,10 @@ StructureCheckRow skylightStructureCheckRow();
 // A dormer's roof, walls, bridges, window and shadow codes (structure_roof_rows.cpp).
 StructureApplyRow dormerStructureApplyRow();
 StructureCheckRow dormerStructureCheckRow();
+// A saw-tooth roof's four parts, its two faces' windows and its shadow codes
+// (structure_roof_rows.cpp).
+StructureApplyRow sawToothRoofStructureApplyRow();
+StructureCheckRow sawToothRoofStructureCheckRow();
 
 // The rows of rooms and room groups (structure_room_rows.cpp); a room group reports nothing of
 // its own, its rooms report theirs.

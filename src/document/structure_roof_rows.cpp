@@ -3,8 +3,10 @@
 // the same of its sub-slopes but the shadow. A curved roof's facets are rebuilt from its
 // parameters, so its row corrects those and rebuilds. A skylight takes its sizes from its glazing
 // unless they are its own; a dormer its roof and wall thicknesses from their structures and its
-// window's sizes from its glazing.
+// window's sizes from its glazing; a saw-tooth roof the thicknesses of its faces and end walls
+// and the sizes of its two faces' windows.
 #include <cstdint>
+#include <cstring>
 
 #include "document/structure_application.h"
 #include "elements/structure_key.h"
@@ -13,6 +15,7 @@
 #include "roofs/vh_dormer_obj.h"
 #include "roofs/vh_roof_base_obj.h"
 #include "roofs/vh_roof_curved_obj.h"
+#include "roofs/vh_saw_tooth_roof_obj.h"
 #include "roofs/vh_skylight_obj.h"
 
 namespace {
@@ -230,8 +233,102 @@ void checkDormer(const StructureLookup& lookup, const OdDbEntity& entity, const 
   }
 }
 
+// A saw-tooth roof's part takes an outside or a zone-linked structure, looked up as a roof
+// structure first, then as a wall structure.
+const VhStrOpaque* sawToothPartStructure(const StructureLookup& lookup, int number) {
+  for (const int kind : {kVhStrRoof, kVhStrWall}) {
+    const VhThermStructure* found = lookup.find(number, kind);
+    if (found && (found->type == 1 || found->type == 7))
+      if (const auto* opaque = dynamic_cast<const VhStrOpaque*>(found)) return opaque;
+  }
+  return nullptr;
+}
+
+void applyToSawToothRoof(const StructureLookup& lookup, OdDbEntity& entity, StructureWriter& w) {
+  auto& roof = static_cast<VhSawToothRoofObj&>(entity);
+  // Corrected on a copy, stored back whole when anything changed.
+  const vhSawToothRoofParams before = roof.parameters();
+  vhSawToothRoofParams p = before;
+  const auto part = [&](int& number, double& thickness) {
+    if (const VhStrOpaque* s = sawToothPartStructure(lookup, number))
+      thickness = s->thickness();
+    else if (number >= 0)
+      number = -1;
+  };
+  part(p.face1.structure, p.face1.thickness);
+  part(p.face2.structure, p.face2.thickness);
+  part(p.end1.structure, p.end1.thickness);
+  part(p.end2.structure, p.end2.thickness);
+  for (const auto& [face, kind] : {std::pair{&p.face1, roof.getWindowStructureKind1()},
+                                   std::pair{&p.face2, roof.getWindowStructureKind2()}}) {
+    const VhThermStructure* found = lookup.find(face->windowStructure, kind);
+    if (suitsRoofWindow(found, true)) {
+      const auto* s = static_cast<const VhStrTrasp*>(found);
+      if (!face->ownWindowWidth) face->windowWidth = s->referenceWidth;
+      if (found->kind != kVhStrCurtainWall) face->ownWindowHeight = 0;
+      if (!face->ownWindowHeight) face->windowHeight = s->referenceHeight;
+    } else if (face->windowStructure >= 0) {
+      face->windowStructure = -1;
+    }
+    if (lookup.missing(face->windowBridge, kVhStrThermalBridge) && face->windowBridge >= 0) face->windowBridge = -1;
+    if (lookup.shadowMissing(face->windowShadowStructure)) face->windowShadowStructure = -1;
+  }
+  for (OdInt32* shadow : {&p.face1.shadowStructure, &p.face2.shadowStructure, &p.end1.shadowStructure,
+                          &p.end2.shadowStructure})
+    if (lookup.shadowMissing(*shadow)) *shadow = -1;
+  if (std::memcmp(&p, &before, sizeof p) == 0) return;
+  w.open();
+  roof.setParameters(&p);
+}
+
+void checkSawToothRoof(const StructureLookup& lookup, const OdDbEntity& entity, const StructureCheckSwitches& on,
+                       VhEntityDataList& out) {
+  const auto& roof = static_cast<const VhSawToothRoofObj&>(entity);
+  const vhSawToothRoofParams& p = roof.parameters();
+  const OdDbObjectId level = roof.levelId();
+  StructureMarkers m(out, handleOf(roof.objectId()), level.isNull() ? 0 : handleOf(level), VH_KIND_SAW_TOOTH_ROOF);
+  constexpr std::uint8_t kGroup = 12;
+  const bool shadows = on.energy && on.shadows, bridges = on.energy && on.bridges;
+  // A part is unusable when neither a roof nor a wall structure has its number; with the energy
+  // checks, when neither is an outside or zone-linked one.
+  const auto unusable = [&](int number) {
+    for (const int kind : {kVhStrRoof, kVhStrWall}) {
+      const VhThermStructure* found = lookup.find(number, kind);
+      if (found && (!on.energy || found->type == 1 || found->type == 7)) return false;
+    }
+    return true;
+  };
+  const auto windowNotices = [&](const vhSawToothFaceParams& face, int kind, std::uint8_t shadow,
+                                 std::uint8_t bridge) {
+    if (face.windowCount == 0) return;
+    if (shadows && lookup.shadowMissing(face.windowShadowStructure)) m.add(kGroup, shadow);
+    if (bridges && kind == kVhStrCurtainWall && lookup.missing(face.windowBridge, kVhStrThermalBridge))
+      m.add(kGroup, bridge);
+  };
+  const auto windowMissing = [&](const vhSawToothFaceParams& face, int kind) {
+    if (face.windowCount == 0) return false;
+    const VhThermStructure* found = lookup.find(face.windowStructure, kind);
+    return !found || (on.energy && !suitsRoofWindow(found, false));
+  };
+  const int kind1 = roof.getWindowStructureKind1(), kind2 = roof.getWindowStructureKind2();
+  if (shadows && lookup.shadowMissing(p.face1.shadowStructure)) m.add(kGroup, 102);
+  windowNotices(p.face1, kind1, 104, 113);
+  if (shadows && lookup.shadowMissing(p.face2.shadowStructure)) m.add(kGroup, 106);
+  windowNotices(p.face2, kind2, 108, 114);
+  if (shadows && lookup.shadowMissing(p.end1.shadowStructure)) m.add(kGroup, 110);
+  if (shadows && lookup.shadowMissing(p.end2.shadowStructure)) m.add(kGroup, 112);
+  if (unusable(p.face1.structure)) m.add(kGroup, 101);
+  if (unusable(p.face2.structure)) m.add(kGroup, 105);
+  if (windowMissing(p.face1, kind1)) m.add(kGroup, 103);
+  if (windowMissing(p.face2, kind2)) m.add(kGroup, 107);
+  if (unusable(p.end1.structure)) m.add(kGroup, 109);
+  if (unusable(p.end2.structure)) m.add(kGroup, 111);
+}
+
 }  // namespace
 
+StructureApplyRow sawToothRoofStructureApplyRow() { return {&isEntityOf<VhSawToothRoofObj>, &applyToSawToothRoof}; }
+StructureCheckRow sawToothRoofStructureCheckRow() { return {&isEntityOf<VhSawToothRoofObj>, &checkSawToothRoof}; }
 StructureApplyRow dormerStructureApplyRow() { return {&isEntityOf<VhDormerObj>, &applyToDormer}; }
 StructureCheckRow dormerStructureCheckRow() { return {&isEntityOf<VhDormerObj>, &checkDormer}; }
 StructureApplyRow skylightStructureApplyRow() { return {&isEntityOf<VhSkylightObj>, &applyToSkylight}; }

@@ -37,6 +37,7 @@
 #include "od/ents/OdDbBlockReference.h"
 #include "roofs/vh_roof_base_obj.h"
 #include "roofs/vh_dormer_obj.h"
+#include "roofs/vh_saw_tooth_roof_obj.h"
 #include "roofs/vh_skylight_obj.h"
 #include "rooms/vh_room_obj.h"
 #include "views/vh_view_base.h"
@@ -219,6 +220,13 @@ public:
   void collect(int number, int kind) {
     if (number >= 0) structures_.add(findThermStructure(static_cast<const VhElementHost*>(&doc_), number, kind));
   }
+  // One part of a saw-tooth roof: its wall structure when the catalogue has one, else its roof
+  // structure.
+  void collectSawToothStructure(int number) {
+    if (number < 0) return;
+    const bool wall = findThermStructure(static_cast<const VhElementHost*>(&doc_), number, kVhStrWall) != nullptr;
+    collect(number, wall ? kVhStrWall : kVhStrRoof);
+  }
   // The element's plain entities; an id that does not open as an element is passed over.
   template <class Collect>
   void write(const OdDbObjectId& id, Collect&& collectStructures) {
@@ -261,7 +269,8 @@ public:
         if (const auto* room = dynamic_cast<const VhRoomObj*>(&e)) collectRoomParts(*room);
       });
     // Each roof with its slopes' structures, then the skylights on it with their glazing, then
-    // its roof guests (a dormer with its roof's structure).
+    // its roof guests (a dormer with its roof's structure, a saw-tooth roof with those of its
+    // faces and end walls).
     for (const auto& [roofId, links] : manager.roofLinks()) {
       write(roofId, [&](const VhSelectableObj& e) {
         if (const auto* roof = dynamic_cast<const VhRoofBaseObj*>(&e))
@@ -274,8 +283,13 @@ public:
         });
       for (const OdDbObjectId& guestId : manager.getRoofGuestsOfRoof(roofId))
         write(guestId, [&](const VhSelectableObj& e) {
-          if (const auto* dormer = dynamic_cast<const VhDormerObj*>(&e))
+          if (const auto* dormer = dynamic_cast<const VhDormerObj*>(&e)) {
             collect(dormer->parameters().roofStructure, kVhStrRoof);
+          } else if (const auto* saw = dynamic_cast<const VhSawToothRoofObj*>(&e)) {
+            const vhSawToothRoofParams& p = saw->parameters();
+            for (const int number : {p.face1.structure, p.face2.structure, p.end1.structure, p.end2.structure})
+              collectSawToothStructure(number);
+          }
         });
     }
     for (const OdDbObjectId& id : manager.getFreeBalconyIds()) write(id);

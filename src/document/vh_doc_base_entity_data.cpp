@@ -33,6 +33,7 @@
 #include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_roof_standard_obj.h"
 #include "roofs/vh_dormer_obj.h"
+#include "roofs/vh_saw_tooth_roof_obj.h"
 #include "roofs/vh_skylight_obj.h"
 #include "rooms/room_data_record.h"
 #include "rooms/vh_room_group_obj.h"
@@ -151,6 +152,11 @@ const EntityDataRow kEntityDataRows[] = {
     {&VhDormerObj::desc, VH_KIND_DORMER,
      [](void* payload, OdDbObjectPtr entity) {
        *static_cast<vhDormerParams*>(payload) = static_cast<const VhDormerObj&>(*entity).parameters();
+     },
+     &elementHeader},
+    {&VhSawToothRoofObj::desc, VH_KIND_SAW_TOOTH_ROOF,
+     [](void* payload, OdDbObjectPtr entity) {
+       *static_cast<vhSawToothRoofParams*>(payload) = static_cast<const VhSawToothRoofObj&>(*entity).parameters();
      },
      &elementHeader},
     {&VhShadowNeighboringBuildingObj::desc, VH_KIND_NEIGHBORING_BUILDING,

@@ -1,13 +1,14 @@
 #!/usr/bin/env python3
 """The roofs examples end to end: vhsample builds examples/levels/roofs.txt, roofs-far.txt,
-roofs-curved.txt, roofs-legacy.txt, roofs-skylights.txt and roofs-dormers.txt, their scenarios picture the plans (a roof selected) and
+roofs-curved.txt, roofs-legacy.txt, roofs-skylights.txt, roofs-dormers.txt and roofs-sawtooth.txt, their scenarios picture the plans (a roof selected) and
 the storey in 3D, and write each storey as DXF, which ezdxf reads back: every slope outline a
 polyline on the roofs layer whose last vertex repeats its first, the hipped roof RH's eaves
 symbol, 340 ticks and 8 parallel lines, and the barrel RV's ten facets of four corners each. The
 legacy roof's scenario saves the converted drawing and opens it again. The skylights' storey
 holds a polyface mesh of eight vertices and two faces for each skylight that stands on a slope,
 the dormers' storey an open polyline of seven vertices for each dormer on the gabled roof, the
-first and the sixth the ridge's end."""
+first and the sixth the ridge's end, and the saw-tooth roofs' storey two polylines of five vertices
+for each tooth that stands on a flat roof, the last repeating the first."""
 import os
 import sys
 import tempfile
@@ -27,6 +28,7 @@ PICTURES = {
     "roofs-legacy": ["L0", "3d", "reopened_L0"],
     "roofs-skylights": ["L0", "SK1_selected", "3d", "3d_bridges"],
     "roofs-dormers": ["L0", "D1_selected", "3d", "3d_bridges"],
+    "roofs-sawtooth": ["L0", "ST1_selected", "3d", "3d_bridges"],
 }
 
 
@@ -104,6 +106,22 @@ def check_dormers_dxf(out):
     return why
 
 
+def check_sawtooth_dxf(out):
+    path = os.path.join(out, "exports", "roofs-sawtooth-dxf", "L0.dxf")
+    if not os.path.exists(path):
+        return [f"no DXF of the saw-tooth roofs' storey at {path}"]
+    space = ezdxf.readfile(path).modelspace()
+    lines = [e for e in space if e.dxftype() == "LWPOLYLINE" and e.dxf.layer == "VhSawToothRoofLayerName"]
+    if len(lines) != 18:
+        return [f"saw-tooth roofs: {len(lines)} polylines, not 18 (ST4 stands on a hipped roof)"]
+    why = []
+    for e in lines:
+        points = [p[:2] for p in e.get_points()]
+        if e.closed or len(points) != 5 or points[0] != points[4]:
+            why.append(f"a saw-tooth polyline, closed {e.closed}: {points}")
+    return why
+
+
 with tempfile.TemporaryDirectory() as out:
     os.makedirs(os.path.join(out, "drawings"))
     for name, storeys in PICTURES.items():
@@ -119,6 +137,7 @@ with tempfile.TemporaryDirectory() as out:
     failures += check_curved_dxf(out)
     failures += check_skylights_dxf(out)
     failures += check_dormers_dxf(out)
+    failures += check_sawtooth_dxf(out)
     log = os.path.join(out, "exports", "roofs-legacy.log.xml")
     if not os.path.exists(log) or "<VhRoofObj" in open(log).read() or "<VhRoofStandardObj" not in open(log).read():
         failures.append("roofs-legacy: the log holds a legacy roof, or no standard roof")

@@ -6,6 +6,7 @@
 // replaced by a standard roof.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -484,10 +485,10 @@ TEST_F(RoofsHost, LegacyRoofsSkylightMovesOntoTheNewRoof) {
 namespace {
 
 // The open polylines on the dormers layer, their vertices in order.
-std::vector<std::vector<std::pair<double, double>>> dormerPolylines(const std::string& path) {
+std::vector<std::vector<std::pair<double, double>>> layerPolylines(const std::string& path, const char* layer) {
   std::vector<std::vector<std::pair<double, double>>> out;
   for (const DxfEntity& e : readDxfEntities(path))
-    if (e.type == "LWPOLYLINE" && e.layer == "VhDormerLayerName") out.push_back(e.points);
+    if (e.type == "LWPOLYLINE" && e.layer == layer) out.push_back(e.points);
   return out;
 }
 
@@ -534,7 +535,7 @@ TEST_F(RoofsHost, DormerRecordsReportAndExport) {
     const fs::path folder = dir / ("dxf" + std::to_string(++exports));
     fs::create_directories(folder);
     EXPECT_TRUE(vhExportDxf(doc, u16(folder.string()).c_str(), buffer));
-    return dormerPolylines((folder / "L0.dxf").string());
+    return layerPolylines((folder / "L0.dxf").string(), "VhDormerLayerName");
   };
   const auto expectLine = [](const std::vector<std::pair<double, double>>& got,
                              const std::vector<std::pair<double, double>>& want, double dx, const char* what) {
@@ -566,4 +567,85 @@ TEST_F(RoofsHost, DormerRecordsReportAndExport) {
   EXPECT_NEAR(lines[0][2].second, 0.5, 1e-6);
   EXPECT_NEAR(lines[0][1].first, 1.5, 1e-6);
   EXPECT_NEAR(lines[0][1].second, 2.910360, 1e-6);
+}
+
+// ST1 to ST4 (roofs-sawtooth.txt) with their structures in the catalogue: their kind-24 records;
+// the marker of ST2's windows, which do not fit, alone in the error list; the storey's DXF with
+// two five-vertex polylines for each tooth of ST1, ST2 and ST3 and none for ST4 on the hipped
+// roof; ST1 set to two teeth by its record.
+TEST_F(RoofsHost, SawToothRecordsReportAndExport) {
+  catalogue.add(1, 1, 101).opaque(0.3).layer(0.3, u"wall");
+  catalogue.add(9, 9, 909).transparent(1.2, 0.8);
+  openExample("roofs-sawtooth");
+  for (const char* name : {"ST1", "ST2", "ST3", "ST4"}) {
+    Record r = record(name);
+    ASSERT_TRUE(r) << name;
+    ASSERT_EQ(r->kind, VH_KIND_SAW_TOOTH_ROOF) << name;
+    EXPECT_EQ(r->secondHandle, handles.at("L0")) << name;
+    const auto& p = *static_cast<vhSawToothRoofParams*>(r->payload);
+    EXPECT_EQ(p.toothCount, 3) << name;
+    EXPECT_DOUBLE_EQ(p.toothWidth, 4.0) << name;
+    EXPECT_DOUBLE_EQ(p.toothGap, 1.0) << name;
+    EXPECT_DOUBLE_EQ(p.toothLength, 6.0) << name;
+    EXPECT_DOUBLE_EQ(p.face1.slopeAngle, 30.0) << name;
+    EXPECT_DOUBLE_EQ(p.face2.slopeAngle, 60.0) << name;
+    for (const double t : {p.face1.thickness, p.face2.thickness, p.end1.thickness, p.end2.thickness})
+      EXPECT_DOUBLE_EQ(t, 0.3) << name;
+    for (const int s : {p.face1.structure, p.face2.structure, p.end1.structure, p.end2.structure})
+      EXPECT_EQ(s, 1) << name;
+    EXPECT_EQ(p.face1.windowStructure, 9) << name;
+    EXPECT_EQ(p.face1.windowCount, std::string(name) == "ST2" ? 3 : 2) << name;
+    EXPECT_DOUBLE_EQ(p.face1.windowWidth, std::string(name) == "ST2" ? 2.0 : 1.0) << name;
+    EXPECT_DOUBLE_EQ(p.face1.windowHeight, 0.8) << name;
+  }
+
+  // The parameters' markers: 24, 12, 's' for ST2 alone.
+  std::map<std::uint64_t, int> misfits;
+  Record errors(vhGetErrorEntitiesData(doc));
+  for (const vhEntityData* e = errors.get(); e; e = e->next) {
+    if (e->kind != VH_KIND_MARKER) continue;
+    const auto* b = static_cast<const std::uint8_t*>(e->payload);
+    if (b[0] == 24 && b[1] == 12 && b[2] == 's') ++misfits[e->handle];
+  }
+  EXPECT_EQ(misfits, (std::map<std::uint64_t, int>{{handles.at("ST2"), 1}}));
+
+  using Polyline = std::vector<std::pair<double, double>>;
+  const auto exportLines = [&] {
+    const fs::path folder = dir / ("dxf" + std::to_string(++exports));
+    fs::create_directories(folder);
+    EXPECT_TRUE(vhExportDxf(doc, u16(folder.string()).c_str(), buffer));
+    std::vector<Polyline> lines = layerPolylines((folder / "L0.dxf").string(), "VhSawToothRoofLayerName");
+    std::sort(lines.begin(), lines.end());
+    return lines;
+  };
+  // Each tooth's two face areas, the first vertex repeated: tooth 0 of ST1 has (2, 4) (2, -2)
+  // (5, -2) (5, 4) and (5, 4) (5, -2) (6, -2) (6, 4); the teeth follow 5 apart, ST2 and ST3 lie
+  // 30 and 60 further.
+  const auto expected = [](int st1Teeth) {
+    std::vector<Polyline> want;
+    for (const double roofX : {0.0, 30.0, 60.0})
+      for (int tooth = 0; tooth < (roofX == 0.0 ? st1Teeth : 3); ++tooth) {
+        const double x = roofX + 5.0 * tooth;
+        want.push_back({{x + 2, 4}, {x + 2, -2}, {x + 5, -2}, {x + 5, 4}, {x + 2, 4}});
+        want.push_back({{x + 5, 4}, {x + 5, -2}, {x + 6, -2}, {x + 6, 4}, {x + 5, 4}});
+      }
+    std::sort(want.begin(), want.end());
+    return want;
+  };
+  const auto expectLines = [](const std::vector<Polyline>& got, const std::vector<Polyline>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t n = 0; n < got.size(); ++n) {
+      ASSERT_EQ(got[n].size(), 5u) << n;
+      for (std::size_t k = 0; k < 5; ++k) {
+        EXPECT_NEAR(got[n][k].first, want[n][k].first, 1e-6) << n << " " << k;
+        EXPECT_NEAR(got[n][k].second, want[n][k].second, 1e-6) << n << " " << k;
+      }
+    }
+  };
+  expectLines(exportLines(), expected(3));
+
+  Record fewer = record("ST1");
+  static_cast<vhSawToothRoofParams*>(fewer->payload)->toothCount = 2;
+  vhModifyEntity(doc, fewer.release(), 3);
+  expectLines(exportLines(), expected(2));
 }

@@ -48,6 +48,11 @@ const LineKind kLineHandlers[] = {
      "dormer NAME X Y ROOF [width W] [front-height H] [pitch DEG] [roof-structure N] [roof-thickness T]\n"
      "     [wall-structure N] [wall-thickness T] [window W H SILL] [window-structure N]\n"
      "     (a dormer whose front middle is at X Y on the named roof; it faces down the slope)"},
+    {"sawtooth", handleSawToothLine,
+     "sawtooth NAME X Y ROOF [direction DX DY] [teeth N] [tooth WIDTH GAP LENGTH] [faces A1 A2]\n"
+     "     [thickness T1 T2 E1 E2] [structures F1 F2 E1 E2] [windows1 N W H] [windows2 N W H]\n"
+     "     [window-structures S1 S2]\n"
+     "     (teeth whose first foot line has its middle at X Y on the named roof's flat slope)"},
     {"balcony", handleBalconyLine,
      "balcony NAME WALL X1 Y1 X2 Y2 [side left|right] [depth D] [thickness T] [elevation E] [months M]"},
     {"freebalcony", handleFreeBalconyLine,

@@ -66,5 +66,7 @@ bool handleCurvedRoofLine(SampleContext& context, const SampleLine& line);
 bool handleSkylightLine(SampleContext& context, const SampleLine& line);
 // A dormer on a named roof (roof_lines.cpp).
 bool handleDormerLine(SampleContext& context, const SampleLine& line);
+// A saw-tooth roof on a named roof (roof_lines.cpp).
+bool handleSawToothLine(SampleContext& context, const SampleLine& line);
 
 }  // namespace vhsample

@@ -8,6 +8,8 @@
 // roof, on the skylights layer.
 // dormer NAME X Y ROOF ...: a dormer of the current storey whose front wall's outer face has its
 // middle at (X, Y), on the named roof, on the dormers layer; it faces down the slope under it.
+// sawtooth NAME X Y ROOF ...: a row of teeth of the current storey on the named roof's flat slope
+// under (X, Y), the middle of the first tooth's first foot line, on the saw-tooth roofs layer.
 #include <algorithm>
 #include <memory>
 #include <numbers>
@@ -19,6 +21,7 @@
 #include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_roof_obj.h"
 #include "roofs/vh_roof_standard_obj.h"
+#include "roofs/vh_saw_tooth_roof_obj.h"
 #include "roofs/vh_skylight_obj.h"
 
 namespace vhsample {
@@ -246,6 +249,77 @@ bool handleDormerLine(SampleContext& context, const SampleLine& line) {
   entity->setName(OdString(name));
   entity->setParameters(&params);
   entity->setHost(roof);
+  entity->setLocation(at);
+  const OdDbObjectId id = context.append(entity.get());
+  if (!context.name(name, id)) return context.fail(line, "the name \"" + name + "\" is taken");
+  return true;
+}
+
+bool handleSawToothLine(SampleContext& context, const SampleLine& line) {
+  LineArgs args(line, 4, 4,
+                {{"direction", 2}, {"teeth", 1}, {"tooth", 3}, {"faces", 2}, {"thickness", 4}, {"structures", 4},
+                 {"windows1", 3}, {"windows2", 3}, {"window-structures", 2}});
+  if (!args.ok()) return context.fail(line, args.error());
+  if (context.currentLevel().isNull()) return context.fail(line, "a saw-tooth roof needs a level line above it");
+  const std::string name = args.word(0);
+  const OdGePoint2d at(args.number(1), args.number(2));
+  const OdDbObjectId roof = context.find(args.word(3));
+  const OdGeVector2d direction(args.number("direction", 0.0, 0), args.number("direction", 0.0, 1));
+  const int teeth = args.integer("teeth", 1);
+  vhSawToothRoofParams params{};
+  params.toothWidth = args.number("tooth", 4.0, 0);
+  params.toothGap = args.number("tooth", 1.0, 1);
+  params.toothLength = args.number("tooth", 6.0, 2);
+  params.face1.slopeAngle = args.number("faces", 30.0, 0);
+  params.face2.slopeAngle = args.number("faces", 60.0, 1);
+  params.face1.thickness = args.number("thickness", 0.2, 0);
+  params.face2.thickness = args.number("thickness", 0.2, 1);
+  params.end1.thickness = args.number("thickness", 0.2, 2);
+  params.end2.thickness = args.number("thickness", 0.2, 3);
+  params.face1.structure = args.integer("structures", 0, 0);
+  params.face2.structure = args.integer("structures", 0, 1);
+  params.end1.structure = args.integer("structures", 0, 2);
+  params.end2.structure = args.integer("structures", 0, 3);
+  params.face1.windowStructure = args.integer("window-structures", 0, 0);
+  params.face2.windowStructure = args.integer("window-structures", 0, 1);
+  int counts[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    vhSawToothFaceParams& face = k == 0 ? params.face1 : params.face2;
+    const std::string key = k == 0 ? "windows1" : "windows2";
+    if (!args.has(key)) continue;
+    counts[k] = args.integer(key, 0, 0);
+    face.windowWidth = args.number(key, 0.0, 1);
+    face.windowHeight = args.number(key, 0.0, 2);
+    // The sizes given are the roof's own: the catalogue keeps them.
+    face.ownWindowWidth = 1;
+    face.ownWindowHeight = 1;
+  }
+  if (!args.ok()) return context.fail(line, args.error());
+  if (VhRoofBaseObj::cast(roof.isNull() ? nullptr : roof.openObject().get()).isNull())
+    return context.fail(line, "no roof is named \"" + args.word(3) + "\"");
+  if (teeth < 1 || teeth > 65535 || counts[0] < 0 || counts[0] > 65535 || counts[1] < 0 || counts[1] > 65535)
+    return context.fail(line, "a saw-tooth roof has 1 to 65535 teeth and 0 to 65535 windows a face");
+  if (!(params.toothWidth > 0.0) || !(params.toothGap >= 0.0) || !(params.toothLength > 0.0))
+    return context.fail(line, "a tooth's width and length are above 0, its gap 0 or more");
+  for (const double a : {params.face1.slopeAngle, params.face2.slopeAngle})
+    if (!(a > 0.0 && a <= 90.0)) return context.fail(line, "a tooth's faces rise above 0 up to 90 degrees");
+  for (const double t : {params.face1.thickness, params.face2.thickness, params.end1.thickness, params.end2.thickness})
+    if (!(t >= 0.0)) return context.fail(line, "a tooth's thicknesses are 0 or more");
+  params.toothCount = static_cast<std::uint16_t>(teeth);
+  params.face1.windowCount = static_cast<std::uint16_t>(counts[0]);
+  params.face2.windowCount = static_cast<std::uint16_t>(counts[1]);
+  // Built as the entity command builds it, but kept where its windows do not fit or on a roof
+  // without a flat slope too (it then reports its parameters, or shows nothing).
+  OdSmartPtr<VhSawToothRoofObj> entity = VhSawToothRoofObj::createObject();
+  entity->setDatabaseDefaults(context.database());
+  entity->setColorIndex(OdCmEntityColor::kACIbyLayer);
+  const OdDbObjectId layer = context.layer(u"VhSawToothRoofLayerName");
+  if (!layer.isNull()) entity->setLayer(layer);
+  entity->setLevelId(context.currentLevel());
+  entity->setName(OdString(name));
+  entity->setParameters(&params);
+  entity->setHost(roof);
+  entity->setDirection(direction);
   entity->setLocation(at);
   const OdDbObjectId id = context.append(entity.get());
   if (!context.name(name, id)) return context.fail(line, "the name \"" + name + "\" is taken");
