@@ -174,18 +174,10 @@ void VhDormerObj::drawThermal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase*, 
   const int mode = viewModeFor(database(), viewportId);
   OdGiSubEntityTraits& traits = pVd->subEntityTraits();
   OdGiGeometry& geometry = pVd->rawGeometry();
-  traits.setLayer(layerId());
-  if (database()) traits.setLineType(database()->getLinetypeContinuousId());
-  const bool opaque = entityLevelOpaque(this) != 0;
-  traits.setTransparency(OdCmTransparency(opaque ? kVhOpaqueAlpha : entityLevelAlpha(this)));
-  if (!opaque) traits.setDrawFlags(traits.drawFlags() | kVhSolidFillDrawFlag);
+  const bool opaque = setThermalTraits(traits);
   const DormerShells shells = buildShells();
-  // A layer a drawing lost gives the dormer's own colour.
-  const std::uint32_t own = colourWordOf(effectiveColor());
-  std::uint32_t wallsColour = own, roofsColour = own, windowsColour = own;
-  layerNamed(database(), u"VhWallsLayerName", wallsColour, own);
-  layerNamed(database(), u"VhRoofsLayerName", roofsColour, own);
-  layerNamed(database(), u"VhWindowsLayerName", windowsColour, own);
+  const LayerColours layers = layerColours();
+  const std::uint32_t wallsColour = layers.walls, roofsColour = layers.roofs, windowsColour = layers.windows;
   const auto drawAll = [&](const std::vector<ShellData>& group, int number, int kind, std::uint32_t fallback) {
     traits.setTrueColor(opaque ? trueColourOf(structureColorForView(database(), number, kind, viewportId, fallback))
                                : OdCmEntityColor(kVhGhostGrey, kVhGhostGrey, kVhGhostGrey));

@@ -36,8 +36,6 @@ constexpr std::uint8_t kReportNotice = 99;
 
 bool isSize(double value) { return std::isfinite(value) && value >= 0.0; }
 
-std::uint64_t handleOf(const OdDbObjectId& id) { return id.isNull() ? 0 : static_cast<std::uint64_t>(id.handle()); }
-
 // The gable box's three parts: the block under the eaves, the prism over it and the tetrahedron
 // behind it, for a half-width, an eave height, a ridge rise and the run from the eaves to the
 // host's surface: u (a^2 + a r + r^2 / 3) / tan alpha, written as the three parts.
@@ -325,14 +323,7 @@ bool VhDormerObj::windowFits() const {
 
 void VhDormerObj::getEntityData(VhEntityDataList& list) const {
   assertReadEnabled();
-  if (windowFits()) return;
-  vhEntityData* record = newMarkerEntityData(handleOf(objectId()), kReportKind, kReportGroup, handleOf(levelId()),
-                                             kReportNotice);
-  if (!record) {
-    list.clear();
-    raiseHostError("strVhCadErrMemoryAllocFailed");
-  }
-  list.append(record);
+  if (!windowFits()) appendOwnMarker(list, kReportKind, kReportGroup, kReportNotice);
 }
 
 // --- parameters
@@ -342,19 +333,11 @@ const vhDormerParams& VhDormerObj::parameters() const {
   return params_;
 }
 
-void VhDormerObj::setParameters(const vhDormerParams* params) {
-  if (!params) return;
-  assertWriteEnabled();
-  std::memcpy(&params_, params, sizeof params_);
-  rebuildGeometry();
-  recordGraphicsModified();
-}
+void VhDormerObj::setParameters(const vhDormerParams* params) { storeParameters(params_, params); }
 
 void VhDormerObj::setFromHostRecord(const vhEntityData* record) {
-  if (!record || record->kind != VH_KIND_DORMER || !record->payload) return;
   vhDormerParams p;
-  std::memcpy(&p, record->payload, sizeof p);
-  setParameters(&p);
+  if (payloadOf(record, VH_KIND_DORMER, p)) setParameters(&p);
 }
 
 void VhDormerObj::changeStructure(int kind, int number, int part) {

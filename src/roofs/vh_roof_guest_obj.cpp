@@ -3,13 +3,20 @@
 #include <cstdio>
 #include <ostream>
 
+#include "elements/element_drawing.h"
+#include "elements/structure_queries.h"
 #include "elements/vh_level_obj.h"
+#include "engine/entity_data.h"
+#include "engine/host_boundary.h"
+#include "engine/vh_entity_data_list.h"
 #include "engine/engine_names.h"
 #include "engine/xml_text.h"
 #include "geometry/planar/vh_geometric.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDwgFiler.h"
+#include "od/base/OdCmTransparency.h"
 #include "od/db/OdDbSymbolTable.h"
+#include "od/gi/OdGiSubEntityTraits.h"
 #include "od/ge/OdGeMatrix3d.h"
 #include "od/ge/OdGeTol.h"
 #include "od/rx/OdRxDefineMembers.h"
@@ -131,6 +138,37 @@ void VhRoofGuestObj::addLiftedHole(ShellData& shell, int& counter, const OdGePla
     shell.addFaceVertex(counter++);
   }
   shell.endFace();
+}
+
+void VhRoofGuestObj::appendOwnMarker(VhEntityDataList& list, std::uint8_t kind, std::uint8_t group,
+                                     std::uint8_t notice) const {
+  const auto handleOf = [](const OdDbObjectId& id) {
+    return id.isNull() ? std::uint64_t{0} : static_cast<std::uint64_t>(id.handle());
+  };
+  vhEntityData* record = newMarkerEntityData(handleOf(objectId()), kind, group, handleOf(levelId()), notice);
+  if (!record) {
+    list.clear();
+    raiseHostError("strVhCadErrMemoryAllocFailed");
+  }
+  list.append(record);
+}
+
+bool VhRoofGuestObj::setThermalTraits(OdGiSubEntityTraits& traits) const {
+  traits.setLayer(layerId());
+  if (database()) traits.setLineType(database()->getLinetypeContinuousId());
+  const bool opaque = entityLevelOpaque(this) != 0;
+  traits.setTransparency(OdCmTransparency(opaque ? kVhOpaqueAlpha : entityLevelAlpha(this)));
+  if (!opaque) traits.setDrawFlags(traits.drawFlags() | kVhSolidFillDrawFlag);
+  return opaque;
+}
+
+VhRoofGuestObj::LayerColours VhRoofGuestObj::layerColours() const {
+  const std::uint32_t own = colourWordOf(effectiveColor());
+  LayerColours out{own, own, own};
+  layerNamed(database(), u"VhWallsLayerName", out.walls, own);
+  layerNamed(database(), u"VhRoofsLayerName", out.roofs, own);
+  layerNamed(database(), u"VhWindowsLayerName", out.windows, own);
+  return out;
 }
 
 OdDbObjectId VhRoofGuestObj::dashedLinetype() const {

@@ -8,6 +8,8 @@
 // Filed after the selectable part as version 1: the host as a soft pointer, the location, the
 // direction.
 
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <utility>
 #include <vector>
@@ -19,6 +21,11 @@
 #include "od/ge/OdGePoint2d.h"
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeVector2d.h"
+#include "vhcad/vh_entity_data.h"
+
+class OdGiSubEntityTraits;
+class OdGiViewportDraw;
+class VhEntityDataList;
 
 class VhRoofGuestObj : public VhSelectableObj, public VhShadowRenderEntity {
 public:
@@ -98,6 +105,35 @@ protected:
   // counter; nothing when a point cannot be lifted.
   static void addLiftedHole(ShellData& shell, int& counter, const OdGePlane& plane,
                             std::initializer_list<OdGePoint2d> loop);
+  // The parameter record copied whole from the given one (null is ignored); rebuilt.
+  template <class Params>
+  void storeParameters(Params& own, const Params* given) {
+    if (!given) return;
+    assertWriteEnabled();
+    std::memcpy(&own, given, sizeof own);
+    rebuildGeometry();
+    recordGraphicsModified();
+  }
+  // A copy of the payload of a host record of the kind; false for another kind or no payload.
+  template <class Params>
+  static bool payloadOf(const vhEntityData* record, int kind, Params& out) {
+    if (!record || record->kind != kind || !record->payload) return false;
+    std::memcpy(&out, record->payload, sizeof out);
+    return true;
+  }
+  // One marker of the guest's own check (its kind, group and notice) with the guest's and its
+  // storey's handles; a record that cannot be made empties the list and raises
+  // "strVhCadErrMemoryAllocFailed".
+  void appendOwnMarker(VhEntityDataList& list, std::uint8_t kind, std::uint8_t group, std::uint8_t notice) const;
+  // The 3D view's traits of a guest: its layer, the continuous linetype, and its storey's
+  // transparency (solid fill when not opaque); whether the storey is opaque.
+  bool setThermalTraits(OdGiSubEntityTraits& traits) const;
+  // The colours of the walls, roofs and windows layers; the guest's own colour for a layer the
+  // drawing lost.
+  struct LayerColours {
+    std::uint32_t walls, roofs, windows;
+  };
+  LayerColours layerColours() const;
   // The drawing's "VhDashedLine" linetype; the null id without it.
   OdDbObjectId dashedLinetype() const;
   // The storey's own elevation; 0 without a storey.

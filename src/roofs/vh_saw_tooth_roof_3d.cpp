@@ -73,6 +73,17 @@ std::vector<VhSawToothRoofObj::WindowCorners> VhSawToothRoofObj::windowCorners(c
   return out;
 }
 
+bool VhSawToothRoofObj::liftOuterTooth(const GeomData& g, const OdGeVector2d& e, const OdGePlane& top,
+                                       OuterTooth& t) {
+  if (!lift(top, g.outerCorner0 + e, t.P0) || !lift(top, g.outerCorner1 + e, t.P1) ||
+      !lift(top, g.outerCorner2 + e, t.P2) || !lift(top, g.outerCorner3 + e, t.P3) || !lift(top, g.ridge0 + e, t.R0) ||
+      !lift(top, g.ridge1 + e, t.R1))
+    return false;
+  t.R0 = up(t.R0, g.ridgeHeight);
+  t.R1 = up(t.R1, g.ridgeHeight);
+  return true;
+}
+
 VhSawToothRoofObj::FacePolygons VhSawToothRoofObj::getFacePolygons3d() const {
   assertReadEnabled();
   FacePolygons out;
@@ -81,15 +92,9 @@ VhSawToothRoofObj::FacePolygons VhSawToothRoofObj::getFacePolygons3d() const {
   if (!hostPlanes(false, geom, bottom, top)) return out;
   const GeomData& g = *geom;
   for (int i = 0; i < g.toothCount; ++i) {
-    const OdGeVector2d e = g.toothStep(i);
-    OdGePoint3d P0, P1, P2, P3, R0, R1;
-    if (!lift(top, g.outerCorner0 + e, P0) || !lift(top, g.outerCorner1 + e, P1) ||
-        !lift(top, g.outerCorner2 + e, P2) || !lift(top, g.outerCorner3 + e, P3) || !lift(top, g.ridge0 + e, R0) ||
-        !lift(top, g.ridge1 + e, R1))
-      return {};
-    R0 = up(R0, g.ridgeHeight);
-    R1 = up(R1, g.ridgeHeight);
-    out.push_back({{P0, P1, R1, R0}, {P2, P3, R0, R1}, {P1, P2, R1}, {P3, P0, R0}});
+    OuterTooth t;
+    if (!liftOuterTooth(g, g.toothStep(i), top, t)) return {};
+    out.push_back({{t.P0, t.P1, t.R1, t.R0}, {t.P2, t.P3, t.R0, t.R1}, {t.P1, t.P2, t.R1}, {t.P3, t.P0, t.R0}});
   }
   return out;
 }
@@ -126,17 +131,15 @@ VhSawToothRoofObj::SawToothShells VhSawToothRoofObj::buildShells() const {
   const GeomData& g = *geom;
   for (int i = 0; i < g.toothCount; ++i) {
     const OdGeVector2d e = g.toothStep(i);
-    OdGePoint3d P0, P1, P2, P3, R0, R1, Q0t, Q1t, Q2t, Q3t, Q0b, Q1b, Q2b, Q3b, S0, S1;
-    if (!lift(top, g.outerCorner0 + e, P0) || !lift(top, g.outerCorner1 + e, P1) ||
-        !lift(top, g.outerCorner2 + e, P2) || !lift(top, g.outerCorner3 + e, P3) || !lift(top, g.ridge0 + e, R0) ||
-        !lift(top, g.ridge1 + e, R1) || !lift(top, g.innerCorner0 + e, Q0t) || !lift(top, g.innerCorner1 + e, Q1t) ||
+    OuterTooth t;
+    OdGePoint3d Q0t, Q1t, Q2t, Q3t, Q0b, Q1b, Q2b, Q3b, S0, S1;
+    if (!liftOuterTooth(g, e, top, t) || !lift(top, g.innerCorner0 + e, Q0t) || !lift(top, g.innerCorner1 + e, Q1t) ||
         !lift(top, g.innerCorner2 + e, Q2t) || !lift(top, g.innerCorner3 + e, Q3t) ||
         !lift(bottom, g.innerCorner0 + e, Q0b) || !lift(bottom, g.innerCorner1 + e, Q1b) ||
         !lift(bottom, g.innerCorner2 + e, Q2b) || !lift(bottom, g.innerCorner3 + e, Q3b) ||
         !lift(top, g.innerRidge0 + e, S0) || !lift(top, g.innerRidge1 + e, S1))
       return SawToothShells{};
-    R0 = up(R0, g.ridgeHeight);
-    R1 = up(R1, g.ridgeHeight);
+    const OdGePoint3d &P0 = t.P0, &P1 = t.P1, &P2 = t.P2, &P3 = t.P3, &R0 = t.R0, &R1 = t.R1;
     S0 = up(S0, g.innerRidgeHeight);
     S1 = up(S1, g.innerRidgeHeight);
     ShellCollector face1Outer, face1Inner, face2Outer, face2Inner, end1Outer, end1Inner, end2Outer, end2Inner;

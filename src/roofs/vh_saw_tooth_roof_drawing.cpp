@@ -128,18 +128,9 @@ void VhSawToothRoofObj::drawThermal(OdGiViewportDraw* pVd, OdGiContextForDbDatab
   const int mode = viewModeFor(database(), viewportId);
   OdGiSubEntityTraits& traits = pVd->subEntityTraits();
   OdGiGeometry& geometry = pVd->rawGeometry();
-  traits.setLayer(layerId());
-  if (database()) traits.setLineType(database()->getLinetypeContinuousId());
-  const bool opaque = entityLevelOpaque(this) != 0;
-  traits.setTransparency(OdCmTransparency(opaque ? kVhOpaqueAlpha : entityLevelAlpha(this)));
-  if (!opaque) traits.setDrawFlags(traits.drawFlags() | kVhSolidFillDrawFlag);
+  const bool opaque = setThermalTraits(traits);
   const SawToothShells shells = buildShells();
-  // A layer a drawing lost gives the roof's own colour.
-  const std::uint32_t own = colourWordOf(effectiveColor());
-  std::uint32_t wallsColour = own, roofsColour = own, windowsColour = own;
-  layerNamed(database(), u"VhWallsLayerName", wallsColour, own);
-  layerNamed(database(), u"VhRoofsLayerName", roofsColour, own);
-  layerNamed(database(), u"VhWindowsLayerName", windowsColour, own);
+  const LayerColours layers = layerColours();
   const OdCmEntityColor grey(kVhGhostGrey, kVhGhostGrey, kVhGhostGrey);
   const auto drawPart = [&](int part, int number, int kind, std::uint32_t fallback) {
     traits.setTrueColor(opaque ? trueColourOf(structureColorForView(database(), number, kind, viewportId, fallback))
@@ -150,12 +141,12 @@ void VhSawToothRoofObj::drawThermal(OdGiViewportDraw* pVd, OdGiContextForDbDatab
                              params_.end2.structure};
   for (int part = kFace1; part <= kEnd2; ++part) {
     const bool wall = findThermStructure(database(), structures[part], kVhStrWall) != nullptr;
-    drawPart(part, structures[part], wall ? kVhStrWall : kVhStrRoof, wall ? wallsColour : roofsColour);
+    drawPart(part, structures[part], wall ? kVhStrWall : kVhStrRoof, wall ? layers.walls : layers.roofs);
   }
   if (params_.face1.windowCount != 0)
-    drawPart(kWindows1, params_.face1.windowStructure, getWindowStructureKind1(), windowsColour);
+    drawPart(kWindows1, params_.face1.windowStructure, getWindowStructureKind1(), layers.windows);
   if (params_.face2.windowCount != 0)
-    drawPart(kWindows2, params_.face2.windowStructure, getWindowStructureKind2(), windowsColour);
+    drawPart(kWindows2, params_.face2.windowStructure, getWindowStructureKind2(), layers.windows);
   if (mode < kVhModeBridgesFirst || mode > kVhModeBridgesLast) return;
   OpeningEdgeRanges edges1, edges2;
   const WindowPolygons windows = getWindowPolygons3d(edges1, edges2);

@@ -38,8 +38,6 @@ constexpr double kFitAngleTolerance = 0.001;
 // Closer than this to pi / 2 a face stands upright in the geometry.
 constexpr double kUprightTolerance = 1e-10;
 
-std::uint64_t handleOf(const OdDbObjectId& id) { return id.isNull() ? 0 : static_cast<std::uint64_t>(id.handle()); }
-
 // The horizontal shift of the inner ridge against the outer one for two inclined faces: where
 // the faces' inner planes, each the face's thickness inside it, meet.
 double innerRidgeShift(double t1, double t2, double a1, double a2) {
@@ -373,14 +371,7 @@ const VhStrTrasp* VhSawToothRoofObj::getWindowStructure2() const {
 
 void VhSawToothRoofObj::getEntityData(VhEntityDataList& list) const {
   assertReadEnabled();
-  if (parametersFit()) return;
-  vhEntityData* record = newMarkerEntityData(handleOf(objectId()), kReportKind, kReportGroup, handleOf(levelId()),
-                                             kReportNotice);
-  if (!record) {
-    list.clear();
-    raiseHostError("strVhCadErrMemoryAllocFailed");
-  }
-  list.append(record);
+  if (!parametersFit()) appendOwnMarker(list, kReportKind, kReportGroup, kReportNotice);
 }
 
 const vhSawToothRoofParams& VhSawToothRoofObj::parameters() const {
@@ -388,19 +379,11 @@ const vhSawToothRoofParams& VhSawToothRoofObj::parameters() const {
   return params_;
 }
 
-void VhSawToothRoofObj::setParameters(const vhSawToothRoofParams* params) {
-  if (!params) return;
-  assertWriteEnabled();
-  std::memcpy(&params_, params, sizeof params_);
-  rebuildGeometry();
-  recordGraphicsModified();
-}
+void VhSawToothRoofObj::setParameters(const vhSawToothRoofParams* params) { storeParameters(params_, params); }
 
 void VhSawToothRoofObj::setFromHostRecord(const vhEntityData* record) {
-  if (!record || record->kind != VH_KIND_SAW_TOOTH_ROOF || !record->payload) return;
   vhSawToothRoofParams p;
-  std::memcpy(&p, record->payload, sizeof p);
-  setParameters(&p);
+  if (payloadOf(record, VH_KIND_SAW_TOOTH_ROOF, p)) setParameters(&p);
 }
 
 void VhSawToothRoofObj::changeStructure(int kind, int number, int part) {

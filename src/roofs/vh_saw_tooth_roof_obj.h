@@ -169,6 +169,12 @@ private:
     OdGePoint3d outerBottomMinus, outerBottomPlus, outerTopMinus, outerTopPlus;
     OdGePoint3d innerBottomMinus, innerBottomPlus, innerTopMinus, innerTopPlus;
   };
+  // A tooth's outer corners and ridge ends on the top surface, the ridge raised to its height.
+  struct OuterTooth {
+    OdGePoint3d P0, P1, P2, P3, R0, R1;
+  };
+  // Tooth 0 moved by the step; false when a point cannot be lifted.
+  static bool liftOuterTooth(const GeomData& g, const OdGeVector2d& step, const OdGePlane& top, OuterTooth& out);
   // The host open, its flat slope under the location and the geometry there with the direction
   // (the longest slope edge's when it is zero); false without any of them.
   bool hostAt(const OdDbObjectId& roofId, const OdGePoint2d& location, const OdGeVector2d& direction,

@@ -8,45 +8,13 @@
 #include <cstring>
 #include <vector>
 
-#include "catalogue_records.h"
-#include "document/structure_application.h"
-#include "document/vh_arch_doc.h"
-#include "document_test_support.h"
-#include "elements/structure_key.h"
-#include "engine/vh_entity_data_list.h"
-#include "od/db/OdDbBlockTableRecord.h"
 #include "roofs/vh_dormer_obj.h"
-#include "vhcad/vh_document.h"
+#include "roof_guest_rows_fixture.h"
 
 namespace {
 
-class DormerStructureRows : public DocumentTest {
+class DormerStructureRows : public RoofGuestStructureRows<VhDormerObj, vhDormerParams, 27, 11> {
 protected:
-  // Roof 4 (0.25), walls 1 (0.2) and 2 (a zone-linked type 5), bridge 7, window glazing 6
-  // (1.1 x 1.3), curtain-wall glazing 9 (1.2 x 0.8), glazing 8 that widens its upper part;
-  // shadow structure 4.
-  void SetUp() override {
-    DocumentTest::SetUp();
-    catalogue.add(4, kVhStrRoof, 4).opaque(0.25);
-    catalogue.add(1, kVhStrWall, 1).opaque(0.2);
-    catalogue.add(2, kVhStrWall, 2).opaque(0.4);
-    catalogue.records.back().type = 5;
-    catalogue.add(7, kVhStrThermalBridge, 7);
-    catalogue.add(6, kVhStrTransparent, 6).transparent(1.1, 1.3);
-    catalogue.add(9, kVhStrCurtainWall, 9).transparent(1.2, 0.8);
-    catalogue.add(8, kVhStrTransparent, 8).transparent(1.0, 1.0);
-    catalogue.transparents.back()->upperSizeSet = 1;
-    catalogue.transparents.back()->upperWidth = 1.4;
-    shadows.code = 4;
-    doc = VhArchDoc::createDocument(OdString(), catalogue.first(), &shadows, nullptr, buffer);
-    ASSERT_NE(doc, nullptr) << text(buffer);
-    levelId = VhArchDoc::createBaseLevel(doc->database());
-  }
-  void TearDown() override {
-    if (doc) vhDestroyDocument(doc);
-    DocumentTest::TearDown();
-  }
-
   // Every reference in line with the catalogue, a window of curtain-wall glazing 9.
   static vhDormerParams inLine() {
     vhDormerParams p{};
@@ -71,41 +39,6 @@ protected:
     p.windowSillHeight = 0.1;
     return p;
   }
-  OdDbObjectId addDormer(const vhDormerParams& p) {
-    VhDormerObjPtr dormer = VhDormerObj::createObject();
-    dormer->setLevelId(levelId);
-    dormer->setParameters(&p);
-    OdDbBlockTableRecordPtr space = doc->database()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    return space->appendOdDbEntity(dormer.get());
-  }
-  static VhDormerObjPtr open(const OdDbObjectId& id) { return VhDormerObj::cast(id.openObject().get()); }
-  vhDormerParams applied(const vhDormerParams& p) {
-    const OdDbObjectId id = addDormer(p);
-    OdDbEntityPtr entity(open(id).get());
-    applyStructuresToEntity(doc->catalogue(), entity);
-    return open(id)->parameters();
-  }
-  std::vector<int> check(const vhDormerParams& p, const vhDocOptions& options) {
-    const OdDbObjectId id = addDormer(p);
-    VhEntityDataList list;
-    checkEntityStructures(doc->catalogue(), open(id).get(), options, list);
-    std::vector<int> out;
-    for (const vhEntityData* r = list.getHead(); r; r = r->next) {
-      const auto* bytes = static_cast<const std::uint8_t*>(r->payload);
-      EXPECT_EQ(r->handle, static_cast<std::uint64_t>(id.getHandle()));
-      EXPECT_EQ(r->secondHandle, static_cast<std::uint64_t>(levelId.getHandle()));
-      EXPECT_EQ(bytes[0], 27);
-      EXPECT_EQ(bytes[1], 11);
-      out.push_back(bytes[2]);
-    }
-    list.clear();
-    return out;
-  }
-
-  HostCatalogue catalogue;
-  vhShadowStructureData shadows{};
-  VhArchDoc* doc = nullptr;
-  OdDbObjectId levelId;
 };
 
 TEST_F(DormerStructureRows, ReApplication) {
@@ -196,12 +129,7 @@ TEST_F(DormerStructureRows, ReApplication) {
 }
 
 TEST_F(DormerStructureRows, CheckNotices) {
-  vhDocOptions plain{};
-  vhDocOptions energy{};
-  energy.layerFlags = VH_OPTIONS_ENERGY_LAYERS;
-  energy.bridgeChecks = 1;
-  vhDocOptions noShadows = energy;
-  noShadows.skipShadowChecks = 1;
+  const vhDocOptions plain{}, energy = energyOptions(true), noShadows = energyOptions(false);
 
   // Everything missing: the roof first, the walls and the window at the end.
   vhDormerParams missing = inLine();

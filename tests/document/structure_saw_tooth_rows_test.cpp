@@ -8,45 +8,14 @@
 #include <cstring>
 #include <vector>
 
-#include "catalogue_records.h"
-#include "document/structure_application.h"
-#include "document/vh_arch_doc.h"
-#include "document_test_support.h"
-#include "elements/structure_key.h"
-#include "engine/vh_entity_data_list.h"
-#include "od/db/OdDbBlockTableRecord.h"
 #include "roofs/vh_saw_tooth_roof_obj.h"
-#include "vhcad/vh_document.h"
+#include "roof_guest_rows_fixture.h"
 
 namespace {
 
-class SawToothStructureRows : public DocumentTest {
+class SawToothStructureRows
+    : public RoofGuestStructureRows<VhSawToothRoofObj, vhSawToothRoofParams, 24, 12> {
 protected:
-  // Roof 4 (0.25), walls 1 (0.2) and 2 (a zone-linked type 5), bridge 7, window glazing 6
-  // (1.1 x 1.3), curtain-wall glazing 9 (1.2 x 0.8), glazing 8 that widens its upper part;
-  // shadow structure 4.
-  void SetUp() override {
-    DocumentTest::SetUp();
-    catalogue.add(4, kVhStrRoof, 4).opaque(0.25);
-    catalogue.add(1, kVhStrWall, 1).opaque(0.2);
-    catalogue.add(2, kVhStrWall, 2).opaque(0.4);
-    catalogue.records.back().type = 5;
-    catalogue.add(7, kVhStrThermalBridge, 7);
-    catalogue.add(6, kVhStrTransparent, 6).transparent(1.1, 1.3);
-    catalogue.add(9, kVhStrCurtainWall, 9).transparent(1.2, 0.8);
-    catalogue.add(8, kVhStrTransparent, 8).transparent(1.0, 1.0);
-    catalogue.transparents.back()->upperSizeSet = 1;
-    catalogue.transparents.back()->upperWidth = 1.4;
-    shadows.code = 4;
-    doc = VhArchDoc::createDocument(OdString(), catalogue.first(), &shadows, nullptr, buffer);
-    ASSERT_NE(doc, nullptr) << text(buffer);
-    levelId = VhArchDoc::createBaseLevel(doc->database());
-  }
-  void TearDown() override {
-    if (doc) vhDestroyDocument(doc);
-    DocumentTest::TearDown();
-  }
-
   // Every reference in line with the catalogue: faces of roof structure 4, end walls of wall
   // structure 1, two windows of curtain-wall glazing 9 in face 1, one of glazing 6 in face 2.
   static vhSawToothRoofParams inLine() {
@@ -79,41 +48,6 @@ protected:
     p.face2.windowHeight = 1.3;
     return p;
   }
-  OdDbObjectId addRoof(const vhSawToothRoofParams& p) {
-    VhSawToothRoofObjPtr roof = VhSawToothRoofObj::createObject();
-    roof->setLevelId(levelId);
-    roof->setParameters(&p);
-    OdDbBlockTableRecordPtr space = doc->database()->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
-    return space->appendOdDbEntity(roof.get());
-  }
-  static VhSawToothRoofObjPtr open(const OdDbObjectId& id) { return VhSawToothRoofObj::cast(id.openObject().get()); }
-  vhSawToothRoofParams applied(const vhSawToothRoofParams& p) {
-    const OdDbObjectId id = addRoof(p);
-    OdDbEntityPtr entity(open(id).get());
-    applyStructuresToEntity(doc->catalogue(), entity);
-    return open(id)->parameters();
-  }
-  std::vector<int> check(const vhSawToothRoofParams& p, const vhDocOptions& options) {
-    const OdDbObjectId id = addRoof(p);
-    VhEntityDataList list;
-    checkEntityStructures(doc->catalogue(), open(id).get(), options, list);
-    std::vector<int> out;
-    for (const vhEntityData* r = list.getHead(); r; r = r->next) {
-      const auto* bytes = static_cast<const std::uint8_t*>(r->payload);
-      EXPECT_EQ(r->handle, static_cast<std::uint64_t>(id.getHandle()));
-      EXPECT_EQ(r->secondHandle, static_cast<std::uint64_t>(levelId.getHandle()));
-      EXPECT_EQ(bytes[0], 24);
-      EXPECT_EQ(bytes[1], 12);
-      out.push_back(bytes[2]);
-    }
-    list.clear();
-    return out;
-  }
-
-  HostCatalogue catalogue;
-  vhShadowStructureData shadows{};
-  VhArchDoc* doc = nullptr;
-  OdDbObjectId levelId;
 };
 
 TEST_F(SawToothStructureRows, ReApplication) {
@@ -212,12 +146,7 @@ TEST_F(SawToothStructureRows, ReApplication) {
 }
 
 TEST_F(SawToothStructureRows, CheckNotices) {
-  vhDocOptions plain{};
-  vhDocOptions energy{};
-  energy.layerFlags = VH_OPTIONS_ENERGY_LAYERS;
-  energy.bridgeChecks = 1;
-  vhDocOptions noShadows = energy;
-  noShadows.skipShadowChecks = 1;
+  const vhDocOptions plain{}, energy = energyOptions(true), noShadows = energyOptions(false);
 
   // Everything missing: the shadow codes and the curtain-wall window's bridge in block order,
   // then the parts and the windows at the end.

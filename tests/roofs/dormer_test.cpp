@@ -599,10 +599,7 @@ TEST_P(Dormers, SnapsExtentsAndExport) {
   OdDbDatabasePtr target = newElementsTestDatabase();
   EXPECT_TRUE(dormer(id)->writePlainEntities(target, 1));
   EXPECT_FALSE(dormer(addDormer(roofId, 30, 30))->writePlainEntities(target, 1));
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(target->getModelSpaceId().openObject().get());
-  std::vector<OdDbPolylinePtr> lines;
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    if (OdDbPolylinePtr l = OdDbPolyline::cast(it->objectId().openObject().get()); !l.isNull()) lines.push_back(l);
+  const std::vector<OdDbPolylinePtr> lines = modelSpacePolylines(*target);
   ASSERT_EQ(lines.size(), 1u);
   ASSERT_EQ(lines[0]->numVerts(), 7u);
   EXPECT_FALSE(lines[0]->isClosed());

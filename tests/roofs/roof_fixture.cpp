@@ -4,6 +4,7 @@
 
 #include "elements_test_support.h"
 #include "geometry/planar/polygon_tessellator.h"
+#include "od/db/OdDbBlockTableRecord.h"
 #include "roofs/vh_roof_base_obj.h"
 #include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_roof_obj.h"
@@ -149,3 +150,11 @@ std::vector<std::vector<OdGePoint3d>> facesOf(const ShellData& shell, bool holes
   return out;
 }
 
+
+std::vector<OdDbPolylinePtr> modelSpacePolylines(const OdDbDatabase& db) {
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db.getModelSpaceId().openObject().get());
+  std::vector<OdDbPolylinePtr> lines;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (OdDbPolylinePtr l = OdDbPolyline::cast(it->objectId().openObject().get()); !l.isNull()) lines.push_back(l);
+  return lines;
+}

@@ -8,6 +8,7 @@
 #include "engine/vh_entity_data_list.h"
 #include "geometry/planar/shell_data.h"
 #include "level_model_fixture.h"
+#include "od/ents/OdDbPolyline.h"
 #include "od/gi/OdGiWorldDraw.h"
 #include "recording_geometry.h"
 #include "od/ge/OdGePlane.h"
@@ -95,3 +96,6 @@ public:
 struct ClearedEntityDataList : VhEntityDataList {
   ~ClearedEntityDataList() override { clear(); }
 };
+
+// The polylines in the database's model space, in its order.
+std::vector<OdDbPolylinePtr> modelSpacePolylines(const OdDbDatabase& db);

@@ -688,10 +688,7 @@ TEST_P(SawTooth, PlainPolylinesAndMarker) {
   OdDbDatabasePtr target = newElementsTestDatabase();
   EXPECT_TRUE(saw(id)->writePlainEntities(target, 1));
   EXPECT_FALSE(saw(addSawTooth(roofId, 40, 40, exampleParams()))->writePlainEntities(target, 1));
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(target->getModelSpaceId().openObject().get());
-  std::vector<OdDbPolylinePtr> lines;
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
-    if (OdDbPolylinePtr l = OdDbPolyline::cast(it->objectId().openObject().get()); !l.isNull()) lines.push_back(l);
+  const std::vector<OdDbPolylinePtr> lines = modelSpacePolylines(*target);
   ASSERT_EQ(lines.size(), 6u);
   const double want[2][4][2] = {{{2, 4}, {2, -2}, {5, -2}, {5, 4}}, {{5, 4}, {5, -2}, {6, -2}, {6, 4}}};
   for (std::size_t n = 0; n < lines.size(); ++n) {
