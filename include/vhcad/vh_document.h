@@ -30,7 +30,9 @@ typedef struct DocumentCallbacks {
   void (*documentChanged)(void);
   void (*undoRedoState)(bool hasUndo, bool hasRedo);
   void (*progress)(void* record);
-  void (*reserved9)(void);
+  /* Once per room or room group the building data export takes up, before its records exist,
+   * from worker threads: a vhUnitNoticeRecord (vh_building_data.h). */
+  void (*unitNotice)(void* record);
   void (*layerModified)(void);
   void (*initDatabase)(vhDocHandle doc, uint64_t a, uint64_t b, uint64_t c);
 } DocumentCallbacks;

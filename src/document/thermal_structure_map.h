@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "elements/structure_key.h"
 #include "elements/vh_therm_structure.h"
@@ -33,6 +34,13 @@ public:
   }
   // Deletes every record.
   void clear() { map_.clear(); }
+  // The records, shared: a walk over them is not disturbed by lookups meanwhile.
+  std::vector<T*> records() const {
+    std::vector<T*> out;
+    out.reserve(map_.size());
+    for (const auto& [key, record] : map_) out.push_back(record.get());
+    return out;
+  }
   std::size_t size() const { return map_.size(); }
 
 private:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "commands/vh_command_host.h"
+#include "export/building_data_host.h"
 #include "document/vh_doc_base.h"
 #include "document/vh_structure_catalogue.h"
 #include "elements/thermal_ramp.h"
@@ -30,7 +31,7 @@ class OdDbSelectionSet;
 class VhViewBase;
 
 class VhArchDoc : public VhDocBase, public StructureCatalogueOwner, public VhLevelsHost, public VhElementHost,
-                  public VhRoomDrawHost, public VhCommandHost, public VhShadowHost {
+                  public VhRoomDrawHost, public VhCommandHost, public VhShadowHost, public VhBuildingDataHost {
 public:
   // Room label items without a legend layout of the host.
   static constexpr std::uint8_t kDefaultRoomLabelItems[] = {8, 7, 9, 14, 15};
@@ -118,9 +119,12 @@ public:
   bool updateRoomsEngineData(const vhRoomEngineData* records, std::int32_t count);
   // codes[i] into the room or room group of handles[i]; other handles are passed over.
   bool updateRoomCalcIE(const std::uint64_t* handles, const std::uint8_t* codes, std::int32_t count);
-  // The rooms that share linked structures (none until the structure-to-room links of the building
-  // data exist); true when there are none.
+  // The linked structures' links rebuilt from the unconditioned rooms, then the rooms of the units
+  // that share a linked structure with another unit into roomIds; true when there are none.
   bool collectRoomsSharingLinkedStructures(std::vector<OdDbObjectId>& roomIds);
+  // The linked structures' links rebuilt from exactly these rooms (the links of others are lost
+  // until their next refresh); those of them that share one are marked.
+  void refreshRoomStructureLinks(const std::vector<OdDbObjectId>& roomIds);
   // Marks each unconditioned room by whether it shares linked structures; true when none does.
   bool checkLinkedUThermStructRooms();
   // --- erasers (vh_arch_doc_erase.cpp), through the erase command as one undo step
@@ -228,6 +232,18 @@ public:
   bool reportShadowProgress(ShadowProgressRecord& record) override;
   OdGeVector2d shadowNorthDirection() const override { return getNorthDirection(); }
   OdString shadowHostText(const char* resourceKey) const override;
+
+  // --- VhBuildingDataHost
+  OdDbDatabase* exportDatabase() const override { return database(); }
+  bool reportExportProgress(ShadowProgressRecord& record) override { return reportShadowProgress(record); }
+  void notifyExportUnit(void* record) override;
+  void showExportMessages(const OdString& text) override;
+  OdString exportHostText(const char* resourceKey) const override { return shadowHostText(resourceKey); }
+  OdGeVector2d exportNorthDirection() const override { return getNorthDirection(); }
+  VhShadowCalculatorPrivate& exportShadowCalculator() override { return shadowCalculator_.impl(); }
+  void collectExportLinkedRooms(std::vector<OdDbObjectId>& roomIds) override {
+    collectRoomsSharingLinkedStructures(roomIds);
+  }
 
   // --- display services
   // 0 or 1 is stored; other values are not, but everything that depends on it is redrawn.

@@ -20,6 +20,7 @@
 #include "roofs/vh_skylight_obj.h"
 #include "levels/level_tasks.h"
 #include "levels/room_group_links.h"
+#include "rooms/vh_room_obj.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbObjectIterator.h"
@@ -199,6 +200,16 @@ void VhArchDoc::loadLevelStructures() {
         break;
       }
     }
+  }
+  // The linked structures learn the rooms that use them.
+  {
+    std::vector<OdDbObjectId> rooms;
+    OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject();
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
+      const OdDbObjectPtr object = it->objectId().openObject();
+      if (!object.isNull() && !VhRoomObj::cast(object.get()).isNull()) rooms.push_back(it->objectId());
+    }
+    refreshRoomStructureLinks(rooms);
   }
   // Only now, with the tasks done: from here on every edit of a level's element reaches its
   // manager.

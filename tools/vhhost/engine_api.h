@@ -87,6 +87,7 @@ struct EngineApi {
   decltype(&::vhDeleteLayerEntities) deleteLayerEntities = nullptr;
   decltype(&::vhExportDxf) exportDxf = nullptr;
   decltype(&::vhComputeShadows) computeShadows = nullptr;
+  decltype(&::vhGetBuildingData) getBuildingData = nullptr;
   decltype(&::vhGetShadowSettings) getShadowSettings = nullptr;
   decltype(&::FreeUnmanagedItemMemory) freeUnmanagedItemMemory = nullptr;
   // The building's element services.

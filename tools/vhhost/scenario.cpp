@@ -300,9 +300,23 @@ std::string eraseLayerArgs(const Words& w) { return countIs(w, 1, 2); }
 std::string modifyArgs(const Words& w) { return w.size() == 3 ? std::string() : "expected NAME FIELD VALUE"; }
 
 std::string jsonArgs(const Words& w) {
-  return w.size() == 2 && oneOf(w[0], {"levels", "rooms", "zones", "selected", "errors", "dividers", "facades"})
+  if (w.size() == 3 && w[0] == "building") {
+    // The request's bytes to set, as indexes joined by commas.
+    std::string item;
+    for (std::size_t i = 0; i <= w[2].size(); ++i) {
+      if (i < w[2].size() && w[2][i] != ',') {
+        item.push_back(w[2][i]);
+        continue;
+      }
+      if (!isInteger(item, 0, 17)) return "expected the request's bytes as indexes 0 to 17 joined by commas";
+      item.clear();
+    }
+    return std::string();
+  }
+  return w.size() == 2 && oneOf(w[0], {"levels", "rooms", "zones", "selected", "errors", "dividers", "facades",
+                                       "building"})
              ? std::string()
-             : "expected json levels|rooms|zones|selected|errors|dividers|facades PATH";
+             : "expected json levels|rooms|zones|selected|errors|dividers|facades|building PATH [BYTES]";
 }
 
 std::string dbKeysArgs(const Words& w) {
@@ -468,9 +482,11 @@ const StepKind kSteps[] = {
      "split-walls all|dividers TOLERANCE [CUTS]\n"
      "                             cut the crossed walls of every level (only AC dividers), expecting CUTS"},
     {"json", false, jsonArgs,
-     "json levels|rooms|zones|selected|errors|dividers|facades PATH\n"
+     "json levels|rooms|zones|selected|errors|dividers|facades|building PATH [BYTES]\n"
      "                             write the level list, the rooms' records, the zones (with their sums), the\n"
-     "                             selection's or the error list's records, or the AC divider or facade list, as JSON"},
+     "                             selection's or the error list's records, the AC divider or facade list, or\n"
+     "                             the building data (request BYTES set, indexes joined by commas, default\n"
+     "                             0,1,2) as JSON"},
     {"log", false, onePath, "log PATH                     write the drawing's XML log"},
     {"db-keys", false, dbKeysArgs,
      "db-keys KIND NUMBER HANDLE PART ...\n"

@@ -82,8 +82,8 @@ void onUndoRedoState(bool hasUndo, bool hasRedo) {
 void onProgress(void*) {
   if (gRunner) gRunner->documentCallback("progress");
 }
-void onReserved9() {
-  if (gRunner) gRunner->documentCallback("reserved9");
+void onUnitNotice(void*) {
+  if (gRunner) gRunner->documentCallback("unitNotice");
 }
 void onLayerModified() {
   if (gRunner) gRunner->documentCallback("layerModified");
@@ -94,7 +94,7 @@ void onInitDatabase(vhDocHandle, std::uint64_t a, std::uint64_t b, std::uint64_t
 
 const DocumentCallbacks kDocumentCallbacks = {
     onPromptChanged, onCommandEnded, onElementData, onElementDataUpdated, onAuxiliaryRequest, onAuxiliaryNotice,
-    onDocumentChanged, onUndoRedoState, onProgress, onReserved9, onLayerModified, onInitDatabase};
+    onDocumentChanged, onUndoRedoState, onProgress, onUnitNotice, onLayerModified, onInitDatabase};
 
 // While a command line runs, tells the host's own thread when the command waits for input and
 // nothing is queued for it: the wait would sleep for ever, so the host cancels the command.
@@ -267,6 +267,7 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
   if (verb == "log" || verb == "db-keys" || verb == "geomap" ||
       (verb == "json" && (a[0] == "selected" || a[0] == "errors")))
     return elementServiceStep(step);
+  if (verb == "json" && a[0] == "building") return buildingDataStep(step);
   if (verb == "template" || verb == "level" || verb == "json" || verb == "split-walls" || verb == "side-drawing" ||
       verb == "ac-joints") return storeyStep(step);
   if (verb == "overlay" || verb == "view-dir" || verb == "render-mode" || verb == "zoom" || verb == "grid" ||

@@ -135,6 +135,8 @@ private:
   bool writeRecordsJson(vhEntityData* first, const std::string& file);
   // export_steps.cpp: a layer erased on a storey, the storeys as DXF files.
   bool exportStep(const ScenarioStep& step);
+  // json building PATH [BYTES]: the building data as JSON (building_data_steps.cpp).
+  bool buildingDataStep(const ScenarioStep& step);
   bool expectNumbers(const ScenarioStep& step, bool& handled);
   // The document's levels from the lowest up, as the engine lists them.
   struct HostLevel {

@@ -7,6 +7,7 @@
 #include "document/document_classes.h"
 #include "elements/element_classes.h"
 #include "engine/engine_classes.h"
+#include "engine/root/building_data_binding.h"
 #include "engine/root/shadow_bindings.h"
 #include "engine/root/side_drawing_binding.h"
 #include "levels/vh_level_obj_manager.h"
@@ -30,4 +31,5 @@ void composeEngine() {
   installLevelModelServices(); // the walls' answers to the region geometry
   bindShadowServices();        // the shadow exports and the landscape's dictionary data
   bindSideDrawing();           // the 3D side drawing of the rooms' envelopes
+  bindBuildingDataServices();  // vhGetBuildingData
 }

@@ -118,6 +118,10 @@ inline constexpr const char* kDeleteResults =
 inline constexpr const char* kClearExport =
     "BEGIN;DELETE FROM [EXPBlockageAnglesByExternalSource];DELETE FROM [EXPBlockageAnglesMontly];DELETE FROM "
     "[EXPShadowData];DELETE FROM [EXPShadowSettings];COMMIT;VACUUM;";
+// The export tables emptied inside a transaction the caller holds.
+inline constexpr const char* kDeleteExport =
+    "DELETE FROM [EXPBlockageAnglesByExternalSource];DELETE FROM [EXPBlockageAnglesMontly];DELETE FROM "
+    "[EXPShadowData];DELETE FROM [EXPShadowSettings];";
 inline constexpr const char* kDeleteOrphanExtraFlowData =
     "DELETE FROM [ExtraFlowData]\tWHERE printf('%d-%d', [ID], [SubId]) NOT IN (\t\tSELECT printf('%d-%d', [ID], "
     "[SubId]) FROM [ShadowData])";

@@ -51,6 +51,10 @@ public:
   bool clearTables(int which);
   bool beginTransaction();
   bool endTransaction(bool commit);
+  // A transaction begun, the export tables emptied in it and the range written as their settings
+  // row: the export copy that follows is undone with the transaction, the tables as before. False,
+  // nothing begun, when any step fails.
+  bool beginExportRefresh(const ShadowAzimuthRange& range);
   // The host's values of records the results no longer hold.
   bool deleteOrphanExtraFlowData();
 

@@ -149,6 +149,21 @@ bool VhShadowStore::writeExportSettings(const ShadowAzimuthRange& range) {
   });
 }
 
+bool VhShadowStore::beginExportRefresh(const ShadowAzimuthRange& range) {
+  return guarded("begin export refresh", false, [&](sqlite3* c) {
+    runScript(c, shadow_sql::kBegin);
+    try {
+      runScript(c, shadow_sql::kDeleteExport);
+      writeRange(c, shadow_sql::kSelectExportSettings, shadow_sql::kUpdateExportSettings,
+                 shadow_sql::kInsertExportSettings, range);
+    } catch (...) {
+      sqlite3_exec(c, shadow_sql::kRollback, nullptr, nullptr, nullptr);
+      throw;
+    }
+    return true;
+  });
+}
+
 bool VhShadowStore::readSettings(ShadowAzimuthRange& range) {
   return guarded("read settings", false, [&](sqlite3* c) { return selectSettings(c, shadow_sql::kSelectSettings, range); });
 }

@@ -1,0 +1,3 @@
+#pragma once
+// Binds the building data export to vhGetBuildingData.
+void bindBuildingDataServices();

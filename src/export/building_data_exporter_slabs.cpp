@@ -1,0 +1,164 @@
+// The horizontal elements of a room and the advanced obstructions standing in it: its floor
+// (per part, or whole), its own ceiling sets, and one record per advanced obstruction whose
+// vertical junctions hand their lengths to the floor and ceiling records as bridges.
+#include <algorithm>
+
+#include "elements/structure_queries.h"
+#include "elements/vh_advanced_obstruction_obj.h"
+#include "export/vh_building_data_exporter.h"
+#include "export/wall_plane_polygons.h"
+#include "levels/room_envelope.h"
+#include "levels/room_node.h"
+#include "levels/vh_level_obj_manager.h"
+#include "od/base/OdString.h"
+#include "rooms/room_slab_part.h"
+#include "rooms/vh_room_obj.h"
+#include "vhcad/vh_entity_records.h"
+
+namespace {
+
+double setArea(const NamedFaceSet& set) {
+  double sum = 0.0;
+  for (const HoledPolygon<OdGePoint3d>& face : set.faces) sum += holedPolygon3dArea(face);
+  return sum;
+}
+
+std::string narrowName(const OdString& name) {
+  std::string out;
+  for (const OdChar* c = name.c_str(); *c; ++c) out.push_back(static_cast<char>(*c));
+  return out;
+}
+
+bool startsWith(const OdString& name, char16_t letter) { return !name.isEmpty() && name.c_str()[0] == letter; }
+
+}  // namespace
+
+void VhBuildingDataExporter::extractFloors(bool grossFaces) {
+  const bool conditioned = room_->isConditioned();
+  const auto kindOf = [&](int number) {
+    if (conditioned) return 2;
+    return findThermStructure(db_, number, 2) ? 2 : 3;
+  };
+  const OdDbObjectId roomId = room_->objectId();
+  const OdDbObjectId levelId = room_->levelId();
+  const auto appendBridges = [&](ElementRecord& record, std::int32_t partIndex) {
+    VhEntityDataList local;
+    appendNestedBridges(record, roomId, levelId, bridgeLengths_.lengthsOf(roomId, envelopeFaceName(EnvelopeFaceKind::kFloor, partIndex)),
+                        local, elements_);
+    record.nested = local.release();
+  };
+  const std::vector<RoomSlabPart>& parts = room_->floorParts();
+  if (!parts.empty()) {
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      const RoomSlabPart& part = parts[i];
+      const std::int32_t number = part.getStructureKey();
+      if (number <= 0) continue;
+      const int kind = kindOf(number);
+      if (!counts(number, kind)) continue;
+      double gross = 0.0, net = 0.0;
+      if (!manager_->slabPartArea(roomId, true, static_cast<unsigned>(i), true, gross)) continue;
+      manager_->slabPartArea(roomId, true, static_cast<unsigned>(i), false, net);
+      ElementRecord& record = newElementRecordOrThrow(roomId, levelId, elements_);
+      record.subId = static_cast<std::int32_t>(i);
+      record.structure = number;
+      record.structureKind = static_cast<std::uint8_t>(kind);
+      setHorizontal(record);
+      record.area = grossFaces ? gross : net;
+      record.netArea = netAreasEnabled() ? net : 0.0;
+      record.secondStructure = part.getStructureKey2();
+      appendBridges(record, static_cast<std::int32_t>(i));
+    }
+    return;
+  }
+  const std::int32_t number = room_->getFloorStructureKey();
+  if (number <= 0 || !roomNode_->ownRegion) return;
+  const int kind = kindOf(number);
+  if (!counts(number, kind)) return;
+  const double gross = room_->grossArea();  // refreshed as the room record was filled
+  const double net = room_->netArea();
+  ElementRecord& record = newElementRecordOrThrow(roomId, levelId, elements_);
+  record.subId = 0;
+  record.structure = number;
+  record.structureKind = static_cast<std::uint8_t>(kind);
+  setHorizontal(record);
+  record.area = grossFaces ? gross : net;
+  record.netArea = netAreasEnabled() ? net : 0.0;
+  record.secondStructure = room_->getFloorStructureKey2();
+  appendBridges(record, -1);
+}
+
+void VhBuildingDataExporter::extractCeilings(const std::vector<EntityFaceSets>& faces,
+                                             const std::vector<EntityFaceSets>& netFaces) {
+  const OdDbObjectId roomId = room_->objectId();
+  const OdDbObjectId levelId = room_->levelId();
+  const bool conditioned = room_->isConditioned();
+  for (const EntityFaceSets& entry : faces) {
+    if (entry.entityId != roomId) continue;  // the roofs over the room come with the roof records
+    for (const NamedFaceSet& set : entry.sets) {
+      const std::int32_t n = parseIndexTag(narrowName(set.name), kCeilingTagPattern);
+      if (n == kNoTagIndex) continue;
+      std::int32_t number = 0, second = 0, shadow = 0;
+      if (n == -1) {
+        number = room_->getCeilingStructureKey();
+        second = room_->getCeilingStructureKey2();
+        shadow = room_->getCeilingShadowKey();
+      } else {
+        if (n < 0 || static_cast<std::size_t>(n) >= room_->ceilingParts().size()) continue;
+        vhSlabPartInfo info{};
+        room_->getCeilingPartInfo(static_cast<std::size_t>(n), info);
+        number = info.structure;
+        second = info.structure2;
+        shadow = info.shadowStructure;
+      }
+      if (number <= 0) continue;
+      const int kind = conditioned || findThermStructure(db_, number, 3) ? 3 : 2;
+      if (!counts(number, kind)) continue;
+      ElementRecord& record = newElementRecordOrThrow(roomId, levelId, elements_);
+      record.subId = n > 0 ? n : 0;
+      record.structure = number;
+      record.secondNumber = shadow;
+      fillShadowBlock(record, roomId, levelId, record.subId);
+      record.structureKind = static_cast<std::uint8_t>(kind);
+      setHorizontal(record);
+      record.tilt = 0.0;
+      record.secondStructure = second;
+      record.area = setArea(set);
+      if (netAreasEnabled()) {
+        for (const EntityFaceSets& netEntry : netFaces) {
+          if (netEntry.entityId != roomId) continue;
+          for (const NamedFaceSet& netSet : netEntry.sets)
+            if (parseIndexTag(narrowName(netSet.name), kCeilingTagPattern) == n) {
+              record.netArea += setArea(netSet);
+              break;
+            }
+        }
+      }
+      VhEntityDataList local;
+      appendNestedBridges(record, roomId, levelId, bridgeLengths_.lengthsOf(roomId, set.name), local, elements_);
+      record.nested = local.release();
+    }
+  }
+}
+
+void VhBuildingDataExporter::extractAdvancedObstruction(const ObstructionFaceEntry& entry,
+                                                        const VhAdvancedObstructionObj& obstruction) {
+  ElementRecord& record = newElementRecordOrThrow(obstruction.objectId(), obstruction.levelId(), elements_);
+  record.structure = obstruction.structureNumber();
+  record.structureKind = static_cast<std::uint8_t>(obstruction.structureKind());
+  for (const HoledPolygon<OdGePoint3d>& face : entry.faces.envelopeFaces) record.area += holedPolygon3dArea(face);
+  record.tilt = 90.0;
+
+  const std::int32_t floorBridge = obstruction.floorVerticalTBDbKey();
+  const std::int32_t ceilingBridge = obstruction.ceilingVerticalTBDbKey();
+  for (const auto& [neighbourId, edges] : entry.faces.edges) {
+    if (neighbourId.isNull()) continue;
+    const VhRoomObjPtr room = VhRoomObj::cast(neighbourId.openObject().get());
+    if (room.isNull()) continue;  // the roofs' junctions come with the roof records
+    for (const auto& [name, curves] : edges) {
+      if (floorBridge > 0 && startsWith(name, u'f'))
+        bridgeLengths_.add(neighbourId, name, floorBridge, lengthOfCurves(curves));
+      if (ceilingBridge > 0 && neighbourId == room_->objectId() && startsWith(name, u'c'))
+        bridgeLengths_.add(neighbourId, name, ceilingBridge, lengthOfCurves(curves));
+    }
+  }
+}

@@ -1,0 +1,115 @@
+#pragma once
+// VhBuildingDataExporter: the building data of one export unit (a room group, or a room in no
+// group), made on a worker thread of the room extraction: the host told which unit it is, a
+// room record (kind 7) per room with its bounding elements in a fixed order (wall sides from the
+// one facing north round the room, each with its junction bridges, openings, bridge entities and
+// slits; the advanced obstructions; the floors; the room's own ceilings), a group's rooms merged
+// into one record. extractRooms runs one such task per unit on the thread pool.
+
+#include <cstdint>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/vh_entity_data_list.h"
+#include "export/element_records.h"
+#include "od/db/OdDbObjectId.h"
+#include "od/ge/OdGeLineSeg2d.h"
+#include "rooms/room_envelope_faces.h"
+#include "vhcad/vh_building_data.h"
+
+class OdDbDatabase;
+class VhAdvancedObstructionObj;
+class VhBuildingDataHost;
+class VhGuestObj;
+class VhLevelObjManager;
+class VhRoomObj;
+class VhWallObj;
+struct RoomNode;
+
+// Which rooms and what of them the room chain holds (the request's bytes 0 to 4 and 17).
+struct RoomExportFlags {
+  bool conditioned = false;
+  bool unconditioned = false;
+  bool fullExport = false;
+  bool grossFaces = false;
+  bool shadowData = false;
+  bool multiThreaded = false;
+};
+
+class VhBuildingDataExporter {
+public:
+  // The room chain: one record per unit that qualifies, in the order the tasks finish (the
+  // collection order on the single-threaded queue). Progress and cancel through the host; a
+  // cancel, or any failure outside a unit's own work, frees what was made and passes on. The
+  // messages of failed units are shown to the host at the end of a full export.
+  static vhEntityData* extractRooms(VhBuildingDataHost& host, const RoomExportFlags& flags);
+
+  VhBuildingDataExporter(VhBuildingDataHost& host, const OdDbObjectId& unitId, bool fullExport, bool grossFaces,
+                         bool shadowData);
+  ~VhBuildingDataExporter();
+  VhBuildingDataExporter(const VhBuildingDataExporter&) = delete;
+  VhBuildingDataExporter& operator=(const VhBuildingDataExporter&) = delete;
+
+  // The unit's room record (a chain of one); null when the unit is neither a room nor a group or
+  // no record could be made.
+  vhEntityData* extractRoomGroup();
+  // The room's record, null when it cannot be made (the reason goes to the debugger output with
+  // the room's handle).
+  vhEntityData* extractRoom(const VhRoomObj* room);
+
+  // --- the element families, appending to the element list of the current room
+  void extractWalls(const std::vector<WallFaceEntry>& walls, const std::vector<WallFaceEntry>& netWalls);
+  void extractWallSide(const WallFaceEntry& entry, const std::vector<WallFaceEntry>& netWalls, int side,
+                       const VhWallObj& wall, std::unordered_set<OdDbObjectId>& recordedOpenings);
+  void extractAdvancedObstruction(const ObstructionFaceEntry& entry, const VhAdvancedObstructionObj& obstruction);
+  void extractFloors(bool grossFaces);
+  // The room's own ceiling sets ("c[n]"); the roofs over it come with the roof records.
+  void extractCeilings(const std::vector<EntityFaceSets>& faces, const std::vector<EntityFaceSets>& netFaces);
+
+  BridgeLengthMap& bridgeLengths() { return bridgeLengths_; }
+
+private:
+  // The wall sides' sub-chains.
+  void extractFloorJunctionBridges(const VhWallObj& wall, const VerticalFaceGroup& side, ElementRecord& record,
+                                   VhEntityDataList& local);
+  void extractCeilingJunctionBridges(const VhWallObj& wall, const VerticalFaceGroup& side, ElementRecord& record,
+                                     VhEntityDataList& local);
+  void extractWallGuests(const VhWallObj& wall, const VerticalFaceGroup& side, int sideIndex,
+                         const std::vector<OdGeLineSeg2d>& edges, ElementRecord& record, VhEntityDataList& local,
+                         std::unordered_set<OdDbObjectId>& recordedOpenings);
+  void extractWallThermalBridges(const VhWallObj& wall, int sideIndex, const std::vector<OdGeLineSeg2d>& edges,
+                                 const std::vector<WallFaceEntry>& netWalls, ElementRecord& record,
+                                 VhEntityDataList& local);
+  void extractWallSlits(const VhWallObj& wall, int sideIndex, const std::vector<OdGeLineSeg2d>& edges,
+                        const std::vector<WallFaceEntry>& netWalls, ElementRecord& record, VhEntityDataList& local);
+  // A bridge record of the element in the side's sub-chain, kind 7, oriented as the side.
+  ElementRecord& newSideBridge(const OdDbObjectId& elementId, const OdDbObjectId& ownerId, const ElementRecord& side,
+                               VhEntityDataList& local);
+  // The opening's record in the list, its values copied from the side record.
+  ElementRecord& newOpeningRecord(const VhGuestObj& guest, const ElementRecord& side, double area,
+                                  VhEntityDataList& list, VhEntityDataList* local);
+  void fillShadowBlock(ElementRecord& record, const OdDbObjectId& elementId, const OdDbObjectId& levelId,
+                       std::int32_t subId);
+  bool counts(int number, int kind) const;
+  bool netAreasEnabled() const;
+
+  VhBuildingDataHost& host_;
+  OdDbDatabase* db_;
+  OdDbObjectId unitId_;
+  bool fullExport_;
+  bool grossFaces_;
+  bool shadowData_;
+  const VhRoomObj* room_ = nullptr;
+  std::shared_ptr<RoomNode> roomNode_;
+  VhLevelObjManager* manager_ = nullptr;
+  double levelElevation_ = 0.0;
+  VhEntityDataList elements_;
+  BridgeLengthMap bridgeLengths_;
+  vhUnitNotice notice_{};
+};
+
+// Whether the guest's position lies across one of the side's plan edges (the line through it
+// across the wall meets a segment); the point met in hit.
+bool guestLiesOnEdges(const VhWallObj& wall, const std::vector<OdGeLineSeg2d>& edges, const VhGuestObj& guest,
+                      OdGePoint2d& hit);

@@ -1,0 +1,472 @@
+// The building data as a host gets it, through the public headers only: vhsample writes the
+// level examples, the host asks vhGetBuildingData with request bytes and reads the tree by the
+// records' layouts, then hands it back with FreeUnmanagedItemMemory (the sanitized build finds
+// what is not freed). Rooms, their wall sides from north round the room, floors and ceilings,
+// groups, obstructions, the requests that build less, the shadow store's export copy and a host
+// that cancels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "catalogue_records.h"
+#include "sqlite_program.h"
+#include "vhcad/vh_building.h"
+#include "vhcad/vh_building_data.h"
+#include "vhcad/vh_document.h"
+#include "vhcad/vh_engine.h"
+#include "vhcad/vh_entity_records.h"
+#include "vhcad/vh_levels.h"
+#include "win/WinDebugOutput.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+#pragma pack(push, 1)
+struct Progress {
+  vhChar text[256];
+  std::int32_t minimum, maximum, position;
+  std::uint8_t cancel;
+};
+#pragma pack(pop)
+static_assert(sizeof(Progress) == 525);
+
+// The host's callbacks: the progress it saw, a cancel at the first task, the units told.
+std::vector<std::int32_t> g_positions;
+bool g_cancelAtFirstTask = false;
+std::vector<vhUnitNotice> g_notices;
+extern "C" void onProgress(void* record) {
+  auto* p = static_cast<Progress*>(record);
+  g_positions.push_back(p->position);
+  if (g_cancelAtFirstTask && p->maximum > 0 && p->position == 1) p->cancel = 1;
+}
+extern "C" void onUnitNotice(void* record) {
+  const auto* r = static_cast<const vhUnitNoticeRecord*>(record);
+  if (r->one == 1 && r->notice) g_notices.push_back(*r->notice);
+}
+
+struct TreeDeleter {
+  void operator()(vhEntityData* r) const { FreeUnmanagedItemMemory(r); }
+};
+using Tree = std::unique_ptr<vhEntityData, TreeDeleter>;
+
+std::vector<const vhEntityData*> chain(const vhEntityData* head) {
+  std::vector<const vhEntityData*> out;
+  for (; head; head = head->next) out.push_back(head);
+  return out;
+}
+const vhBuildingDataRoot& root(const Tree& t) { return *static_cast<const vhBuildingDataRoot*>(t->payload); }
+const RoomParams& params(const vhEntityData* r) { return *static_cast<const RoomParams*>(r->payload); }
+const vhElementRecord& element(const vhEntityData* r) { return *static_cast<const vhElementRecord*>(r->payload); }
+std::vector<const vhEntityData*> rooms(const Tree& t) { return chain(root(t).rooms); }
+std::vector<const vhEntityData*> elements(const vhEntityData* room) { return chain(params(room).nested); }
+// The room's records of one element kind code.
+std::vector<const vhEntityData*> ofKind(const vhEntityData* room, int code) {
+  std::vector<const vhEntityData*> out;
+  for (const vhEntityData* e : elements(room))
+    if (element(e).elementKind == code) out.push_back(e);
+  return out;
+}
+constexpr int kWall = 1;
+constexpr int kRoom = 8;
+
+class BuildingDataHost : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vhbuildingdataXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    catalogue.add(1, 1, 101).opaque(0.3).layer(0.3, u"outer wall");
+    catalogue.add(2, 1, 102).opaque(0.3).layer(0.3, u"inner wall");
+    catalogue.add(1, 2, 201).opaque(0.3).layer(0.3, u"floor");
+    catalogue.add(1, 3, 301).opaque(0.3).layer(0.3, u"ceiling");
+    // The storeys' floor and ceiling where a level names none: they pass the rooms' check and
+    // make no record (a number of 0 names no slab).
+    catalogue.add(0, 2, 200).opaque(0.3).layer(0.3, u"default floor");
+    catalogue.add(0, 3, 300).opaque(0.3).layer(0.3, u"default ceiling");
+    ASSERT_TRUE(vhInitializeCAD(nullptr, EngineCallbacks{}, buffer));
+    g_positions.clear();
+    g_notices.clear();
+    g_cancelAtFirstTask = false;
+  }
+  void TearDown() override {
+    for (vhDocHandle d : docs) vhDestroyDocument(d);
+    vhTerminateCAD();
+    fs::remove_all(dir);
+  }
+  vhDocHandle open(const std::string& name) {
+    const fs::path folder = dir / name;
+    fs::create_directories(folder);
+    const fs::path dwg = folder / (name + ".dwg");
+    const std::string command = std::string(VHCAD_SAMPLE) + " building " + VHCAD_LEVEL_EXAMPLES + "/" + name +
+                                ".txt " + shellQuoted(dwg.string()) + " > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    std::ifstream list(fs::path(dwg).replace_extension(".names.txt"));
+    std::string n;
+    std::uint64_t handle = 0;
+    while (list >> n >> handle) names[n] = handle;
+    vhDocHandle d = vhCreateDoc(u16(dwg.string()).c_str(), catalogue.first(), nullptr, nullptr, buffer);
+    EXPECT_NE(d, nullptr);
+    if (!d) return nullptr;
+    docs.push_back(d);
+    DocumentCallbacks callbacks{};
+    callbacks.progress = &onProgress;
+    callbacks.unitNotice = &onUnitNotice;
+    vhSetDocumentCallbacks(d, &callbacks);
+    store = folder / "VhShadows.db";
+    return d;
+  }
+  static Tree ask(vhDocHandle d, std::initializer_list<int> bytes) {
+    char request[VH_BUILDING_REQUEST_BYTES] = {};
+    for (const int b : bytes) request[b] = 1;
+    return Tree(vhGetBuildingData(d, request));
+  }
+
+  fs::path dir, store;
+  HostCatalogue catalogue;
+  std::vector<vhDocHandle> docs;
+  std::map<std::string, std::uint64_t> names;
+  vhChar buffer[512] = {};
+};
+
+TEST_F(BuildingDataHost, OneRoomGivesItsSidesFromNorthRoundTheRoomWithNetAndGrossAreas) {
+  vhDocHandle d = open("one-room");
+  ASSERT_NE(d, nullptr);
+  const Tree net = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS});
+  ASSERT_TRUE(net);
+  EXPECT_EQ(net->kind, VH_KIND_BUILDING_DATA);
+  EXPECT_EQ(root(net).roofSlopes, nullptr);
+  ASSERT_EQ(rooms(net).size(), 1u);
+  const vhEntityData* room = rooms(net)[0];
+  EXPECT_EQ(room->kind, VH_KIND_ROOM_PARAMS);
+  EXPECT_EQ(room->handle, names.at("R1"));
+  const RoomParams& p = params(room);
+  EXPECT_NEAR(p.netArea, 74.69, 1e-6);
+  EXPECT_NEAR(p.grossArea, 85.49, 1e-6);
+  EXPECT_NEAR(p.netVolume, 224.07, 1e-6);
+  EXPECT_NEAR(p.height, 3.0, 1e-9);
+  EXPECT_EQ(p.roomGroupHandle, 0u);
+
+  // The room 9.7 by 7.7 inside the walls, 3.0 high: north and south sides 29.1, east and west 23.1.
+  const std::vector<const vhEntityData*> sides = ofKind(room, kWall);
+  ASSERT_EQ(sides.size(), 4u);
+  EXPECT_EQ(elements(room).front(), sides.front()) << "the chain starts with the wall sides";
+  const std::uint8_t octants[] = {1, 3, 5, 7};
+  const double azimuths[] = {-180.0, -90.0, 0.0, 90.0};
+  const double areas[] = {29.1, 23.1, 29.1, 23.1};
+  const char* walls[] = {"W3", "W2", "W1", "W4"};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const vhElementRecord& e = element(sides[i]);
+    EXPECT_EQ(sides[i]->handle, names.at(walls[i])) << i;
+    EXPECT_EQ(e.octant, octants[i]) << i;
+    EXPECT_NEAR(e.azimuth, azimuths[i], 1e-9) << i;
+    EXPECT_NEAR(e.tilt, 90.0, 1e-12);
+    EXPECT_NEAR(e.area, areas[i], 1e-6) << i;
+    EXPECT_EQ(e.structure, 1);
+    EXPECT_EQ(e.structureKind, 1);
+    for (const double v : e.shadowValues) EXPECT_EQ(v, -1.0) << "no shadow values were asked for";
+    EXPECT_EQ(e.monthExternalSource, nullptr);
+  }
+
+  // The gross outline: every side larger.
+  const Tree gross = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS, VH_BUILDING_GROSS});
+  ASSERT_TRUE(gross);
+  ASSERT_EQ(rooms(gross).size(), 1u);
+  const std::vector<const vhEntityData*> grossSides = ofKind(rooms(gross)[0], kWall);
+  ASSERT_EQ(grossSides.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(grossSides[i]->handle, sides[i]->handle);
+    EXPECT_GT(element(grossSides[i]).area, element(sides[i]).area + 0.1) << i;
+  }
+  // One notice per unit, before its records: the room, conditioned.
+  ASSERT_EQ(g_notices.size(), 2u);
+  EXPECT_EQ(g_notices[0].unitHandle, names.at("R1"));
+  EXPECT_EQ(g_notices[0].conditioned, 1);
+}
+
+class TwoRoomsFarAway : public BuildingDataHost, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(TwoRoomsFarAway, EachRoomHasTheWallBetweenItsFloorAndItsCeiling) {
+  vhDocHandle d = open(GetParam());
+  ASSERT_NE(d, nullptr);
+  const Tree tree = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS});
+  ASSERT_TRUE(tree);
+  ASSERT_EQ(rooms(tree).size(), 2u);
+  std::map<std::uint64_t, const vhEntityData*> byHandle;
+  for (const vhEntityData* r : rooms(tree)) byHandle[r->handle] = r;
+  struct Expected {
+    const char* room;
+    std::uint8_t betweenOctant;
+  };
+  for (const Expected& x : {Expected{"R1", 3}, Expected{"R2", 7}}) {
+    const vhEntityData* room = byHandle.at(names.at(x.room));
+    EXPECT_NEAR(params(room).netArea, 36.19, 1e-6) << x.room;
+    const std::vector<const vhEntityData*> sides = ofKind(room, kWall);
+    ASSERT_EQ(sides.size(), 4u) << x.room;
+    const auto between = std::find_if(sides.begin(), sides.end(),
+                                      [&](const vhEntityData* s) { return s->handle == names.at("W5"); });
+    ASSERT_NE(between, sides.end()) << x.room;
+    EXPECT_EQ(element(*between).octant, x.betweenOctant) << x.room;
+    EXPECT_EQ(element(*between).structure, 2);
+    EXPECT_NEAR(element(*between).area, 7.7 * 3.0, 1e-6);
+    const std::vector<const vhEntityData*> slabs = ofKind(room, kRoom);
+    ASSERT_EQ(slabs.size(), 2u) << x.room;
+    const std::uint8_t kinds[] = {2, 3};  // the floor, then the ceiling
+    for (std::size_t i = 0; i < 2; ++i) {
+      const vhElementRecord& e = element(slabs[i]);
+      EXPECT_EQ(e.structureKind, kinds[i]) << x.room;
+      EXPECT_EQ(e.structure, 1);
+      EXPECT_EQ(e.octant, 9);
+      EXPECT_EQ(e.azimuth, 0.0);
+      EXPECT_EQ(e.tilt, 0.0);
+      EXPECT_NEAR(e.area, 36.19, 1e-6) << x.room << " " << i;
+    }
+    EXPECT_EQ(elements(room).back(), slabs.back()) << "the ceiling ends the chain";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, TwoRoomsFarAway, ::testing::Values("two-rooms", "two-rooms-5e6", "two-rooms-1e7"),
+                         [](const auto& info) {
+                           std::string name = info.param;
+                           std::replace(name.begin(), name.end(), '-', '_');
+                           return name;
+                         });
+
+TEST_F(BuildingDataHost, TheCourtyardRoomHasItsEightSidesAndTheUnconditionedRoomNoneOfATypeOneStructure) {
+  // The courtyard's walls (structure 2) of a type both kinds of room count.
+  catalogue.records[1].type = 9;
+  vhDocHandle d = open("courtyard");
+  ASSERT_NE(d, nullptr);
+  const Tree conditioned = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS});
+  ASSERT_TRUE(conditioned);
+  ASSERT_EQ(rooms(conditioned).size(), 1u);
+  const vhEntityData* r1 = rooms(conditioned)[0];
+  EXPECT_EQ(r1->handle, names.at("R1"));
+  EXPECT_NEAR(params(r1).netArea, 282.2, 1e-6);
+  const std::vector<const vhEntityData*> sides = ofKind(r1, kWall);
+  ASSERT_EQ(sides.size(), 8u);
+  std::set<std::uint64_t> walls;
+  for (const vhEntityData* s : sides) walls.insert(s->handle);
+  for (const char* w : {"W1", "W2", "W3", "W4", "C1", "C2", "C3", "C4"}) EXPECT_EQ(walls.count(names.at(w)), 1u) << w;
+  EXPECT_EQ(element(sides.front()).octant, 1) << "north first";
+
+  const Tree both = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_UNCONDITIONED, VH_BUILDING_ELEMENTS});
+  ASSERT_TRUE(both);
+  ASSERT_EQ(rooms(both).size(), 2u);
+  for (const vhEntityData* room : rooms(both)) {
+    if (room->handle != names.at("R2")) continue;
+    EXPECT_EQ(params(room).conditioned, 0);
+    const std::vector<const vhEntityData*> inner = ofKind(room, kWall);
+    EXPECT_EQ(inner.size(), 4u);
+    for (const vhEntityData* s : inner) EXPECT_EQ(element(s).structure, 2) << "a type-1 structure does not count";
+    EXPECT_TRUE(ofKind(room, kRoom).empty()) << "nor its type-1 floor and ceiling";
+  }
+}
+
+TEST_F(BuildingDataHost, TheHallGroupIsOneRecordOfItsRoomsAndTheFreeRoomItsOwn) {
+  vhDocHandle d = open("hall");
+  ASSERT_NE(d, nullptr);
+  const Tree tree = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS});
+  ASSERT_TRUE(tree);
+  ASSERT_EQ(rooms(tree).size(), 2u);
+  const vhEntityData* group = nullptr;
+  const vhEntityData* r3 = nullptr;
+  for (const vhEntityData* r : rooms(tree)) (r->handle == names.at("G1") ? group : r3) = r;
+  ASSERT_TRUE(group && r3);
+  EXPECT_EQ(r3->handle, names.at("R3"));
+  const RoomParams& g = params(group);
+  EXPECT_EQ(g.roomGroupHandle, names.at("G1"));
+  EXPECT_EQ(g.number, 4);
+  EXPECT_EQ(std::u16string(g.name), u"Hall");
+
+  // The group's sums are its rooms' (read alone, without elements).
+  const Tree plain = ask(d, {VH_BUILDING_CONDITIONED});
+  ASSERT_TRUE(plain);
+  ASSERT_EQ(rooms(plain).size(), 2u);
+  for (const vhEntityData* r : rooms(plain)) EXPECT_EQ(params(r).nested, nullptr);
+  double net = 0.0, gross = 0.0, volume = 0.0;
+  for (const char* member : {"R1", "R2"}) {
+    vhEntityData* record = vhGetEntityData(d, names.at(member));
+    ASSERT_NE(record, nullptr);
+    const RoomParams& m = static_cast<const vhRoomData*>(record->payload)->params;
+    net += m.netArea;
+    gross += m.grossArea;
+    volume += m.netVolume;
+    FreeUnmanagedItemMemory(record);
+  }
+  EXPECT_NEAR(g.netArea, net, 1e-6);
+  EXPECT_NEAR(g.grossArea, gross, 1e-6);
+  EXPECT_NEAR(g.netVolume, volume, 1e-6);
+  EXPECT_NEAR(g.height, g.netVolume / g.netArea, 1e-9);
+
+  // The members' elements one after the other, in the group's member order (its own record
+  // lists the members: the highest storey's first).
+  vhEntityData* groupRecord = vhGetEntityData(d, names.at("G1"));
+  ASSERT_NE(groupRecord, nullptr);
+  std::vector<std::uint64_t> levelsInOrder;
+  for (const vhEntityData* m : chain(static_cast<const vhRoomGroupData*>(groupRecord->payload)->rooms))
+    levelsInOrder.push_back(m->secondHandle);
+  FreeUnmanagedItemMemory(groupRecord);
+  ASSERT_EQ(levelsInOrder.size(), 2u);
+  std::vector<std::uint64_t> seen;
+  for (const vhEntityData* e : elements(group))
+    if (seen.empty() || seen.back() != e->secondHandle) seen.push_back(e->secondHandle);
+  EXPECT_EQ(seen, levelsInOrder);
+}
+
+TEST_F(BuildingDataHost, TheAdvancedObstructionGivesItsOwnRecord) {
+  vhDocHandle d = open("obstacles");
+  ASSERT_NE(d, nullptr);
+  const Tree tree = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS});
+  ASSERT_TRUE(tree);
+  ASSERT_EQ(rooms(tree).size(), 1u);
+  const std::vector<const vhEntityData*> obstructions = ofKind(rooms(tree)[0], 36);
+  ASSERT_EQ(obstructions.size(), 1u);
+  const vhElementRecord& e = element(obstructions[0]);
+  EXPECT_EQ(obstructions[0]->handle, names.at("A1"));
+  EXPECT_EQ(e.structure, 1);
+  EXPECT_EQ(e.structureKind, 1);
+  EXPECT_EQ(e.octant, 0);
+  EXPECT_EQ(e.tilt, 90.0);
+  EXPECT_GT(e.area, 0.0);
+  // It comes after the wall sides; only the room's floor and ceiling could follow.
+  const std::vector<const vhEntityData*> all = elements(rooms(tree)[0]);
+  const auto at = std::find(all.begin(), all.end(), obstructions[0]);
+  ASSERT_NE(at, all.begin());
+  EXPECT_EQ(element(*(at - 1)).elementKind, kWall);
+  EXPECT_TRUE(std::all_of(at + 1, all.end(), [](const vhEntityData* e) { return element(e).elementKind == kRoom; }));
+}
+
+TEST_F(BuildingDataHost, RequestsThatAskForLessBuildLess) {
+  vhDocHandle d = open("one-room");
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(vhGetBuildingData(nullptr, "\1\0\1"), nullptr);
+  EXPECT_EQ(vhGetBuildingData(d, nullptr), nullptr);
+  for (const auto& bytes : {std::initializer_list<int>{}, {VH_BUILDING_ROOF_SLOPES}}) {
+    const Tree tree = ask(d, bytes);
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(tree->kind, VH_KIND_BUILDING_DATA);
+    EXPECT_EQ(tree->handle, 0u);
+    EXPECT_EQ(root(tree).rooms, nullptr);
+    EXPECT_EQ(root(tree).roofSlopes, nullptr);
+  }
+  // Unconditioned rooms alone: the conditioned room is not among them.
+  const Tree unconditioned = ask(d, {VH_BUILDING_UNCONDITIONED, VH_BUILDING_ELEMENTS});
+  ASSERT_TRUE(unconditioned);
+  EXPECT_EQ(root(unconditioned).rooms, nullptr);
+  // Without the element export the record has no chain and no daylight summary.
+  const Tree plain = ask(d, {VH_BUILDING_CONDITIONED});
+  ASSERT_TRUE(plain);
+  ASSERT_EQ(rooms(plain).size(), 1u);
+  EXPECT_EQ(params(rooms(plain)[0]).nested, nullptr);
+  for (const std::uint8_t b : params(rooms(plain)[0]).pad584) EXPECT_EQ(b, 0);
+}
+
+TEST_F(BuildingDataHost, ShadowDataFillTheElementsAndRefreshTheStoresExportCopy) {
+  vhDocHandle d = open("one-room");
+  ASSERT_NE(d, nullptr);
+  const vhShadowSettings request{60, 15, 1.0, 0.25};
+  ASSERT_TRUE(vhComputeShadows(d, &request));
+  const std::string none = sqlite(store, "SELECT COUNT(*) FROM EXPShadowData; SELECT * FROM EXPShadowSettings;");
+  EXPECT_EQ(none.substr(0, 2), "0\n");
+
+  // Byte 17 without the element export and without the slopes: no refresh.
+  const Tree unrefreshed = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_SHADOWS});
+  ASSERT_TRUE(unrefreshed);
+  EXPECT_EQ(rooms(unrefreshed).size(), 1u);
+  EXPECT_EQ(sqlite(store, "SELECT COUNT(*) FROM EXPShadowData; SELECT * FROM EXPShadowSettings;"), none);
+
+  // The host's own values for W1's side.
+  vhEntityData* edited = vhGetShadowData(d, names.at("W1"), 0);
+  ASSERT_NE(edited, nullptr);
+  auto* values = static_cast<vhShadowData*>(edited->payload);
+  values->edit = 1;
+  values->value = 7.5;
+  for (int m = 0; m < 12; ++m) values->months[m] = m;
+  ASSERT_TRUE(vhSetShadowData(d, edited));
+  FreeUnmanagedItemMemory(edited);
+
+  const Tree tree = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS, VH_BUILDING_SHADOWS});
+  ASSERT_TRUE(tree);
+  ASSERT_EQ(rooms(tree).size(), 1u);
+  const std::vector<const vhEntityData*> sides = ofKind(rooms(tree)[0], kWall);
+  ASSERT_EQ(sides.size(), 4u);
+  for (const vhEntityData* s : sides) {
+    const vhElementRecord& e = element(s);
+    ASSERT_NE(e.monthExternalSource, nullptr) << "wall " << s->handle;
+    ASSERT_NE(e.monthHorizontalProjection, nullptr);
+    for (int m = 0; m < 12; ++m) EXPECT_GE(e.monthExternalSource[m], 0.0);
+    if (s->handle == names.at("W1")) {
+      EXPECT_EQ(e.shadowValues[0], 7.5);
+      for (int m = 0; m < 12; ++m) EXPECT_EQ(e.shadowValues[m + 1], m);
+    } else {
+      for (const double v : e.shadowValues) EXPECT_EQ(v, -1.0) << "values the host did not set";
+    }
+  }
+  EXPECT_EQ(sqlite(store, "SELECT COUNT(*) FROM EXPShadowData WHERE SubID = 0;"), "4");
+  EXPECT_EQ(sqlite(store, "SELECT AzimuthMinValue, AzimuthMaxValue, AzimuthStep FROM EXPShadowSettings;"), "-60|60|15");
+}
+
+TEST_F(BuildingDataHost, ACancelAtTheFirstTaskAnswersNothingAndKeepsTheExportCopy) {
+  vhDocHandle d = open("two-rooms");
+  ASSERT_NE(d, nullptr);
+  const vhShadowSettings request{60, 15, 1.0, 0.25};
+  ASSERT_TRUE(vhComputeShadows(d, &request));
+  const Tree first = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS, VH_BUILDING_SHADOWS});
+  ASSERT_TRUE(first);
+  const std::string copy = sqlite(store, "SELECT * FROM EXPShadowData ORDER BY ID, SubID; SELECT * FROM EXPShadowSettings;");
+  ASSERT_FALSE(copy.empty());
+
+  for (const int threads : {0, 1}) {
+    g_cancelAtFirstTask = true;
+    g_positions.clear();
+    std::initializer_list<int> bytes = {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS, VH_BUILDING_SHADOWS};
+    char r[VH_BUILDING_REQUEST_BYTES] = {};
+    for (const int b : bytes) r[b] = 1;
+    r[VH_BUILDING_THREADS] = static_cast<char>(threads);
+    EXPECT_EQ(vhGetBuildingData(d, r), nullptr) << "threads " << threads;
+    // The stages, then the first task; the second task does nothing.
+    ASSERT_GE(g_positions.size(), 3u);
+    EXPECT_EQ(g_positions[0], -1);
+    EXPECT_EQ(g_positions[1], 0);
+    EXPECT_EQ(std::count(g_positions.begin(), g_positions.end(), 2), 0) << "no task ran after the cancel";
+    EXPECT_EQ(sqlite(store, "SELECT * FROM EXPShadowData ORDER BY ID, SubID; SELECT * FROM EXPShadowSettings;"), copy);
+  }
+  // The document still answers afterwards.
+  g_cancelAtFirstTask = false;
+  EXPECT_TRUE(ask(d, {VH_BUILDING_CONDITIONED}));
+}
+
+TEST_F(BuildingDataHost, TheMultiThreadedQueueGivesTheSameRecords) {
+  vhDocHandle d = open("hall");
+  ASSERT_NE(d, nullptr);
+  const auto summary = [](const Tree& t) {
+    std::map<std::uint64_t, std::vector<std::string>> out;
+    for (const vhEntityData* r : rooms(t))
+      for (const vhEntityData* e : elements(r)) {
+        const vhElementRecord& x = element(e);
+        out[r->handle].push_back(std::to_string(e->handle) + ":" + std::to_string(x.subId) + ":" +
+                                 std::to_string(x.octant) + ":" + std::to_string(x.area));
+      }
+    return out;
+  };
+  const Tree one = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_UNCONDITIONED, VH_BUILDING_ELEMENTS});
+  const Tree many =
+      ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_UNCONDITIONED, VH_BUILDING_ELEMENTS, VH_BUILDING_THREADS});
+  ASSERT_TRUE(one && many);
+  EXPECT_EQ(rooms(one).size(), rooms(many).size());
+  EXPECT_EQ(summary(one), summary(many));
+}
+
+}  // namespace
