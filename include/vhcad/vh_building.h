@@ -237,10 +237,15 @@ VH_EXPORT bool vhComputeShadows(vhDocHandle doc, const vhShadowSettings* setting
 VH_EXPORT vhEntityData* vhGetShadowData(vhDocHandle doc, uint64_t handle, int32_t subId);
 VH_EXPORT bool vhSetShadowData(vhDocHandle doc, vhEntityData* record);
 
+/* The building data (vh_building_data.h): a new kind-38 tree the host frees with
+ * FreeUnmanagedItemMemory. request: at least VH_BUILDING_REQUEST_BYTES bytes read by byte. Null
+ * for a null document or request, and when the export fails or the host cancels through the
+ * progress callback (nothing of it is left then; the reason goes to the debugger output). */
+VH_EXPORT vhEntityData* vhGetBuildingData(vhDocHandle doc, const char* request);
+
 /* Functions whose work belongs to subsystems that are not in this library yet. Each checks its
  * arguments and, until its subsystem is there, answers its failure value and says (to the error
  * buffer where it has one, else to the debugger output) that it is not available yet. */
-VH_EXPORT vhEntityData* vhGetBuildingData(vhDocHandle doc, const char* request);
 /* A new result the host frees with FreeUnmanagedMemory (status 1 and the reason in errorBuffer
  * on failure). */
 VH_EXPORT IfcImportResult* vhImportIFC(const void* importSettings, const vhChar* drawingPath,

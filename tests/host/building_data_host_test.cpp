@@ -45,6 +45,11 @@ static_assert(sizeof(Progress) == 525);
 // The host's callbacks: the progress it saw, a cancel at the first task, the units told.
 std::vector<std::int32_t> g_positions;
 bool g_cancelAtFirstTask = false;
+int g_messageBoxes = 0;
+extern "C" void onMessageBox(HostMessageBoxRequest* request) {
+  ++g_messageBoxes;
+  request->result = 1;
+}
 std::vector<vhUnitNotice> g_notices;
 extern "C" void onProgress(void* record) {
   auto* p = static_cast<Progress*>(record);
@@ -95,7 +100,8 @@ protected:
     // make no record (a number of 0 names no slab).
     catalogue.add(0, 2, 200).opaque(0.3).layer(0.3, u"default floor");
     catalogue.add(0, 3, 300).opaque(0.3).layer(0.3, u"default ceiling");
-    ASSERT_TRUE(vhInitializeCAD(nullptr, EngineCallbacks{}, buffer));
+    ASSERT_TRUE(vhInitializeCAD(nullptr, EngineCallbacks{nullptr, &onMessageBox, nullptr}, buffer));
+    g_messageBoxes = 0;
     g_positions.clear();
     g_notices.clear();
     g_cancelAtFirstTask = false;
@@ -105,12 +111,19 @@ protected:
     vhTerminateCAD();
     fs::remove_all(dir);
   }
-  vhDocHandle open(const std::string& name) {
+  // A building described by the test itself.
+  vhDocHandle openText(const std::string& name, const std::string& description) {
+    const fs::path file = dir / (name + ".txt");
+    std::ofstream(file) << description;
+    return open(name, file);
+  }
+  vhDocHandle open(const std::string& name, fs::path description = {}) {
+    if (description.empty()) description = fs::path(VHCAD_LEVEL_EXAMPLES) / (name + ".txt");
     const fs::path folder = dir / name;
     fs::create_directories(folder);
     const fs::path dwg = folder / (name + ".dwg");
-    const std::string command = std::string(VHCAD_SAMPLE) + " building " + VHCAD_LEVEL_EXAMPLES + "/" + name +
-                                ".txt " + shellQuoted(dwg.string()) + " > /dev/null";
+    const std::string command = std::string(VHCAD_SAMPLE) + " building " + shellQuoted(description.string()) + " " +
+                                shellQuoted(dwg.string()) + " > /dev/null";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     std::ifstream list(fs::path(dwg).replace_extension(".names.txt"));
     std::string n;
@@ -467,6 +480,153 @@ TEST_F(BuildingDataHost, TheMultiThreadedQueueGivesTheSameRecords) {
   ASSERT_TRUE(one && many);
   EXPECT_EQ(rooms(one).size(), rooms(many).size());
   EXPECT_EQ(summary(one), summary(many));
+}
+
+// The one-room storey, 3.0 high, walls 0.3 wide on (0,0)-(10,8).
+const char* kOneRoomWalls =
+    "level L0 elevation 0 height 3.0 ceiling 0.3\n"
+    "wall W1 0 0 10 0 structure 1\n"
+    "wall W2 10 0 10 8 structure 1\n"
+    "wall W3 10 8 0 8 structure 1\n"
+    "wall W4 0 8 0 0 structure 1\n";
+
+TEST_F(BuildingDataHost, ASideCarriesItsOpeningsBridgesAndSlits) {
+  catalogue.add(1, 6, 601).transparent(1.2, 1.4);
+  catalogue.add(1, 7, 701);
+  catalogue.add(1, 10, 1001);
+  vhDocHandle d = openText("openings", std::string(kOneRoomWalls) +
+                                           "window N1 5 0 W1 structure 1 width 1.2 height 1.4 bottom 0.9\n"
+                                           "slit S1 10 3 W2 structure 1 width 0.1 height 1.0\n"
+                                           "slit S2 10 5 W2 structure 1 width 0.1 height 0.005\n"
+                                           "bridge B1 10 0 W1 W2 structure 1\n"
+                                           "room R1 5 4 number 1\n");
+  ASSERT_NE(d, nullptr);
+  const Tree tree = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS});
+  ASSERT_TRUE(tree);
+  ASSERT_EQ(rooms(tree).size(), 1u);
+  std::map<std::uint64_t, const vhEntityData*> sides;
+  for (const vhEntityData* s : ofKind(rooms(tree)[0], kWall)) sides[s->handle] = s;
+  ASSERT_EQ(sides.size(), 4u);
+  const auto nested = [&](const char* wall) { return chain(element(sides.at(names.at(wall))).nested); };
+
+  // W1: its corner bridge with W2 (the side's whole height, 3.0), then the window, oriented as
+  // the side; the side keeps its whole area (the host takes the opening out).
+  const std::vector<const vhEntityData*> w1 = nested("W1");
+  ASSERT_EQ(w1.size(), 2u);
+  const vhElementRecord& window = element(w1[0]);
+  EXPECT_EQ(w1[0]->handle, names.at("N1"));
+  EXPECT_EQ(window.elementKind, 6);
+  EXPECT_EQ(window.structureKind, 6);
+  EXPECT_EQ(window.octant, 5);
+  EXPECT_EQ(window.tilt, 90.0);
+  EXPECT_GT(window.area, 0.0);
+  EXPECT_EQ(window.netArea, window.area);
+  EXPECT_EQ(window.width, 1.2);
+  const vhElementRecord& corner = element(w1[1]);
+  EXPECT_EQ(w1[1]->handle, names.at("B1"));
+  EXPECT_EQ(corner.structureKind, 7);
+  EXPECT_EQ(corner.structure, 1);
+  EXPECT_NEAR(corner.area, 3.0, 1e-9);
+  EXPECT_NEAR(element(sides.at(names.at("W1"))).area, 29.1, 1e-6);
+
+  // W2: the same bridge, then the slit of 1.0; the slit of 0.005 is left out.
+  const std::vector<const vhEntityData*> w2 = nested("W2");
+  ASSERT_EQ(w2.size(), 2u);
+  EXPECT_EQ(w2[0]->handle, names.at("B1"));
+  EXPECT_NEAR(element(w2[0]).area, 3.0, 1e-9);
+  EXPECT_EQ(w2[1]->handle, names.at("S1"));
+  const vhElementRecord& slit = element(w2[1]);
+  EXPECT_EQ(slit.structureKind, 10);
+  EXPECT_EQ(slit.octant, 3);
+  EXPECT_NEAR(slit.area, 1.0, 1e-9);
+  EXPECT_NEAR(slit.length, 1.0, 1e-9);
+  EXPECT_NEAR(slit.width, 0.1, 1e-9);
+  EXPECT_TRUE(nested("W3").empty());
+  EXPECT_TRUE(nested("W4").empty());
+}
+
+TEST_F(BuildingDataHost, AWindowAcrossBothPartsOfATwoStructureWallIsRecordedOnce) {
+  catalogue.add(1, 6, 601).transparent(1.2, 1.0);
+  // W1's own structure up to 2.0, its second above; the window 1.2 by 1.0 from 1.5 to 2.5 half in
+  // each part.
+  vhDocHandle d = openText("two-parts",
+                           "level L0 elevation 0 height 3.0 ceiling 0.3\n"
+                           "wall W1 0 0 10 0 structure 1 type sloped heights 2.0 2.0 second 2\n"
+                           "wall W2 10 0 10 8 structure 1\n"
+                           "wall W3 10 8 0 8 structure 1\n"
+                           "wall W4 0 8 0 0 structure 1\n"
+                           "window N1 5 0 W1 structure 1 width 1.2 height 1.0 bottom 1.5\n"
+                           "room R1 5 4 number 1\n");
+  ASSERT_NE(d, nullptr);
+  const Tree tree = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS});
+  ASSERT_TRUE(tree);
+  ASSERT_EQ(rooms(tree).size(), 1u);
+  std::vector<const vhEntityData*> w1;
+  const vhEntityData* window = nullptr;
+  for (const vhEntityData* e : elements(rooms(tree)[0])) {
+    if (e->handle == names.at("W1")) w1.push_back(e);
+    if (e->handle == names.at("N1")) {
+      EXPECT_EQ(window, nullptr) << "the window once";
+      window = e;
+    }
+  }
+  ASSERT_EQ(w1.size(), 2u);
+  ASSERT_NE(window, nullptr);
+  // Side 0 (9.7 by 2.0) and side 1 (9.7 by 1.0), each less its 0.6 of the window, which follows
+  // side 0 in the room's own list with its whole area.
+  EXPECT_EQ(element(w1[0]).subId, 0);
+  EXPECT_EQ(element(w1[0]).structure, 1);
+  EXPECT_NEAR(element(w1[0]).area, 19.4 - 0.6, 1e-6);
+  EXPECT_EQ(element(w1[1]).subId, 1);
+  EXPECT_EQ(element(w1[1]).structure, 2);
+  EXPECT_NEAR(element(w1[1]).area, 9.7 - 0.6, 1e-6);
+  EXPECT_NEAR(element(window).area, 1.2, 1e-6);
+  EXPECT_EQ(element(window).octant, 5);
+  const std::vector<const vhEntityData*> all = elements(rooms(tree)[0]);
+  EXPECT_EQ(std::find(all.begin(), all.end(), window) - std::find(all.begin(), all.end(), w1[0]), 1);
+  EXPECT_EQ(element(w1[0]).nested, nullptr);
+  EXPECT_EQ(element(w1[1]).nested, nullptr);
+}
+
+TEST_F(BuildingDataHost, AnUnconditionedGreenhouseTurnsItsLinkedSidesRound) {
+  // The walls' structure is of type 5, linked to the unit that uses it.
+  catalogue.records[0].type = 5;
+  catalogue.records[0].linkKind = 2;
+  vhDocHandle d = openText("greenhouse", std::string(kOneRoomWalls) + "room R1 5 4 type unconditioned\n");
+  ASSERT_NE(d, nullptr);
+  const auto octants = [&] {
+    std::vector<std::pair<int, double>> out;
+    const Tree tree = ask(d, {VH_BUILDING_UNCONDITIONED, VH_BUILDING_ELEMENTS});
+    EXPECT_TRUE(tree);
+    if (!tree || rooms(tree).size() != 1) return out;
+    for (const vhEntityData* s : ofKind(rooms(tree)[0], kWall)) out.emplace_back(element(s).octant, element(s).azimuth);
+    return out;
+  };
+  using Sides = std::vector<std::pair<int, double>>;
+  EXPECT_EQ(octants(), (Sides{{1, -180.0}, {3, -90.0}, {5, 0.0}, {7, 90.0}}));
+  vhEntityData* record = vhGetEntityData(d, names.at("R1"));
+  ASSERT_NE(record, nullptr);
+  static_cast<vhRoomData*>(record->payload)->params.option1 = 1;
+  vhModifyEntity(d, record, 3);
+  EXPECT_EQ(octants(), (Sides{{5, 0.0}, {7, 90.0}, {1, 180.0}, {3, -90.0}}));
+}
+
+TEST_F(BuildingDataHost, AGroupWhoseMemberFailsItsCheckIsLeftOutWithoutAMessage) {
+  std::ifstream hall(fs::path(VHCAD_LEVEL_EXAMPLES) / "hall.txt");
+  std::string text((std::istreambuf_iterator<char>(hall)), {});
+  // R2's floor names a structure the catalogue does not have.
+  const std::string r2 = "room R2 5 4 number 3";
+  ASSERT_NE(text.find(r2), std::string::npos);
+  text.replace(text.find(r2), r2.size(), r2 + " floor-structure 5");
+  vhDocHandle d = openText("hall-failing", text);
+  ASSERT_NE(d, nullptr);
+  const Tree tree = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS});
+  ASSERT_TRUE(tree);
+  ASSERT_EQ(rooms(tree).size(), 1u);
+  EXPECT_EQ(rooms(tree)[0]->handle, names.at("R3"));
+  EXPECT_EQ(g_messageBoxes, 0);
+  // Without the element export the group is there.
+  EXPECT_EQ(rooms(ask(d, {VH_BUILDING_CONDITIONED})).size(), 2u);
 }
 
 }  // namespace

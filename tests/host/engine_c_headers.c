@@ -1,5 +1,6 @@
 /* The public headers are plain C: this file only has to compile as C. */
 #include "vhcad/vh_ac_lists.h"
+#include "vhcad/vh_building_data.h"
 #include "vhcad/vh_engine.h"
 #include "vhcad/vh_entity_data.h"
 #include "vhcad/vh_entity_records.h"
@@ -9,5 +10,5 @@
 
 size_t vhHostRecordSizeForCCheck(void);
 size_t vhHostRecordSizeForCCheck(void) {
-  return sizeof(vhEntityData) + sizeof(EngineCallbacks) + sizeof(HostMessageBoxRequest);
+  return sizeof(vhEntityData) + sizeof(EngineCallbacks) + sizeof(HostMessageBoxRequest) + sizeof(vhElementRecord);
 }
