@@ -35,6 +35,18 @@ vhEntityData** chainTail(vhEntityData** head) {
   return head;
 }
 
+OdString reasonOf(const std::exception_ptr& failure) {
+  try {
+    std::rethrow_exception(failure);
+  } catch (const OdError& error) {
+    return error.description();
+  } catch (const std::exception& error) {
+    return OdString(error.what());
+  } catch (...) {
+    return OdString(u"unknown error");
+  }
+}
+
 void reportDroppedRoom(const OdDbObjectId& roomId, const OdString& reason) {
   OdString text;
   text.format(u"Building data: room %s left out: %s\n", roomId.getHandle().ascii(), reason);
@@ -172,18 +184,10 @@ vhEntityData* VhBuildingDataExporter::extractRoom(const VhRoomObj* room) {
     }
     extractFloors(grossFaces_);
     extractCeilings(grossFaces_ ? grossTops : netTops, netTops);
-  } catch (const OdError& error) {
-    reportDroppedRoom(room->objectId(), error.description());
-    elements_.clear();
-    freeEntityData(record);
-    return nullptr;
-  } catch (const std::exception& error) {
-    reportDroppedRoom(room->objectId(), OdString(error.what()));
-    elements_.clear();
-    freeEntityData(record);
-    return nullptr;
   } catch (...) {
-    reportDroppedRoom(room->objectId(), OdString(u"unknown error"));
+    // The room is left out, the other rooms of the unit still count; the host hears nothing of
+    // it, the debugger output has the room and the reason.
+    reportDroppedRoom(room->objectId(), reasonOf(std::current_exception()));
     elements_.clear();
     freeEntityData(record);
     return nullptr;

@@ -167,15 +167,15 @@ void VhBuildingDataExporter::extractWallSide(const WallFaceEntry& entry, const s
   record.nested = local.release();
 }
 
-void VhBuildingDataExporter::extractFloorJunctionBridges(const VhWallObj& wall, const VerticalFaceGroup& side,
-                                                         ElementRecord& record, VhEntityDataList& local) {
-  const std::int32_t own = wall.getJunctionBridge4();
-  const std::int32_t handed = wall.getJunctionBridge3();
+void VhBuildingDataExporter::extractJunctionBridges(const VhWallObj& wall, const VerticalFaceGroup& side,
+                                                    char16_t faceLetter, std::int32_t own, std::int32_t handed,
+                                                    bool (*neighbourCounts)(const OdDbObjectId&, const OdDbObjectId&),
+                                                    ElementRecord& record, VhEntityDataList& local) {
   if (own <= 0 && handed <= 0) return;
   for (const auto& [neighbourId, contacts] : side.edges) {
-    if (VhRoomObj::cast(neighbourId.openObject().get()).isNull()) continue;
+    if (!neighbourCounts(neighbourId, room_->objectId())) continue;
     for (const auto& [name, curves] : contacts) {
-      if (!startsWith(name, u'f')) continue;
+      if (!startsWith(name, faceLetter)) continue;
       const double length = lengthOfCurves(curves);
       if (own > 0) {
         ElementRecord& bridge = newSideBridge(wall.objectId(), wall.levelId(), record, local);
@@ -187,25 +187,24 @@ void VhBuildingDataExporter::extractFloorJunctionBridges(const VhWallObj& wall, 
   }
 }
 
+void VhBuildingDataExporter::extractFloorJunctionBridges(const VhWallObj& wall, const VerticalFaceGroup& side,
+                                                         ElementRecord& record, VhEntityDataList& local) {
+  // The floors of any room the side stands on: its own, or one below an opened slab.
+  const auto isRoom = [](const OdDbObjectId& neighbourId, const OdDbObjectId&) {
+    return !VhRoomObj::cast(neighbourId.openObject().get()).isNull();
+  };
+  extractJunctionBridges(wall, side, u'f', wall.getJunctionBridge4(), wall.getJunctionBridge3(), isRoom, record,
+                         local);
+}
+
 void VhBuildingDataExporter::extractCeilingJunctionBridges(const VhWallObj& wall, const VerticalFaceGroup& side,
                                                            ElementRecord& record, VhEntityDataList& local) {
-  const std::int32_t own = wall.getJunctionBridge2();
-  const std::int32_t handed = wall.getJunctionBridge1();
-  if (own <= 0 && handed <= 0) return;
-  for (const auto& [neighbourId, contacts] : side.edges) {
-    // The roofs' contacts come with the roof records; here the room's own ceiling.
-    if (neighbourId != room_->objectId()) continue;
-    for (const auto& [name, curves] : contacts) {
-      if (!startsWith(name, u'c')) continue;
-      const double length = lengthOfCurves(curves);
-      if (own > 0) {
-        ElementRecord& bridge = newSideBridge(wall.objectId(), wall.levelId(), record, local);
-        bridge.structure = own;
-        bridge.area = length;
-      }
-      if (handed > 0) bridgeLengths_.add(neighbourId, name, handed, length);
-    }
-  }
+  // The roofs' contacts come with the roof records; here the room's own ceiling.
+  const auto isThisRoom = [](const OdDbObjectId& neighbourId, const OdDbObjectId& roomId) {
+    return neighbourId == roomId;
+  };
+  extractJunctionBridges(wall, side, u'c', wall.getJunctionBridge2(), wall.getJunctionBridge1(), isThisRoom, record,
+                         local);
 }
 
 ElementRecord& VhBuildingDataExporter::newSideBridge(const OdDbObjectId& elementId, const OdDbObjectId& ownerId,

@@ -70,7 +70,13 @@ public:
   BridgeLengthMap& bridgeLengths() { return bridgeLengths_; }
 
 private:
-  // The wall sides' sub-chains.
+  // The wall sides' sub-chains. A junction bridge: for each contact of a neighbour that counts
+  // with a face named by the letter, a record of the wall's own number (own) or the length handed
+  // to that face's record (handed).
+  void extractJunctionBridges(const VhWallObj& wall, const VerticalFaceGroup& side, char16_t faceLetter,
+                              std::int32_t own, std::int32_t handed,
+                              bool (*neighbourCounts)(const OdDbObjectId& neighbourId, const OdDbObjectId& roomId),
+                              ElementRecord& record, VhEntityDataList& local);
   void extractFloorJunctionBridges(const VhWallObj& wall, const VerticalFaceGroup& side, ElementRecord& record,
                                    VhEntityDataList& local);
   void extractCeilingJunctionBridges(const VhWallObj& wall, const VerticalFaceGroup& side, ElementRecord& record,

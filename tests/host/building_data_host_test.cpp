@@ -545,6 +545,48 @@ TEST_F(BuildingDataHost, ASideCarriesItsOpeningsBridgesAndSlits) {
   EXPECT_TRUE(nested("W4").empty());
 }
 
+TEST_F(BuildingDataHost, JunctionBridgesReachTheSidesTheFloorAndTheCeiling) {
+  for (int n = 1; n <= 4; ++n) catalogue.add(n, 7, 700 + n);
+  // The storey's junction bridges 1 to 4: 4 and 2 on every side along its floor and ceiling lines,
+  // 3 and 1 summed round the room into its floor and ceiling records.
+  vhDocHandle d = openText("junctions",
+                           "level L0 elevation 0 height 3.0 ceiling 0.3 bridges 1 2 3 4 floor-structure 1 "
+                           "ceiling-structure 1\n"
+                           "wall W1 0 0 10 0 structure 1\n"
+                           "wall W2 10 0 10 8 structure 1\n"
+                           "wall W3 10 8 0 8 structure 1\n"
+                           "wall W4 0 8 0 0 structure 1\n"
+                           "room R1 5 4 number 1\n");
+  ASSERT_NE(d, nullptr);
+  const Tree tree = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS});
+  ASSERT_TRUE(tree);
+  ASSERT_EQ(rooms(tree).size(), 1u);
+  const vhEntityData* room = rooms(tree)[0];
+  for (const vhEntityData* side : ofKind(room, kWall)) {
+    const double length = element(side).octant == 1 || element(side).octant == 5 ? 9.7 : 7.7;
+    const std::vector<const vhEntityData*> bridges = chain(element(side).nested);
+    ASSERT_EQ(bridges.size(), 2u) << side->handle;
+    EXPECT_EQ(element(bridges[0]).structure, 4) << "the floor line first";
+    EXPECT_EQ(element(bridges[1]).structure, 2);
+    for (const vhEntityData* b : bridges) {
+      EXPECT_EQ(b->handle, side->handle);
+      EXPECT_EQ(element(b).structureKind, 7);
+      EXPECT_EQ(element(b).octant, element(side).octant);
+      EXPECT_NEAR(element(b).area, length, 1e-6);
+    }
+  }
+  const std::vector<const vhEntityData*> slabs = ofKind(room, kRoom);
+  ASSERT_EQ(slabs.size(), 2u);
+  const int handed[] = {3, 1};  // the floor's, then the ceiling's
+  for (std::size_t i = 0; i < 2; ++i) {
+    const std::vector<const vhEntityData*> nested = chain(element(slabs[i]).nested);
+    ASSERT_EQ(nested.size(), 1u) << i;
+    EXPECT_EQ(element(nested[0]).structure, handed[i]);
+    EXPECT_EQ(element(nested[0]).octant, 9);
+    EXPECT_NEAR(element(nested[0]).area, 2 * (9.7 + 7.7), 1e-6) << i;
+  }
+}
+
 TEST_F(BuildingDataHost, AWindowAcrossBothPartsOfATwoStructureWallIsRecordedOnce) {
   catalogue.add(1, 6, 601).transparent(1.2, 1.0);
   // W1's own structure up to 2.0, its second above; the window 1.2 by 1.0 from 1.5 to 2.5 half in

@@ -16,6 +16,7 @@
 #include "catalogue_records.h"
 #include "host_texts.h"
 #include "vhcad/vh_building.h"
+#include "vhcad/vh_building_data.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
 #include "vhcad/vh_levels.h"
@@ -433,7 +434,12 @@ TEST_F(BuildingHost, ExportsOfLaterSubsystemsAnswerTheirFailureValues) {
   vhEntityData record{};
   EXPECT_FALSE(vhSetShadowData(d, &record));
   EXPECT_FALSE(vhSetShadowData(d, nullptr));
-  EXPECT_EQ(vhGetBuildingData(d, "all"), nullptr);
+  // The building data are there: a request that asks for nothing answers an empty root.
+  const char request[VH_BUILDING_REQUEST_BYTES] = {};
+  vhEntityData* tree = vhGetBuildingData(d, request);
+  ASSERT_NE(tree, nullptr);
+  EXPECT_EQ(tree->kind, VH_KIND_BUILDING_DATA);
+  FreeUnmanagedItemMemory(tree);
   EXPECT_FALSE(vhPrepare3Dview(d));
   char layout[512] = {};
   vhLegendLayoutInit(d, layout);
