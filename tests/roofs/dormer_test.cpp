@@ -556,11 +556,7 @@ TEST_P(Dormers, GripMovesAcrossSlopesOnlyWhereItFits) {
   copy->setParameters(&p);
   copy->setHost(roofId);
   copy->setLocation(at(3, 0.5));
-  OdDbVoidPtrArray grips;
-  VhGripAppDataPtr grip = VhGripAppData::createObject();
-  grip->index = VhGripAppData::kWholeEntityIndex;
-  grips.append(grip.get());
-  EXPECT_EQ(copy->moveGripPointsAt(grips, OdGeVector3d(0, 1.5, 0), 0), eOk);
+  EXPECT_EQ(dragGrip(*copy, VhGripAppData::kWholeEntityIndex, OdGeVector3d(0, 1.5, 0)), eOk);
   expectPoint(copy->location(), 3, 2.0, "drag copy");
   // Transformation moves the location; the orientation follows the slope.
   dormer(id, OdDb::kForWrite)->transformBy(OdGeMatrix3d::translation(OdGeVector3d(-4, -11, 0)));

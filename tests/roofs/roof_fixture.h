@@ -61,11 +61,16 @@ protected:
     return Element::cast(id.openObject(mode).get());
   }
   OdResult moveGrip(const OdDbObjectId& id, int index, const OdGeVector3d& by) {
+    return dragGrip(*element(id, OdDb::kForWrite), index, by);
+  }
+  // The grip of the index of an entity open for write (or outside a database) dragged by the
+  // offset.
+  static OdResult dragGrip(OdDbEntity& entity, int index, const OdGeVector3d& by) {
     OdDbVoidPtrArray grips;
     VhGripAppDataPtr grip = VhGripAppData::createObject();
     grip->index = index;
     grips.append(grip.get());
-    return element(id, OdDb::kForWrite)->moveGripPointsAt(grips, by, 0);
+    return entity.moveGripPointsAt(grips, by, 0);
   }
 };
 

@@ -665,6 +665,17 @@ TEST_P(SawTooth, GripsTurnAndMove) {
   expectPoint(saw(id)->location(), 15, 0.5, "moved");
   EXPECT_EQ(moveGrip(id, VhGripAppData::kWholeEntityIndex, OdGeVector3d(7, 0, 0)), eGripOpFailure);
   expectPoint(saw(id)->location(), 15, 0.5, "kept");
+  // A drag copy (not in the drawing) follows the grip wherever a slope lies under it, fitting or
+  // not.
+  VhSawToothRoofObjPtr copy = VhSawToothRoofObj::createObject();
+  const vhSawToothRoofParams three = exampleParams();
+  copy->setParameters(&three);
+  copy->setHost(roofId);
+  copy->setDirection(OdGeVector2d(1, 0));
+  copy->setLocation(at(2, 1));
+  EXPECT_EQ(dragGrip(*copy, VhGripAppData::kWholeEntityIndex, OdGeVector3d(15, 0, 0)), eOk);
+  expectPoint(copy->location(), 17, 1, "drag copy");
+  EXPECT_EQ(dragGrip(*copy, VhGripAppData::kWholeEntityIndex, OdGeVector3d(5, 0, 0)), eGripOpFailure);
   // Transformation moves the location and turns the direction.
   saw(id, OdDb::kForWrite)
       ->transformBy(OdGeMatrix3d::rotation(-kPi / 2, OdGeVector3d::kZAxis, OdGePoint3d(at(15, 0.5).x, at(15, 0.5).y, 0)));

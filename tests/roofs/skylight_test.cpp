@@ -321,17 +321,6 @@ TEST_P(Skylights, ExportWritesTheFitOrNothing) {
   for (const OdGePoint3d& p : v) EXPECT_DOUBLE_EQ(p.z, 0.0);
 }
 
-// A world draw of previews: what the transient drawing draws and in which colour.
-class PreviewDraw : public OdGiWorldDraw {
-public:
-  PreviewDraw() : geometry_(&traits) {}
-  OdGiGeometry& rawGeometry() const override { return geometry_; }
-  OdGiWorldGeometry& geometry() const override { return geometry_; }
-  OdGiSubEntityTraits& subEntityTraits() const override { return traits; }
-  mutable RecordingTraits traits;
-  mutable RecordingGeometry geometry_;
-};
-
 TEST_P(Skylights, Drawings) {
   const OdDbObjectId roofId = addHipped();
   const OdDbObjectId sk1 = addSkylight(roofId, 5, 1, 1.0, 1.0);
