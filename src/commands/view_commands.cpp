@@ -26,6 +26,7 @@
 #include "od/ge/OdGeExtents3d.h"
 #include "od/gs/OdAbstractViewPE.h"
 #include "od/rx/OdStaticRxObject.h"
+#include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
 
 namespace {
@@ -181,6 +182,17 @@ OdDbObjectId zoomToObject(const CommandSetting& s) {
   OdDbObjectId id = s.db->getOdDbObjectId(OdDbHandle(handle));
   if (id.isNull() || id.isErased()) return OdDbObjectId();
   OdDbObjectPtr object = id.openObject();
+  if (const auto* group = dynamic_cast<const VhRoomGroupObj*>(object.get())) {
+    // A group stands for its member on the current level, where it has one.
+    const std::vector<OdDbObjectId>& members = group->members();
+    OdDbObjectIdArray ids;
+    for (const OdDbObjectId& m : members) ids.push_back(m);
+    const OdDbObjectId member = findFirstOnCurrentLevel(ids, s.db);
+    if (!member.isNull()) {
+      id = member;
+      object = id.openObject();
+    }
+  }
   OdDbEntityPtr entity = OdDbEntity::cast(object.get());
   const OdSmartPtr<VhLevelObj> level = openCurrentLevel(s);
   if (!entity.isNull() && !level.isNull()) {
@@ -310,7 +322,7 @@ OdDbObjectId findFirstOnCurrentLevel(const OdDbObjectIdArray& ids, OdDbDatabase*
     const VhRoomObjPtr room = VhRoomObj::cast(id.openObject().get());
     if (!room.isNull() && !current.isNull() && room->levelId() == current) return id;
   }
-  return ids.last();
+  return OdDbObjectId();
 }
 
 void registerViewCommands() {

@@ -56,8 +56,8 @@ private:
 // and Y only moves the view. False when the id does not open as a viewport with a camera.
 bool zoomViewportToWindow(const OdDbObjectId& viewportId, const OdGePoint3d& corner1, const OdGePoint3d& corner2);
 
-// The first room of the ids on the current level of the drawing's building; the last id when
-// none lies there (null for an empty list).
+// The first room of the ids on the current level of the drawing's building; null when none lies
+// there.
 OdDbObjectId findFirstOnCurrentLevel(const OdDbObjectIdArray& ids, OdDbDatabase* pDb);
 
 // Provides both commands and the dummy command to the engine's command set; harmless when done

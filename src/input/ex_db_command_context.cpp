@@ -27,7 +27,6 @@ constexpr char16_t kKeywordPromptHead[] = u"Enter one of keywords [";
   throw OdEdKeyword(index, list.entries()[static_cast<std::size_t>(index)].globalName);
 }
 
-enum ValueKind { kValueInt, kValueReal, kValueAngle, kValueDist };
 }  // namespace
 
 ExDbCommandContextPtr ExDbCommandContext::createObject() {
@@ -204,60 +203,6 @@ int ExDbCommandContext::getKeyword(const OdString& prompt, const OdString& keywo
     putString(OdString());
     putString(OdString(kInvalidKeyword));
   }
-}
-
-double ExDbCommandContext::readValue(const OdString& prompt, int options, double defVal, const OdString& keywords,
-                                     int kind) {
-  const OdString text = getString(prompt, options, OdString(), keywords);
-  if (text.isEmpty()) return defVal;
-  OdDbUnitsFormatterPtr formatter = OdDbUnitsFormatter::create(OdDbDatabase::cast(database_.get()).get());
-  try {
-    if (kind == kValueAngle) return formatter->unformatAngle(text);
-    return formatter->unformatLinear(text);
-  } catch (const OdError&) {
-    throw OdEdOtherInput(text);
-  }
-}
-
-int ExDbCommandContext::getInt(const OdString& prompt, int options, int defVal, const OdString& keywords) {
-  constexpr double kIntMax = 2147483647.0;
-  const double value = readValue(prompt, options, defVal, keywords, kValueInt);
-  if (value != std::floor(value) || std::fabs(value) > kIntMax) throw OdEdOtherInput(OdString());
-  return static_cast<int>(value);
-}
-
-double ExDbCommandContext::getReal(const OdString& prompt, int options, double defVal, const OdString& keywords) {
-  return readValue(prompt, options, defVal, keywords, kValueReal);
-}
-
-double ExDbCommandContext::getAngle(const OdString& prompt, int options, double defVal, const OdString& keywords) {
-  return readValue(prompt, options, defVal, keywords, kValueAngle);
-}
-
-double ExDbCommandContext::getDist(const OdString& prompt, int options, double defVal, const OdString& keywords,
-                                   OdEdRealTracker*) {
-  return readValue(prompt, options, defVal, keywords, kValueDist);
-}
-
-OdSharedPtrCmColorBase ExDbCommandContext::getColor(const OdString&, int, const OdCmColorBase*, const OdString&) {
-  throw OdError(eNotImplementedYet, OdString(u"Colour input"));
-}
-
-OdCmColor ExDbCommandContext::getCmColor(const OdString&, int, const OdCmColor*, const OdString&) {
-  throw OdError(eNotImplementedYet, OdString(u"Colour input"));
-}
-
-OdDbSelectionSetPtr ExDbCommandContext::select(const OdString&, int, const OdDbSelectionSet*, const OdString&,
-                                               OdEdInputTracker*, OdGePoint3dArray*) {
-  throw OdError(eNotImplementedYet, OdString(u"Object selection"));
-}
-
-OdEdPointDefTrackerPtr ExDbCommandContext::createRubberBand(const OdGePoint3d&, OdGsModel*) const {
-  return OdEdPointDefTrackerPtr();
-}
-
-OdEdPointDefTrackerPtr ExDbCommandContext::createRectFrame(const OdGePoint3d&, OdGsModel*) const {
-  return OdEdPointDefTrackerPtr();
 }
 
 bool ExDbCommandContext::evaluateExpression(const OdString& text) {

@@ -11,6 +11,7 @@
 
 #include <atomic>
 
+#include "od/db/OdDbObjectId.h"
 #include "od/ed/OdDbCommandContext.h"
 #include "od/ed/OdDbUserIO.h"
 #include "od/ed/OdEdBaseIO.h"
@@ -19,6 +20,8 @@
 #include "od/ge/OdGePoint3d.h"
 
 class OdDbDatabase;
+class OdDbSelectionFilter;
+class OdGsView;
 class ExDbCommandContext;
 using ExDbCommandContextPtr = OdSmartPtr<ExDbCommandContext>;
 
@@ -84,20 +87,28 @@ public:
   void putError(const OdString& text) override { putString(text); }
   OdGePoint3d getPoint(const OdString& prompt, int options = 0, const OdGePoint3d* pDefVal = nullptr,
                        const OdString& keywords = OdString(), OdEdPointTracker* pTracker = nullptr) override;
-  // The value inputs read one typed number (lengths and angles through the units formatter);
-  // text that is none is passed on as other input.
+  // Value input: unreadable text is refused with a message and asked again (or thrown back as
+  // other input where the options say so); Enter gives the default.
   int getInt(const OdString& prompt, int options = 0, int defVal = 0, const OdString& keywords = OdString()) override;
   double getReal(const OdString& prompt, int options = 0, double defVal = 0.0,
                  const OdString& keywords = OdString()) override;
   double getAngle(const OdString& prompt, int options = 0, double defVal = 0.0,
                   const OdString& keywords = OdString()) override;
+  // A typed number, or the distance between two points (the first may be the last point); a
+  // caller's tracker follows the cursor's distance live.
   double getDist(const OdString& prompt, int options = 0, double defVal = 0.0, const OdString& keywords = OdString(),
                  OdEdRealTracker* pTracker = nullptr) override;
-  // Colour input and object selection are not there yet: eNotImplementedYet.
   OdSharedPtrCmColorBase getColor(const OdString& prompt, int options = 0, const OdCmColorBase* pDefVal = nullptr,
                                   const OdString& keywords = OdString()) override;
   OdCmColor getCmColor(const OdString& prompt, int options = 0, const OdCmColor* pDefVal = nullptr,
                        const OdString& keywords = OdString()) override;
+  // The host's file dialog where file dialogs are on and it answers, else the typed path.
+  OdString getFilePath(const OdString& prompt, int options = 0, const OdString& dialogCaption = OdString(),
+                       const OdString& defExt = OdString(), const OdString& fileName = OdString(),
+                       const OdString& filter = OdString(), const OdString& keywords = OdString(),
+                       OdEdInputTracker* pTracker = nullptr) override;
+  // Object selection: picks, windows, fences and polygons of the current level in the active
+  // view, with the selection keywords, until the options or Enter end it.
   OdDbSelectionSetPtr select(const OdString& prompt = OdString(), int options = 0,
                              const OdDbSelectionSet* pDefVal = nullptr, const OdString& keywords = OdString(),
                              OdEdInputTracker* pTracker = nullptr, OdGePoint3dArray* pPoints = nullptr) override;
@@ -105,17 +116,49 @@ public:
   OdSelectionSetPtr pickfirst() override;
   OdGePoint3d lastPoint() const override { return lastPoint_; }
   void setLastPoint(const OdGePoint3d& point) override { lastPoint_ = point; }
-  // Rubber bands and rectangle frames come with the selection trackers: none yet.
+  // A rubber band from the base; a rectangle frame with a corner at it (the blended frame while
+  // kEnhRectFrameKey is set).
   OdEdPointDefTrackerPtr createRubberBand(const OdGePoint3d& base, OdGsModel* pModel = nullptr) const override;
   OdEdPointDefTrackerPtr createRectFrame(const OdGePoint3d& base, OdGsModel* pModel = nullptr) const override;
+
+  // Merges a picked set into the result (or takes it out of it, with kRemove), passing over what
+  // is already in (or not in), not an entity, on a locked layer or in another space, unless the
+  // options accept it; the counts go to io when given.
+  void merge(OdDbSelectionSet* result, int options, const OdDbSelectionSet* picked, OdEdInputTracker* tracker,
+             OdEdUserIO* io);
+  // Asks the opposite corner and selects the box between the corners (a window dragged to the
+  // right, a crossing to the left).
+  OdDbSelectionSetPtr selectBoxFrom(const OdGePoint3d& first, bool subents);
+  // Shows one entry (its subentities where it has some) or the whole set selected or not.
+  static void highlightEntry(const OdDbSelectionSet& set, const OdDbObjectId& id, bool on);
+  static void highlightSet(const OdDbSelectionSet* set, bool on);
+  // The number of selected entities from which nothing is highlighted: the host services' grip
+  // object limit, read once; 100 without services.
+  static int highlightLimit(OdDbDatabase* db);
+  // Whether appending q to the polygon's points keeps it free of self-crossings.
+  static bool polygonStaysSimple(const OdGePoint3dArray& points, const OdGePoint3d& q);
 
 protected:
   ExDbCommandContext() = default;
 
 private:
   OdEdBaseIO& stream() const;
-  // The typed value of a numeric request, or the keyword and other-input exceptions.
-  double readValue(const OdString& prompt, int options, double defVal, const OdString& keywords, int kind);
+  // A number typed where a point was asked for.
+  struct RealInput {
+    double value;
+  };
+  OdDbUnitsFormatterPtr valueFormatter();
+  double readNumber(const OdString& prompt, int options, double defVal, const OdString& keywords, bool angle);
+  // A point, or RealInput for a typed number; unreadable text is refused with a message.
+  OdGePoint3d getPointOrNumber(const OdString& prompt, int options, const OdString& keywords,
+                               OdEdPointTracker* tracker, int callerOptions);
+  OdGsView* selectionView();
+  OdDbSelectionSetPtr visualSelect(const OdGePoint3dArray& points, int mode, bool subents,
+                                   const OdDbSelectionFilter* filter);
+  // The visible entities on usable layers of the current space (the last one only, or all).
+  OdDbSelectionSetPtr spaceEntities(bool lastOnly);
+  // The fence or polygon vertices, with Undo and the polygon's simplicity test.
+  void readVertices(OdGePoint3dArray& points, bool polygon, bool& subents);
   // The point typed as comma-separated coordinates; false when the text is none.
   bool readCoordinates(const OdString& text, OdGePoint3d& point);
   bool insideLimits(const OdGePoint3d& point);

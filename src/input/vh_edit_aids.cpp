@@ -4,11 +4,14 @@
 
 #include "elements/vh_selectable_obj.h"
 #include "engine/vh_cad_settings.h"
+#include "input/vh_db_selection_filter.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbEntity.h"
 #include "od/ed/OdDbCommandContext.h"
+#include "od/ed/OdDbGsSelectionView.h"
 #include "od/ed/OdDbSelectionSet.h"
+#include "od/ed/OdDbUserIO.h"
 #include "od/ed/OdEdInputTracker.h"
 #include "od/gs/OdGsLayoutHelper.h"
 #include "od/gs/OdGsModel.h"
@@ -210,17 +213,102 @@ OdGePoint3d VhEditAids::screenToWorld(std::int32_t x, std::int32_t y) const {
   return view_->screenToWorld(x, y);
 }
 
-bool VhEditAids::leftClick(std::int32_t buttonState, std::int32_t x, std::int32_t y, std::uint8_t shift,
-                           std::uint8_t control) {
-  (void)x, (void)y, (void)shift, (void)control;
-  // Picking and grips come with the selection subsystem; the right button already deselects.
-  if (buttonState != 3) return buttonState != 1;
+bool VhEditAids::leftClick(std::int32_t buttonState, std::int32_t x, std::int32_t y, std::uint8_t removeModifier,
+                           std::uint8_t addModifier) {
+  if (buttonState == 3) {
+    try {
+      clearWorkingSelection();
+    } catch (const OdError&) {
+      return false;
+    }
+    return true;
+  }
+  if (buttonState != 1 || context_ == nullptr) return true;
+  const OdGePoint3d point = screenToWorld(x, y);
   try {
-    clearWorkingSelection();
+    if (!removeModifier && !addModifier) {
+      OdGsView* gsView = activeGsView();
+      if (gsView == nullptr) return true;
+      if (quickPick(*gsView, point)) return true;
+    }
   } catch (const OdError&) {
     return false;
   }
-  return true;
+  return selectInteractively(point, removeModifier != 0, addModifier != 0);
+}
+
+bool VhEditAids::quickPick(OdGsView& gsView, const OdGePoint3d& point) {
+  OdDbDatabase* db = contextDatabase(context_);
+  OdDbSelectionSetPtr working = getWorkingSelectionSet(context_);
+  // Hidden-line mode for the pick, whatever the view shows.
+  const OdGsView::RenderMode before = gsView.mode();
+  gsView.setMode(OdGsView::kHiddenLine);
+  OdDbSelectionSetPtr picked;
+  try {
+    const VhDbSelectionFilter filter(db);
+    const OdDbGsSelectionView adapter(&gsView);
+    OdGePoint3dArray box;
+    box.push_back(point - OdGeVector3d(kQuickPickHalfBox, kQuickPickHalfBox, 0.0));
+    box.push_back(point + OdGeVector3d(kQuickPickHalfBox, kQuickPickHalfBox, 0.0));
+    picked = OdDbSelectionSet::select(db, adapter, box, OdDbSelectionMethod::kCrossing,
+                                      OdDbSelectionSet::kDisableSubents, &filter);
+  } catch (...) {
+    gsView.setMode(before);
+    throw;
+  }
+  gsView.setMode(before);
+  const OdDbObjectIdArray ids = picked->objectIdArray();
+  for (const OdDbObjectId& id : ids) {
+    if (working->isMember(id)) {
+      // A click on a selected element deselects everything.
+      clearWorkingSelection();
+      return true;
+    }
+  }
+  OdDbObjectId winner;
+  int winnerPriority = 0;
+  bool winnerIsElement = false;
+  for (const OdDbObjectId& id : ids) {
+    OdDbObjectPtr obj = id.openObject();
+    const auto* element = dynamic_cast<const VhSelectableObj*>(obj.get());
+    // Lower numbers win (roofs over guests over walls over the rest); the earlier stays on a tie.
+    const int priority = element != nullptr ? OdInt16(element->selectionPriority()) : 0;
+    if (winner.isNull() || (element != nullptr && (!winnerIsElement || priority < winnerPriority))) {
+      winner = id;
+      winnerPriority = priority;
+      winnerIsElement = element != nullptr;
+    }
+  }
+  OdDbSelectionSetPtr chosen = OdDbSelectionSet::createObject(db);
+  if (!winner.isNull()) chosen->append(winner);
+  setWorkingSelection(chosen.get());
+  return !ids.isEmpty();
+}
+
+bool VhEditAids::selectInteractively(const OdGePoint3d& point, bool removing, bool adding) {
+  OdDbUserIO* io = context_->dbUserIO();
+  if (io == nullptr) return false;
+  io->setLastPoint(point);
+  io->setPickfirst(nullptr);
+  // The ortho line stays hidden while the window is dragged.
+  const bool orthoWas = orthoCache_;
+  orthoCache_ = false;
+  try {
+    OdDbSelectionSetPtr old = getWorkingSelectionSet(context_);
+    OdDbSelectionSetPtr result =
+        io->select(OdString(), kClickSelectionOptions | (removing ? kClickRemoveOption : 0), old.get());
+    if (adding && !result.isNull())
+      for (const OdDbObjectId& id : old->objectIdArray())
+        if (!result->isMember(id)) result->append(id);
+    orthoCache_ = orthoWas;
+    if (context_ == nullptr) return false;  // the aids were detached while the window was dragged
+    setWorkingSelectionSet(context_, result.get());
+    setWorkingSelection(result.get());
+    return true;
+  } catch (const OdError&) {
+    orthoCache_ = orthoWas;
+    return false;
+  }
 }
 
 void VhEditAids::beginPointInput(OdGsView* gsView, OdEdInputTracker* tracker) {
@@ -262,3 +350,5 @@ bool VhEditAids::clearWorkingSelection() {
   setWorkingSelectionSet(context_, empty.get());
   return opened;
 }
+
+OdGsView* VhEditAids::activeGsView() const { return view_ != nullptr ? view_->activeGsView() : nullptr; }

@@ -64,10 +64,19 @@ public:
   const OdGePoint3d& orthoEnd() const { return orthoEnd_; }
   // A device pixel as a world point of the attached view; (x, y, 0) unchanged while detached.
   OdGePoint3d screenToWorld(std::int32_t x, std::int32_t y) const;
-  // Selection and grip handling of a click while no command waits; true when the views need a
-  // refresh.
-  bool leftClick(std::int32_t buttonState, std::int32_t x, std::int32_t y, std::uint8_t shift,
-                 std::uint8_t control);
+  // A click while no command waits: button 1 picks the element under the pixel (the one of
+  // lowest selection priority number; a selected one deselects everything) or, on empty space
+  // or with a modifier, runs a window selection from it that takes out of (remove) or adds to
+  // (add) the working selection; button 3 deselects. False when an error ended the selection.
+  bool leftClick(std::int32_t buttonState, std::int32_t x, std::int32_t y, std::uint8_t removeModifier,
+                 std::uint8_t addModifier);
+  // Options of the click's selection: the clicked point first, one pass, the result left
+  // highlighted, any space; with the remove modifier, picks leave the result.
+  static constexpr int kClickSelectionOptions = 201;
+  static constexpr int kClickRemoveOption = 32;
+  // Half the side of the box a click picks in, in drawing units.
+  static constexpr double kQuickPickHalfBox = 0.001;
+  OdGsView* activeGsView() const;
 
   // The snap, tracking and ortho drawables of a waiting point request: added to the graphics
   // view with the aids' own model while the request waits, erased after it. The tracker is
@@ -100,6 +109,9 @@ public:
 
 private:
   OdSmartPtr<VhCadSettings> openSettings(bool forWrite) const;
+  // True when the click picked something (and the working selection was set from it).
+  bool quickPick(OdGsView& gsView, const OdGePoint3d& point);
+  bool selectInteractively(const OdGePoint3d& point, bool removing, bool adding);
   void forgetContextLink();
 
   VhViewOwner* document_ = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine_document_fixture.h"
+#include "script_io.h"
 #include "input/ex_db_command_context.h"
 #include "input/keyword_list.h"
 #include "od/base/OdError.h"
@@ -17,49 +18,6 @@
 #include "od/ed/OdResBuf.h"
 
 namespace {
-
-// One answer of the stream: a picked point, typed text, Enter or Escape.
-struct Answer {
-  enum Kind { kPoint, kText, kEnter, kCancel } kind;
-  OdGePoint3d point;
-  std::u16string text;
-};
-Answer pick(double x, double y) { return {Answer::kPoint, OdGePoint3d(x, y, 0), {}}; }
-Answer type(const char16_t* t) { return {Answer::kText, {}, t}; }
-const Answer kEnter{Answer::kEnter, {}, {}};
-
-// Answers as the document does: Enter as other input with empty text, Escape as cancel; a
-// request past the script is cancelled.
-class ScriptIO : public OdEdBaseIO {
-public:
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
-  OdString getString(const OdString& prompt, int, OdEdInputTracker*) override {
-    const Answer a = next(prompt);
-    if (a.kind == Answer::kEnter) throw OdEdOtherInput(OdString());
-    return OdString(a.text);
-  }
-  OdGePoint3d getPoint(const OdString& prompt, int, OdEdPointTracker*) override {
-    const Answer a = next(prompt);
-    if (a.kind == Answer::kPoint) return a.point;
-    throw OdEdOtherInput(a.kind == Answer::kEnter ? OdString() : OdString(a.text));
-  }
-  void putString(const OdString& text) override { messages.push_back(text.toUtf8()); }
-
-  std::deque<Answer> script;
-  std::vector<std::string> prompts;
-  std::vector<std::string> messages;
-
-private:
-  Answer next(const OdString& prompt) {
-    prompts.push_back(prompt.toUtf8());
-    if (script.empty() || script.front().kind == Answer::kCancel) throw OdEdCancel();
-    Answer a = script.front();
-    script.pop_front();
-    return a;
-  }
-};
 
 class InputContext : public EngineDocumentTest {
 protected:

@@ -227,8 +227,9 @@ bool ScenarioRunner::entityStep(const ScenarioStep& step) {
 
 bool ScenarioRunner::expectEntity(const ScenarioStep& step, bool& handled) {
   const auto& a = step.args;
-  handled = a[0] == "entity";
+  handled = a[0] == "entity" || a[0] == "selected";
   if (!handled) return false;
+  if (a[0] == "selected") return expectSelected(step);
   if (!requireDocument() || !requireExport(api_.getEntityData, "vhGetEntityData") ||
       !requireExport(api_.freeUnmanagedItemMemory, "FreeUnmanagedItemMemory"))
     return false;
@@ -247,6 +248,32 @@ bool ScenarioRunner::expectEntity(const ScenarioStep& step, bool& handled) {
   if (!field) return fail("a record of kind " + std::to_string(kind) + " has no field \"" + a[2] + "\"");
   if (sameValue(*field, got, a[3])) return true;
   return fail("expected " + a[1] + " " + a[2] + " " + quoted(a[3]) + ", it is " + quoted(got));
+}
+
+// expect selected N [NAME ...]: the working selection holds N elements, among them the named
+// ones. The storey's own record, which the host gets when nothing is selected, is no element.
+bool ScenarioRunner::expectSelected(const ScenarioStep& step) {
+  const auto& a = step.args;
+  if (!requireDocument() || !requireExport(api_.getSelectedEntities, "vhGetSelectedEntities") ||
+      !requireExport(api_.freeUnmanagedItemMemory, "FreeUnmanagedItemMemory"))
+    return false;
+  std::vector<std::uint64_t> handles;
+  for (vhEntityData* r = api_.getSelectedEntities(doc_); r;) {
+    if (r->kind != VH_KIND_LEVEL) handles.push_back(r->handle);
+    vhEntityData* next = r->next;
+    api_.freeUnmanagedItemMemory(r);
+    r = next;
+  }
+  const std::size_t wanted = std::stoul(a[1]);
+  if (handles.size() != wanted)
+    return fail("expected " + a[1] + " selected elements, there are " + std::to_string(handles.size()));
+  for (std::size_t i = 2; i < a.size(); ++i) {
+    const auto it = entityNames_.find(a[i]);
+    if (it == entityNames_.end()) return fail("no element is named \"" + a[i] + "\" (a names step gives them)");
+    if (std::find(handles.begin(), handles.end(), it->second) == handles.end())
+      return fail("the element \"" + a[i] + "\" is not selected");
+  }
+  return true;
 }
 
 }  // namespace vhhost

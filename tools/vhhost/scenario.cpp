@@ -391,6 +391,8 @@ std::string expectArgs(const Words& w) {
   }
   if (what == "current-level") return w.size() == 2 ? std::string() : "expected the level's name";
   if (what == "entity") return w.size() == 4 ? std::string() : "expected entity NAME FIELD VALUE";
+  if (what == "selected")
+    return w.size() >= 2 && isInteger(w[1], 0, 1 << 20) ? std::string() : "expected selected N [NAME ...]";
   if (what == "ended" || what == "record") return commandExpectation(w);
   if (what == "free-number") {
     return (w.size() == 3 || (w.size() == 5 && w[3] == "except")) && isInteger(w[2], -(1LL << 31), (1LL << 31) - 1)
@@ -513,7 +515,7 @@ const StepKind kSteps[] = {
      "                             file PATH | png PATH | error TEXT | structure-color KIND NUMBER R G B |\n"
      "                             color-map LOWER UPPER STEPS | ac-color CODE R G B|none | width-method N |\n"
      "                             view-mode plan|3d N | levels N | level NAME elevation X |\n"
-     "                             current-level NAME | entity NAME FIELD VALUE |\n"
+     "                             current-level NAME | entity NAME FIELD VALUE | selected N [NAME ...] |\n"
      "                             pixel plan|3d X Y R G B [TOL] | ended 0|1|2 |\n"
      "                             record KIND OFFSET u8|i32|f64|u64 VALUE"},
 };

@@ -128,6 +128,7 @@ private:
   // The entity steps (entity_steps.cpp): names, modify and the entity expectation.
   bool entityStep(const ScenarioStep& step);
   bool expectEntity(const ScenarioStep& step, bool& handled);
+  bool expectSelected(const ScenarioStep& step);
   // zone_steps.cpp: a zone added by name, the numbering questions.
   bool zoneStep(const ScenarioStep& step);
   // log, db-keys, geomap, json selected|errors (element_service_steps.cpp)

@@ -35,6 +35,10 @@ void OdDbHostAppServices::setGRIPCOLOR(OdInt16 value) { m_gripColor = checkedGri
 void OdDbHostAppServices::setGRIPHOVER(OdInt16 value) { m_gripHover = checkedGripSetting(value, 1, 255, "GRIPHOVER"); }
 void OdDbHostAppServices::setGRIPHOT(OdInt16 value) { m_gripHot = checkedGripSetting(value, 1, 255, "GRIPHOT"); }
 
+OdString OdDbHostAppServices::fileDialog(int, const OdString&, const OdString&, const OdString&, const OdString&) {
+  return OdString(u"*unsupported*");
+}
+
 OdRxClass* OdDbHostAppServices::databaseClass() const { return OdDbDatabase::desc(); }
 
 OdDbUndoControllerPtr OdDbHostAppServices::newUndoController() {

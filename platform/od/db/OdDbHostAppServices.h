@@ -54,6 +54,13 @@ public:
   virtual OdInt16 getGRIPHOT() const { return m_gripHot; }
   virtual void setGRIPHOT(OdInt16 value);
 
+  // --- file paths: whether commands show file dialogs (FILEDIA), and the dialog itself, which
+  // answers the chosen path or "*unsupported*" where the host shows none (the base).
+  virtual bool getFILEDIA() const { return m_fileDia; }
+  virtual void setFILEDIA(bool value) { m_fileDia = value; }
+  virtual OdString fileDialog(int flags, const OdString& dialogCaption, const OdString& defExt,
+                              const OdString& defFilename, const OdString& filter);
+
 private:
   OdDbDatabasePtr makeDatabase();
   OdDbHostAppProgressMeter m_quietMeter;
@@ -62,6 +69,7 @@ private:
   OdInt16 m_gripColor = kDefaultGripColor;
   OdInt16 m_gripHover = kDefaultGripHover;
   OdInt16 m_gripHot = kDefaultGripHot;
+  bool m_fileDia = true;
 };
 
 // The example host services, which are their own progress meter: progress lines go to the

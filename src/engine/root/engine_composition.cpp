@@ -3,6 +3,7 @@
 #include "commands/level_commands.h"
 #include "commands/vh_entity_cmd.h"
 #include "commands/vh_erase_cmd.h"
+#include "commands/vh_hook_up_wall_cmd.h"
 #include "commands/view_commands.h"
 #include "document/document_classes.h"
 #include "elements/element_classes.h"
@@ -10,6 +11,7 @@
 #include "engine/root/building_data_binding.h"
 #include "engine/root/shadow_bindings.h"
 #include "engine/root/side_drawing_binding.h"
+#include "input/vh_db_selection_filter.h"
 #include "levels/vh_level_obj_manager.h"
 #include "roofs/roof_classes.h"
 #include "rooms/room_classes.h"
@@ -24,10 +26,12 @@ void composeEngine() {
   registerRoofClasses();      // the roof base and the standard roof
   registerStructureClasses(); // the architecture settings
   registerShadowClasses();    // the shadow settings and the storeys' landscapes
+  registerInputClasses();     // the storey's selection filter
   registerLevelCommands();    // the commands the host runs on the storeys
   registerViewCommands();     // zoom window, pan and the dummy command
   registerEntityCommands();   // the entity command: walls, openings, rooms
   registerEraseCommand();     // erase with dependants
+  registerHookUpWallCommand(); // aligning a wall
   installLevelModelServices(); // the walls' answers to the region geometry
   bindShadowServices();        // the shadow exports and the landscape's dictionary data
   bindSideDrawing();           // the 3D side drawing of the rooms' envelopes

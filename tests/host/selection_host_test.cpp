@@ -1,0 +1,163 @@
+// Picking and selecting as a host's user does it, on the 10 x 8 rectangle of 0.3 walls with a
+// window in its first wall: clicks pick the element meant (the window over its wall), a click on
+// a selected element or Escape deselects, a click on empty space opens a window or a crossing,
+// Delete erases the selection with its dependants, and the hook-up command asks for its wall.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "entity_insertion_fixture.h"
+
+namespace {
+
+constexpr std::int16_t kEscapeKey = 1;
+constexpr std::int16_t kDeleteKey = 2;
+
+class Selection : public EntityInsertion {
+protected:
+  void SetUp() override {
+    EntityInsertion::SetUp();
+    if (HasFatalFailure()) return;
+    drawRectangle();
+    type(u"5,0");  // the window in the middle of the first wall
+    type(u"VHCANCEL");
+    EXPECT_EQ(run(2), 1);
+    // Zoomed out about the middle of the view until the storey and the room around it for the
+    // windows dragged from outside are in it.
+    for (int turn = 0; turn < 26; ++turn) api().vhViewOnMouseWheel(view, -120, 100, 75);
+    ASSERT_TRUE(readPixelMap());
+  }
+  // The pixel of a drawing point.
+  void pixel(double x, double y, int& px, int& py) const {
+    px = static_cast<int>(std::lround(pixels.x0 + pixels.ax * x));
+    py = static_cast<int>(std::lround(pixels.y0 + pixels.ay * y));
+  }
+  // A click while no command waits; with a corner, the click that the window's opposite-corner
+  // prompt then waits for.
+  void idleClick(double x, double y, std::uint8_t removeModifier = 0, std::uint8_t addModifier = 0) {
+    int px = 0, py = 0;
+    pixel(x, y, px, py);
+    api().vhViewOnMouseBtnDown(view, kLeftButton, px, py, removeModifier, addModifier);
+    api().vhViewOnMouseBtnUp(view, kLeftButton, px, py);
+    EXPECT_EQ(host.queuedActions(), 0u) << "a corner was not asked for";
+    host.pump();
+  }
+  // The kinds of the selected entities, sorted (none for the storey's own record, which the host
+  // gets when nothing is selected).
+  std::vector<int> selectedKinds() {
+    std::vector<int> kinds;
+    vhEntityData* list = api().vhGetSelectedEntities(doc);
+    for (vhEntityData* r = list; r; r = r->next)
+      if (r->kind != VH_KIND_LEVEL) kinds.push_back(r->kind);
+    freeList(list);
+    std::sort(kinds.begin(), kinds.end());
+    return kinds;
+  }
+  std::vector<std::uint64_t> selectedHandles() {
+    std::vector<std::uint64_t> handles;
+    vhEntityData* list = api().vhGetSelectedEntities(doc);
+    for (vhEntityData* r = list; r; r = r->next)
+      if (r->kind != VH_KIND_LEVEL) handles.push_back(r->handle);
+    freeList(list);
+    return handles;
+  }
+  void freeList(vhEntityData* list) {
+    for (vhEntityData* r = list; r;) {
+      vhEntityData* next = r->next;
+      api().FreeUnmanagedItemMemory(r);
+      r = next;
+    }
+  }
+  bool exists(std::uint64_t handle) {
+    vhEntityData* r = api().vhGetEntityData(doc, handle);
+    if (r == nullptr) return false;
+    api().FreeUnmanagedItemMemory(r);
+    return true;
+  }
+};
+
+TEST_F(Selection, AClickPicksTheWindowOverItsWallAndAClickOnItOrEscapeDeselects) {
+  idleClick(5, 0);
+  EXPECT_EQ(selectedKinds(), (std::vector<int>{VH_KIND_WINDOW}));
+  idleClick(5, 0);
+  EXPECT_TRUE(selectedKinds().empty());
+  idleClick(2, 0);
+  EXPECT_EQ(selectedKinds(), (std::vector<int>{VH_KIND_WALL}));
+  api().vhViewOnKeyDown(view, kEscapeKey, 0, 0, 0);
+  EXPECT_TRUE(selectedKinds().empty());
+}
+
+TEST_F(Selection, AClickOnEmptySpaceOpensAWindowRightwardsAndACrossingLeftwards) {
+  click(12, -2);  // the opposite corner, clicked inside the corner prompt's wait
+  idleClick(-2, 10);
+  EXPECT_EQ(selectedKinds(), (std::vector<int>{VH_KIND_WALL, VH_KIND_WALL, VH_KIND_WALL, VH_KIND_WALL, VH_KIND_WINDOW}));
+  // Leftwards: what the box crosses (the two long walls and the window); the click on empty
+  // space let go of the old selection first.
+  click(3, -2);
+  idleClick(7, 10);
+  EXPECT_EQ(selectedKinds(), (std::vector<int>{VH_KIND_WALL, VH_KIND_WALL, VH_KIND_WINDOW}));
+}
+
+TEST_F(Selection, TheModifiersAddToAndTakeOutOfTheSelection) {
+  idleClick(2, 0);
+  const std::vector<std::uint64_t> first = selectedHandles();
+  ASSERT_EQ(first.size(), 1u);
+  // With the add modifier a crossing over the right and top walls joins them to the first.
+  click(9, 1);
+  idleClick(12, 9, 0, 1);
+  EXPECT_EQ(selectedKinds(), (std::vector<int>{VH_KIND_WALL, VH_KIND_WALL, VH_KIND_WALL}));
+  // With the remove modifier a crossing over the first wall and its window takes the wall out.
+  click(1, -1);
+  idleClick(6, 2, 1, 0);
+  EXPECT_EQ(selectedKinds(), (std::vector<int>{VH_KIND_WALL, VH_KIND_WALL}));
+  const std::vector<std::uint64_t> left = selectedHandles();
+  EXPECT_EQ(std::find(left.begin(), left.end(), first.front()), left.end());
+}
+
+TEST_F(Selection, DeleteErasesTheSelectedWallWithItsWindowAndUndoBringsBothBack) {
+  idleClick(5, 0);
+  const std::vector<std::uint64_t> window = selectedHandles();
+  idleClick(5, 0);
+  idleClick(2, 0);
+  const std::vector<std::uint64_t> wall = selectedHandles();
+  ASSERT_EQ(window.size(), 1u);
+  ASSERT_EQ(wall.size(), 1u);
+  api().vhViewOnKeyDown(view, kDeleteKey, 0, 0, 0);
+  EXPECT_FALSE(exists(wall[0]));
+  EXPECT_FALSE(exists(window[0]));
+  EXPECT_TRUE(selectedKinds().empty());
+  api().vhUndo(doc);
+  EXPECT_TRUE(exists(wall[0]));
+  EXPECT_TRUE(exists(window[0]));
+}
+
+TEST_F(Selection, TheHookUpAsksForItsWallAndEscapeEndsIt) {
+  escape();
+  host.events.commandEnded.clear();
+  EXPECT_TRUE(api().vhExeHookUpWallCommand(doc));
+  host.pump();
+  EXPECT_EQ(prompts(u"Selezionare il muro da allineare: "), 1);
+  ASSERT_FALSE(host.events.commandEnded.empty());
+  EXPECT_EQ(host.events.commandEnded.back(), 1);
+}
+
+TEST_F(Selection, TheHookUpTurnsTheSelectedWallAboutItsFarEnd) {
+  idleClick(10, 4);  // the wall from (10, 0) to (10, 8)
+  ASSERT_EQ(selectedKinds(), (std::vector<int>{VH_KIND_WALL}));
+  const std::uint64_t wall = selectedHandles().front();
+  // The base point on the wall's end: the end goes to the alignment point.
+  type(u"10,8");
+  type(u"13,4");
+  EXPECT_TRUE(api().vhExeHookUpWallCommand(doc));
+  host.pump();
+  EXPECT_EQ(prompts(u"Selezionare il muro da allineare: "), 0);
+  vhEntityData* r = api().vhGetEntityData(doc, wall);
+  ASSERT_NE(r, nullptr);
+  EXPECT_NEAR(static_cast<const vhWallData*>(r->payload)->length, 5.0, 1e-9);
+  api().FreeUnmanagedItemMemory(r);
+}
+
+}  // namespace
