@@ -308,10 +308,13 @@ void VhDocBase::setOrthoOn(bool on) {
 
 void VhDocBase::setOSnapOn(bool on) {
   if (VhCadSettingsPtr settings = openCadSettings(true); !settings.isNull()) settings->setOSnapOn(on);
+  editAids_.resetSnap();
 }
 
 void VhDocBase::setOTrackOn(bool on) {
   if (VhCadSettingsPtr settings = openCadSettings(true); !settings.isNull()) settings->setOTrackOn(on);
+  // Switching tracking drops what it acquired.
+  editAids_.resetSnap();
 }
 
 void VhDocBase::setAzimuth(double radians) {

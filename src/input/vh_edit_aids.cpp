@@ -89,6 +89,7 @@ VhEditAids::VhEditAids() = default;
 VhEditAids::~VhEditAids() {
   forgetContextLink();
   overlayModel_.release();
+  ortho_.setModel(nullptr);
   device_ = nullptr;
 }
 
@@ -110,7 +111,8 @@ void VhEditAids::attachView(VhViewOwner* document, VhViewBase* view, OdDbCommand
     if (!overlayModel_.isNull()) overlayModel_->setRenderType(OdGsModel::kDirect);
   }
   VhCadSettingsPtr settings = openSettings(false);
-  orthoCache_ = !settings.isNull() && settings->isOrthoOn();
+  ortho_.orthoOn = !settings.isNull() && settings->isOrthoOn();
+  ortho_.invalidate();
   forgetContextLink();
   if (context_ != nullptr) {
     OdSmartPtr<EditAidsLink> link(new OdRxObjectImpl<EditAidsLink>(), kOdRxObjAttach);
@@ -134,6 +136,8 @@ void VhEditAids::refreshGrips() {
     }
   }
   forgetContextLink();
+  if (inputView_ != nullptr) endPointInput(inputView_);
+  snap_.reset(nullptr);
   snapAwareTracker_ = nullptr;
   document_ = nullptr;
   view_ = nullptr;
@@ -171,12 +175,33 @@ void VhEditAids::setOrthoOn(std::int32_t on) {
   const bool value = (on & 0xFF) != 0;
   VhCadSettingsPtr s = openSettings(true);
   if (!s.isNull()) s->setOrthoOn(value);
-  orthoCache_ = value;
+  ortho_.orthoOn = value;
+  ortho_.invalidate();
 }
 
 void VhEditAids::setWallAdvancedSnapOn(std::int32_t on) {
-  VhCadSettingsPtr s = openSettings(true);
-  if (!s.isNull()) s->setOTrackOn((on & 0xFF) != 0);
+  {
+    VhCadSettingsPtr s = openSettings(true);
+    if (!s.isNull()) s->setOTrackOn((on & 0xFF) != 0);
+  }
+  resetSnap();
+}
+
+void VhEditAids::resetSnap() { snap_.reset(document_ != nullptr ? this : nullptr); }
+
+std::uint8_t VhEditAids::aperture() const {
+  VhCadSettingsPtr s = openSettings(false);
+  return s.isNull() ? 10 : static_cast<std::uint8_t>(s->snapAperture());
+}
+
+OdUInt32 VhEditAids::snapModeMask() const {
+  VhCadSettingsPtr s = openSettings(false);
+  return s.isNull() ? 0u : static_cast<OdUInt32>(s->oSnapModes());
+}
+
+OdUInt32 VhEditAids::snapObjectMask() const {
+  VhCadSettingsPtr s = openSettings(false);
+  return s.isNull() ? 0u : static_cast<OdUInt32>(s->oSnapModes2());
 }
 
 double snapToGrid(double value, double spacing) {
@@ -186,24 +211,29 @@ double snapToGrid(double value, double spacing) {
 
 bool VhEditAids::constrainPoint(OdGePoint3d& point, const OdGePoint3d* basePoint, int options) {
   const OdGePoint3d original = point;
-  hasOrthoBase_ = basePoint != nullptr;
+  ortho_.hasBase = basePoint != nullptr;
   if (basePoint != nullptr) {
     // The ortho line is kept whether or not ortho is on; it is shown only while it is.
-    orthoBase_ = *basePoint;
-    orthoEnd_ = point;
-    if (std::fabs(basePoint->x - point.x) > std::fabs(basePoint->y - point.y)) orthoEnd_.y = basePoint->y;
-    else orthoEnd_.x = basePoint->x;
+    ortho_.basePoint = *basePoint;
+    ortho_.orthoEnd = point;
+    if (std::fabs(basePoint->x - point.x) > std::fabs(basePoint->y - point.y)) ortho_.orthoEnd.y = basePoint->y;
+    else ortho_.orthoEnd.x = basePoint->x;
   }
+  ortho_.invalidate();
   if (basePoint != nullptr && isOrthoOn()) {
     // The larger of the two deltas survives; equal deltas keep the base's x (vertical line).
     const OdGeVector3d d = point - *basePoint;
     if (std::fabs(d.x) > std::fabs(d.y)) point.y = basePoint->y;
     else point.x = basePoint->x;
   }
-  if ((options & kNoSnapOption) == 0 && view_ != nullptr && view_->getSnapMode()) {
-    const OdGeVector2d spacing = view_->getSnapUnit();
-    point.x = snapToGrid(point.x, spacing.x);
-    point.y = snapToGrid(point.y, spacing.y);
+  if ((options & kNoSnapOption) == 0) {
+    if (view_ != nullptr && view_->getSnapMode()) {
+      const OdGeVector2d spacing = view_->getSnapUnit();
+      point.x = snapToGrid(point.x, spacing.x);
+      point.y = snapToGrid(point.y, spacing.y);
+    }
+    if (snap_.owner() != nullptr && isOSnapOn())
+      if (snap_.snap(activeGsView(), point, basePoint)) snap_.invalidate();
   }
   return !point.isEqualTo(original);
 }
@@ -291,8 +321,13 @@ bool VhEditAids::selectInteractively(const OdGePoint3d& point, bool removing, bo
   io->setLastPoint(point);
   io->setPickfirst(nullptr);
   // The ortho line stays hidden while the window is dragged.
-  const bool orthoWas = orthoCache_;
-  orthoCache_ = false;
+  const bool orthoWas = ortho_.orthoOn;
+  ortho_.orthoOn = false;
+  ortho_.invalidate();
+  const auto restoreOrtho = [this, orthoWas] {
+    ortho_.orthoOn = orthoWas;
+    ortho_.invalidate();
+  };
   try {
     OdDbSelectionSetPtr old = getWorkingSelectionSet(context_);
     OdDbSelectionSetPtr result =
@@ -300,26 +335,43 @@ bool VhEditAids::selectInteractively(const OdGePoint3d& point, bool removing, bo
     if (adding && !result.isNull())
       for (const OdDbObjectId& id : old->objectIdArray())
         if (!result->isMember(id)) result->append(id);
-    orthoCache_ = orthoWas;
+    restoreOrtho();
     if (context_ == nullptr) return false;  // the aids were detached while the window was dragged
     setWorkingSelectionSet(context_, result.get());
     setWorkingSelection(result.get());
     return true;
   } catch (const OdError&) {
-    orthoCache_ = orthoWas;
+    restoreOrtho();
     return false;
   }
 }
 
 void VhEditAids::beginPointInput(OdGsView* gsView, OdEdInputTracker* tracker) {
-  (void)gsView;
-  // No tracker offers snap points of its own until object snap exists.
-  (void)tracker;
-  snapAwareTracker_ = nullptr;
+  if (inputView_ != nullptr) endPointInput(inputView_);
+  snap_.reset(document_ != nullptr ? this : nullptr);
+  // A tracker whose preview offers snap points of its own is asked with the drawing.
+  snapAwareTracker_ = dynamic_cast<VhOSnapObject*>(tracker) != nullptr ? tracker : nullptr;
+  if (gsView == nullptr || document_ == nullptr) return;
+  snap_.setModel(overlayModel_.get());
+  snap_.trackManager().setModel(overlayModel_.get());
+  ortho_.setModel(overlayModel_.get());
+  gsView->add(&snap_, overlayModel_.get());
+  gsView->add(&snap_.trackManager(), overlayModel_.get());
+  gsView->add(&ortho_, overlayModel_.get());
+  inputView_ = gsView;
 }
 
 void VhEditAids::endPointInput(OdGsView* gsView) {
-  (void)gsView;
+  OdGsView* shown = inputView_ != nullptr ? inputView_ : gsView;
+  if (shown != nullptr) {
+    shown->erase(&snap_);
+    shown->erase(&snap_.trackManager());
+    shown->erase(&ortho_);
+  }
+  inputView_ = nullptr;
+  snap_.setModel(nullptr);
+  snap_.trackManager().setModel(nullptr);
+  ortho_.setModel(nullptr);
   snapAwareTracker_ = nullptr;
 }
 

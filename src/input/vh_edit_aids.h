@@ -6,6 +6,8 @@
 #include <cstdint>
 
 #include "od/db/OdDbObjectId.h"
+#include "input/vh_osnap_manager.h"
+#include "input/vh_otrack_manager.h"
 #include "od/ge/OdGePoint3d.h"
 #include "od/rx/OdRxObject.h"
 #include "od/rx/OdSmartPtr.h"
@@ -53,15 +55,15 @@ public:
   // Option bit of a point request: no grid snap, object snap or tracking (ortho still applies).
   static constexpr int kNoSnapOption = 0x40;
 
-  // Applies ortho and grid snap (object snap and tracking come with their managers) to a point
-  // being picked, from the base point, and keeps the ortho line from the base to the point's
-  // ortho end; true when the point changed.
+  // Applies ortho, grid snap, object snap and object tracking to a point being picked, from the
+  // base point, and keeps the ortho line from the base to the point's ortho end; true when the
+  // point changed.
   bool constrainPoint(OdGePoint3d& point, const OdGePoint3d* basePoint, int options);
   // The ortho line of the last constrained point: from the base point (when there was one) to
   // the point moved onto the axis of its larger delta.
-  bool hasOrthoBase() const { return hasOrthoBase_; }
-  const OdGePoint3d& orthoBase() const { return orthoBase_; }
-  const OdGePoint3d& orthoEnd() const { return orthoEnd_; }
+  bool hasOrthoBase() const { return ortho_.hasBase; }
+  const OdGePoint3d& orthoBase() const { return ortho_.basePoint; }
+  const OdGePoint3d& orthoEnd() const { return ortho_.orthoEnd; }
   // A device pixel as a world point of the attached view; (x, y, 0) unchanged while detached.
   OdGePoint3d screenToWorld(std::int32_t x, std::int32_t y) const;
   // A click while no command waits: button 1 picks the element under the pixel (the one of
@@ -89,6 +91,13 @@ public:
   bool isOTrackOn() const;
   void setOrthoOn(std::int32_t on);
   void setWallAdvancedSnapOn(std::int32_t on);
+  // The aperture in pixels (10 without settings) and the snap masks (modes by their number,
+  // objects by their snap kind; none without settings).
+  std::uint8_t aperture() const;
+  OdUInt32 snapModeMask() const;
+  OdUInt32 snapObjectMask() const;
+  // Forgets the snap point, the centres seen and the tracking points (object snap switched).
+  void resetSnap();
 
   // Shows the set's entities selected and keeps it as the working selection (the previous one
   // is shown unselected first).
@@ -105,7 +114,9 @@ public:
   OdGsModel* overlayModel() const;
   OdEdInputTracker* snapAwareTracker() const { return snapAwareTracker_; }
   // The ortho flag as the aids last read or set it.
-  bool cachedOrtho() const { return orthoCache_; }
+  bool cachedOrtho() const { return ortho_.orthoOn; }
+  VhOSnapManager& snapManager() { return snap_; }
+  const VhOrthoTracker& orthoTracker() const { return ortho_; }
 
 private:
   OdSmartPtr<VhCadSettings> openSettings(bool forWrite) const;
@@ -124,10 +135,10 @@ private:
   // What the context keeps under kVhEditAidsKey while the aids are attached; it forgets the
   // aids when they detach or go.
   OdRxObjectPtr contextLink_;
-  bool orthoCache_ = false;
-  bool hasOrthoBase_ = false;
-  OdGePoint3d orthoBase_;
-  OdGePoint3d orthoEnd_;
+  VhOSnapManager snap_;
+  VhOrthoTracker ortho_;
+  // The view the snap, tracking and ortho drawables were added to for the waiting point input.
+  OdGsView* inputView_ = nullptr;
 };
 
 // Moves a coordinate to the nearest multiple of the spacing (halves away from zero); a spacing

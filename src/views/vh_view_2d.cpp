@@ -57,11 +57,13 @@ void VhView2D::createControls(bool withControls) {
     }
   }
   azimuth_.addToView(gsView, OdGsModel::kDirect);
+  cursorTracker_.addToView(gsView, OdGsModel::kDirect);
 }
 
 void VhView2D::detachControls() {
   if (OdGsView* gsView = activeGsView()) {
     azimuth_.removeFromView(gsView);
+    cursorTracker_.removeFromView(gsView);
     if (inputTracker_ != nullptr) inputTracker_->removeDrawables(gsView);
   }
   inputTracker_ = nullptr;
@@ -197,6 +199,8 @@ void VhView2D::onMouseMove(std::int32_t x, std::int32_t y) {
     }
   }
   cursor_ = point;
+  cursorTracker_.setPosition(point);
+  cursorTracker_.invalidate();
   reportCursor(point);
   lastX_ = x;
   lastY_ = y;

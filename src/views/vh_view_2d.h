@@ -6,6 +6,7 @@
 
 #include "od/ge/OdGePlane.h"
 #include "views/vh_azimuth_ctrl.h"
+#include "views/vh_mouse_cursor_tracker.h"
 #include "views/vh_view_base.h"
 
 class VhView2D : public VhViewBase {
@@ -45,6 +46,7 @@ public:
   OdEdInputTracker* inputTracker() const { return inputTracker_; }
   // The last world point of the mouse (projected and constrained while a point is awaited).
   const OdGePoint3d& cursorPoint() const { return cursor_; }
+  const VhMouseCursorTracker& cursorTracker() const { return cursorTracker_; }
 
 private:
   const OdGePoint3d* basePointRef() const { return hasBasePoint_ ? &basePoint_ : nullptr; }
@@ -55,4 +57,5 @@ private:
   bool hasBasePoint_ = false;
   OdGePoint3d cursor_;
   VhAzimuthCtrl azimuth_;
+  VhMouseCursorTracker cursorTracker_;
 };

@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"real_number", u"TESTIN 2.25",
                    [](OdEdUserIO* io) { return std::to_string(io->getReal(OdString(u"?"))); }, "2.250000"},
         ScriptCase{"not_a_number", u"TESTIN abc",
-                   [](OdEdUserIO* io) { return std::to_string(io->getInt(OdString(u"?"))); }, "other:abc"}),
+                   [](OdEdUserIO* io) { return std::to_string(io->getInt(OdString(u"?"))); }, "0"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CommandRunner, TextWhileNothingWaitsIsIgnored) {

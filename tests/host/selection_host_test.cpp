@@ -160,4 +160,81 @@ TEST_F(Selection, TheHookUpTurnsTheSelectedWallAboutItsFarEnd) {
   api().FreeUnmanagedItemMemory(r);
 }
 
+// A wall started by a click snaps to the top wall's middle, and with tracking on, a click level
+// with that middle far to its right is pulled onto its horizontal: both walls end 12 long at
+// typed points 12 above where they start.
+class SnappedWalls : public Selection {
+protected:
+  void SetUp() override {
+    Selection::SetUp();
+    if (HasFatalFailure()) return;
+    api().vhSetOSnapOn(doc, 1);
+    chain = false;
+    pixel(5, 8, middleX, middleY);
+  }
+  // Queued: the mouse over a pixel of the view while the prompt waits.
+  void moveTo(int px, int py) {
+    host.post([this, px, py] { api().vhViewOnMouseMove(view, px, py); });
+  }
+  void clickPixel(int px, int py) {
+    host.post([this, px, py] {
+      SetCapture(host.windowOf(view));
+      api().vhViewOnMouseBtnDown(view, kLeftButton, px, py, 0, 0);
+      api().vhViewOnMouseBtnUp(view, kLeftButton, px, py);
+    });
+  }
+  // Wheel turns about the top wall's middle, queued; the pixel map follows.
+  void zoomAboutMiddle(int turns) {
+    for (int i = 0; i < std::abs(turns); ++i) host.post([this, turns] { wheel(turns > 0 ? 120 : -120, middleX, middleY); });
+  }
+  bool hasWallOf(double length) {
+    for (const double l : wallLengths(doc))
+      if (std::fabs(l - length) < 1e-9) return true;
+    return false;
+  }
+  int middleX = 0, middleY = 0;
+};
+
+TEST_F(SnappedWalls, AClickBesideTheTopWallsMiddleStartsTheWallThere) {
+  // Close enough that the wall's faces lie more than four pixels from its centre line.
+  for (int i = 0; i < 14; ++i) wheel(120, middleX, middleY);
+  clickPixel(middleX + 3, middleY + 2);
+  type(u"5,20");
+  type(u"VHENTER");
+  EXPECT_EQ(run(1), 0);
+  EXPECT_TRUE(hasWallOf(12.0));
+}
+
+TEST_F(SnappedWalls, WithTrackingTheCursorLevelWithThePassedMiddleIsOnItsHorizontal) {
+  api().vhSetOTrackOn(doc, 1);
+  for (int i = 0; i < 14; ++i) wheel(120, middleX, middleY);
+  moveTo(middleX, middleY);  // the middle is snapped to and acquired
+  zoomAboutMiddle(-15);
+  // Far to the right, a little above the middle's horizontal: the view reports the point the
+  // wall would start at, pulled onto the horizontal.
+  double reported[2] = {0, 0};
+  host.post([this, &reported] {
+    int px = 0, py = 0;
+    pixel(16, 8.05, px, py);
+    api().vhViewOnMouseMove(view, px, py);
+    reported[0] = host.cursor[0];
+    reported[1] = host.cursor[1];
+  });
+  escape();
+  EXPECT_EQ(run(1), 1);
+  EXPECT_EQ(reported[1], 8.0);
+  EXPECT_NEAR(reported[0], 16.0, 0.5);
+  // Without tracking the same cursor stays where it is.
+  api().vhSetOTrackOn(doc, 0);
+  host.post([this, &reported] {
+    int px = 0, py = 0;
+    pixel(16, 8.05, px, py);
+    api().vhViewOnMouseMove(view, px, py);
+    reported[1] = host.cursor[1];
+  });
+  escape();
+  EXPECT_EQ(run(1), 1);
+  EXPECT_NE(reported[1], 8.0);
+}
+
 }  // namespace

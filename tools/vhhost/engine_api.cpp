@@ -114,6 +114,9 @@ void EngineApi::bind() {
   bindOne(viewSetGridMode, "vhViewSetGridMode");
   bindOne(viewSetGridUnit, "vhViewSetGridUnit");
   bindOne(viewSetSnapMode, "vhViewSetSnapMode");
+  bindOne(setOSnapOn, "vhSetOSnapOn");
+  bindOne(setOrthoOn, "vhSetOrthoOn");
+  bindOne(setOTrackOn, "vhSetOTrackOn");
   bindOne(viewSetSnapUnit, "vhViewSetSnapUnit");
   bindOne(viewSetGridMajorFrequency, "vhViewSetGridMajorFrequency");
   bindOne(viewSetBackColor, "vhViewSetBackColor");

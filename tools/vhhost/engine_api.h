@@ -63,6 +63,9 @@ struct EngineApi {
   decltype(&::vhMakeVhCADTemplate) makeTemplate = nullptr;
   decltype(&::vhGetLevelsList) getLevelsList = nullptr;
   decltype(&::vhSetCurrLevel) setCurrLevel = nullptr;
+  decltype(&::vhSetOSnapOn) setOSnapOn = nullptr;
+  decltype(&::vhSetOrthoOn) setOrthoOn = nullptr;
+  decltype(&::vhSetOTrackOn) setOTrackOn = nullptr;
   decltype(&::vhGetCurrLevel) getCurrLevel = nullptr;
   decltype(&::vhSetShowPrevLevel) setShowPrevLevel = nullptr;
   decltype(&::vhSetShowNextLevel) setShowNextLevel = nullptr;

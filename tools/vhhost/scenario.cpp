@@ -152,6 +152,10 @@ std::string gridArgs(const Words& w) {
   return {};
 }
 
+std::string onOff(const Words& w) {
+  return w.size() == 1 && oneOf(w[0], {"on", "off"}) ? std::string() : "expected on or off";
+}
+
 std::string snapArgs(const Words& w) {
   if (w.size() != 2 && w.size() != 3) return "expected plan|3d on|off [UNIT]";
   if (auto e = viewName(w[0]); !e.empty()) return e;
@@ -456,6 +460,9 @@ const StepKind kSteps[] = {
     {"zoom", false, viewAndFactor, "zoom plan|3d FACTOR          zoom the view by the factor"},
     {"grid", false, gridArgs, "grid plan|3d on|off [UNIT MAJOR]  the view's grid"},
     {"snap", false, snapArgs, "snap plan|3d on|off [UNIT]   the view's snap to a grid of UNIT (picked points)"},
+    {"osnap", false, onOff, "osnap on|off                 object snap of picked points"},
+    {"ortho", false, onOff, "ortho on|off                 picked points level or plumb with the base point"},
+    {"otrack", false, onOff, "otrack on|off                object tracking (with object snap)"},
     {"backcolor", false, viewAndRgb, "backcolor plan|3d R G B      the view's background colour"},
     {"undo", false, noArgs, "undo                         undo the last step"},
     {"redo", false, noArgs, "redo                         redo it"},

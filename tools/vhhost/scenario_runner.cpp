@@ -168,7 +168,14 @@ int ScenarioRunner::run(const std::vector<ScenarioStep>& steps, const std::strin
     // steps add to the queue and a command's own input wait delivers it (the panel's values are
     // the host's own and leave the queue alone).
     const bool keepsQueue = step.verb == "run" || step.verb == "entity" || step.verb == "panel" || step.verb == "option";
-    if (!isInputStep(step) && !keepsQueue) pumpMessages();
+    if (!isInputStep(step) && !keepsQueue && !pumpMessages()) {
+      const std::string message = where + ":" + std::to_string(step.line) +
+                                  ": the input before this step waited for more input the scenario did not give, and was cancelled";
+      log_.line("error " + message);
+      std::fprintf(stderr, "vhhost run: %s\n", message.c_str());
+      status = 1;
+      break;
+    }
     log_.line("step " + std::to_string(step.line) + ": " + (step.mustFail ? "fail " : "") + step.verb +
               (step.rest.empty() ? "" : " " + step.rest));
     if (!runStep(step)) {
@@ -274,6 +281,14 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
       verb == "snap" || verb == "backcolor")
     return overlayStep(step);
   if (verb == "names" || verb == "modify") return entityStep(step);
+  if (verb == "osnap" || verb == "ortho" || verb == "otrack") {
+    if (!requireDocument()) return false;
+    auto set = verb == "osnap" ? api_.setOSnapOn : verb == "ortho" ? api_.setOrthoOn : api_.setOTrackOn;
+    if (!requireExport(set, verb == "osnap" ? "vhSetOSnapOn" : verb == "ortho" ? "vhSetOrthoOn" : "vhSetOTrackOn"))
+      return false;
+    set(doc_, a[0] == "on" ? 1 : 0);
+    return true;
+  }
   if (verb == "entity" || verb == "panel" || verb == "option") return commandStep(step);
   if (verb == "zone") return zoneStep(step);
   if (verb == "erase-layer" || verb == "dxf" || verb == "shadows") return exportStep(step);
@@ -601,12 +616,21 @@ bool ScenarioRunner::toPixel(int slot, const std::vector<std::string>& words, st
   return true;
 }
 
-void ScenarioRunner::pumpMessages() {
-  MSG message;
-  for (int n = 0; n < kPumpLimit && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++n) {
-    TranslateMessage(&message);
-    DispatchMessageW(&message);
+bool ScenarioRunner::pumpMessages() {
+  // A click delivered here may itself wait for input (a window dragged from empty space): the
+  // watch cancels that wait when the scenario queued nothing more for it.
+  const int slot = inputSlot();
+  exhaustedCount_ = 0;
+  exhaustedPending_ = false;
+  {
+    InputWatch watch(WinMessageQueue::current(), slot >= 0 ? views_[slot]->window : nullptr, exhaustedPending_);
+    MSG message;
+    for (int n = 0; n < kPumpLimit && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++n) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
   }
+  return exhaustedCount_ == 0;
 }
 
 int ScenarioRunner::slotOf(const std::string& kind) const {

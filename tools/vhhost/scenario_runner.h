@@ -152,7 +152,8 @@ private:
   std::filesystem::path resolveInput(const std::string& path) const;
 
   // Delivers the queued messages as the host's message loop does between actions.
-  void pumpMessages();
+  // False when what it delivered waited for input nothing answered (the wait was cancelled).
+  bool pumpMessages();
   // The view that input goes to: the edit view, else the plan view, else any.
   int inputSlot() const;
   int slotOf(const std::string& kind) const;
