@@ -9,6 +9,8 @@
 #include "commands/level_commands.h"
 #include "commands/view_commands.h"
 #include "elements/vh_level_obj.h"
+#include "elements/vh_selectable_obj.h"
+#include "rooms/vh_room_obj.h"
 #include "engine/vh_cad_engine.h"
 #include "engine/vh_entity_cmd_res.h"
 #include "engine/vh_level_cmd_param.h"
@@ -216,6 +218,40 @@ TEST_F(ViewCommands, DollyKeepsThePickedPointUnderTheCursor) {
   addCurrentLevel(0.0);
   for (const char16_t* answers : {u"", u"^C", u"1,1 ^C"}) EXPECT_FALSE(run(dolly_, answers));
   EXPECT_NEAR(centre().x, 5e6 - 4.0, 1e-6);
+}
+
+}  // namespace
+
+namespace {
+
+// A room group's stand-in on a storey: its first member there, none where it has no member.
+TEST_F(ViewCommands, AGroupStandsForItsFirstMemberOnTheCurrentLevel) {
+  VhSelectableObj::rxInit();
+  VhRoomObj::rxInit();
+  // Only the ids count: three objects stand for three storeys.
+  const OdDbObjectId lower = addLine(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 0, 0));
+  const OdDbObjectId upper = addLine(OdGePoint3d(0, 1, 0), OdGePoint3d(1, 1, 0));
+  const OdDbObjectId empty = addLine(OdGePoint3d(0, 2, 0), OdGePoint3d(1, 2, 0));
+  const auto roomOn = [&](const OdDbObjectId& level) {
+    VhRoomObjPtr room = VhRoomObj::createObject();
+    room->setLevelId(level);
+    OdDbBlockTableRecordPtr space = db_->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    return space->appendOdDbEntity(room.get());
+  };
+  OdDbObjectIdArray members;
+  members.push_back(roomOn(lower));
+  members.push_back(roomOn(upper));
+  members.push_back(roomOn(upper));
+  host_->levels.setCurrentLevelId(upper);
+  EXPECT_EQ(findFirstOnCurrentLevel(members, db_.get()), members[1]);
+  host_->levels.setCurrentLevelId(lower);
+  EXPECT_EQ(findFirstOnCurrentLevel(members, db_.get()), members[0]);
+  host_->levels.setCurrentLevelId(empty);
+  EXPECT_TRUE(findFirstOnCurrentLevel(members, db_.get()).isNull());
+  members.clear();
+  EXPECT_TRUE(findFirstOnCurrentLevel(members, db_.get()).isNull());
+  VhRoomObj::rxUninit();
+  VhSelectableObj::rxUninit();
 }
 
 }  // namespace

@@ -59,10 +59,11 @@ def main():
             failures.append(f"the opening that does not fit shows {red} red pixels")
         # Magenta at alpha 125 over the background of 60, 60, 60: about 156, 31, 156.
         width, height, at = pixels(pictures / "previews_room.png")
-        r, g, b = at(width // 2, height // 2)
+        # Beside the middle, off the arms of the view's cursor that marks the pointed point.
+        r, g, b = at(width // 2 + 25, height // 2 + 25)
         want = (round(255 * 125 / 255 + 60 * 130 / 255), round(60 * 130 / 255), round(255 * 125 / 255 + 60 * 130 / 255))
         if any(abs(a - w) > 6 for a, w in zip((r, g, b), want)):
-            failures.append(f"the room's region is {(r, g, b)} in the middle, not about {want}")
+            failures.append(f"the room's region is {(r, g, b)} beside the middle, not about {want}")
     if failures:
         print("\n".join(failures))
         return 1
