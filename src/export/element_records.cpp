@@ -21,6 +21,7 @@
 #include "roofs/vh_dormer_obj.h"
 #include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_roof_standard_obj.h"
+#include "roofs/vh_saw_tooth_roof_obj.h"
 #include "roofs/vh_skylight_obj.h"
 #include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
@@ -94,6 +95,7 @@ std::uint8_t elementKindCode(const OdDbObjectId& id) {
   if (is<VhLevelObj>(o)) return 15;
   if (is<VhRoofCurvedObj>(o)) return 25;
   if (is<VhDormerObj>(o)) return 27;
+  if (is<VhSawToothRoofObj>(o)) return 24;
   if (is<VhAdvancedObstructionObj>(o)) return 36;
   return 0;
 }
