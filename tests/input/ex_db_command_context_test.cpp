@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine_document_fixture.h"
-#include "script_io.h"
+#include "scripted_context.h"
 #include "input/ex_db_command_context.h"
 #include "input/keyword_list.h"
 #include "od/base/OdError.h"
@@ -19,21 +18,9 @@
 
 namespace {
 
-class InputContext : public EngineDocumentTest {
+class InputContext : public ScriptedContextTest {
 protected:
-  InputContext() : EngineDocumentTest({{u"strVhCadGetPoint", u"Pick a point"}}) {}
-  void SetUp() override {
-    EngineDocumentTest::SetUp();
-    ctx = ExDbCommandContext::createObject();
-    ctx->reset(&io, doc->database());
-  }
-  void TearDown() override {
-    ctx.release();
-    EngineDocumentTest::TearDown();
-  }
-
-  ScriptIO io;
-  ExDbCommandContextPtr ctx;
+  InputContext() : ScriptedContextTest({{u"strVhCadGetPoint", u"Pick a point"}}) {}
 };
 
 // The outcome of one point request.

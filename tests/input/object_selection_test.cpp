@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "engine_document_fixture.h"
 #include "input/ex_db_command_context.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -17,32 +16,18 @@
 #include "od/ed/OdDbSelectionSet.h"
 #include "od/ed/OdEdKeyword.h"
 #include "od/ents/OdDbLine.h"
-#include "script_io.h"
+#include "scripted_context.h"
 
 namespace {
 
-class ObjectSelection : public EngineDocumentTest {
+class ObjectSelection : public ScriptedContextTest {
 protected:
   ObjectSelection()
-      : EngineDocumentTest({{u"strVhCadSelectionItemFound", u"%d found"},
+      : ScriptedContextTest({{u"strVhCadSelectionItemFound", u"%d found"},
                             {u"strVhCadSelectionNrInLockLayer", u"%d on locked layers"},
                             {u"strVhCadSelection1InLockLayer", u"1 on a locked layer"},
                             {u"strVhCadErrMethodNotImplemented", u"not implemented"},
                             {u"strVhCadParamSpecifyOppositeCorner", u"Other corner"}}) {}
-  void SetUp() override {
-    EngineDocumentTest::SetUp();
-    ctx = ExDbCommandContext::createObject();
-    ctx->reset(&io, doc->database());
-  }
-  void TearDown() override {
-    ctx.release();
-    EngineDocumentTest::TearDown();
-  }
-  void answer(std::vector<Answer> answers) {
-    io.script.assign(answers.begin(), answers.end());
-    io.prompts.clear();
-    io.messages.clear();
-  }
   OdDbObjectId lockedLayer() {
     OdDbSymbolTablePtr table = OdDbSymbolTable::cast(doc->database()->getLayerTableId().openObject(OdDb::kForWrite));
     OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
@@ -65,9 +50,6 @@ protected:
     for (const OdDbObjectId& id : ids) set->append(id);
     return set;
   }
-
-  ScriptIO io;
-  ExDbCommandContextPtr ctx;
 };
 
 TEST_F(ObjectSelection, APickfirstSetIsTakenAtOnceAndLeavesThePreviousSet) {

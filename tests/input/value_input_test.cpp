@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "engine_document_fixture.h"
 #include "input/ex_db_command_context.h"
 #include "input/selection_trackers.h"
 #include "od/base/OdCmColor.h"
@@ -15,30 +14,11 @@
 #include "od/db/OdDbHostAppServices.h"
 #include "od/ed/OdEdKeyword.h"
 #include "od/ed/OdEdRealTracker.h"
-#include "script_io.h"
+#include "scripted_context.h"
 
 namespace {
 
-class ValueInput : public EngineDocumentTest {
-protected:
-  void SetUp() override {
-    EngineDocumentTest::SetUp();
-    ctx = ExDbCommandContext::createObject();
-    ctx->reset(&io, doc->database());
-  }
-  void TearDown() override {
-    ctx.release();
-    EngineDocumentTest::TearDown();
-  }
-  void answer(std::vector<Answer> answers) {
-    io.script.assign(answers.begin(), answers.end());
-    io.prompts.clear();
-    io.messages.clear();
-  }
-
-  ScriptIO io;
-  ExDbCommandContextPtr ctx;
-};
+class ValueInput : public ScriptedContextTest {};
 
 TEST_F(ValueInput, IntegersAreReadAsTheCLibraryReadsThem) {
   struct Case {
