@@ -48,7 +48,8 @@ struct Plan {
     vhMakeVhCADTemplate(path.c_str(), buffer);
     doc = dynamic_cast<VhArchDoc*>(static_cast<VhDocBase*>(vhCreateDoc(path.c_str(), nullptr, nullptr, nullptr, buffer)));
     const OdDbObjectId level = doc->levelsManager().levels().at(0);
-    doc->levelsManager().setCurrentLevelId(level);
+    // Shown as the current storey, so that its walls are drawn and picked.
+    vhSetCurrLevel(doc, level.getHandle().value());
     OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(doc->database()->getModelSpaceId().openObject(OdDb::kForWrite));
     std::mt19937 rng(77);
     std::uniform_real_distribution<double> pos(0.0, 100.0), step(-1.5, 1.5);
