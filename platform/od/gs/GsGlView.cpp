@@ -806,6 +806,10 @@ void GsGlView::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReactor*
     OdGeMatrix3d& m;
     ~Reset() { m = OdGeMatrix3d::kIdentity; }
   } reset{m_reportedModelToWorld};
+  // Roots added or erased since the last drawing moved the recorded paths: their nodes name
+  // their parents through the path they live in, which must be the one they are in now.
+  for (auto& root : m_roots)
+    for (GsPathNode& n : root.graphics.path) n.owner = &root.graphics.path;
   std::vector<std::vector<char>> skipped(m_roots.size());
   std::vector<const void*> offered;  // drawables the reactor marked not to offer again
   for (const SelectHit& hit : hits) {
