@@ -38,7 +38,13 @@ typedef struct RoomParams {
   double grossArea;
   double netVolume;
   double grossVolume;
-  uint8_t pad584[32];
+  /* The building data's daylight summary (full export with the document's daylight option,
+   * else 0): the mean reflectance of the inner surfaces, their total area, the room's mean
+   * daylight factor (percent) and the export's time in seconds since 1970. */
+  double meanReflectance;
+  double innerArea;
+  double daylightFactor;
+  int64_t exportTime;
   vhEntityData* nested; /* not written by the filler */
 } RoomParams;
 
@@ -541,7 +547,9 @@ VH_RECORD_ASSERT(offsetof(RoomParams, conditioned) == 512 && offsetof(RoomParams
                      offsetof(RoomParams, autoHeight) == 540 && offsetof(RoomParams, height) == 544 &&
                      offsetof(RoomParams, netArea) == 552 && offsetof(RoomParams, grossArea) == 560 &&
                      offsetof(RoomParams, netVolume) == 568 &&
-                     offsetof(RoomParams, grossVolume) == 576 && offsetof(RoomParams, nested) == 616,
+                     offsetof(RoomParams, grossVolume) == 576 && offsetof(RoomParams, meanReflectance) == 584 &&
+                     offsetof(RoomParams, innerArea) == 592 && offsetof(RoomParams, daylightFactor) == 600 &&
+                     offsetof(RoomParams, exportTime) == 608 && offsetof(RoomParams, nested) == 616,
                  "RoomParams layout");
 VH_RECORD_ASSERT(sizeof(vhRoomData) == 832, "vhRoomData is 832 bytes");
 VH_RECORD_ASSERT(offsetof(vhRoomData, ceilingFromLevel) == 624 &&

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "elements/structure_key.h"
 #include "geometry/planar/vh_geometric.h"
@@ -58,6 +59,13 @@ double VhStrTrasp::scaledWidth(double width) const {
   const double a = upperSizeSet > 0 ? upperWidth : 0.0;
   const double b = lowerSizeSet > 0 ? lowerWidth : 0.0;
   return std::max(a > b ? a : b, std::max(kMinPart, referenceWidth));
+}
+
+double VhStrTrasp::daylightLightFactor2() const {
+  // The record's eight bytes there are a double that the catalogue keeps bit for bit.
+  double value = 0.0;
+  std::memcpy(&value, &hostValue29, sizeof value);
+  return value;
 }
 
 double VhStrTrasp::bottomOffset() const { return lowerSizeSet > 0 ? lowerHeight : 0.0; }

@@ -20,6 +20,12 @@ public:
   double bottomOffset() const;
   // The upper box's height when the type has one, else 0.
   double upperBoxHeight() const { return upperSizeSet >= 1 ? upperHeight : 0.0; }
+  // The host's daylight values of the type, kept as its record gave them (at 152, 192, 200 and
+  // 208 of its data block): the glazed share's multiplier and divisor, and two light factors.
+  double daylightGlazingMultiplier() const { return hostValues19to27[2]; }
+  double daylightGlazingDivisor() const { return hostValues19to27[7]; }
+  double daylightLightFactor1() const { return hostValues19to27[8]; }
+  double daylightLightFactor2() const;
   // The outline of an opening of this type, from the bottom and left to right over the top, as
   // points about the origin in the plane of the width and up directions; collinear runs become
   // one segment. Width and height are at least 0.001.

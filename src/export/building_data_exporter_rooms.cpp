@@ -1,6 +1,7 @@
 // The room records of one export unit: the host told of the unit, a record per room with its
 // element chain in the fixed order, a group's records merged into the first one.
 #include <cstdlib>
+#include <ctime>
 #include <exception>
 
 #include "elements/structure_queries.h"
@@ -87,7 +88,9 @@ VhBuildingDataExporter::VhBuildingDataExporter(VhBuildingDataHost& host, const O
       unitId_(unitId),
       fullExport_(fullExport),
       grossFaces_(grossFaces),
-      shadowData_(shadowData) {}
+      shadowData_(shadowData) {
+  daylight_ = fullExport_ && daylightEnabled();
+}
 
 VhBuildingDataExporter::~VhBuildingDataExporter() { elements_.clear(); }
 
@@ -105,6 +108,7 @@ vhEntityData* VhBuildingDataExporter::extractRoomGroup() {
     notice_.conditioned = room->isConditioned() ? 1 : 0;
     notice_.option1 = room->isSolarGreenhouse() ? 1 : 0;
     host_.notifyExportUnit(&noticeRecord);
+    readDaylightInputs();
     first = extractRoom(room.get());
   } else if (const VhRoomGroupObjPtr group = VhRoomGroupObj::cast(unit.get()); !group.isNull()) {
     notice_.unitHandle = handleOf(group->objectId());
@@ -112,6 +116,7 @@ vhEntityData* VhBuildingDataExporter::extractRoomGroup() {
     notice_.conditioned = group->isConditioned() ? 1 : 0;
     notice_.option1 = group->getOptionFlag1() ? 1 : 0;
     host_.notifyExportUnit(&noticeRecord);
+    readDaylightInputs();
     for (const OdDbObjectId& memberId : group->members()) {
       const VhRoomObjPtr member = VhRoomObj::cast(memberId.openObject().get());
       vhEntityData* record = extractRoom(member.get());
@@ -144,7 +149,11 @@ vhEntityData* VhBuildingDataExporter::extractRoomGroup() {
   if (first) {
     RoomParams& p = paramsOf(first);
     if (p.netArea != 0.0) p.height = p.netVolume / p.netArea;
-    // The daylight summary (584 to 608) comes with the daylight values.
+    // The daylight summary describes the whole unit: its sums ran on over every member room.
+    if (daylight_) {
+      p.daylightFactor = camRoomMeanFLD();
+      p.exportTime = static_cast<std::int64_t>(std::time(nullptr));
+    }
   }
   return first;
 }
@@ -156,6 +165,8 @@ vhEntityData* VhBuildingDataExporter::extractRoom(const VhRoomObj* room) {
   if (!fullExport_) return record;
   room_ = room;
   elements_.detach();
+  // A room left out takes its lit zones out of the unit's daylight again.
+  const std::size_t litBefore = daylightRecords_.size();
   try {
     manager_ = getLevelObjManager(db_, room->levelId());
     if (!manager_) throw OdError(eInvalidInput, OdString(u"Invalid Room"));
@@ -188,6 +199,7 @@ vhEntityData* VhBuildingDataExporter::extractRoom(const VhRoomObj* room) {
     // The room is left out, the other rooms of the unit still count; the host hears nothing of
     // it, the debugger output has the room and the reason.
     reportDroppedRoom(room->objectId(), reasonOf(std::current_exception()));
+    daylightRecords_.resize(litBefore);
     elements_.clear();
     freeEntityData(record);
     return nullptr;
@@ -205,6 +217,11 @@ void VhBuildingDataExporter::fillShadowBlock(ElementRecord& record, const OdDbOb
 
 bool VhBuildingDataExporter::counts(int number, int kind) const {
   return structureCountsForSide(db_, number, kind, room_ && room_->isConditioned(), true, unitId_);
+}
+
+bool VhBuildingDataExporter::daylightEnabled() const {
+  const VhElementHost* host = elementHostOf(db_);
+  return host && host->options().exportFlag17 != 0;
 }
 
 bool VhBuildingDataExporter::netAreasEnabled() const {

@@ -16,6 +16,7 @@
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
 #include "export/building_data_host.h"
+#include "export/daylight/opening_coefficient.h"
 #include "export/export_tolerances.h"
 #include "export/vh_building_data_exporter.h"
 #include "export/wall_plane_polygons.h"
@@ -152,6 +153,12 @@ void VhBuildingDataExporter::extractWallSide(const WallFaceEntry& entry, const s
   }
   record.secondStructure = wall.valueTowardRoom(room_->objectId());
   record.tilt = 90.0;
+  if (daylight_ && wall.wallType() == VhWallObj::kCurtainWall) {
+    record.openingCoefficient = 1.0;
+    const WallFaceEntry* net = findWall(netWalls, wall.objectId());
+    if (net && static_cast<std::size_t>(side) < net->groups.size())
+      record.daylightFactor = camCurtainWallFLDExtraction(wall, net->groups[static_cast<std::size_t>(side)].outlines);
+  }
 
   VhEntityDataList local;
   try {
@@ -279,12 +286,13 @@ void VhBuildingDataExporter::extractWallGuests(const VhWallObj& wall, const Vert
         }
       }
       if (whole || curtain) {
-        newOpeningRecord(*guest, record, whole ? c : overlap, local, &local);
+        fillWindowDaylight(newOpeningRecord(*guest, record, whole ? c : overlap, local, &local), *window, wall);
       } else {
         // A window across both parts of a two-structure wall: each side gives up its share, and
         // the window is recorded once, in the room's own list.
         record.area = std::max(0.0, record.area - overlap);
-        if (recordedOpenings.insert(guestId).second) newOpeningRecord(*guest, record, c, elements_, &local);
+        if (recordedOpenings.insert(guestId).second)
+          fillWindowDaylight(newOpeningRecord(*guest, record, c, elements_, &local), *window, wall);
       }
     } else if (!VhDoorObj::cast(object.get()).isNull() || !VhOpaqueModObj::cast(object.get()).isNull()) {
       const double overlap = overlapWithSide();
@@ -294,9 +302,19 @@ void VhBuildingDataExporter::extractWallGuests(const VhWallObj& wall, const Vert
       if (sideIndex == 1 && wall.wallType() == 1) continue;
       newOpeningRecord(*guest, record, c, local, &local);
     } else {
-      newOpeningRecord(*guest, record, c, local, &local);
+      ElementRecord& opening = newOpeningRecord(*guest, record, c, local, &local);
+      if (!window.isNull()) fillWindowDaylight(opening, *window, wall);
     }
   }
+}
+
+void VhBuildingDataExporter::fillWindowDaylight(ElementRecord& record, const VhWindowObj& window,
+                                                const VhWallObj& wall) {
+  if (!daylight_) return;
+  // The window's place in the wall's thickness says how much of the reveal shades it.
+  record.openingCoefficient =
+      camOpeningCoefficient(window.getWidth(), window.getHeight(), window.alignment(), wall.width());
+  record.daylightFactor = camWindowFLDExtraction(window);
 }
 
 void VhBuildingDataExporter::extractWallThermalBridges(const VhWallObj& wall, int sideIndex,

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/vh_entity_data_list.h"
+#include "export/daylight/daylight_factor.h"
 #include "export/element_records.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGeLineSeg2d.h"
@@ -24,7 +25,9 @@ class VhBuildingDataHost;
 class VhGuestObj;
 class VhLevelObjManager;
 class VhRoomObj;
+class VhStrTrasp;
 class VhWallObj;
+class VhWindowObj;
 struct RoomNode;
 
 // Which rooms and what of them the room chain holds (the request's bytes 0 to 4 and 17).
@@ -69,6 +72,23 @@ public:
 
   BridgeLengthMap& bridgeLengths() { return bridgeLengths_; }
 
+  // --- daylight (export/daylight/): the factors of the room's glazed openings, each with the
+  // floor zone it lights collected for the room's mean over every room of the unit.
+  double camWindowFLDExtraction(const VhWindowObj& window);
+  double camCurtainWallFLDExtraction(const VhWallObj& wall, const std::vector<std::vector<OdGePoint3d>>& glazed);
+  double camVerticalOpeningFLD(const OdDbObjectId& openingId, const VhStrTrasp& structure, double area,
+                               const VerticalZoneFunction& zoneFunction);
+  double camRoomMeanFLD() const;
+  DaylightZone camWindowZone(const VhWindowObj& window, double& depth, double& head);
+  DaylightZone camCurtainWallZone(const VhWallObj& wall, const std::vector<std::vector<OdGePoint3d>>& glazed,
+                                  double glazedArea, double& depth, double& head);
+  // The strip in front of the segment (on the room side, n into the room) clipped by the room's
+  // outline at the reference plane, following a room group down while the floor under it is void.
+  DaylightZone camVerticalOpeningZone(const OdGeLineSeg2d& segment, const OdGeVector2d& n, double& head,
+                                      double& depth);
+  const DaylightInputs& daylightInputs() const { return daylightInputs_; }
+  const std::vector<FLDZoneRecord>& daylightRecords() const { return daylightRecords_; }
+
 private:
   // The wall sides' sub-chains. A junction bridge: for each contact of a neighbour that counts
   // with a face named by the letter, a record of the wall's own number (own) or the length handed
@@ -99,6 +119,18 @@ private:
                        std::int32_t subId);
   bool counts(int number, int kind) const;
   bool netAreasEnabled() const;
+  bool daylightEnabled() const;
+  // The host's answers in the unit's notice.
+  void readDaylightInputs();
+  // The room's outline at the reference plane about the local origin (toLocal added); false unless
+  // it is exactly one polygon.
+  bool daylightOutlineOf(const VhRoomObj& room, double referenceHeight, const OdGeVector2d& toLocal,
+                         DaylightZone& outline) const;
+  // Whether the room's voided floor parts leave at most a tenth of the (local) zone.
+  bool daylightZoneFallsThrough(const VhRoomObj& room, const DaylightZone& localZone, double referenceHeight,
+                                const OdGeVector2d& toLocal) const;
+  // The window's coefficient and factor in its record.
+  void fillWindowDaylight(ElementRecord& record, const VhWindowObj& window, const VhWallObj& wall);
 
   VhBuildingDataHost& host_;
   OdDbDatabase* db_;
@@ -113,7 +145,13 @@ private:
   VhEntityDataList elements_;
   BridgeLengthMap bridgeLengths_;
   vhUnitNotice notice_{};
+  bool daylight_ = false;
+  DaylightInputs daylightInputs_;
+  std::vector<FLDZoneRecord> daylightRecords_;
 };
+
+// The daylight values of a transparent structure.
+DaylightGlazing daylightGlazingOf(const VhStrTrasp& structure);
 
 // Whether the guest's position lies across one of the side's plan edges (the line through it
 // across the wall meets a segment); the point met in hit.

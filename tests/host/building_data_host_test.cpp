@@ -383,7 +383,11 @@ TEST_F(BuildingDataHost, RequestsThatAskForLessBuildLess) {
   ASSERT_TRUE(plain);
   ASSERT_EQ(rooms(plain).size(), 1u);
   EXPECT_EQ(params(rooms(plain)[0]).nested, nullptr);
-  for (const std::uint8_t b : params(rooms(plain)[0]).pad584) EXPECT_EQ(b, 0);
+  const RoomParams& summary = params(rooms(plain)[0]);
+  EXPECT_EQ(summary.meanReflectance, 0.0);
+  EXPECT_EQ(summary.innerArea, 0.0);
+  EXPECT_EQ(summary.daylightFactor, 0.0);
+  EXPECT_EQ(summary.exportTime, 0);
 }
 
 TEST_F(BuildingDataHost, ShadowDataFillTheElementsAndRefreshTheStoresExportCopy) {

@@ -1,6 +1,6 @@
-// The building data step of a scenario: vhGetBuildingData with the request's bytes, the tree
+// The building data steps of a scenario: vhGetBuildingData with the request's bytes, the tree
 // written as JSON (rooms with their element chains, each element with its nested bridges and
-// openings) and handed back to the engine.
+// openings) and handed back to the engine; and what the host answers in the unit notices.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -32,7 +32,8 @@ void writeElements(std::ostream& out, const vhEntityData* first, const std::stri
           << ", \"structure\": " << e->structure << ", \"structureKind\": " << int(e->structureKind)
           << ", \"octant\": " << int(e->octant) << ", \"azimuth\": " << number(e->azimuth)
           << ", \"tilt\": " << number(e->tilt) << ", \"area\": " << number(e->area)
-          << ", \"netArea\": " << number(e->netArea);
+          << ", \"netArea\": " << number(e->netArea) << ", \"openingCoefficient\": " << number(e->openingCoefficient)
+          << ", \"daylightFactor\": " << number(e->daylightFactor);
       if (e->nested) {
         out << ", \"nested\": ";
         writeElements(out, e->nested, indent + "  ");
@@ -46,8 +47,20 @@ void writeElements(std::ostream& out, const vhEntityData* first, const std::stri
 
 }  // namespace
 
+void ScenarioRunner::answerUnitNotice(void* record) const {
+  const auto* r = static_cast<const vhUnitNoticeRecord*>(record);
+  if (!daylight_.set || !r || r->one != 1 || !r->notice) return;
+  r->notice->daylightInput24 = daylight_.referenceHeight;
+  r->notice->daylightFlag32 = daylight_.glazing ? 1 : 0;
+  r->notice->daylightInput40 = daylight_.roomCoefficient;
+}
+
 bool ScenarioRunner::buildingDataStep(const ScenarioStep& step) {
   const auto& a = step.args;
+  if (step.verb == "daylight") {
+    daylight_ = {true, std::stod(a[0]), std::stod(a[1]), a[2] == "on"};
+    return true;
+  }
   if (!requireDocument()) return false;
   if (!requireExport(api_.getBuildingData, "vhGetBuildingData") ||
       !requireExport(api_.freeUnmanagedItemMemory, "FreeUnmanagedItemMemory"))
@@ -69,7 +82,9 @@ bool ScenarioRunner::buildingDataStep(const ScenarioStep& step) {
         << ", \"name\": " << jsonText(boundedUtf8(p->name, VH_NAME_UNITS)) << ", \"number\": " << p->number
         << ", \"conditioned\": " << int(p->conditioned) << ", \"netArea\": " << number(p->netArea)
         << ", \"grossArea\": " << number(p->grossArea) << ", \"netVolume\": " << number(p->netVolume)
-        << ", \"height\": " << number(p->height) << ",\n   \"elements\": ";
+        << ", \"height\": " << number(p->height) << ", \"meanReflectance\": " << number(p->meanReflectance)
+        << ", \"innerArea\": " << number(p->innerArea) << ", \"daylightFactor\": " << number(p->daylightFactor)
+        << ",\n   \"elements\": ";
     writeElements(out, p->nested, "  ");
     out << "}";
     separator = ",\n";

@@ -1,6 +1,7 @@
 #include "catalogue_words.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 #include "scenario.h"
@@ -52,11 +53,17 @@ bool takeStructureWords(std::string& text, StructureWords& words, std::string& w
       read = std::sscanf(value.c_str(), "%d,%d,%d%n", &words.bridges[0], &words.bridges[1], &words.bridges[2], &n) == 3 &&
              static_cast<std::size_t>(n) == value.size();
       words.transparentOnly = true;
+    } else if (key == "daylight") {
+      int n = 0;
+      double* d = words.daylight;
+      read = std::sscanf(value.c_str(), "%lf,%lf,%lf,%lf%n", &d[0], &d[1], &d[2], &d[3], &n) == 4 &&
+             static_cast<std::size_t>(n) == value.size();
+      words.transparentOnly = true;
     } else {
       return true;  // a text that happens to hold "=": the words end here
     }
     if (!read) {
-      why = "cannot read \"" + word + "\" (type=N, ac=N, height=H, upper=WxH, lower=WxH, shape=N, bridges=J,S,L)";
+      why = "cannot read \"" + word + "\" (type=N, ac=N, height=H, upper=WxH, lower=WxH, shape=N, bridges=J,S,L, daylight=A,B,C,D)";
       return false;
     }
     const std::size_t next = end == std::string::npos ? end : text.find_first_not_of(" \t", end);
@@ -81,6 +88,10 @@ void applyStructureWords(const StructureWords& words, vhTranspStructureData& par
   part.value33 = static_cast<std::uint32_t>(words.bridges[0]);
   part.value34 = static_cast<std::uint32_t>(words.bridges[1]);
   part.value35 = static_cast<std::uint32_t>(words.bridges[2]);
+  part.values18to27[3] = words.daylight[0];
+  part.values18to27[8] = words.daylight[1];
+  part.values18to27[9] = words.daylight[2];
+  std::memcpy(part.value29, &words.daylight[3], sizeof words.daylight[3]);
 }
 
 }  // namespace vhhost

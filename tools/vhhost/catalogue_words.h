@@ -20,10 +20,12 @@ struct StructureWords {
   double lower[2] = {0.0, 0.0};
   int shape = 0;
   int bridges[3] = {0, 0, 0};  // the jamb, sill and lintel bridge structures
+  // The daylight values at 152, 192, 200 and 208 of the transparent part; all 0 when not given.
+  double daylight[4] = {0.0, 0.0, 0.0, 0.0};
 };
 
 // Takes the leading words "type=N", "ac=N", "height=H", "upper=WxH", "lower=WxH", "shape=N" and
-// "bridges=J,S,L" off the text; false with the reason for a word it cannot read.
+// "bridges=J,S,L" and "daylight=A,B,C,D" off the text; false with the reason for a word it cannot read.
 bool takeStructureWords(std::string& text, StructureWords& words, std::string& why);
 // Sets what the words give on a transparent part.
 void applyStructureWords(const StructureWords& words, vhTranspStructureData& part);

@@ -95,7 +95,7 @@ bool HostCatalogue::read(const std::string& path, std::string& error) {
     if (!takeStructureWords(text, words, why)) return bad(why);
     if (words.hasType) record.type = static_cast<std::uint8_t>(words.type);
     if (words.transparentOnly && kind != 6 && kind != 9)
-      return bad("height=, upper=, lower=, shape= and bridges= are for window and curtain-wall types");
+      return bad("height=, upper=, lower=, shape=, bridges= and daylight= are for window and curtain-wall types");
     if (words.acRole != 0 && (kind > 5 || size == "-")) return bad("ac= is for opaque structures with a size");
     copyText(text, record.codeText);
     if (size != "-") {

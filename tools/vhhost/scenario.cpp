@@ -323,6 +323,13 @@ std::string jsonArgs(const Words& w) {
              : "expected json levels|rooms|zones|selected|errors|dividers|facades|building PATH [BYTES]";
 }
 
+// daylight HEIGHT COEFFICIENT on|off
+std::string daylightArgs(const Words& w) {
+  return w.size() == 3 && isNumber(w[0]) && isNumber(w[1]) && oneOf(w[2], {"on", "off"})
+             ? std::string()
+             : "expected daylight HEIGHT COEFFICIENT on|off";
+}
+
 std::string dbKeysArgs(const Words& w) {
   if (w.empty() || w.size() % 4 != 0) return "expected db-keys KIND NUMBER HANDLE PART, one group per element";
   for (std::size_t i = 0; i < w.size(); i += 4)
@@ -496,6 +503,10 @@ const StepKind kSteps[] = {
      "                             selection's or the error list's records, the AC divider or facade list, or\n"
      "                             the building data (request BYTES set, indexes joined by commas, default\n"
      "                             0,1,2) as JSON"},
+    {"daylight", false, daylightArgs,
+     "daylight HEIGHT COEFFICIENT on|off\n"
+     "                             what the host answers in the building data's unit notices: the reference\n"
+     "                             plane's height, the room coefficient and the glazing factors' switch"},
     {"log", false, onePath, "log PATH                     write the drawing's XML log"},
     {"db-keys", false, dbKeysArgs,
      "db-keys KIND NUMBER HANDLE PART ...\n"

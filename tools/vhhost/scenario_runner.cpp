@@ -82,7 +82,8 @@ void onUndoRedoState(bool hasUndo, bool hasRedo) {
 void onProgress(void*) {
   if (gRunner) gRunner->documentCallback("progress");
 }
-void onUnitNotice(void*) {
+void onUnitNotice(void* record) {
+  if (gRunner) gRunner->answerUnitNotice(record);
   if (gRunner) gRunner->documentCallback("unitNotice");
 }
 void onLayerModified() {
@@ -274,7 +275,7 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
   if (verb == "log" || verb == "db-keys" || verb == "geomap" ||
       (verb == "json" && (a[0] == "selected" || a[0] == "errors")))
     return elementServiceStep(step);
-  if (verb == "json" && a[0] == "building") return buildingDataStep(step);
+  if ((verb == "json" && a[0] == "building") || verb == "daylight") return buildingDataStep(step);
   if (verb == "template" || verb == "level" || verb == "json" || verb == "split-walls" || verb == "side-drawing" ||
       verb == "ac-joints") return storeyStep(step);
   if (verb == "overlay" || verb == "view-dir" || verb == "render-mode" || verb == "zoom" || verb == "grid" ||

@@ -58,6 +58,9 @@ public:
   };
   void fillElementRecord(vhEntityData* record);
   void fillOptionsRecord(vhEntityOptions* options);
+  // What the host writes into a unit notice of the building data (building_data_steps.cpp);
+  // called from the export's worker threads.
+  void answerUnitNotice(void* record) const;
 
 private:
   struct View {
@@ -123,6 +126,13 @@ private:
   bool runWatched(const char* what, const std::function<bool()>& call);
   std::vector<PanelField> panel_;
   std::vector<PanelField> options_;
+  // The daylight step's answer to the unit notices; none until the step runs.
+  struct DaylightAnswer {
+    bool set = false;
+    double referenceHeight = 0.0;
+    double roomCoefficient = 0.0;
+    bool glazing = false;
+  } daylight_;
   std::map<std::uint8_t, std::vector<unsigned char>> seenRecords_;
   std::map<std::uint8_t, std::uint64_t> seenHandles_;
   // The entity steps (entity_steps.cpp): names, modify and the entity expectation.

@@ -11,6 +11,7 @@
 #include "engine/root/building_data_binding.h"
 #include "engine/root/shadow_bindings.h"
 #include "engine/root/side_drawing_binding.h"
+#include "export/daylight/daylight_parameter_objects.h"
 #include "input/vh_db_selection_filter.h"
 #include "levels/vh_level_obj_manager.h"
 #include "roofs/roof_classes.h"
@@ -26,6 +27,7 @@ void composeEngine() {
   registerRoofClasses();      // the roof base and the standard roof
   registerStructureClasses(); // the architecture settings
   registerShadowClasses();    // the shadow settings and the storeys' landscapes
+  registerDaylightClasses();  // the roof openings' daylight parameters
   registerInputClasses();     // the storey's selection filter
   registerLevelCommands();    // the commands the host runs on the storeys
   registerViewCommands();     // zoom window, pan and the dummy command

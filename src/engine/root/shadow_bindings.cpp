@@ -3,6 +3,7 @@
 #include "document/dic_entity_data.h"
 #include "document/later_subsystem_bindings.h"
 #include "document/vh_arch_doc.h"
+#include "export/daylight/daylight_parameter_objects.h"
 #include "shadows/shadow_dic_data.h"
 
 void bindShadowServices() {
@@ -17,6 +18,9 @@ void bindShadowServices() {
   exports.setShadowData = [](VhArchDoc& d, vhEntityData& record) { return d.shadowCalculator().setShadowData(record); };
   exports.writeRenderingData = shadowExports().writeRenderingData;  // comes with the renderer's file
   bindShadowExports(exports);
-  // Kinds 31 to 33 join with the building data's daylight objects.
-  bindDicEntityDataClasses({[](std::uint8_t kind) { return createShadowDicEntityData(kind); }});
+  // The storeys' landscape is the shadows' own; kinds 31 to 33 are the building data's daylight
+  // parameters.
+  bindDicEntityDataClasses({[](std::uint8_t kind) {
+    return kind == VhShadowLandscape::kKind ? createShadowDicEntityData(kind) : createDaylightDicEntityData(kind);
+  }});
 }

@@ -1,0 +1,263 @@
+// The daylight of a room's vertical openings while its records are built: each window's and
+// curtain wall's factor with the floor zone it lights (a strip in front of the opening, as deep
+// as 2.5 times the head's height over the reference plane, widened by a quarter of its depth on
+// either side and clipped by the room's outline at that plane; in a room group it falls to the
+// room below where the floor under it is almost all void), and the room's mean over the zones.
+// The cuts run about the opening's own start point, so that far drawings keep their digits.
+#include <algorithm>
+#include <cmath>
+
+#include "elements/structure_queries.h"
+#include "elements/vh_element_host.h"
+#include "elements/vh_level_obj.h"
+#include "elements/vh_str_trasp.h"
+#include "elements/vh_wall_obj.h"
+#include "elements/vh_window_obj.h"
+#include "engine/entity_data.h"
+#include "export/building_data_host.h"
+#include "export/daylight/daylight_factor.h"
+#include "export/vh_building_data_exporter.h"
+#include "export/wall_plane_polygons.h"
+#include "geometry/planar/vh_geometric.h"
+#include "geometry/solid/planar_face_set.h"
+#include "levels/room_node.h"
+#include "levels/vh_level_obj_manager.h"
+#include "levels/vh_levels_host.h"
+#include "od/ge/OdGeTol.h"
+#include "rooms/room_slab_part.h"
+#include "rooms/vh_room_group_obj.h"
+#include "rooms/vh_room_obj.h"
+#include "shadows/vh_shadow_calculator_private.h"
+
+namespace {
+
+constexpr double kMinOpeningLength = 0.1;
+constexpr double kDepthPerHeight = 2.5;
+constexpr double kStartPointTolerance = 1e-10;
+constexpr double kPieceTolerance = 1e-6;
+// A zone whose floor keeps no more than this share after the voids stays in the room below.
+constexpr double kKeptFloorShare = 0.1;
+
+std::uint64_t handleOf(const OdDbObjectId& id) { return id.isNull() ? 0 : static_cast<std::uint64_t>(id.getHandle()); }
+
+std::vector<OdGePoint2d> shiftedLoop(const std::vector<OdGePoint2d>& loop, const OdGeVector2d& by) {
+  std::vector<OdGePoint2d> out;
+  out.reserve(loop.size());
+  for (const OdGePoint2d& p : loop) out.push_back(p + by);
+  return out;
+}
+
+DaylightZone shifted(const DaylightZone& zone, const OdGeVector2d& by) {
+  DaylightZone out;
+  out.outer = shiftedLoop(zone.outer, by);
+  for (const auto& hole : zone.holes) out.holes.push_back(shiftedLoop(hole, by));
+  out.normal = zone.normal;
+  return out;
+}
+
+DaylightZone rectangle(const OdGePoint2d& a, const OdGePoint2d& b, const OdGePoint2d& c, const OdGePoint2d& d) {
+  DaylightZone zone;
+  zone.setOuterLoop({a, b, c, d});
+  return zone;
+}
+
+bool passesThrough(const DaylightZone& piece, const OdGePoint2d& point) {
+  const OdGeTol tol(kStartPointTolerance, kStartPointTolerance);
+  if (VhGeometric::_isPointOnPolygonBoundary(piece.outer, point, tol)) return true;
+  return std::any_of(piece.holes.begin(), piece.holes.end(), [&](const std::vector<OdGePoint2d>& hole) {
+    return VhGeometric::_isPointOnPolygonBoundary(hole, point, tol);
+  });
+}
+
+// The outline's part inside the candidate, all about the local origin: the single piece, or of
+// several the first through the start point; empty when none has area.
+DaylightZone clipToRoom(const DaylightZone& localOutline, const DaylightZone& localCandidate,
+                        const OdGePoint2d& localStart) {
+  PlanarFaceSet set(localOutline, false);
+  std::vector<DaylightZone> pieces;
+  set.intersectWithHoledPolygon(localCandidate, pieces, false);
+  if (pieces.size() == 1) return daylightZoneArea(pieces.front()) > 0.0 ? pieces.front() : DaylightZone{};
+  for (const DaylightZone& piece : pieces)
+    if (passesThrough(piece, localStart) && daylightZoneArea(piece) > 0.0) return piece;
+  return {};
+}
+
+}  // namespace
+
+DaylightGlazing daylightGlazingOf(const VhStrTrasp& structure) {
+  return {structure.daylightGlazingMultiplier(), structure.daylightGlazingDivisor(), structure.daylightLightFactor1(),
+          structure.daylightLightFactor2()};
+}
+
+void VhBuildingDataExporter::readDaylightInputs() {
+  daylightInputs_.referenceHeight = notice_.daylightInput24;
+  daylightInputs_.useGlazingFactors = notice_.daylightFlag32 != 0;
+  daylightInputs_.roomCoefficient = notice_.daylightInput40;
+}
+
+bool VhBuildingDataExporter::daylightOutlineOf(const VhRoomObj& room, double referenceHeight,
+                                               const OdGeVector2d& toLocal, DaylightZone& outline) const {
+  VhLevelObjManager* manager = getLevelObjManager(db_, room.levelId());
+  if (!manager) return false;
+  const std::shared_ptr<RoomNode> node = manager->getRoomNode(room.objectId());
+  if (!node || !node->ownRegion) return false;
+  const WallEdgeLoops loops = node->ownRegion->netRegion().loops;  // refreshed under the region's lock
+  const std::vector<DaylightZone> polygons =
+      manager->roomOutlinePolygons(loops, room.objectId(), true, 0.0, referenceHeight, OdGeContext::gTol);
+  if (polygons.size() != 1) return false;
+  outline = shifted(polygons.front(), toLocal);
+  return true;
+}
+
+bool VhBuildingDataExporter::daylightZoneFallsThrough(const VhRoomObj& room, const DaylightZone& localZone,
+                                                      double referenceHeight, const OdGeVector2d& toLocal) const {
+  const double before = daylightZoneArea(localZone);
+  if (before <= 0.0) return false;
+  VhLevelObjManager* manager = getLevelObjManager(db_, room.levelId());
+  if (!manager) return false;
+  const std::shared_ptr<RoomNode> node = manager->getRoomNode(room.objectId());
+  if (!node) return false;
+  PlanarFaceSet set(localZone, true);
+  const std::vector<RoomSlabPart>& parts = room.floorParts();
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (!parts[i].locked) continue;
+    const std::shared_ptr<Boundary> region = findSlabPartRegion(node->floorParts, static_cast<std::uint32_t>(i));
+    if (!region) continue;
+    const WallEdgeLoops loops = region->netRegion().loops;
+    const std::vector<DaylightZone> polygons =
+        manager->roomOutlinePolygons(loops, room.objectId(), true, 0.0, referenceHeight, OdGeContext::gTol);
+    if (polygons.size() != 1) continue;
+    std::vector<DaylightZone> rest;
+    set.subtractHoledPolygon(shifted(polygons.front(), toLocal), rest, false);
+  }
+  double after = 0.0;
+  for (const DaylightZone& piece : facesToHoledPolygons2d(set.faces(), kPieceTolerance))
+    after += daylightZoneArea(piece);
+  return after / before <= kKeptFloorShare;
+}
+
+DaylightZone VhBuildingDataExporter::camVerticalOpeningZone(const OdGeLineSeg2d& segment, const OdGeVector2d& n,
+                                                            double& head, double& depth) {
+  depth = 0.0;
+  const OdGePoint2d start = segment.startPoint(), end = segment.endPoint();
+  const double length = start.distanceTo(end);
+  const double h0 = daylightInputs_.referenceHeight;
+  if (!(length > kMinOpeningLength) || !(h0 >= 0.0) || !room_) return {};
+  const OdGeVector2d toLocal = OdGePoint2d() - start;
+  const OdGePoint2d s = start + toLocal, e = end + toLocal;
+  const OdGeVector2d v = (e - s) / length;
+
+  VhRoomObjPtr current = VhRoomObj::cast(room_->objectId().openObject().get());
+  const VhRoomGroupObjPtr group = VhRoomGroupObj::cast(unitId_.openObject().get());
+  int below = group.isNull() ? 0 : std::max(0, group->countAfter(room_->objectId()));
+  DaylightZone outline, zone;
+  for (;;) {
+    if (current.isNull()) return {};
+    const double reach = (head - h0) * kDepthPerHeight;
+    if (!(reach > 0.0)) return {};
+    if (!daylightOutlineOf(*current, h0, toLocal, outline)) return {};
+    zone = clipToRoom(outline, rectangle(s, s + n * reach, e + n * reach, e), s);
+    if (zone.outer.empty()) return {};
+    if (below <= 0 || !daylightZoneFallsThrough(*current, zone, h0, toLocal)) break;
+    OdDbObjectId previous, next;
+    group->getNeighbours(current->objectId(), previous, next);
+    current = VhRoomObj::cast(next.openObject().get());
+    if (current.isNull()) return {};
+    const VhLevelObjPtr level = VhLevelObj::cast(current->levelId().openObject().get());
+    if (!level.isNull()) head += level->storeyHeight() + level->ceilingThickness();
+    --below;
+  }
+  depth = daylightZoneArea(zone) / length;
+  const double side = depth / 4.0;
+  const DaylightZone widened =
+      rectangle(s - v * side, s - v * side + n * depth, e + v * side + n * depth, e + v * side);
+  const DaylightZone lit = clipToRoom(outline, widened, s);
+  return lit.outer.empty() ? DaylightZone{} : shifted(lit, -toLocal);
+}
+
+DaylightZone VhBuildingDataExporter::camWindowZone(const VhWindowObj& window, double& depth, double& head) {
+  const VhWallObjPtr wall = VhWallObj::cast(window.hostId().openObject().get());
+  if (wall.isNull() || !room_) return {};
+  const OdGeVector2d n = -wall->normalAwayFromRoom(room_->objectId());
+  const OdGeVector2d u = window.hostDirection();
+  const OdGePoint2d p = window.position();
+  const double b = window.getWidth() / 2.0;
+  const double w = wall->width();
+  const OdGeLineSeg2d segment(p - u * b + n * (w / 2.0), p + u * b + n * (w / 2.0));
+  head = window.equivalentTopHeight();
+  depth = 0.0;
+  return camVerticalOpeningZone(segment, n, head, depth);
+}
+
+DaylightZone VhBuildingDataExporter::camCurtainWallZone(const VhWallObj& wall,
+                                                        const std::vector<std::vector<OdGePoint3d>>& glazed,
+                                                        double glazedArea, double& depth, double& head) {
+  depth = 0.0;
+  head = 0.0;
+  if (!room_) return {};
+  const OdGeLineSeg2d centre = wall.getCenterLine();
+  OdGeVector2d u = centre.endPoint() - centre.startPoint();
+  if (u.length() <= 0.0) return {};
+  u.normalize();
+  const auto first = std::find_if(glazed.begin(), glazed.end(), [](const auto& p) { return !p.empty(); });
+  if (first == glazed.end()) return {};
+  const OdGePoint2d origin(first->front().x, first->front().y);
+  double width = 0.0, a = 0.0, b = 0.0;
+  bool any = false;
+  for (const auto& polygon : glazed) {
+    if (polygon.empty()) continue;
+    const OdGePoint2d base(polygon.front().x, polygon.front().y);
+    double s0 = 0.0, s1 = 0.0;
+    for (const OdGePoint3d& p : polygon) {
+      const double t = OdGeVector2d(p.x - base.x, p.y - base.y).dotProduct(u);
+      s0 = std::min(s0, t);
+      s1 = std::max(s1, t);
+    }
+    width += s1 - s0;
+    // The ends on the reference line's parameter.
+    const double offset = (base - origin).dotProduct(u);
+    const double lo = offset + s0, hi = offset + s1;
+    a = any ? std::min(a, lo) : lo;
+    b = any ? std::max(b, hi) : hi;
+    any = true;
+  }
+  if (width < kMinOpeningLength) return {};
+  head = glazedArea / width;
+  const OdGeVector2d n = -wall.normalAwayFromRoom(room_->objectId());
+  return camVerticalOpeningZone(OdGeLineSeg2d(origin + u * a, origin + u * b), n, head, depth);
+}
+
+double VhBuildingDataExporter::camVerticalOpeningFLD(const OdDbObjectId& openingId, const VhStrTrasp& structure,
+                                                     double area, const VerticalZoneFunction& zoneFunction) {
+  const auto angles = [&] {
+    vhEntityData* stored = host_.exportShadowCalculator().getShadowData(handleOf(openingId), 0);
+    const OpeningShadowAngles read = shadowAnglesOf(stored);
+    freeEntityDataList(stored);
+    return read;
+  };
+  return verticalOpeningFLD(daylightGlazingOf(structure), area, angles, daylightInputs_, zoneFunction,
+                            daylightRecords_);
+}
+
+double VhBuildingDataExporter::camWindowFLDExtraction(const VhWindowObj& window) {
+  const auto* structure =
+      dynamic_cast<const VhStrTrasp*>(findThermStructure(db_, window.structureNumber(), window.structureKind()));
+  if (!structure || structure->daylightGlazingMultiplier() < 1e-6) return 0.0;
+  return camVerticalOpeningFLD(window.objectId(), *structure, window.netArea(),
+                               [&](double& depth, double& head) { return camWindowZone(window, depth, head); });
+}
+
+double VhBuildingDataExporter::camCurtainWallFLDExtraction(const VhWallObj& wall,
+                                                           const std::vector<std::vector<OdGePoint3d>>& glazed) {
+  if (wall.wallType() != 2) return 0.0;
+  const auto* structure =
+      dynamic_cast<const VhStrTrasp*>(findThermStructure(db_, wall.structureNumber(), wall.structureKind()));
+  if (!structure) return 0.0;
+  double area = 0.0;
+  for (const auto& polygon : glazed) area += loopArea3d(polygon);
+  return camVerticalOpeningFLD(wall.objectId(), *structure, area, [&, area](double& depth, double& head) {
+    return camCurtainWallZone(wall, glazed, area, depth, head);
+  });
+}
+
+double VhBuildingDataExporter::camRoomMeanFLD() const { return roomMeanFLD(daylightRecords_); }
