@@ -1,6 +1,6 @@
-// Dictionary data on an entity and the document's defaults, with a stand-in class of kind 31
-// registered under that kind's class names and bound the way the building-data subsystem binds
-// its own.
+// Dictionary data on an entity and the document's defaults, with the engine's own class of kind
+// 31 (the roof openings' utilisation-factor input: four doubles, filed, so that undo brings values
+// back).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -11,43 +11,7 @@
 #include "document/vh_arch_doc.h"
 #include "document_test_support.h"
 #include "engine/entity_data.h"
-#include "od/db/OdDbDwgFiler.h"
-#include "od/rx/OdRxDefineMembers.h"
 #include "vhcad/vh_document.h"
-
-// Four doubles, as the daylight parameters carry them. Outside the unnamed namespace: the class
-// macros declare members a test does not call.
-class TestDicData : public OdDbObject, public VhDicEntityData {
-public:
-  ODRX_DECLARE_MEMBERS(TestDicData);
-  vhEntityData* getDicEntityData() const override {
-    auto* record = static_cast<vhEntityData*>(std::calloc(1, sizeof(vhEntityData)));
-    auto* payload = static_cast<double*>(std::calloc(4, sizeof(double)));
-    std::memcpy(payload, values, sizeof values);
-    record->kind = 31;
-    record->payload = payload;
-    return record;
-  }
-  void setDicEntityData(const vhEntityData& record) override {
-    if (record.kind != 31 || !record.payload) return;
-    assertWriteEnabled();
-    std::memcpy(values, record.payload, sizeof values);
-  }
-  // Filed, so that undo brings values back.
-  OdResult dwgInFields(OdDbDwgFiler* pFiler) override {
-    if (const OdResult r = OdDbObject::dwgInFields(pFiler); r != eOk) return r;
-    for (double& v : values) v = pFiler->rdDouble();
-    return eOk;
-  }
-  void dwgOutFields(OdDbDwgFiler* pFiler) const override {
-    OdDbObject::dwgOutFields(pFiler);
-    for (double v : values) pFiler->wrDouble(v);
-  }
-  double values[4] = {};
-};
-ODRX_DEFINE_MEMBERS_EX(TestDicData, OdDbObject, TestDicData::pseudoConstructor, 0, 0, 0,
-                       "VhCAMFattoreKUtilianzaDicObj", "VHCAMFATTOREKUTILIANZADICOBJ", "", 0);
-ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(TestDicData);
 
 namespace {
 
@@ -56,18 +20,6 @@ constexpr const char16_t* kKey = u"VHCAMFATTOREKUTILIANZADICOBJ";
 
 class DicEntityData : public DocumentTest {
 protected:
-  void SetUp() override {
-    DocumentTest::SetUp();
-    TestDicData::rxInit();
-    bindDicEntityDataClasses({[](std::uint8_t kind) {
-      return kind == 31 ? OdDbObjectPtr(TestDicData::createObject().get()) : OdDbObjectPtr();
-    }});
-  }
-  void TearDown() override {
-    bindDicEntityDataClasses({});
-    TestDicData::rxUninit();
-    DocumentTest::TearDown();
-  }
   // A record of kind 31 with the four values (the caller frees it).
   static vhEntityData* record(std::uint64_t handle, double first) {
     auto* r = static_cast<vhEntityData*>(std::calloc(1, sizeof(vhEntityData)));
