@@ -3,6 +3,8 @@
 // each frame is an update after invalidate; mode 0: an update with nothing changed; mode 2: the
 // camera moves (the plan pans, the boxes turn); mode 3: the camera moves and the window's pixels
 // are read after each update, so each frame is finished and copied before the next begins.
+// BM_ShellsVectorizedHeadless: the 2,000 boxes vectorized once through a device without a
+// window (a module of the bench's own, as a headless export builds it), the triangles counted.
 
 #include <benchmark/benchmark.h>
 
@@ -13,7 +15,10 @@
 #include "od/gi/OdGiDrawableImpl.h"
 #include "od/gi/OdGiSubEntityTraits.h"
 #include "od/gi/OdGiWorldDraw.h"
+#include "od/gi/OdGiGeometrySimplifier.h"
+#include "od/gs/OdGsBaseModule.h"
 #include "od/gs/OdGsModule.h"
+#include "od/rx/OdRxPseudoStaticModule.h"
 #include "od/rx/OdInitialize.h"
 #include "od/rx/OdRxDynamicLinker.h"
 #include "od/rx/OdRxObjectImpl.h"
@@ -176,8 +181,56 @@ void BM_PlanPick(benchmark::State& state) {
   DestroyWindow(s.window);
 }
 
+// A view that counts the triangles of what it vectorizes, in world coordinates.
+class CountingView : public OdGsBaseVectorizeViewDef, public OdGiGeometrySimplifier {
+public:
+  std::size_t triangles = 0;
+  void beginViewVectorization() override {
+    OdGsBaseVectorizer::beginViewVectorization();
+    setEyeToOutputTransform(getEyeToWorldTransform());
+    setDrawContext(static_cast<OdGsBaseVectorizer*>(this));
+    setDestination(static_cast<OdGiGeometrySimplifier*>(this));
+  }
+  void triangleOut(const OdGePoint3d*, const OdGeVector3d*) override { ++triangles; }
+};
+
+class CountingModule : public OdGsBaseModule {
+public:
+  OdSmartPtr<OdGsBaseVectorizeViewJoin> createViewObject() override {
+    return OdSmartPtr<OdGsBaseVectorizeViewJoin>(
+        static_cast<OdGsBaseVectorizeViewJoin*>(new OdRxObjectImpl<CountingView>()), kOdRxObjAttach);
+  }
+
+protected:
+  OdSmartPtr<OdGsBaseVectorizeDevice> createDeviceObject() override {
+    return OdSmartPtr<OdGsBaseVectorizeDevice>(
+        static_cast<OdGsBaseVectorizeDevice*>(new OdRxObjectImpl<OdGsBaseVectorizeDevice>()), kOdRxObjAttach);
+  }
+};
+
+void BM_ShellsVectorizedHeadless(benchmark::State& state) {
+  deviceModule();
+  auto boxes = makeBoxes();
+  OdRxPseudoStaticModule<CountingModule>::registerModule(OdString("BenchCountingModule"));
+  OdGsModulePtr module = OdGsModule::cast(odrxDynamicLinker()->loadModule("BenchCountingModule").get());
+  OdGsDevicePtr device = module->createDevice();
+  OdGsViewPtr view = device->createView();
+  view->setMode(OdGsView::kFlatShaded);
+  view->setView(OdGePoint3d(0, 0, 0), OdGePoint3d(0, 1, 0), OdGeVector3d::kXAxis, 1.0, 1.0);
+  device->addView(view.get());
+  view->add(boxes.get(), nullptr);
+  device->onSize(OdGsDCRect(0, 1000, 1000, 0));
+  auto* counting = dynamic_cast<CountingView*>(view.get());
+  for (auto _ : state) {
+    counting->triangles = 0;
+    device->update();
+  }
+  state.counters["triangles"] = static_cast<double>(counting->triangles);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ShellsVectorizedHeadless)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlanUpdate)->ArgName("mode")->Arg(1)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlanPick)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ShellsUpdate)->ArgName("mode")->Arg(1)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime();

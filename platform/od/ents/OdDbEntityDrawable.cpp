@@ -18,6 +18,11 @@ bool OdDbEntityDrawable::isPersistent() const { return m_entity && m_entity->isP
 
 OdDbStub* OdDbEntityDrawable::id() const { return isPersistent() ? static_cast<OdDbStub*>(m_entity->objectId()) : nullptr; }
 
+OdRxObject* OdDbEntityDrawable::queryX(const OdRxClass* pClass) const {
+  if (OdRxObject* own = OdGiDrawableImpl<>::queryX(pClass)) return own;
+  return m_entity != nullptr ? m_entity->queryX(pClass) : nullptr;
+}
+
 void odDrawEntity(OdGiGeometry& geometry, const OdDbEntity* pEntity) {
   if (!pEntity) return;
   OdStaticRxObject<OdDbEntityDrawable> drawable(pEntity);

@@ -29,6 +29,9 @@ public:
   // A resident entity is named by its id, so that a selection through a block reference finds it.
   bool isPersistent() const override;
   OdDbStub* id() const override;
+  // The entity's classes are reached through the drawable.
+  OdRxObject* queryX(const OdRxClass* pClass) const override;
+  const OdRxObject* drawnObject() const override { return m_entity; }
 
 private:
   const OdDbEntity* m_entity;

@@ -47,6 +47,9 @@ public:
   virtual bool isPersistent() const = 0;
   virtual OdDbStub* id() const = 0;
   virtual DrawableType drawableType() const { return kGeometry; }
+  // The object this drawable draws: itself, or the entity a stand-in drawable draws for (so a
+  // vectorizer reaches the entity's own interfaces from what it is handed).
+  virtual const OdRxObject* drawnObject() const { return this; }
   virtual OdUInt32 viewportDrawLogicalFlags(OdGiViewportDraw*) const { return 0; }
   // The cache node the graphics system keeps for this drawable; unused by this device.
   virtual void setGsNode(OdGsCache* pGsNode) = 0;

@@ -1,5 +1,6 @@
 #include "od/gi/OdGiGeometrySimplifier.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <numbers>
 
@@ -25,6 +26,12 @@ OdGeVector3d odgiLoopNormal(const std::vector<OdGePoint3d>& loop) {
 
 bool OdGiGeometrySimplifier::isFilled() const {
   return m_pDrawContext == nullptr || m_pDrawContext->subEntityTraits().fillType() != kOdGiFillNever;
+}
+
+double OdGiGeometrySimplifier::curveDeviation(const OdGePoint3d& pointOnCurve) const {
+  if (m_pDrawContext == nullptr) return m_deviation;
+  const double d = m_pDrawContext->deviation(kOdGiMaxDevForCircle, pointOnCurve);
+  return d > 0.0 && std::isfinite(d) ? d : m_deviation;
 }
 
 OdGePoint3d OdGiGeometrySimplifier::toWorld(const OdGePoint3d& p) const {
@@ -58,7 +65,8 @@ void OdGiGeometrySimplifier::triangleOut(const OdGePoint3d*, const OdGeVector3d*
 
 void OdGiGeometrySimplifier::circle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal) {
   const OdGeVector3d n = normal.isZeroLength() ? OdGeVector3d::kZAxis : normal.normal();
-  std::vector<OdGePoint3d> pts = odgiSampleArc(center, radius, n, n.perpVector(), 2.0 * std::numbers::pi, m_deviation);
+  std::vector<OdGePoint3d> pts =
+      odgiSampleArc(center, radius, n, n.perpVector(), 2.0 * std::numbers::pi, curveDeviation(center));
   if (isFilled()) {
     pts.pop_back();
     polygon(static_cast<OdInt32>(pts.size()), pts.data());
@@ -69,7 +77,8 @@ void OdGiGeometrySimplifier::circle(const OdGePoint3d& center, double radius, co
 
 void OdGiGeometrySimplifier::circularArc(const OdGePoint3d& center, double radius, const OdGeVector3d& normal,
                                          const OdGeVector3d& startVector, double sweepAngle, OdGiArcType arcType) {
-  std::vector<OdGePoint3d> pts = odgiSampleArc(center, radius, normal, startVector, sweepAngle, m_deviation);
+  std::vector<OdGePoint3d> pts =
+      odgiSampleArc(center, radius, normal, startVector, sweepAngle, curveDeviation(center));
   if (arcType == kOdGiArcSector) pts.push_back(center);
   if (arcType != kOdGiArcSimple && isFilled()) {
     polygon(static_cast<OdInt32>(pts.size()), pts.data());

@@ -5,6 +5,13 @@
 // three points are triangulated (holes honoured) and come back through polygonOut as triangles;
 // a triangle reaches triangleOut. Output is in world coordinates: pushed model transforms are
 // applied. Subclasses override the *Out members.
+//
+// The normal a triangle reaches polygonOut with: a shell or mesh face's triangles carry the
+// face's normal (Newell's, of its outer loop as wound, in world coordinates; shellFaceOut hands
+// it on), a filled polygon's (and a filled circle's or closed arc's) the loop's normal the same
+// way, text the normal of its plane; a polygon a caller hands to polygonOut keeps the normal it
+// was given, or none. Curves are sampled at the deviation the draw context answers for them
+// (a vectorizer's view), else at setDeviation's.
 
 #include <vector>
 
@@ -71,6 +78,8 @@ public:
 protected:
   // Whether closed shapes come out as polygons (else as outlines); the traits' fill by default.
   virtual bool isFilled() const;
+  // The chord deviation for a curve near a point: the draw context's, else the set one.
+  double curveDeviation(const OdGePoint3d& pointOnCurve) const;
   OdGePoint3d toWorld(const OdGePoint3d& p) const;
   std::vector<OdGePoint3d> toWorld(OdInt32 n, const OdGePoint3d* pts) const;
   // World polylines and triangles on their way out, clipped by the regions in force.

@@ -32,6 +32,15 @@ enum OdGiRegenType {
   kOdGiForExtents = 7,
 };
 
+// What a chord deviation is asked for (OdGiCommonDraw::deviation's first argument).
+enum OdGiDeviationType {
+  kOdGiMaxDevForCircle = 0,
+  kOdGiMaxDevForCurve = 1,
+  kOdGiMaxDevForBoundary = 2,
+  kOdGiMaxDevForIsoline = 3,
+  kOdGiMaxDevForFacet = 4,
+};
+
 // How an arc drawn with circularArc is closed.
 enum OdGiArcType {
   kOdGiArcSimple = 0,  // the arc alone

@@ -18,6 +18,22 @@ OdUInt32 GsDbEntityDrawable::setAttributes(OdGiDrawableTraits* pTraits) const {
   return odGiApplyEntityTraits(openEntity(m_id).get(), pTraits);
 }
 
+OdRxObject* GsDbEntityDrawable::queryX(const OdRxClass* pClass) const {
+  if (OdRxObject* own = OdGiDrawableImpl<>::queryX(pClass)) return own;
+  OdDbEntityPtr e = openEntity(m_id);
+  return e.isNull() ? nullptr : e->queryX(pClass);
+}
+
+OdDbEntityPtr GsDbEntityDrawable::entity() const { return openEntity(m_id); }
+
+// The database keeps a resident entity whoever holds it open.
+const OdRxObject* GsDbEntityDrawable::drawnObject() const { return openEntity(m_id).get(); }
+
+OdDbEntityPtr odgsEntityOf(const OdGiDrawable* pDrawable) {
+  if (pDrawable == nullptr) return {};
+  return OdDbEntity::cast(pDrawable->drawnObject());
+}
+
 bool GsDbEntityDrawable::worldDraw(OdGiWorldDraw* pWd) const {
   OdDbEntityPtr e = openEntity(m_id);
   return e.isNull() || e->worldDraw(pWd);

@@ -2,8 +2,11 @@
 // Database objects as drawables for the device: an entity (its layer, colour, linetype,
 // lineweight and transparency become the traits, then it draws itself) and a block record
 // whose entities are drawn nested inside it, in the block's order. Both are persistent: a
-// selection names them by id.
+// selection names them by id. An entity's drawable answers queryX through its entity, so that a
+// class of the entity is reached from the drawable a vectorizer is handed; odgsEntityOf gives
+// the entity itself (for the interfaces of the engine's entities that are no runtime classes).
 
+#include "od/db/OdDbEntity.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/gi/OdGiDrawableImpl.h"
 
@@ -15,6 +18,11 @@ public:
   void viewportDraw(OdGiViewportDraw* pVd) const override;
   bool isPersistent() const override { return true; }
   OdDbStub* id() const override { return m_id; }
+  // The entity's answer (the drawable's own classes first).
+  OdRxObject* queryX(const OdRxClass* pClass) const override;
+  // The entity, opened for read; null when it is gone.
+  OdDbEntityPtr entity() const;
+  const OdRxObject* drawnObject() const override;
 
 private:
   OdDbObjectId m_id;
@@ -31,3 +39,7 @@ public:
 private:
   OdDbObjectId m_id;
 };
+
+// The entity a vectorized drawable draws (its drawnObject when that is an entity); null
+// otherwise.
+OdDbEntityPtr odgsEntityOf(const OdGiDrawable* pDrawable);

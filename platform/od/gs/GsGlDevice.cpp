@@ -137,35 +137,11 @@ OdGsViewPtr GsGlDevice::createView(const OdGsClientViewInfo* pViewInfo, bool) {
   return OdGsViewPtr(static_cast<OdGsView*>(view), kOdRxObjAttach);
 }
 
-void GsGlDevice::addView(OdGsView* pView) {
-  if (pView == nullptr) throw OdError(eInvalidInput);
-  m_views.push_back(OdGsViewPtr(pView));
-}
-
-void GsGlDevice::insertView(int viewIndex, OdGsView* pView) {
-  if (pView == nullptr || viewIndex < 0 || viewIndex > numViews()) throw OdError(eInvalidIndex);
-  m_views.insert(m_views.begin() + viewIndex, OdGsViewPtr(pView));
-}
-
-bool GsGlDevice::eraseView(OdGsView* pView) {
-  for (auto it = m_views.begin(); it != m_views.end(); ++it)
-    if (it->get() == pView) {
-      m_views.erase(it);
-      return true;
-    }
-  return false;
-}
-
-bool GsGlDevice::eraseView(int viewIndex) {
-  if (viewIndex < 0 || viewIndex >= numViews()) return false;
-  m_views.erase(m_views.begin() + viewIndex);
-  return true;
-}
-
-OdGsView* GsGlDevice::viewAt(int viewIndex) {
-  if (viewIndex < 0 || viewIndex >= numViews()) return nullptr;
-  return m_views[static_cast<std::size_t>(viewIndex)].get();
-}
+void GsGlDevice::addView(OdGsView* pView) { m_views.add(pView); }
+void GsGlDevice::insertView(int viewIndex, OdGsView* pView) { m_views.insert(viewIndex, pView); }
+bool GsGlDevice::eraseView(OdGsView* pView) { return m_views.erase(pView); }
+bool GsGlDevice::eraseView(int viewIndex) { return m_views.erase(viewIndex); }
+OdGsView* GsGlDevice::viewAt(int viewIndex) { return m_views.at(viewIndex); }
 
 bool GsGlDevice::makeCurrent() {
   if (m_glContext == nullptr) {

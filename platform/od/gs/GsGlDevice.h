@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "od/gs/GsViewList.h"
 #include "od/gs/OdGsDevice.h"
 #include "win/WinSurface.h"
 
@@ -40,7 +41,7 @@ public:
   bool eraseView(OdGsView* pView) override;
   bool eraseView(int viewIndex) override;
   void eraseAllViews() override { m_views.clear(); }
-  int numViews() const override { return static_cast<int>(m_views.size()); }
+  int numViews() const override { return m_views.size(); }
   OdGsView* viewAt(int viewIndex) override;
 
   const OdUInt32* palette() const { return m_palette.data(); }
@@ -64,7 +65,7 @@ private:
   ODCOLORREF m_background = 0;
   OdGsDCRect m_rect;
   bool m_valid = false;
-  std::vector<OdGsViewPtr> m_views;
+  GsViewList m_views;
   void* m_glContext = nullptr;  // OSMesaContext
   std::uint8_t m_contextPixels[4] = {};  // the context's own 1 x 1 buffer; drawing goes to m_framebuffer
   unsigned m_framebuffer = 0;

@@ -50,30 +50,20 @@ void appendImageTriangles(const OdGePoint3d& c0, const OdGePoint3d& c1, const Od
   });
 }
 
-// Nesting deeper than this is a block that contains itself: it stops there.
-constexpr int kMaxNesting = 64;
 // A polyline that its linetype would cut into more dashes than this is drawn continuous (a
 // pattern far below a pixel at the drawing's scale).
 constexpr double kMaxDashesPerPolyline = 20000.0;
-
-OdSmartPtr<OdDbLayerTableRecord> openLayer(OdDbStub* layer) {
-  if (layer == nullptr) return {};
-  return OdDbLayerTableRecord::cast(OdDbObjectId(layer).openObject().get());
-}
 
 }  // namespace
 
 GsRecorder::GsRecorder(OdGiViewport& viewport, OdDbStub* viewportObjectId, OdGsView::RenderMode mode,
                        OdGiContext* context, const OdUInt32* palette, GsGraphics& out)
-    : m_viewport(viewport),
-      m_viewportObjectId(viewportObjectId),
-      m_mode(mode),
-      m_context(context),
-      m_palette(palette),
-      m_out(out) {
-  m_wd.r = this;
-  m_vd.r = this;
-  setDrawContext(&m_wd);
+    : m_viewport(viewport), m_mode(mode), m_palette(palette), m_out(out) {
+  setDestination(static_cast<OdGiGeometrySimplifier*>(this));
+  attachViewport(&viewport, viewportObjectId);
+  setGiContext(context);
+  setRenderMode(mode);
+  setDrawContext(static_cast<OdGsBaseVectorizer*>(this));
   // Chords of at most half a pixel at the target.
   OdGePoint2d density;
   m_viewport.getNumPixelsInUnitSquare(m_viewport.getCameraTarget(), density);
@@ -85,146 +75,68 @@ bool GsRecorder::wireInShaded() const {
   return m_mode == OdGsView::kFlatShadedWithWireframe || m_mode == OdGsView::kGouraudShadedWithWireframe;
 }
 
-void GsRecorder::resetTraits() {
-  m_color = OdCmEntityColor();  // ByLayer
-  m_layer = nullptr;
-  m_lineType = nullptr;
-  m_ltScale = 1.0;
-  m_marker = kNullSubentIndex;
-  m_fill = kOdGiFillNever;
-  m_lineWeight = OdDb::kLnWtByLwDefault;
-  m_transparency = OdCmTransparency();
-  m_drawFlags = 0;
-  m_selectionFlags = kNoSelectionFlags;
-}
-
-GsRecorder::TraitsState GsRecorder::saveTraits() const {
-  return {m_color, m_layer, m_lineType, m_ltScale, m_marker, m_fill, m_lineWeight, m_transparency, m_drawFlags, m_selectionFlags};
-}
-
-void GsRecorder::restoreTraits(const TraitsState& s) {
-  m_color = s.color;
-  m_layer = s.layer;
-  m_lineType = s.lineType;
-  m_ltScale = s.lineTypeScale;
-  m_marker = s.marker;
-  m_fill = s.fill;
-  m_lineWeight = s.lineWeight;
-  m_transparency = s.transparency;
-  m_drawFlags = s.drawFlags;
-  m_selectionFlags = s.selectionFlags;
-}
-
 void GsRecorder::record(const OdGiDrawable* root) {
   m_out = GsGraphics();
   m_pathIndex = -1;
+  beginViewVectorization();
   // The view's front and back planes clip beneath whatever the drawables push.
   bool clipFront = false, clipBack = false;
   double front = 0.0, back = 0.0;
   const bool slab = m_viewport.getFrontAndBackClipValues(clipFront, clipBack, front, back);
   if (slab) clipStack().push(OdGiClipRegion::viewSlab(m_viewport.getWorldToEyeTransform(), clipFront, front, clipBack, back));
-  if (root != nullptr) drawNested(root);
+  if (root != nullptr) doDraw(0, root);
   if (slab) clipStack().pop();
+  endViewVectorization();
   for (auto& node : m_out.path) node.owner = &m_out.path;
   m_out.valid = true;
 }
 
-void GsRecorder::drawNested(const OdGiDrawable* d) {
-  if (d == nullptr || m_depth >= kMaxNesting) return;
+void GsRecorder::doDraw(OdUInt32 drawableFlags, const OdGiDrawable* d) {
+  if (d == nullptr || nestingDepth() >= kMaxNesting) return;
   GsPathNode node;
   node.parentIndex = m_pathIndex;
   node.persistentId = d->isPersistent() ? d->id() : nullptr;
   // Persistent drawables are named by id: their objects may be gone after the drawing ends.
   node.drawable = d->isPersistent() ? nullptr : d;
   node.marker = m_marker;
-  node.modelToWorld = getModelToWorldTransform();
+  node.modelToWorld = OdGsBaseVectorizer::getModelToWorldTransform();
   const int parent = m_pathIndex;
   m_out.path.push_back(node);
   m_pathIndex = static_cast<int>(m_out.path.size()) - 1;
-  const TraitsState saved = saveTraits();
-  OdUInt8 savedByBlock[3] = {m_byBlock[0], m_byBlock[1], m_byBlock[2]};
-  OdDbStub* const savedByBlockLinetype = m_byBlockLinetype;
-  if (m_depth > 0) {
-    m_byBlockLinetype = effectiveLinetype();
-    // ByBlock inside a nested drawable is the colour its container was drawing with.
-    OdUInt8 rgba[4];
-    effectiveRgba(rgba);
-    std::copy(rgba, rgba + 3, m_byBlock);
-  }
-  resetTraits();
-  if (m_depth > 0) m_layer = saved.layer;
-  ++m_depth;
-  const OdUInt32 flags = d->setAttributes(this);
+  OdGsBaseVectorizer::doDraw(drawableFlags, d);
+  m_pathIndex = parent;
+}
+
+void GsRecorder::drawableAttributesSet(const OdGiDrawable*, OdUInt32 flags) {
   // Only a drawable that asks to be drawn at every update makes the record view-dependent. What
   // a viewport draw gives is kept like the rest: it is made per view already, and a drawable
   // whose drawing follows the camera sets the flag.
   if ((flags & OdGiDrawable::kDrawableRegenDraw) != 0) m_out.viewDependent = true;
-  if ((flags & OdGiDrawable::kDrawableIsInvisible) == 0 && !layerHidden()) {
-    if (!d->worldDraw(&m_wd)) d->viewportDraw(&m_vd);
-  }
-  --m_depth;
-  restoreTraits(saved);
-  std::copy(savedByBlock, savedByBlock + 3, m_byBlock);
-  m_byBlockLinetype = savedByBlockLinetype;
-  m_pathIndex = parent;
 }
 
-void GsRecorder::draw(const OdGiDrawable* pDrawable) { drawNested(pDrawable); }
-
-bool GsRecorder::layerHidden() const {
-  const auto layer = openLayer(m_layer);
-  return layer.get() != nullptr && (layer->isOff() || layer->isFrozen());
-}
+double GsRecorder::deviation(int, const OdGePoint3d&) const { return OdGiGeometrySimplifier::deviation(); }
 
 void GsRecorder::resolveRgb(const OdCmEntityColor& c, OdUInt8 rgb[3]) const {
-  auto fromIndex = [&](OdInt16 index) {
-    const OdUInt8 i = static_cast<OdUInt8>(std::clamp<int>(index, 0, 255));
-    const OdUInt32 v = m_palette[i];
-    rgb[0] = OdUInt8(v & 0xFF);
-    rgb[1] = OdUInt8((v >> 8) & 0xFF);
-    rgb[2] = OdUInt8((v >> 16) & 0xFF);
-  };
-  if (c.isByColor()) {
-    rgb[0] = c.red();
-    rgb[1] = c.green();
-    rgb[2] = c.blue();
-  } else if (c.isByACI()) {
-    const OdInt16 index = c.colorIndex();
-    if (index == OdCmEntityColor::kACIbyBlock) std::copy(m_byBlock, m_byBlock + 3, rgb);
-    else if (index == OdCmEntityColor::kACIbyLayer) resolveRgb(OdCmEntityColor(), rgb);
-    else fromIndex(index);
-  } else if (c.isByBlock()) {
-    std::copy(m_byBlock, m_byBlock + 3, rgb);
-  } else if (c.isByLayer()) {
-    const auto layer = openLayer(m_layer);
-    if (layer.get() == nullptr) {
-      fromIndex(OdCmEntityColor::kACIforeground);
-      return;
-    }
-    const OdCmEntityColor lc = layer->color().entityColor();
-    if (lc.isByLayer() || lc.isByBlock()) fromIndex(OdCmEntityColor::kACIforeground);
-    else resolveRgb(lc, rgb);
-  } else {
-    fromIndex(OdCmEntityColor::kACIforeground);
+  const OdCmEntityColor e = effectiveColor(c);
+  if (e.isByColor()) {
+    rgb[0] = e.red();
+    rgb[1] = e.green();
+    rgb[2] = e.blue();
+    return;
   }
+  const OdUInt32 v = m_palette[static_cast<OdUInt8>(std::clamp<int>(e.colorIndex(), 0, 255))];
+  rgb[0] = OdUInt8(v & 0xFF);
+  rgb[1] = OdUInt8((v >> 8) & 0xFF);
+  rgb[2] = OdUInt8((v >> 16) & 0xFF);
 }
 
 void GsRecorder::effectiveRgba(OdUInt8 rgba[4]) const {
   resolveRgb(m_color, rgba);
-  OdCmTransparency t = m_transparency;
-  if (t.isByLayer()) {
-    const auto layer = openLayer(m_layer);
-    t = layer.get() != nullptr ? layer->transparency() : OdCmTransparency(OdUInt8(255));
-  }
-  rgba[3] = t.isByAlpha() ? t.alpha() : 255;
+  rgba[3] = effectiveTransparency().alpha();
 }
 
 float GsRecorder::effectiveLineWidth() const {
-  OdDb::LineWeight lw = m_lineWeight;
-  if (lw == OdDb::kLnWtByLayer) {
-    const auto layer = openLayer(m_layer);
-    lw = layer.get() != nullptr ? layer->lineWeight() : OdDb::kLnWtByLwDefault;
-  }
+  const OdDb::LineWeight lw = effectiveLineWeight();
   if (lw <= 0 || (m_drawFlags & kDrawNoLineWeight) != 0) return 1.0f;
   return std::max(1.0f, static_cast<float>(std::round(static_cast<int>(lw) / 100.0 * kGsPixelsPerMm)));
 }
@@ -249,18 +161,6 @@ GsPrimitive& GsRecorder::startPrimitive(GsPrimitive::Kind kind, bool vertexColor
   }
   m_out.primitives.push_back(std::move(p));
   return m_out.primitives.back();
-}
-
-OdDbStub* GsRecorder::effectiveLinetype() const {
-  OdDbStub* lt = m_lineType;
-  OdDbLinetypeTableRecordPtr rec = OdDbLinetypeTableRecord::cast(OdDbObjectId(lt).openObject().get());
-  if (rec.isNull()) return nullptr;
-  if (rec->getName().iCompare(u"ByLayer") == 0) {
-    const auto layer = openLayer(m_layer);
-    return layer.get() != nullptr ? static_cast<OdDbStub*>(layer->linetypeObjectId()) : nullptr;
-  }
-  if (rec->getName().iCompare(u"ByBlock") == 0) return m_byBlockLinetype;
-  return lt;
 }
 
 std::vector<double> GsRecorder::dashPattern() const {
