@@ -423,12 +423,13 @@ TEST(VectorizeModule, LoadsExportsAndUnloadsTwiceInOneProcess) {
       OdGsModulePtr module = OdGsModule::cast(odrxDynamicLinker()->loadModule(OdString(kModuleName)).get());
       ASSERT_FALSE(module.isNull()) << round;
       EXPECT_TRUE(module->createBitmapDevice().isNull());
+      // Declared first: the view's roots go before the drawable they point to.
+      OdStaticRxObject<GsDbBlockDrawable> ms;
+      ms.setBlock(db->getModelSpaceId());
       OdGsDevicePtr device = module->createDevice();
       OdGsViewPtr view = device->createView();
       view->setMode(OdGsView::kFlatShaded);
       device->addView(view.get());
-      OdStaticRxObject<GsDbBlockDrawable> ms;
-      ms.setBlock(db->getModelSpaceId());
       view->add(&ms, nullptr);
       device->update();
       EXPECT_EQ(dynamic_cast<CollectingView*>(view.get())->facets.size(), 60u) << round;
