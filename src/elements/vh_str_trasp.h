@@ -7,6 +7,32 @@
 #include "od/ge/OdGePoint3dArray.h"
 #include "od/ge/OdGeVector3d.h"
 
+// The parts of a window type that bound a room's daylight, sized for the reference area: the two
+// components whose heights the window's height includes (1 and 5, each of a wall structure), two
+// flagged parts (2, and 4 of its own reflectance or a wall structure's) and the glazing (3). The
+// host's record has no named place for them yet: until it has, the reference area stays 0 and the
+// parts count nothing.
+struct TransparentDaylightParts {
+  struct Component {
+    int structure = 0;
+    double width = 0.0;
+    double height = 0.0;
+  };
+  struct Flagged {
+    bool flag = false;
+    double size = 0.0;
+    int structure = 0;
+    double area = 0.0;
+    double reflectance = 0.0;
+  };
+  double referenceArea = 0.0;
+  Component part1;
+  Flagged part2;  // its structure is not read
+  Flagged part3;  // always counted; flag, size and structure are not read
+  Flagged part4;
+  Component part5;
+};
+
 class VhStrTrasp : public VhThermStructure {
 public:
   using VhThermStructure::VhThermStructure;
@@ -62,4 +88,5 @@ public:
   OdInt32 jambBridgeNumber = 0;
   OdInt32 sillBridgeNumber = 0;
   OdInt32 lintelBridgeNumber = 0;
+  TransparentDaylightParts daylightParts;
 };

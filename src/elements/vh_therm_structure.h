@@ -4,6 +4,7 @@
 // catalogue, which owns it; VhStrOpaque and VhStrTrasp add the data of opaque and transparent
 // structures.
 
+#include <optional>
 #include <unordered_set>
 
 #include "od/base/OdString.h"
@@ -32,4 +33,7 @@ public:
   int zoneLinkMode = 0;       // 2: a door structure linked to zones
   OdUInt8 useSecondColour = 0;
   std::unordered_set<OdDbObjectId> linkedZones;
+  // The share of light the surface reflects, for the rooms' daylight. The host's record has no
+  // named place for it yet: until it has, it stays unset and the surface takes its default.
+  std::optional<double> daylightReflectance;
 };

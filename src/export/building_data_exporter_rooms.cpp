@@ -151,6 +151,8 @@ vhEntityData* VhBuildingDataExporter::extractRoomGroup() {
     if (p.netArea != 0.0) p.height = p.netVolume / p.netArea;
     // The daylight summary describes the whole unit: its sums ran on over every member room.
     if (daylight_) {
+      if (reflectance_.counted > 0.0) p.meanReflectance = reflectance_.reflectance / reflectance_.counted;
+      p.innerArea = reflectance_.total;
       p.daylightFactor = camRoomMeanFLD();
       p.exportTime = static_cast<std::int64_t>(std::time(nullptr));
     }
@@ -167,6 +169,7 @@ vhEntityData* VhBuildingDataExporter::extractRoom(const VhRoomObj* room) {
   elements_.detach();
   // A room left out takes its lit zones out of the unit's daylight again.
   const std::size_t litBefore = daylightRecords_.size();
+  const ReflectanceSums sumsBefore = reflectance_;
   try {
     manager_ = getLevelObjManager(db_, room->levelId());
     if (!manager_) throw OdError(eInvalidInput, OdString(u"Invalid Room"));
@@ -195,11 +198,13 @@ vhEntityData* VhBuildingDataExporter::extractRoom(const VhRoomObj* room) {
     }
     extractFloors(grossFaces_);
     extractCeilings(grossFaces_ ? grossTops : netTops, netTops);
+    if (daylight_ && room->isConditioned()) sumRoomReflectance(netWalls, netTops, netObstructions);
   } catch (...) {
     // The room is left out, the other rooms of the unit still count; the host hears nothing of
     // it, the debugger output has the room and the reason.
     reportDroppedRoom(room->objectId(), reasonOf(std::current_exception()));
     daylightRecords_.resize(litBefore);
+    reflectance_ = sumsBefore;
     elements_.clear();
     freeEntityData(record);
     return nullptr;

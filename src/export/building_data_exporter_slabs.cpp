@@ -17,18 +17,6 @@
 
 namespace {
 
-double setArea(const NamedFaceSet& set) {
-  double sum = 0.0;
-  for (const HoledPolygon<OdGePoint3d>& face : set.faces) sum += holedPolygon3dArea(face);
-  return sum;
-}
-
-std::string narrowName(const OdString& name) {
-  std::string out;
-  for (const OdChar* c = name.c_str(); *c; ++c) out.push_back(static_cast<char>(*c));
-  return out;
-}
-
 bool startsWith(const OdString& name, char16_t letter) { return !name.isEmpty() && name.c_str()[0] == letter; }
 
 }  // namespace
@@ -95,7 +83,7 @@ void VhBuildingDataExporter::extractCeilings(const std::vector<EntityFaceSets>& 
   for (const EntityFaceSets& entry : faces) {
     if (entry.entityId != roomId) continue;  // the roofs over the room come with the roof records
     for (const NamedFaceSet& set : entry.sets) {
-      const std::int32_t n = parseIndexTag(narrowName(set.name), kCeilingTagPattern);
+      const std::int32_t n = faceSetTag(set, kCeilingTagPattern);
       if (n == kNoTagIndex) continue;
       std::int32_t number = 0, second = 0, shadow = 0;
       if (n == -1) {
@@ -122,13 +110,13 @@ void VhBuildingDataExporter::extractCeilings(const std::vector<EntityFaceSets>& 
       setHorizontal(record);
       record.tilt = 0.0;
       record.secondStructure = second;
-      record.area = setArea(set);
+      record.area = faceSetArea(set);
       if (netAreasEnabled()) {
         for (const EntityFaceSets& netEntry : netFaces) {
           if (netEntry.entityId != roomId) continue;
           for (const NamedFaceSet& netSet : netEntry.sets)
-            if (parseIndexTag(narrowName(netSet.name), kCeilingTagPattern) == n) {
-              record.netArea += setArea(netSet);
+            if (faceSetTag(netSet, kCeilingTagPattern) == n) {
+              record.netArea += faceSetArea(netSet);
               break;
             }
         }

@@ -126,21 +126,7 @@ void VhBuildingDataExporter::extractWallSide(const WallFaceEntry& entry, const s
       record.netArea = facesArea(net->groups[static_cast<std::size_t>(side)].outlines);
   }
   // The side's plan edges: each face's span along the wall, on the line through its first point.
-  std::vector<OdGeLineSeg2d> edges;
-  const OdGeLineSeg2d centre = wall.getCenterLine();
-  OdGeVector2d along = centre.endPoint() - centre.startPoint();
-  if (along.length() > 0.0) along.normalize();
-  for (const auto& outline : faces.outlines) {
-    if (outline.empty()) continue;
-    const OdGePoint2d base(outline.front().x, outline.front().y);
-    double low = 0.0, high = 0.0;
-    for (const OdGePoint3d& p : outline) {
-      const double t = OdGeVector2d(p.x - base.x, p.y - base.y).dotProduct(along);
-      low = std::min(low, t);
-      high = std::max(high, t);
-    }
-    edges.emplace_back(base + along * low, base + along * high);
-  }
+  const std::vector<OdGeLineSeg2d> edges = sideEdgeSegments(wall, faces.outlines);
   setOrientation(record, bearingOf(host_.exportNorthDirection(), wall.normalAwayFromRoom(room_->objectId())));
   // In an unconditioned greenhouse a side of a linked structure faces into the room it warms.
   if (!room_->isConditioned() && room_->isSolarGreenhouse() && record.structure >= 0) {

@@ -13,6 +13,7 @@
 
 #include "engine/vh_entity_data_list.h"
 #include "export/daylight/daylight_factor.h"
+#include "export/daylight/reflectance_sums.h"
 #include "export/element_records.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGeLineSeg2d.h"
@@ -87,6 +88,19 @@ public:
   DaylightZone camVerticalOpeningZone(const OdGeLineSeg2d& segment, const OdGeVector2d& n, double& head,
                                       double& depth);
   const DaylightInputs& daylightInputs() const { return daylightInputs_; }
+
+  // --- the room's reflectance sums (export/daylight/reflectance_sums.cpp), over the net faces:
+  // each counting wall side with its openings, the floor, the room's own ceilings and the
+  // obstructions standing in it, added up over every room of the unit.
+  void sumRoomReflectance(const std::vector<WallFaceEntry>& netWalls, const std::vector<EntityFaceSets>& netTops,
+                          const std::vector<ObstructionFaceEntry>& netObstructions);
+  void sumWallSideReflectance(const std::vector<std::vector<OdGePoint3d>>& polygons, int side, const VhWallObj& wall);
+  void sumFloorReflectance();
+  void sumCeilingReflectance(const std::vector<EntityFaceSets>& netTops);
+  void sumObstructionReflectance(const std::vector<ObstructionFaceEntry>& obstructions);
+  // What the opening of area x reflects through its window type's parts; their counted area added.
+  double openingReflectanceSum(const VhStrTrasp& structure, double x, double& counted) const;
+  const ReflectanceSums& reflectanceSums() const { return reflectance_; }
   const std::vector<FLDZoneRecord>& daylightRecords() const { return daylightRecords_; }
 
 private:
@@ -148,6 +162,7 @@ private:
   bool daylight_ = false;
   DaylightInputs daylightInputs_;
   std::vector<FLDZoneRecord> daylightRecords_;
+  ReflectanceSums reflectance_;
 };
 
 // The daylight values of a transparent structure.

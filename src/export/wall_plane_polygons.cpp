@@ -5,6 +5,8 @@
 
 #include "elements/vh_wall_obj.h"
 #include "export/export_tolerances.h"
+#include "levels/room_envelope.h"
+#include "rooms/room_envelope_faces.h"
 #include "od/ge/OdGeVector3d.h"
 
 namespace {
@@ -124,4 +126,42 @@ double lengthInside(const std::vector<OdGePoint2d>& loop, const std::vector<OdGe
     }
   }
   return total;
+}
+
+SpanAlong spanAlong(const std::vector<OdGePoint3d>& outline, const OdGeVector2d& along) {
+  SpanAlong span;
+  if (outline.empty()) return span;
+  span.base = OdGePoint2d(outline.front().x, outline.front().y);
+  for (const OdGePoint3d& p : outline) {
+    const double t = OdGeVector2d(p.x - span.base.x, p.y - span.base.y).dotProduct(along);
+    span.low = std::min(span.low, t);
+    span.high = std::max(span.high, t);
+  }
+  return span;
+}
+
+std::vector<OdGeLineSeg2d> sideEdgeSegments(const VhWallObj& wall,
+                                            const std::vector<std::vector<OdGePoint3d>>& outlines) {
+  const OdGeLineSeg2d centre = wall.getCenterLine();
+  OdGeVector2d along = centre.endPoint() - centre.startPoint();
+  if (along.length() > 0.0) along.normalize();
+  std::vector<OdGeLineSeg2d> edges;
+  for (const auto& outline : outlines) {
+    if (outline.empty()) continue;
+    const SpanAlong span = spanAlong(outline, along);
+    edges.emplace_back(span.base + along * span.low, span.base + along * span.high);
+  }
+  return edges;
+}
+
+double faceSetArea(const NamedFaceSet& set) {
+  double sum = 0.0;
+  for (const HoledPolygon<OdGePoint3d>& face : set.faces) sum += holedPolygon3dArea(face);
+  return sum;
+}
+
+std::int32_t faceSetTag(const NamedFaceSet& set, const char* pattern) {
+  std::string narrow;
+  for (const OdChar* c = set.name.c_str(); *c; ++c) narrow.push_back(static_cast<char>(*c));
+  return parseIndexTag(narrow, pattern);
 }

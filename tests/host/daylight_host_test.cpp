@@ -189,6 +189,11 @@ TEST_P(HandWorkedRoom, TheWindowLightsItsStripAndTheRoomTakesItsFactor) {
   EXPECT_LT(n1->openingCoefficient, 1.0);
   const RoomParams& p = params(room(tree));
   EXPECT_NEAR(p.daylightFactor, kHandWorked, 1e-6) << "the one zone is the room's lit area";
+  // The inner surfaces: the sides 34.8 x 3.0 = 104.4 (the window's 1.68 in them), floor and
+  // ceiling 9.7 x 7.7 = 74.69 each. Every structure at its default (walls 0.8, the floor 0.5, the
+  // ceiling 0); the window type's parts, sized for no reference area, count nothing.
+  EXPECT_NEAR(p.innerArea, 104.4 + 74.69 + 74.69, 1e-6);
+  EXPECT_NEAR(p.meanReflectance, (0.8 * (104.4 - 1.68) + 0.5 * 74.69) / (104.4 - 1.68 + 74.69 + 74.69), 1e-9);
   EXPECT_GE(p.exportTime, static_cast<std::int64_t>(before));
   EXPECT_LE(p.exportTime, static_cast<std::int64_t>(std::time(nullptr)));
   const vhElementRecord* w1 = record(tree, "W1");
@@ -295,6 +300,42 @@ TEST_F(Daylight, EmptyZonesGiveNoFactor) {
     EXPECT_EQ(n1->daylightFactor, 0.0) << c.name;
     EXPECT_EQ(params(room(tree)).daylightFactor, 0.0) << c.name;
   }
+}
+
+TEST_F(Daylight, ACurtainWallLightsTheStripAlongItsGlazing) {
+  // The front wall glazed from end to end (a curtain wall of type 2): its net side 9.7 x 3.0 gives
+  // the glazed width 9.7 and the mean glazing height 3.0, so the zone is 5.5 deep (D = 5.5) and,
+  // widened, still the room's 9.7 wide.
+  catalogue.add(2, 9, 902).transparent(1.2, 1.2);
+  window = catalogue.transparents.back().get();
+  setDaylightValues(1.0, 1.0, 0.8, 0.9);
+  std::string description = roomWith("");
+  description.replace(description.find("wall W1 0 0 10 0 structure 1"), 28, "wall W1 0 0 10 0 structure 2 type curtain");
+  vhDocHandle d = open("curtain", description);
+  ASSERT_NE(d, nullptr);
+  const Tree tree = ask(d);
+  ASSERT_TRUE(tree);
+  const vhElementRecord* w1 = record(tree, "W1");
+  ASSERT_NE(w1, nullptr);
+  EXPECT_EQ(w1->openingCoefficient, 1.0);
+  const double expected = 20.0 * 29.1 / (9.7 * 5.5) + 4.13 - 1.36 * 5.5 / 2.2;
+  EXPECT_NEAR(w1->daylightFactor, expected, 1e-6);
+  EXPECT_NEAR(params(room(tree)).daylightFactor, expected, 1e-6);
+  EXPECT_EQ(record(tree, "W2")->openingCoefficient, 0.0) << "an ordinary wall";
+}
+
+TEST_F(Daylight, AnObstructionInTheRoomAddsItsFacesAtTheWallsReflectance) {
+  // A 1 x 1 block, 1.0 high, in the room: its four sides and its top (5 m2) at 0.8, the floor
+  // 1 m2 less.
+  vhDocHandle d = open("block", roomWith("obstruction O1 2 2 3 2 3 3 2 3 height 1.0 bounded off\n"));
+  ASSERT_NE(d, nullptr);
+  const Tree tree = ask(d);
+  ASSERT_TRUE(tree);
+  const RoomParams& p = params(room(tree));
+  EXPECT_NEAR(p.netArea, 74.69 - 1.0, 1e-6);
+  EXPECT_NEAR(p.innerArea, 104.4 + 73.69 + 74.69 + 5.0, 1e-6);
+  EXPECT_NEAR(p.meanReflectance, (0.8 * (104.4 + 5.0) + 0.5 * 73.69) / (104.4 + 73.69 + 74.69 + 5.0), 1e-9);
+  EXPECT_EQ(p.daylightFactor, 0.0) << "no window";
 }
 
 TEST_F(Daylight, TwoWindowsWhoseZonesOverlapShareTheirFloorOnceWithTheHigherFactor) {

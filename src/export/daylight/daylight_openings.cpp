@@ -206,17 +206,11 @@ DaylightZone VhBuildingDataExporter::camCurtainWallZone(const VhWallObj& wall,
   bool any = false;
   for (const auto& polygon : glazed) {
     if (polygon.empty()) continue;
-    const OdGePoint2d base(polygon.front().x, polygon.front().y);
-    double s0 = 0.0, s1 = 0.0;
-    for (const OdGePoint3d& p : polygon) {
-      const double t = OdGeVector2d(p.x - base.x, p.y - base.y).dotProduct(u);
-      s0 = std::min(s0, t);
-      s1 = std::max(s1, t);
-    }
-    width += s1 - s0;
+    const SpanAlong span = spanAlong(polygon, u);
+    width += span.high - span.low;
     // The ends on the reference line's parameter.
-    const double offset = (base - origin).dotProduct(u);
-    const double lo = offset + s0, hi = offset + s1;
+    const double offset = (span.base - origin).dotProduct(u);
+    const double lo = offset + span.low, hi = offset + span.high;
     a = any ? std::min(a, lo) : lo;
     b = any ? std::max(b, hi) : hi;
     any = true;

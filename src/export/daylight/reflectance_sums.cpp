@@ -1,0 +1,233 @@
+// The reflectance sums of a room's wall sides (with their windows, doors and opaque modules), its
+// floor, its own ceilings and the obstructions standing in it. Opening shares are measured in the
+// wall's own plane, so that far drawings keep their digits.
+#include "export/daylight/reflectance_sums.h"
+
+#include <cmath>
+
+#include "elements/structure_key.h"
+#include "elements/structure_queries.h"
+#include "elements/vh_advanced_obstruction_obj.h"
+#include "elements/vh_door_obj.h"
+#include "elements/vh_guest_obj.h"
+#include "elements/vh_opaque_mod_obj.h"
+#include "elements/vh_str_trasp.h"
+#include "elements/vh_therm_structure.h"
+#include "elements/vh_wall_obj.h"
+#include "elements/vh_window_obj.h"
+#include "export/export_tolerances.h"
+#include "export/vh_building_data_exporter.h"
+#include "export/wall_plane_polygons.h"
+#include "levels/room_envelope.h"
+#include "levels/room_node.h"
+#include "levels/vh_level_obj_manager.h"
+#include "levels/vh_levels_host.h"
+#include "rooms/room_slab_part.h"
+#include "rooms/vh_room_obj.h"
+
+namespace {
+
+constexpr int kWallKind = 1;
+constexpr int kFloorKind = 2;
+constexpr int kCeilingKind = 3;
+constexpr int kCurtainKind = 9;
+constexpr double kMinShare = 1e-6;
+
+}  // namespace
+
+double reflectanceOf(const VhThermStructure* structure, double fallback) {
+  return structure && structure->daylightReflectance ? *structure->daylightReflectance : fallback;
+}
+
+double transparentReflectanceSum(const TransparentDaylightParts& parts, double x, double& counted,
+                                 const std::function<const VhThermStructure*(int number)>& wallStructure) {
+  const double r = parts.referenceArea == 0.0 ? 0.0 : x / parts.referenceArea;
+  double v = 0.0;
+  const auto addWall = [&](int number, double area) {
+    if (const VhThermStructure* s = wallStructure(number)) {
+      counted += area;
+      v += area * reflectanceOf(s, kWallReflectance);
+    }
+  };
+  const auto addOwn = [&](double area, double reflectance) {
+    counted += area;
+    v += area * reflectance;
+  };
+  if (parts.part1.structure >= 1) addWall(parts.part1.structure, parts.part1.width * parts.part1.height * r);
+  if (parts.part2.size > 0.0 && parts.part2.flag) addOwn(r * parts.part2.area, parts.part2.reflectance);
+  addOwn(r * parts.part3.area, parts.part3.reflectance);
+  if (parts.part4.size > 0.0 && parts.part4.flag) {
+    if (parts.part4.structure < 1)
+      addOwn(r * parts.part4.area, parts.part4.reflectance);
+    else
+      addWall(parts.part4.structure, r * parts.part4.area);
+  }
+  if (parts.part5.structure > 0) addWall(parts.part5.structure, parts.part5.width * parts.part5.height * r);
+  return v;
+}
+
+double VhBuildingDataExporter::openingReflectanceSum(const VhStrTrasp& structure, double x, double& counted) const {
+  return transparentReflectanceSum(structure.daylightParts, x, counted, [this](int number) {
+    return static_cast<const VhThermStructure*>(findThermStructure(db_, number, kWallKind));
+  });
+}
+
+void VhBuildingDataExporter::sumWallSideReflectance(const std::vector<std::vector<OdGePoint3d>>& polygons, int side,
+                                                    const VhWallObj& wall) {
+  double area = 0.0;
+  for (const auto& polygon : polygons) area += loopArea3d(polygon);
+  reflectance_.total += area;
+  const bool curtainWall = wall.wallType() == VhWallObj::kCurtainWall;
+  const int number = side == 0 ? wall.structureNumber() : wall.secondStructureNumber();
+  const int kind = side == 0 ? wall.structureKind() : (curtainWall ? kCurtainKind : kWallKind);
+  const VhThermStructure* sideStructure = findThermStructure(db_, number, kind);
+  if (curtainWall) {
+    if (const auto* glazing = dynamic_cast<const VhStrTrasp*>(sideStructure)) {
+      double counted = 0.0;
+      reflectance_.reflectance += openingReflectanceSum(*glazing, area, counted);
+      reflectance_.counted += counted;
+    }
+    return;
+  }
+  // The side's extents along the wall, for which guests lie on it.
+  const std::vector<OdGeLineSeg2d> edges = sideEdgeSegments(wall, polygons);
+  double openings = 0.0;
+  VhLevelObjManager* manager = getLevelObjManager(db_, wall.levelId());
+  if (manager) {
+    const WallPlane plane(wall, levelElevation_);
+    std::vector<std::vector<OdGePoint2d>> sideFaces;
+    for (const auto& polygon : polygons) sideFaces.push_back(plane.project(polygon));
+    const OdGeLineSeg2d segment = wall.getCenterLine();
+    const OdGeVector2d wallDirection = segment.endPoint() - segment.startPoint();
+    for (const OdDbObjectId& guestId : manager->getWallGuests(wall.objectId(), 2)) {
+      const OdDbObjectPtr object = guestId.openObject();
+      const VhGuestObjPtr guest = VhGuestObj::cast(object.get());
+      if (guest.isNull() || guest->structureNumber() < 0) continue;
+      if (!counts(guest->structureNumber(), guest->structureKind())) continue;
+      if (!guest->hostDirection().isParallelTo(wallDirection)) continue;
+      OdGePoint2d hit;
+      if (!guestLiesOnEdges(wall, edges, *guest, hit)) continue;
+      std::vector<OdGePoint3d> outline3d;
+      guestOutline3d(*guest, guest->position(), outline3d);
+      const std::vector<OdGePoint2d> outline = plane.project(outline3d);
+      const auto onSide = [&] {
+        double sum = 0.0;
+        for (const auto& face : sideFaces) sum += overlapArea(face, outline);
+        return sum;
+      };
+      if (const VhWindowObjPtr window = VhWindowObj::cast(object.get()); !window.isNull()) {
+        const double net = window->netArea();
+        if (net <= kMinShare) continue;
+        const bool byOverlap = wall.wallType() == VhWallObj::kSlopedTop || window->structureKind() == kCurtainKind;
+        const double share = byOverlap ? onSide() : net;
+        if (share <= kMinShare) continue;
+        if (side == 0) {
+          if (const VhStrTrasp* glazing = window->transparentStructure()) {
+            double counted = 0.0;
+            const double v = openingReflectanceSum(*glazing, net, counted);
+            reflectance_.reflectance += v * share / net;
+            reflectance_.counted += counted * share / net;
+          }
+        }
+        openings += share;
+      } else if (!VhDoorObj::cast(object.get()).isNull() || !VhOpaqueModObj::cast(object.get()).isNull()) {
+        const double share = onSide();
+        if (share <= kMinShare) continue;
+        reflectance_.add(share, reflectanceOf(guest->structure(), kWallReflectance));
+        openings += share;
+      }
+    }
+  }
+  reflectance_.add(area - openings, reflectanceOf(sideStructure, kWallReflectance));
+}
+
+void VhBuildingDataExporter::sumFloorReflectance() {
+  const bool conditioned = room_->isConditioned();
+  const auto kindOf = [&](int number) {
+    if (conditioned) return kFloorKind;
+    return findThermStructure(db_, number, kFloorKind) ? kFloorKind : kCeilingKind;
+  };
+  const auto addFloor = [&](int number, double area) {
+    const int kind = kindOf(number);
+    if (!counts(number, kind)) return;
+    reflectance_.add(area, reflectanceOf(findThermStructure(db_, number, kind), kFloorReflectance));
+    reflectance_.total += area;
+  };
+  const std::vector<RoomSlabPart>& parts = room_->floorParts();
+  if (parts.empty()) {
+    const std::int32_t number = room_->getFloorStructureKey();
+    if (number < 0 || !roomNode_->ownRegion) return;
+    addFloor(number, room_->netArea());
+    return;
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const std::int32_t number = parts[i].getStructureKey();
+    if (number < 0 || parts[i].locked) continue;
+    if (!findSlabPartRegion(roomNode_->floorParts, static_cast<std::uint32_t>(i))) continue;
+    double area = 0.0;
+    manager_->slabPartArea(room_->objectId(), true, static_cast<unsigned>(i), false, area);
+    addFloor(number, area);
+  }
+}
+
+void VhBuildingDataExporter::sumCeilingReflectance(const std::vector<EntityFaceSets>& netTops) {
+  const bool conditioned = room_->isConditioned();
+  for (const EntityFaceSets& entry : netTops) {
+    if (entry.entityId != room_->objectId()) continue;  // the roofs over the room come with their records
+    for (const NamedFaceSet& set : entry.sets) {
+      const std::int32_t n = faceSetTag(set, kCeilingTagPattern);
+      if (n == kNoTagIndex) continue;
+      const std::vector<RoomSlabPart>& parts = room_->ceilingParts();
+      const bool isPart = n >= 0 && static_cast<std::size_t>(n) < parts.size();
+      if (isPart && parts[static_cast<std::size_t>(n)].locked) continue;
+      std::int32_t number = -1;
+      if (n == -1) {
+        number = room_->getCeilingStructureKey();
+      } else if (isPart) {
+        number = parts[static_cast<std::size_t>(n)].getStructureKey();
+      }
+      if (number < 0) continue;
+      const int kind =
+          conditioned || findThermStructure(db_, number, kCeilingKind) ? kCeilingKind : kFloorKind;
+      if (!counts(number, kind)) continue;
+      const double area = faceSetArea(set);
+      reflectance_.add(area, reflectanceOf(findThermStructure(db_, number, kind), kCeilingReflectance));
+      reflectance_.total += area;
+    }
+  }
+}
+
+void VhBuildingDataExporter::sumObstructionReflectance(const std::vector<ObstructionFaceEntry>& obstructions) {
+  for (const ObstructionFaceEntry& entry : obstructions) {
+    const OdDbObjectPtr object = entry.obstructionId.openObject();
+    if (object.isNull()) continue;
+    double reflectance = kWallReflectance;
+    const VhAdvancedObstructionObjPtr advanced = VhAdvancedObstructionObj::cast(object.get());
+    if (!advanced.isNull() && advanced->structureNumber() > 0) {
+      if (!counts(advanced->structureNumber(), advanced->structureKind())) continue;
+      reflectance = reflectanceOf(findThermStructure(db_, advanced->structureNumber(), advanced->structureKind()),
+                                  kWallReflectance);
+    }
+    double area = 0.0;
+    for (const HoledPolygon<OdGePoint3d>& face : entry.faces.faces) area += holedPolygon3dArea(face);
+    reflectance_.total += area;
+    reflectance_.add(area, reflectance);
+  }
+}
+
+void VhBuildingDataExporter::sumRoomReflectance(const std::vector<WallFaceEntry>& netWalls,
+                                                const std::vector<EntityFaceSets>& netTops,
+                                                const std::vector<ObstructionFaceEntry>& netObstructions) {
+  for (const WallFaceEntry& entry : netWalls) {
+    const VhWallObjPtr wall = VhWallObj::cast(entry.wallId.openObject().get());
+    if (wall.isNull() || entry.groups.empty()) continue;
+    if (wall->structureNumber() >= 0 && counts(wall->structureNumber(), wall->structureKind()))
+      sumWallSideReflectance(entry.groups[0].outlines, 0, *wall);
+    if (wall->wallType() == VhWallObj::kSlopedTop && wall->secondStructureNumber() >= 0 && entry.groups.size() >= 2 &&
+        counts(wall->secondStructureNumber(), kWallKind))
+      sumWallSideReflectance(entry.groups[1].outlines, 1, *wall);
+  }
+  sumFloorReflectance();
+  sumCeilingReflectance(netTops);
+  sumObstructionReflectance(netObstructions);
+}
