@@ -418,16 +418,17 @@ bool VhArchDoc::exportShadowRenderingData(const OdString& path, vhChar* errorBuf
     std::filesystem::path partial = target;
     partial += ".partial";
     std::error_code ignored;
-    bool done = false;
+    int result = 0;
     try {
-      done = shadowExports().writeRenderingData(*this, OdString(partial.string())) == 0;
+      result = shadowExports().writeRenderingData(*this, OdString(partial.string()));
     } catch (...) {
       std::filesystem::remove(partial, ignored);
       throw;
     }
-    if (!done) {
+    if (result != 0) {
+      // The writer answers the code of what ended it: the host hears the reason.
       std::filesystem::remove(partial, ignored);
-      return false;
+      throw OdError(static_cast<OdResult>(result));
     }
     std::filesystem::rename(partial, target);
     return true;

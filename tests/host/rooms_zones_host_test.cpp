@@ -455,6 +455,8 @@ TEST_F(RoomsZones, TheShadowRenderersFileLeavesAnEarlierOneAsItWasWhenItCannotBe
   ASSERT_NE(d, nullptr);
   const fs::path target = dir / "shadows.txt";
   std::ofstream(target) << "earlier";
+  // The file the export fills before it replaces the target cannot be made: a folder has its name.
+  fs::create_directories(dir / "shadows.txt.partial");
   vhChar error[256] = {};
   EXPECT_FALSE(vhExportShadowRenderingData(d, u16(target.string()).c_str(), error));
   EXPECT_EQ(std::u16string(error).rfind(u"vhExportShadowRenderingData: ", 0), 0u);

@@ -9,7 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <map>
+#include <optional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -125,6 +129,133 @@ INSTANTIATE_TEST_SUITE_P(Offsets, ShadowDoorsAt,
                              if (c == '-') c = '_';
                            return name;
                          });
+
+namespace {
+
+// One facet of the shadow renderer's file, read back from its nine lines.
+struct TextFacet {
+  std::uint64_t handle = 0;
+  double normal[3] = {};
+  double v[3][3] = {};
+  std::string color;
+  std::string presence;
+};
+
+// The file's facets; an empty optional when a line is out of place or does not end in CR LF.
+std::optional<std::vector<TextFacet>> readRenderingText(const fs::path& file, std::string* whole = nullptr) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (whole) *whole = text;
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < text.size();) {
+    const std::size_t end = text.find("\r\n", at);
+    if (end == std::string::npos) return std::nullopt;
+    lines.push_back(text.substr(at, end - at));
+    at = end + 2;
+  }
+  if (lines.size() < 2 || lines.front() != "solid ODA StlExport" || lines.back() != "endsolid ODA StlExport")
+    return std::nullopt;
+  if ((lines.size() - 2) % 10 != 0) return std::nullopt;
+  std::vector<TextFacet> facets;
+  for (std::size_t i = 1; i + 1 < lines.size(); i += 10) {
+    TextFacet f;
+    char colour[8] = {}, presence[17] = {};
+    unsigned long long handle = 0;
+    bool ok = std::sscanf(lines[i].c_str(), "   facet objectId %llu", &handle) == 1 &&
+              std::sscanf(lines[i + 1].c_str(), "   facet normal %lf %lf %lf", &f.normal[0], &f.normal[1], &f.normal[2]) == 3 &&
+              lines[i + 2] == "      outer loop" && lines[i + 6] == "      endloop" && lines[i + 9] == "   endfacet" &&
+              std::sscanf(lines[i + 7].c_str(), "      color #%7s", colour) == 1 &&
+              std::sscanf(lines[i + 8].c_str(), "      presence %16s", presence) == 1;
+    for (int k = 0; k < 3 && ok; ++k)
+      ok = std::sscanf(lines[i + 3 + k].c_str(), "         vertex %lf %lf %lf", &f.v[k][0], &f.v[k][1], &f.v[k][2]) == 3;
+    if (!ok) return std::nullopt;
+    f.handle = handle;
+    f.color = colour;
+    f.presence = presence;
+    facets.push_back(f);
+  }
+  return facets;
+}
+
+}  // namespace
+
+TEST_P(ShadowDoorsAt, RenderingFileTagsEachObstaclesFacetsWithItsHandleColourAndMonths) {
+  openExample(GetParam());
+  const double shift = std::string(GetParam()) == "shadow-doors" ? 0.0 : std::string(GetParam()).find("5e6") != std::string::npos ? 5e6 : 1e7;
+  const fs::path file = dir / "rendering.txt";
+  vhChar error[256] = {};
+  ASSERT_TRUE(vhExportShadowRenderingData(doc, u16(file.string()).c_str(), error)) << std::string(error, error + std::char_traits<vhChar>::length(error));
+  std::string text;
+  const auto facets = readRenderingText(file, &text);
+  ASSERT_TRUE(facets.has_value()) << "malformed file";
+  std::map<std::uint64_t, std::vector<TextFacet>> byHandle;
+  for (const TextFacet& f : *facets) byHandle[f.handle].push_back(f);
+
+  struct Expected {
+    const char* name;
+    std::size_t facets;
+    const char* presence;
+    double z0, z1;
+  };
+  // The tree a 16-sided prism (16 side quadrilaterals, two 16-gon caps), the balcony and the
+  // neighbour boxes; their presence as the descriptions give it.
+  for (const Expected& e : {Expected{"T1", 60, "0000001111111000", 0.0, 9.0}, Expected{"N1", 12, "0000111111111111", 0.0, 11.0},
+                            Expected{"B1", 12, "0000000111110000", 2.3, 2.5}}) {
+    const auto& fs_ = byHandle[handles.at(e.name)];
+    ASSERT_EQ(fs_.size(), e.facets) << e.name;
+    for (const TextFacet& f : fs_) {
+      EXPECT_EQ(f.presence, e.presence) << e.name;
+      EXPECT_EQ(f.color.size(), 6u) << e.name;
+      EXPECT_EQ(f.color.find_first_not_of("0123456789ABCDEF"), std::string::npos) << f.color;
+      for (const auto& v : f.v)
+        EXPECT_TRUE(std::fabs(v[2] - e.z0) < 1e-5 || std::fabs(v[2] - e.z1) < 1e-5) << e.name << " z " << v[2];
+      // A unit normal square to its triangle.
+      const double a[3] = {f.v[1][0] - f.v[0][0], f.v[1][1] - f.v[0][1], f.v[1][2] - f.v[0][2]};
+      const double b[3] = {f.v[2][0] - f.v[0][0], f.v[2][1] - f.v[0][1], f.v[2][2] - f.v[0][2]};
+      const double n = std::sqrt(f.normal[0] * f.normal[0] + f.normal[1] * f.normal[1] + f.normal[2] * f.normal[2]);
+      EXPECT_NEAR(n, 1.0, 1e-5) << e.name;
+      EXPECT_NEAR(f.normal[0] * a[0] + f.normal[1] * a[1] + f.normal[2] * a[2], 0.0, 1e-4) << e.name;
+      EXPECT_NEAR(f.normal[0] * b[0] + f.normal[1] * b[1] + f.normal[2] * b[2], 0.0, 1e-4) << e.name;
+    }
+  }
+  // The tree's corners lie 2 from its centre (5, 18.15), at drawing coordinates too.
+  for (const TextFacet& f : byHandle[handles.at("T1")])
+    for (const auto& v : f.v) EXPECT_NEAR(std::hypot(v[0] - (5 + shift), v[1] - (18.15 + shift)), 2.0, 1e-5);
+  // Six decimals, never "-0.000000".
+  EXPECT_EQ(text.find("-0.000000 "), std::string::npos);
+  EXPECT_EQ(text.find("e+"), std::string::npos);
+}
+
+TEST_F(ShadowObstaclesHost, RenderingFileOfAnEmptyStoreyHoldsItsTwoLinesAndATreeOfNoMonthNoFacet) {
+  openExample("shadow-doors");
+  // The tree set to no month gives no facet.
+  Record tree = record("T1");
+  ASSERT_TRUE(tree && tree->payload);
+  static_cast<vhShadowTreeData*>(tree->payload)->monthsPresenceProfile = 0;
+  vhModifyEntity(doc, tree.release(), 3);
+  const fs::path file = dir / "rendering.txt";
+  vhChar error[256] = {};
+  ASSERT_TRUE(vhExportShadowRenderingData(doc, u16(file.string()).c_str(), error)) << std::string(error, error + std::char_traits<vhChar>::length(error));
+  const auto facets = readRenderingText(file);
+  ASSERT_TRUE(facets.has_value());
+  for (const TextFacet& f : *facets) EXPECT_NE(f.handle, handles.at("T1"));
+  EXPECT_FALSE(facets->empty());
+  vhDestroyDocument(doc);
+  doc = nullptr;
+  // A storey with nothing on it: only the two lines.
+  std::ofstream(dir / "empty.txt") << "level L0 elevation 0 height 3.0\n";
+  const fs::path drawing = dir / "empty.dwg";
+  ASSERT_EQ(std::system((std::string(VHSAMPLE) + " building " + (dir / "empty.txt").string() + " " + drawing.string() +
+                         " > /dev/null").c_str()),
+            0);
+  vhDocOptions options{};
+  doc = vhCreateDoc(u16(drawing.string()).c_str(), catalogue.first(), nullptr, &options, buffer);
+  ASSERT_NE(doc, nullptr);
+  ASSERT_TRUE(vhExportShadowRenderingData(doc, u16(file.string()).c_str(), error));
+  std::ifstream in(file, std::ios::binary);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "solid ODA StlExport\r\nendsolid ODA StlExport\r\n");
+}
 
 TEST_F(ShadowObstaclesHost, ModifyUndoSaveAndReopen) {
   openExample("shadow-doors");

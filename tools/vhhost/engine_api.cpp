@@ -61,6 +61,7 @@ void EngineApi::bind() {
   bindOne(deleteLayerEntities, "vhDeleteLayerEntities");
   bindOne(exportDxf, "vhExportDxf");
   bindOne(computeShadows, "vhComputeShadows");
+  bindOne(exportShadowRenderingData, "vhExportShadowRenderingData");
   bindOne(getBuildingData, "vhGetBuildingData");
   bindOne(getShadowSettings, "vhGetShadowSettings");
   bindOne(setCurrLevel, "vhSetCurrLevel");

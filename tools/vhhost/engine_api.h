@@ -90,6 +90,7 @@ struct EngineApi {
   decltype(&::vhDeleteLayerEntities) deleteLayerEntities = nullptr;
   decltype(&::vhExportDxf) exportDxf = nullptr;
   decltype(&::vhComputeShadows) computeShadows = nullptr;
+  decltype(&::vhExportShadowRenderingData) exportShadowRenderingData = nullptr;
   decltype(&::vhGetBuildingData) getBuildingData = nullptr;
   decltype(&::vhGetShadowSettings) getShadowSettings = nullptr;
   decltype(&::FreeUnmanagedItemMemory) freeUnmanagedItemMemory = nullptr;

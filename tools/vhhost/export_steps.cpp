@@ -1,5 +1,6 @@
 // The erase and export steps of a scenario: a layer's entities erased on a named storey (or the
-// current one), and the storeys written as DXF files into a folder, listed on the output.
+// current one), the storeys written as DXF files into a folder, listed on the output, the shadows
+// computed and the shadow renderer's file written.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -44,6 +45,17 @@ bool ScenarioRunner::exportStep(const ScenarioStep& step) {
     request.azimuthStep = std::stoi(a[1]);
     if (!api_.computeShadows(doc_, &request)) return fail("shadows: the computation failed");
     std::printf("shadows: %s\n", (docPath_.parent_path() / "VhShadows.db").string().c_str());
+    return true;
+  }
+  if (step.verb == "shadow-rendering") {
+    // shadow-rendering PATH
+    if (!requireExport(api_.exportShadowRenderingData, "vhExportShadowRenderingData")) return false;
+    const std::filesystem::path file = resolve(a[0]);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    vhChar error[256] = {};
+    if (!api_.exportShadowRenderingData(doc_, toUtf16(file.string()).c_str(), error))
+      return fail("shadow-rendering: " + boundedUtf8(error, std::size(error)));
+    std::printf("shadow-rendering: %s\n", file.string().c_str());
     return true;
   }
   // dxf FOLDER

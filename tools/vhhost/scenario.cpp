@@ -524,6 +524,9 @@ const StepKind kSteps[] = {
     {"shadows", false, shadowsArgs,
      "shadows HALF STEP            compute the shadows over -HALF .. HALF by STEP degrees (the strip widths\n"
      "                             kept) into the store beside the drawing, and print where it is"},
+    {"shadow-rendering", false, onePath,
+     "shadow-rendering PATH        write the shadow renderer's text file of the drawing (facets tagged with\n"
+     "                             handle, colour and months) and print where it is"},
     {"zone", false, zoneArgs,
      "zone add|update NAME NUMBER [LABEL] | zone remove NAME\n"
      "                             add a zone (NAME then names it in later steps), change or erase it"},

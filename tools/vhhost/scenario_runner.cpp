@@ -292,7 +292,8 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
   }
   if (verb == "entity" || verb == "panel" || verb == "option") return commandStep(step);
   if (verb == "zone") return zoneStep(step);
-  if (verb == "erase-layer" || verb == "dxf" || verb == "shadows") return exportStep(step);
+  if (verb == "erase-layer" || verb == "dxf" || verb == "shadows" || verb == "shadow-rendering")
+    return exportStep(step);
 
   // The view steps.
   const int slot = a.empty() ? inputSlot() : slotOf(a[0]);

@@ -48,7 +48,8 @@ public:
   virtual OdDbStub* id() const = 0;
   virtual DrawableType drawableType() const { return kGeometry; }
   // The object this drawable draws: itself, or the entity a stand-in drawable draws for (so a
-  // vectorizer reaches the entity's own interfaces from what it is handed).
+  // vectorizer reaches the entity's own interfaces from what it is handed); the stand-in keeps
+  // it open while it draws.
   virtual const OdRxObject* drawnObject() const { return this; }
   virtual OdUInt32 viewportDrawLogicalFlags(OdGiViewportDraw*) const { return 0; }
   // The cache node the graphics system keeps for this drawable; unused by this device.

@@ -26,11 +26,10 @@ OdRxObject* GsDbEntityDrawable::queryX(const OdRxClass* pClass) const {
 
 OdDbEntityPtr GsDbEntityDrawable::entity() const { return openEntity(m_id); }
 
-// The database keeps a resident entity whoever holds it open.
-const OdRxObject* GsDbEntityDrawable::drawnObject() const { return openEntity(m_id).get(); }
-
 OdDbEntityPtr odgsEntityOf(const OdGiDrawable* pDrawable) {
   if (pDrawable == nullptr) return {};
+  // An entity is open for as long as a pointer to it is held: this one opens it for the caller.
+  if (const auto* byId = dynamic_cast<const GsDbEntityDrawable*>(pDrawable)) return byId->entity();
   return OdDbEntity::cast(pDrawable->drawnObject());
 }
 

@@ -22,7 +22,6 @@ public:
   OdRxObject* queryX(const OdRxClass* pClass) const override;
   // The entity, opened for read; null when it is gone.
   OdDbEntityPtr entity() const;
-  const OdRxObject* drawnObject() const override;
 
 private:
   OdDbObjectId m_id;
@@ -40,6 +39,7 @@ private:
   OdDbObjectId m_id;
 };
 
-// The entity a vectorized drawable draws (its drawnObject when that is an entity); null
+// The entity a vectorized drawable draws, open for read while the answer is held: a
+// GsDbEntityDrawable's entity, else the drawable's drawnObject when that is an entity; null
 // otherwise.
 OdDbEntityPtr odgsEntityOf(const OdGiDrawable* pDrawable);

@@ -4,6 +4,9 @@
 #include "document/later_subsystem_bindings.h"
 #include "document/vh_arch_doc.h"
 #include "export/daylight/daylight_parameter_objects.h"
+#include "od/base/OdError.h"
+#include "od/db/OdDbAtomicFileStream.h"
+#include "shadows/rendering/shadow_rendering_export.h"
 #include "shadows/shadow_dic_data.h"
 
 void bindShadowServices() {
@@ -16,7 +19,16 @@ void bindShadowServices() {
     return d.shadowCalculator().getShadowData(handle, subId);
   };
   exports.setShadowData = [](VhArchDoc& d, vhEntityData& record) { return d.shadowCalculator().setShadowData(record); };
-  exports.writeRenderingData = shadowExports().writeRenderingData;  // comes with the renderer's file
+  exports.writeRenderingData = [](VhArchDoc& d, const OdString& path) {
+    try {
+      OdDbAtomicFileStream stream(path);
+      const int result = exportShadowRenderingText(d.database(), &stream);
+      if (result == 0) stream.commit();
+      return result;
+    } catch (const OdError& e) {
+      return static_cast<int>(e.code());
+    }
+  };
   bindShadowExports(exports);
   // The storeys' landscape is the shadows' own; kinds 31 to 33 are the building data's daylight
   // parameters.
