@@ -8,6 +8,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -162,6 +164,8 @@ private:
   bool daylight_ = false;
   DaylightInputs daylightInputs_;
   std::vector<FLDZoneRecord> daylightRecords_;
+  // The unit's rooms' outlines at its reference plane (none: not one polygon), as the zones found them.
+  mutable std::unordered_map<OdDbObjectId, std::optional<DaylightZone>> daylightOutlines_;
   ReflectanceSums reflectance_;
 };
 

@@ -97,15 +97,24 @@ void VhBuildingDataExporter::readDaylightInputs() {
 
 bool VhBuildingDataExporter::daylightOutlineOf(const VhRoomObj& room, double referenceHeight,
                                                const OdGeVector2d& toLocal, DaylightZone& outline) const {
-  VhLevelObjManager* manager = getLevelObjManager(db_, room.levelId());
-  if (!manager) return false;
-  const std::shared_ptr<RoomNode> node = manager->getRoomNode(room.objectId());
-  if (!node || !node->ownRegion) return false;
-  const WallEdgeLoops loops = node->ownRegion->netRegion().loops;  // refreshed under the region's lock
-  const std::vector<DaylightZone> polygons =
-      manager->roomOutlinePolygons(loops, room.objectId(), true, 0.0, referenceHeight, OdGeContext::gTol);
-  if (polygons.size() != 1) return false;
-  outline = shifted(polygons.front(), toLocal);
+  // Every opening of the room cuts the same outline: it is made once per unit, whose reference
+  // plane does not change.
+  auto cached = daylightOutlines_.find(room.objectId());
+  if (cached == daylightOutlines_.end()) {
+    std::optional<DaylightZone> made;
+    if (VhLevelObjManager* manager = getLevelObjManager(db_, room.levelId())) {
+      const std::shared_ptr<RoomNode> node = manager->getRoomNode(room.objectId());
+      if (node && node->ownRegion) {
+        const WallEdgeLoops loops = node->ownRegion->netRegion().loops;  // refreshed under the region's lock
+        std::vector<DaylightZone> polygons =
+            manager->roomOutlinePolygons(loops, room.objectId(), true, 0.0, referenceHeight, OdGeContext::gTol);
+        if (polygons.size() == 1) made = std::move(polygons.front());
+      }
+    }
+    cached = daylightOutlines_.emplace(room.objectId(), std::move(made)).first;
+  }
+  if (!cached->second) return false;
+  outline = shifted(*cached->second, toLocal);
   return true;
 }
 
