@@ -1,6 +1,5 @@
 #include "commands/vh_entity_cmd.h"
 
-#include <clocale>
 #include <cstdlib>
 #include <string>
 
@@ -36,7 +35,7 @@ constexpr std::size_t kOptionsRecordBytes = sizeof(vhEntityOptions);
 
 // What a type code runs. Codes of operations that come with later parts fail with a clear text
 // instead of reporting done.
-enum class Operation { kNone, kWalls, kGuests, kRooms, kLater };
+enum class Operation { kNone, kWalls, kGuests, kRooms, kTransforms, kLater };
 
 Operation operationOf(std::int16_t code) {
   switch (code) {
@@ -47,10 +46,11 @@ Operation operationOf(std::int16_t code) {
       return Operation::kGuests;
     case 5:
       return Operation::kRooms;
+    case 64: case 65: case 66: case 67:
+      return Operation::kTransforms;
     case 4: case 6: case 7: case 8: case 9: case 10:
     case 32: case 33: case 34: case 35: case 36: case 37: case 39:
     case 48: case 49: case 50: case 51: case 52: case 53: case 54:
-    case 64: case 65: case 66: case 67:
     case 80: case 81: case 82: case 83: case 84: case 85: case 86: case 87: case 88: case 89:
     case 96: case 97: case 98:
       return Operation::kLater;
@@ -78,23 +78,6 @@ OdString withKeyword(const OdString& keywords, const char16_t* keyword) {
     if (c == u'\t') c = u' ';
   if (padded.find(u" " + word.str() + u" ") != std::u16string::npos) return keywords;
   return keywords + OdString(u" ") + word;
-}
-
-double readTypedNumber(const OdString& text, bool* hasNumber) {
-  const std::string utf8 = text.toUtf8();
-  // strtod in the "C" notation whatever the process's locale.
-  locale_t c = newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(0));
-  char* end = nullptr;
-  double value = 0.0;
-  if (c != static_cast<locale_t>(0)) {
-    value = strtod_l(utf8.c_str(), &end, c);
-    freelocale(c);
-  } else {
-    value = std::strtod(utf8.c_str(), &end);
-  }
-  const bool read = end != utf8.c_str();
-  if (hasNumber) *hasNumber = read;
-  return read ? value : 0.0;
 }
 
 VhEntityCmd::~VhEntityCmd() { freeRecords(); }
@@ -197,6 +180,9 @@ void VhEntityCmd::dispatch(std::int16_t code) {
       return;
     case Operation::kRooms:
       addRooms();
+      return;
+    case Operation::kTransforms:
+      transformSelection(code);
       return;
     case Operation::kLater:
       throw OdError(eNotImplementedYet,

@@ -16,6 +16,7 @@
 #include "commands/vh_command_host.h"
 #include "commands/vh_engine_command.h"
 #include "engine/vh_entity_cmd_param.h"
+#include "input/typed_number.h"
 #include "od/base/OdCmEntityColor.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGePoint3d.h"
@@ -25,6 +26,7 @@
 class OdDbCommandContext;
 class OdDbDatabase;
 class OdDbEntity;
+class OdDbSelectionSet;
 class OdDbUserIO;
 class OdEdPointTracker;
 class VhLevelObjManager;
@@ -49,9 +51,6 @@ OdGePoint3d askUsablePoint(Ask&& ask) {
   while (true)
     if (const OdGePoint3d p = ask(); isUsablePoint(p)) return p;
 }
-// Typed text read as a number the way atof reads it, in the "C" notation whatever the locale:
-// the longest leading number, 0 when there is none. hasNumber tells which.
-double readTypedNumber(const OdString& text, bool* hasNumber = nullptr);
 
 class VhEntityCmd : public VhEngineCommand {
 public:
@@ -130,6 +129,12 @@ public:
   // Windows (2), doors (3), small elements (11), opaque modules (13), slits (14).
   void addGuests(std::int16_t typeCode);
   void addRooms();
+  // Moves (64), rotates (65), mirrors (66) or copies (67) the working selection, asking for one
+  // first when it is empty (a selection made so is cleared at the end).
+  void transformSelection(std::int16_t typeCode);
+  void moveSelection(OdSmartPtr<OdDbSelectionSet> set, const OdDbObjectId& levelId, bool copy);
+  void rotateSelection(OdSmartPtr<OdDbSelectionSet> set, const OdDbObjectId& levelId);
+  void mirrorSelection(OdSmartPtr<OdDbSelectionSet> set, const OdDbObjectId& levelId);
 
 private:
   void perform(OdEdCommandContext* pCmdCtx);
@@ -153,6 +158,10 @@ private:
   VhLevelObjManager* levelManager_ = nullptr;
   bool stepOpen_ = false;
 };
+
+// The colour of the transform previews: white over the active view's dark background, black
+// over a light one, and black without settings or view.
+OdUInt32 transformPreviewColor(OdDbDatabase* db);
 
 // Provides the entity command to the engine's command set; harmless when done already. Called by
 // the composition root.

@@ -228,6 +228,7 @@ public:
   bool constrainPoint(OdGePoint3d& point, const OdGePoint3d* basePoint, int options) override {
     return editAids_.constrainPoint(point, basePoint, options);
   }
+  bool hoverAids(std::int32_t x, std::int32_t y) override { return editAids_.hoverAt(x, y); }
   // Selects the model-space entities the predicate accepts as the working selection.
   void selectSimilar(const std::function<bool(const OdDbEntity*)>& predicate);
 

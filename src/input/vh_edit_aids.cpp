@@ -120,6 +120,20 @@ void VhEditAids::attachView(VhViewOwner* document, VhViewBase* view, OdDbCommand
     context_->setArbitraryData(OdString(kVhEditAidsKey), link.get());
     contextLink_ = link;
   }
+  if (device_ != nullptr && context_ != nullptr) {
+    grips_.attach(device_, overlayModel_.get(), context_);
+    grips_.undoStateReport = [this] {
+      OdDbDatabase* db = context_ != nullptr ? contextDatabase(context_) : nullptr;
+      if (document_ != nullptr && db != nullptr && document_->callbacks().undoRedoState != nullptr)
+        document_->callbacks().undoRedoState(db->hasUndo(), db->hasRedo());
+    };
+    try {
+      OdDbSelectionSetPtr set = getWorkingSelectionSet(context_);
+      grips_.syncWithSelection(set.get());
+    } catch (const OdError&) {
+      // Something foreign under the selection's key: no grips until a selection is made.
+    }
+  }
 }
 
 void VhEditAids::refreshGrips() {
@@ -135,6 +149,8 @@ void VhEditAids::refreshGrips() {
       // A context whose store holds something foreign keeps it; the aids let go all the same.
     }
   }
+  grips_.detach();
+  grips_.undoStateReport = nullptr;
   forgetContextLink();
   if (inputView_ != nullptr) endPointInput(inputView_);
   snap_.reset(nullptr);
@@ -254,6 +270,12 @@ bool VhEditAids::leftClick(std::int32_t buttonState, std::int32_t x, std::int32_
     return true;
   }
   if (buttonState != 1 || context_ == nullptr) return true;
+  try {
+    if (grips_.clickAt(x, y, removeModifier != 0)) return true;
+  } catch (const OdError&) {
+    return false;
+  }
+  if (context_ == nullptr) return true;  // the stretch's wait let the view or the document go
   const OdGePoint3d point = screenToWorld(x, y);
   try {
     if (!removeModifier && !addModifier) {
@@ -361,8 +383,10 @@ void VhEditAids::beginPointInput(OdGsView* gsView, OdEdInputTracker* tracker) {
   inputView_ = gsView;
 }
 
-void VhEditAids::endPointInput(OdGsView* gsView) {
-  OdGsView* shown = inputView_ != nullptr ? inputView_ : gsView;
+void VhEditAids::endPointInput(OdGsView*) {
+  // Only the view the drawables went into: the request's own view may be gone with its window
+  // (the detach then took them back already).
+  OdGsView* shown = inputView_;
   if (shown != nullptr) {
     shown->erase(&snap_);
     shown->erase(&snap_.trackManager());
@@ -385,6 +409,7 @@ void VhEditAids::setWorkingSelection(OdSelectionSet* selection) {
                                                : OdDbSelectionSet::createObject(contextDatabase(context_));
   setWorkingSelectionSet(context_, stored.get());
   showSelected(stored.get(), true);
+  grips_.syncWithSelection(stored.get());
 }
 
 void VhEditAids::selectEntity(const OdDbObjectId& id) {
@@ -400,7 +425,10 @@ bool VhEditAids::clearWorkingSelection() {
   const bool opened = showSelected(current.get(), false);
   OdDbSelectionSetPtr empty = OdDbSelectionSet::createObject(contextDatabase(context_));
   setWorkingSelectionSet(context_, empty.get());
+  grips_.syncWithSelection(empty.get());
   return opened;
 }
+
+bool VhEditAids::hoverAt(std::int32_t x, std::int32_t y) { return grips_.hoverAt(x, y); }
 
 OdGsView* VhEditAids::activeGsView() const { return view_ != nullptr ? view_->activeGsView() : nullptr; }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "od/db/OdDbObjectId.h"
+#include "input/vh_grip_manager.h"
 #include "input/vh_osnap_manager.h"
 #include "input/vh_otrack_manager.h"
 #include "od/ge/OdGePoint3d.h"
@@ -79,6 +80,8 @@ public:
   // Half the side of the box a click picks in, in drawing units.
   static constexpr double kQuickPickHalfBox = 0.001;
   OdGsView* activeGsView() const;
+  // The idle cursor over the view lights the grips under it.
+  bool hoverAt(std::int32_t x, std::int32_t y);
 
   // The snap, tracking and ortho drawables of a waiting point request: added to the graphics
   // view with the aids' own model while the request waits, erased after it. The tracker is
@@ -116,6 +119,7 @@ public:
   // The ortho flag as the aids last read or set it.
   bool cachedOrtho() const { return ortho_.orthoOn; }
   VhOSnapManager& snapManager() { return snap_; }
+  VhGripManager& gripManager() { return grips_; }
   const VhOrthoTracker& orthoTracker() const { return ortho_; }
 
 private:
@@ -137,6 +141,7 @@ private:
   OdRxObjectPtr contextLink_;
   VhOSnapManager snap_;
   VhOrthoTracker ortho_;
+  VhGripManager grips_;
   // The view the snap, tracking and ortho drawables were added to for the waiting point input.
   OdGsView* inputView_ = nullptr;
 };

@@ -197,6 +197,8 @@ void VhView2D::onMouseMove(std::int32_t x, std::int32_t y) {
       document_->constrainPoint(point, basePointRef(), options);
       if (auto* tracker = dynamic_cast<OdEdPointTracker*>(inputTracker_)) tracker->setValue(point);
     }
+  } else if (state == VhViewOwner::kAwaitNothing && document_ != nullptr) {
+    document_->hoverAids(x, y);
   }
   cursor_ = point;
   cursorTracker_.setPosition(point);

@@ -50,6 +50,11 @@ public:
                              std::uint8_t control) = 0;
   // Applies ortho (and snap) to a point being picked, from the base point.
   virtual bool constrainPoint(OdGePoint3d& point, const OdGePoint3d* basePoint, int options) = 0;
+  // The idle cursor at a device pixel: the grips under it light up; true when that changed.
+  virtual bool hoverAids(std::int32_t x, std::int32_t y) {
+    (void)x, (void)y;
+    return false;
+  }
 
   // --- the owner's views and drawing
   virtual void refreshViews() = 0;

@@ -451,6 +451,9 @@ const StepKind kSteps[] = {
      "click [plan|3d] X Y | click [plan|3d] px X Y [mod1] [mod2]\n"
      "                             left click (drawing units or window pixels; mod1 shift, mod2 control)"},
     {"rclick", true, pointArgs, "rclick X Y | rclick px X Y   right click"},
+    {"grip", false, pointArgs,
+     "grip X Y | grip px X Y       click the grip at the point of the idle plan view; the input queued\n"
+     "                             before it answers the stretch"},
     {"move", true, pointArgs, "move X Y | move px X Y       mouse move"},
     {"wheel", true, wheelArgs, "wheel DELTA X Y | ... px X Y mouse wheel"},
     {"drag", true, dragArgs,

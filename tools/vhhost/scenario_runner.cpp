@@ -168,7 +168,8 @@ int ScenarioRunner::run(const std::vector<ScenarioStep>& steps, const std::strin
     // The host's message loop delivers what is queued before the next action or check; input
     // steps add to the queue and a command's own input wait delivers it (the panel's values are
     // the host's own and leave the queue alone).
-    const bool keepsQueue = step.verb == "run" || step.verb == "entity" || step.verb == "panel" || step.verb == "option";
+    const bool keepsQueue = step.verb == "run" || step.verb == "entity" || step.verb == "panel" ||
+                            step.verb == "option" || step.verb == "grip";
     if (!isInputStep(step) && !keepsQueue && !pumpMessages()) {
       const std::string message = where + ":" + std::to_string(step.line) +
                                   ": the input before this step waited for more input the scenario did not give, and was cancelled";
@@ -291,6 +292,7 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
     return true;
   }
   if (verb == "entity" || verb == "panel" || verb == "option") return commandStep(step);
+  if (verb == "grip") return gripStep(step);
   if (verb == "zone") return zoneStep(step);
   if (verb == "erase-layer" || verb == "dxf" || verb == "shadows" || verb == "shadow-rendering")
     return exportStep(step);
@@ -425,6 +427,26 @@ void ScenarioRunner::destroyView(int slot) {
 bool ScenarioRunner::runCommandLine(const ScenarioStep& step) {
   if (!requireDocument() || !requireExport(api_.exeCommand, "vhExeCommand")) return false;
   return runWatched("run", [&] { return api_.exeCommand(doc_, toUtf16(step.rest).c_str()); });
+}
+
+bool ScenarioRunner::gripStep(const ScenarioStep& step) {
+  // The click is delivered at once: its stretch waits inside it, and the input queued before
+  // the step answers that wait.
+  if (!requireDocument()) return false;
+  const int slot = slotOf("plan");
+  if (slot < 0) return fail("no plan view is attached");
+  if (!requireExport(api_.viewOnMouseBtnDown, "vhViewOnMouseBtnDown") ||
+      !requireExport(api_.viewOnMouseBtnUp, "vhViewOnMouseBtnUp"))
+    return false;
+  int x = 0, y = 0;
+  if (!toPixel(slot, step.args, 0, x, y)) return false;
+  vhViewHandle handle = views_[slot]->handle;
+  return runWatched("grip", [&] {
+    api_.viewOnMouseMove(handle, x, y);
+    api_.viewOnMouseBtnDown(handle, 1, x, y, 0, 0);
+    if (views_[slot] && views_[slot]->handle == handle) api_.viewOnMouseBtnUp(handle, 1, x, y);
+    return true;
+  });
 }
 
 bool ScenarioRunner::runWatched(const char* what, const std::function<bool()>& call) {

@@ -123,6 +123,7 @@ private:
   bool expectCommand(const ScenarioStep& step, bool& handled);
   static std::size_t payloadBytes(std::uint8_t kind);
   // Runs a call that may wait for input, with the idle watch that cancels a starved wait.
+  bool gripStep(const ScenarioStep& step);
   bool runWatched(const char* what, const std::function<bool()>& call);
   std::vector<PanelField> panel_;
   std::vector<PanelField> options_;

@@ -1,0 +1,241 @@
+// Grips and the selection's transforms as a host's user drives them, on the 10 x 8 rectangle of
+// 0.3 walls with its room: an idle click selects a wall and shows its grips, a click on its end
+// grip stretches it (typed length, Escape, a click snapped to the grid, undo), and the entity
+// command moves, copies, rotates and mirrors the selection.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "entity_insertion_fixture.h"
+
+namespace {
+
+class Grips : public EntityInsertion {
+protected:
+  void SetUp() override {
+    EntityInsertion::SetUp();
+    if (HasFatalFailure()) return;
+    drawRectangle();
+    type(u"5,4");
+    EXPECT_EQ(run(5), 0);
+    ASSERT_NE(roomHandle, 0u);
+    frameRectangle();
+  }
+  // Zoomed out until the storey is in the view, then in about the rectangle's middle until a
+  // wall's grips lie well apart.
+  void frameRectangle() {
+    for (int turn = 0; turn < 26; ++turn) api().vhViewOnMouseWheel(view, -120, 100, 75);
+    ASSERT_TRUE(readPixelMap());
+    for (int turn = 0; turn < 60 && std::fabs(pixels.ax) < 10.0; ++turn) {
+      const int cx = static_cast<int>(std::lround(pixels.x0 + pixels.ax * 5.0));
+      const int cy = static_cast<int>(std::lround(pixels.y0 + pixels.ay * 4.0));
+      wheel(120, cx, cy);
+    }
+    ASSERT_TRUE(readPixelMap());  // measured again: the clicks below are placed by it
+    ASSERT_GT(std::fabs(pixels.ax), 9.0);
+  }
+  void pixel(double x, double y, int& px, int& py) const {
+    px = static_cast<int>(std::lround(pixels.x0 + pixels.ax * x));
+    py = static_cast<int>(std::lround(pixels.y0 + pixels.ay * y));
+  }
+  // A click while no command waits; the answers its waits need are queued before.
+  void idleClick(double x, double y) {
+    int px = 0, py = 0;
+    pixel(x, y, px, py);
+    api().vhViewOnMouseMove(view, px, py);
+    api().vhViewOnMouseBtnDown(view, kLeftButton, px, py, 0, 0);
+    api().vhViewOnMouseBtnUp(view, kLeftButton, px, py);
+    EXPECT_EQ(host.queuedActions(), 0u) << "an answer was not asked for";
+    host.pump();
+  }
+  std::vector<std::uint64_t> selectedHandles() {
+    std::vector<std::uint64_t> handles;
+    vhEntityData* list = api().vhGetSelectedEntities(doc);
+    for (vhEntityData* r = list; r; r = r->next)
+      if (r->kind != VH_KIND_LEVEL) handles.push_back(r->handle);
+    for (vhEntityData* r = list; r;) {
+      vhEntityData* next = r->next;
+      api().FreeUnmanagedItemMemory(r);
+      r = next;
+    }
+    return handles;
+  }
+  double lengthOf(std::uint64_t wall) {
+    vhEntityData* r = api().vhGetEntityData(doc, wall);
+    if (r == nullptr) return -1.0;
+    const double length = r->kind == VH_KIND_WALL ? static_cast<const vhWallData*>(r->payload)->length : -1.0;
+    api().FreeUnmanagedItemMemory(r);
+    return length;
+  }
+  // The first wall, selected by a window from empty space round it alone (a click on it would
+  // take the room, which its walls' outline bounds and which goes before walls).
+  std::uint64_t selectFirstWall() {
+    click(11, 1);
+    idleClick(-1, -1);
+    const std::vector<std::uint64_t> selected = selectedHandles();
+    EXPECT_EQ(selected.size(), 1u);
+    return selected.empty() ? 0 : selected.front();
+  }
+  // The walls' lengths, sorted and rounded to a micrometre.
+  std::vector<double> sortedLengths() {
+    std::vector<double> lengths = wallLengths(doc);
+    for (double& l : lengths) l = std::round(l * 1e6) / 1e6;
+    std::sort(lengths.begin(), lengths.end());
+    return lengths;
+  }
+};
+
+TEST_F(Grips, TheEndGripStretchesTheWallByATypedLengthEscapeAndAGridClickAndUndo) {
+  const std::uint64_t wall = selectFirstWall();
+  ASSERT_NEAR(lengthOf(wall), 10.0, 1e-9);
+  type(u"12");
+  idleClick(10, 0);
+  EXPECT_NEAR(lengthOf(wall), 12.0, 1e-9);
+  EXPECT_EQ(prompts(u"strVhCadStreatchPoint"), 1);
+  // Escape during a second stretch from the moved end changes nothing.
+  escape();
+  idleClick(12, 0);
+  EXPECT_NEAR(lengthOf(wall), 12.0, 1e-9);
+  // A click beside (11, 0) lands on the 0.5 grid (object snap off: the corner is near).
+  api().vhSetOSnapOn(doc, 0);
+  api().vhViewSetSnapMode(view, 1);
+  api().vhViewSetSnapUnit(view, 0.5f, 0.5f);
+  const int undoBefore = host.events.undoRedoState;
+  click(11.1, 0.12);
+  idleClick(12, 0);
+  EXPECT_NEAR(lengthOf(wall), 11.0, 1e-9);
+  EXPECT_GT(host.events.undoRedoState, undoBefore) << "the stretch's undo record is reported";
+  api().vhUndo(doc);
+  EXPECT_NEAR(lengthOf(wall), 12.0, 1e-9);
+  // The wall stays selected through it all.
+  EXPECT_EQ(selectedHandles(), (std::vector<std::uint64_t>{wall}));
+}
+
+// The host closes the document from the undo report of the stretch, or the view from inside its
+// wait: the click unwinds and nothing is left half-done or dangling.
+TEST_F(Grips, TheHostClosingTheDocumentOrTheViewDuringAStretchIsSurvived) {
+  selectFirstWall();
+  host.post([this] {
+    api().vhDestroyView(view);
+    view = nullptr;
+    api().vhCancelCommand(doc);
+  });
+  idleClick(10, 0);
+  EXPECT_TRUE(selectedHandles().empty() || selectedHandles().size() == 1u);
+  view = host.addView(doc, u"[VhMainWindow]");
+  ASSERT_NE(view, nullptr);
+  api().vhSetEditView(view);
+  frameRectangle();
+  selectFirstWall();
+  host.events.onUndoRedoState = [this] {
+    api().vhDestroyDocument(doc);
+    doc = nullptr;
+    view = nullptr;
+  };
+  type(u"12");
+  idleClick(10, 0);
+  EXPECT_EQ(doc, nullptr);
+}
+
+// The storey selected by a window: the north-east corner is one grip of two walls, and a drag of
+// it takes both walls there; the room follows its walls.
+TEST_F(Grips, TheSharedCornerDraggedTakesBothWallsAndTheRoomFollows) {
+  click(12, -2);
+  idleClick(-2, 10);
+  const double area = netAreaOf(roomHandle);
+  api().vhSetOSnapOn(doc, 0);
+  api().vhViewSetSnapMode(view, 1);
+  api().vhViewSetSnapUnit(view, 0.5f, 0.5f);
+  click(12.1, 9.9);  // the stretch's point on the grid, clicked inside its wait
+  idleClick(10, 8);
+  EXPECT_EQ(sortedLengths(), (std::vector<double>{8, 10, std::round(std::hypot(2, 10) * 1e6) / 1e6,
+                                                  std::round(std::hypot(12, 2) * 1e6) / 1e6}));
+  EXPECT_GT(netAreaOf(roomHandle), area);
+  api().vhUndo(doc);
+  EXPECT_EQ(sortedLengths(), (std::vector<double>{8, 8, 10, 10}));
+}
+
+TEST_F(Grips, ACopyOfTheSelectedWallGoesWhereTypedAndTheWallStaysSelected) {
+  const std::uint64_t wall = selectFirstWall();
+  type(u"0,0");
+  type(u"0,-5");
+  EXPECT_EQ(run(67), 0);
+  EXPECT_EQ(sortedLengths(), (std::vector<double>{8, 8, 10, 10, 10}));
+  EXPECT_EQ(selectedHandles(), (std::vector<std::uint64_t>{wall}));
+}
+
+// Typed answers: a distance along the move's direction (+X while the cursor never moved), angles
+// in degrees with a negative one turned the other way round, and the turns that rotate nothing.
+// Where the wall went is asked by a crossing over a point beside the room, which selects it
+// again when it passes there.
+TEST_F(Grips, TypedDistancesAndAnglesMoveAndTurnTheSelectedWall) {
+  const std::uint64_t wall = selectFirstWall();
+  auto wallAt = [&](double x, double y) {
+    api().vhViewOnKeyDown(view, 1, 0, 0, 0);  // Escape: nothing selected
+    // A crossing dragged leftwards over the point takes the wall when the wall passes there.
+    click(x - 1, y - 1);
+    idleClick(x + 1, y + 1);
+    return selectedHandles() == std::vector<std::uint64_t>{wall};
+  };
+  type(u"0,0");
+  host.post([this] {  // the cursor to the right of the base point while the second point waits
+    int px = 0, py = 0;
+    pixel(5, 0, px, py);
+    api().vhViewOnMouseMove(view, px, py);
+  });
+  type(u"2");
+  EXPECT_EQ(run(64), 0);
+  EXPECT_TRUE(wallAt(11.5, -0.1));
+  for (const char16_t* angle : {u"0", u"360", u"450"}) {
+    type(u"12,0");
+    type(u"13,0");
+    type(angle);
+    EXPECT_EQ(run(65), 0);
+    EXPECT_TRUE(wallAt(11.5, -0.1)) << std::u16string(angle).size();
+  }
+  type(u"12,0");
+  type(u"13,0");
+  type(u"-90");  // 270 degrees counter-clockwise about the wall's end
+  EXPECT_EQ(run(65), 0);
+  EXPECT_TRUE(wallAt(12, 5));
+  EXPECT_NEAR(lengthOf(wall), 10.0, 1e-9);
+}
+
+TEST_F(Grips, WithNothingSelectedARotationAsksForObjectsAndEscapeCancels) {
+  escape();
+  EXPECT_EQ(run(65), 1);
+  EXPECT_EQ(prompts(u"strVhCadParamSelectObjects"), 1);
+  EXPECT_EQ(wallLengths(doc).size(), 4u);
+}
+
+TEST_F(Grips, TheWindowedRectangleMirrorsRotatesAndMovesOntoItself) {
+  click(12, -2);  // the window's opposite corner
+  idleClick(-2, 10);
+  ASSERT_GE(selectedHandles().size(), 4u);
+  const double area = netAreaOf(roomHandle);
+  // Mirrored copies about the horizontal through (0, 10): four more walls, the sources stay.
+  type(u"0,10");
+  type(u"10,10");
+  EXPECT_EQ(run(66), 0);
+  EXPECT_EQ(sortedLengths(), (std::vector<double>{8, 8, 8, 8, 10, 10, 10, 10}));
+  // A quarter turn about the origin keeps every length and the room's area.
+  click(12, -2);
+  idleClick(-2, 10);
+  type(u"0,0");
+  type(u"1,0");
+  type(u"90");
+  EXPECT_EQ(run(65), 0);
+  EXPECT_EQ(sortedLengths(), (std::vector<double>{8, 8, 8, 8, 10, 10, 10, 10}));
+  EXPECT_NEAR(netAreaOf(roomHandle), area, 1e-6);
+  // A move onto its own base point changes nothing and is done.
+  const std::vector<std::uint64_t> before = selectedHandles();
+  type(u"3,3");
+  type(u"3,3");
+  EXPECT_EQ(run(64), 0);
+  EXPECT_EQ(sortedLengths(), (std::vector<double>{8, 8, 8, 8, 10, 10, 10, 10}));
+  EXPECT_EQ(selectedHandles(), before);
+}
+
+}  // namespace
