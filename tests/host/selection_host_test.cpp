@@ -79,14 +79,17 @@ protected:
   }
 };
 
+// At this zoom the window is narrower than the square of its grip in its middle, where a click
+// on the selected window would start a stretch: Escape lets go of it, and a second click on the
+// wall away from its grips lets go of the wall.
 TEST_F(Selection, AClickPicksTheWindowOverItsWallAndAClickOnItOrEscapeDeselects) {
   idleClick(5, 0);
   EXPECT_EQ(selectedKinds(), (std::vector<int>{VH_KIND_WINDOW}));
-  idleClick(5, 0);
+  api().vhViewOnKeyDown(view, kEscapeKey, 0, 0, 0);
   EXPECT_TRUE(selectedKinds().empty());
   idleClick(2, 0);
   EXPECT_EQ(selectedKinds(), (std::vector<int>{VH_KIND_WALL}));
-  api().vhViewOnKeyDown(view, kEscapeKey, 0, 0, 0);
+  idleClick(2, 0);
   EXPECT_TRUE(selectedKinds().empty());
 }
 
@@ -120,7 +123,7 @@ TEST_F(Selection, TheModifiersAddToAndTakeOutOfTheSelection) {
 TEST_F(Selection, DeleteErasesTheSelectedWallWithItsWindowAndUndoBringsBothBack) {
   idleClick(5, 0);
   const std::vector<std::uint64_t> window = selectedHandles();
-  idleClick(5, 0);
+  api().vhViewOnKeyDown(view, kEscapeKey, 0, 0, 0);
   idleClick(2, 0);
   const std::vector<std::uint64_t> wall = selectedHandles();
   ASSERT_EQ(window.size(), 1u);
