@@ -10,6 +10,7 @@
 #include <string>
 
 #include "bench_engine.h"
+#include "bench_plan_view.h"
 #include "document/vh_arch_doc.h"
 #include "elements/vh_wall_obj.h"
 #include "engine/vh_cad_settings.h"
@@ -72,23 +73,7 @@ struct Plan {
       }
     }
     ms.release();
-    OdDbViewportTableRecordPtr vp =
-        OdDbViewportTableRecord::cast(doc->database()->activeViewportId().openObject(OdDb::kForWrite));
-    vp->setWidth(104);
-    vp->setHeight(104 * kHeight / double(kWidth));
-    vp->setCenterPoint(OdGePoint2d(0, 0));
-    vp->setTarget(OdGePoint3d(50, 50, 0));
-    vp->setViewDirection(OdGeVector3d(0, 0, 1));
-    vp.release();
-    window = vhwinCreateSurface(kWidth, kHeight, nullptr, nullptr);
-    vhViewData data{};
-    data.hwnd = window;
-    data.hdc = GetDC(window);
-    OdString(u"[VhMainWindow]").copyTo(data.name, std::size(data.name));
-    view = vhAddView(doc, data, 0, buffer);
-    const vhRect whole{0, 0, kWidth, kHeight};
-    vhViewResize(view, &whole);
-    vhSetEditView(view);
+    view = showBenchPlan(doc, kWidth, kHeight, 104, OdGePoint3d(50, 50, 0), window);
     VhCadSettingsPtr s = VhCadSettings::cast(doc->settingsId().openObject(OdDb::kForWrite).get());
     s->setOSnapOn(true);
     s.release();

@@ -37,16 +37,8 @@ class GripsInView : public ViewsTest {
 protected:
   void SetUp() override {
     ViewsTest::SetUp();
-    const OdString file = path("b.dwg");
-    ASSERT_TRUE(vhMakeVhCADTemplate(file.c_str(), buffer)) << text(buffer);
-    doc = dynamic_cast<VhArchDoc*>(static_cast<VhDocBase*>(vhCreateDoc(file.c_str(), nullptr, nullptr, nullptr, buffer)));
-    ASSERT_NE(doc, nullptr) << text(buffer);
-    documents.push_back(doc);
-    level = doc->levelsManager().levels().at(0);
-    vhSetCurrLevel(doc, level.getHandle().value());
-    view = addView(doc, kPlanName);
-    ASSERT_NE(view, nullptr) << text(buffer);
-    vhSetEditView(view);
+    doc = createBuildingWithPlan(level, view);
+    ASSERT_NE(doc, nullptr);
     frame(0.0);
     window = static_cast<HWND>(static_cast<VhViewBase*>(view)->hostRecord().hwnd);
     ASSERT_TRUE(grips().isAttached());
@@ -54,14 +46,7 @@ protected:
   // The view shows the square of side 100 about (offset, offset).
   void frame(double offset) {
     origin = offset;
-    OdDbViewportTableRecordPtr vp =
-        OdDbViewportTableRecord::cast(doc->database()->activeViewportId().openObject(OdDb::kForWrite));
-    vp->setWidth(100.0);
-    vp->setHeight(100.0);
-    vp->setCenterPoint(OdGePoint2d(0, 0));
-    vp->setTarget(OdGePoint3d(offset, offset, 0));
-    vp->setViewDirection(OdGeVector3d(0, 0, 1));
-    vp.release();
+    frameActiveViewport(doc, 100.0, OdGePoint3d(offset, offset, 0));
     vhViewUpdate(view);
   }
   VhEditAids& aids() { return doc->editAids(); }

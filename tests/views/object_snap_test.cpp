@@ -28,16 +28,8 @@ class ObjectSnap : public ViewsTest {
 protected:
   void SetUp() override {
     ViewsTest::SetUp();
-    const OdString file = path("b.dwg");
-    ASSERT_TRUE(vhMakeVhCADTemplate(file.c_str(), buffer)) << text(buffer);
-    doc = dynamic_cast<VhArchDoc*>(static_cast<VhDocBase*>(vhCreateDoc(file.c_str(), nullptr, nullptr, nullptr, buffer)));
-    ASSERT_NE(doc, nullptr) << text(buffer);
-    documents.push_back(doc);
-    level = doc->levelsManager().levels().at(0);
-    vhSetCurrLevel(doc, level.getHandle().value());
-    view = addView(doc, kPlanName);
-    ASSERT_NE(view, nullptr) << text(buffer);
-    vhSetEditView(view);
+    doc = createBuildingWithPlan(level, view);
+    ASSERT_NE(doc, nullptr);
     frameActiveViewport(doc);
     window = static_cast<HWND>(static_cast<VhViewBase*>(view)->hostRecord().hwnd);
     gsView = static_cast<VhViewBase*>(view)->activeGsView();

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "document/vh_arch_doc.h"
 #include "engine/root/engine_composition.h"
 #include "engine/vh_cad_engine.h"
 #include "od/db/OdDbViewportTable.h"
@@ -9,6 +10,9 @@
 #include "od/ed/OdEdCommandStack.h"
 #include "od/ents/OdDbEntsModule.h"
 #include "od/gs/OdGsModule.h"
+#include "vhcad/vh_building.h"
+#include "vhcad/vh_document.h"
+#include "vhcad/vh_levels.h"
 #include "win/WinMessagePump.h"
 #include "win/WinMessages.h"
 #include "win/WinSurface.h"
@@ -75,14 +79,37 @@ vhViewHandle ViewsTest::addView(VhDocBase* doc, const char16_t* name) {
   return view;
 }
 
-void ViewsTest::frameActiveViewport(VhDocBase* doc, double side) {
+void ViewsTest::frameActiveViewport(VhDocBase* doc, double side, const OdGePoint3d& target) {
   OdDbViewportTableRecordPtr vp =
       OdDbViewportTableRecord::cast(doc->database()->activeViewportId().openObject(OdDb::kForWrite));
   vp->setWidth(side);
   vp->setHeight(side);
   vp->setCenterPoint(OdGePoint2d(0, 0));
-  vp->setTarget(OdGePoint3d(0, 0, 0));
+  vp->setTarget(target);
   vp->setViewDirection(OdGeVector3d(0, 0, 1));
+}
+
+VhArchDoc* ViewsTest::createBuildingWithPlan(OdDbObjectId& level, vhViewHandle& view) {
+  const OdString file = path("b.dwg");
+  if (!vhMakeVhCADTemplate(file.c_str(), buffer)) {
+    ADD_FAILURE() << text(buffer);
+    return nullptr;
+  }
+  auto* doc = dynamic_cast<VhArchDoc*>(static_cast<VhDocBase*>(vhCreateDoc(file.c_str(), nullptr, nullptr, nullptr, buffer)));
+  if (doc == nullptr) {
+    ADD_FAILURE() << text(buffer);
+    return nullptr;
+  }
+  documents.push_back(doc);
+  level = doc->levelsManager().levels().at(0);
+  vhSetCurrLevel(doc, level.getHandle().value());
+  view = addView(doc, kPlanName);
+  if (view == nullptr) {
+    ADD_FAILURE() << text(buffer);
+    return nullptr;
+  }
+  vhSetEditView(view);
+  return doc;
 }
 
 void ViewsTest::addCommand(const char16_t* name, std::function<void(OdEdCommandContext*)> body) {

@@ -20,6 +20,8 @@
 #include "views/vh_view_base.h"
 #include "win/WinTypes.h"
 
+class VhArchDoc;
+
 inline constexpr char16_t kPlanName[] = u"[VhMainWindow]";
 inline constexpr char16_t k3dName[] = u"[Vh3D]";
 // The side of the test windows, in pixels.
@@ -55,8 +57,12 @@ protected:
   vhViewData viewData(const char16_t* name, HWND window) const;
   // A view of that name on a new window, resized to the window; null when vhAddView refuses.
   vhViewHandle addView(VhDocBase* doc, const char16_t* name);
-  // The active viewport record shows the square (-50, -50)-(50, 50) in the plan view.
-  static void frameActiveViewport(VhDocBase* doc, double side = 100.0);
+  // The active viewport record shows the square of the side about the target (by default
+  // (-50, -50)-(50, 50)) in the plan view.
+  static void frameActiveViewport(VhDocBase* doc, double side = 100.0, const OdGePoint3d& target = OdGePoint3d());
+  // A building from the template with its first storey current and a plan view on it that is
+  // the edit view (destroyed at the end); null after a failure.
+  VhArchDoc* createBuildingWithPlan(OdDbObjectId& level, vhViewHandle& view);
   void addCommand(const char16_t* name, std::function<void(OdEdCommandContext*)> body);
   // Runs the action when the window's next message is dispatched (inside a waiting request).
   void post(std::function<void()> action);
