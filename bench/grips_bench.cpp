@@ -87,9 +87,11 @@ struct Plan {
   OdDbSelectionSetPtr set;
 };
 
-// The 1,000 walls' grips made from nothing (2,000 allowed), and at the default limit none.
+// The 1,000 walls' grips made from nothing (2,000 allowed), and at the default limit none; the
+// working selection the manager checks against is the whole set.
 void BM_SyncWithSelection(benchmark::State& state) {
   Plan plan(static_cast<int>(state.range(0)));
+  plan.selectAll();
   OdDbSelectionSetPtr none = OdDbSelectionSet::createObject(plan.doc->database());
   for (auto _ : state) {
     state.PauseTiming();
