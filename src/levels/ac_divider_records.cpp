@@ -24,7 +24,6 @@
 #include "rooms/vh_room_obj.h"
 #include "rooms/vh_zone_obj.h"
 
-void raiseAcNotImplemented() { throw AcListError{OdString(u"not implemented")}; }
 
 // --- elements and junctions
 

@@ -40,8 +40,6 @@ struct RoomNode;
 struct AcListError {
   OdString text;
 };
-// What waits for the roofs and the room envelope of the level solids.
-[[noreturn]] void raiseAcNotImplemented();
 
 // Element kinds of the lists.
 inline constexpr std::uint8_t kAcWallElement = 1;

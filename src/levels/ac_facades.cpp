@@ -150,7 +150,34 @@ void addSlabContacts(const AcAnalysisContext& context, bool floorSide, const Roo
   if (!floorSide && element.index == 0 && wall.wallType() == VhWallObj::kSlopedTop) return;
   if (!floorSide) {
     VhLevelObjManager* manager = context.manager(room.levelId());
-    if (manager && !manager->roofLinks().empty()) raiseAcNotImplemented();
+    if (manager && !manager->roofLinks().empty()) {
+      // Under roofs the ceiling side is what the envelope's top faces give along the wall's face
+      // toward the room.
+      const OdGeLineSeg2d e = element.edge.getSegment();
+      const double w = wallWidthOf(element.edge.ownerId());
+      const OdGeVector2d n = outwardNormalOfRoomSide(e, w, node);
+      const OdGeLineSeg2d line(e.startPoint() - n * (w / 2.0), e.endPoint() - n * (w / 2.0));
+      double startHeight = 0.0, endHeight = 0.0;
+      for (const FaceContact& f : collectEnvelopeFaceContacts(room, line, startHeight, endHeight)) {
+        if (f.structure <= 0) continue;
+        FacadeContact k;
+        k.kind = kAcCeilingElement;
+        k.index = f.classValue;
+        k.structure = f.structure;
+        k.length = f.length;
+        k.value = f.secondValue;
+        k.secondStructure = f.secondStructure;
+        const auto same = std::find_if(element.contacts.begin(), element.contacts.end(), [&](const FacadeContact& c) {
+          return c.kind == k.kind && c.index == k.index && c.structure == k.structure && c.value == k.value &&
+                 c.secondStructure == k.secondStructure && c.edge.ownerId().isNull();
+        });
+        if (same != element.contacts.end())
+          same->length += k.length;
+        else
+          element.contacts.push_back(k);
+      }
+      return;
+    }
   }
   const std::uint8_t kind = floorSide ? kAcFloorElement : kAcCeilingElement;
   const std::vector<RoomSlabPart>& parts = room.parts(floorSide);
@@ -192,12 +219,16 @@ void addSlabContacts(const AcAnalysisContext& context, bool floorSide, const Roo
   element.contacts.push_back(k);
 }
 
-// The heights of the wall line under the roofs; the room's height without roofs.
-void roofHeightsAlongEdge(const AcAnalysisContext& context, const VhRoomObj& room, double& startHeight,
-                          double& endHeight) {
+// The heights of the wall line under the roofs (along the wall's face toward the room, above the
+// level); the room's height without roofs or where no face meets the line's ends.
+void roofHeightsAlongEdge(const AcAnalysisContext& context, const VhRoomObj& room, const VhWallObj& wall,
+                          const OdGeLineSeg2d& edge, double& startHeight, double& endHeight) {
   startHeight = endHeight = room.getHeight();
   VhLevelObjManager* manager = context.manager(room.levelId());
-  if (manager && !manager->roofLinks().empty()) raiseAcNotImplemented();
+  if (!manager || manager->roofLinks().empty()) return;
+  const OdGeVector2d towardRoom = wall.normalAwayFromRoom(room.objectId()) * -(wall.width() / 2.0);
+  collectEnvelopeFaceContacts(room, OdGeLineSeg2d(edge.startPoint() + towardRoom, edge.endPoint() + towardRoom),
+                              startHeight, endHeight);
 }
 
 void keyContactsFrom(FacadeElement& element, std::size_t from, const OdString& key) {
@@ -343,7 +374,7 @@ void collectLoopFacades(const AcAnalysisContext& context, const RoomNode& node, 
             shortenWallEdge(element.edge, wallWidthOf(neighbour.ownerId()) / 2.0, !atEnd);
           if (valueGiven) continue;
           double startHeight = 0.0, endHeight = 0.0;
-          roofHeightsAlongEdge(context, *room, startHeight, endHeight);
+          roofHeightsAlongEdge(context, *room, *wall, element.edge.getSegment(), startHeight, endHeight);
           const std::size_t before = element.contacts.size();
           if (!addFlankingContacts(element, *wall, neighbour, atEnd, atEnd ? endHeight : startHeight)) continue;
           const bool simple =

@@ -101,8 +101,31 @@ void collectSlabJunctions(const AcAnalysisContext& context, bool floorSide, cons
 
   if (!floorSide) {
     VhLevelObjManager* manager = context.manager(levelIdOf(*roomA));
-    // Roof faces over the two rooms come from the room envelope of the level solids.
-    if (manager && !manager->roofLinks().empty()) raiseAcNotImplemented();
+    if (manager && !manager->roofLinks().empty()) {
+      // Under roofs: the faces over room A along its face of the wall, each against the faces
+      // over room B along the other face.
+      bool any = false;
+      for (const WallEdge& c : chain) {
+        const double w = wallWidthOf(c.ownerId());
+        if (w <= 0.0) continue;
+        const OdGeVector2d n = outwardNormalOfRoomSide(c.getSegment(), w, nodeA);
+        const OdGeLineSeg2d g(c.getSegment().startPoint() - n * (w / 2.0), c.getSegment().endPoint() - n * (w / 2.0));
+        double startA = 0.0, endA = 0.0;
+        for (const FaceContact& a : collectEnvelopeFaceContacts(*roomA, g, startA, endA)) {
+          if (a.structure <= 0) continue;
+          const OdGeLineSeg2d moved(a.stretch.startPoint() + n * w, a.stretch.endPoint() + n * w);
+          double startB = 0.0, endB = 0.0;
+          for (const FaceContact& b : collectEnvelopeFaceContacts(*roomB, moved, startB, endB)) {
+            if (b.structure <= 0) continue;
+            junctions.push_back({DividerElement{kAcCeilingElement, WallEdge(), a.classValue, a.structure},
+                                 DividerElement{kAcCeilingElement, WallEdge(), b.classValue, b.structure}, OdString(),
+                                 b.length});
+            any = true;
+          }
+        }
+      }
+      if (any) return;
+    }
   }
 
   const auto wallSide = [&](const WallEdge& wall) {

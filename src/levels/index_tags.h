@@ -19,6 +19,7 @@ struct FaceTagData {
   std::int32_t secondStructure = 0;
 };
 
-// The structure data of the face the tag names on its owner; false for an owner that does not
-// open, is no room, or a ceiling part number past the room's parts. Roof owners join with the roofs.
+// The structure data of the face the tag names on its owner: a roof's slope ("s[N]"; a wall-top
+// strip "s[-k]" has structure 0), a room's ceiling or ceiling part ("c[N]"); false for an owner
+// that does not open, is neither, or a ceiling part number past the room's parts.
 bool readFaceTag(const OdDbObjectId& ownerId, const OdString& faceName, FaceTagData& data);

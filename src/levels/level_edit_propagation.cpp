@@ -165,8 +165,17 @@ void VhLevelObjManager::updateElementAfterEdit(const OdDbObjectId& id, bool open
     if (!erased) addRoofGuest(id);
     if (propagate) invalidateRoofDependents(*guest);
     if (erased) removeRoofGuest(id);
+  } else if (const auto* roof = dynamic_cast<const VhRoofBaseObj*>(object.get())) {
+    if (erased) {
+      if (propagate) invalidateRoofLinks(id, {});
+      removeRoof(id);
+    } else {
+      const OdDbObjectIdArray previous = propagate ? getRoofLinks(id) : OdDbObjectIdArray();
+      updateRoofLinks(*roof, OdGeContext::gTol);
+      if (propagate) invalidateRoofLinks(id, previous);
+    }
   }
-  // Host balconies and roofs take their rows with their classes.
+  // Host balconies take their row with their class.
 }
 
 void VhLevelObjManager::invalidateRoofDependents(const VhRoofGuestObj& guest) {

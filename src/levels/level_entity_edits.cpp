@@ -398,6 +398,7 @@ void VhLevelObjManager::cloneLevelFrom(VhLevelObjManager& source) {
   space.release();
   rebuildWallNetwork(false, false);
   rebuildWallGraph(false, false, true);
+  updateAllRoofLinks();
   updateAllObstructionLinks(OdGeContext::gTol);
   attachReactors(true);
 }

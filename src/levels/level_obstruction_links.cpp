@@ -138,7 +138,8 @@ void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstructi
     if (!regionBox(*node->ownRegion).overlaps(box, margin)) continue;
     if (regionHasCommonArea(*node->ownRegion, obstruction.outlineFace())) links.insert(roomId);
   }
-  // The roofs' link sets come with the roofs: no roof of a storey can be read yet.
+  // The roofs keep it in their own sets.
+  linkObstructionToRoofs(obstruction, tol);
 }
 
 void VhLevelObjManager::updateAllObstructionLinks(const OdGeTol& tol) {

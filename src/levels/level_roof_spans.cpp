@@ -169,7 +169,7 @@ std::vector<NamedFacePlane> cutPointsOf(const NamedFacePlane& s, const NamedFace
 
 }  // namespace
 
-std::vector<NamedFacePlane> VhLevelObjManager::getRoofSpansOverSegment(const RoofSlopeOverlap& overlap,
+std::vector<NamedFacePlane> VhLevelObjManager::getRoofSpansOverSegment(const RoofSlopeRecord& overlap,
                                                                        const OdGeLineSeg2d& piece, double e, double h,
                                                                        bool absolute) const {
   VhRoofReader& roofs = roofReader();

@@ -119,8 +119,10 @@ void VhLevelObjManager::rebuildRoomNode(const OdDbObjectId& roomId, std::shared_
   try {
     VhRoomObjPtr room = openRoom(roomId);
     if (room.isNull()) return;
-    // The roof links join with the roofs.
-    if (node) updateRoomObstructionLinks(roomId, node->ownRegion, OdGeContext::gTol);
+    if (node) {
+      updateRoomRoofLinks(roomId, node->ownRegion, OdGeContext::gTol);
+      updateRoomObstructionLinks(roomId, node->ownRegion, OdGeContext::gTol);
+    }
     bool stale = true;
     if (compareLoops && node) {
       if (node->ownRegion)

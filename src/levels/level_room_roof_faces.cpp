@@ -62,7 +62,7 @@ public:
                                             int) override {
     return triangulateHoledPolygon3d(buildSlopeSurfaces3d(*roof(roofId), slope, absolute).second);
   }
-  bool isSlopeBelow(const RoofSlopeOverlap& a, const RoofSlopeOverlap& b, std::uint8_t flag, int) override {
+  bool isSlopeBelow(const RoofSlopeRecord& a, const RoofSlopeRecord& b, std::uint8_t flag, int) override {
     return ::isSlopeBelow(entryOf(a), entryOf(b), flag != 0);
   }
 
@@ -72,21 +72,13 @@ private:
     if (roof.isNull()) throw OdError(eNotThatKindOfClass);
     return roof;
   }
-  static RoofSlopeEntry entryOf(const RoofSlopeOverlap& overlap) {
-    return RoofSlopeEntry{overlap.roofId, 0, overlap.slope, overlap.overlap};
+  static RoofSlopeEntry entryOf(const RoofSlopeRecord& overlap) {
+    return RoofSlopeEntry{overlap.roofId, 0, overlap.slope, overlap.coverLoops};
   }
 };
 
 EntityRoofReader gEntityRoofs;
 VhRoofReader* gRoofReader = &gEntityRoofs;
-
-// The roofs listed by every storey of the document, or by this one outside a document.
-std::vector<OdDbObjectId> documentRoofIds(const VhLevelObjManager& manager, OdDbDatabase* pDb) {
-  if (VhLevelsHost* host = levelsHostOf(pDb)) return host->getAllRoofIds();
-  std::vector<OdDbObjectId> ids;
-  for (const auto& [roofId, linked] : manager.roofLinks()) ids.push_back(roofId);
-  return ids;
-}
 
 OdGePoint2d plan(const OdGePoint3d& p) { return {p.x, p.y}; }
 
@@ -147,8 +139,8 @@ double VhLevelObjManager::getRoomTopElevation(bool useStoreyTop, const OdDbObjec
 
 // --- slopes over an outline
 
-std::vector<RoofSlopeOverlap>& findRoofSlopesOverOutline(const VhLevelObjManager& manager,
-                                                         std::vector<RoofSlopeOverlap>& out,
+std::vector<RoofSlopeRecord>& findRoofSlopesOverOutline(const VhLevelObjManager& manager,
+                                                         std::vector<RoofSlopeRecord>& out,
                                                          const std::vector<OdGePoint2d>& outline, std::uint8_t sortFlag,
                                                          const OdGeTol& tol) {
   VhLevelObjPtr level = VhLevelObj::cast(manager.levelId().isNull() ? OdDbObjectPtr()
@@ -162,7 +154,7 @@ std::vector<RoofSlopeOverlap>& findRoofSlopesOverOutline(const VhLevelObjManager
   const int widthMethod = settings.isNull() ? 1 : settings->roofSlopeWidthMethod();
   const OrientedBox2d outlineBox = OrientedBox2d::fromPoints(outline.data(), outline.size());
   VhRoofReader& roofs = roofReader();
-  std::vector<RoofSlopeOverlap> found;
+  std::vector<RoofSlopeRecord> found;
   for (const OdDbObjectId& roofId : documentRoofIds(manager, level->database())) {
     if (!roofs.isRoof(roofId)) continue;
     const std::vector<OdGePoint2d> footprint = roofs.footprintOf(roofId);
@@ -199,10 +191,10 @@ std::vector<RoofSlopeOverlap>& findRoofSlopesOverOutline(const VhLevelObjManager
       }
     }
   }
-  std::stable_sort(found.begin(), found.end(), [&](const RoofSlopeOverlap& a, const RoofSlopeOverlap& b) {
+  std::stable_sort(found.begin(), found.end(), [&](const RoofSlopeRecord& a, const RoofSlopeRecord& b) {
     return roofs.isSlopeBelow(a, b, sortFlag, widthMethod);
   });
-  for (RoofSlopeOverlap& entry : found) out.push_back(std::move(entry));
+  for (RoofSlopeRecord& entry : found) out.push_back(std::move(entry));
   return out;
 }
 
@@ -296,10 +288,10 @@ void cutOutlineUnderSlope(const VhLevelObjManager&, const OdDbObjectId& roofId, 
 void VhLevelObjManager::collectRoofFacesOverRoom(const OdGeLineSeg2d& baseSegment,
                                                  std::vector<OdGeLineSeg2d>& remaining,
                                                  std::vector<NamedFacePlane>& spans, double low,
-                                                 const std::vector<RoofSlopeOverlap>& overlaps, const VhRoomObj* room,
+                                                 const std::vector<RoofSlopeRecord>& overlaps, const VhRoomObj* room,
                                                  bool useTop, int surfaceMode, double explicitHigh) const {
   VhRoofReader& roofs = roofReader();
-  for (const RoofSlopeOverlap& entry : overlaps) {
+  for (const RoofSlopeRecord& entry : overlaps) {
     if (!roofs.isRoof(entry.roofId)) continue;
     const double high = explicitHigh > 0.0 ? explicitHigh : getRoomTopElevation(useTop, roofs.levelOf(entry.roofId), room);
     cutOutlineUnderSlope(*this, entry.roofId, entry.slopeIndex, entry.slope, surfaceMode, baseSegment, remaining,

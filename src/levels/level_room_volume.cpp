@@ -7,12 +7,17 @@
 #include "elements/vh_obstruction_obj.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/polygon_tessellator.h"
+#include "geometry/planar/triangle_operations.h"
 #include "geometry/planar/vh_geometric.h"
 #include "geometry/solid/planar_face_set.h"
+#include "levels/level_tasks.h"
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/base/OdError.h"
 #include "rooms/vh_room_obj.h"
+#include "roofs/roof_surfaces.h"
+#include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_roof_guest_obj.h"
 
 namespace {
 
@@ -28,6 +33,26 @@ double polygonsArea(const std::vector<HoledPolygon<OdGePoint2d>>& polygons) {
 // A flat top at z over the polygons: their plan area times the height above the floor.
 double flatTopVolume(const std::vector<HoledPolygon<OdGePoint2d>>& polygons, double z, double floor) {
   return polygonsArea(polygons) * std::max(0.0, z - floor);
+}
+
+// A sloped top over the floor: the prism under each triangle, relative to the first point in plan
+// (drawing coordinates are large).
+double slopedTopVolume(const std::vector<HoledPolygon<OdGePoint3d>>& pieces, double floor) {
+  double volume = 0.0;
+  for (const HoledPolygon<OdGePoint3d>& piece : pieces) {
+    if (piece.outer.empty()) continue;
+    const OdGeVector3d shift(piece.outer.front().x, piece.outer.front().y, 0.0);
+    HoledPolygon<OdGePoint3d> local = piece;
+    for (OdGePoint3d& p : local.outer) p -= shift;
+    for (auto& hole : local.holes)
+      for (OdGePoint3d& p : hole) p -= shift;
+    for (const Triangle3D& t : triangulateHoledPolygon3d(local)) {
+      const Triangle3D base(OdGePoint3d(t.p0.x, t.p0.y, floor), OdGePoint3d(t.p1.x, t.p1.y, floor),
+                            OdGePoint3d(t.p2.x, t.p2.y, floor));
+      volume += prismVolumeAbove(base, t);
+    }
+  }
+  return volume;
 }
 
 // The covered part of the set: its footprint leaves the set so that no plan area counts twice.
@@ -60,13 +85,27 @@ bool regionHoldsPointOrEdge(Boundary& region, const OdGePoint2d& point, const Od
 
 }  // namespace
 
+double roofSlopePrismVolume(const VhRoofBaseObj& roof, const RoofSlope& slope, double e, double top, double floor,
+                            bool gross, PlanarFaceSet& set) {
+  const std::vector<HoledPolygon<OdGePoint3d>> pieces = slopePiecesOverFaceSet(roof, slope, e, top, gross, set);
+  if (pieces.empty()) return 0.0;
+  const double volume = slopedTopVolume(pieces, floor);
+  appendLoopFaces(pieces, set);
+  return volume;
+}
+
+double obstructionSlopeVolume(const VhRoofBaseObj& roof, const RoofSlope& slope, double e, double top, double floor,
+                              PlanarFaceSet& set) {
+  return roofSlopePrismVolume(roof, slope, e, top, floor, false, set);
+}
+
+bool VhLevelObjManager::canMeasureRooms() const { return !insideLevelTask(); }
+
 double VhLevelObjManager::roomVolume(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod) const {
   return computeRoomVolume(roomId, gross, slopeWidthMethod);
 }
 
-double VhLevelObjManager::computeRoomVolume(const OdDbObjectId& roomId, bool gross, int) const {
-  // The roof slopes over the room (and the wall-top strips of its gross envelope) join with the
-  // roofs: no roof of a storey can be read yet, and the slope width method only steers them.
+double VhLevelObjManager::computeRoomVolume(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod) const {
   VhLevelObjPtr level = VhLevelObj::openLevel(levelId_, OdDb::kForRead);
   const VhRoomObjPtr room = openRoomForRead(roomId);
   const std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
@@ -74,20 +113,23 @@ double VhLevelObjManager::computeRoomVolume(const OdDbObjectId& roomId, bool gro
   const double e = level->elevation();
   const double h = level->getHeight();
   level.release();
+  const std::vector<RoofSlopeRecord> slopes = roomSlopeRecords(roomId, gross, slopeWidthMethod);
 
   double volume = 0.0;
   const std::vector<RoomSlabPart>& floorParts = room->floorParts();
   if (floorParts.empty()) {
     if (!node->ownRegion) return 0.0;
-    volume = floorRegionVolume(*room, *node->ownRegion, gross, e, h, roomOwnFloorElevation(gross, e, *room), *node);
+    volume = floorRegionVolume(*room, *node->ownRegion, gross, e, h, roomOwnFloorElevation(gross, e, *room), *node,
+                               slopes);
   } else {
     for (std::size_t i = 0; i < floorParts.size(); ++i) {
       const std::shared_ptr<Boundary> region = findSlabPartRegion(node->floorParts, static_cast<std::uint32_t>(i));
       if (!region) continue;
       volume += floorRegionVolume(*room, *region, gross, e, h, slabPartFloorElevation(gross, e, floorParts[i], *room),
-                                  *node);
+                                  *node, slopes);
     }
   }
+  volume += roomRoofGuestVolume(*node, slopes, gross);
   // The niches of the windows set into the walls around it.
   if (!gross && node->ownRegion) {
     const WallEdgeLoops loops = node->ownRegion->netRegion().loops;
@@ -97,8 +139,32 @@ double VhLevelObjManager::computeRoomVolume(const OdDbObjectId& roomId, bool gro
   return volume;
 }
 
+double VhLevelObjManager::roomRoofGuestVolume(const RoomNode& node, const std::vector<RoofSlopeRecord>& slopes,
+                                              bool gross) const {
+  if (!node.ownRegion || slopes.empty()) return 0.0;
+  std::vector<OdDbObjectId> roofIds;
+  for (const RoofSlopeRecord& r : slopes)
+    if (std::find(roofIds.begin(), roofIds.end(), r.roofId) == roofIds.end()) roofIds.push_back(r.roofId);
+  double volume = 0.0;
+  for (const OdDbObjectId& roofId : roofIds)
+    for (const OdDbObjectId& guestId : getRoofGuestsOfRoof(roofId)) {
+      OdDbObjectPtr object = guestId.openObject();
+      const auto* guest = dynamic_cast<const VhRoofGuestObj*>(object.get());
+      if (!guest) continue;
+      int count = 0;
+      // Each outline of the guest on its host slope counts where its centroid lies.
+      for (const VhRoofGuestObj::SurfaceOutline& outline : guest->getBottomOutlines3d(false))
+        if (regionHoldsPointOrEdge(*node.ownRegion, OdGePoint2d(outline.second.x, outline.second.y),
+                                   OdGeContext::gTol))
+          ++count;
+      if (count > 0) volume += count * (gross ? guest->getGrossVolume() : guest->getInnerVolume());
+    }
+  return volume;
+}
+
 double VhLevelObjManager::floorRegionVolume(const VhRoomObj& room, Boundary& region, bool gross, double e, double h,
-                                            double floor, const RoomNode& node) const {
+                                            double floor, const RoomNode& node,
+                                            const std::vector<RoofSlopeRecord>& slopes) const {
   const Boundary::Region measured = measuredRegion(region, gross);
   if (!VhGeometric::_isValidLoop(measured.loops.outer)) return 0.0;
   const std::vector<RoomSlabPart>& ceilingParts = room.ceilingParts();
@@ -109,11 +175,19 @@ double VhLevelObjManager::floorRegionVolume(const VhRoomObj& room, Boundary& reg
 
   const double ownTop = e + std::max(0.0, roomOwnCeilingHeight(gross, h, room));
   double volume = 0.0;
-  if (parts.empty()) {
+  if (parts.empty() && slopes.empty()) {
     // One flat top over the whole region: its own triangles give the area as they are.
     volume = sumTriangleAreas(measured.triangles) * std::max(0.0, ownTop - floor);
   } else {
     PlanarFaceSet set(measured.loops, false);
+    for (const RoofSlopeRecord& record : slopes) {
+      if (!set.hasFaceLargerThan(kMinFaceArea)) break;
+      OdDbObjectPtr object = record.roofId.openObject();
+      const VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(object.get());
+      if (roof.isNull()) continue;
+      const double top = getRoomTopElevation(gross, roof->levelId(), &room);
+      volume += roofSlopePrismVolume(*roof, record.slope, e, top, floor, gross, set);
+    }
     for (const auto& [part, partRegion] : parts) {
       if (!set.hasFaceLargerThan(kMinFaceArea)) break;
       const double top = e + std::max(0.0, slabPartCeilingHeight(gross, h, *part, room));
@@ -126,12 +200,13 @@ double VhLevelObjManager::floorRegionVolume(const VhRoomObj& room, Boundary& reg
     if (set.hasFaceLargerThan(kMinFaceArea))
       volume += flatTopVolume(facesToHoledPolygons2d(set.faces(), kPolygonTolerance), ownTop, floor);
   }
-  if (!gross) volume -= roomObstructionVolume(measured.loops, room, e, h, floor, node);
+  if (!gross) volume -= roomObstructionVolume(measured.loops, room, e, h, floor, node, slopes);
   return volume;
 }
 
 double VhLevelObjManager::roomObstructionVolume(const WallEdgeLoops& loops, const VhRoomObj& room, double e, double h,
-                                                double floor, const RoomNode& node) const {
+                                                double floor, const RoomNode& node,
+                                                const std::vector<RoofSlopeRecord>& slopes) const {
   const OdDbObjectId roomId = room.objectId();
   bool any = false;
   for (const auto& [id, links] : obstructionLinks_) any = any || (!id.isNull() && links.count(roomId) != 0);
@@ -152,7 +227,7 @@ double VhLevelObjManager::roomObstructionVolume(const WallEdgeLoops& loops, cons
     set.intersectWithFace(face, inside, kPolygonTolerance);
     if (inside.empty()) continue;
     for (const HoledPolygon<OdGePoint2d>& polygon : inside)
-      volume += obstructionPartVolume(polygon, room, *obstruction, e, h, floor, node);
+      volume += obstructionPartVolume(polygon, room, *obstruction, e, h, floor, node, slopes);
     set.subtractFace(face);
   }
   return volume;
@@ -160,7 +235,8 @@ double VhLevelObjManager::roomObstructionVolume(const WallEdgeLoops& loops, cons
 
 double VhLevelObjManager::obstructionPartVolume(const HoledPolygon<OdGePoint2d>& polygon, const VhRoomObj& room,
                                                 const VhObstructionObj& obstruction, double e, double h, double floor,
-                                                const RoomNode& node) const {
+                                                const RoomNode& node,
+                                                const std::vector<RoofSlopeRecord>& slopes) const {
   // An obstruction bounded above reaches the room's top; another stops at its own height.
   const bool bounded = obstruction.constrainsHeight();
   const double ownTop = floor + obstruction.height();
@@ -168,6 +244,18 @@ double VhLevelObjManager::obstructionPartVolume(const HoledPolygon<OdGePoint2d>&
   PlanarFaceSet set(polygon, false);
   double volume = 0.0;
   const OrientedBox2d box = obstruction.placementFrame();
+  for (const RoofSlopeRecord& record : slopes) {
+    if (!set.hasFaceLargerThan(kMinFaceArea)) break;
+    OdDbObjectPtr object = record.roofId.openObject();
+    const VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(object.get());
+    if (roof.isNull()) continue;
+    const OdArray<OdGePoint2d> footprint = roof->getFootprint();
+    if (footprint.empty() || !OrientedBox2d::fromPoints(footprint.asArrayPtr(), footprint.size())
+                                  .overlaps(box, OdGeContext::gTol.equalPoint()))
+      continue;
+    const double top = limited(getRoomTopElevation(false, roof->levelId(), &room));
+    volume += obstructionSlopeVolume(*roof, record.slope, e, top, floor, set);
+  }
   const std::vector<RoomSlabPart>& ceilingParts = room.ceilingParts();
   for (std::size_t i = 0; i < ceilingParts.size(); ++i) {
     if (!set.hasFaceLargerThan(kMinFaceArea)) break;
@@ -214,7 +302,18 @@ double VhLevelObjManager::measureRoomHeightAt(const OdGePoint2d& point, int, con
       break;
     }
   }
-  // Roof slopes over the point join with the roofs.
+  for (const RoofSlopeRecord& record : findRoofSlopesOverRoom(roomId, *level, tol)) {
+    if (!record.slope.containsPoint(point, tol)) continue;
+    OdDbObjectPtr object = record.roofId.openObject();
+    const VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(object.get());
+    if (roof.isNull()) continue;
+    OdGePlane bottom, top;
+    OdGePoint3d hit;
+    if (!getSlopeSurfacePlanes(*roof, record.slope, false, bottom, top) ||
+        !bottom.project(OdGePoint3d(point.x, point.y, 0.0), OdGeVector3d::kZAxis, hit))
+      continue;
+    return std::min(getRoomTopElevation(false, roof->levelId(), room.get()), std::max(floor, hit.z)) - floor;
+  }
   double ceiling = roomOwnCeilingHeight(false, h, *room);
   const std::vector<RoomSlabPart>& ceilingParts = room->ceilingParts();
   for (std::size_t i = 0; i < ceilingParts.size(); ++i) {

@@ -13,6 +13,8 @@
 
 namespace {
 
+thread_local bool tLevelTask = false;
+
 void reportFailedTask(const VhLevelObjManager& manager, const OdString& reason) {
   OdString text;
   text.format(u"Level task of level %s failed: %s\n", manager.levelId().getHandle().ascii(), reason);
@@ -45,10 +47,16 @@ private:
 
 }  // namespace
 
+LevelTaskScope::LevelTaskScope() : saved_(tLevelTask) { tLevelTask = true; }
+LevelTaskScope::~LevelTaskScope() { tLevelTask = saved_; }
+
+bool insideLevelTask() { return tLevelTask; }
+
 void runLevelStructures(VhLevelObjManager& manager) {
+  const LevelTaskScope scope;
   manager.rebuildWallNetwork(false, false);
   manager.rebuildWallGraph(true, false, false);
-  // The roof links come with the roofs.
+  manager.updateAllRoofLinks();
   manager.updateAllObstructionLinks(OdGeContext::gTol);
 }
 

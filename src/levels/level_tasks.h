@@ -35,6 +35,22 @@ using LevelTaskStep = std::function<void(VhLevelObjManager&)>;
 // in their regions.
 void runLevelStructures(VhLevelObjManager& manager);
 
+// True on a thread while it runs a storey's structure task (runLevelStructures): the rooms'
+// volumes, heights and envelopes are then not measured (they read every storey's roofs, which the
+// other tasks rewrite), only marked stale.
+bool insideLevelTask();
+// Marks the thread as running a structure task for its lifetime.
+class LevelTaskScope {
+public:
+  LevelTaskScope();
+  ~LevelTaskScope();
+  LevelTaskScope(const LevelTaskScope&) = delete;
+  LevelTaskScope& operator=(const LevelTaskScope&) = delete;
+
+private:
+  bool saved_;
+};
+
 // Runs step on every manager, one task per level, and returns when all have finished. A task
 // that fails is reported to the debugger output with its level's handle; the others go on.
 void performLevelTask(OdDbDatabasePtr pDb, LevelManagerMap managers,

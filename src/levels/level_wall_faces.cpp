@@ -26,7 +26,7 @@ WallTopSpan filler(double t0, const OdGePoint3d& a, double t1, const OdGePoint3d
 }
 
 // The pieces of a corner list (pairs of points) with the spans of each slope over them.
-std::vector<WallSidePiece> sidePieces(const VhLevelObjManager& manager, const std::vector<RoofSlopeOverlap>& overlaps,
+std::vector<WallSidePiece> sidePieces(const VhLevelObjManager& manager, const std::vector<RoofSlopeRecord>& overlaps,
                                       const std::vector<WallCornerPoint>& corners, double e, double h, bool absolute,
                                       bool stopAtShortPiece) {
   std::vector<WallSidePiece> pieces;
@@ -38,7 +38,7 @@ std::vector<WallSidePiece> sidePieces(const VhLevelObjManager& manager, const st
     }
     WallSidePiece side;
     side.piece = piece;
-    for (const RoofSlopeOverlap& overlap : overlaps)
+    for (const RoofSlopeRecord& overlap : overlaps)
       if (std::vector<NamedFacePlane> spans = manager.getRoofSpansOverSegment(overlap, piece, e, h, absolute);
           !spans.empty())
         side.lists.push_back({overlap.roofId, std::move(spans)});
@@ -116,7 +116,7 @@ void VhLevelObjManager::buildWallSideFaces(const WallSideCorners& corners, const
   if (wall.isNull()) return;
   const OrientedBox2d box = wallFootprint(*wall, wall->getCenterLine());
   const OdArray<OdGePoint2d> q = box.corners(0.0);
-  std::vector<RoofSlopeOverlap> overlaps;
+  std::vector<RoofSlopeRecord> overlaps;
   findRoofSlopesOverOutline(*this, overlaps, std::vector<OdGePoint2d>(q.begin(), q.end()),
                             static_cast<std::uint8_t>(absolute), OdGeContext::gTol);
   const double longOffset = std::max(box.halfV, kStripMinDepth);
@@ -126,7 +126,7 @@ void VhLevelObjManager::buildWallSideFaces(const WallSideCorners& corners, const
   buildEndFaces(overlaps, corners[kSideStart], kStripMinDepth, box.axisU, e, h, absolute, sides[3]);
 }
 
-void VhLevelObjManager::buildLongSideFaces(const std::vector<RoofSlopeOverlap>& overlaps,
+void VhLevelObjManager::buildLongSideFaces(const std::vector<RoofSlopeRecord>& overlaps,
                                            const std::vector<WallCornerPoint>& minusV,
                                            const std::vector<WallCornerPoint>& plusV, double offset,
                                            const OdGeVector2d& axisV, double e, double h, bool absolute,
@@ -143,7 +143,7 @@ void VhLevelObjManager::buildLongSideFaces(const std::vector<RoofSlopeOverlap>& 
   appendPolygons(plus, -offset, axisV, e, h, outPlusV);
 }
 
-void VhLevelObjManager::buildEndFaces(const std::vector<RoofSlopeOverlap>& overlaps,
+void VhLevelObjManager::buildEndFaces(const std::vector<RoofSlopeRecord>& overlaps,
                                       const std::vector<WallCornerPoint>& corners, double offset,
                                       const OdGeVector2d& axisU, double e, double h, bool absolute,
                                       std::vector<FacePolygon>& out) const {

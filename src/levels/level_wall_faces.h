@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/planar/holed_polygon.h"
@@ -27,16 +28,43 @@
 class OdGiGeometry;
 class PlanarFaceSet;
 class ShellData;
+class OdDbDatabase;
 class VhLevelObjManager;
-struct RoofSlopeOverlap;
+class VhRoomObj;
+class VhRoofBaseObj;
+struct RoofSlopeRecord;
 
-// A slope (or sub-slope) of a roof over an outline, with the part of the outline it covers.
-struct RoofSlopeOverlap {
+// A slope (or sub-slope) of a roof over an outline, with the parts of the outline it covers (none
+// for the slopes that complete a roof over a room).
+struct RoofSlopeRecord {
   OdDbObjectId roofId;
-  // i for slope i; 100 (i + 1) + j for sub-slope j of slope i.
+  // i for slope i; 100 (i + 1) + j for sub-slope j of slope i; -1, -2, ... for the wall-top
+  // strips of a gross envelope.
   std::int32_t slopeIndex = 0;
   RoofSlope slope;
-  std::vector<std::vector<OdGePoint2d>> overlap;
+  std::vector<std::vector<OdGePoint2d>> coverLoops;
+};
+
+// Lowest slope first, by a height computed once per record (the one the roofs' "below" test
+// compares); equal heights by roof handle, then slope index.
+void sortSlopeRecords(std::vector<RoofSlopeRecord>& records);
+// The roofs listed by every storey of the document, or by this one outside a document.
+std::vector<OdDbObjectId> documentRoofIds(const VhLevelObjManager& manager, OdDbDatabase* pDb);
+
+// The parts of the face set under the slope, lifted onto its lower surface (its upper one over
+// the upper surface's plan when gross) and cut to the band from low to high.
+std::vector<HoledPolygon<OdGePoint3d>> slopePiecesOverFaceSet(const VhRoofBaseObj& roof, const RoofSlope& slope,
+                                                              double low, double high, bool gross,
+                                                              PlanarFaceSet& faces);
+// The wall-top strips of a room per roof: flat slopes of structure 0, 0 thick.
+using WallTopStripMap = std::unordered_map<OdDbObjectId, std::vector<RoofSlope>>;
+// What slicing a room's boundary under its slopes reads.
+struct WallStripContext {
+  const VhRoomObj* room = nullptr;
+  double levelElevation = 0.0;
+  const std::vector<RoofSlopeRecord>& records;
+  bool gross = false;
+  int slopeWidthMethod = 1;
 };
 
 // A span of a roof underside (or a face edge) over a base segment: its ends with their
@@ -110,7 +138,7 @@ public:
   virtual std::vector<Triangle3D> slopeTopTriangles(const OdDbObjectId& roofId, bool flag, const RoofSlope& slope,
                                                     int mode) = 0;
   // The bottom-up order of slopes.
-  virtual bool isSlopeBelow(const RoofSlopeOverlap& a, const RoofSlopeOverlap& b, std::uint8_t flag,
+  virtual bool isSlopeBelow(const RoofSlopeRecord& a, const RoofSlopeRecord& b, std::uint8_t flag,
                             int slopeWidthMethod) = 0;
 };
 
@@ -124,8 +152,8 @@ void installRoofReader(VhRoofReader* reader);
 int clipChordToBand(double low, double high, OdGePoint3d& a, OdGePoint3d& b, OdGePoint2d& startRest,
                     OdGePoint2d& endRest);
 // The roof slopes of the document whose footprint overlaps the outline, bottom-up.
-std::vector<RoofSlopeOverlap>& findRoofSlopesOverOutline(const VhLevelObjManager& manager,
-                                                         std::vector<RoofSlopeOverlap>& out,
+std::vector<RoofSlopeRecord>& findRoofSlopesOverOutline(const VhLevelObjManager& manager,
+                                                         std::vector<RoofSlopeRecord>& out,
                                                          const std::vector<OdGePoint2d>& outline, std::uint8_t sortFlag,
                                                          const OdGeTol& tol);
 // Cuts the remaining segments under one slope: spans named "s[index]" within the band, the

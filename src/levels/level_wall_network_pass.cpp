@@ -486,12 +486,6 @@ void VhLevelObjManager::markWallDependentsModified(const OdDbObjectId& wallId) {
   for (const OdDbObjectId& id : dependents) invalidateLevelElement(id);
 }
 
-void VhLevelObjManager::updateWallRoofLinks(const OdDbObjectId& wallId, const OdGeTol&) {
-  // Roofs join the level with the roof entities: until then no roof is listed and no wall is
-  // under one.
-  for (auto& [roofId, linked] : roofLinks_) linked.erase(wallId);
-}
-
 void invalidateLevelElement(const OdDbObjectId& id) {
   if (id.isNull()) return;
   OdDbObjectPtr object = id.openObject(OdDb::kForNotify);

@@ -1,6 +1,7 @@
 // The envelope of a room, entry and shadow variant: its level, room and node, the roof slopes
 // over it, then the wall, top and obstruction faces.
 #include "elements/vh_level_obj.h"
+#include "levels/level_tasks.h"
 #include "levels/room_envelope.h"
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
@@ -8,17 +9,11 @@
 #include "rooms/room_slab_part.h"
 #include "rooms/vh_room_obj.h"
 
-std::vector<RoofSlopeOverlap> VhLevelObjManager::roomSlopeRecords(const OdDbObjectId&, bool, int) const {
-  // The slopes over a room and the wall-top strips of its gross envelope come with the trimming
-  // of roofs over rooms; until the storey reads them, a room has none.
-  return {};
-}
-
 void VhLevelObjManager::buildRoomEnvelopeFaces(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod,
                                                std::vector<WallFaceEntry>& wallFaces,
                                                std::vector<EntityFaceSets>& topFaces,
                                                std::vector<ObstructionFaceEntry>& obstructionFaces) const {
-  if (levelId_.isNull()) return;
+  if (levelId_.isNull() || insideLevelTask()) return;
   const VhLevelObjPtr level = VhLevelObj::openLevel(levelId_, OdDb::kForRead);
   if (level.isNull() || roomId.isNull()) return;
   OdDbObjectPtr object = roomId.openObject();
@@ -27,7 +22,7 @@ void VhLevelObjManager::buildRoomEnvelopeFaces(const OdDbObjectId& roomId, bool 
   if (room.isNull()) throw OdError(eNotThatKindOfClass);
   const std::shared_ptr<RoomNode> node = getRoomNode(roomId);
   if (!node) return;
-  const std::vector<RoofSlopeOverlap> slopes = roomSlopeRecords(roomId, gross, slopeWidthMethod);
+  const std::vector<RoofSlopeRecord> slopes = roomSlopeRecords(roomId, gross, slopeWidthMethod);
   // All three are built before any replaces the caller's: an element of the wrong class leaves
   // every vector as it was.
   std::vector<WallFaceEntry> walls = buildRoomWallFaces(*node, *room, *level, gross, slopes, slopeWidthMethod);
@@ -41,7 +36,7 @@ void VhLevelObjManager::buildRoomEnvelopeFaces(const OdDbObjectId& roomId, bool 
 
 std::vector<EntityFaceSets> VhLevelObjManager::buildRoomShadowTopFaces(const OdDbObjectId& roomId,
                                                                        int slopeWidthMethod) const {
-  if (levelId_.isNull() || roomId.isNull()) return {};
+  if (levelId_.isNull() || roomId.isNull() || insideLevelTask()) return {};
   OdDbObjectPtr levelObject = levelId_.openObject();
   OdDbObjectPtr roomObject = roomId.openObject();
   if (levelObject.isNull() || roomObject.isNull()) return {};

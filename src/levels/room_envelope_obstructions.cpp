@@ -74,7 +74,7 @@ bool VhLevelObjManager::obstructionLinkRecord(const OdDbObjectId& obstructionId,
 }
 
 std::vector<ObstructionFaceEntry> VhLevelObjManager::buildRoomObstructionFaces(
-    const RoomNode& node, const VhRoomObj& room, const VhLevelObj& level, const std::vector<RoofSlopeOverlap>& slopes,
+    const RoomNode& node, const VhRoomObj& room, const VhLevelObj& level, const std::vector<RoofSlopeRecord>& slopes,
     int slopeWidthMethod) const {
   std::vector<ObstructionFaceEntry> result;
   if (!room.isConditioned() || !node.ownRegion) return result;
@@ -142,7 +142,7 @@ std::vector<ObstructionFaceEntry> VhLevelObjManager::buildRoomObstructionFaces(
 void VhLevelObjManager::buildObstructionEdgeFaces(const OdGeLineSeg2d& segment, const VhObstructionObj& obstruction,
                                                   const VhRoomObj& room, const VhLevelObj& level, double floor,
                                                   const OdString& floorName,
-                                                  const std::vector<RoofSlopeOverlap>& slopes, int slopeWidthMethod,
+                                                  const std::vector<RoofSlopeRecord>& slopes, int slopeWidthMethod,
                                                   const SlabPartList& ceilingParts,
                                                   std::vector<ObstructionFaceEntry>& result) const {
   const double f = level.elevation();
@@ -195,7 +195,7 @@ void VhLevelObjManager::buildObstructionEdgeFaces(const OdGeLineSeg2d& segment, 
 void VhLevelObjManager::buildObstructionTopFace(const HoledPolygon<OdGePoint2d>& polygon,
                                                 const VhObstructionObj& obstruction, const VhRoomObj& room,
                                                 const VhLevelObj& level, double floor, const RoomNode& node,
-                                                const std::vector<RoofSlopeOverlap>&, int,
+                                                const std::vector<RoofSlopeRecord>&, int,
                                                 std::vector<ObstructionFaceEntry>& result) const {
   // The roof slopes over the obstruction cut its top once the storey reads its roofs.
   if (polygon.outer.size() < 3) return;

@@ -22,6 +22,7 @@
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/base/OdError.h"
+#include "roofs/vh_roof_base_obj.h"
 #include "rooms/room_slab_part.h"
 #include "rooms/vh_room_obj.h"
 #include "win/WinDebugOutput.h"
@@ -83,9 +84,10 @@ void ObstructionPrismCut::cut(const VhObstructionObj& obstruction, double base, 
 
 std::vector<EntityFaceSets> VhLevelObjManager::buildRoomTopFaces(const RoomNode& node, const VhRoomObj& room,
                                                                  const VhLevelObj& level, bool gross,
-                                                                 const std::vector<RoofSlopeOverlap>&, int) const {
-  // Roof slopes over the room come first once roofs are read by the storey; until then the
-  // ceiling parts and the room's own ceiling take the whole plan.
+                                                                 const std::vector<RoofSlopeRecord>& slopes,
+                                                                 int) const {
+  // The roof slopes over the room first, then the ceiling parts, then the room's own ceiling,
+  // each on what the ones before left of the plan.
   std::vector<EntityFaceSets> result;
   if (!node.ownRegion) return result;
   const WallEdgeLoops loops = gross ? node.ownRegion->grossRegion().loops : node.ownRegion->netRegion().loops;
@@ -94,6 +96,18 @@ std::vector<EntityFaceSets> VhLevelObjManager::buildRoomTopFaces(const RoomNode&
   const double base = level.getHeight();
   const OdDbObjectId roomId = room.objectId();
   PlanarFaceSet set(loops, false);
+
+  for (const RoofSlopeRecord& record : slopes) {
+    if (!set.hasFaceLargerThan(kMinUncoveredArea)) break;
+    OdDbObjectPtr object = record.roofId.openObject();
+    const VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(object.get());
+    if (roof.isNull()) continue;
+    const double top = getRoomTopElevation(gross, roof->levelId(), &room);
+    const std::vector<HoledPolygon<OdGePoint3d>> pieces = slopePiecesOverFaceSet(*roof, record.slope, u, top, gross, set);
+    if (pieces.empty()) continue;
+    storeFaces(result, record.roofId, envelopeFaceName(EnvelopeFaceKind::kSlope, record.slopeIndex), pieces);
+    appendLoopFaces(pieces, set);
+  }
 
   const std::vector<RoomSlabPart>& parts = room.ceilingParts();
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -184,11 +198,9 @@ void VhLevelObjManager::sumRoomCeilingAreas(const OdDbObjectId& roomId, std::uno
   if (room.isNull()) throw OdError(eNotThatKindOfClass);
   const std::shared_ptr<RoomNode> node = getRoomNode(roomId);
   if (!node) return;
-  // The slope width method only steers the roof slopes, which the rooms' records carry once the
-  // storey reads its roofs.
-  constexpr int kSlopeWidthMethod = 1;
-  const std::vector<EntityFaceSets> tops = buildRoomTopFaces(
-      *node, *room, *level, false, roomSlopeRecords(roomId, false, kSlopeWidthMethod), kSlopeWidthMethod);
+  const int method = roofSlopeWidthMethodOf(level->database());
+  const std::vector<EntityFaceSets> tops =
+      buildRoomTopFaces(*node, *room, *level, false, findRoofSlopesOverRoom(roomId, *level, OdGeContext::gTol), method);
   for (const EntityFaceSets& entry : tops) {
     if (entry.entityId != roomId) continue;
     for (const NamedFaceSet& set : entry.sets) {

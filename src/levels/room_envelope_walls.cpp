@@ -89,7 +89,7 @@ void collectCeilingPieces(const OdGeLineSeg2d& base, std::vector<OdGeLineSeg2d>&
 
 std::vector<WallFaceEntry> VhLevelObjManager::buildRoomWallFaces(const RoomNode& node, const VhRoomObj& room,
                                                                  const VhLevelObj& level, bool gross,
-                                                                 const std::vector<RoofSlopeOverlap>& slopes,
+                                                                 const std::vector<RoofSlopeRecord>& slopes,
                                                                  int slopeWidthMethod) const {
   std::vector<WallFaceEntry> result;
   const double e = level.elevation();
@@ -116,7 +116,7 @@ std::vector<WallFaceEntry> VhLevelObjManager::buildRoomWallFaces(const RoomNode&
 
 void VhLevelObjManager::buildRegionWallFaces(const VhRoomObj& room, const WallEdgeLoops& loops,
                                              const VhLevelObj& level, bool gross, double floor,
-                                             const OdString& floorName, const std::vector<RoofSlopeOverlap>& slopes,
+                                             const OdString& floorName, const std::vector<RoofSlopeRecord>& slopes,
                                              int slopeWidthMethod, const SlabPartList& ceilingParts,
                                              std::vector<WallFaceEntry>& result) const {
   if (!VhGeometric::_isValidLoop(loops.outer)) return;
@@ -187,7 +187,7 @@ std::vector<std::pair<OdGeLineSeg2d, double>> VhLevelObjManager::splitWallEdgeAt
 
 void VhLevelObjManager::buildWallEdgeFaces(const VhWallObj& wall, const OdGeLineSeg2d& segment, const VhRoomObj& room,
                                            const VhLevelObj& level, double floor, const OdString& floorName,
-                                           const std::vector<RoofSlopeOverlap>& slopes, int slopeWidthMethod,
+                                           const std::vector<RoofSlopeRecord>& slopes, int slopeWidthMethod,
                                            const SlabPartList& ceilingParts, bool gross,
                                            std::vector<WallFaceEntry>& result) const {
   if (segment.length() <= kMinEdgeLength) return;

@@ -210,10 +210,9 @@ void VhLevelObjManager::removeHostBalcony(const OdDbObjectId& id) {
 }
 
 void VhLevelObjManager::removeRoof(const OdDbObjectId& roofId) {
-  const auto it = roofLinks_.find(roofId);
-  if (it == roofLinks_.end()) return;
-  for (const OdDbObjectId& linked : it->second) invalidateLevelElement(linked);
-  roofLinks_.erase(it);
+  if (roofId.isNull()) return;
+  roofLinks_.erase(roofId);
+  for (auto& [obstructionId, links] : obstructionLinks_) links.erase(roofId);
   detachReactorFrom(roofId);
 }
 

@@ -54,8 +54,10 @@ class OrientedBox2d;
 class Boundary;
 class RoomBoundary;
 class VhRoomObj;
+class VhRoofBaseObj;
 class VhRoofGuestObj;
 class VhLevelsHost;
+class PlanarFaceSet;
 class VhWallObj;
 class VhObstructionObj;
 class VhAdvancedObstructionObj;
@@ -136,9 +138,9 @@ public:
   }
 
   // --- VhRoofStorey (level_roof_slopes.cpp)
-  // Each valid slope (or each valid sub-slope of a slope that has them) under its index; slabs
-  // with a shell of two vertices or fewer are dropped. Openings of skylights and roof guests are
-  // not cut yet: every slope takes the direct path.
+  // Each valid slope (or each valid sub-slope of a slope that has them) under its index, with the
+  // openings of the roof's skylights and roof guests cut out; slabs with a shell of two vertices
+  // or fewer are dropped.
   SlopeShellMap collectRoofSlopeShells(const OdDbObjectId& roofId, int slopeWidthMethod, bool absolute) override;
   // Every slope (or each sub-slope of a slope that has them), at the level's own elevation.
   std::vector<SlopeSurfacePair> collectRoofSlopeSurfaces(const OdDbObjectId& roofId) override;
@@ -166,8 +168,34 @@ public:
   void removeHostBalcony(const OdDbObjectId& id);
   // Roofs and obstructions with their link sets (the links come with the level solids).
   const std::unordered_map<OdDbObjectId, IdSet>& roofLinks() const { return roofLinks_; }
-  void addRoof(const OdDbObjectId& roofId) { roofLinks_.try_emplace(roofId); }
+  // A null id is never a key.
+  void addRoof(const OdDbObjectId& roofId) {
+    if (!roofId.isNull()) roofLinks_.try_emplace(roofId);
+  }
+  // Drops the roof's entry (its linked elements are not marked: the callers mark them first),
+  // takes it out of the obstruction sets and takes the reactor off it, key or not.
   void removeRoof(const OdDbObjectId& roofId);
+  // --- roof links (level_roof_links.cpp)
+  // The roof's whole set computed again: the walls whose outline, the rooms whose own region and
+  // the obstructions whose outline meet a counting slope of the roof, boxes tested first. Marks
+  // nothing. A wall-list entry, obstruction key or level of another class throws.
+  void updateRoofLinks(const VhRoofBaseObj& roof, const OdGeTol& tol);
+  // Every roof of the map (a key that is no roof throws).
+  void updateAllRoofLinks();
+  // Marks the elements linked before (each once) and now, then redraws the roof's skylights and
+  // rebuilds and redraws its roof guests. Nothing for a roof that is not a key.
+  void invalidateRoofLinks(const OdDbObjectId& roofId, const OdDbObjectIdArray& previous);
+  // A wall's faces (and its hosted elements), a room's volumes, an obstruction's shell.
+  void invalidateRoofLinkedElement(const OdDbObjectId& id);
+  // One element's membership in every roof's set, by the same tests.
+  void updateWallRoofLinks(const OdDbObjectId& wallId, const OdGeTol& tol);
+  void updateRoomRoofLinks(const OdDbObjectId& roomId, const std::shared_ptr<Boundary>& region, const OdGeTol& tol);
+  void linkObstructionToRoofs(const VhObstructionObj& obstruction, const OdGeTol& tol);
+  // After the roof's footprint changed from the previous one: a translation (by more than a
+  // millimetre, the same point count) moves the roof's skylights (roof guests) along; otherwise
+  // each is tested on the slopes and erased when no slope holds it or it no longer fits.
+  void rehostSkylights(const VhRoofBaseObj& roof, const OdArray<OdGePoint2d>& previous);
+  void rehostRoofGuests(const VhRoofBaseObj& roof, const OdArray<OdGePoint2d>& previous);
   void addObstruction(const OdDbObjectId& obstructionId) { obstructionLinks_.try_emplace(obstructionId); }
   void removeObstruction(const OdDbObjectId& obstructionId);
   OdDbObjectIdArray getRoofLinks(const OdDbObjectId& roofId) const;
@@ -213,8 +241,6 @@ public:
   void removeWallJunctions(const OdDbObjectId& wallId, bool markModified);
   void eraseWallDependents(const OdDbObjectId& wallId);
   void markWallDependentsModified(const OdDbObjectId& wallId);
-  // Walks the roofs of the level (none until roofs exist).
-  void updateWallRoofLinks(const OdDbObjectId& wallId, const OdGeTol& tol);
 
   // --- wall outlines against neighbours
   // The caller's lists stay as they were for a wall that does not open.
@@ -264,6 +290,7 @@ public:
   double roomNetArea(const OdDbObjectId& roomId) const override;
   double roomGrossArea(const OdDbObjectId& roomId) const override;
   double roomVolume(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod) const override;
+  bool canMeasureRooms() const override;
   bool slabPartArea(const OdDbObjectId& roomId, bool floor, unsigned index, bool gross, double& area) const override;
   std::shared_ptr<Boundary> roomOwnRegion(const OdDbObjectId& roomId) const override;
   std::shared_ptr<Boundary> slabPartRegion(const OdDbObjectId& roomId, bool floor, unsigned index) const override;
@@ -288,23 +315,23 @@ public:
   // the room's top (or explicitHigh when above 0); stops when nothing of the segment is left.
   void collectRoofFacesOverRoom(const OdGeLineSeg2d& baseSegment, std::vector<OdGeLineSeg2d>& remaining,
                                 std::vector<NamedFacePlane>& spans, double low,
-                                const std::vector<RoofSlopeOverlap>& overlaps, const VhRoomObj* room, bool useTop,
+                                const std::vector<RoofSlopeRecord>& overlaps, const VhRoomObj* room, bool useTop,
                                 int surfaceMode, double explicitHigh) const;
   // The spans of the piece under the slope's underside within the band from e to e + h (no top
   // for a roof of this storey), by ascending start parameter.
-  std::vector<NamedFacePlane> getRoofSpansOverSegment(const RoofSlopeOverlap& overlap, const OdGeLineSeg2d& piece,
+  std::vector<NamedFacePlane> getRoofSpansOverSegment(const RoofSlopeRecord& overlap, const OdGeLineSeg2d& piece,
                                                       double e, double h, bool absolute) const;
   // The wall's faces per side, below and above its top plane; untouched for a wall or storey that
   // does not open.
   void getWallFaceSets(WallFaceSets& out, const OdDbObjectId& wallId, bool absolute) const;
   void buildWallSideFaces(const WallSideCorners& corners, const OdDbObjectId& wallId, double e, double h,
                           SideFaceLists& sides, bool absolute) const;
-  void buildLongSideFaces(const std::vector<RoofSlopeOverlap>& overlaps, const std::vector<WallCornerPoint>& minusV,
+  void buildLongSideFaces(const std::vector<RoofSlopeRecord>& overlaps, const std::vector<WallCornerPoint>& minusV,
                           const std::vector<WallCornerPoint>& plusV, double offset, const OdGeVector2d& axisV,
                           double e, double h, bool absolute, std::vector<FacePolygon>& outMinusV,
                           std::vector<FacePolygon>& outPlusV) const;
   // The first piece of 0.001 or less ends the end's faces.
-  void buildEndFaces(const std::vector<RoofSlopeOverlap>& overlaps, const std::vector<WallCornerPoint>& corners,
+  void buildEndFaces(const std::vector<RoofSlopeRecord>& overlaps, const std::vector<WallCornerPoint>& corners,
                      double offset, const OdGeVector2d& axisU, double e, double h, bool absolute,
                      std::vector<FacePolygon>& out) const;
   // Appends one shell per face polygon to the two groups (below and above the top plane), the
@@ -428,18 +455,33 @@ public:
   // The top faces of the gross envelope; empty without a level, room or node, or for a level or
   // room of another class.
   std::vector<EntityFaceSets> buildRoomShadowTopFaces(const OdDbObjectId& roomId, int slopeWidthMethod) const;
+  // --- roof trimming (level_room_roofs.cpp)
+  // The roof slopes of every storey that close the room from above, lowest first: each claims
+  // what the lower ones left of the room's own region (more than 1e-4 between the level and the
+  // room's top), then the claiming roofs' other slopes follow without cover loops. Empty without
+  // a node, own region or covering roof; a room or candidate roof id of another class throws.
+  std::vector<RoofSlopeRecord> findRoofSlopesOverRoom(const OdDbObjectId& roomId, const VhLevelObj& level,
+                                                      const OdGeTol& tol) const;
+  // Per roof of the records (each with an entry), the strips over the counted wall share along
+  // the room's gross outline where the slopes leave the boundary line uncovered.
+  WallTopStripMap collectWallTopStrips(const OdDbObjectId& roomId, const std::vector<RoofSlopeRecord>& records,
+                                       bool gross, int slopeWidthMethod) const;
+  // The segment's pieces under the records' slopes taken out of pieces, a face record per covered
+  // part, by ascending start parameter; nothing for a segment of a millimetre or less.
+  void sliceSegmentUnderRoofs(const OdGeLineSeg2d& segment, std::vector<OdGeLineSeg2d>& pieces,
+                              std::vector<NamedFacePlane>& faces, const WallStripContext& context) const;
   // The roof slopes over the room (lowest first), with the wall-top strips of a gross envelope.
-  std::vector<RoofSlopeOverlap> roomSlopeRecords(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod) const;
+  std::vector<RoofSlopeRecord> roomSlopeRecords(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod) const;
   std::vector<WallFaceEntry> buildRoomWallFaces(const RoomNode& node, const VhRoomObj& room, const VhLevelObj& level,
-                                                bool gross, const std::vector<RoofSlopeOverlap>& slopes,
+                                                bool gross, const std::vector<RoofSlopeRecord>& slopes,
                                                 int slopeWidthMethod) const;
   void buildRegionWallFaces(const VhRoomObj& room, const WallEdgeLoops& loops, const VhLevelObj& level, bool gross,
-                            double floor, const OdString& floorName, const std::vector<RoofSlopeOverlap>& slopes,
+                            double floor, const OdString& floorName, const std::vector<RoofSlopeRecord>& slopes,
                             int slopeWidthMethod, const SlabPartList& ceilingParts,
                             std::vector<WallFaceEntry>& result) const;
   void buildWallEdgeFaces(const VhWallObj& wall, const OdGeLineSeg2d& segment, const VhRoomObj& room,
                           const VhLevelObj& level, double floor, const OdString& floorName,
-                          const std::vector<RoofSlopeOverlap>& slopes, int slopeWidthMethod,
+                          const std::vector<RoofSlopeRecord>& slopes, int slopeWidthMethod,
                           const SlabPartList& ceilingParts, bool gross, std::vector<WallFaceEntry>& result) const;
   // The edge's pieces between the obstructions standing in the room: over a low one its face
   // starts at the obstruction's top, where one bounded above stands there is none.
@@ -447,7 +489,7 @@ public:
                                                                             const VhRoomObj& room,
                                                                             double floor) const;
   std::vector<EntityFaceSets> buildRoomTopFaces(const RoomNode& node, const VhRoomObj& room, const VhLevelObj& level,
-                                                bool gross, const std::vector<RoofSlopeOverlap>& slopes,
+                                                bool gross, const std::vector<RoofSlopeRecord>& slopes,
                                                 int slopeWidthMethod) const;
   // The polygon less the prisms of the obstructions standing in the room.
   std::vector<HoledPolygon<OdGePoint3d>> cutFaceByObstructions(const HoledPolygon<OdGePoint3d>& polygon,
@@ -455,16 +497,16 @@ public:
   // Empty for an unconditioned room.
   std::vector<ObstructionFaceEntry> buildRoomObstructionFaces(const RoomNode& node, const VhRoomObj& room,
                                                               const VhLevelObj& level,
-                                                              const std::vector<RoofSlopeOverlap>& slopes,
+                                                              const std::vector<RoofSlopeRecord>& slopes,
                                                               int slopeWidthMethod) const;
   void buildObstructionEdgeFaces(const OdGeLineSeg2d& segment, const VhObstructionObj& obstruction,
                                  const VhRoomObj& room, const VhLevelObj& level, double floor,
-                                 const OdString& floorName, const std::vector<RoofSlopeOverlap>& slopes,
+                                 const OdString& floorName, const std::vector<RoofSlopeRecord>& slopes,
                                  int slopeWidthMethod, const SlabPartList& ceilingParts,
                                  std::vector<ObstructionFaceEntry>& result) const;
   void buildObstructionTopFace(const HoledPolygon<OdGePoint2d>& polygon, const VhObstructionObj& obstruction,
                                const VhRoomObj& room, const VhLevelObj& level, double floor, const RoomNode& node,
-                               const std::vector<RoofSlopeOverlap>& slopes, int slopeWidthMethod,
+                               const std::vector<RoofSlopeRecord>& slopes, int slopeWidthMethod,
                                std::vector<ObstructionFaceEntry>& result) const;
   // The obstruction's link record when the map holds it.
   bool obstructionLinkRecord(const OdDbObjectId& obstructionId, ObstructionLinkRecord& record) const;
@@ -485,12 +527,15 @@ private:
   // The region's net area less the obstructions that cut it.
   double regionNetFloorArea(Boundary& region, const OdDbObjectId& roomId) const;
   double floorRegionVolume(const VhRoomObj& room, Boundary& region, bool gross, double e, double h, double floor,
-                           const RoomNode& node) const;
+                           const RoomNode& node, const std::vector<RoofSlopeRecord>& slopes) const;
   double roomObstructionVolume(const WallEdgeLoops& loops, const VhRoomObj& room, double e, double h, double floor,
-                               const RoomNode& node) const;
+                               const RoomNode& node, const std::vector<RoofSlopeRecord>& slopes) const;
   double obstructionPartVolume(const HoledPolygon<OdGePoint2d>& polygon, const VhRoomObj& room,
                                const VhObstructionObj& obstruction, double e, double h, double floor,
-                               const RoomNode& node) const;
+                               const RoomNode& node, const std::vector<RoofSlopeRecord>& slopes) const;
+  // The roof guests of the roofs over the room, each counted for its outlines whose centroid lies
+  // in the room's own region.
+  double roomRoofGuestVolume(const RoomNode& node, const std::vector<RoofSlopeRecord>& slopes, bool gross) const;
 
 private:
   struct WallCandidate {
@@ -647,5 +692,32 @@ bool obstructionStandsInRoom(const VhObstructionObj& obstruction, const VhRoomOb
 // Whether a thermal bridge may stand on the wall: false for an id that is no wall, a negative or
 // unknown structure number, and structures of the types 0, 6 and 9 (level_wall_pair.cpp).
 bool wallAcceptsThermalBridge(const OdDbObjectId& wallId);
+// --- roof slabs (level_roof_slopes.cpp)
+// The outer loop alone.
+HoledPolygon<OdGePoint3d> holedPolygon3dFromPoints(const OdArray<OdGePoint3d>& points);
+// The slab of the slope (a sub-slope of parent, or parent itself): one unless skylights or roof
+// guests are given; then the surfaces less the openings of those whose location lies on parent
+// (skylights projected by the width method, guests' outlines lifted vertically), one slab per
+// remaining face pair; none when the cuts leave the two surfaces with different face counts.
+std::vector<SlopeSlabShells> buildSlopeSlabShells(const OdDbObjectId& roofId, int slopeWidthMethod, bool absolute,
+                                                  const RoofSlope& parent, const RoofSlope& slope,
+                                                  const OdDbObjectIdArray& skylightIds,
+                                                  const OdDbObjectIdArray& roofGuestIds);
+// --- roof terms of the room volumes (level_room_volume.cpp)
+// The prism between the floor and the slope over what is left of the set (its footprint then
+// taken out of the set), within the band from e to top; the gross variant on the slope's upper
+// surface.
+double roofSlopePrismVolume(const VhRoofBaseObj& roof, const RoofSlope& slope, double e, double top, double floor,
+                            bool gross, PlanarFaceSet& set);
+// The same, net, for an obstruction's part of a room.
+double obstructionSlopeVolume(const VhRoofBaseObj& roof, const RoofSlope& slope, double e, double top, double floor,
+                              PlanarFaceSet& set);
+// --- roof links (level_roof_links.cpp)
+// A slope that counts for links and trimming: it has an outline and is not excluded.
+bool isCountingRoofSlope(const RoofSlope& slope);
+// Some edge i to i + 1 (mod n) of the outline leaves a piece in a triangle of a counting slope.
+bool outlineCrossesRoofSlopes(const OdArray<OdGePoint2d>& outline, const std::vector<RoofSlope>& slopes);
+// The region's pruned loops share more than a square millimetre with a counting slope.
+bool boundaryOverlapsSlopes(Boundary& region, const std::vector<RoofSlope>& slopes);
 // Installs the walls' answers to the region geometry (once per process).
 void installLevelModelServices();

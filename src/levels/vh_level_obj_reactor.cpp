@@ -15,6 +15,7 @@
 #include "elements/vh_raster_img_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
+#include "geometry/planar/vh_geometric.h"
 #include "levels/level_wall_access.h"
 #include "od/base/OdError.h"
 #include "levels/room_node.h"
@@ -106,6 +107,8 @@ void VhLevelObjReactor::openedForModify(const OdDbObject* pObject) {
     bridgeSnapshots_.try_emplace(id, bridge->firstWallId(), bridge->secondWallId());
   } else if (const auto* skylight = dynamic_cast<const VhSkylightObj*>(pObject)) {
     skylightSnapshots_.try_emplace(id, skylight->hostRoof());
+  } else if (const auto* roof = dynamic_cast<const VhRoofBaseObj*>(pObject)) {
+    roofFootprints_.try_emplace(id, roof->getFootprintCopy());
   } else if (const auto* balcony = dynamic_cast<const VhWallHostedObstacle*>(pObject)) {
     balconySnapshots_.try_emplace(id, balcony->hostWallId());
   } else if (dynamic_cast<const VhRoomObj*>(pObject)) {
@@ -172,6 +175,19 @@ void VhLevelObjReactor::modified(const OdDbObject* pObject) {
   } else if (const auto* guest = dynamic_cast<const VhRoofGuestObj*>(pObject)) {
     m.addRoofGuest(id);
     m.invalidateRoofDependents(*guest);
+  } else if (const auto* roof = dynamic_cast<const VhRoofBaseObj*>(pObject)) {
+    const OdDbObjectIdArray previous = m.getRoofLinks(id);
+    m.updateRoofLinks(*roof, OdGeContext::gTol);
+    m.invalidateRoofLinks(id, previous);
+    const auto held = roofFootprints_.find(id);
+    if (held != roofFootprints_.end()) {
+      const OdGePoint2dArray before = held->second;
+      roofFootprints_.erase(held);
+      if (!VhGeometric::_equals(before, roof->getFootprintCopy())) {
+        m.rehostSkylights(*roof, before);
+        m.rehostRoofGuests(*roof, before);
+      }
+    }
   } else if (const auto* balcony = dynamic_cast<const VhWallHostedObstacle*>(pObject)) {
     // The wall it left and the wall it stands on drop what they built with it.
     const auto held = balconySnapshots_.find(id);
@@ -231,6 +247,10 @@ void VhLevelObjReactor::erased(const OdDbObject* pObject, bool erasing) {
   } else if (const auto* guest = dynamic_cast<const VhRoofGuestObj*>(pObject)) {
     m.invalidateRoofDependents(*guest);
     m.removeRoofGuest(id);
+  } else if (dynamic_cast<const VhRoofBaseObj*>(pObject)) {
+    roofFootprints_.erase(id);
+    m.invalidateRoofLinks(id, {});
+    m.removeRoof(id);
   } else if (const auto* balcony = dynamic_cast<const VhWallHostedObstacle*>(pObject)) {
     balconySnapshots_.erase(id);
     invalidateLevelElement(balcony->hostWallId());

@@ -190,17 +190,17 @@ std::vector<Triangle2D> triangulateSlopeTopXY(const OdDbObjectId& roofId, const 
   return tessellate2d(loops);
 }
 
+double slopeEntryReferenceHeight(const RoofSlopeEntry& entry, bool absolute) {
+  if (entry.loops.empty()) return lowestSurfacePoint(entry, absolute);
+  VhRoofBaseObjPtr roof = openRoof(entry.roofId);
+  OdGePlane bottom, top;
+  if (roof.isNull() || !getSlopeSurfacePlanes(*roof, entry.slope, false, bottom, top))
+    return std::numeric_limits<double>::max();
+  return lowestOnPlane(entry.loops, bottom);
+}
+
 bool isSlopeBelow(const RoofSlopeEntry& a, const RoofSlopeEntry& b, bool absolute) {
-  double ha = 0.0;
-  if (!a.loops.empty()) {
-    VhRoofBaseObjPtr roof = openRoof(a.roofId);
-    OdGePlane bottom, top;
-    ha = std::numeric_limits<double>::max();
-    if (!roof.isNull() && getSlopeSurfacePlanes(*roof, a.slope, false, bottom, top))
-      ha = lowestOnPlane(a.loops, bottom);
-  } else {
-    ha = lowestSurfacePoint(a, absolute);
-  }
+  const double ha = slopeEntryReferenceHeight(a, absolute);
   if (!b.loops.empty()) {
     VhRoofBaseObjPtr roof = openRoof(b.roofId);
     OdGePlane bottom, top;

@@ -49,6 +49,10 @@ struct RoofSlopeEntry {
 };
 // Whether a lies below b.
 bool isSlopeBelow(const RoofSlopeEntry& a, const RoofSlopeEntry& b, bool absolute);
+// The height isSlopeBelow compares an entry by: the lowest point of its loops on its bottom plane
+// (the largest double when none projects or the roof is gone), or without loops the lowest point
+// of its two surfaces (the roof and storey elevation when they are empty).
+double slopeEntryReferenceHeight(const RoofSlopeEntry& entry, bool absolute);
 
 // Lifts plan points onto a slope's two surface planes. The line between the surfaces runs along
 // Z for width method 0 and along the bottom plane's unit normal for method 1; the roof's

@@ -34,6 +34,9 @@ public:
   virtual std::shared_ptr<Boundary> roomOwnRegion(const OdDbObjectId& roomId) const = 0;
   virtual std::shared_ptr<Boundary> slabPartRegion(const OdDbObjectId& roomId, bool floor, unsigned index) const = 0;
   virtual double roomVolume(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod) const = 0;
+  // False while the model is being rebuilt on a worker (a storey's task reads no other storey's
+  // roofs then): volumes asked meanwhile stay marked out of date and are measured on the next ask.
+  virtual bool canMeasureRooms() const { return true; }
   // The areas of the room's flat ceiling faces by ceiling part index (-1: its own ceiling), added
   // to the map's entries; an entry exists only for a part with a flat face. Unchanged without a
   // level, room or node.

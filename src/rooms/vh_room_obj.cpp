@@ -454,13 +454,17 @@ void VhRoomObj::updateGrossArea() const {
 
 void VhRoomObj::updateNetVolume() const {
   if (!netVolumeDirty_) return;
-  if (VhRoomModel* model = modelOf(*this)) netVolume_ = model->roomVolume(objectId(), false, kDefaultSlopeWidthMethod);
+  VhRoomModel* model = modelOf(*this);
+  if (model && !model->canMeasureRooms()) return;
+  if (model) netVolume_ = model->roomVolume(objectId(), false, kDefaultSlopeWidthMethod);
   netVolumeDirty_ = false;
 }
 
 void VhRoomObj::updateGrossVolume() const {
   if (!grossVolumeDirty_) return;
-  if (VhRoomModel* model = modelOf(*this)) grossVolume_ = model->roomVolume(objectId(), true, kDefaultSlopeWidthMethod);
+  VhRoomModel* model = modelOf(*this);
+  if (model && !model->canMeasureRooms()) return;
+  if (model) grossVolume_ = model->roomVolume(objectId(), true, kDefaultSlopeWidthMethod);
   grossVolumeDirty_ = false;
 }
 

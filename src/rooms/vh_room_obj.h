@@ -178,6 +178,8 @@ public:
   void markCachesOutOfDate() const;
   // The net area and net volume alone (an obstruction standing in the room changed).
   void markNetOutOfDate() const;
+  // The net and gross volume alone (a roof over the room changed).
+  void markVolumesOutOfDate() const { netVolumeDirty_ = grossVolumeDirty_ = true; }
   bool areCachesOutOfDate() const;
 
   // --- drawing

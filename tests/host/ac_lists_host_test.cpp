@@ -307,3 +307,46 @@ TEST_F(AcLists, NullAndClosedDocuments) {
   EXPECT_EQ(vhGetAcVerDivList(d), nullptr);
   EXPECT_EQ(vhGetAcVerFacadeList(d), nullptr);
 }
+
+// Under roofs the facade lists are made: a wall's flanking contacts take the height of the roof
+// over each end, its top contacts are the faces of the roof along the wall's inner face (roof
+// structure 1, facade), 3D lengths along a sloped face.
+TEST_F(AcLists, RoofedRoomsGiveTheirFacades) {
+  catalogue.add(1, 4, 401).opaque(0.3).layer(0.3, u"core");
+  static_cast<vhOpaqueStructureData*>(catalogue.records.back().subRecord)->colorCode = 2;
+  struct Case {
+    const char* name;
+    std::vector<double> flankingHeights;  // ascending
+    std::vector<double> roofContacts;     // ascending
+  };
+  const double slopeLength = 9.7 * std::sqrt(1.01);
+  const Case cases[] = {
+      {"one-room-flat-half", {2.2, 2.2, 2.2, 2.2, 3.0, 3.0, 3.0, 3.0}, {4.85, 4.85, 7.7}},
+      {"one-room-mono", {2.015, 2.015, 2.015, 2.015, 2.985, 2.985, 2.985, 2.985}, {7.7, 7.7, slopeLength, slopeLength}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    vhDocHandle d = example(c.name);
+    ASSERT_NE(d, nullptr);
+    vhEntityData* list = vhGetAcVerFacadeList(d);
+    ASSERT_NE(list, nullptr);
+    std::vector<double> flanking, roof;
+    for (const vhEntityData* f : chain(list))
+      for (const vhEntityData* s : chain(payload<vhAcVerFacadeData>(f).stretches))
+        for (const vhEntityData* e : chain(payload<vhAcVerStretchData>(s).elements)) {
+          const auto& contact = payload<vhAcVerFacadeElementData>(e);
+          if (contact.element.type == 1) flanking.push_back(contact.length);
+          if (contact.element.type == 3) {
+            EXPECT_EQ(contact.element.structure, 1);
+            roof.push_back(contact.length);
+          }
+        }
+    std::sort(flanking.begin(), flanking.end());
+    std::sort(roof.begin(), roof.end());
+    ASSERT_EQ(flanking.size(), c.flankingHeights.size());
+    for (std::size_t i = 0; i < flanking.size(); ++i) EXPECT_NEAR(flanking[i], c.flankingHeights[i], 1e-6);
+    ASSERT_EQ(roof.size(), c.roofContacts.size());
+    for (std::size_t i = 0; i < roof.size(); ++i) EXPECT_NEAR(roof[i], c.roofContacts[i], 1e-6);
+    freeList(list);
+  }
+}

@@ -59,7 +59,7 @@ public:
     top = OdGePlane(bottom.pointOnPlane() + OdGeVector3d(0, 0, 0.3), bottom.normal());
   }
   std::vector<Triangle3D> slopeTopTriangles(const OdDbObjectId&, bool, const RoofSlope&, int) override { return {}; }
-  bool isSlopeBelow(const RoofSlopeOverlap&, const RoofSlopeOverlap&, std::uint8_t, int) override { return false; }
+  bool isSlopeBelow(const RoofSlopeRecord&, const RoofSlopeRecord&, std::uint8_t, int) override { return false; }
   Roof& roof(const OdDbObjectId& id) {
     auto it = roofs.find(id);
     if (it == roofs.end()) throw OdError(eNotThatKindOfClass);
@@ -438,15 +438,15 @@ TEST_P(WallFaces, SlopesOverAnOutlineWithSubSlopes) {
   const std::vector<OdGePoint2d> footprint{at(0, 0), at(10, 0), at(10, 10), at(0, 10)};
   addRoof(level, {withSubs, plain, skipped}, OdGePlane(at(0, 0, 4.0), OdGeVector3d::kZAxis), footprint);
   const std::vector<OdGePoint2d> outline{at(2, 2), at(8, 2), at(8, 8), at(2, 8)};
-  std::vector<RoofSlopeOverlap> found;
+  std::vector<RoofSlopeRecord> found;
   findRoofSlopesOverOutline(*manager, found, outline, 1, OdGeContext::gTol);
   ASSERT_EQ(found.size(), 3u);
   EXPECT_EQ(found[0].slopeIndex, 100);
   EXPECT_EQ(found[1].slopeIndex, 101);
   EXPECT_EQ(found[2].slopeIndex, 1);
-  const auto area = [&](const RoofSlopeOverlap& o) {
+  const auto area = [&](const RoofSlopeRecord& o) {
     double sum = 0.0;
-    for (const auto& loop : o.overlap) {
+    for (const auto& loop : o.coverLoops) {
       std::vector<OdGePoint2d> local;
       for (const OdGePoint2d& p : loop) local.emplace_back(p.x - GetParam(), p.y - GetParam());
       sum += std::fabs(VhGeometric::_signedPolygonAreaXY(local));
@@ -619,7 +619,7 @@ TEST_P(WallFaces, AnOutlineSegmentIsCutUnderASlope) {
     EXPECT_NEAR(left, row.spans ? 6.0 : 10.0, kTol);
   }
   // Through the slopes over the segment's outline, with an explicit band top.
-  std::vector<RoofSlopeOverlap> overlaps;
+  std::vector<RoofSlopeRecord> overlaps;
   findRoofSlopesOverOutline(*manager, overlaps, {at(0, -0.5), at(10, -0.5), at(10, 0.5), at(0, 0.5)}, 1,
                             OdGeContext::gTol);
   ASSERT_EQ(overlaps.size(), 1u);
