@@ -16,6 +16,7 @@
 #include "elements/vh_obstruction_shells.h"
 #include "geometry/planar/vh_geometric_impl.h"
 #include "geometry/solid/occ_utilities.h"
+#include "levels/level_wall_faces.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbObjectId.h"
@@ -28,6 +29,8 @@ constexpr double kFaceTolerance = 0.01;
 constexpr double kBooleanFuzzy = 0.001;
 constexpr double kPolygonTolerance = 1e-6;
 constexpr double kLevelTops = 0.001;
+// How far inside the outline a side's strip is tested for roof cover where two roofs meet over it.
+constexpr double kRoofStripOffset = 0.01;
 // A bounded neighbour's prism reaches this far above the face it cuts.
 constexpr double kBoundedPrismMargin = 0.5;
 
@@ -162,7 +165,8 @@ std::vector<HoledPolygon<OdGePoint3d>> cutBottomFaceByObstructions(const TopoDS_
 }
 
 std::vector<std::vector<OdGePoint3d>> buildObstructionFaces(const VhLevelObj& level, const VhObstructionObj& obstruction,
-                                                            bool absolute, const ObstructionLinkRecord* record) {
+                                                            bool absolute, const ObstructionLinkRecord* record,
+                                                            const VhLevelObjManager* manager) {
   std::vector<std::vector<OdGePoint3d>> faces;
   const double base = absolute ? level.getAbsoluteElevation() : level.elevation();
   const double fullHeight = level.getHeight();
@@ -188,13 +192,35 @@ std::vector<std::vector<OdGePoint3d>> buildObstructionFaces(const VhLevelObj& le
   };
 
   if (obstruction.constrainsHeight()) {
-    // Up to the storey's top along the whole edge: no roof bounds it lower yet.
+    // Up to the undersides of the roof slopes over the edge, and up to the storey's top where no
+    // slope is.
     const double top = base + fullHeight;
+    std::vector<RoofSlopeRecord> overlaps;
+    if (manager)
+      findRoofSlopesOverOutline(*manager, overlaps, std::vector<OdGePoint2d>(points.begin(), points.end()),
+                                static_cast<std::uint8_t>(absolute), OdGeContext::gTol);
     for (std::size_t i = 0; i < n; ++i) {
       const OdGePoint2d& a = points[static_cast<unsigned>(i)];
       const OdGePoint2d& b = points[static_cast<unsigned>((i + 1) % n)];
       if (a.distanceTo(b) <= kObstructionMinEdge) continue;
-      addSide({{a.x, a.y, base}, {b.x, b.y, base}, {b.x, b.y, top}, {a.x, a.y, top}});
+      const OdGeLineSeg2d edge(a, b);
+      std::vector<EntityFaceList> lists;
+      for (const RoofSlopeRecord& overlap : overlaps)
+        if (std::vector<NamedFacePlane> spans = manager->getRoofSpansOverSegment(overlap, edge, base, fullHeight, absolute);
+            !spans.empty())
+          lists.push_back({overlap.roofId, std::move(spans)});
+      if (lists.empty()) {
+        addSide({{a.x, a.y, base}, {b.x, b.y, base}, {b.x, b.y, top}, {a.x, a.y, top}});
+        continue;
+      }
+      std::stable_sort(lists.begin(), lists.end(), [](const EntityFaceList& l, const EntityFaceList& r) {
+        return l.faces.front().startParam < r.faces.front().startParam;
+      });
+      const OdGeVector2d d = b - a;
+      FacePolygon side;
+      buildSideFacePolygon(edge, std::move(lists), kRoofStripOffset, OdGeVector2d(-d.y, d.x).normal(), base, fullHeight,
+                           side);
+      if (side.size() > 2) addSide(side);
     }
     return faces;
   }
@@ -219,10 +245,10 @@ std::vector<std::vector<OdGePoint3d>> buildObstructionFaces(const VhLevelObj& le
 }
 
 ShellData buildObstructionShell(const VhLevelObj& level, const VhObstructionObj& obstruction, bool absolute,
-                                const ObstructionLinkRecord* record) {
+                                const ObstructionLinkRecord* record, const VhLevelObjManager* manager) {
   ShellData shell;
   OdInt32 k = 1;
-  for (const std::vector<OdGePoint3d>& face : buildObstructionFaces(level, obstruction, absolute, record)) {
+  for (const std::vector<OdGePoint3d>& face : buildObstructionFaces(level, obstruction, absolute, record, manager)) {
     if (face.empty()) continue;
     shell.beginFace(false);
     for (const OdGePoint3d& p : face) {
@@ -243,5 +269,5 @@ ShellData VhLevelObjManager::obstructionShell(const OdDbObjectId& obstructionId,
   ObstructionLinkRecord record;
   if (it != obstructionLinks_.end()) record = {obstructionId, it->second};
   return buildObstructionShell(*level, *obstruction, mode != VhObstructionShells::kOwnElevation,
-                               it != obstructionLinks_.end() ? &record : nullptr);
+                               it != obstructionLinks_.end() ? &record : nullptr, this);
 }

@@ -21,6 +21,7 @@
 
 class VhLevelObj;
 class VhObstructionObj;
+class VhLevelObjManager;
 
 // An obstruction's id with a copy of its link set; only the linked obstructions take part.
 struct ObstructionLinkRecord {
@@ -45,15 +46,18 @@ std::vector<HoledPolygon<OdGePoint3d>> cutBottomFaceByObstructions(const TopoDS_
                                                                    const ObstructionLinkRecord& record);
 
 // The face loops in their order: the bottom, then the top and the side quads of a plain prism or
-// one side per outline edge longer than kObstructionMinEdge for an obstruction bounded above.
-// The base is the storey's absolute elevation when `absolute` is set, else its own elevation.
-// With a link record the faces are cut as above.
+// one side per outline edge longer than kObstructionMinEdge for an obstruction bounded above; with
+// a manager, such a side runs up to the undersides of the document's roof slopes over it, and up
+// to the storey's top where none is. The base is the storey's absolute elevation when `absolute`
+// is set, else its own elevation. With a link record the faces are cut as above.
 std::vector<std::vector<OdGePoint3d>> buildObstructionFaces(const VhLevelObj& level, const VhObstructionObj& obstruction,
                                                             bool absolute,
-                                                            const ObstructionLinkRecord* record = nullptr);
+                                                            const ObstructionLinkRecord* record = nullptr,
+                                                            const VhLevelObjManager* manager = nullptr);
 // The faces as one shell, every edge visible.
 ShellData buildObstructionShell(const VhLevelObj& level, const VhObstructionObj& obstruction, bool absolute,
-                                const ObstructionLinkRecord* record = nullptr);
+                                const ObstructionLinkRecord* record = nullptr,
+                                const VhLevelObjManager* manager = nullptr);
 
 // The shortest outline edge that gets a side face under the storey's top, in metres.
 inline constexpr double kObstructionMinEdge = 0.001;

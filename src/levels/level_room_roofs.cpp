@@ -6,6 +6,9 @@
 #include <limits>
 #include <unordered_set>
 
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
+
 #include "elements/vh_level_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "geometry/planar/boundary.h"
@@ -25,6 +28,24 @@
 #include "roofs/vh_roof_base_obj.h"
 
 namespace {
+
+// Whether the plan bounds of the polygon's outer loop and of the set's faces meet: a cut of
+// polygons whose bounds are apart gives nothing, and the bounds cost far less than the cut.
+bool planBoundsMeet(const HoledPolygon<OdGePoint2d>& polygon, const PlanarFaceSet& faces) {
+  if (polygon.outer.empty() || faces.faces().empty()) return false;
+  Bnd_Box box;
+  for (const TopoDS_Face& face : faces.faces()) BRepBndLib::Add(face, box);
+  if (box.IsVoid()) return false;
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  double px0 = polygon.outer.front().x, px1 = px0, py0 = polygon.outer.front().y, py1 = py0;
+  for (const OdGePoint2d& p : polygon.outer) {
+    px0 = std::min(px0, p.x), px1 = std::max(px1, p.x);
+    py0 = std::min(py0, p.y), py1 = std::max(py1, p.y);
+  }
+  constexpr double kMargin = 1e-4;
+  return px0 <= x1 + kMargin && x0 <= px1 + kMargin && py0 <= y1 + kMargin && y0 <= py1 + kMargin;
+}
 
 // What a slope must claim of a room's plan to count.
 constexpr double kMinClaimedArea = 1e-4;
@@ -166,7 +187,8 @@ std::vector<RoofSlopeRecord> VhLevelObjManager::findRoofSlopesOverRoom(const OdD
     const VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(roofObject.get());
     if (roof.isNull()) continue;
     const double top = getRoomTopElevation(false, roof->levelId(), room.get());
-    if (!VhGeometric::_isValidHoledPolygon(record.slope.outline)) continue;
+    if (!VhGeometric::_isValidHoledPolygon(record.slope.outline) || !planBoundsMeet(record.slope.outline, free))
+      continue;
     std::vector<HoledPolygon<OdGePoint2d>> parts;
     if (!free.intersectWithHoledPolygon(record.slope.outline, parts, false) || parts.empty()) continue;
     OdGePlane bottom, upper;
@@ -310,7 +332,7 @@ std::vector<HoledPolygon<OdGePoint3d>> slopePiecesOverFaceSet(const VhRoofBaseOb
   // The gross measures run to the slope's upper surface over its plan.
   const HoledPolygon<OdGePoint2d> plan =
       gross ? getSlopeTopPolygonXY(roof.objectId(), slope) : slope.outline;
-  if (!VhGeometric::_isValidHoledPolygon(plan)) return pieces;
+  if (!VhGeometric::_isValidHoledPolygon(plan) || !planBoundsMeet(plan, faces)) return pieces;
   std::vector<HoledPolygon<OdGePoint2d>> common;
   if (!faces.intersectWithHoledPolygon(plan, common, false) || common.empty())
     return pieces;

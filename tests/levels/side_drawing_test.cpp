@@ -20,6 +20,10 @@
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbLayerTableRecord.h"
 #include "od/db/OdDbSymbolTable.h"
+#include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_roof_curved_obj.h"
+#include "roofs/vh_roof_obj.h"
+#include "roofs/vh_roof_standard_obj.h"
 #include "rooms/vh_room_obj.h"
 #include "views/side_drawing.h"
 
@@ -159,6 +163,57 @@ TEST_F(SideDrawing, OpeningsWallFacesCeilingAndFloorAreKeyed) {
     EXPECT_EQ(byKey.count(floor), floors);
   }
   EXPECT_EQ(entities.size(), 1u + 2u + 3u + 1u + floors);
+}
+
+// A flat roof at 2.2 over the west half of a box room: the slope's faces come keyed by the roof's
+// handle, the slope's structure and the slope index; the room's own ceiling covers the rest.
+TEST_F(SideDrawing, RoofSlopesOverTheRoomAreKeyedByTheRoof) {
+  struct RoofClasses {
+    RoofClasses() {
+      VhRoofBaseObj::rxInit();
+      VhRoofStandardObj::rxInit();
+      VhRoofCurvedObj::rxInit();
+      VhRoofObj::rxInit();
+    }
+    ~RoofClasses() {
+      VhRoofObj::rxUninit();
+      VhRoofCurvedObj::rxUninit();
+      VhRoofStandardObj::rxUninit();
+      VhRoofBaseObj::rxUninit();
+    }
+  } classes;
+  addRectangle({0, 0}, {10, 8});
+  pass();
+  const OdDbObjectId room = addRoom({5, 4});
+  OdSmartPtr<VhRoofStandardObj> r = VhRoofStandardObj::createObject();
+  r->setLevelId(level);
+  OdArray<OdGePoint2d> footprint;
+  for (const OdGePoint2d& p : {OdGePoint2d(-0.15, 8.15), OdGePoint2d(-0.15, -0.15), OdGePoint2d(5, -0.15), OdGePoint2d(5, 8.15)})
+    footprint.append(p);
+  std::vector<RoofSlope> edges(4);
+  for (RoofSlope& e : edges) {
+    e.record.structureNumber = 7;
+    e.record.thickness = 0.3;
+  }
+  r->buildSlopes(footprint, edges, {});
+  r->setElevationMeasureMode(1);
+  r->setReferencePoint({-0.15, -0.15});
+  r->setElevationMeasure(2.2);
+  const OdDbObjectId roof = appendToModelSpace(d.db, r);
+  r.release();
+  manager->addRoof(roof);
+  manager->updateAllRoofLinks();
+  ASSERT_TRUE(write({level}));
+  std::vector<std::string> layers;
+  std::vector<SideEntity> entities;
+  ASSERT_TRUE(readBack(layers, entities));
+  const VhRoomObjPtr ro = VhRoomObj::cast(room.openObject().get());
+  const std::string roomKey = std::to_string(ro->getZoneNumber()) + "|" + std::to_string(ro->number()) + "|";
+  std::map<std::string, int> byKey;
+  for (const SideEntity& e : entities) ++byKey[e.key];
+  EXPECT_EQ(byKey[roomKey + handle(roof) + "|7|0|"], 1) << "the slope under the roof's handle";
+  EXPECT_EQ(byKey[roomKey + handle(room) + "|" + std::to_string(ro->getCeilingStructureKey()) + "|0|"], 1)
+      << "the ceiling of the east half";
 }
 
 TEST_F(SideDrawing, AMissingFolderOrAnUnwritableTargetAnswersFalse) {

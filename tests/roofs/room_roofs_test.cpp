@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
 
+#include "elements/vh_obstruction_shells.h"
+#include "elements/vh_simple_obstruction_obj.h"
 #include "elements_test_support.h"
 #include "levels/level_tasks.h"
 #include "levels/level_wall_faces.h"
@@ -22,6 +25,30 @@
 namespace {
 
 constexpr double kRad = 3.14159265358979323846 / 180.0;
+
+// The plan area of a face's loop (shoelace about its first point).
+double planAreaOf(const std::vector<OdGePoint3d>& loop) {
+  double twice = 0.0;
+  for (std::size_t i = 1; i + 1 < loop.size(); ++i)
+    twice += (loop[i].x - loop[0].x) * (loop[i + 1].y - loop[0].y) - (loop[i + 1].x - loop[0].x) * (loop[i].y - loop[0].y);
+  return std::fabs(twice / 2.0);
+}
+
+// The plan area of a slab's bottom: its faces less its holes.
+double slabPlanArea(const std::vector<SlopeSlabShells>& slabs) {
+  double area = 0.0;
+  for (const SlopeSlabShells& slab : slabs) {
+    for (const auto& face : facesOf(slab.bottom)) area += planAreaOf(face);
+    for (const auto& hole : facesOf(slab.bottom, true)) area -= planAreaOf(hole);
+  }
+  return area;
+}
+
+OdGeVector3d centroidOf(const std::vector<OdGePoint3d>& loop) {
+  OdGeVector3d c;
+  for (const OdGePoint3d& p : loop) c += p.asVector();
+  return c / static_cast<double>(loop.size());
+}
 
 bool contains(const OdDbObjectIdArray& ids, const OdDbObjectId& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -346,6 +373,104 @@ TEST_P(RoomRoofs, VolumesAreTheIntegralOfTheLowestCoveringSurface) {
     if (r.x0 < px && px < r.x1 && r.y0 < py && py < r.y1)
       EXPECT_NEAR(manager->measureRoomHeightAt(at(ox + px, py), 1, OdGeContext::gTol), r.z0 + r.rise * (px - r.x0), 1e-9);
   }
+}
+
+// The slabs of a roof's slopes with the openings of its skylights: a skylight cuts only the slope
+// whose outline holds its location, a slope with sub-slopes is listed through its sub-slopes only
+// (a skylight on the parent cuts the sub-slope it overlaps), and a slope the skylights cover
+// entirely is listed with no slab.
+TEST_P(RoomRoofs, SlopeSlabsHaveTheOpeningsOfTheSkylightsOnThem) {
+  // A skylight's sizes are taken on its slope: its plan length down the slope is the size times
+  // the cosine of the pitch.
+  // Two slopes of 30 degrees meeting at the ridge x = 5; a skylight on the west one reaching over
+  // the ridge.
+  const OdDbObjectId hipped = addRoof({at(0, 8), at(0, 0), at(10, 0), at(10, 8)}, {30, 0, 30, 0});
+  addSkylight(hipped, 4.8, 4, 1.0, 1.0);
+  // A mono-pitch roof whose slope a division line at x = 4 splits; a skylight wholly east of it.
+  const OdDbObjectId divided = addRoofOver(20, 0, 30, 8, 3.0, 0.2, {OdGeLineSeg2d(OdGePoint2d(24, 0), OdGePoint2d(24, 8))});
+  addSkylight(divided, 27, 4, 1.0, 1.0);
+  // A 2 x 2 flat roof under a 3 x 3 skylight.
+  const OdDbObjectId small = addRoofOver(40, 0, 42, 2, 3.0);
+  addSkylight(small, 41, 1, 3.0, 3.0);
+
+  SlopeShellMap slabs = manager->collectRoofSlopeShells(hipped, 1, false);
+  ASSERT_EQ(slabs.size(), 2u);
+  std::vector<double> areas;
+  for (const auto& [index, list] : slabs) areas.push_back(slabPlanArea(list));
+  std::sort(areas.begin(), areas.end());
+  EXPECT_NEAR(areas[0], 40.0 - (0.2 + 0.5 * std::cos(30 * kRad)), 1e-6) << "the west slope less the part of the skylight on it";
+  EXPECT_NEAR(areas[1], 40.0, 1e-6) << "the east slope is not cut by a skylight on the other";
+
+  slabs = manager->collectRoofSlopeShells(divided, 1, false);
+  EXPECT_EQ(slabs.count(0), 0u) << "no entry of the parent slope";
+  ASSERT_EQ(slabs.count(subSlopeIndexCode(0, 0)) + slabs.count(subSlopeIndexCode(0, 1)), 2u);
+  areas = {slabPlanArea(slabs[subSlopeIndexCode(0, 0)]), slabPlanArea(slabs[subSlopeIndexCode(0, 1)])};
+  std::sort(areas.begin(), areas.end());
+  EXPECT_NEAR(areas[0], 32.0, 1e-6);
+  EXPECT_NEAR(areas[1], 48.0 - 1.0 / std::sqrt(1.04), 1e-6);
+
+  slabs = manager->collectRoofSlopeShells(small, 1, false);
+  ASSERT_EQ(slabs.size(), 1u);
+  EXPECT_TRUE(slabs.begin()->second.empty());
+}
+
+// The opening's upper loop lies over the lower one vertically when the slab thickness is measured
+// vertically, along the slope's normal when it is measured across the slope.
+TEST_P(RoomRoofs, TheWidthMethodSetsTheDirectionOfTheOpeningsEdges) {
+  const OdDbObjectId steep = addRoofOver(0, 0, 10, 8, 3.0, 1.0);
+  addSkylight(steep, 5, 4, 1.0, 1.0);
+  const OdGeVector3d normal = OdGeVector3d(-1, 0, 1).normal();
+  for (const int method : {0, 1}) {
+    SCOPED_TRACE(method);
+    const SlopeShellMap slabs = manager->collectRoofSlopeShells(steep, method, false);
+    ASSERT_EQ(slabs.size(), 1u);
+    ASSERT_EQ(slabs.begin()->second.size(), 1u);
+    const SlopeSlabShells& slab = slabs.begin()->second.front();
+    const auto lower = facesOf(slab.bottom, true), upper = facesOf(slab.top, true);
+    ASSERT_EQ(lower.size(), 1u);
+    ASSERT_EQ(upper.size(), 1u);
+    const OdGeVector3d across = centroidOf(upper[0]) - centroidOf(lower[0]);
+    const OdGeVector3d expected = method == 0 ? OdGeVector3d::kZAxis : normal;
+    EXPECT_NEAR(across.crossProduct(expected).length(), 0.0, 1e-6);
+    EXPECT_GT(across.dotProduct(expected), 0.2);
+  }
+}
+
+// An obstruction bounded by the storey's top, half under a mono-pitch roof (underside
+// z = 2 + 0.1 x up to its gable at x = 10): its sides rise to the slope's underside under the roof
+// and to the storey's top beyond; without the roof, to the storey's top everywhere.
+TEST_P(RoomRoofs, ABoundedObstructionRisesToTheRoofsOverIt) {
+  struct SimpleObstructions {
+    SimpleObstructions() { VhSimpleObstructionObj::rxInit(); }
+    ~SimpleObstructions() { VhSimpleObstructionObj::rxUninit(); }
+  } registered;
+  const OdDbObjectId roofId = addRoofOver(0, 0, 10, 8, 2.0, 0.1);
+  OdArray<OdGePoint2d> outline;
+  for (const OdGePoint2d& p : {at(8, 2), at(12, 2), at(12, 3), at(8, 3)}) outline.push_back(p);
+  const ObstructionBaseParams params{true, 1.0};
+  const OdDbObjectId id = appendToModelSpace(d.db, createSimpleObstruction(&params, outline, level, {}));
+  const double storeyTop = VhLevelObj::openLevel(level, OdDb::kForRead)->getHeight();
+  // The highest shell point over each plan x of the outline's south edge.
+  const auto topsAlongSouth = [&] {
+    std::map<long, double> tops;
+    const ShellData shell = manager->obstructionShell(id, VhObstructionShells::kOwnElevation);
+    for (const OdGePoint3d& p : shell.vertices) {
+      if (std::fabs(p.y - at(0, 2).y) > 1e-9) continue;
+      const long x = std::lround((p.x - offset()) * 1000.0);
+      tops[x] = std::max(tops.count(x) ? tops[x] : -1e9, p.z);
+    }
+    return tops;
+  };
+  std::map<long, double> tops = topsAlongSouth();
+  EXPECT_NEAR(tops[8000], 2.8, 1e-9) << "under the slope";
+  EXPECT_NEAR(tops[10000], storeyTop, 1e-9) << "the step up at the gable";
+  EXPECT_NEAR(tops[12000], storeyTop, 1e-9) << "beyond the roof";
+  for (const auto& [x, z] : tops)
+    if (x < 10000) EXPECT_NEAR(z, 2.0 + 0.1 * (x / 1000.0), 1e-9) << x;
+  manager->removeRoof(roofId);
+  tops = topsAlongSouth();
+  EXPECT_EQ(tops.size(), 2u);
+  for (const auto& [x, z] : tops) EXPECT_NEAR(z, storeyTop, 1e-9) << x;
 }
 
 // Inside a storey's structure task a room's volume is not measured: it stays marked and is
