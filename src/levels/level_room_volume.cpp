@@ -87,10 +87,12 @@ bool regionHoldsPointOrEdge(Boundary& region, const OdGePoint2d& point, const Od
 
 double roofSlopePrismVolume(const VhRoofBaseObj& roof, const RoofSlope& slope, double e, double top, double floor,
                             bool gross, PlanarFaceSet& set) {
-  const std::vector<HoledPolygon<OdGePoint3d>> pieces = slopePiecesOverFaceSet(roof, slope, e, top, gross, set);
+  double wholeArea = -1.0;
+  const std::vector<HoledPolygon<OdGePoint3d>> pieces =
+      slopePiecesOverFaceSet(roof, slope, e, top, gross, set, &wholeArea);
   if (pieces.empty()) return 0.0;
   const double volume = slopedTopVolume(pieces, floor);
-  appendLoopFaces(pieces, set);
+  takePiecesFromFaceSet(pieces, set, wholeArea);
   return volume;
 }
 

@@ -53,9 +53,22 @@ std::vector<OdDbObjectId> documentRoofIds(const VhLevelObjManager& manager, OdDb
 
 // The parts of the face set under the slope, lifted onto its lower surface (its upper one over
 // the upper surface's plan when gross) and cut to the band from low to high.
+// `wholeArea`, when given, gets the set's area when the slope's plan holds all of the set (the
+// pieces then come from the set's own faces, without a cut), else -1.
 std::vector<HoledPolygon<OdGePoint3d>> slopePiecesOverFaceSet(const VhRoofBaseObj& roof, const RoofSlope& slope,
                                                               double low, double high, bool gross,
-                                                              PlanarFaceSet& faces);
+                                                              PlanarFaceSet& faces, double* wholeArea = nullptr);
+// How much of an XY face set a plan covers, read on the polygons without a cut: all of it, none of
+// it, or partly (also whenever a plan edge comes within 1e-6 of a face, or the set is not
+// horizontal: a cut answers those). On kWhole, `polygons` gets the set's faces and `area` their
+// plan area.
+enum class PlanCover { kWhole, kNone, kPartly };
+PlanCover planCoverOfFaceSet(const HoledPolygon<OdGePoint2d>& plan, const PlanarFaceSet& faces,
+                             std::vector<HoledPolygon<OdGePoint2d>>& polygons, double& area);
+// Takes the pieces out of the set; pieces made from all of a set of `wholeArea` (above 0) that
+// cover that area use it up without a cut.
+void takePiecesFromFaceSet(const std::vector<HoledPolygon<OdGePoint3d>>& pieces, PlanarFaceSet& faces,
+                           double wholeArea);
 // The wall-top strips of a room per roof: flat slopes of structure 0, 0 thick.
 using WallTopStripMap = std::unordered_map<OdDbObjectId, std::vector<RoofSlope>>;
 // What slicing a room's boundary under its slopes reads.

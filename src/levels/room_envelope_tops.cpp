@@ -103,10 +103,12 @@ std::vector<EntityFaceSets> VhLevelObjManager::buildRoomTopFaces(const RoomNode&
     const VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(object.get());
     if (roof.isNull()) continue;
     const double top = getRoomTopElevation(gross, roof->levelId(), &room);
-    const std::vector<HoledPolygon<OdGePoint3d>> pieces = slopePiecesOverFaceSet(*roof, record.slope, u, top, gross, set);
+    double wholeArea = -1.0;
+    const std::vector<HoledPolygon<OdGePoint3d>> pieces =
+        slopePiecesOverFaceSet(*roof, record.slope, u, top, gross, set, &wholeArea);
     if (pieces.empty()) continue;
     storeFaces(result, record.roofId, envelopeFaceName(EnvelopeFaceKind::kSlope, record.slopeIndex), pieces);
-    appendLoopFaces(pieces, set);
+    takePiecesFromFaceSet(pieces, set, wholeArea);
   }
 
   const std::vector<RoomSlabPart>& parts = room.ceilingParts();
