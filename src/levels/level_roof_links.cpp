@@ -14,6 +14,7 @@
 #include "geometry/planar/triangle_operations.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/level_obstruction_links.h"
+#include "levels/level_wall_faces.h"
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/base/OdError.h"
@@ -27,17 +28,6 @@ namespace {
 
 bool contains(const OdDbObjectIdArray& ids, const OdDbObjectId& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-// The roof of a map key, open for read; null for a null id or one that no longer opens; another
-// class raises not-that-kind-of-class.
-VhRoofBaseObjPtr openRoofStrict(const OdDbObjectId& id) {
-  if (id.isNull()) return {};
-  OdDbObjectPtr object = id.openObject();
-  if (object.isNull()) return {};
-  VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(object.get());
-  if (roof.isNull()) throw OdError(eNotThatKindOfClass);
-  return roof;
 }
 
 OrientedBox2d footprintBox(const OdArray<OdGePoint2d>& footprint) {
@@ -94,6 +84,15 @@ void recordModified(OdDbEntity& entity) {
 }
 
 }  // namespace
+
+VhRoofBaseObjPtr openRoofOrThrow(const OdDbObjectId& id) {
+  if (id.isNull()) return {};
+  OdDbObjectPtr object = id.openObject();
+  if (object.isNull()) return {};
+  VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(object.get());
+  if (roof.isNull()) throw OdError(eNotThatKindOfClass);
+  return roof;
+}
 
 bool isCountingRoofSlope(const RoofSlope& slope) { return slope.hasOutline() && !slope.isExcluded(); }
 
@@ -178,7 +177,7 @@ void VhLevelObjManager::updateAllRoofLinks() {
   for (const auto& [roofId, links] : roofLinks_)
     if (!roofId.isNull()) roofIds.push_back(roofId);
   for (const OdDbObjectId& roofId : roofIds) {
-    const VhRoofBaseObjPtr roof = openRoofStrict(roofId);
+    const VhRoofBaseObjPtr roof = openRoofOrThrow(roofId);
     if (!roof.isNull()) updateRoofLinks(*roof, OdGeContext::gTol);
   }
 }
@@ -215,7 +214,7 @@ void VhLevelObjManager::updateWallRoofLinks(const OdDbObjectId& wallId, const Od
   const double elevation = levelElevationOf(levelId_);
   const OrientedBox2d box = wallFootprint(*wall, wall->getCenterLine());
   for (auto& [roofId, links] : roofLinks_) {
-    const VhRoofBaseObjPtr roof = openRoofStrict(roofId);
+    const VhRoofBaseObjPtr roof = openRoofOrThrow(roofId);
     if (roof.isNull()) continue;
     const OdArray<OdGePoint2d> footprint = roof->getFootprint();
     const bool under = !footprint.empty() && footprintBox(footprint).overlaps(box, tol.equalPoint()) &&
@@ -235,7 +234,7 @@ void VhLevelObjManager::updateRoomRoofLinks(const OdDbObjectId& roomId, const st
   }
   const OrientedBox2d box = regionBox(*region);
   for (auto& [roofId, links] : roofLinks_) {
-    const VhRoofBaseObjPtr roof = openRoofStrict(roofId);
+    const VhRoofBaseObjPtr roof = openRoofOrThrow(roofId);
     if (roof.isNull()) continue;
     const OdArray<OdGePoint2d> footprint = roof->getFootprint();
     if (!footprint.empty() && footprintBox(footprint).overlaps(box, tol.equalPoint()) &&
@@ -251,7 +250,7 @@ void VhLevelObjManager::linkObstructionToRoofs(const VhObstructionObj& obstructi
   if (id.isNull()) return;
   const OrientedBox2d box = obstruction.placementFrame();
   for (auto& [roofId, links] : roofLinks_) {
-    const VhRoofBaseObjPtr roof = openRoofStrict(roofId);
+    const VhRoofBaseObjPtr roof = openRoofOrThrow(roofId);
     if (roof.isNull()) continue;
     const OdArray<OdGePoint2d> footprint = roof->getFootprint();
     if (!footprint.empty() && footprintBox(footprint).overlaps(box, tol.equalPoint()) &&

@@ -100,15 +100,6 @@ constexpr double kMinFaceArea = 1e-6;
 // The share of a face set's area that pieces taken from all of it may miss and still use it up.
 constexpr double kWholeAreaShare = 1e-9;
 
-// Open for read; null for a null id or one that no longer opens; another class throws.
-VhRoofBaseObjPtr roofOrThrow(const OdDbObjectId& id) {
-  if (id.isNull()) return {};
-  OdDbObjectPtr object = id.openObject();
-  if (object.isNull()) return {};
-  VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(object.get());
-  if (roof.isNull()) throw OdError(eNotThatKindOfClass);
-  return roof;
-}
 
 double roofLevelElevation(const VhRoofBaseObj& roof, double fallback) {
   OdDbEntityPtr level = roof.openLevel();
@@ -194,7 +185,7 @@ std::vector<RoofSlopeRecord> VhLevelObjManager::findRoofSlopesOverRoom(const OdD
 
   std::vector<RoofSlopeRecord> found;
   for (const OdDbObjectId& roofId : documentRoofIds(*this, level.database())) {
-    const VhRoofBaseObjPtr roof = roofOrThrow(roofId);
+    const VhRoofBaseObjPtr roof = openRoofOrThrow(roofId);
     if (roof.isNull()) continue;
     const OdArray<OdGePoint2d> footprint = roof->getFootprint();
     if (footprint.empty() ||
@@ -267,7 +258,7 @@ std::vector<RoofSlopeRecord> VhLevelObjManager::findRoofSlopesOverRoom(const OdD
   // A roof that closes the room brings all its slopes: those it claimed nothing with come without
   // cover loops.
   for (const OdDbObjectId& roofId : contributing) {
-    const VhRoofBaseObjPtr roof = roofOrThrow(roofId);
+    const VhRoofBaseObjPtr roof = openRoofOrThrow(roofId);
     if (roof.isNull()) continue;
     const std::vector<RoofSlope>& slopes = roof->slopes();
     for (std::size_t i = 0; i < slopes.size(); ++i) {

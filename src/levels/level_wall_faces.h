@@ -23,6 +23,7 @@
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeTol.h"
 #include "od/ge/OdGeVector2d.h"
+#include "od/rx/OdSmartPtr.h"
 #include "roofs/roof_slope.h"
 
 class OdGiGeometry;
@@ -55,6 +56,9 @@ std::vector<OdDbObjectId> documentRoofIds(const VhLevelObjManager& manager, OdDb
 // the upper surface's plan when gross) and cut to the band from low to high.
 // `wholeArea`, when given, gets the set's area when the slope's plan holds all of the set (the
 // pieces then come from the set's own faces, without a cut), else -1.
+// The roof of an id, open for read; null for a null id or one that no longer opens; another class
+// raises not-that-kind-of-class (level_roof_links.cpp).
+OdSmartPtr<VhRoofBaseObj> openRoofOrThrow(const OdDbObjectId& id);
 std::vector<HoledPolygon<OdGePoint3d>> slopePiecesOverFaceSet(const VhRoofBaseObj& roof, const RoofSlope& slope,
                                                               double low, double high, bool gross,
                                                               PlanarFaceSet& faces, double* wholeArea = nullptr);
