@@ -36,14 +36,6 @@ std::vector<OdGePoint2d> shiftedLoop(const std::vector<OdGePoint2d>& loop, const
   return out;
 }
 
-DaylightZone shifted(const DaylightZone& zone, const OdGeVector2d& by) {
-  DaylightZone out;
-  out.outer = shiftedLoop(zone.outer, by);
-  for (const auto& hole : zone.holes) out.holes.push_back(shiftedLoop(hole, by));
-  out.normal = zone.normal;
-  return out;
-}
-
 double mean12(const double* values) {
   double sum = 0.0;
   for (int m = 0; m < kMonths; ++m) sum += values[m];
@@ -56,6 +48,14 @@ double daylightZoneArea(const DaylightZone& zone) {
   double area = loopArea(zone.outer);
   for (const auto& hole : zone.holes) area -= loopArea(hole);
   return area;
+}
+
+DaylightZone shiftedDaylightZone(const DaylightZone& zone, const OdGeVector2d& by) {
+  DaylightZone out;
+  out.outer = shiftedLoop(zone.outer, by);
+  for (const auto& hole : zone.holes) out.holes.push_back(shiftedLoop(hole, by));
+  out.normal = zone.normal;
+  return out;
 }
 
 double glazedAreaOf(double area, const DaylightGlazing& glazing) {
@@ -138,7 +138,7 @@ double roomMeanFLD(const std::vector<FLDZoneRecord>& records) {
     }
   std::vector<DaylightZone> local;
   local.reserve(order.size());
-  for (const std::size_t i : order) local.push_back(shifted(records[i].zone, toLocal));
+  for (const std::size_t i : order) local.push_back(shiftedDaylightZone(records[i].zone, toLocal));
   double numerator = 0.0, denominator = 0.0;
   for (std::size_t i = 0; i < local.size(); ++i) {
     std::vector<DaylightZone> pieces{local[i]};

@@ -55,6 +55,9 @@ using RoofZoneFunction = std::function<DaylightZone()>;
 // first point so that far drawings keep their digits.
 double daylightZoneArea(const DaylightZone& zone);
 
+// The zone moved by `by`, loops and holes alike; the normal stays.
+DaylightZone shiftedDaylightZone(const DaylightZone& zone, const OdGeVector2d& by);
+
 double glazedAreaOf(double area, const DaylightGlazing& glazing);
 
 // The angles of a chain of stored shadow results (its first record): the monthly means when both

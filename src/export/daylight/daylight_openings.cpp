@@ -40,21 +40,6 @@ constexpr double kKeptFloorShare = 0.1;
 
 std::uint64_t handleOf(const OdDbObjectId& id) { return id.isNull() ? 0 : static_cast<std::uint64_t>(id.getHandle()); }
 
-std::vector<OdGePoint2d> shiftedLoop(const std::vector<OdGePoint2d>& loop, const OdGeVector2d& by) {
-  std::vector<OdGePoint2d> out;
-  out.reserve(loop.size());
-  for (const OdGePoint2d& p : loop) out.push_back(p + by);
-  return out;
-}
-
-DaylightZone shifted(const DaylightZone& zone, const OdGeVector2d& by) {
-  DaylightZone out;
-  out.outer = shiftedLoop(zone.outer, by);
-  for (const auto& hole : zone.holes) out.holes.push_back(shiftedLoop(hole, by));
-  out.normal = zone.normal;
-  return out;
-}
-
 DaylightZone rectangle(const OdGePoint2d& a, const OdGePoint2d& b, const OdGePoint2d& c, const OdGePoint2d& d) {
   DaylightZone zone;
   zone.setOuterLoop({a, b, c, d});
@@ -114,7 +99,7 @@ bool VhBuildingDataExporter::daylightOutlineOf(const VhRoomObj& room, double ref
     cached = daylightOutlines_.emplace(room.objectId(), std::move(made)).first;
   }
   if (!cached->second) return false;
-  outline = shifted(*cached->second, toLocal);
+  outline = shiftedDaylightZone(*cached->second, toLocal);
   return true;
 }
 
@@ -137,7 +122,7 @@ bool VhBuildingDataExporter::daylightZoneFallsThrough(const VhRoomObj& room, con
         manager->roomOutlinePolygons(loops, room.objectId(), true, 0.0, referenceHeight, OdGeContext::gTol);
     if (polygons.size() != 1) continue;
     std::vector<DaylightZone> rest;
-    set.subtractHoledPolygon(shifted(polygons.front(), toLocal), rest, false);
+    set.subtractHoledPolygon(shiftedDaylightZone(polygons.front(), toLocal), rest, false);
   }
   double after = 0.0;
   for (const DaylightZone& piece : facesToHoledPolygons2d(set.faces(), kPieceTolerance))
@@ -181,7 +166,7 @@ DaylightZone VhBuildingDataExporter::camVerticalOpeningZone(const OdGeLineSeg2d&
   const DaylightZone widened =
       rectangle(s - v * side, s - v * side + n * depth, e + v * side + n * depth, e + v * side);
   const DaylightZone lit = clipToRoom(outline, widened, s);
-  return lit.outer.empty() ? DaylightZone{} : shifted(lit, -toLocal);
+  return lit.outer.empty() ? DaylightZone{} : shiftedDaylightZone(lit, -toLocal);
 }
 
 DaylightZone VhBuildingDataExporter::camWindowZone(const VhWindowObj& window, double& depth, double& head) {
