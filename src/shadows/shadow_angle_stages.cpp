@@ -1,6 +1,7 @@
 // The two measuring stages, one task per observed surface on the worker threads: the sky hidden
-// by walls, neighbouring buildings and trees per month and azimuth sector, and the overhangs
-// (balconies, projecting floors, the opening's own head reveal) per month. The database allows
+// by walls, roof surfaces, neighbouring buildings and trees per month and azimuth sector, and the
+// overhangs (balconies, projecting floors, eaves and roofs above, the opening's own head reveal)
+// per month. The database allows
 // concurrent read-opens while the tasks run.
 #include <cmath>
 #include <cstdio>
@@ -98,6 +99,10 @@ bool VhShadowCalculatorPrivate::computeExternalSources(ShadowData& p, const Shad
         if (count == 1 && !countsEdgeTouch(t, r, wall.observationPoint, segment.startPoint())) continue;
         common.push_back(interval);
       }
+      // A slope divided into sub-slopes is seen through its sub-slopes.
+      for (const ShadowRoofSlopeData& roof : roofSlopes_)
+        if (roof.isPhaseObstacle() && section(p, roof, plane, tolerance_, segment, count, sky, interval))
+          common.push_back(interval);
       // Buildings and trees are sectioned once per azimuth and taken by month.
       seasonal.clear();
       for (const ShadowNeighboringBuildingObstacle& b : buildings_)
@@ -145,6 +150,9 @@ bool VhShadowCalculatorPrivate::computeHorizontalProjections(ShadowData& p, doub
         reveal = guest->topRevealAngleAt(Q);
       if (reveal > 0.0) common.push_back({std::tan(reveal * kRadians), 0.0});
       const auto over = [&Q](const OdGeLineSeg3d& s) { return overhangInterval(Q, s); };
+      for (const ShadowRoofSlopeData& roof : roofSlopes_)
+        if (roof.isPhaseObstacle() && section(p, roof, plane, tolerance_, segment, count, over, interval))
+          common.push_back(interval);
       slabs.clear();
       for (const ShadowBalconyObstacle& b : balconies_)
         if (section(p, b, plane, tolerance_, segment, count, over, interval))
@@ -162,15 +170,16 @@ bool VhShadowCalculatorPrivate::computeHorizontalProjections(ShadowData& p, doub
 bool VhShadowCalculatorPrivate::computeBlockageAngleByExternalSource() {
   const ShadowAzimuthRange range = azimuthRange();
   if (range.maximum == range.minimum || range.step <= 0) return true;  // nothing to scan
-  startStage("strShadowComputeBlockageAngleByExternalSource", 0,
-             static_cast<std::int32_t>(walls_.size() + frameGuests_.size()), 0);
+  startStage("strShadowComputeBlockageAngleByExternalSource", 0, static_cast<std::int32_t>(recordCount()), 0);
   OdDbDatabase* db = document_.shadowDatabase();
   restoreMultiThreadedMode mode(db);
   if (db) db->setMultiThreadedMode(OdDb::kMTLoading);
   ShadowRecordStage stage(*this);
   const auto compute = [&](ShadowData& record) { return computeExternalSources(record, range); };
   if (!stage.run(walls_, compute)) return false;
-  return stage.run(frameGuests_, compute);
+  if (!stage.run(frameGuests_, compute)) return false;
+  if (!stage.run(skylights_, compute)) return false;
+  return stage.run(roofSlopes_, compute);
 }
 
 bool VhShadowCalculatorPrivate::computeBlockageAngleByHorizontalProjections() {

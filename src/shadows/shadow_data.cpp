@@ -41,6 +41,34 @@ bool loopCentroidAndArea(const std::vector<OdGePoint3d>& loop, OdGePoint3d& cent
   return true;
 }
 
+OdGeVector3d unitLoopNormal(const std::vector<OdGePoint3d>& loop) {
+  if (loop.size() < 3) return OdGeVector3d();
+  std::vector<OdGePoint3d> local;
+  local.reserve(loop.size());
+  for (const OdGePoint3d& p : loop) local.push_back(shifted(p, loop.front()));
+  const OdGeVector3d n = VhGeometric::getLoopNormal(local);
+  const double length = n.length();
+  return length > 1e-12 && std::isfinite(length) ? n / length : OdGeVector3d();
+}
+
+std::vector<OdGePoint3d> startOnBottomEdge(std::vector<OdGePoint3d> loop, const OdGeTol& tol) {
+  const std::size_t n = loop.size();
+  std::size_t best = n;
+  double lowest = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const OdGePoint3d &a = loop[i], &b = loop[(i + 1) % n];
+    if (std::hypot(b.x - a.x, b.y - a.y) <= tol.equalPoint()) continue;
+    const double z = (a.z + b.z) * 0.5;
+    if (best == n || z < lowest - tol.equalPoint()) {
+      best = i;
+      lowest = z;
+    }
+  }
+  // The bottom edge i -> i + 1 becomes the closing edge from the last point to the first.
+  if (best < n) std::rotate(loop.begin(), loop.begin() + static_cast<std::ptrdiff_t>((best + 1) % n), loop.end());
+  return loop;
+}
+
 ShadowData::ShadowData(const OdDbObjectId& id, std::int32_t sub) : ShadowObstacle(id, sub) {}
 
 OdGePlane ShadowData::getPlane() const {

@@ -77,3 +77,9 @@ void sampleSurfaceStrips(const std::vector<OdGePoint3d>& outline, const OdGePoin
 // coordinates far from the origin keep their precision. False for a loop without area.
 bool loopCentroidAndArea(const std::vector<OdGePoint3d>& loop, OdGePoint3d& centroid, double& area,
                          const OdGeTol& tol);
+
+// The unit normal of a loop, worked out about its first point; zero for a loop without one.
+OdGeVector3d unitLoopNormal(const std::vector<OdGePoint3d>& loop);
+// The loop turned to start and end on its bottom edge (the edge, not vertical, lowest on
+// average), as the strips walk it; as it is without such an edge.
+std::vector<OdGePoint3d> startOnBottomEdge(std::vector<OdGePoint3d> loop, const OdGeTol& tol);

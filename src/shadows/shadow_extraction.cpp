@@ -1,6 +1,7 @@
-// The first stage of a computation: the drawing's model space walked once, its wall faces and
-// openings made into observation records, its balconies, room floors, neighbouring buildings and
-// trees into obstacles, and then the geometry of each completed. Nothing here stops the walk: an
+// The first stage of a computation: the drawing's model space walked once, its wall faces,
+// openings, skylights, roof slopes, dormers, saw-tooth roofs and ceilings under the sky made into
+// observation records, its balconies, room floors, neighbouring buildings and trees into
+// obstacles, and then the geometry of each completed. Nothing here stops the walk: an
 // entity that fails contributes what it made before failing.
 #include <exception>
 
@@ -13,6 +14,11 @@
 #include "od/db/OdDbObjectIterator.h"
 #include "od/ge/OdGeTol.h"
 #include "rooms/room_slab_part.h"
+#include "roofs/vh_dormer_obj.h"
+#include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_roof_curved_obj.h"
+#include "roofs/vh_saw_tooth_roof_obj.h"
+#include "roofs/vh_skylight_obj.h"
 #include "rooms/vh_room_obj.h"
 #include "shadows/entities/vh_shadow_free_balcony_obj.h"
 #include "shadows/entities/vh_shadow_host_balcony_obj.h"
@@ -38,8 +44,10 @@ void appendIfLevelled(std::list<Obstacle>& list, Obstacle obstacle) {
 }  // namespace
 
 std::list<ShadowWallData> makeWallRecords(const OdDbObjectId& entityId, const OdGeTol& tol) {
-  if (VhWallObj::cast(entityId.openObject(OdDb::kForRead).get()).isNull()) return {};
-  return makeWallSideRecords(entityId, tol);
+  const OdDbObjectPtr object = entityId.openObject(OdDb::kForRead);
+  if (!VhWallObj::cast(object.get()).isNull()) return makeWallSideRecords(entityId, tol);
+  if (!VhDormerObj::cast(object.get()).isNull()) return makeDormerWallRecords(entityId);
+  return {};
 }
 
 std::list<ShadowBalconyObstacle> makeRoomSlabObstacles(const OdDbObjectId& roomId) {
@@ -63,6 +71,10 @@ std::list<ShadowBalconyObstacle> makeRoomSlabObstacles(const OdDbObjectId& roomI
 void VhShadowCalculatorPrivate::clearLists() {
   walls_.clear();
   frameGuests_.clear();
+  skylights_.clear();
+  roofSlopes_.clear();
+  curvedRoofIds_.clear();
+  sawToothRoofIds_.clear();
   balconies_.clear();
   buildings_.clear();
   trees_.clear();
@@ -88,6 +100,11 @@ bool VhShadowCalculatorPrivate::extractEntitiesToAnalize() {
         if (!VhWallObj::cast(object.get()).isNull()) walls_.splice(walls_.end(), makeWallRecords(id, OdGeContext::gTol));
         if (!VhGuestObj::cast(object.get()).isNull()) {
           frameGuests_.splice(frameGuests_.end(), makeFrameGuestRecords(id));
+        } else if (!VhSkylightObj::cast(object.get()).isNull()) {
+          skylights_.splice(skylights_.end(), makeSkylightRecords(id));
+        } else if (!VhRoofBaseObj::cast(object.get()).isNull()) {
+          if (!VhRoofCurvedObj::cast(object.get()).isNull()) curvedRoofIds_.insert(id);
+          roofSlopes_.splice(roofSlopes_.end(), makeRoofSlopeRecords(id));
         } else if (!VhShadowHostBalconyObj::cast(object.get()).isNull() ||
                    !VhShadowFreeBalconyObj::cast(object.get()).isNull()) {
           appendIfLevelled(balconies_, ShadowBalconyObstacle(id));
@@ -95,14 +112,23 @@ bool VhShadowCalculatorPrivate::extractEntitiesToAnalize() {
           appendIfLevelled(buildings_, ShadowNeighboringBuildingObstacle(id));
         } else if (!VhShadowTreeObj::cast(object.get()).isNull()) {
           appendIfLevelled(trees_, ShadowTreeObstacle(id));
+        } else if (!VhDormerObj::cast(object.get()).isNull()) {
+          walls_.splice(walls_.end(), makeWallRecords(id, OdGeContext::gTol));
+          frameGuests_.splice(frameGuests_.end(), makeFrameGuestRecords(id));
+          roofSlopes_.splice(roofSlopes_.end(), makeRoofSlopeRecords(id));
+        } else if (!VhSawToothRoofObj::cast(object.get()).isNull()) {
+          sawToothRoofIds_.insert(id);
+          roofSlopes_.splice(roofSlopes_.end(), makeRoofSlopeRecords(id));
         } else if (!VhRoomObj::cast(object.get()).isNull()) {
           for (ShadowBalconyObstacle& slab : makeRoomSlabObstacles(id)) appendIfLevelled(balconies_, std::move(slab));
+          roofSlopes_.splice(roofSlopes_.end(), makeRoofSlopeRecords(id));
         }
       } catch (...) {
       }
     }
   }
-  const std::size_t items = walls_.size() + frameGuests_.size() + balconies_.size() + buildings_.size() + trees_.size();
+  const std::size_t items = walls_.size() + frameGuests_.size() + skylights_.size() + roofSlopes_.size() +
+                            balconies_.size() + buildings_.size() + trees_.size();
   try {
     startStage("strShadowExtractEntitiesToAnalize", 0, static_cast<std::int32_t>(items), 0);
   } catch (...) {
@@ -120,6 +146,8 @@ bool VhShadowCalculatorPrivate::extractEntitiesToAnalize() {
   };
   for (ShadowWallData& r : walls_) complete(r);
   for (ShadowFrameGuestData& r : frameGuests_) complete(r);
+  for (ShadowSkylightData& r : skylights_) complete(r);
+  for (ShadowRoofSlopeData& r : roofSlopes_) complete(r);
   for (ShadowBalconyObstacle& o : balconies_) complete(o);
   for (ShadowNeighboringBuildingObstacle& o : buildings_) complete(o);
   for (ShadowTreeObstacle& o : trees_) complete(o);

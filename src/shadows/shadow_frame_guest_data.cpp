@@ -17,6 +17,7 @@
 #include "geometry/planar/vh_geometric.h"
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
+#include "roofs/vh_dormer_obj.h"
 #include "od/ge/OdGeLine3d.h"
 #include "od/ge/OdGeLineSeg3d.h"
 #include "shadows/shadow_wall_data.h"
@@ -62,7 +63,20 @@ ShadowFrameGuestData::ShadowFrameGuestData(const OdDbObjectId& guestId, std::uin
 
 std::list<ShadowFrameGuestData> makeFrameGuestRecords(const OdDbObjectId& guestId) {
   std::list<ShadowFrameGuestData> records;
-  VhGuestObjPtr guest = VhGuestObj::cast(guestId.openObject(OdDb::kForRead).get());
+  const OdDbObjectPtr object = guestId.openObject(OdDb::kForRead);
+  if (VhDormerObjPtr dormer = VhDormerObj::cast(object.get()); !dormer.isNull()) {
+    const vhDormerParams& params = dormer->parameters();
+    if (!params.hasWindow ||
+        !structureQualifies(dormer->database(), params.windowStructure, dormer->getWindowStructureKind()))
+      return records;
+    ShadowFrameGuestData& record = records.emplace_back(guestId, ShadowFrameGuestData::kWindow, dormer->hostId());
+    record.subId = ShadowFrameGuestData::kDormerWindowFace;
+    record.hostSlopeIndex = dormer->getHostSlopeIndex();
+    record.inWall = 0;
+    record.variant = 1;
+    return records;
+  }
+  VhGuestObjPtr guest = VhGuestObj::cast(object.get());
   if (guest.isNull()) return records;
   std::uint8_t type = 0;
   if (!VhWindowObj::cast(guest.get()).isNull())
@@ -78,7 +92,52 @@ std::list<ShadowFrameGuestData> makeFrameGuestRecords(const OdDbObjectId& guestI
   return records;
 }
 
+void ShadowFrameGuestData::computeDormerWindowGeometry(const OdGeTol& tol) {
+  const VhDormerObjPtr dormer = VhDormerObj::cast(entityId.openObject(OdDb::kForRead).get());
+  if (dormer.isNull()) return;
+  const vhDormerParams& params = dormer->parameters();
+  bottomHeight = 0.0;
+  height = params.windowHeight;
+  width = params.windowWidth;
+  thickness = 0.0;
+  placement = params.windowPosition;
+  // The glass sits in the dormer's front wall as a window in a wall: its reveal is the wall's
+  // thickness.
+  wallWidth = params.wallThickness;
+  VhDormerObj::FacePolygons faces = dormer->getFacePolygons3d(true);
+  if (faces[kDormerWindowFace].size() < 3) return;
+  outline = startOnBottomEdge(std::move(faces[kDormerWindowFace]), tol);
+  observationDirection = unitLoopNormal(outline);
+  double back = 0.0;
+  if (placement == 1) back = -wallWidth * 0.5;
+  else if (placement == 2) back = -wallWidth;
+  if (back != 0.0)
+    for (OdGePoint3d& p : outline) p += observationDirection * back;
+  double area = 0.0;
+  if (!loopCentroidAndArea(outline, observationPoint, area, tol)) {
+    outline.clear();
+    return;
+  }
+  double c = std::max(kMinimumSize, height);
+  if (const VhStrTrasp* glazing = dormer->getWindowStructure();
+      glazing && c - std::max(kMinimumSize, glazing->referenceHeight) <= kMinimumSize) {
+    const double f1 = glazing->upperSizeSet >= 1 ? glazing->upperHeight : 0.0;
+    const double f2 = glazing->lowerSizeSet >= 1 ? glazing->lowerHeight : 0.0;
+    const double g = c - f1 - f2;
+    const double up = g * 0.5 + f2 - c * 0.5;
+    if (up > 0.0) observationPoint.z += up;
+    c = g;
+  }
+  verticalProjectionAngle = revealOverSize(placement, wallWidth, 0.0, width);
+  topRevealAngle = revealOverSize(placement, wallWidth, 0.0, c);
+  extendExtents();
+}
+
 void ShadowFrameGuestData::computeGeometry(const OdGeTol& tol) {
+  if (variant == 1) {
+    computeDormerWindowGeometry(tol);
+    return;
+  }
   VhGuestObjPtr guest = VhGuestObj::cast(entityId.openObject(OdDb::kForRead).get());
   if (guest.isNull()) return;
   position = guest->position();
@@ -185,6 +244,8 @@ bool ShadowFrameGuestData::considersObstacle(const ShadowObstacle& obstacle, con
                                              const OdGeTol& tol) const {
   if (!ShadowData::considersObstacle(obstacle, plane, tol)) return false;
   if (obstacle.entityId == hostId) return false;
+  // A dormer's window is not hidden by its own front and cheeks.
+  if (variant == 1 && obstacle.entityId == entityId && obstacle.subId >= 2 && obstacle.subId <= 4) return false;
   if (inWall == 1) {
     if (const auto* wall = dynamic_cast<const ShadowWallData*>(&obstacle); wall && wall->dormerFace == 0) {
       // A wall continuing the host wall on a storey that starts within the opening's height.

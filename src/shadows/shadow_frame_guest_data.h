@@ -20,9 +20,12 @@ public:
   static constexpr std::uint8_t kDoor = 5;
   static constexpr std::uint8_t kWindow = 6;
   static constexpr std::uint8_t kOpaqueModule = 37;
+  // A dormer's window: face 5 of the dormer's faces, its sub id.
+  static constexpr std::int32_t kDormerWindowFace = 5;
 
   ShadowFrameGuestData(const OdDbObjectId& guestId, std::uint8_t type, const OdDbObjectId& hostWallId);
 
+  // Variant 0 a window, door or opaque module in a wall; variant 1 a dormer's window.
   void computeGeometry(const OdGeTol& tol) override;
   // Besides the base rules: never the host wall, nor a wall that continues the host wall on a
   // storey starting within the opening's height.
@@ -57,14 +60,17 @@ public:
   int shapeCode = 0;
   int topKind = 0;
   double stripHalfWidth = 0.0;  // windows
+
+private:
+  void computeDormerWindowGeometry(const OdGeTol& tol);
 };
 
 // The reveal's angle (degrees) at distance d from a reveal of the given depth, by placement: 1
 // half the depth, 2 all of it, anything else none; 0 for a distance that is not positive.
 double revealAngleAt(int placement, double depth, double distance);
 
-// The record of a window, door or opaque module whose structure qualifies; none for other guests
-// (slits, small elements) or a structure that does not take part.
+// The record of a window, door or opaque module whose structure qualifies, or of a dormer's
+// window; none for other guests (slits, small elements) or a structure that does not take part.
 std::list<ShadowFrameGuestData> makeFrameGuestRecords(const OdDbObjectId& guestId);
 // The side reveals' angle of a window: where its outline's sides stand from the observation
 // point, for the structure's shape.

@@ -7,6 +7,8 @@
 #include "elements/vh_wall_obj.h"
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
+#include "roofs/vh_dormer_obj.h"
+#include "shadows/shadow_roof_slope_data.h"
 
 bool isShadowedStructureType(int type) { return type == 1 || type == 2 || type == 7 || type == 8; }
 
@@ -32,6 +34,8 @@ void ShadowWallData::computeGeometry(const OdGeTol& tol) {
     if (n.length() > tol.equalVector()) observationDirection = n.normal();
     locationLine = wall->getLocationLine();
     footprint = OrientedBox2d::fromSegment(centre, wall->perpDir(), wall->width());
+  } else if (dormerFace == 1) {
+    observationDirection = unitLoopNormal(outline);
   }
   double area = 0.0;
   if (!loopCentroidAndArea(outline, observationPoint, area, tol)) {
@@ -45,7 +49,19 @@ void ShadowWallData::computeGeometry(const OdGeTol& tol) {
 bool ShadowWallData::considersObstacle(const ShadowObstacle& obstacle, const OdGePlanarEnt& plane,
                                        const OdGeTol& tol) const {
   if (dormerFace == 0 && obstacle.entityId == entityId) return false;
+  if (dormerFace == 1 && obstacle.entityId == entityId) {
+    const std::int32_t b = obstacle.subId;
+    if (b == subId) return false;
+    // The front and the cheeks stand back to back with the roof faces over them; only the front
+    // can have the left roof face before it.
+    if ((subId == 2 || subId == 3) && b >= 0 && b <= 4) return false;
+    if (subId == 4 && (b == 0 || b == 2 || b == 3)) return false;
+  }
   return ShadowData::considersObstacle(obstacle, plane, tol);
+}
+
+bool ShadowWallData::canShadow(const ShadowData& observer, const OdGePlanarEnt&, const OdGeTol&) const {
+  return dormerFace == 0 || !isOwnHostSlope(hostRoofId, hostSlopeIndex, observer);
 }
 
 std::list<ShadowWallData> makeWallSideRecords(const OdDbObjectId& wallId, const OdGeTol& tol) {
@@ -65,5 +81,22 @@ std::list<ShadowWallData> makeWallSideRecords(const OdDbObjectId& wallId, const 
   // record; the other part keeps its own.
   if (first && !faces[0].empty()) records.emplace_back(wallId, 0, std::move(faces[0]));
   if (second && !faces[1].empty()) records.emplace_back(wallId, 1, std::move(faces[1]));
+  return records;
+}
+
+std::list<ShadowWallData> makeDormerWallRecords(const OdDbObjectId& dormerId) {
+  std::list<ShadowWallData> records;
+  const VhDormerObjPtr dormer = VhDormerObj::cast(dormerId.openObject(OdDb::kForRead).get());
+  if (dormer.isNull() || !structureQualifies(dormer->database(), dormer->parameters().wallStructure, 1))
+    return records;
+  VhDormerObj::FacePolygons faces = dormer->getFacePolygons3d(true);
+  if (faces[2].empty()) return records;
+  for (std::int32_t f = 2; f <= 4; ++f) {
+    ShadowWallData record(dormerId, f, startOnBottomEdge(std::move(faces[static_cast<std::size_t>(f)]), OdGeContext::gTol));
+    record.dormerFace = 1;
+    record.hostRoofId = dormer->hostId();
+    record.hostSlopeIndex = dormer->getHostSlopeIndex();
+    records.push_back(std::move(record));
+  }
   return records;
 }

@@ -25,8 +25,11 @@ public:
   ShadowWallData(const OdDbObjectId& wallId, std::int32_t subId, std::vector<OdGePoint3d> face);
 
   void computeGeometry(const OdGeTol& tol) override;
-  // The two faces of one wall never look at each other.
+  // The two faces of one wall never look at each other; a dormer's vertical faces look only at
+  // what of their own dormer can stand before them.
   bool considersObstacle(const ShadowObstacle& obstacle, const OdGePlanarEnt& plane, const OdGeTol& tol) const override;
+  // A dormer's faces never shade the host slope the dormer stands on.
+  bool canShadow(const ShadowData& observer, const OdGePlanarEnt& plane, const OdGeTol& tol) const override;
 
   std::int32_t dormerFace = 0;
   OdDbObjectId hostRoofId;
@@ -38,3 +41,6 @@ public:
 // The records of a wall's outer face parts whose structures qualify; none when neither does,
 // the wall has no level manager, or its faces are missing.
 std::list<ShadowWallData> makeWallSideRecords(const OdDbObjectId& wallId, const OdGeTol& tol);
+// The records of a dormer's front and cheeks (sub ids 2, 3 and 4) when its wall structure
+// qualifies; none for a dormer without faces.
+std::list<ShadowWallData> makeDormerWallRecords(const OdDbObjectId& dormerId);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <map>
 
 #include "elements/vh_selectable_obj.h"
 #include "od/base/OdError.h"
@@ -93,7 +94,30 @@ bool VhShadowCalculatorPrivate::computeShadows(const vhShadowSettings* request) 
   }
 }
 
-bool VhShadowCalculatorPrivate::postProcessing() { return true; }
+bool VhShadowCalculatorPrivate::postProcessing() {
+  const std::size_t roofs = curvedRoofIds_.size() + sawToothRoofIds_.size();
+  if (roofs == 0) return true;
+  try {
+    startStage("strShadowPostProcessing", 0, static_cast<std::int32_t>(roofs), 0);
+    std::map<OdDbObjectId, std::list<ShadowRoofSlopeData>> curved, sawTooth;
+    for (auto it = roofSlopes_.begin(); it != roofSlopes_.end();) {
+      const auto next = std::next(it);
+      if (curvedRoofIds_.count(it->entityId) != 0) {
+        std::list<ShadowRoofSlopeData>& target = curved[it->entityId];
+        target.splice(target.end(), roofSlopes_, it);
+      } else if (sawToothRoofIds_.count(it->entityId) != 0) {
+        std::list<ShadowRoofSlopeData>& target = sawTooth[it->entityId];
+        target.splice(target.end(), roofSlopes_, it);
+      }
+      it = next;
+    }
+    for (auto& [id, records] : curved) mergeCurvedRoofSlopes(id, records, roofSlopes_);
+    for (auto& [id, records] : sawTooth) mergeSawToothRoofSlopes(id, records, roofSlopes_);
+  } catch (...) {
+    // What was moved out and not merged yet is lost; the rest is saved.
+  }
+  return true;
+}
 
 bool VhShadowCalculatorPrivate::saveData() {
   const std::vector<ShadowRecordRows> rows = recordRows();
@@ -126,10 +150,14 @@ std::vector<ShadowRecordRows> VhShadowCalculatorPrivate::recordRows() const {
   rows.reserve(recordCount());
   for (const ShadowWallData& r : walls_) rows.push_back(rowsOf(r, north_));
   for (const ShadowFrameGuestData& r : frameGuests_) rows.push_back(rowsOf(r, north_));
+  for (const ShadowSkylightData& r : skylights_) rows.push_back(rowsOf(r, north_));
+  for (const ShadowRoofSlopeData& r : roofSlopes_) rows.push_back(rowsOf(r, north_));
   return rows;
 }
 
-std::size_t VhShadowCalculatorPrivate::recordCount() const { return walls_.size() + frameGuests_.size(); }
+std::size_t VhShadowCalculatorPrivate::recordCount() const {
+  return walls_.size() + frameGuests_.size() + skylights_.size() + roofSlopes_.size();
+}
 
 void VhShadowCalculatorPrivate::startStage(const char* resourceKey, std::int32_t position, std::int32_t maximum,
                                            std::int32_t minimum) {

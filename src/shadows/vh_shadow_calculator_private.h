@@ -3,13 +3,15 @@
 // drawing's settings object and the results store beside the drawing, runs a computation's
 // stages in order on the host's thread with the host's progress and cancel, and answers the
 // host's reads and writes of stored results. A computation extracts the observed surfaces (wall
-// faces and the openings in them) and the obstacles of the drawing, measures on every surface
+// faces and the openings in them, skylights, roof slopes, dormer and saw-tooth faces, ceilings
+// under the sky) and the obstacles of the drawing, measures on every surface
 // the sky its surroundings hide (on the worker threads, one task per surface) and replaces the
 // stored results with the new ones.
 
 #include <cstdint>
 #include <filesystem>
 #include <list>
+#include <set>
 #include <vector>
 
 #include "od/db/OdDbObjectId.h"
@@ -18,6 +20,8 @@
 #include "shadows/shadow_frame_guest_data.h"
 #include "shadows/shadow_obstacle.h"
 #include "shadows/shadow_progress_record.h"
+#include "shadows/shadow_roof_slope_data.h"
+#include "shadows/shadow_skylight_data.h"
 #include "shadows/shadow_wall_data.h"
 #include "shadows/store/shadow_rows.h"
 #include "shadows/store/shadow_store.h"
@@ -76,6 +80,10 @@ public:
   // The last computation's records and obstacles, in the order extraction met them.
   const std::list<ShadowWallData>& walls() const { return walls_; }
   const std::list<ShadowFrameGuestData>& frameGuests() const { return frameGuests_; }
+  const std::list<ShadowSkylightData>& skylights() const { return skylights_; }
+  const std::list<ShadowRoofSlopeData>& roofSlopes() const { return roofSlopes_; }
+  const std::set<OdDbObjectId>& curvedRoofIds() const { return curvedRoofIds_; }
+  const std::set<OdDbObjectId>& sawToothRoofIds() const { return sawToothRoofIds_; }
   const std::list<ShadowBalconyObstacle>& balconies() const { return balconies_; }
   const std::list<ShadowNeighboringBuildingObstacle>& neighboringBuildings() const { return buildings_; }
   const std::list<ShadowTreeObstacle>& trees() const { return trees_; }
@@ -96,6 +104,11 @@ private:
   VhShadowHost& document_;
   std::list<ShadowWallData> walls_;
   std::list<ShadowFrameGuestData> frameGuests_;
+  std::list<ShadowSkylightData> skylights_;
+  std::list<ShadowRoofSlopeData> roofSlopes_;
+  // The roofs whose records post-processing merges, in id order.
+  std::set<OdDbObjectId> curvedRoofIds_;
+  std::set<OdDbObjectId> sawToothRoofIds_;
   std::list<ShadowBalconyObstacle> balconies_;
   std::list<ShadowNeighboringBuildingObstacle> buildings_;
   std::list<ShadowTreeObstacle> trees_;

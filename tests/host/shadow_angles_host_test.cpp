@@ -1,8 +1,10 @@
 // The shadow computation as a host drives it, through the public headers only: vhsample writes
-// examples/levels/shadow-doors.txt (and its copies at drawing coordinates 5e6 and 1e7) and the
-// bench's street, the host computes the shadows and reads the results back by vhGetShadowData and
-// with the sqlite3 program: the doors' exact blockage and overhang angles, the bearings, a door's
-// reveals, the same rows from one worker as from eight, and a cancel that keeps the store.
+// examples/levels/shadow-doors.txt (and its copies at drawing coordinates 5e6 and 1e7), the
+// bench's street and roofed storeys, the host computes the shadows and reads the results back by
+// vhGetShadowData and with the sqlite3 program: the doors' exact blockage and overhang angles,
+// the bearings, a door's reveals, the same rows from one worker as from eight, a cancel that
+// keeps the store, the records of roof slopes, dormers, skylights, saw-tooth and curved roofs and
+// an eave over a door.
 #include <gtest/gtest.h>
 
 #include <oneapi/tbb/global_control.h>
@@ -83,6 +85,7 @@ protected:
     catalogue.add(2, 1, 102).opaque(0.35).layer(0.35, u"thick wall");
     catalogue.add(1, 2, 201).opaque(0.3).layer(0.3, u"floor");
     catalogue.add(1, 3, 301).opaque(0.3).layer(0.3, u"ceiling");
+    catalogue.add(1, 4, 401).opaque(0.3).layer(0.3, u"roof");
     catalogue.add(1, 5, 501).opaque(0.05).layer(0.05, u"door");
     catalogue.add(1, 6, 601).transparent(1.2, 1.0);
     ASSERT_TRUE(vhInitializeCAD(nullptr, EngineCallbacks{&keysAsTexts, nullptr, nullptr}, buffer));
@@ -263,10 +266,114 @@ TEST_F(ShadowAnglesHost, OneWorkerAndEightGiveTheSameRowsAndACancelKeepsThem) {
   // The street has its 4 walls and 100 windows. The windows, centred in their 0.3 walls, 0.8
   // wide, see past their side reveals atan(0.15 / 0.4) = 20.56 degrees: -70 .. 70 of -90 .. 90, so
   // their outermost stored sectors are the half ones from -75 and from 70.
-  EXPECT_EQ(sqlite(store, "SELECT EntityType, count(*) FROM ShadowData GROUP BY EntityType;"), "1|4\n6|100");
+  // The room's ceiling lies under no roof: it is observed too, looking south as every horizontal
+  // surface does.
+  EXPECT_EQ(sqlite(store, "SELECT EntityType, count(*) FROM ShadowData GROUP BY EntityType;"), "1|4\n6|100\n13|1");
+  EXPECT_EQ(sqlite(store, "SELECT SubID, ObservationDirection FROM ShadowData WHERE EntityType = 13 AND ID = " +
+                              std::to_string(handles.at("R1")) + ";"),
+            "0|180.0");
   EXPECT_EQ(sqlite(store, "SELECT DISTINCT printf('%.6f', VerticalProjection) FROM ShadowData WHERE EntityType = 6;"),
             "20.556045");
   EXPECT_EQ(sqlite(store, "SELECT min(Azimuth), max(Azimuth) FROM BlockageAnglesByExternalSource b JOIN ShadowData s "
                           "ON b.ID = s.ID AND b.SubID = s.SubID WHERE s.EntityType = 6;"),
             "-75|70");
+}
+
+namespace {
+
+// one-room under a mono-pitch roof falling west, its eave 1.0 beyond the west wall's outer face
+// (at the origin or moved by the shift), with a door in the west wall under the eave.
+std::string eaveStorey(const char* shift) {
+  return std::string("level L0 elevation 0 height 3.0 ceiling 0.3\n") + shift +
+         "wall W1 0 0 10 0 structure 1\n"
+         "wall W2 10 0 10 8 structure 1\n"
+         "wall W3 10 8 0 8 structure 1\n"
+         "wall W4 0 8 0 0 structure 1\n"
+         "door DW 0 4 W4 structure 1 width 1.0 height 2.0 bottom 0 alignment 0\n"
+         "room R1 5 4 number 1\n"
+         "roof RM elevation 1.985 mode 1\n"
+         "edge -1.15 8.15 5.710593137499643 structure 1 thickness 0.3\n"
+         "edge -1.15 -0.15 0 structure 1 thickness 0.3\n"
+         "edge 10.15 -0.15 0 structure 1 thickness 0.3\n"
+         "edge 10.15 8.15 0 structure 1 thickness 0.3\n";
+}
+
+}  // namespace
+
+class ShadowRoofsAtOffsets : public ShadowAnglesHost, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ShadowRoofsAtOffsets, ASlopeLooksDownhillAndItsEaveShadesTheDoorUnderIt) {
+  const fs::path description = dir / "eave.txt";
+  std::ofstream(description) << eaveStorey(GetParam());
+  open(description.string(), "eave");
+  const vhShadowSettings request{90, 15, 1.0, 0.25};
+  ASSERT_TRUE(vhComputeShadows(doc, &request));
+  const Record roof = shadows("RM");
+  ASSERT_TRUE(roof && roof->payload);
+  EXPECT_EQ(data(roof).entityType, 13);
+  EXPECT_NEAR(data(roof).observationDirection, 270.0, 1e-9) << "the slope falls west";
+  EXPECT_EQ(sqlite(store, "SELECT group_concat(SubID) FROM ShadowData WHERE ID = " + std::to_string(handles.at("RM")) +
+                              ";"),
+            "0");
+  const Record door = shadows("DW");
+  ASSERT_TRUE(door && door->payload);
+  // The eave reaches 1.0 out beyond the door, flush with the wall's face, whose strips' centres
+  // lie 0.985 under the eave's underside at its edge.
+  for (int m = 0; m < 12; ++m)
+    EXPECT_NEAR(data(door).monthHorizontalProjection[m], deg(std::atan(1.0 / 0.985)), 1e-9) << "month " << m;
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, ShadowRoofsAtOffsets, ::testing::Values("", "shift 5000000 5000000\n"));
+
+TEST_F(ShadowAnglesHost, AFlatRoofLooksSouth) {
+  open("one-room-flat-half", "flat");
+  const vhShadowSettings request{90, 15, 1.0, 0.25};
+  ASSERT_TRUE(vhComputeShadows(doc, &request));
+  const Record roof = shadows("RF");
+  ASSERT_TRUE(roof && roof->payload);
+  EXPECT_EQ(data(roof).entityType, 13);
+  EXPECT_NEAR(data(roof).observationDirection, 180.0, 1e-9) << "a horizontal surface looks south";
+}
+
+TEST_F(ShadowAnglesHost, RoofGuestsAndCurvedAndSawToothRoofsGiveTheirRecords) {
+  catalogue.add(9, 9, 909).opaque(0.1);
+  const fs::path description = dir / "guests.txt";
+  std::ofstream(description)
+      << "level L0 elevation 0 height 3.0 ceiling 0.3\n"
+         "roof RG elevation 3.0\n"
+         "edge 0 0 30 structure 1 thickness 0.3\n"
+         "edge 12 0 0 structure 1 thickness 0.3\n"
+         "edge 12 12 30 structure 1 thickness 0.3\n"
+         "edge 0 12 0 structure 1 thickness 0.3\n"
+         "dormer D1 3 0.5 RG width 2.4 front-height 1.0 pitch 40 roof-structure 1 roof-thickness 0.3 "
+         "wall-structure 1 wall-thickness 0.3 window 1.2 0.8 0.1 window-structure 1\n"
+         "skylight SK 6 10 RG width 1 length 1 structure 1 own-width own-length\n"
+         "roof RF elevation 3.0\n"
+         "edge 20 -3 0 structure 1 thickness 0.3\n"
+         "edge 40 -3 0 structure 1 thickness 0.3\n"
+         "edge 40 5 0 structure 1 thickness 0.3\n"
+         "edge 20 5 0 structure 1 thickness 0.3\n"
+         "sawtooth ST 22 -2 RF teeth 3 structures 1 1 1 1\n"
+         "curvedroof RV 50 0 1 0 facet 1.0 runs 4 4 length 10 heights 3 5 3 structure 1 thickness 0.3\n";
+  open(description.string(), "guests");
+  const vhShadowSettings request{90, 15, 1.0, 0.25};
+  ASSERT_TRUE(vhComputeShadows(doc, &request));
+  const auto records = [&](const char* name) {
+    return sqlite(store, "SELECT group_concat(SubID || ':' || EntityType) FROM (SELECT SubID, EntityType FROM "
+                         "ShadowData WHERE ID = " +
+                             std::to_string(handles.at(name)) + " ORDER BY SubID);");
+  };
+  EXPECT_EQ(records("D1"), "0:13,1:13,2:1,3:1,4:1,5:6") << "roof faces, front and cheeks, window";
+  EXPECT_EQ(records("SK"), "0:18");
+  EXPECT_EQ(records("ST"), "0:13,1:13,2:13,3:13") << "one record per face kind";
+  EXPECT_EQ(records("RV"), "1:13,2:13") << "one record per side";
+  const auto bearings = [&](const char* name) {
+    return sqlite(store, "SELECT group_concat(ObservationDirection) FROM (SELECT ObservationDirection FROM "
+                         "ShadowData WHERE ID = " +
+                             std::to_string(handles.at(name)) + " ORDER BY SubID);");
+  };
+  EXPECT_EQ(bearings("RG"), "180.0,0.0") << "the pitched slopes 0 and 2 of the four edges";
+  EXPECT_EQ(bearings("D1"), "270.0,90.0,180.0,270.0,90.0,180.0") << "a dormer on the south slope faces south";
+  EXPECT_EQ(bearings("SK"), "0.0") << "on the north slope";
+  EXPECT_EQ(bearings("RV"), "270.0,90.0");
 }
