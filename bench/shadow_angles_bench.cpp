@@ -1,6 +1,7 @@
 // The shadow computation's stages on the bench's street (examples/levels/shadow-street.txt, 100
 // windows and 4 walls against 200 neighbouring buildings and trees), step 1 over -90 .. 90: the
-// external-source stage on 1 and on 8 worker threads, the horizontal projections and the save.
+// external-source stage on 1 and on 8 worker threads, the horizontal projections, the save, and the
+// shadow renderer's file of the street's shading bodies.
 // The drawing is made once by vhsample and opened as the host opens it; extraction runs once
 // before the measured stages, which only read it.
 #include <benchmark/benchmark.h>
@@ -17,6 +18,7 @@
 #include "document/vh_arch_doc.h"
 #include "shadows/vh_shadow_settings.h"
 #include "vhcad/vh_building.h"
+#include "vhcad/vh_levels.h"
 
 namespace {
 
@@ -99,6 +101,21 @@ void BM_Save(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(s.calculator->saveData());
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_RenderingExport(benchmark::State& state) {
+  Street& s = street();
+  if (!s.handle) {
+    state.SkipWithError("the street did not open");
+    return;
+  }
+  const std::string file = (s.dir / "street.rendering.txt").string();
+  const std::u16string path(file.begin(), file.end());
+  vhChar error[VH_ERROR_BUFFER_UNITS] = {};
+  for (auto _ : state)
+    if (!vhExportShadowRenderingData(s.handle, path.c_str(), error)) state.SkipWithError("the export failed");
+  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(file));
+}
+BENCHMARK(BM_RenderingExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

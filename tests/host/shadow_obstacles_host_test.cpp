@@ -224,6 +224,30 @@ TEST_P(ShadowDoorsAt, RenderingFileTagsEachObstaclesFacetsWithItsHandleColourAnd
   // Six decimals, never "-0.000000".
   EXPECT_EQ(text.find("-0.000000 "), std::string::npos);
   EXPECT_EQ(text.find("e+"), std::string::npos);
+
+  // Without its three lines of handle, colour and months per facet the file is ASCII STL, and
+  // admesh reads every facet of it.
+  const fs::path plain = dir / "rendering.stl";
+  {
+    std::ifstream in(file);
+    std::ofstream out(plain);
+    for (std::string line; std::getline(in, line);)
+      if (line.find("objectId") == std::string::npos && line.find("color #") == std::string::npos &&
+          line.find("presence ") == std::string::npos)
+        out << line << "\n";
+  }
+  std::string report;
+  if (FILE* pipe = popen(("admesh '" + plain.string() + "' 2>&1").c_str(), "r")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) report.append(buffer, n);
+    pclose(pipe);
+  }
+  EXPECT_NE(report.find("ASCII STL file"), std::string::npos) << report;
+  std::istringstream lines(report);
+  std::size_t read = 0;
+  for (std::string line; std::getline(lines, line);)
+    if (line.rfind("Number of facets", 0) == 0) read = std::stoul(line.substr(line.find(':') + 1));
+  EXPECT_EQ(read, facets->size()) << report;
 }
 
 TEST_F(ShadowObstaclesHost, RenderingFileOfAnEmptyStoreyHoldsItsTwoLinesAndATreeOfNoMonthNoFacet) {
