@@ -55,6 +55,9 @@ public:
   void setExtraText(const OdString& text);
   bool isExcluded() const { return record.excluded != 0; }
   bool isSloped() const { return record.sloped != 0; }
+  // The host's kind byte (the one before the description): 0 marks a roof face; the shadows and
+  // the building data count only those.
+  bool isRoofFaceKind() const { return record.extraFlag == 0; }
   bool hasOutline() const { return !outline.outer.empty(); }
   // Copies the data the roof's edge records carry over (not the geometry, nor the heights).
   void copyEdgeData(const RoofSlopeData& from, bool withExtras);

@@ -46,7 +46,9 @@ std::vector<OdGePoint3d> shiftedLoop(const std::vector<OdGePoint3d>& loop, const
   return local;
 }
 
-bool countingSlope(const RoofSlope& slope) { return slope.hasOutline() && !slope.isExcluded(); }
+bool countingSlope(const RoofSlope& slope) {
+  return slope.hasOutline() && !slope.isExcluded() && slope.isRoofFaceKind();
+}
 
 ShadowRoofSlopeData makeRecord(const OdDbObjectId& id, std::int32_t subId, std::int32_t origin,
                                std::vector<OdGePoint3d> outline, std::vector<OdGePoint3d> top) {

@@ -283,7 +283,7 @@ namespace {
 
 // one-room under a mono-pitch roof falling west, its eave 1.0 beyond the west wall's outer face
 // (at the origin or moved by the shift), with a door in the west wall under the eave.
-std::string eaveStorey(const char* shift) {
+std::string eaveStorey(const char* shift, const char* slopeOptions = "") {
   return std::string("level L0 elevation 0 height 3.0 ceiling 0.3\n") + shift +
          "wall W1 0 0 10 0 structure 1\n"
          "wall W2 10 0 10 8 structure 1\n"
@@ -292,7 +292,7 @@ std::string eaveStorey(const char* shift) {
          "door DW 0 4 W4 structure 1 width 1.0 height 2.0 bottom 0 alignment 0\n"
          "room R1 5 4 number 1\n"
          "roof RM elevation 1.985 mode 1\n"
-         "edge -1.15 8.15 5.710593137499643 structure 1 thickness 0.3\n"
+         "edge -1.15 8.15 5.710593137499643 structure 1 thickness 0.3" + slopeOptions + "\n"
          "edge -1.15 -0.15 0 structure 1 thickness 0.3\n"
          "edge 10.15 -0.15 0 structure 1 thickness 0.3\n"
          "edge 10.15 8.15 0 structure 1 thickness 0.3\n";
@@ -324,6 +324,18 @@ TEST_P(ShadowRoofsAtOffsets, ASlopeLooksDownhillAndItsEaveShadesTheDoorUnderIt) 
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, ShadowRoofsAtOffsets, ::testing::Values("", "shift 5000000 5000000\n"));
+
+TEST_F(ShadowAnglesHost, ASlopeTheHostMarksAsAnotherKindNeitherIsObservedNorShades) {
+  const fs::path description = dir / "eave-kind.txt";
+  std::ofstream(description) << eaveStorey("", " kind 1");
+  open(description.string(), "eave-kind");
+  const vhShadowSettings request{90, 15, 1.0, 0.25};
+  ASSERT_TRUE(vhComputeShadows(doc, &request));
+  EXPECT_EQ(sqlite(store, "SELECT count(*) FROM ShadowData WHERE ID = " + std::to_string(handles.at("RM")) + ";"), "0");
+  const Record door = shadows("DW");
+  ASSERT_TRUE(door && door->payload);
+  for (int m = 0; m < 12; ++m) EXPECT_EQ(data(door).monthHorizontalProjection[m], 0.0) << "month " << m;
+}
 
 TEST_F(ShadowAnglesHost, AFlatRoofLooksSouth) {
   open("one-room-flat-half", "flat");

@@ -327,7 +327,7 @@ bool handleSawToothLine(SampleContext& context, const SampleLine& line) {
 }
 
 bool handleEdgeLine(SampleContext& context, const SampleLine& line) {
-  LineArgs args(line, 3, 3, {{"structure", 1}, {"thickness", 1}, {"name", 1}, {"excluded", 0}});
+  LineArgs args(line, 3, 3, {{"structure", 1}, {"thickness", 1}, {"name", 1}, {"excluded", 0}, {"kind", 1}});
   if (!args.ok()) return context.fail(line, args.error());
   if (!gPending || !context.hasPending()) return context.fail(line, "an edge line needs a roof line above it");
   const double pitch = args.number(2);
@@ -338,7 +338,10 @@ bool handleEdgeLine(SampleContext& context, const SampleLine& line) {
   record.record.thickness = args.number("thickness", record.record.thickness);
   if (args.has("name")) record.setName(OdString(args.text("name")));
   record.record.excluded = args.has("excluded") ? 1 : 0;
+  const int kind = args.integer("kind", 0);
   if (!args.ok()) return context.fail(line, args.error());
+  if (kind < 0 || kind > 255) return context.fail(line, "a slope kind lies between 0 and 255");
+  record.record.extraFlag = static_cast<std::uint8_t>(kind);
   if (pitch < 0.0 || pitch > 90.0) return context.fail(line, "a pitch lies between 0 and 90 degrees");
   gPending->footprint.append(context.at(args.number(0), args.number(1)));
   gPending->records.push_back(record);
