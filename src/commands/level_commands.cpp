@@ -60,14 +60,17 @@ void VhLevelCommandBase::execute(OdEdCommandContext* pCmdCtx) {
     }
     if (host) host->reportCommandEnded(2);
   };
+  // One report per run: 2 for a failure, 0 only when the run finished.
+  bool failed = true;
   try {
     run(pCmdCtx);
+    failed = false;
   } catch (const OdError& error) {
     fail(error.description());
   } catch (...) {
     fail(hostText("strVhCadErrUndefinedError"));
   }
-  if (host) host->reportCommandEnded(0);
+  if (host && !failed) host->reportCommandEnded(0);
   afterEnd(pCmdCtx);
 }
 

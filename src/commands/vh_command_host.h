@@ -7,8 +7,10 @@
 
 #include "od/base/OdString.h"
 #include "vhcad/vh_document.h"
+#include "vhcad/vh_entity_data.h"
 
 class OdDbDatabase;
+class OdDbEntity;
 class VhEditAids;
 
 class VhCommandHost {
@@ -24,6 +26,10 @@ public:
   // True once the host destroyed the document (or stopped the engine) while the command runs:
   // the command only unwinds from then on.
   virtual bool commandHostClosed() const = 0;
+  // Writes into a room's (kind 8) or room group's (kind 9) record the chains the host's record of
+  // it carries: the room's floor and ceiling parts, the group's member rooms. Nothing for other
+  // kinds.
+  virtual void attachRecordChains(vhEntityData& record, const OdDbEntity& entity) = 0;
 
 protected:
   ~VhCommandHost() = default;

@@ -5,12 +5,14 @@
 
 #include "commands/vh_command_host.h"
 #include "elements/host_values.h"
+#include "elements/vh_level_obj.h"
 #include "engine/engine_names.h"
 #include "engine/entity_data.h"
 #include "engine/host_boundary.h"
 #include "engine/vh_cad_engine.h"
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
+#include "levels/vh_levels_manager.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -35,9 +37,10 @@ constexpr std::size_t kOptionsRecordBytes = sizeof(vhEntityOptions);
 
 // What a type code runs. Codes of operations that come with later parts fail with a clear text
 // instead of reporting done.
-enum class Operation { kNone, kWalls, kGuests, kRooms, kTransforms, kLater };
+enum class Operation { kNone, kWalls, kGuests, kRooms, kTransforms, kBridges, kEdit, kLevelCopy, kLater };
 
 Operation operationOf(std::int16_t code) {
+  if (isEntityEditCode(code)) return Operation::kEdit;
   switch (code) {
     case 1:
     case 12:
@@ -48,14 +51,18 @@ Operation operationOf(std::int16_t code) {
       return Operation::kRooms;
     case 64: case 65: case 66: case 67:
       return Operation::kTransforms;
-    case 4: case 6: case 7: case 8: case 9: case 10:
-    case 32: case 33: case 34: case 35: case 36: case 37: case 39:
-    case 48: case 49: case 50: case 51: case 52: case 53: case 54:
-    case 80: case 81: case 82: case 83: case 84: case 85: case 86: case 87: case 88: case 89:
+    case 4:
+      return Operation::kBridges;
+    case 32:
+      return Operation::kLevelCopy;
+    case 6: case 7: case 8: case 9: case 10:
+    case 33: case 34: case 35: case 36: case 37: case 39:
+    case 48: case 49: case 52: case 53:
+    case 80: case 82: case 83: case 85: case 87: case 88: case 89:
     case 96: case 97: case 98:
       return Operation::kLater;
     default:
-      return code >= 16 && code <= 28 ? Operation::kLater : Operation::kNone;
+      return Operation::kNone;
   }
 }
 
@@ -184,6 +191,15 @@ void VhEntityCmd::dispatch(std::int16_t code) {
     case Operation::kTransforms:
       transformSelection(code);
       return;
+    case Operation::kBridges:
+      addThermalBridges();
+      return;
+    case Operation::kEdit:
+      editEntityData(code);
+      return;
+    case Operation::kLevelCopy:
+      copyLevel();
+      return;
     case Operation::kLater:
       throw OdError(eNotImplementedYet,
                     OdString(u"The entity operation ") + OdString(std::to_string(code).c_str()) +
@@ -199,6 +215,18 @@ void VhEntityCmd::afterOperation(std::int16_t code) {
   if (rebuildsWallGraph(code) && levelManager_ != nullptr) {
     levelManager_->rebuildWallNetwork(true, false);
     levelManager_->rebuildWallGraph(false, true, true);
+  }
+  if (levelsHost_ == nullptr) return;
+  if (code == 16 && !VhLevelObj::cast(param_->entityId.openObject().get()).isNull()) {
+    // The storeys above follow an edited level's elevation and height.
+    levelsHost_->levelsManager().updateFrom(param_->entityId);
+    levelsHost_->setCurrentLevel(param_->entityId);
+  } else if (code == 32 && entityRecord_ != nullptr && entityRecord_->handle != 0) {
+    const OdDbObjectId copyId = database_->getOdDbObjectId(OdDbHandle(entityRecord_->handle));
+    if (!copyId.isNull()) {
+      levelsHost_->levelsManager().addLevel(copyId);
+      levelsHost_->setCurrentLevel(copyId);
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include "engine/vh_entity_cmd_param.h"
 #include "input/typed_number.h"
 #include "od/base/OdCmEntityColor.h"
+#include "od/db/OdDb.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGePoint3d.h"
 #include "vhcad/vh_document.h"
@@ -26,6 +27,7 @@
 class OdDbCommandContext;
 class OdDbDatabase;
 class OdDbEntity;
+class OdDbObject;
 class OdDbSelectionSet;
 class OdDbUserIO;
 class OdEdPointTracker;
@@ -135,6 +137,14 @@ public:
   void moveSelection(OdSmartPtr<OdDbSelectionSet> set, const OdDbObjectId& levelId, bool copy);
   void rotateSelection(OdSmartPtr<OdDbSelectionSet> set, const OdDbObjectId& levelId);
   void mirrorSelection(OdSmartPtr<OdDbSelectionSet> set, const OdDbObjectId& levelId);
+  // Thermal bridges (4), one after the other, at junctions or along single walls.
+  void addThermalBridges();
+  // The element of the run's entity id changed from the host's record (16 to 28, 50, 51, 54, 81,
+  // 84, 86): the record of its kind asked of the host and applied to it as one undo step.
+  void editEntityData(std::int16_t typeCode);
+  // A copy of the storey of the run's entity id above it, with its elements (32); the copy's
+  // handle in the element record.
+  void copyLevel();
 
 private:
   void perform(OdEdCommandContext* pCmdCtx);
@@ -143,6 +153,12 @@ private:
   void dispatch(std::int16_t typeCode);
   void afterOperation(std::int16_t typeCode);
   void undoOpenStep();
+  // editEntityData's steps once the member is known: open (tested) for read, the record
+  // allocated and prefilled, the host's answer applied to the object opened for write.
+  void editEntityWith(std::uint8_t kind, std::size_t payloadBytes,
+                      const std::function<OdSmartPtr<OdDbObject>(OdDb::OpenMode)>& open);
+  // The chains the engine writes into a record before the host fills it.
+  void prefillRecord(const OdDbObject& object);
   // A run that failed: the text to the host, status 2, the run's open undo step taken back.
   void endFailed(const OdString& text, std::uint8_t& status, OdString& message);
   void freeRecords();
@@ -158,6 +174,9 @@ private:
   VhLevelObjManager* levelManager_ = nullptr;
   bool stepOpen_ = false;
 };
+
+// Whether the type code edits an element from the host's record.
+bool isEntityEditCode(std::int16_t code);
 
 // The colour of the transform previews: white over the active view's dark background, black
 // over a light one, and black without settings or view.

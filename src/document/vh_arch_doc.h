@@ -174,6 +174,7 @@ public:
   VhEditAids& commandEditAids() override { return editAids(); }
   OdString commandFolder() const override { return folder(); }
   bool commandHostClosed() const override { return isClosing(); }
+  void attachRecordChains(vhEntityData& record, const OdDbEntity& entity) override;
   void holdLevel(const OdDbObjectId& levelId) override;
   void releaseLevel(const OdDbObjectId& levelId) override;
   bool isLevelHeld(const OdDbObjectId& levelId) const override;

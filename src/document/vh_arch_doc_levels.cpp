@@ -7,6 +7,7 @@
 
 #include "document/level_camera.h"
 #include "document/room_error_checks.h"
+#include "document/room_record_chains.h"
 #include "document/structure_application.h"
 #include "document/vh_arch_db_database.h"
 #include "document/vh_arch_doc.h"
@@ -152,6 +153,10 @@ int VhArchDoc::viewModeOf(const OdDbObjectId& viewportId) {
 
 void VhArchDoc::reportCommandEnded(int status) {
   if (callbacks().commandEnded) callbacks().commandEnded(status);
+}
+
+void VhArchDoc::attachRecordChains(vhEntityData& record, const OdDbEntity& entity) {
+  attachRoomRecordChains(*this, record, entity);
 }
 
 std::vector<OdDbObjectId> VhArchDoc::getAllRoofIds() const {

@@ -80,18 +80,18 @@ TEST_F(LevelCommands, AddInsertsAfterThePreviousLevelAsTheTopmostOfItsChain) {
   EXPECT_NEAR(open(a)->elevation(), 99.0 - 3.1, 1e-12);
 }
 
-TEST_F(LevelCommands, AFailedAddReportsTwoThenZeroAndLeavesTheDrawingAsItWas) {
+TEST_F(LevelCommands, AFailedAddReportsTwoOnceAndLeavesTheDrawingAsItWas) {
   const OdDbObjectId a = add(0.0);
   host_->ended.clear();
   run(add_, OdDbObjectId(), nullptr);  // a parameter without record
-  EXPECT_EQ(host_->ended, std::vector<int>({2, 0}));
+  EXPECT_EQ(host_->ended, std::vector<int>({2}));
   for (double bad : {NAN, INFINITY}) {
     for (int field = 0; field < 3; ++field) {
       auto data = record(1.0, a.getHandle().value());
       (field == 0 ? data->elevation : field == 1 ? data->height : data->ceilingThickness) = bad;
       host_->ended.clear();
       run(add_, OdDbObjectId(), data.get());
-      EXPECT_EQ(host_->ended, std::vector<int>({2, 0})) << field;
+      EXPECT_EQ(host_->ended, std::vector<int>({2})) << field;
     }
   }
   EXPECT_EQ(host_->levels.levels().size(), 1u);
@@ -100,7 +100,7 @@ TEST_F(LevelCommands, AFailedAddReportsTwoThenZeroAndLeavesTheDrawingAsItWas) {
   ctx_->funcIO()->setParam(nullptr);
   host_->ended.clear();
   add_.execute(ctx_.get());  // no parameter at all
-  EXPECT_EQ(host_->ended, std::vector<int>({2, 0}));
+  EXPECT_EQ(host_->ended, std::vector<int>({2}));
 }
 
 TEST_F(LevelCommands, ModifyMovesTheLevelAndMakesItCurrent) {
@@ -123,13 +123,13 @@ TEST_F(LevelCommands, ModifyMovesTheLevelAndMakesItCurrent) {
   host_->ended.clear();
   auto self = record(5.0, b.getHandle().value());
   run(modify_, b, self.get());  // its own previous level
-  EXPECT_EQ(host_->ended, std::vector<int>({2, 0}));
+  EXPECT_EQ(host_->ended, std::vector<int>({2}));
   EXPECT_EQ(open(b)->prevLevelId(), a);
   EXPECT_NEAR(open(b)->elevation(), 1.0 + 3.1, 1e-12);  // undone
   host_->ended.clear();
   run(modify_, db_->getLayerZeroId(), self.get());  // another class
   run(modify_, OdDbObjectId(), self.get());         // nothing
-  EXPECT_EQ(host_->ended, std::vector<int>({2, 0, 2, 0}));
+  EXPECT_EQ(host_->ended, std::vector<int>({2, 2}));
 }
 
 TEST_F(LevelCommands, DeletingTheCurrentLevelLeavesNoCurrentLevel) {

@@ -37,6 +37,7 @@ protected:
     ASSERT_TRUE(api().vhMakeVhCADTemplate(path.c_str(), host.errorText));
     // One outer wall structure, 0.3 thick: walls of it may bound conditioned rooms.
     catalogue.add(1, 1, 1).opaque(kThickness);
+    addStructures();
     doc = host.createBuilding(path, catalogue.first());
     ASSERT_NE(doc, nullptr);
     vhEntityData* levels = api().vhGetLevelsList(doc);
@@ -83,6 +84,8 @@ protected:
     host.closeViewWindows();
     fs::remove_all(dir);
   }
+  // More structures of the catalogue, before the building is made.
+  virtual void addStructures() {}
   const vhhosttest::EngineApi& api() const { return host.api(); }
   // Queues text the host types into the waiting prompt, one answer per wait.
   void type(const char16_t* text) {

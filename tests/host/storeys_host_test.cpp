@@ -29,7 +29,8 @@ const HostTextTable& hostTexts() {
   static const HostTextTable texts = {
       {u"strVhCadBaseLevel", u"Ground floor"},
       {u"strVhCadErrVhCadEngineNotInitializes", u"Engine not initialised"},
-      {u"strVhCadErrNoParameters", u"No parameters"}};
+      {u"strVhCadErrNoParameters", u"No parameters"},
+      {u"strVhCadCopyOf", u"Copy of %s"}};
   return texts;
 }
 
@@ -37,6 +38,10 @@ extern "C" void translate(const vhChar* key, vhChar* text) { copyHostText(hostTe
 
 std::vector<int32_t> g_commandEnds;
 extern "C" void commandEnded(int32_t status) { g_commandEnds.push_back(status); }
+// The entity command's records, left as the engine gives them.
+extern "C" void ignoreRecord(vhEntityData*) {}
+extern "C" void ignoreOptions(vhEntityOptions*) {}
+extern "C" void ignoreUndoState(bool, bool) {}
 
 
 // One level as the host sees it in a record.
@@ -247,14 +252,14 @@ TEST_F(Storeys, LevelCommandsKeepTheLevelsStackedAndLinked) {
   EXPECT_EQ(list[2].handle, first);
 }
 
-TEST_F(Storeys, AFailedAddReportsTwoThenZeroAndUndoKeepsTheListInStep) {
+TEST_F(Storeys, AFailedAddReportsTwoOnceAndUndoKeepsTheListInStep) {
   vhDocHandle d = building("failed.dwg");
   EXPECT_TRUE(vhExeAddLevelCommand(d, nullptr));
-  EXPECT_EQ(g_commandEnds, (std::vector<int32_t>{2, 0}));
+  EXPECT_EQ(g_commandEnds, (std::vector<int32_t>{2}));
   vhLevelData bad = levelRecord(u"Bad", std::nan(""), 0);
   g_commandEnds.clear();
   EXPECT_TRUE(vhExeAddLevelCommand(d, &bad));
-  EXPECT_EQ(g_commandEnds, (std::vector<int32_t>{2, 0}));
+  EXPECT_EQ(g_commandEnds, (std::vector<int32_t>{2}));
   EXPECT_EQ(levels(d).size(), 1u);
 
   // An add undone leaves the list with the level; redone, it is back in its place.
@@ -476,6 +481,58 @@ TEST_F(Storeys, LongStoreyNamesAreCutToTheFileSystemsLimitAndEveryStoreyIsWritte
   EXPECT_EQ(names[2], cut.substr(0, 71 * 3) + " (2).dxf");
   EXPECT_EQ(names[3], cut + ".dxf");
   for (const std::string& name : names) EXPECT_LE(name.size(), 255u) << name;
+}
+
+
+// The copy of a storey goes right above it, named by the host's copy text, whatever stands above;
+// a copy of a copy names it twice; a storey of no height is copied at its own elevation.
+TEST_F(Storeys, ALevelCopyIsNamedFromItsSourceAndStacksOverIt) {
+  vhDocHandle d = building("copies.dwg");
+  DocumentCallbacks callbacks{};
+  callbacks.commandEnded = &commandEnded;
+  callbacks.elementData = callbacks.elementDataUpdated = &ignoreRecord;
+  callbacks.auxiliaryRequest = callbacks.auxiliaryNotice = &ignoreOptions;
+  callbacks.undoRedoState = &ignoreUndoState;
+  vhSetDocumentCallbacks(d, &callbacks);
+  const uint64_t base = levels(d)[0].handle;
+  vhSetCurrLevel(d, base);
+  const auto copyOf = [&](uint64_t source) {
+    g_commandEnds.clear();
+    EXPECT_TRUE(vhExeEntityCommand(d, 32, source));
+    EXPECT_EQ(g_commandEnds, std::vector<int32_t>{0});
+    return take(vhGetCurrLevel(d)).at(0);
+  };
+  const SeenLevel first = copyOf(base);
+  EXPECT_EQ(first.name, u"Copy of Ground floor");
+  EXPECT_EQ(first.prev, base);
+  const SeenLevel second = copyOf(first.handle);
+  EXPECT_EQ(second.name, u"Copy of Copy of Ground floor");
+  // The first copy once more: its copy goes between it and the second, which moves up.
+  const SeenLevel third = copyOf(first.handle);
+  std::vector<SeenLevel> list = levels(d);
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_EQ(list[2].handle, third.handle);
+  EXPECT_EQ(list[3].handle, second.handle);
+  EXPECT_NEAR(list[3].elevation - list[2].elevation, list[2].elevation - list[1].elevation, 1e-9);
+
+  // The top storey with no height: its copy stands at its elevation.
+  auto* record = static_cast<vhEntityData*>(CallocUnmanagedMemory(sizeof(vhEntityData)));
+  auto* payload = static_cast<vhLevelData*>(CallocUnmanagedMemory(sizeof(vhLevelData)));
+  *payload = levelRecord(u"Flat", list[3].elevation, third.handle);
+  payload->height = payload->ceilingThickness = 0.0;
+  record->handle = second.handle;
+  record->kind = VH_KIND_LEVEL;
+  record->payload = payload;
+  vhModifyEntity(d, record, 3);
+  const SeenLevel flat = copyOf(second.handle);
+  EXPECT_EQ(flat.name, u"Copy of Flat");
+  EXPECT_NEAR(flat.elevation, list[3].elevation, 1e-9);
+
+  // A handle of nothing.
+  g_commandEnds.clear();
+  EXPECT_TRUE(vhExeEntityCommand(d, 32, 0xFFFFF));
+  EXPECT_EQ(g_commandEnds, std::vector<int32_t>{2});
+  EXPECT_EQ(levels(d).size(), 5u);
 }
 
 }  // namespace

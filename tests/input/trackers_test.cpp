@@ -7,11 +7,13 @@
 #include <filesystem>
 #include <string>
 
+#include "catalogue_records.h"
 #include "counting_draw.h"
 #include "document/vh_arch_doc.h"
 #include "elements/vh_wall_obj.h"
 #include "engine_document_fixture.h"
 #include "input/guest_tracker.h"
+#include "input/thermal_bridge_tracker.h"
 #include "input/room_tracker.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -33,7 +35,8 @@ protected:
     const std::string p = (dir / "b.dwg").string();
     const std::u16string path(p.begin(), p.end());
     ASSERT_TRUE(vhMakeVhCADTemplate(path.c_str(), buffer));
-    building = dynamic_cast<VhArchDoc*>(static_cast<VhDocBase*>(vhCreateDoc(path.c_str(), nullptr, nullptr, nullptr, buffer)));
+    building = dynamic_cast<VhArchDoc*>(
+        static_cast<VhDocBase*>(vhCreateDoc(path.c_str(), catalogueRecords(), nullptr, nullptr, buffer)));
     ASSERT_NE(building, nullptr);
     level = building->levelsManager().levels().at(0);
     manager = building->getLevelObjManager(level);
@@ -44,8 +47,11 @@ protected:
     fs::remove_all(dir);
     EngineDocumentTest::TearDown();
   }
+  // The structure catalogue of the building; none by default.
+  virtual vhThermStructureData* catalogueRecords() { return nullptr; }
   OdDbObjectId addWall(const OdGePoint2d& a, const OdGePoint2d& b) {
     vhWallData r{};
+    r.structure = wallStructure;
     r.locationLine = 1;
     r.width = 0.3;
     r.height = r.startHeight = r.endHeight = 2.7;
@@ -60,6 +66,7 @@ protected:
   }
 
   fs::path dir;
+  std::int32_t wallStructure = 0;
   VhArchDoc* building = nullptr;
   OdDbObjectId level;
   VhLevelObjManager* manager = nullptr;
@@ -139,6 +146,67 @@ TEST_F(StoreyPreviews, TheRoomPreviewRebuildsItsRegionOncePerRegionEntered) {
   CountingDraw none;
   tracker.viewportDraw(&none);
   EXPECT_EQ(none.geometry_.primitives, 0);
+}
+
+// Walls of an outer structure that takes bridges, 0.3 thick.
+class BridgePreviews : public StoreyPreviews {
+protected:
+  vhThermStructureData* catalogueRecords() override {
+    catalogue.add(1, 1, 1).opaque(0.3);
+    wallStructure = 1;
+    return catalogue.first();
+  }
+  HostCatalogue catalogue;
+};
+
+TEST_F(BridgePreviews, ACornerShowsNoDimensionAndASingleWallMeasuresFromItsNearerEnd) {
+  for (const double offset : {0.0, 5e6, 1e7}) {
+    SCOPED_TRACE(offset);
+    const OdGePoint2d o(offset, offset);
+    const OdDbObjectId along = addWall(o, o + OdGeVector2d(4, 0));
+    const OdDbObjectId up = addWall(o, o + OdGeVector2d(0, 3));
+    const OdGePoint3d at(o.x, o.y, 0.0);
+    ThermalBridgeTracker tracker(manager, building->database(), OdCmEntityColor(0, 0, 255), OdDbObjectId());
+    const struct {
+      OdGeVector3d cursor;
+      bool junction;
+      double typed;  // < 0: nothing typed
+      double x, y;   // the bridge's place from the origin
+      double reads;  // the dimension, < 0: none shown
+    } steps[] = {
+        {{0.02, 0.03, 0}, true, -1, 0, 0, -1},
+        {{0.02, 0.03, 0}, true, 1.0, 0, 0, -1},  // a distance at a junction is ignored
+        {{1.2, 0.05, 0}, false, -1, 1.2, 0, 1.2},
+        {{3.5, -0.05, 0}, false, 0.0, 3.85, 0, 0.15},  // typed 0: half a thickness from the end
+        {{3.5, -0.05, 0}, false, 1.0, 3.0, 0, 1.0},
+    };
+    for (const auto& s : steps) {
+      tracker.setValue(at + s.cursor);
+      if (s.typed >= 0.0) tracker.placeAtDistance(s.typed);
+      ASSERT_TRUE(tracker.placed());
+      EXPECT_EQ(tracker.firstWall() != tracker.secondWall(), s.junction);
+      EXPECT_TRUE(tracker.firstWall() == along || tracker.firstWall() == up);
+      EXPECT_NEAR(tracker.position().x - o.x, s.x, 1e-9);
+      EXPECT_NEAR(tracker.position().y - o.y, s.y, 1e-9);
+      EXPECT_EQ(tracker.dimensionVisible(), s.reads >= 0.0);
+      if (s.reads >= 0.0) {
+        const LiveDimension& d = tracker.dimension();
+        EXPECT_NEAR(d->xLine1Point().distanceTo(d->xLine2Point()), s.reads, 1e-9);
+        EXPECT_NEAR(d->xLine1Point().y - o.y, -0.3, 1e-9);  // one thickness below a wall along X
+      }
+      CountingDraw draw;
+      tracker.viewportDraw(&draw);
+      EXPECT_GT(draw.geometry_.primitives, 0);
+    }
+    // Over no wall: the last place kept, nothing drawn.
+    tracker.setValue(at + OdGeVector3d(10, 10, 0));
+    EXPECT_FALSE(tracker.placed());
+    EXPECT_NEAR(tracker.position().x - o.x, 3.0, 1e-9);
+    CountingDraw none;
+    tracker.viewportDraw(&none);
+    EXPECT_EQ(none.geometry_.primitives, 0);
+    manager->detachAndClear();
+  }
 }
 
 }  // namespace

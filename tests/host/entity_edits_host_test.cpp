@@ -1,0 +1,215 @@
+// Thermal bridges, element edits from the host's records and the copy of a storey, as a host
+// drives them: the entity command run through the loaded library on the 10 x 8 rectangle of 0.3
+// walls, its records filled by the host's panel from the element's own record.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "entity_insertion_fixture.h"
+#include "vhcad/vh_entity_records.h"
+
+namespace {
+
+class EntityEdits : public EntityInsertion {
+protected:
+  // A wall structure 0.4 thick, a bridge structure.
+  void addStructures() override {
+    catalogue.add(2, 1, 2).opaque(0.4);
+    catalogue.add(7, 7, 7);
+  }
+  // The handles of the document's records of the kind, in handle order.
+  std::vector<std::uint64_t> handlesOf(std::uint8_t kind) {
+    std::vector<std::uint64_t> out;
+    for (std::uint64_t h = 1; h < 4096; ++h)
+      if (vhEntityData* r = api().vhGetEntityData(doc, h)) {
+        if (r->kind == kind) out.push_back(h);
+        api().FreeUnmanagedItemMemory(r);
+      }
+    return out;
+  }
+  int runOn(int code, std::uint64_t handle) {
+    host.events.commandEnded.clear();
+    host.events.prompts.clear();
+    EXPECT_TRUE(api().vhExeEntityCommand(doc, code, handle));
+    host.pump();
+    return host.events.commandEnded.size() == 1 ? host.events.commandEnded.back() : -1;
+  }
+  // The host's panel answers an edit with the element's own record (the bytes up to the first
+  // chain pointer), changed by the edit.
+  template <class Payload>
+  void answerEditsWith(std::uint64_t handle, std::size_t bytes, std::function<void(Payload&)> change) {
+    host.events.onElementData = [this, handle, bytes, change](vhEntityData* r) {
+      vhEntityData* own = api().vhGetEntityData(doc, handle);
+      ASSERT_NE(own, nullptr);
+      ASSERT_EQ(own->kind, r->kind);
+      std::memcpy(r->payload, own->payload, bytes);
+      api().FreeUnmanagedItemMemory(own);
+      change(*static_cast<Payload*>(r->payload));
+    };
+  }
+  int bridgeStructure(std::uint64_t handle) {
+    vhEntityData* r = api().vhGetEntityData(doc, handle);
+    if (r == nullptr) return -1;
+    const int number = static_cast<const vhThermalBridgeData*>(r->payload)->structure;
+    api().FreeUnmanagedItemMemory(r);
+    return number;
+  }
+  std::u16string roomName(std::uint64_t handle) {
+    vhEntityData* r = api().vhGetEntityData(doc, handle);
+    if (r == nullptr) return u"?";
+    const std::u16string name(static_cast<const vhRoomData*>(r->payload)->params.name);
+    api().FreeUnmanagedItemMemory(r);
+    return name;
+  }
+  struct Level {
+    std::uint64_t handle;
+    std::u16string name;
+    double elevation;
+  };
+  std::vector<Level> levels() {
+    std::vector<Level> out;
+    vhEntityData* list = api().vhGetLevelsList(doc);
+    for (vhEntityData* r = list; r; r = r->next) {
+      const auto* l = static_cast<const vhLevelData*>(r->payload);
+      out.push_back({r->handle, l->name, l->elevation});
+    }
+    for (vhEntityData* r = list; r;) {
+      vhEntityData* next = r->next;
+      api().FreeUnmanagedItemMemory(r);
+      r = next;
+    }
+    return out;
+  }
+  void drawRoom() {
+    type(u"5,4");
+    ASSERT_EQ(run(5), 0);
+    ASSERT_NE(roomHandle, 0u);
+  }
+};
+
+TEST_F(EntityEdits, BridgesGoAtAClickedCornerAndATypedDistanceAlongAWall) {
+  for (int turn = 0; turn < 20; ++turn) api().vhViewOnMouseWheel(view, -120, 100, 75);
+  ASSERT_TRUE(readPixelMap());
+  drawRectangle();
+  const std::vector<std::uint64_t> walls = handlesOf(VH_KIND_WALL);
+  ASSERT_EQ(walls.size(), 4u);
+  click(0.0, 0.0);
+  // The cursor over the first wall, then a typed 2 along it from its nearer end; a word is no
+  // distance and asks again.
+  host.post([this] {
+    api().vhViewOnMouseMove(view, static_cast<int>(std::lround(pixels.x0 + pixels.ax * 3.0)),
+                            static_cast<int>(std::lround(pixels.y0)));
+  });
+  type(u"two");
+  type(u"2");
+  escape();
+  const auto panel = host.events.onElementData;
+  host.events.onElementData = [panel](vhEntityData* r) {
+    if (r->kind == VH_KIND_THERMAL_BRIDGE) static_cast<vhThermalBridgeData*>(r->payload)->structure = 7;
+    panel(r);
+  };
+  EXPECT_EQ(run(4), 1);
+  EXPECT_EQ(prompts(u"strVhCadParamThermBridgeLocation"), 4);
+  const std::vector<std::uint64_t> bridges = handlesOf(VH_KIND_THERMAL_BRIDGE);
+  ASSERT_EQ(bridges.size(), 2u);
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> joined;
+  for (std::uint64_t b : bridges) {
+    vhEntityData* r = api().vhGetEntityData(doc, b);
+    ASSERT_NE(r, nullptr);
+    const auto* data = static_cast<const vhThermalBridgeData*>(r->payload);
+    joined.emplace_back(std::min(data->leftWallHandle, data->rightWallHandle),
+                        std::max(data->leftWallHandle, data->rightWallHandle));
+    api().FreeUnmanagedItemMemory(r);
+  }
+  EXPECT_EQ(joined[0], std::make_pair(walls.front(), walls.back())) << "the corner of the first and last walls";
+  EXPECT_EQ(joined[1], std::make_pair(walls.front(), walls.front())) << "on the first wall alone";
+  EXPECT_EQ(bridgeStructure(bridges[0]), 7);
+
+  // A host that leaves the record as it came has the zeros applied: structure 0, which the
+  // catalogue lacks and marks missing (-1).
+  host.events.onElementData = [](vhEntityData*) {};
+  EXPECT_EQ(runOn(20, bridges[0]), 0);
+  EXPECT_EQ(bridgeStructure(bridges[0]), -1);
+  EXPECT_EQ(bridgeStructure(bridges[1]), 7);
+}
+
+TEST_F(EntityEdits, TheHostsRecordChangesAWallAndARoomAndMismatchesFail) {
+  drawRectangle();
+  drawRoom();
+  const std::uint64_t firstWall = handlesOf(VH_KIND_WALL).front();
+  // The catalogue's structure 2 is 0.4 thick: the wall takes it and its width.
+  answerEditsWith<vhWallData>(firstWall, sizeof(vhWallData), [](vhWallData& w) {
+    w.structure = 2;
+    w.width = 0.4;
+  });
+  EXPECT_EQ(runOn(17, firstWall), 0);
+  EXPECT_NEAR(netAreaOf(roomHandle), 9.7 * 7.65, 1e-6);
+  api().vhUndo(doc);
+  EXPECT_NEAR(netAreaOf(roomHandle), 9.7 * 7.7, 1e-6);  // the edit is one undo step
+
+  // A window's or a saw-tooth roof's edit on a wall, a wall's on nothing.
+  const struct {
+    int code;
+    std::uint64_t handle;
+    bool noEntity;
+  } refusals[] = {{18, firstWall, false}, {24, firstWall, true}, {17, 4000, true}};
+  for (const auto& c : refusals) {
+    EXPECT_EQ(runOn(c.code, c.handle), 2) << c.code;
+    ASSERT_FALSE(host.events.prompts.empty());
+    EXPECT_EQ(host.events.prompts.back() == u"strVhCadErrNoEntityFound", c.noEntity) << c.code;
+  }
+
+  // The room renamed: its face chains go with the record, whatever the host leaves in them.
+  bool sawLevel = false;
+  answerEditsWith<vhRoomData>(roomHandle, offsetof(RoomParams, nested), [&sawLevel](vhRoomData& room) {
+    std::u16string(u"Kitchen").copy(room.params.name, VH_NAME_UNITS - 1);
+    room.params.name[7] = 0;
+    sawLevel = room.level != nullptr && room.level->kind == VH_KIND_LEVEL;
+    room.level = nullptr;  // taken out of the record: the engine still frees it
+  });
+  EXPECT_EQ(runOn(21, roomHandle), 0);
+  EXPECT_EQ(roomName(roomHandle), u"Kitchen");
+  EXPECT_TRUE(sawLevel);
+  EXPECT_NEAR(netAreaOf(roomHandle), 9.7 * 7.7, 1e-6);
+}
+
+TEST_F(EntityEdits, ALevelCopyGoesAboveItsSourceWithTheWallsAndRaisesTheLevelAbove) {
+  drawRectangle();
+  drawRoom();
+  std::vector<Level> before = levels();
+  ASSERT_EQ(before.size(), 1u);
+  const Level base = before[0];
+  vhLevelData above{};
+  std::u16string(u"Top").copy(above.name, VH_NAME_UNITS - 1);
+  above.elevation = base.elevation + 3.4;
+  above.height = 2.7;
+  above.floorThickness = above.ceilingThickness = 0.3;
+  above.prevLevelHandle = base.handle;
+  host.events.commandEnded.clear();
+  ASSERT_TRUE(api().vhExeAddLevelCommand(doc, &above));
+  EXPECT_EQ(host.events.commandEnded, std::vector<int>{0});
+  before = levels();
+  ASSERT_EQ(before.size(), 2u);
+
+  EXPECT_EQ(runOn(32, base.handle), 0);
+  const std::vector<Level> after = levels();
+  ASSERT_EQ(after.size(), 3u);
+  EXPECT_EQ(after[0].handle, base.handle);
+  EXPECT_EQ(after[1].name, u"strVhCadCopyOf");
+  EXPECT_EQ(after[2].handle, before[1].handle);
+  EXPECT_EQ(levelHandle(), after[1].handle) << "the copy is current";
+  const double height = after[1].elevation - after[0].elevation;
+  EXPECT_GT(height, 0.0);
+  EXPECT_NEAR(after[2].elevation, before[1].elevation + height, 1e-9);
+  EXPECT_EQ(handlesOf(VH_KIND_WALL).size(), 8u);
+  EXPECT_EQ(handlesOf(VH_KIND_ROOM).size(), 1u) << "rooms are not copied";
+
+  // A wall's handle is no level.
+  EXPECT_EQ(runOn(32, handlesOf(VH_KIND_WALL).front()), 2);
+  EXPECT_EQ(levels().size(), 3u);
+}
+
+}  // namespace
