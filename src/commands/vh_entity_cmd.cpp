@@ -37,7 +37,9 @@ constexpr std::size_t kOptionsRecordBytes = sizeof(vhEntityOptions);
 
 // What a type code runs. Codes of operations that come with later parts fail with a clear text
 // instead of reporting done.
-enum class Operation { kNone, kWalls, kGuests, kRooms, kTransforms, kBridges, kEdit, kLevelCopy, kLater };
+enum class Operation {
+  kNone, kWalls, kGuests, kRooms, kTransforms, kBridges, kEdit, kLevelCopy, kWallSplit, kCrossingSplit, kSplitLines, kLinks, kLater
+};
 
 Operation operationOf(std::int16_t code) {
   if (isEntityEditCode(code)) return Operation::kEdit;
@@ -55,8 +57,16 @@ Operation operationOf(std::int16_t code) {
       return Operation::kBridges;
     case 32:
       return Operation::kLevelCopy;
+    case 33:
+      return Operation::kWallSplit;
+    case 34:
+      return Operation::kCrossingSplit;
+    case 37:
+      return Operation::kSplitLines;
+    case 39:
+      return Operation::kLinks;
     case 6: case 7: case 8: case 9: case 10:
-    case 33: case 34: case 35: case 36: case 37: case 39:
+    case 35: case 36:
     case 48: case 49: case 52: case 53:
     case 80: case 82: case 83: case 85: case 87: case 88: case 89:
     case 96: case 97: case 98:
@@ -152,6 +162,8 @@ void VhEntityCmd::runOperation(std::uint8_t& status, OdString& message) {
     LevelHold& operator=(const LevelHold&) = delete;
   } hold(*levelsHost_, param_->levelId);
   const std::int16_t code = param_->type;
+  // The split pauses the reactor's graph rebuilds; the one rebuild follows the operation.
+  if (code == 33) levelManager_->setWallGraphEnabled(false);
   try {
     dispatch(code);
   } catch (const OdEdKeyword& keyword) {
@@ -200,6 +212,18 @@ void VhEntityCmd::dispatch(std::int16_t code) {
     case Operation::kLevelCopy:
       copyLevel();
       return;
+    case Operation::kWallSplit:
+      splitWall();
+      return;
+    case Operation::kCrossingSplit:
+      splitWallsAtCrossing();
+      return;
+    case Operation::kSplitLines:
+      editRoomSplitLines();
+      return;
+    case Operation::kLinks:
+      linkUnlinkRooms();
+      return;
     case Operation::kLater:
       throw OdError(eNotImplementedYet,
                     OdString(u"The entity operation ") + OdString(std::to_string(code).c_str()) +
@@ -213,6 +237,7 @@ void VhEntityCmd::afterOperation(std::int16_t code) {
   // The junctions, the wall graph and the room regions follow the walls the run made; the draw
   // order of a level's entities needs nothing more: what the run appended is drawn on top.
   if (rebuildsWallGraph(code) && levelManager_ != nullptr) {
+    levelManager_->setWallGraphEnabled(true);
     levelManager_->rebuildWallNetwork(true, false);
     levelManager_->rebuildWallGraph(false, true, true);
   }

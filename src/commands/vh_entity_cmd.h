@@ -24,6 +24,8 @@
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_entity_data.h"
 
+class DivideEntityTracker;
+struct DivideEntityInputState;
 class OdDbCommandContext;
 class OdDbDatabase;
 class OdDbEntity;
@@ -145,6 +147,25 @@ public:
   // A copy of the storey of the run's entity id above it, with its elements (32); the copy's
   // handle in the element record.
   void copyLevel();
+  // The wall of the run's entity id cut at a picked or typed point (33), two crossing walls of
+  // the storey cut where they cross (34).
+  void splitWall();
+  void splitWallsAtCrossing();
+  // One split attempt of the first count walls at the point as one undo step, the graph rebuilt
+  // after it; what fails inside goes to the debugger output and counts as no split.
+  bool splitWallsAt(const OdDbObjectId (&walls)[2], int count, const OdGePoint3d& point, const char* operation);
+  // The split lines of the floor or ceiling of the run's room (37), as the host's action byte
+  // says: drawn, edited or cleared.
+  void editRoomSplitLines();
+  void applySplitLinePoint(DivideEntityInputState& state, DivideEntityTracker& tracker);
+  void writeBackSplitLines(const OdDbObjectId& roomId, bool floor, const DivideEntityInputState& state);
+  // Takes back everything the operation's open undo step recorded.
+  void undoWholeEdit();
+  // The room of the run's entity id (or the member the host chose of the group it names) out of
+  // its group, its group dissolved, or linked with rooms of the storeys below and above (39).
+  void linkUnlinkRooms();
+  // The host names a group the linking made: its record asked with the group's values.
+  void nameNewRoomGroup(const OdDbObjectId& groupId);
 
 private:
   void perform(OdEdCommandContext* pCmdCtx);

@@ -213,6 +213,8 @@ public:
   void setGeoMapRefId(const OdDbObjectId& id) { geoMapRefId_ = id; }
   bool modelChanged() const { return modelChanged_; }
   bool wallGraphEnabled() const { return wallGraphEnabled_; }
+  // The update switch: while off, the wall-graph rebuilds asked for do nothing.
+  void setWallGraphEnabled(bool enabled) { wallGraphEnabled_ = enabled; }
   std::unordered_map<OdDbObjectId, WallHeightData>& wallHeightCache() { return wallHeightCache_; }
 
   // --- wall list (kept sorted by the centres of the walls' boxes: y, then x)

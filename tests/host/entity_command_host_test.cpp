@@ -129,7 +129,7 @@ TEST_F(EntityCommand, CodesSelectingNothingAreDoneAndLaterOperationsFail) {
     EXPECT_EQ(g_seen.ended, std::vector<int32_t>{0});
     EXPECT_TRUE(g_seen.dataKinds.empty());
   }
-  for (const int code : {4, 6, 16, 33, 48, 98}) {
+  for (const int code : {6, 36, 98}) {
     SCOPED_TRACE(code);
     run(code, allCallbacks());
     EXPECT_EQ(g_seen.ended, std::vector<int32_t>{2});

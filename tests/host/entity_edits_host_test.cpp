@@ -212,4 +212,141 @@ TEST_F(EntityEdits, ALevelCopyGoesAboveItsSourceWithTheWallsAndRaisesTheLevelAbo
   EXPECT_EQ(levels().size(), 3u);
 }
 
+
+// The top wall cut at a typed point, then at a distance from the end the dimension shows; Enter
+// leaves a wall whole. The room keeps its area.
+TEST_F(EntityEdits, AWallIsCutAtATypedPointOrAtADistanceFromTheShownEnd) {
+  for (int turn = 0; turn < 20; ++turn) api().vhViewOnMouseWheel(view, -120, 100, 75);
+  ASSERT_TRUE(readPixelMap());
+  drawRectangle();
+  drawRoom();
+  const std::uint64_t top = handlesOf(VH_KIND_WALL)[2];  // (10,8) to (0,8)
+  type(u"4,8");
+  EXPECT_EQ(runOn(33, top), 0);
+  std::vector<double> lengths = wallLengths(doc);
+  std::sort(lengths.begin(), lengths.end());
+  EXPECT_EQ(lengths, (std::vector<double>{4.0, 6.0, 8.0, 8.0, 10.0}));
+  EXPECT_NEAR(netAreaOf(roomHandle), 9.7 * 7.7, 1e-6);
+
+  // The cursor nearer the cut piece's end (4,8): a typed 1 counts from there.
+  host.post([this] {
+    api().vhViewOnMouseMove(view, static_cast<int>(std::lround(pixels.x0 + pixels.ax * 5.5)),
+                            static_cast<int>(std::lround(pixels.y0 + pixels.ay * 8.0)));
+  });
+  type(u"1");
+  EXPECT_EQ(runOn(33, top), 0);
+  lengths = wallLengths(doc);
+  std::sort(lengths.begin(), lengths.end());
+  EXPECT_EQ(lengths, (std::vector<double>{1.0, 4.0, 5.0, 8.0, 8.0, 10.0}));
+
+  type(u"VHENTER");
+  EXPECT_EQ(runOn(33, top), 0);
+  EXPECT_EQ(wallLengths(doc).size(), 6u);
+  EXPECT_EQ(runOn(33, roomHandle), 2);  // a room is no wall
+  EXPECT_EQ(host.events.prompts.back(), u"strVhCadErrNoEntityFound");
+}
+
+// Two walls crossing at (22,0) are cut into four of 2 where they cross; a point 0.15 off the
+// crossing finds none and the prompt asks again.
+TEST_F(EntityEdits, CrossingWallsAreCutWhereTheyCross) {
+  chain = false;
+  for (const char16_t* p : {u"20,0", u"24,0", u"VHENTER"}) type(p);
+  EXPECT_EQ(run(1), 0);
+  for (const char16_t* p : {u"22,-2", u"22,2", u"VHENTER"}) type(p);
+  EXPECT_EQ(run(1), 0);
+  type(u"22.15,0");
+  type(u"22.05,0.05");
+  EXPECT_EQ(run(34), 0);
+  EXPECT_EQ(prompts(u"strVhCadParamSpecifyCuttingPoint"), 2);
+  EXPECT_EQ(wallLengths(doc), (std::vector<double>{2.0, 2.0, 2.0, 2.0}));
+  type(u"VHENTER");
+  EXPECT_EQ(run(34), 0);
+  EXPECT_EQ(wallLengths(doc).size(), 4u);
+}
+
+// The floor split by a line drawn across the room; two clicks on one point add nothing; a ceiling
+// edit cancelled leaves the room as it was; the floor's lines cleared.
+TEST_F(EntityEdits, SplitLinesDivideTheFloorAndACancelledEditChangesNothing) {
+  drawRectangle();
+  drawRoom();
+  std::uint8_t action = 1;
+  host.events.onOptionsRequest = [&action](vhEntityOptions* o) {
+    if (o->kind == 8) o->options[5] = action;
+  };
+  const auto parts = [this](bool floor) {
+    vhEntityData* r = api().vhGetEntityData(doc, roomHandle);
+    int n = 0;
+    if (r == nullptr) return -1;
+    const auto* room = static_cast<const vhRoomData*>(r->payload);
+    for (const vhEntityData* p = floor ? room->floorParts : room->ceilingParts; p; p = p->next) ++n;
+    api().FreeUnmanagedItemMemory(r);
+    return n;
+  };
+  for (const char16_t* p : {u"0,4", u"3,3", u"3,3", u"VHCANCEL"}) type(p);
+  action = 17;
+  EXPECT_EQ(runOn(37, roomHandle), 1);
+  EXPECT_EQ(parts(false), 0);
+  for (const char16_t* p : {u"0,4", u"10,4", u"10,4", u"VHENTER"}) type(p);
+  action = 1;
+  EXPECT_EQ(runOn(37, roomHandle), 0);
+  EXPECT_EQ(parts(true), 2);
+  EXPECT_EQ(parts(false), 0) << "the ceiling is not touched";
+  EXPECT_NEAR(netAreaOf(roomHandle), 9.7 * 7.7, 1e-6);
+  action = 3;
+  EXPECT_EQ(runOn(37, roomHandle), 0);
+  EXPECT_EQ(prompts(u"strVhCadParamPolylineFirstPnt") + prompts(u"strVhCadParamPolylineSelect"), 0) << "no prompt";
+  action = 1;
+  EXPECT_EQ(runOn(37, handlesOf(VH_KIND_WALL)[0]), 2) << "a wall has no split lines";
+}
+
+// The room of a copied storey linked with the one below by a pick and Enter: both name one
+// group; Enter at once keeps the link; unlinked, the group of two dissolves.
+TEST_F(EntityEdits, RoomsOfStackedStoreysAreLinkedAndUnlinked) {
+  drawRectangle();
+  drawRoom();
+  const std::uint64_t lower = roomHandle;
+  ASSERT_EQ(runOn(32, levelHandle()), 0);
+  drawRoom();
+  const std::uint64_t upper = roomHandle;
+  ASSERT_NE(upper, lower);
+  EXPECT_NEAR(netAreaOf(upper), 74.69, 1e-6) << "the copied walls bound the room";
+  std::uint8_t link = 1;
+  host.events.onOptionsRequest = [&link](vhEntityOptions* o) {
+    if (o->kind != 8) return;
+    o->options[12] = link;
+    o->options[13] = 1;  // the list of the storey below
+  };
+  const auto groupOf = [this](std::uint64_t room) {
+    vhEntityData* r = api().vhGetEntityData(doc, room);
+    if (r == nullptr) return std::uint64_t(~0ull);
+    const std::uint64_t group = static_cast<const vhRoomData*>(r->payload)->params.roomGroupHandle;
+    api().FreeUnmanagedItemMemory(r);
+    return group;
+  };
+  std::uint64_t shownGroup = 0;
+  host.events.onElementData = [&shownGroup](vhEntityData* r) {
+    if (r->kind == VH_KIND_ROOM_PARAMS) shownGroup = r->handle;
+  };
+  type(u"5,4");
+  type(u"VHENTER");
+  EXPECT_EQ(runOn(39, upper), 0);
+  EXPECT_NE(groupOf(upper), 0u);
+  EXPECT_EQ(groupOf(upper), groupOf(lower));
+  EXPECT_EQ(shownGroup, groupOf(upper)) << "the host names the new group";
+  // One space over two storeys: the upper floor is open over the room below.
+  EXPECT_NEAR(netAreaOf(upper), 0.0, 1e-6);
+  EXPECT_NEAR(netAreaOf(lower), 74.69, 1e-6);
+  type(u"VHENTER");
+  EXPECT_EQ(runOn(39, upper), 0);
+  EXPECT_EQ(groupOf(upper), groupOf(lower)) << "Enter keeps the present link";
+  link = 0;
+  EXPECT_EQ(runOn(39, upper), 0);
+  EXPECT_EQ(groupOf(upper), 0u);
+  EXPECT_EQ(groupOf(lower), 0u);
+  EXPECT_NEAR(netAreaOf(upper), 74.69, 1e-6) << "the floor closed again";
+  // A wall is neither room nor group.
+  EXPECT_EQ(runOn(39, handlesOf(VH_KIND_WALL)[0]), 2);
+  EXPECT_EQ(host.events.prompts.back(), u"strVhCadErrNoEntityFound");
+}
+
 }  // namespace

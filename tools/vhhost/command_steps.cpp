@@ -4,12 +4,15 @@
 // "expect ended N" checks the last command-ended status and "expect record KIND OFFSET TYPE
 // VALUE" a field of the last element record of that kind the command showed. TYPE is u8, i32,
 // f64 or u64.
+#include <cctype>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <string>
 
 #include "scenario_runner.h"
 #include "utf16_text.h"
+#include "vhcad/vh_entity_records.h"
 
 namespace vhhost {
 namespace {
@@ -59,6 +62,17 @@ double readField(const std::vector<unsigned char>& bytes, std::size_t offset, co
 
 bool ScenarioRunner::commandStep(const ScenarioStep& step) {
   const auto& a = step.args;
+  if (step.verb == "panel" && a[1] == "from") {
+    panelFrom_[static_cast<std::uint8_t>(std::stoi(a[0]))] = a[2];
+    return true;
+  }
+  if (step.verb == "name") {
+    const auto seen = seenHandles_.find(static_cast<std::uint8_t>(std::stoi(a[1])));
+    if (seen == seenHandles_.end() || seen->second == 0)
+      return fail("no record of kind " + a[1] + " was shown with a handle");
+    entityNames_[a[0]] = seen->second;
+    return true;
+  }
   if (step.verb == "panel") {
     panel_.push_back({static_cast<std::uint8_t>(std::stoi(a[0])), static_cast<std::size_t>(std::stoul(a[1])), a[2],
                       std::stod(a[3])});
@@ -72,12 +86,54 @@ bool ScenarioRunner::commandStep(const ScenarioStep& step) {
   // entity CODE [HANDLE]
   if (!requireDocument() || !requireExport(api_.exeEntityCommand, "vhExeEntityCommand")) return false;
   const std::int32_t code = std::stoi(a[0]);
-  const std::uint64_t handle = a.size() > 1 ? std::stoull(a[1], nullptr, 0) : 0;
+  std::uint64_t handle = 0;
+  if (a.size() > 1) {
+    const bool number = a[1].find_first_not_of("0123456789xXabcdefABCDEF") == std::string::npos &&
+                        std::isdigit(static_cast<unsigned char>(a[1][0]));
+    if (number) handle = std::stoull(a[1], nullptr, 0);
+    else if (!handleNamed(a[1], handle)) return fail("no element or level is named \"" + a[1] + "\"");
+  }
   return runWatched("entity", [&] { return api_.exeEntityCommand(doc_, code, handle); });
+}
+
+bool ScenarioRunner::handleNamed(const std::string& name, std::uint64_t& handle) {
+  if (const auto it = entityNames_.find(name); it != entityNames_.end()) {
+    handle = it->second;
+    return true;
+  }
+  HostLevel level;
+  if (!findLevel(name, level)) return false;
+  handle = level.handle;
+  return true;
+}
+
+void ScenarioRunner::copyOwnRecord(vhEntityData* record, const std::string& name) {
+  std::uint64_t handle = 0;
+  if (!api_.getEntityData || !api_.freeUnmanagedItemMemory || !handleNamed(name, handle)) return;
+  vhEntityData* own = api_.getEntityData(doc_, handle);
+  if (own == nullptr) return;
+  // The plain bytes of the record; its chain pointers stay the engine's.
+  std::vector<std::pair<std::size_t, std::size_t>> spans;
+  switch (record->kind) {
+    case VH_KIND_WALL: spans = {{0, VH_PAYLOAD_WALL}}; break;
+    case VH_KIND_ROOM: spans = {{0, offsetof(RoomParams, nested)}, {sizeof(RoomParams), offsetof(vhRoomData, floorParts)}}; break;
+    case VH_KIND_LEVEL: spans = {{0, VH_PAYLOAD_LEVEL}}; break;
+    case VH_KIND_THERMAL_BRIDGE: spans = {{0, VH_PAYLOAD_THERMAL_BRIDGE}}; break;
+    default: break;
+  }
+  if (own->kind == record->kind && own->payload != nullptr)
+    for (const auto& [from, to] : spans)
+      std::memcpy(static_cast<char*>(record->payload) + from, static_cast<const char*>(own->payload) + from, to - from);
+  for (vhEntityData* r = own; r;) {
+    vhEntityData* next = r->next;
+    api_.freeUnmanagedItemMemory(r);
+    r = next;
+  }
 }
 
 void ScenarioRunner::fillElementRecord(vhEntityData* record) {
   if (record == nullptr || record->payload == nullptr) return;
+  if (const auto from = panelFrom_.find(record->kind); from != panelFrom_.end()) copyOwnRecord(record, from->second);
   for (const PanelField& f : panel_)
     if (f.kind == record->kind && f.offset + widthOf(f.type) <= payloadBytes(record->kind))
       writeField(record->payload, f);

@@ -21,6 +21,7 @@ constexpr HostText kTexts[] = {
     {u"strVhCadBaseLevel", u"Base level"},
     {u"strVhCadCommadRunning", u"Running command %s"},
     {u"strVhCadCommandCancelled", u"Command cancelled."},
+    {u"strVhCadCopyOf", u"Copy of %s"},
     {u"strVhCadDollyRunPnt", u"Move the view; pick to stop:"},
     {u"strVhCadDollyStartPnt", u"Point to move the view by:"},
     {u"strVhCadEngineDxfLayer-VhWallsLayerName", u"Walls"},

@@ -348,13 +348,17 @@ std::string geomapArgs(const Words& w) {
 // The entity command steps (command_steps.cpp).
 bool isFieldType(const std::string& w) { return oneOf(w, {"u8", "i32", "f64", "u64"}); }
 std::string entityArgs(const Words& w) {
-  if (w.empty() || w.size() > 2 || !isInteger(w[0], 0, 32767)) return "expected CODE [HANDLE]";
+  if (w.empty() || w.size() > 2 || !isInteger(w[0], 0, 32767)) return "expected CODE [HANDLE|NAME]";
   return {};
 }
+std::string nameArgs(const Words& w) {
+  return w.size() == 2 && isInteger(w[1], 0, 255) ? std::string() : "expected NAME KIND";
+}
 std::string panelArgs(const Words& w) {
+  if (w.size() == 3 && w[1] == "from" && isInteger(w[0], 0, 255)) return {};
   return w.size() == 4 && isInteger(w[0], 0, 255) && isInteger(w[1], 0, 4096) && isFieldType(w[2]) && isNumber(w[3])
              ? std::string()
-             : "expected KIND OFFSET u8|i32|f64|u64 VALUE";
+             : "expected KIND OFFSET u8|i32|f64|u64 VALUE, or KIND from NAME";
 }
 std::string optionArgs(const Words& w) {
   return w.size() == 3 && isInteger(w[0], 0, 255) && isInteger(w[1], 0, 15) && isInteger(w[2], 0, 255)
@@ -518,8 +522,13 @@ const StepKind kSteps[] = {
     {"ac-joints", false, acJointsArgs, "ac-joints FIRST SECOND        set the AC default joints data (the keys' first and third numbers)"},
     {"names", false, onePath, "names PATH                   the elements' handles by name (NAME HANDLE lines, as vhsample writes)"},
     {"modify", false, modifyArgs, "modify NAME FIELD VALUE      change a field of the named element's record (one undo step)"},
-    {"entity", false, entityArgs, "entity CODE [HANDLE]         run the entity command; the queued input answers it"},
-    {"panel", false, panelArgs, "panel KIND OFFSET TYPE VALUE what the host's panel writes into element records of the kind"},
+    {"entity", false, entityArgs,
+     "entity CODE [HANDLE|NAME]    run the entity command on the handle, the named element or level; the\n"
+     "                             queued input answers it"},
+    {"panel", false, panelArgs,
+     "panel KIND OFFSET TYPE VALUE what the host's panel writes into element records of the kind;\n"
+     "panel KIND from NAME         the panel starts from the named element's own record"},
+    {"name", false, nameArgs, "name NAME KIND               names the element whose record of the kind was shown last"},
     {"option", false, optionArgs, "option KIND BYTE VALUE       what the host writes into option byte BYTE of options of the kind"},
     {"erase-layer", false, eraseLayerArgs,
      "erase-layer NAME [LEVEL]     erase the layer's entities on the level (the current one when none is named)"},

@@ -126,6 +126,12 @@ private:
   bool gripStep(const ScenarioStep& step);
   bool runWatched(const char* what, const std::function<bool()>& call);
   std::vector<PanelField> panel_;
+  // Kinds whose panel starts from a named element's own record.
+  std::map<std::uint8_t, std::string> panelFrom_;
+  // The handle of a named element or level; false when nothing has the name.
+  bool handleNamed(const std::string& name, std::uint64_t& handle);
+  // Copies the named element's record into the record the engine asks for, all but its chains.
+  void copyOwnRecord(vhEntityData* record, const std::string& name);
   std::vector<PanelField> options_;
   // The daylight step's answer to the unit notices; none until the step runs.
   struct DaylightAnswer {
