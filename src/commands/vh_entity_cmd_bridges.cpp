@@ -1,6 +1,7 @@
 // The entity command's thermal bridge insertion: bridges placed one after the other at wall
 // junctions or along single walls of the storey.
 
+#include "commands/placement_answer.h"
 #include "commands/vh_entity_cmd.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "engine/host_boundary.h"
@@ -24,20 +25,9 @@ void VhEntityCmd::addThermalBridges() {
   const OdString keywords(kVhCancelKeyword);
   while (true) {
     ThermalBridgeTracker tracker(levelManager(), database(), colour, dimStyle);
-    while (true) {
-      try {
-        // The answered point, not the cursor's last place: typed coordinates are answers too.
-        tracker.setValue(getPoint(prompt, kBridgeInputOptions, keywords, &tracker, [] {}));
-      } catch (const OdEdOtherInput& typed) {
-        if (dynamic_cast<const OdEdEmptyInput*>(&typed) != nullptr) throw;
-        bool hasNumber = false;
-        const double distance = readTypedNumber(typed.string(), &hasNumber);
-        // A word is no distance: read as 0 it would put the bridge at the wall's end.
-        if (!hasNumber) continue;
-        tracker.placeAtDistance(distance);
-      }
-      if (tracker.placed()) break;
-    }
+    do {
+      answerPlacement(tracker, [&] { return getPoint(prompt, kBridgeInputOptions, keywords, &tracker, [] {}); });
+    } while (!tracker.placed());
     startUndoStep();
     VhThermalBridgeObjPtr bridge =
         createThermalBridge(static_cast<const vhThermalBridgeData*>(entityRecord()->payload), tracker.position(),

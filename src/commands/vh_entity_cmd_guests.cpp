@@ -3,6 +3,7 @@
 // with the opening's preview, until the host cancels.
 #include <cstring>
 
+#include "commands/placement_answer.h"
 #include "commands/vh_entity_cmd.h"
 #include "elements/vh_door_obj.h"
 #include "elements/vh_level_obj.h"
@@ -127,22 +128,9 @@ void VhEntityCmd::addGuests(std::int16_t typeCode) {
       tracker.structureNumber = int32At(p, g->structureOffset);
     };
     readParams();
-    while (true) {
-      try {
-        const OdGePoint3d picked = getPoint(prompt, g->options, keywords, &tracker, readParams);
-        // The answered point, not the cursor's last place: typed coordinates are answers too.
-        tracker.setValue(picked);
-      } catch (const OdEdOtherInput& typed) {
-        if (dynamic_cast<const OdEdEmptyInput*>(&typed) != nullptr) throw;
-        bool hasNumber = false;
-        const double distance = readTypedNumber(typed.string(), &hasNumber);
-        // A word (or the Delete key) is no distance: read as 0 it would put the opening at the
-        // wall's end.
-        if (!hasNumber) continue;
-        tracker.placeAtDistance(distance);
-      }
-      if (tracker.placed() && !tracker.hostWall().isNull()) break;
-    }
+    do {
+      answerPlacement(tracker, [&] { return getPoint(prompt, g->options, keywords, &tracker, readParams); });
+    } while (!tracker.placed() || tracker.hostWall().isNull());
     startUndoStep();
     OdDbEntityPtr element = g->create(entityRecord()->payload, tracker.position(), param().levelId,
                                       tracker.hostWall(), layer);

@@ -66,6 +66,21 @@ bool ScenarioRunner::commandStep(const ScenarioStep& step) {
     panelFrom_[static_cast<std::uint8_t>(std::stoi(a[0]))] = a[2];
     return true;
   }
+  if (step.verb == "name" && a[1] == "selected") {
+    if (!requireDocument() || !requireExport(api_.getSelectedEntities, "vhGetSelectedEntities") ||
+        !requireExport(api_.freeUnmanagedItemMemory, "FreeUnmanagedItemMemory"))
+      return false;
+    std::uint64_t handle = 0;
+    for (vhEntityData* r = api_.getSelectedEntities(doc_); r;) {
+      if (handle == 0 && r->kind != VH_KIND_LEVEL) handle = r->handle;
+      vhEntityData* next = r->next;
+      api_.freeUnmanagedItemMemory(r);
+      r = next;
+    }
+    if (handle == 0) return fail("no element is selected to be named");
+    entityNames_[a[0]] = handle;
+    return true;
+  }
   if (step.verb == "name") {
     const auto seen = seenHandles_.find(static_cast<std::uint8_t>(std::stoi(a[1])));
     if (seen == seenHandles_.end() || seen->second == 0)

@@ -352,7 +352,8 @@ std::string entityArgs(const Words& w) {
   return {};
 }
 std::string nameArgs(const Words& w) {
-  return w.size() == 2 && isInteger(w[1], 0, 255) ? std::string() : "expected NAME KIND";
+  return w.size() == 2 && (isInteger(w[1], 0, 255) || w[1] == "selected") ? std::string()
+                                                                         : "expected NAME KIND|selected";
 }
 std::string panelArgs(const Words& w) {
   if (w.size() == 3 && w[1] == "from" && isInteger(w[0], 0, 255)) return {};
@@ -528,7 +529,9 @@ const StepKind kSteps[] = {
     {"panel", false, panelArgs,
      "panel KIND OFFSET TYPE VALUE what the host's panel writes into element records of the kind;\n"
      "panel KIND from NAME         the panel starts from the named element's own record"},
-    {"name", false, nameArgs, "name NAME KIND               names the element whose record of the kind was shown last"},
+    {"name", false, nameArgs,
+     "name NAME KIND|selected      names the element whose record of the kind was shown last, or the first\n"
+     "                             selected element"},
     {"option", false, optionArgs, "option KIND BYTE VALUE       what the host writes into option byte BYTE of options of the kind"},
     {"erase-layer", false, eraseLayerArgs,
      "erase-layer NAME [LEVEL]     erase the layer's entities on the level (the current one when none is named)"},
