@@ -1,8 +1,9 @@
 // The building data of a large building through the C interface: 8 storeys of 300 rooms each (a
 // grid of 20 by 15 rooms of 4 by 4 m, one wall per cell side), the full element export on the
-// single-threaded queue (the one-thread figure) and on the multi-threaded queue. The drawing is
-// written once by vhsample from a description the bench makes, and opened as the host opens it;
-// each run builds the whole tree and hands it back.
+// single-threaded queue (the one-thread figure) and on the multi-threaded queue; then the same
+// building under 20 gable roofs over its top storey carrying 40 dormers and 60 skylights, with
+// the roof-slope list. The drawings are written once by vhsample from descriptions the bench
+// makes, and opened as the host opens them; each run builds the whole tree and hands it back.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -22,7 +23,34 @@ constexpr int kColumns = 20;
 constexpr int kRows = 15;
 constexpr double kCell = 4.0;
 
-std::string description() {
+// 20 gable roofs, 4 by 5, each over 5 by 3 cells of the top storey, falling south and north at 30
+// degrees from the walls' tops; two dormers with windows on each south slope, three skylights on
+// the roof, two of them on the north slope.
+std::string roofs() {
+  std::string text;
+  for (int br = 0; br < 5; ++br)
+    for (int bc = 0; bc < 4; ++bc) {
+      const double x0 = bc * 5 * kCell, y0 = br * 3 * kCell, x1 = x0 + 5 * kCell, y1 = y0 + 3 * kCell;
+      const auto at = [](double x, double y) { return std::to_string(x) + " " + std::to_string(y); };
+      const std::string roof = "RB" + std::to_string(br) + "_" + std::to_string(bc);
+      text += "roof " + roof + " elevation 3.0\n";
+      text += "edge " + at(x0, y0) + " 30 structure 1 thickness 0.3\n";
+      text += "edge " + at(x1, y0) + " 0 structure 1 thickness 0.3\n";
+      text += "edge " + at(x1, y1) + " 30 structure 1 thickness 0.3\n";
+      text += "edge " + at(x0, y1) + " 0 structure 1 thickness 0.3\n";
+      for (int k = 0; k < 2; ++k)
+        text += "dormer D" + roof + "_" + std::to_string(k) + " " + at(x0 + 5 + 10 * k, y0 + 1) + " " + roof +
+                " width 2.4 front-height 1.0 pitch 40 roof-structure 1 roof-thickness 0.3 wall-structure 1 "
+                "wall-thickness 0.3 window 1.2 0.8 0.1 window-structure 9\n";
+      const double skylights[3][2] = {{x0 + 10, y0 + 2}, {x0 + 5, y1 - 2}, {x0 + 15, y1 - 2}};
+      for (int k = 0; k < 3; ++k)
+        text += "skylight S" + roof + "_" + std::to_string(k) + " " + at(skylights[k][0], skylights[k][1]) + " " +
+                roof + " width 1 length 1 structure 7\n";
+    }
+  return text;
+}
+
+std::string description(bool roofed) {
   std::string text;
   int wall = 0;
   for (int s = 0; s < kStoreys; ++s) {
@@ -42,17 +70,18 @@ std::string description() {
       for (int c = 0; c < kColumns; ++c)
         text += "room R" + std::to_string(s) + "_" + std::to_string(r) + "_" + std::to_string(c) + " " +
                 std::to_string((c + 0.5) * kCell) + " " + std::to_string((r + 0.5) * kCell) + "\n";
+    if (roofed && s == kStoreys - 1) text += roofs();
   }
   return text;
 }
 
 struct Building {
-  Building() {
+  explicit Building(bool roofed) {
     bench_engine::engine();
     char pattern[] = "/tmp/vhbuildingbenchXXXXXX";
     if (!mkdtemp(pattern)) return;
     dir = pattern;
-    std::ofstream(dir / "building.txt") << description();
+    std::ofstream(dir / "building.txt") << description(roofed);
     const std::string dwg = (dir / "building.dwg").string();
     const std::string command =
         std::string(VHSAMPLE_TOOL) + " building " + (dir / "building.txt").string() + " " + dwg + " > /dev/null";
@@ -61,6 +90,9 @@ struct Building {
     catalogue.add(2, 1, 102).opaque(0.3).layer(0.3, u"inner wall");
     catalogue.add(1, 2, 201).opaque(0.3).layer(0.3, u"floor");
     catalogue.add(1, 3, 301).opaque(0.3).layer(0.3, u"ceiling");
+    catalogue.add(1, 4, 401).opaque(0.3).layer(0.3, u"roof");
+    catalogue.add(9, 6, 609).transparent(1.2, 0.8);
+    catalogue.add(7, 6, 607).transparent(1.0, 1.0);
     vhChar buffer[VH_ERROR_BUFFER_UNITS] = {};
     const std::u16string path(dwg.begin(), dwg.end());
     handle = vhCreateDoc(path.c_str(), catalogue.first(), nullptr, nullptr, buffer);
@@ -75,12 +107,16 @@ struct Building {
 };
 
 Building& building() {
-  static Building b;
+  static Building b(false);
   return b;
 }
 
-void BM_FullExport(benchmark::State& state) {
-  Building& b = building();
+Building& roofedBuilding() {
+  static Building b(true);
+  return b;
+}
+
+void fullExport(benchmark::State& state, Building& b, bool roofSlopes) {
   if (!b.handle) {
     state.SkipWithError("the building did not open");
     return;
@@ -88,7 +124,9 @@ void BM_FullExport(benchmark::State& state) {
   char request[VH_BUILDING_REQUEST_BYTES] = {};
   request[VH_BUILDING_CONDITIONED] = request[VH_BUILDING_UNCONDITIONED] = request[VH_BUILDING_ELEMENTS] = 1;
   request[VH_BUILDING_THREADS] = static_cast<char>(state.range(0));
+  request[VH_BUILDING_ROOF_SLOPES] = roofSlopes ? 1 : 0;
   std::size_t rooms = 0;
+  std::size_t slopes = 0;
   for (auto _ : state) {
     vhEntityData* root = vhGetBuildingData(b.handle, request);
     if (!root) {
@@ -96,13 +134,22 @@ void BM_FullExport(benchmark::State& state) {
       return;
     }
     rooms = 0;
-    for (const vhEntityData* r = static_cast<const vhBuildingDataRoot*>(root->payload)->rooms; r; r = r->next) ++rooms;
+    slopes = 0;
+    const auto* data = static_cast<const vhBuildingDataRoot*>(root->payload);
+    for (const vhEntityData* r = data->rooms; r; r = r->next) ++rooms;
+    for (const vhEntityData* r = data->roofSlopes; r; r = r->next) ++slopes;
     FreeUnmanagedItemMemory(root);
   }
   state.counters["rooms"] = static_cast<double>(rooms);
+  if (roofSlopes) state.counters["slopes"] = static_cast<double>(slopes);
 }
+
+void BM_FullExport(benchmark::State& state) { fullExport(state, building(), false); }
+void BM_FullExportUnderRoofs(benchmark::State& state) { fullExport(state, roofedBuilding(), true); }
+
 // 0: the single-threaded queue; 1: the multi-threaded queue on the pool's threads.
 BENCHMARK(BM_FullExport)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullExportUnderRoofs)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

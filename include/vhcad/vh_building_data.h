@@ -64,6 +64,23 @@ typedef struct vhElementRecord {
   vhEntityData* nested;        /* 240: kind-10 records of bridges and openings on the surface */
 } vhElementRecord;
 
+/* 560 bytes: the payload of a kind-39 record, one slope of a roof (the record's handle is the
+ * roof's). */
+typedef struct vhRoofSlopeRecord {
+  int32_t slopeIndex;       /* 0: position in the roof's slope list */
+  uint8_t slopeKind;        /* 4: the slope's byte kept before its description (0 for a slope) */
+  uint8_t pad5;
+  vhChar description[256];  /* 6 */
+  uint8_t octant;           /* 518: 1 north .. 8 north-west clockwise, 9 without tilt */
+  uint8_t pad519;
+  double azimuth;           /* 520: the fall direction in degrees clockwise from north, less 180; 0 without tilt */
+  double tilt;              /* 528: degrees, 0 when not sloped */
+  double area;              /* 536: of the slope's top surface */
+  int32_t attribute;        /* 544 */
+  uint8_t pad548[4];
+  double* monthExternalSource; /* 552: the twelve stored monthly values (calloc), or null */
+} vhRoofSlopeRecord;
+
 /* 48 bytes: what the export tells the host of the room or room group it takes up; the host may
  * write its daylight inputs at 24, 32 and 40. */
 typedef struct vhUnitNotice {
@@ -108,6 +125,12 @@ VH_RECORD_ASSERT(offsetof(vhElementRecord, structureKind) == 8 && offsetof(vhEle
                      offsetof(vhElementRecord, daylightFactor) == 216 && offsetof(vhElementRecord, width) == 224 &&
                      offsetof(vhElementRecord, length) == 232 && offsetof(vhElementRecord, nested) == 240,
                  "vhElementRecord layout");
+VH_RECORD_ASSERT(sizeof(vhRoofSlopeRecord) == 560 && offsetof(vhRoofSlopeRecord, slopeKind) == 4 &&
+                     offsetof(vhRoofSlopeRecord, description) == 6 && offsetof(vhRoofSlopeRecord, octant) == 518 &&
+                     offsetof(vhRoofSlopeRecord, azimuth) == 520 && offsetof(vhRoofSlopeRecord, tilt) == 528 &&
+                     offsetof(vhRoofSlopeRecord, area) == 536 && offsetof(vhRoofSlopeRecord, attribute) == 544 &&
+                     offsetof(vhRoofSlopeRecord, monthExternalSource) == 552,
+                 "vhRoofSlopeRecord layout");
 VH_RECORD_ASSERT(sizeof(vhUnitNotice) == 48 && offsetof(vhUnitNotice, conditioned) == 16 &&
                      offsetof(vhUnitNotice, daylightInput24) == 24 && offsetof(vhUnitNotice, daylightFlag32) == 32 &&
                      offsetof(vhUnitNotice, daylightInput40) == 40,

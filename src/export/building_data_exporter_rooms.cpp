@@ -197,7 +197,7 @@ vhEntityData* VhBuildingDataExporter::extractRoom(const VhRoomObj* room) {
       extractAdvancedObstruction(entry, *advanced);
     }
     extractFloors(grossFaces_);
-    extractCeilings(grossFaces_ ? grossTops : netTops, netTops);
+    extractCeilingsAndRoofs(grossFaces_ ? grossTops : netTops, netTops);
     if (daylight_ && room->isConditioned()) sumRoomReflectance(netWalls, netTops, netObstructions);
   } catch (...) {
     // The room is left out, the other rooms of the unit still count; the host hears nothing of

@@ -75,56 +75,53 @@ void VhBuildingDataExporter::extractFloors(bool grossFaces) {
   appendBridges(record, -1);
 }
 
-void VhBuildingDataExporter::extractCeilings(const std::vector<EntityFaceSets>& faces,
-                                             const std::vector<EntityFaceSets>& netFaces) {
+void VhBuildingDataExporter::extractCeilingEntry(const EntityFaceSets& entry,
+                                                 const std::vector<EntityFaceSets>& netFaces) {
   const OdDbObjectId roomId = room_->objectId();
   const OdDbObjectId levelId = room_->levelId();
   const bool conditioned = room_->isConditioned();
-  for (const EntityFaceSets& entry : faces) {
-    if (entry.entityId != roomId) continue;  // the roofs over the room come with the roof records
-    for (const NamedFaceSet& set : entry.sets) {
-      const std::int32_t n = faceSetTag(set, kCeilingTagPattern);
-      if (n == kNoTagIndex) continue;
-      std::int32_t number = 0, second = 0, shadow = 0;
-      if (n == -1) {
-        number = room_->getCeilingStructureKey();
-        second = room_->getCeilingStructureKey2();
-        shadow = room_->getCeilingShadowKey();
-      } else {
-        if (n < 0 || static_cast<std::size_t>(n) >= room_->ceilingParts().size()) continue;
-        vhSlabPartInfo info{};
-        room_->getCeilingPartInfo(static_cast<std::size_t>(n), info);
-        number = info.structure;
-        second = info.structure2;
-        shadow = info.shadowStructure;
-      }
-      if (number <= 0) continue;
-      const int kind = conditioned || findThermStructure(db_, number, 3) ? 3 : 2;
-      if (!counts(number, kind)) continue;
-      ElementRecord& record = newElementRecordOrThrow(roomId, levelId, elements_);
-      record.subId = n > 0 ? n : 0;
-      record.structure = number;
-      record.secondNumber = shadow;
-      fillShadowBlock(record, roomId, levelId, record.subId);
-      record.structureKind = static_cast<std::uint8_t>(kind);
-      setHorizontal(record);
-      record.tilt = 0.0;
-      record.secondStructure = second;
-      record.area = faceSetArea(set);
-      if (netAreasEnabled()) {
-        for (const EntityFaceSets& netEntry : netFaces) {
-          if (netEntry.entityId != roomId) continue;
-          for (const NamedFaceSet& netSet : netEntry.sets)
-            if (faceSetTag(netSet, kCeilingTagPattern) == n) {
-              record.netArea += faceSetArea(netSet);
-              break;
-            }
-        }
-      }
-      VhEntityDataList local;
-      appendNestedBridges(record, roomId, levelId, bridgeLengths_.lengthsOf(roomId, set.name), local, elements_);
-      record.nested = local.release();
+  for (const NamedFaceSet& set : entry.sets) {
+    const std::int32_t n = faceSetTag(set, kCeilingTagPattern);
+    if (n == kNoTagIndex) continue;
+    std::int32_t number = 0, second = 0, shadow = 0;
+    if (n == -1) {
+      number = room_->getCeilingStructureKey();
+      second = room_->getCeilingStructureKey2();
+      shadow = room_->getCeilingShadowKey();
+    } else {
+      if (n < 0 || static_cast<std::size_t>(n) >= room_->ceilingParts().size()) continue;
+      vhSlabPartInfo info{};
+      room_->getCeilingPartInfo(static_cast<std::size_t>(n), info);
+      number = info.structure;
+      second = info.structure2;
+      shadow = info.shadowStructure;
     }
+    if (number <= 0) continue;
+    const int kind = conditioned || findThermStructure(db_, number, 3) ? 3 : 2;
+    if (!counts(number, kind)) continue;
+    ElementRecord& record = newElementRecordOrThrow(roomId, levelId, elements_);
+    record.subId = n > 0 ? n : 0;
+    record.structure = number;
+    record.secondNumber = shadow;
+    fillShadowBlock(record, roomId, levelId, record.subId);
+    record.structureKind = static_cast<std::uint8_t>(kind);
+    setHorizontal(record);
+    record.tilt = 0.0;
+    record.secondStructure = second;
+    record.area = faceSetArea(set);
+    if (netAreasEnabled()) {
+      for (const EntityFaceSets& netEntry : netFaces) {
+        if (netEntry.entityId != roomId) continue;
+        for (const NamedFaceSet& netSet : netEntry.sets)
+          if (faceSetTag(netSet, kCeilingTagPattern) == n) {
+            record.netArea += faceSetArea(netSet);
+            break;
+          }
+      }
+    }
+    VhEntityDataList local;
+    appendNestedBridges(record, roomId, levelId, bridgeLengths_.lengthsOf(roomId, set.name), local, elements_);
+    record.nested = local.release();
   }
 }
 

@@ -47,7 +47,8 @@ vhEntityData* getBuildingData(VhBuildingDataHost& host, const char* request) {
       flags.multiThreaded = byteSet(request, VH_BUILDING_THREADS);
       payload->rooms = VhBuildingDataExporter::extractRooms(host, flags);
     }
-    // The roof-slope chain (request byte 16) comes with the roof records.
+    if (byteSet(request, VH_BUILDING_ROOF_SLOPES))
+      payload->roofSlopes = VhBuildingDataExporter::extractRoofSlopes(host, inTransaction);
     if (inTransaction) {
       inTransaction = false;
       store.endTransaction(true);

@@ -24,6 +24,11 @@
 
 class OdDbDatabase;
 class VhAdvancedObstructionObj;
+class VhDormerObj;
+class VhRoofBaseObj;
+class VhRoofGuestObj;
+class VhSawToothRoofObj;
+class VhSkylightObj;
 class VhBuildingDataHost;
 class VhGuestObj;
 class VhLevelObjManager;
@@ -50,6 +55,11 @@ public:
   // cancel, or any failure outside a unit's own work, frees what was made and passes on. The
   // messages of failed units are shown to the host at the end of a full export.
   static vhEntityData* extractRooms(VhBuildingDataHost& host, const RoomExportFlags& flags);
+  // The roof-slope chain (kind 39): every slope of every roof of model space, in model-space and
+  // slope-list order; null without roofs. The store's export copy of each slope is written only
+  // when refreshExportCopy says the request refreshes it. A failed allocation frees the chain and
+  // raises the translated "strVhCadErrMemoryAllocFailed".
+  static vhEntityData* extractRoofSlopes(VhBuildingDataHost& host, bool refreshExportCopy);
 
   VhBuildingDataExporter(VhBuildingDataHost& host, const OdDbObjectId& unitId, bool fullExport, bool grossFaces,
                          bool shadowData);
@@ -70,8 +80,54 @@ public:
                        const VhWallObj& wall, std::unordered_set<OdDbObjectId>& recordedOpenings);
   void extractAdvancedObstruction(const ObstructionFaceEntry& entry, const VhAdvancedObstructionObj& obstruction);
   void extractFloors(bool grossFaces);
-  // The room's own ceiling sets ("c[n]"); the roofs over it come with the roof records.
-  void extractCeilings(const std::vector<EntityFaceSets>& faces, const std::vector<EntityFaceSets>& netFaces);
+  // What closes the room at the top, entry by entry: the room's own ceiling sets ("c[n]"), and
+  // per roof over it the dormers and saw-tooth roofs standing in the room, then a record per slope
+  // ("s[n]", less the plan area the guests take) or per side of a curved roof, with the bridges
+  // and the skylights on it.
+  void extractCeilingsAndRoofs(const std::vector<EntityFaceSets>& faces, const std::vector<EntityFaceSets>& netFaces);
+  void extractCeilingEntry(const EntityFaceSets& entry, const std::vector<EntityFaceSets>& netFaces);
+  void extractRoofEntry(const EntityFaceSets& entry, const std::vector<EntityFaceSets>& netFaces,
+                        const VhRoofBaseObj& roof);
+  // Whether every structure of the dormer or saw-tooth roof counts for the room; false for other
+  // classes.
+  bool roofGuestStructuresCount(const VhRoofGuestObj& guest) const;
+  // The kind a saw-tooth face's number is read with: a roof structure when the catalogue has one,
+  // else a wall structure when it has one, else none (0).
+  static int sawToothFaceKind(const OdDbDatabase* db, int number);
+  // The guest's records: count is how many of its outlines (saw-tooth teeth) lie in the room.
+  void extractRoofGuest(const VhRoofGuestObj& guest, const OdDbObjectId& roofId, int hostSlopeIndex, int count,
+                        bool gross);
+  void extractDormer(const VhDormerObj& dormer, const OdDbObjectId& roofId, int hostSlopeIndex, bool gross);
+  void extractSawToothRoof(const VhSawToothRoofObj& roof, int count, bool gross);
+  // The records of the skylights that lie on the faces (a curtain-wall skylight by its common
+  // area with them, with its perimeter bridge; another by its centre), appended to local; the
+  // records made, for their orientation.
+  std::vector<ElementRecord*> extractSkylightsOn(const OdDbObjectIdArray& skylights,
+                                                 const std::vector<HoledPolygon<OdGePoint3d>>& faces, bool curvedRoof,
+                                                 VhEntityDataList& local);
+  // A roof guest standing in the room: the host slope under its location, how many of its
+  // outlines (saw-tooth teeth) lie in the room and the plan area each takes from the slope.
+  struct RoofGuestInRoom {
+    OdDbObjectId guestId;
+    int slopeIndex = -1;
+    int count = 0;
+    double outlineArea = 0.0;
+  };
+  // The guests of the roof whose structures count and that stand in the room, by their inner
+  // outlines or, with grossOutlines, their outer ones; none without a room region.
+  std::vector<RoofGuestInRoom> roofGuestsInRoom(const VhRoofBaseObj& roof, bool grossOutlines) const;
+  // How much of a skylight lies on the faces: a curtain-wall skylight (kind 9) by its common area
+  // with them (the common faces kept for its perimeter), another by whether the vertical line
+  // through its location crosses one of them (its own area then). The outline is the skylight's
+  // on the slope's top surface or, else, on its underside.
+  struct SkylightOnFaces {
+    bool on = false;
+    double area = 0.0;
+    double perimeter = 0.0;  // along the common faces' edges with the skylight, when asked for
+  };
+  static SkylightOnFaces skylightOnFaces(const VhSkylightObj& skylight,
+                                         const std::vector<HoledPolygon<OdGePoint3d>>& faces, bool topOutline,
+                                         bool withPerimeter);
 
   BridgeLengthMap& bridgeLengths() { return bridgeLengths_; }
 
@@ -82,6 +138,10 @@ public:
   double camVerticalOpeningFLD(const OdDbObjectId& openingId, const VhStrTrasp& structure, double area,
                                const VerticalZoneFunction& zoneFunction);
   double camRoomMeanFLD() const;
+  // The factors of the glazed roof openings.
+  double camSkylightFLDExtraction(const VhSkylightObj& skylight);
+  double camDormerFLDExtraction(const VhDormerObj& dormer);
+  double camSawToothFLDExtraction(const VhSawToothRoofObj& roof, int windowIndex);
   DaylightZone camWindowZone(const VhWindowObj& window, double& depth, double& head);
   DaylightZone camCurtainWallZone(const VhWallObj& wall, const std::vector<std::vector<OdGePoint3d>>& glazed,
                                   double glazedArea, double& depth, double& head);
@@ -89,6 +149,10 @@ public:
   // outline at the reference plane, following a room group down while the floor under it is void.
   DaylightZone camVerticalOpeningZone(const OdGeLineSeg2d& segment, const OdGeVector2d& n, double& head,
                                       double& depth);
+  // A roof opening's plan outline widened by its height above the reference plane less that
+  // height, clipped by the room's outline there (the largest piece), following a room group down
+  // while the floor under it is void.
+  DaylightZone camRoofOpeningZone(std::vector<OdGePoint2d> outline, double x);
   const DaylightInputs& daylightInputs() const { return daylightInputs_; }
 
   // --- the room's reflectance sums (export/daylight/reflectance_sums.cpp), over the net faces:
@@ -98,7 +162,11 @@ public:
                           const std::vector<ObstructionFaceEntry>& netObstructions);
   void sumWallSideReflectance(const std::vector<std::vector<OdGePoint3d>>& polygons, int side, const VhWallObj& wall);
   void sumFloorReflectance();
-  void sumCeilingReflectance(const std::vector<EntityFaceSets>& netTops);
+  // The room's own ceilings ("c[n]") and, per roof over it, its guests in the room and its slopes
+  // ("s[n]", less the guests' footprints) with the skylights on them.
+  void sumCeilingAndRoofReflectance(const std::vector<EntityFaceSets>& netTops);
+  void sumRoofReflectance(const EntityFaceSets& entry, const VhRoofBaseObj& roof);
+  void sumRoofGuestReflectance(const VhRoofGuestObj& guest, int count);
   void sumObstructionReflectance(const std::vector<ObstructionFaceEntry>& obstructions);
   // What the opening of area x reflects through its window type's parts; their counted area added.
   double openingReflectanceSum(const VhStrTrasp& structure, double x, double& counted) const;
@@ -128,6 +196,13 @@ private:
   // A bridge record of the element in the side's sub-chain, kind 7, oriented as the side.
   ElementRecord& newSideBridge(const OdDbObjectId& elementId, const OdDbObjectId& ownerId, const ElementRecord& side,
                                VhEntityDataList& local);
+  // A guest's record of one of its parts in the list, its shadow block filled and oriented.
+  ElementRecord& newGuestRecord(const VhRoofGuestObj& guest, std::int32_t subId, std::int32_t structure, int kind,
+                                std::int32_t number, std::int32_t shadowSubId, double bearing, double tilt,
+                                VhEntityDataList& list);
+  // A bridge of the guest nested on the parent (nothing for a number not above 0).
+  void appendGuestBridge(const VhRoofGuestObj& guest, const ElementRecord& parent, std::int32_t number,
+                         double length, VhEntityDataList& local);
   // The opening's record in the list, its values copied from the side record.
   ElementRecord& newOpeningRecord(const VhGuestObj& guest, const ElementRecord& side, double area,
                                   VhEntityDataList& list, VhEntityDataList* local);

@@ -676,3 +676,322 @@ TEST_F(BuildingDataHost, AGroupWhoseMemberFailsItsCheckIsLeftOutWithoutAMessage)
 }
 
 }  // namespace
+
+namespace {
+
+constexpr int kRoofKindCode = 4;
+constexpr int kDormerKindCode = 27;
+constexpr int kSkylightKindCode = 18;
+
+// The one-room walls and room on a storey at 0, 3.0 high, moved by the shift line, the level's
+// extras on its line, then the roof lines.
+std::string roofRoom(const std::string& shift, const std::string& levelExtras, const std::string& roof) {
+  return "level L0 elevation 0 height 3.0 ceiling 0.3" + levelExtras + "\n" + shift +
+         "wall W1 0 0 10 0 structure 1\n"
+         "wall W2 10 0 10 8 structure 1\n"
+         "wall W3 10 8 0 8 structure 1\n"
+         "wall W4 0 8 0 0 structure 1\n"
+         "room R1 5 4 number 1\n" +
+         roof;
+}
+
+const char* kMonoRoof =
+    "roof RM elevation 1.985 mode 1\n"
+    "edge -0.15 8.15 5.710593137499643 structure 1 thickness 0.3\n"
+    "edge -0.15 -0.15 0 structure 1 thickness 0.3\n"
+    "edge 10.15 -0.15 0 structure 1 thickness 0.3\n"
+    "edge 10.15 8.15 0 structure 1 thickness 0.3\n";
+
+std::vector<const vhRoofSlopeRecord*> slopeList(const Tree& t) {
+  std::vector<const vhRoofSlopeRecord*> out;
+  for (const vhEntityData* r : chain(root(t).roofSlopes)) {
+    EXPECT_EQ(r->kind, VH_KIND_BUILDING_ROOF_SLOPE);
+    out.push_back(static_cast<const vhRoofSlopeRecord*>(r->payload));
+  }
+  return out;
+}
+
+}  // namespace
+
+class RoofOverTheRoom : public BuildingDataHost, public ::testing::WithParamInterface<const char*> {
+protected:
+  void SetUp() override {
+    BuildingDataHost::SetUp();
+    catalogue.add(1, 4, 401).opaque(0.3).layer(0.3, u"roof");
+  }
+};
+
+TEST_P(RoofOverTheRoom, AMonoPitchRoofClosesTheRoomWithOneSlopeRecordAndListsTheSlope) {
+  vhDocHandle d = openText("mono", roofRoom(GetParam(), "", kMonoRoof));
+  ASSERT_NE(d, nullptr);
+  const Tree tree = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS, VH_BUILDING_ROOF_SLOPES});
+  ASSERT_TRUE(tree);
+  ASSERT_EQ(rooms(tree).size(), 1u);
+  const vhEntityData* room = rooms(tree)[0];
+  const std::vector<const vhEntityData*> roofs = ofKind(room, kRoofKindCode);
+  ASSERT_EQ(roofs.size(), 1u);
+  EXPECT_EQ(roofs[0]->handle, names.at("RM"));
+  const vhElementRecord& r = element(roofs[0]);
+  EXPECT_EQ(r.subId, 0);
+  EXPECT_EQ(r.structure, 1);
+  EXPECT_EQ(r.structureKind, 4);
+  EXPECT_EQ(r.octant, 7) << "the slope falls west";
+  EXPECT_NEAR(r.azimuth, 90.0, 1e-9);
+  EXPECT_NEAR(r.tilt, 5.710593137499643, 1e-9);
+  // The room's plan 9.7 by 7.7 on the slope's underside, rising 0.1 in 1.
+  EXPECT_NEAR(r.area, 74.69 * std::sqrt(1.01), 1e-6);
+  for (const vhEntityData* e : ofKind(room, kRoom))
+    EXPECT_NE(element(e).structureKind, 3) << "the roof leaves no ceiling";
+
+  const std::vector<const vhRoofSlopeRecord*> slopes = slopeList(tree);
+  ASSERT_EQ(slopes.size(), 1u);
+  EXPECT_EQ(chain(root(tree).roofSlopes)[0]->handle, names.at("RM"));
+  EXPECT_EQ(slopes[0]->slopeIndex, 0);
+  EXPECT_EQ(slopes[0]->slopeKind, 0);
+  EXPECT_EQ(slopes[0]->octant, 7);
+  EXPECT_NEAR(slopes[0]->azimuth, 90.0, 1e-9);
+  EXPECT_NEAR(slopes[0]->tilt, 5.710593137499643, 1e-9);
+  // The top surface over the whole footprint, 10.3 by 8.3.
+  EXPECT_NEAR(slopes[0]->area, 10.3 * 8.3 * std::sqrt(1.01), 1e-6);
+  EXPECT_EQ(slopes[0]->monthExternalSource, nullptr) << "nothing stored yet";
+}
+
+TEST_P(RoofOverTheRoom, AFlatRoofOverHalfTheRoomLeavesTheCeilingTheOtherHalf) {
+  const std::string flat =
+      "roof RF elevation 2.2 mode 1\n"
+      "edge -0.15 -0.15 0 structure 1 thickness 0.3\n"
+      "edge 5 -0.15 0 structure 1 thickness 0.3\n"
+      "edge 5 8.15 0 structure 1 thickness 0.3\n"
+      "edge -0.15 8.15 0 structure 1 thickness 0.3\n";
+  vhDocHandle d = openText("flat", roofRoom(GetParam(), " ceiling-structure 1", flat));
+  ASSERT_NE(d, nullptr);
+  const Tree tree = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS, VH_BUILDING_ROOF_SLOPES});
+  ASSERT_TRUE(tree);
+  ASSERT_EQ(rooms(tree).size(), 1u);
+  const vhEntityData* room = rooms(tree)[0];
+  const std::vector<const vhEntityData*> roofs = ofKind(room, kRoofKindCode);
+  ASSERT_EQ(roofs.size(), 1u);
+  const vhElementRecord& r = element(roofs[0]);
+  EXPECT_EQ(r.octant, 9);
+  EXPECT_EQ(r.azimuth, 0.0);
+  EXPECT_EQ(r.tilt, 0.0);
+  EXPECT_NEAR(r.area, 4.85 * 7.7, 1e-6);
+  std::vector<const vhEntityData*> ceilings;
+  for (const vhEntityData* e : ofKind(room, kRoom))
+    if (element(e).structureKind == 3) ceilings.push_back(e);
+  ASSERT_EQ(ceilings.size(), 1u);
+  EXPECT_NEAR(element(ceilings[0]).area, 4.85 * 7.7, 1e-6);
+
+  const std::vector<const vhRoofSlopeRecord*> slopes = slopeList(tree);
+  ASSERT_EQ(slopes.size(), 1u);
+  EXPECT_EQ(slopes[0]->octant, 9);
+  EXPECT_EQ(slopes[0]->azimuth, 0.0);
+  EXPECT_EQ(slopes[0]->tilt, 0.0);
+  EXPECT_NEAR(slopes[0]->area, 5.15 * 8.3, 1e-6) << "a flat slope keeps its area";
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, RoofOverTheRoom, ::testing::Values("", "shift 5000000 5000000\n"),
+                         [](const auto& info) { return info.index == 0 ? std::string("at0") : std::string("at5e6"); });
+
+TEST_F(RoofOverTheRoom, TheSlopeListTurnsEachSlopeToItsOctantAndSkipsSlopesOfAnotherKind) {
+  // A hip roof whose four slopes fall south, east, north and west, the west one marked by the host
+  // as another kind; a second roof with nothing but gables.
+  const std::string hip =
+      "roof RH elevation 3.0\n"
+      "edge -0.15 -0.15 30 structure 1 thickness 0.3\n"
+      "edge 10.15 -0.15 30 structure 1 thickness 0.3\n"
+      "edge 10.15 8.15 30 structure 1 thickness 0.3\n"
+      "edge -0.15 8.15 30 structure 1 thickness 0.3 kind 2\n";
+  vhDocHandle d = openText("hip", roofRoom("", "", hip));
+  ASSERT_NE(d, nullptr);
+  const Tree tree = ask(d, {VH_BUILDING_ROOF_SLOPES});
+  ASSERT_TRUE(tree);
+  const std::vector<const vhRoofSlopeRecord*> slopes = slopeList(tree);
+  ASSERT_EQ(slopes.size(), 3u);
+  struct Expected {
+    int index;
+    int octant;
+    double azimuth;
+  };
+  const Expected expected[] = {{0, 5, 0.0}, {1, 3, -90.0}, {2, 1, -180.0}};
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(slopes[i]->slopeIndex, expected[i].index) << i;
+    EXPECT_EQ(slopes[i]->octant, expected[i].octant) << i;
+    EXPECT_NEAR(slopes[i]->azimuth, expected[i].azimuth, 1e-9) << i;
+    EXPECT_NEAR(slopes[i]->tilt, 30.0, 1e-9) << i;
+    EXPECT_GT(slopes[i]->area, 0.0) << i;
+  }
+  EXPECT_TRUE(rooms(tree).empty()) << "no room was asked for";
+}
+
+TEST_F(RoofOverTheRoom, TheSlopesStoredShadowValuesReachTheListAndTheExportCopyOnlyWhenRefreshed) {
+  vhDocHandle d = openText("mono-shadows", roofRoom("", "", kMonoRoof));
+  ASSERT_NE(d, nullptr);
+  const vhShadowSettings request{60, 15, 1.0, 0.25};
+  ASSERT_TRUE(vhComputeShadows(d, &request));
+  EXPECT_EQ(sqlite(store, "SELECT EntityType, SubID, ObservationDirection FROM ShadowData WHERE ID = " +
+                              std::to_string(names.at("RM")) + ";"),
+            "13|0|270.0");
+  vhEntityData* stored = vhGetShadowData(d, names.at("RM"), 0);
+  ASSERT_NE(stored, nullptr);
+  const auto* values = static_cast<const vhShadowData*>(stored->payload);
+  ASSERT_NE(values->monthExternalSource, nullptr);
+  const std::vector<double> months(values->monthExternalSource, values->monthExternalSource + 12);
+  FreeUnmanagedItemMemory(stored);
+
+  // The list alone: the values, but the export copy stays as it was.
+  const Tree plain = ask(d, {VH_BUILDING_ROOF_SLOPES});
+  ASSERT_TRUE(plain);
+  ASSERT_EQ(slopeList(plain).size(), 1u);
+  ASSERT_NE(slopeList(plain)[0]->monthExternalSource, nullptr);
+  for (int m = 0; m < 12; ++m) EXPECT_EQ(slopeList(plain)[0]->monthExternalSource[m], months[m]) << m;
+  EXPECT_EQ(sqlite(store, "SELECT COUNT(*) FROM EXPShadowData;"), "0");
+
+  // With byte 17 the copy is refreshed in the request's transaction: the slope's row, once.
+  for (int round = 0; round < 2; ++round) {
+    const Tree refreshed = ask(d, {VH_BUILDING_ROOF_SLOPES, VH_BUILDING_SHADOWS});
+    ASSERT_TRUE(refreshed);
+    ASSERT_EQ(slopeList(refreshed).size(), 1u);
+    for (int m = 0; m < 12; ++m) EXPECT_EQ(slopeList(refreshed)[0]->monthExternalSource[m], months[m]) << m;
+    EXPECT_EQ(sqlite(store, "SELECT COUNT(*) FROM EXPShadowData WHERE ID = " + std::to_string(names.at("RM")) +
+                                " AND SubID = 0;"),
+              "1")
+        << "round " << round;
+  }
+}
+
+TEST_F(RoofOverTheRoom, ADormerTakesItsFootprintFromItsSlopeAndASkylightHangsUnderTheSlope) {
+  catalogue.add(9, 6, 609).transparent(1.2, 0.8);
+  catalogue.add(7, 6, 607).transparent(1.0, 1.0);
+  // Number 0 passes the check as a wall structure, but names no wall: a dormer of wall structure 0
+  // stands in the room with its roof faces only.
+  catalogue.add(0, 1, 100).opaque(0.3).layer(0.3, u"no wall");
+  // A gable roof whose slopes fall south and north over the room, a dormer and a skylight on the
+  // south slope.
+  const std::string gable =
+      "roof RG elevation 2.0\n"
+      "edge -0.15 -0.15 30 structure 1 thickness 0.3\n"
+      "edge 10.15 -0.15 0 structure 1 thickness 0.3\n"
+      "edge 10.15 8.15 30 structure 1 thickness 0.3\n"
+      "edge -0.15 8.15 0 structure 1 thickness 0.3\n"
+      "skylight SK 7 2 RG width 1 length 1 structure 7 own-width own-length\n";
+  const auto slopeArea = [](const vhEntityData* room, int subId) {
+    for (const vhEntityData* e : ofKind(room, kRoofKindCode))
+      if (element(e).subId == subId) return element(e).area;
+    return -1.0;
+  };
+  vhDocHandle bare = openText("gable", roofRoom("", "", gable));
+  ASSERT_NE(bare, nullptr);
+  const Tree without = ask(bare, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS});
+  ASSERT_TRUE(without);
+  ASSERT_EQ(rooms(without).size(), 1u);
+  const double southBare = slopeArea(rooms(without)[0], 0);
+  ASSERT_GT(southBare, 0.0);
+  EXPECT_NEAR(slopeArea(rooms(without)[0], 2), southBare, 1e-9) << "the north slope mirrors the south one";
+
+  struct Case {
+    const char* wallStructure;
+    std::vector<std::int32_t> parts;  // the dormer's records by sub id
+  };
+  for (const Case& c : {Case{"1", {0, 1, 2, 3, 4}}, Case{"0", {0, 1}}}) {
+    const std::string dormer = std::string("dormer D1 3 0.5 RG width 2.4 front-height 1.0 pitch 40 roof-structure 1 "
+                                           "roof-thickness 0.3 wall-structure ") +
+                               c.wallStructure + " wall-thickness 0.3 window 1.2 0.8 0.1 window-structure 9\n";
+    vhDocHandle d = openText(std::string("dormer-") + c.wallStructure, roofRoom("", "", gable + dormer));
+    ASSERT_NE(d, nullptr);
+    const Tree tree = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS});
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(rooms(tree).size(), 1u);
+    const vhEntityData* room = rooms(tree)[0];
+    std::vector<std::int32_t> parts;
+    const vhEntityData* front = nullptr;
+    for (const vhEntityData* e : ofKind(room, kDormerKindCode)) {
+      EXPECT_EQ(e->handle, names.at("D1"));
+      parts.push_back(element(e).subId);
+      EXPECT_EQ(element(e).structureKind, element(e).subId < 2 ? 4 : 1);
+      if (element(e).subId == 2) front = e;
+    }
+    EXPECT_EQ(parts, c.parts) << "wall structure " << c.wallStructure;
+    if (front) {
+      std::vector<const vhEntityData*> window;
+      for (const vhEntityData* n : chain(element(front).nested))
+        if (element(n).subId == 5) window.push_back(n);
+      ASSERT_EQ(window.size(), 1u);
+      EXPECT_EQ(element(window[0]).structureKind, 6);
+      EXPECT_NEAR(element(window[0]).area, 1.2 * 0.8, 1e-6);
+      EXPECT_EQ(element(window[0]).octant, element(front).octant);
+    }
+    // The dormer stands on the south slope only: that slope loses its footprint, the north one
+    // keeps its area.
+    const double south = slopeArea(room, 0);
+    EXPECT_LT(south, southBare - 1.0) << "wall structure " << c.wallStructure;
+    EXPECT_GT(south, southBare - 2.4 * 3.0) << "wall structure " << c.wallStructure;
+    EXPECT_NEAR(slopeArea(room, 2), southBare, 1e-9);
+    // The skylight hangs under the south slope with its own area.
+    const vhEntityData* southRecord = nullptr;
+    for (const vhEntityData* e : ofKind(room, kRoofKindCode))
+      if (element(e).subId == 0) southRecord = e;
+    ASSERT_NE(southRecord, nullptr);
+    std::vector<const vhEntityData*> skylights;
+    for (const vhEntityData* n : chain(element(southRecord).nested))
+      if (n->handle == names.at("SK")) skylights.push_back(n);
+    ASSERT_EQ(skylights.size(), 1u);
+    EXPECT_EQ(element(skylights[0]).elementKind, kSkylightKindCode);
+    EXPECT_EQ(element(skylights[0]).structureKind, 6);
+    EXPECT_NEAR(element(skylights[0]).area, 1.0, 1e-9);
+    EXPECT_EQ(element(skylights[0]).octant, element(southRecord).octant);
+  }
+}
+
+TEST_F(RoofOverTheRoom, SawToothRoofsCountTheirTeethInTheRoomAndOneWithAMissingStructureGivesNothing) {
+  catalogue.add(9, 6, 609).transparent(1.0, 0.5);
+  const std::string flat =
+      "roof RF elevation 3.0 mode 1\n"
+      "edge -0.15 -0.15 0 structure 1 thickness 0.3\n"
+      "edge 10.15 -0.15 0 structure 1 thickness 0.3\n"
+      "edge 10.15 8.15 0 structure 1 thickness 0.3\n"
+      "edge -0.15 8.15 0 structure 1 thickness 0.3\n";
+  const auto sawTooth = [](int teeth, const char* structures) {
+    return "sawtooth ST 2 2 RF direction 1 0 teeth " + std::to_string(teeth) +
+           " tooth 2 1 3 faces 30 60 thickness 0.3 0.3 0.3 0.3 structures " + structures +
+           " windows1 1 1.0 0.5 window-structures 9 9\n";
+  };
+  struct Result {
+    std::map<std::int32_t, double> parts;  // the saw-tooth roof's records: sub id -> area
+    double window = 0.0;
+    double slope = 0.0;
+  };
+  const auto run = [&](const std::string& name, const std::string& guest) {
+    Result result;
+    vhDocHandle d = openText(name, roofRoom("", "", flat + guest));
+    EXPECT_NE(d, nullptr);
+    if (!d) return result;
+    const Tree tree = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS});
+    EXPECT_TRUE(tree && rooms(tree).size() == 1u);
+    if (!tree || rooms(tree).size() != 1u) return result;
+    for (const vhEntityData* e : elements(rooms(tree)[0])) {
+      if (element(e).elementKind == kRoofKindCode) result.slope = element(e).area;
+      if (element(e).elementKind != 24) continue;
+      result.parts[element(e).subId] = element(e).area;
+      for (const vhEntityData* n : chain(element(e).nested))
+        if (element(n).structureKind == 6) result.window += element(n).area;
+    }
+    return result;
+  };
+  const Result bare = run("flat", "");
+  const Result one = run("one-tooth", sawTooth(1, "1 1 1 1"));
+  const Result two = run("two-teeth", sawTooth(2, "1 1 1 1"));
+  const Result missing = run("missing", sawTooth(2, "1 1 1 5"));
+  ASSERT_EQ(one.parts.size(), 4u) << "two sloped faces and two end walls";
+  ASSERT_EQ(two.parts.size(), 4u);
+  for (const auto& [subId, area] : one.parts) {
+    EXPECT_GT(area, 0.0) << subId;
+    EXPECT_NEAR(two.parts.at(subId), 2.0 * area, 1e-9) << subId;
+  }
+  EXPECT_NEAR(one.window, 0.5, 1e-9) << "one 1.0 x 0.5 window in the first face";
+  EXPECT_NEAR(two.window, 1.0, 1e-9);
+  EXPECT_LT(one.slope, bare.slope - 1.0) << "a tooth takes its plan out of the flat slope";
+  EXPECT_NEAR(bare.slope - two.slope, 2.0 * (bare.slope - one.slope), 1e-6);
+  EXPECT_TRUE(missing.parts.empty()) << "an end wall of no structure in the catalogue";
+  EXPECT_NEAR(missing.slope, bare.slope, 1e-9) << "and no area taken";
+}

@@ -296,7 +296,9 @@ TEST_F(Daylight, EmptyZonesGiveNoFactor) {
     ASSERT_TRUE(tree) << c.name;
     const vhElementRecord* n1 = record(tree, "N1");
     ASSERT_NE(n1, nullptr) << c.name;
-    if (std::string(c.name) == "narrow") EXPECT_NEAR(n1->width, 0.1, 1e-9) << "the window keeps its own width";
+    if (std::string(c.name) == "narrow") {
+      EXPECT_NEAR(n1->width, 0.1, 1e-9) << "the window keeps its own width";
+    }
     EXPECT_EQ(n1->daylightFactor, 0.0) << c.name;
     EXPECT_EQ(params(room(tree)).daylightFactor, 0.0) << c.name;
   }
@@ -449,3 +451,47 @@ TEST_F(Daylight, TheRoofOpeningsParametersTravelThroughTheHostAndTheDrawing) {
 }
 
 }  // namespace
+
+TEST_F(Daylight, ASkylightLightsItsOutlineGrownByItsHeightOverTheReferencePlaneClippedByTheRoom) {
+  catalogue.add(1, 4, 401).opaque(0.3).layer(0.3, u"roof");
+  catalogue.add(2, 6, 602).transparent(1.0, 1.0);
+  window = catalogue.transparents.back().get();
+  setDaylightValues(1.0, 1.0, 0.8, 0.9);
+  g_answer.referenceHeight = 0.85;
+  // A flat roof over the room whose underside lies at 3.0; 1 x 1 skylights (Ag = 1), one in the
+  // middle, one 1.5 from the west wall's axis.
+  const std::string roof =
+      "roof RF elevation 3.0 mode 1\n"
+      "edge -0.15 -0.15 0 structure 1 thickness 0.3\n"
+      "edge 10.15 -0.15 0 structure 1 thickness 0.3\n"
+      "edge 10.15 8.15 0 structure 1 thickness 0.3\n"
+      "edge -0.15 8.15 0 structure 1 thickness 0.3\n";
+  double factors[2] = {};
+  const char* positions[2] = {"5 4", "1.5 4"};
+  for (int i = 0; i < 2; ++i) {
+    vhDocHandle d = open(std::string("skylight-") + std::to_string(i),
+                         roomWith(roof + "skylight SK " + positions[i] +
+                                  " RF width 1 length 1 structure 2\n"));
+    ASSERT_NE(d, nullptr);
+    const Tree tree = ask(d);
+    ASSERT_TRUE(tree);
+    const vhElementRecord* sk = record(tree, "SK");
+    ASSERT_NE(sk, nullptr) << positions[i];
+    EXPECT_EQ(sk->openingCoefficient, 1.0);
+    factors[i] = sk->daylightFactor;
+    EXPECT_GT(factors[i], 0.0) << positions[i];
+    EXPECT_NEAR(params(room(tree)).daylightFactor, factors[i], 1e-9) << "the room's one lit zone";
+    // The roof closes the room as its ceiling would: 74.69 at the roof's default 0, less the
+    // skylight, whose window type, sized for no reference area, counts nothing.
+    EXPECT_NEAR(params(room(tree)).innerArea, 104.4 + 74.69 + 74.69, 1e-6);
+    EXPECT_NEAR(params(room(tree)).meanReflectance, (0.8 * 104.4 + 0.5 * 74.69) / (104.4 + 74.69 + 73.69), 1e-9);
+  }
+  // Grown by 3.0 - 0.85 = 2.15: 5.3 x 5.3 in the middle; by the wall the room's face at 0.15 cuts
+  // it to 4.0 x 5.3. The factor goes with the inverse of the zone's area, the utilisation factor
+  // and the flat roof's tilt correction (1) being the same.
+  EXPECT_NEAR(factors[0] / factors[1], (4.0 * 5.3) / (5.3 * 5.3), 1e-9);
+  // 100 x T200 x 0.81 x T208 x Ag / Af x k with Ag = 1: k in (0, 1].
+  const double k = factors[0] * 5.3 * 5.3 / (100.0 * 0.8 * 0.81 * 0.9);
+  EXPECT_GT(k, 0.0);
+  EXPECT_LE(k, 1.0);
+}

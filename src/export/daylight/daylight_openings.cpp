@@ -24,6 +24,12 @@
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
 #include "od/ge/OdGeTol.h"
+#include "export/daylight/utilisation_factor.h"
+#include "roofs/roof_slope.h"
+#include "roofs/vh_dormer_obj.h"
+#include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_saw_tooth_roof_obj.h"
+#include "roofs/vh_skylight_obj.h"
 #include "rooms/room_slab_part.h"
 #include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
@@ -249,3 +255,155 @@ double VhBuildingDataExporter::camCurtainWallFLDExtraction(const VhWallObj& wall
 }
 
 double VhBuildingDataExporter::camRoomMeanFLD() const { return roomMeanFLD(daylightRecords_); }
+
+// --- roof openings
+
+namespace {
+
+// The loop moved outward by d (inward for a negative d), each vertex where its two edges' offset
+// lines meet; a vertex between parallel edges stays.
+std::vector<OdGePoint2d> widenedLoop(const std::vector<OdGePoint2d>& loop, double d) {
+  const std::size_t count = loop.size();
+  if (count < 3) return loop;
+  double twice = 0.0;
+  for (std::size_t i = 0; i < count; ++i) {
+    const OdGePoint2d &a = loop[i], &b = loop[(i + 1) % count];
+    twice += (a.x - loop[0].x) * (b.y - loop[0].y) - (b.x - loop[0].x) * (a.y - loop[0].y);
+  }
+  // The left normal points into a counter-clockwise loop: outward is its opposite.
+  const double s = twice < 0.0 ? 1.0 : -1.0;
+  std::vector<OdGePoint2d> out(loop);
+  for (std::size_t i = 0; i < count; ++i) {
+    const OdGePoint2d& p = loop[i];
+    OdGeVector2d e1 = p - loop[(i + count - 1) % count], e2 = loop[(i + 1) % count] - p;
+    if (e1.length() <= 0.0 || e2.length() <= 0.0) continue;
+    e1.normalize();
+    e2.normalize();
+    const OdGePoint2d a = p + OdGeVector2d(-e1.y, e1.x) * (s * d);
+    const OdGePoint2d b = p + OdGeVector2d(-e2.y, e2.x) * (s * d);
+    const double cross = e1.x * e2.y - e1.y * e2.x;
+    if (std::fabs(cross) <= 1e-12) continue;
+    // a + t e1 = b + u e2
+    const OdGeVector2d ab = b - a;
+    const double t = (ab.x * e2.y - ab.y * e2.x) / cross;
+    out[i] = a + e1 * t;
+  }
+  return out;
+}
+
+// The elevation of the dormer's location on its host slope's plane, with the roof's elevation; 0
+// without roof or slope.
+double dormerElevationOnSlope(const VhDormerObj& dormer) {
+  const VhRoofBaseObjPtr roof = openRoof(dormer.hostId());
+  if (roof.isNull()) return 0.0;
+  const RoofSlope* slope = findSlopeAtPoint(dormer.location(), roof->slopes(), false, OdGeContext::gTol);
+  if (!slope) return 0.0;
+  OdGePoint3d hit;
+  const OdGePoint2d at = dormer.location();
+  if (!slope->getPlane(false).project(OdGePoint3d(at.x, at.y, 0.0), OdGeVector3d::kZAxis, hit)) return 0.0;
+  return hit.z + roof->getElevation();
+}
+
+}  // namespace
+
+DaylightZone VhBuildingDataExporter::camRoofOpeningZone(std::vector<OdGePoint2d> outline, double x) {
+  const double h0 = daylightInputs_.referenceHeight;
+  if (outline.size() < 3 || !(h0 >= 0.0) || !room_) return {};
+  // About the outline's first point: drawing coordinates are large.
+  const OdGeVector2d toLocal = OdGePoint2d() - outline.front();
+  for (OdGePoint2d& p : outline) p += toLocal;
+  VhRoomObjPtr current = VhRoomObj::cast(room_->objectId().openObject().get());
+  const VhRoomGroupObjPtr group = VhRoomGroupObj::cast(unitId_.openObject().get());
+  int below = group.isNull() ? 0 : std::max(0, group->countAfter(room_->objectId()));
+  DaylightZone outlineAtPlane, zone;
+  for (;;) {
+    if (current.isNull()) return {};
+    DaylightZone candidate;
+    candidate.setOuterLoop(widenedLoop(outline, x - h0));
+    if (candidate.outer.empty()) return {};
+    if (!daylightOutlineOf(*current, h0, toLocal, outlineAtPlane)) return {};
+    PlanarFaceSet set(outlineAtPlane, false);
+    std::vector<DaylightZone> pieces;
+    set.intersectWithHoledPolygon(candidate, pieces, false);
+    zone = DaylightZone{};
+    double largest = 0.0;
+    for (const DaylightZone& piece : pieces) {
+      const double a = daylightZoneArea(piece);
+      if (a > largest) {
+        largest = a;
+        zone = piece;
+      }
+    }
+    if (zone.outer.empty()) return {};
+    if (below <= 0 || !daylightZoneFallsThrough(*current, zone, h0, toLocal)) break;
+    OdDbObjectId previous, next;
+    group->getNeighbours(current->objectId(), previous, next);
+    current = VhRoomObj::cast(next.openObject().get());
+    if (current.isNull()) return {};
+    const VhLevelObjPtr level = VhLevelObj::cast(current->levelId().openObject().get());
+    if (!level.isNull()) x += level->storeyHeight() + level->ceilingThickness();
+    --below;
+  }
+  return shiftedDaylightZone(zone, -toLocal);
+}
+
+double VhBuildingDataExporter::camSkylightFLDExtraction(const VhSkylightObj& skylight) {
+  const auto* structure =
+      dynamic_cast<const VhStrTrasp*>(findThermStructure(db_, skylight.structureNumber(), skylight.structureKind()));
+  if (!structure || structure->daylightGlazingMultiplier() < 1e-6) return 0.0;
+  const double k = camSkylightUtilisationFactor(&skylight);
+  double tilt = 0.0;
+  if (const VhRoofBaseObjPtr roof = openRoof(skylight.hostRoof()); !roof.isNull())
+    if (const RoofSlope* slope = findSlopeAtPoint(skylight.location(), roof->slopes(), false, OdGeContext::gTol))
+      tilt = slope->isSloped() ? slope->record.slopeAngle : 0.0;
+  return roofOpeningFLD(daylightGlazingOf(*structure), skylight.getArea(), tilt,
+                        [&]() -> DaylightZone {
+                          if (!(skylight.width() > 0.0)) return {};
+                          return camRoofOpeningZone(skylight.getOutline2d(), getSkylightLowestElevation(skylight));
+                        },
+                        k, daylightRecords_);
+}
+
+double VhBuildingDataExporter::camDormerFLDExtraction(const VhDormerObj& dormer) {
+  const vhDormerParams& p = dormer.parameters();
+  if (!p.hasWindow) return 0.0;
+  const auto* structure =
+      dynamic_cast<const VhStrTrasp*>(findThermStructure(db_, p.windowStructure, dormer.getWindowStructureKind()));
+  if (!structure || structure->daylightGlazingMultiplier() < 1e-6) return 0.0;
+  const double k = camDormerUtilisationFactor(&dormer);
+  return roofOpeningFLD(daylightGlazingOf(*structure), p.windowHeight * p.windowWidth, 90.0,
+                        [&]() -> DaylightZone {
+                          if (!(p.windowWidth > 0.0) || !(p.windowHeight > 0.0)) return {};
+                          const std::vector<std::vector<OdGePoint2d>> outlines = dormer.getPlanOutlines(false);
+                          if (outlines.empty()) return {};
+                          return camRoofOpeningZone(outlines.front(), dormerElevationOnSlope(dormer));
+                        },
+                        k, daylightRecords_);
+}
+
+double VhBuildingDataExporter::camSawToothFLDExtraction(const VhSawToothRoofObj& roof, int side) {
+  if (side != VhSawToothRoofObj::kWindows1 && side != VhSawToothRoofObj::kWindows2) return 0.0;
+  const vhSawToothFaceParams& face =
+      side == VhSawToothRoofObj::kWindows1 ? roof.parameters().face1 : roof.parameters().face2;
+  if (face.windowCount == 0) return 0.0;
+  const auto* structure =
+      dynamic_cast<const VhStrTrasp*>(
+          findThermStructure(db_, face.windowStructure, glazingKindOf(db_, face.windowStructure)));
+  if (!structure || structure->daylightGlazingMultiplier() < 1e-6) return 0.0;
+  const double k = camDormerUtilisationFactor(&roof);
+  const double area = face.windowWidth * face.windowHeight * face.windowCount;
+  const VhRoofBaseObjPtr host = openRoof(roof.hostId());
+  const double x = host.isNull() ? 0.0 : host->getElevation();
+  double weighted = 0.0, total = 0.0;
+  for (const std::vector<OdGePoint2d>& outline : roof.getPlanOutlines(false)) {
+    const std::size_t before = daylightRecords_.size();
+    const double f = roofOpeningFLD(daylightGlazingOf(*structure), area, face.slopeAngle,
+                                    [&]() { return camRoofOpeningZone(outline, x); }, k, daylightRecords_);
+    if (f > 0.0 && daylightRecords_.size() > before) {
+      const double a = daylightZoneArea(daylightRecords_.back().zone);
+      weighted += a * daylightRecords_.back().factor;
+      total += a;
+    }
+  }
+  return total > 0.0 ? weighted / total : 0.0;
+}

@@ -3,7 +3,9 @@
 // wall's own plane, so that far drawings keep their digits.
 #include "export/daylight/reflectance_sums.h"
 
+#include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "elements/structure_key.h"
 #include "elements/structure_queries.h"
@@ -23,6 +25,11 @@
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
 #include "rooms/room_slab_part.h"
+#include "roofs/vh_dormer_obj.h"
+#include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_saw_tooth_roof_obj.h"
+#include "roofs/vh_skylight_obj.h"
+#include "rooms/room_envelope_faces.h"
 #include "rooms/vh_room_obj.h"
 
 namespace {
@@ -30,6 +37,7 @@ namespace {
 constexpr int kWallKind = 1;
 constexpr int kFloorKind = 2;
 constexpr int kCeilingKind = 3;
+constexpr int kRoofKind = 4;
 constexpr int kCurtainKind = 9;
 constexpr double kMinShare = 1e-6;
 
@@ -170,10 +178,17 @@ void VhBuildingDataExporter::sumFloorReflectance() {
   }
 }
 
-void VhBuildingDataExporter::sumCeilingReflectance(const std::vector<EntityFaceSets>& netTops) {
+void VhBuildingDataExporter::sumCeilingAndRoofReflectance(const std::vector<EntityFaceSets>& netTops) {
   const bool conditioned = room_->isConditioned();
   for (const EntityFaceSets& entry : netTops) {
-    if (entry.entityId != room_->objectId()) continue;  // the roofs over the room come with their records
+    if (entry.entityId.isNull()) continue;
+    if (entry.entityId != room_->objectId()) {
+      const OdDbObjectPtr object = entry.entityId.openObject();
+      if (object.isNull()) continue;
+      if (const VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(object.get()); !roof.isNull())
+        sumRoofReflectance(entry, *roof);
+      continue;
+    }
     for (const NamedFaceSet& set : entry.sets) {
       const std::int32_t n = faceSetTag(set, kCeilingTagPattern);
       if (n == kNoTagIndex) continue;
@@ -194,6 +209,115 @@ void VhBuildingDataExporter::sumCeilingReflectance(const std::vector<EntityFaceS
       reflectance_.add(area, reflectanceOf(findThermStructure(db_, number, kind), kCeilingReflectance));
       reflectance_.total += area;
     }
+  }
+}
+
+void VhBuildingDataExporter::sumRoofReflectance(const EntityFaceSets& entry, const VhRoofBaseObj& roof) {
+  // The guests in the room first: what they take of their host slope is the slope's footprint.
+  std::unordered_map<std::int32_t, double> footprint;
+  for (const RoofGuestInRoom& in : roofGuestsInRoom(roof, false)) {
+    const VhRoofGuestObjPtr guest = VhRoofGuestObj::cast(in.guestId.openObject().get());
+    if (guest.isNull()) continue;
+    footprint[in.slopeIndex] += in.count * in.outlineArea;
+    sumRoofGuestReflectance(*guest, in.count);
+  }
+  const OdDbObjectIdArray skylights = manager_->getSkylightsOfRoof(roof.objectId());
+  for (const NamedFaceSet& set : entry.sets) {
+    const std::int32_t n = faceSetTag(set, kSlopeTagPattern);
+    if (n < 0) continue;
+    int number = -1;
+    double thickness = 0.0;
+    roof.getSlopeStructure(n, number, thickness);
+    if (number < 0 || !counts(number, roof.structureKind())) continue;
+    double area = faceSetArea(set);
+    if (const auto it = footprint.find(n); it != footprint.end()) area = std::max(0.0, area - it->second);
+    reflectance_.total += area;
+    double openings = 0.0;
+    for (const OdDbObjectId& id : skylights) {
+      const VhSkylightObjPtr skylight = VhSkylightObj::cast(id.openObject().get());
+      if (skylight.isNull()) continue;
+      const int glazingNumber = skylight->structureNumber();
+      if (glazingNumber < 0 || !counts(glazingNumber, skylight->structureKind())) continue;
+      const double nominal = skylight->width() * skylight->length();
+      if (!(nominal > kMinShare)) continue;
+      const SkylightOnFaces on = skylightOnFaces(*skylight, set.faces, false, false);
+      if (!on.on || !(on.area > kMinShare)) continue;
+      const double share = on.area / nominal;
+      double counted = 0.0;
+      double v = 0.0;
+      if (const auto* glazing =
+              dynamic_cast<const VhStrTrasp*>(findThermStructure(db_, glazingNumber, skylight->structureKind())))
+        v = openingReflectanceSum(*glazing, nominal, counted);
+      reflectance_.reflectance += v * share;
+      reflectance_.counted += counted * share;
+      openings += on.area;
+    }
+    const double opaque = std::max(0.0, area - openings);
+    reflectance_.add(opaque, reflectanceOf(findThermStructure(db_, number, kRoofKind), kCeilingReflectance));
+  }
+}
+
+void VhBuildingDataExporter::sumRoofGuestReflectance(const VhRoofGuestObj& guest, int count) {
+  // A window of area w in an opaque face of area f and reflectance of its structure.
+  const auto glazedFace = [this](double f, double n, const VhStrTrasp* glazing, bool windowCounts, double w,
+                                 double opaqueReflectance) {
+    if (!windowCounts) w = 0.0;
+    if (windowCounts && glazing) {
+      double counted = 0.0;
+      const double v = openingReflectanceSum(*glazing, w, counted);
+      reflectance_.reflectance += n * v;
+      reflectance_.counted += n * counted;
+    }
+    reflectance_.add(n * (f - w), opaqueReflectance);
+  };
+  if (const auto* dormer = dynamic_cast<const VhDormerObj*>(&guest)) {
+    const vhDormerParams& p = dormer->parameters();
+    const std::shared_ptr<VhDormerObj::GeomData2Export> g = dormer->makeGeomData2Export();
+    if (!g) return;
+    if (counts(p.roofStructure, kRoofKind)) {
+      const double area = 2.0 * g->innerRoofSlopeArea;
+      reflectance_.add(area, reflectanceOf(findThermStructure(db_, p.roofStructure, kRoofKind), kWallReflectance));
+      reflectance_.total += area;
+    }
+    if (counts(p.wallStructure, kWallKind)) {
+      const VhThermStructure* wall = findThermStructure(db_, p.wallStructure, kWallKind);
+      reflectance_.total += g->innerFrontArea;
+      const bool windowCounts = p.hasWindow && counts(p.windowStructure, dormer->getWindowStructureKind());
+      glazedFace(g->innerFrontArea, 1.0, dormer->getWindowStructure(), windowCounts, p.windowWidth * p.windowHeight,
+                 reflectanceOf(wall, kWallReflectance));
+      const double cheeks = 2.0 * g->innerCheekArea;
+      reflectance_.add(cheeks, reflectanceOf(wall, kCeilingReflectance));
+      reflectance_.total += cheeks;
+    }
+    return;
+  }
+  const auto* roof = dynamic_cast<const VhSawToothRoofObj*>(&guest);
+  if (!roof) return;
+  const vhSawToothRoofParams& p = roof->parameters();
+  const std::shared_ptr<VhSawToothRoofObj::GeomData2Export> g = roof->makeGeomData2Export();
+  if (!g) return;
+  const double n = count;
+  const vhSawToothFaceParams* faces[2] = {&p.face1, &p.face2};
+  const double netAreas[2] = {g->netAreaFace1, g->netAreaFace2};
+  const double windowAreas[2] = {g->windowAreaFace1, g->windowAreaFace2};
+  const VhStrTrasp* glazings[2] = {roof->getWindowStructure1(), roof->getWindowStructure2()};
+  for (int f = 0; f < 2; ++f) {
+    const vhSawToothFaceParams& face = *faces[f];
+    const int kind = sawToothFaceKind(db_, face.structure);
+    if (face.structure < 0 || !counts(face.structure, kind)) continue;
+    reflectance_.total += n * netAreas[f];
+    const bool windowCounts = face.windowCount > 0 && face.windowStructure >= 0 &&
+                              counts(face.windowStructure, glazingKindOf(db_, face.windowStructure));
+    glazedFace(netAreas[f], n, glazings[f], windowCounts, windowAreas[f],
+               reflectanceOf(findThermStructure(db_, face.structure, kind), kWallReflectance));
+  }
+  const vhSawToothEndParams* ends[2] = {&p.end1, &p.end2};
+  for (const vhSawToothEndParams* end : ends) {
+    const int kind = sawToothFaceKind(db_, end->structure);
+    if (end->structure < 0 || !counts(end->structure, kind)) continue;
+    const double area = n * g->netAreaEnd;
+    reflectance_.add(area, reflectanceOf(findThermStructure(db_, end->structure, kind), kWallReflectance));
+    reflectance_.total += area;
   }
 }
 
@@ -228,6 +352,6 @@ void VhBuildingDataExporter::sumRoomReflectance(const std::vector<WallFaceEntry>
       sumWallSideReflectance(entry.groups[1].outlines, 1, *wall);
   }
   sumFloorReflectance();
-  sumCeilingReflectance(netTops);
+  sumCeilingAndRoofReflectance(netTops);
   sumObstructionReflectance(netObstructions);
 }

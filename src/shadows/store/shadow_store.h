@@ -79,9 +79,9 @@ public:
   void readShadowDataForExport(std::uint64_t handle, std::uint64_t levelHandle, std::int32_t subId,
                                ShadowExportBlock* block);
   // The same for a roof slope of the export's slope list: the twelve monthly external-source
-  // values (calloc'ed; null when absent or on failure).
+  // values (calloc'ed; null when absent or on failure), copied into the export tables when asked.
   void readShadowDataForRoofSlope(std::uint64_t handle, std::uint64_t levelHandle, std::int32_t subId,
-                                  double** monthExternalSource);
+                                  double** monthExternalSource, bool writeCopy = true);
   // The host's values of a kind-20 record (value, edit flag, twelve months), outside any
   // transaction of the store's own.
   bool setExtraFlowData(const vhEntityData& record);

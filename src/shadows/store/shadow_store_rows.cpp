@@ -394,7 +394,7 @@ void VhShadowStore::readShadowDataForExport(std::uint64_t handle, std::uint64_t 
 }
 
 void VhShadowStore::readShadowDataForRoofSlope(std::uint64_t handle, std::uint64_t levelHandle, std::int32_t subId,
-                                               double** monthExternalSource) {
+                                               double** monthExternalSource, bool writeCopy) {
   if (!monthExternalSource) return;
   *monthExternalSource = nullptr;
   if (!db_) return;
@@ -404,7 +404,7 @@ void VhShadowStore::readShadowDataForRoofSlope(std::uint64_t handle, std::uint64
   try {
     if (readShadowData(*record)) {
       *monthExternalSource = copyOfTwelve(static_cast<const vhShadowData*>(record->payload)->monthExternalSource);
-      writeExportCopy(*record);
+      if (writeCopy) writeExportCopy(*record);
     }
   } catch (const std::bad_alloc&) {
     *monthExternalSource = nullptr;
