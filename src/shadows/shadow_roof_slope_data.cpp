@@ -58,6 +58,15 @@ ShadowRoofSlopeData makeRecord(const OdDbObjectId& id, std::int32_t subId, std::
   return record;
 }
 
+// A face of a dormer or saw-tooth roof, which knows the slope it stands on.
+ShadowRoofSlopeData makeGuestRecord(const VhRoofGuestObj& guest, std::int32_t subId, std::int32_t origin,
+                                    std::vector<OdGePoint3d> outline, std::vector<OdGePoint3d> top) {
+  ShadowRoofSlopeData record = makeRecord(guest.objectId(), subId, origin, std::move(outline), std::move(top));
+  record.hostId = guest.hostId();
+  record.hostSlopeIndex = guest.getHostSlopeIndex();
+  return record;
+}
+
 // Sets the observation point at the outline's (or the top surface's) centroid; false, with the
 // surfaces emptied, without one.
 bool placeObservationPoint(ShadowRoofSlopeData& record, const std::vector<OdGePoint3d>& loop, const OdGeTol& tol) {
@@ -173,15 +182,9 @@ std::list<ShadowRoofSlopeData> makeDormerRoofRecords(const OdDbObjectId& dormerI
   VhDormerObj::FacePolygons faces = dormer->getFacePolygons3d(true);
   // A dormer off every slope that can carry it has no faces.
   if (faces[0].empty() || faces[1].empty()) return records;
-  const OdDbObjectId host = dormer->hostId();
-  const int slope = dormer->getHostSlopeIndex();
-  for (std::int32_t f = 0; f < 2; ++f) {
-    ShadowRoofSlopeData record =
-        makeRecord(dormerId, f, ShadowRoofSlopeData::kDormerRoofFace, std::move(faces[static_cast<std::size_t>(f)]), {});
-    record.hostId = host;
-    record.hostSlopeIndex = slope;
-    records.push_back(std::move(record));
-  }
+  for (std::int32_t f = 0; f < 2; ++f)
+    records.push_back(makeGuestRecord(*dormer, f, ShadowRoofSlopeData::kDormerRoofFace,
+                                      std::move(faces[static_cast<std::size_t>(f)]), {}));
   return records;
 }
 
@@ -196,19 +199,14 @@ std::list<ShadowRoofSlopeData> makeSawToothRoofRecords(const OdDbObjectId& roofI
   bool kinds[4];
   for (int f = 0; f < 4; ++f) kinds[f] = structureQualifies(db, numbers[f], sawToothFaceKind(db, numbers[f]));
   if (!std::any_of(std::begin(kinds), std::end(kinds), [](bool b) { return b; })) return records;
-  const OdDbObjectId host = roof->hostId();
-  const int slope = roof->getHostSlopeIndex();
   VhSawToothRoofObj::FacePolygons teeth = roof->getFacePolygons3d();
   for (std::size_t t = 0; t < teeth.size(); ++t) {
     if (teeth[t].size() != 4) continue;
     for (std::size_t f = 0; f < 4; ++f) {
       if (!kinds[f]) continue;
-      std::vector<OdGePoint3d> face = teeth[t][f];
-      ShadowRoofSlopeData record = makeRecord(roofId, static_cast<std::int32_t>(10 * t + f),
-                                              ShadowRoofSlopeData::kSawToothFace, face, face);
-      record.hostId = host;
-      record.hostSlopeIndex = slope;
-      records.push_back(std::move(record));
+      const std::vector<OdGePoint3d>& face = teeth[t][f];
+      records.push_back(makeGuestRecord(*roof, static_cast<std::int32_t>(10 * t + f),
+                                        ShadowRoofSlopeData::kSawToothFace, face, face));
     }
   }
   return records;

@@ -73,6 +73,18 @@ DaylightZone clipToRoom(const DaylightZone& localOutline, const DaylightZone& lo
   return {};
 }
 
+// Takes the zone down to the room that follows in the group, the height over its reference
+// plane raised by that room's storey and slab; false when there is none.
+bool descendToNextRoom(const VhRoomGroupObj& group, VhRoomObjPtr& current, double& height) {
+  OdDbObjectId previous, next;
+  group.getNeighbours(current->objectId(), previous, next);
+  current = VhRoomObj::cast(next.openObject().get());
+  if (current.isNull()) return false;
+  const VhLevelObjPtr level = VhLevelObj::cast(current->levelId().openObject().get());
+  if (!level.isNull()) height += level->storeyHeight() + level->ceilingThickness();
+  return true;
+}
+
 }  // namespace
 
 DaylightGlazing daylightGlazingOf(const VhStrTrasp& structure) {
@@ -159,12 +171,7 @@ DaylightZone VhBuildingDataExporter::camVerticalOpeningZone(const OdGeLineSeg2d&
     zone = clipToRoom(outline, rectangle(s, s + n * reach, e + n * reach, e), s);
     if (zone.outer.empty()) return {};
     if (below <= 0 || !daylightZoneFallsThrough(*current, zone, h0, toLocal)) break;
-    OdDbObjectId previous, next;
-    group->getNeighbours(current->objectId(), previous, next);
-    current = VhRoomObj::cast(next.openObject().get());
-    if (current.isNull()) return {};
-    const VhLevelObjPtr level = VhLevelObj::cast(current->levelId().openObject().get());
-    if (!level.isNull()) head += level->storeyHeight() + level->ceilingThickness();
+    if (!descendToNextRoom(*group, current, head)) return {};
     --below;
   }
   depth = daylightZoneArea(zone) / length;
@@ -336,12 +343,7 @@ DaylightZone VhBuildingDataExporter::camRoofOpeningZone(std::vector<OdGePoint2d>
     }
     if (zone.outer.empty()) return {};
     if (below <= 0 || !daylightZoneFallsThrough(*current, zone, h0, toLocal)) break;
-    OdDbObjectId previous, next;
-    group->getNeighbours(current->objectId(), previous, next);
-    current = VhRoomObj::cast(next.openObject().get());
-    if (current.isNull()) return {};
-    const VhLevelObjPtr level = VhLevelObj::cast(current->levelId().openObject().get());
-    if (!level.isNull()) x += level->storeyHeight() + level->ceilingThickness();
+    if (!descendToNextRoom(*group, current, x)) return {};
     --below;
   }
   return shiftedDaylightZone(zone, -toLocal);
