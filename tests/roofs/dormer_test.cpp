@@ -477,7 +477,9 @@ TEST_P(Dormers, Drawings) {
     EXPECT_EQ(plan.recorded().polygons.size(), c.fills) << c.mode;
     const OdCmEntityColor colour = plan.traits.trueColor();
     EXPECT_EQ(colour.isByColor() && colour.red() == 150 && colour.green() == 150, c.grey) << c.mode;
-    if (c.fills) EXPECT_EQ(plan.traits.transparency().alpha() == 150, c.selected) << c.mode;
+    if (c.fills) {
+      EXPECT_EQ(plan.traits.transparency().alpha() == 150, c.selected) << c.mode;
+    }
   }
 
   // 3D: roof, walls, then the window's glass and reveals.

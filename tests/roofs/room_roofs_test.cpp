@@ -370,8 +370,9 @@ TEST_P(RoomRoofs, VolumesAreTheIntegralOfTheLowestCoveringSurface) {
     EXPECT_NEAR(volume(roomId), expected, 1e-9 * expected);
     const Roof& r = roofs.front();
     const double px = std::clamp(0.5 * (r.x0 + r.x1), 0.2, w - 0.2), py = std::clamp(0.5 * (r.y0 + r.y1), 0.2, h - 0.2);
-    if (r.x0 < px && px < r.x1 && r.y0 < py && py < r.y1)
+    if (r.x0 < px && px < r.x1 && r.y0 < py && py < r.y1) {
       EXPECT_NEAR(manager->measureRoomHeightAt(at(ox + px, py), 1, OdGeContext::gTol), r.z0 + r.rise * (px - r.x0), 1e-9);
+    }
   }
 }
 
@@ -465,8 +466,11 @@ TEST_P(RoomRoofs, ABoundedObstructionRisesToTheRoofsOverIt) {
   EXPECT_NEAR(tops[8000], 2.8, 1e-9) << "under the slope";
   EXPECT_NEAR(tops[10000], storeyTop, 1e-9) << "the step up at the gable";
   EXPECT_NEAR(tops[12000], storeyTop, 1e-9) << "beyond the roof";
-  for (const auto& [x, z] : tops)
-    if (x < 10000) EXPECT_NEAR(z, 2.0 + 0.1 * (x / 1000.0), 1e-9) << x;
+  for (const auto& [x, z] : tops) {
+    if (x < 10000) {
+      EXPECT_NEAR(z, 2.0 + 0.1 * (x / 1000.0), 1e-9) << x;
+    }
+  }
   manager->removeRoof(roofId);
   tops = topsAlongSouth();
   EXPECT_EQ(tops.size(), 2u);
