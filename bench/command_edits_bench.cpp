@@ -16,23 +16,8 @@
 
 namespace {
 
-struct Prepared {
-  Prepared() : d(1) {
-    d.scan();
-    manager = d.levels.manager(d.storeys[0].level);
-    runLevelStructures(*manager);
-  }
-  Drawing d;
-  VhLevelObjManager* manager = nullptr;
-};
-
-Prepared& prepared() {
-  static Prepared p;
-  return p;
-}
-
 // The largest room of the storey and its own region's bounds.
-OdDbObjectId largestRoom(Prepared& p, OdGeExtents2d& bounds) {
+OdDbObjectId largestRoom(PreparedStorey& p, OdGeExtents2d& bounds) {
   OdDbObjectId best;
   double area = -1.0;
   for (const OdDbObjectId& id : p.d.storeys[0].rooms) {
@@ -62,7 +47,7 @@ void splitInto(VhRoomObj& room, const OdGeExtents2d& b) {
 }
 
 void BM_LevelCopy(benchmark::State& state) {
-  Prepared& p = prepared();
+  PreparedStorey& p = preparedStorey();
   for (auto _ : state) {
     VhLevelObjPtr source = VhLevelObj::cast(p.d.storeys[0].level.openObject().get());
     VhLevelObjPtr copy = VhLevelObjPtr(source->clone());
@@ -79,7 +64,7 @@ void BM_LevelCopy(benchmark::State& state) {
 BENCHMARK(BM_LevelCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_SplitLineFinish(benchmark::State& state) {
-  Prepared& p = prepared();
+  PreparedStorey& p = preparedStorey();
   OdGeExtents2d bounds;
   const OdDbObjectId roomId = largestRoom(p, bounds);
   std::size_t parts = 0;
@@ -96,7 +81,7 @@ void BM_SplitLineFinish(benchmark::State& state) {
 BENCHMARK(BM_SplitLineFinish)->Unit(benchmark::kMillisecond);
 
 void BM_RoomRecordWithParts(benchmark::State& state) {
-  Prepared& p = prepared();
+  PreparedStorey& p = preparedStorey();
   OdGeExtents2d bounds;
   const OdDbObjectId roomId = largestRoom(p, bounds);
   {

@@ -34,23 +34,8 @@ std::vector<OdGePoint3d> freeRegionPoints(VhLevelObjManager& manager) {
   return points;
 }
 
-struct Prepared {
-  Prepared() : d(1) {
-    d.scan();
-    manager = d.levels.manager(d.storeys[0].level);
-    runLevelStructures(*manager);
-  }
-  Drawing d;
-  VhLevelObjManager* manager = nullptr;
-};
-
-Prepared& prepared() {
-  static Prepared p;
-  return p;
-}
-
 void BM_WallPreviewMove(benchmark::State& state) {
-  Prepared& p = prepared();
+  PreparedStorey& p = preparedStorey();
   const std::vector<OdGePoint3d> path = wallPoints(p.d.storeys[0]);
   BoxTracker tracker(path[0], 0, 0.3, OdDbObjectId(), OdCmEntityColor(255, 0, 0), OdDbObjectId(), p.d.db);
   CountingDraw draw;
@@ -65,7 +50,7 @@ void BM_WallPreviewMove(benchmark::State& state) {
 BENCHMARK(BM_WallPreviewMove)->Unit(benchmark::kMicrosecond);
 
 void BM_OpeningPreviewMove(benchmark::State& state) {
-  Prepared& p = prepared();
+  PreparedStorey& p = preparedStorey();
   const std::vector<OdGePoint3d> path = wallPoints(p.d.storeys[0]);
   GuestTracker tracker(p.manager, 0.0, 1.2, OdCmEntityColor(0, 0, 255), GuestTracker::kWindow, 0);
   tracker.setDimension(createLiveDimension(p.d.db, OdDbObjectId()));
@@ -81,7 +66,7 @@ void BM_OpeningPreviewMove(benchmark::State& state) {
 BENCHMARK(BM_OpeningPreviewMove)->Unit(benchmark::kMicrosecond);
 
 void BM_RoomPreviewMove(benchmark::State& state) {
-  Prepared& p = prepared();
+  PreparedStorey& p = preparedStorey();
   const std::vector<OdGePoint3d> path = freeRegionPoints(*p.manager);
   RoomTracker tracker(p.manager, true, OdCmEntityColor(0, 255, 0), 0.0);
   CountingDraw draw;

@@ -170,6 +170,23 @@ struct Drawing {
   std::vector<Storey> storeys;
 };
 
+// One storey scanned with its structure task run, made once per bench process: what the entity
+// command's benches work on.
+struct PreparedStorey {
+  PreparedStorey() : d(1) {
+    d.scan();
+    manager = d.levels.manager(d.storeys[0].level);
+    runLevelStructures(*manager);
+  }
+  Drawing d;
+  VhLevelObjManager* manager = nullptr;
+};
+
+PreparedStorey& preparedStorey() {
+  static PreparedStorey p;
+  return p;
+}
+
 }  // namespace level_bench
 
 using namespace level_bench;
