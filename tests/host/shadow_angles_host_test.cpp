@@ -348,7 +348,7 @@ TEST_F(ShadowAnglesHost, AFlatRoofLooksSouth) {
 }
 
 TEST_F(ShadowAnglesHost, RoofGuestsAndCurvedAndSawToothRoofsGiveTheirRecords) {
-  catalogue.add(9, 9, 909).opaque(0.1);
+  catalogue.add(9, 9, 909).transparent(1.2, 0.8);
   const fs::path description = dir / "guests.txt";
   std::ofstream(description)
       << "level L0 elevation 0 height 3.0 ceiling 0.3\n"
