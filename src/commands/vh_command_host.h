@@ -5,7 +5,9 @@
 // the document, so they see it only through this; the building document implements it and
 // commandHostOf finds it from a database.
 
+#include "od/base/OdCmEntityColor.h"
 #include "od/base/OdString.h"
+#include "od/ge/OdGeVector2d.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_entity_data.h"
 
@@ -30,6 +32,21 @@ public:
   // it carries: the room's floor and ceiling parts, the group's member rooms. Nothing for other
   // kinds.
   virtual void attachRecordChains(vhEntityData& record, const OdDbEntity& entity) = 0;
+
+  // --- backgrounds, project north and measuring
+  // Erases the geographic map every storey keeps.
+  virtual void deleteAllGeoMaps() {}
+  // The project north as a unit plan direction (+Y when the drawing keeps none).
+  virtual OdGeVector2d commandNorthDirection() const { return OdGeVector2d(0.0, 1.0); }
+  // Stores the project north (radians from +Y, counter-clockwise) and updates the views.
+  virtual void setCommandAzimuth(double radians) { (void)radians; }
+  // The colour of the active plan view's north arrow; false without an active view.
+  virtual bool activeNorthArrowColour(OdCmEntityColor& colour) const {
+    (void)colour;
+    return false;
+  }
+  // The roof slope width method the clear heights are measured with.
+  virtual int commandRoofSlopeWidthMethod() const { return 1; }
 
 protected:
   ~VhCommandHost() = default;

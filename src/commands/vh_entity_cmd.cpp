@@ -38,7 +38,7 @@ constexpr std::size_t kOptionsRecordBytes = sizeof(vhEntityOptions);
 // What a type code runs. Codes of operations that come with later parts fail with a clear text
 // instead of reporting done.
 enum class Operation {
-  kNone, kWalls, kGuests, kRooms, kTransforms, kBridges, kEdit, kLevelCopy, kWallSplit, kCrossingSplit, kSplitLines, kLinks, kLater
+  kNone, kWalls, kGuests, kRooms, kTransforms, kBridges, kEdit, kLevelCopy, kWallSplit, kCrossingSplit, kSplitLines, kLinks, kBackgrounds, kLater
 };
 
 Operation operationOf(std::int16_t code) {
@@ -65,9 +65,10 @@ Operation operationOf(std::int16_t code) {
       return Operation::kSplitLines;
     case 39:
       return Operation::kLinks;
+    case 35: case 48: case 49: case 52: case 53:
+      return Operation::kBackgrounds;
     case 6: case 7: case 8: case 9: case 10:
-    case 35: case 36:
-    case 48: case 49: case 52: case 53:
+    case 36:
     case 80: case 82: case 83: case 85: case 87: case 88: case 89:
     case 96: case 97: case 98:
       return Operation::kLater;
@@ -223,6 +224,13 @@ void VhEntityCmd::dispatch(std::int16_t code) {
       return;
     case Operation::kLinks:
       linkUnlinkRooms();
+      return;
+    case Operation::kBackgrounds:
+      if (code == 35) setProjectNorth();
+      else if (code == 48) addXRefBlock(host_->commandFolder());
+      else if (code == 49) addRasterImage(host_->commandFolder());
+      else if (code == 52) scaleRasterImage();
+      else addGeoMap(host_->commandFolder());
       return;
     case Operation::kLater:
       throw OdError(eNotImplementedYet,

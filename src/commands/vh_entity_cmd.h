@@ -21,6 +21,7 @@
 #include "od/db/OdDb.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGePoint3d.h"
+#include "od/ge/OdGeVector2d.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_entity_data.h"
 
@@ -35,6 +36,8 @@ class OdDbUserIO;
 class OdEdPointTracker;
 class VhLevelObjManager;
 class VhLevelsHost;
+struct BackgroundImageData;
+class RasterImageTracker;
 
 // The keywords the host types into an entity operation's prompts.
 inline constexpr char16_t kVhEnterKeyword[] = u"VHENTER";
@@ -166,6 +169,16 @@ public:
   void linkUnlinkRooms();
   // The host names a group the linking made: its record asked with the group's values.
   void nameNewRoomGroup(const OdDbObjectId& groupId);
+  // A storey's background (vh_entity_cmd_backgrounds.cpp): a drawing (48), a raster image (49)
+  // or a geographic map (53), the first two copied into the document's folder; the raster
+  // image's reference-line edit (52); the project north (35).
+  void addXRefBlock(const OdString& folder);
+  void addRasterImage(const OdString& folder);
+  void addGeoMap(const OdString& folder);
+  void scaleRasterImage();
+  void setProjectNorth();
+  // Takes back the operation's open undo step: an insertion that ended without its element.
+  void undoOwnStep();
 
 private:
   void perform(OdEdCommandContext* pCmdCtx);
@@ -183,6 +196,14 @@ private:
   // A run that failed: the text to the host, status 2, the run's open undo step taken back.
   void endFailed(const OdString& text, std::uint8_t& status, OdString& message);
   void freeRecords();
+  // Background helpers: keyword or cancel takes the run's own step back; the step shown to the
+  // host in the first option byte; the reference line's prompt loop.
+  template <class Body>
+  void withOwnStep(Body&& body);
+  void tellStep(std::int32_t step);
+  OdDbObjectId appendToModelSpace(OdDbEntity* entity);
+  void runReferenceLineSteps(BackgroundImageData& data, RasterImageTracker& tracker, const Action& paramsRead,
+                             bool editing);
 
   OdDbCommandContext* context_ = nullptr;
   OdDbDatabase* database_ = nullptr;
@@ -198,6 +219,8 @@ private:
 
 // Whether the type code edits an element from the host's record.
 bool isEntityEditCode(std::int16_t code);
+// The counter-clockwise angle from +Y to the direction, in [0, 2 pi).
+double northAngle(const OdGeVector2d& north);
 
 // The colour of the transform previews: white over the active view's dark background, black
 // over a light one, and black without settings or view.

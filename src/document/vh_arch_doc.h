@@ -175,6 +175,11 @@ public:
   OdString commandFolder() const override { return folder(); }
   bool commandHostClosed() const override { return isClosing(); }
   void attachRecordChains(vhEntityData& record, const OdDbEntity& entity) override;
+  void deleteAllGeoMaps() override { deleteGeoMaps(); }
+  OdGeVector2d commandNorthDirection() const override { return getNorthDirection(); }
+  void setCommandAzimuth(double radians) override { setAzimuth(radians); }
+  bool activeNorthArrowColour(OdCmEntityColor& colour) const override;
+  int commandRoofSlopeWidthMethod() const override;
   void holdLevel(const OdDbObjectId& levelId) override;
   void releaseLevel(const OdDbObjectId& levelId) override;
   bool isLevelHeld(const OdDbObjectId& levelId) const override;

@@ -11,6 +11,7 @@
 #include "rooms/vh_room_obj.h"
 #include "od/base/OdError.h"
 #include "od/gs/OdGsView.h"
+#include "views/vh_view_2d.h"
 #include "views/vh_view_base.h"
 
 namespace {
@@ -70,3 +71,19 @@ std::vector<std::uint8_t> VhArchDoc::getRoomLabelItems() const {
 std::vector<std::uint8_t> VhArchDoc::getFloorLabelItems() const { return {}; }
 std::vector<std::uint8_t> VhArchDoc::getCeilingLabelItems() const { return {}; }
 std::vector<std::uint8_t> VhArchDoc::getSlopeLabelItems() const { return {}; }
+
+bool VhArchDoc::activeNorthArrowColour(OdCmEntityColor& colour) const {
+  const auto* plan = dynamic_cast<const VhView2D*>(getActiveView());
+  if (plan == nullptr) return false;
+  const OdCmEntityColor& shown = plan->azimuthCtrl().color();
+  colour = OdCmEntityColor(shown.red(), shown.green(), shown.blue());
+  return true;
+}
+
+int VhArchDoc::commandRoofSlopeWidthMethod() const {
+  // Without settings the slopes are measured as the settings' default does.
+  const OdDbObjectId id = const_cast<VhArchDoc*>(this)->getArchSettingsId();
+  if (id.isNull()) return 1;
+  VhArchSettingsPtr settings = VhArchSettings::cast(id.openObject().get());
+  return settings.isNull() ? 1 : settings->roofSlopeWidthMethod();
+}
