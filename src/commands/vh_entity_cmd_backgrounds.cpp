@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "commands/background_files.h"
+#include "commands/hidden_entity_guard.h"
 #include "commands/vh_command_host.h"
 #include "commands/vh_entity_cmd.h"
 #include "commands/view_commands.h"
@@ -485,7 +486,9 @@ void VhEntityCmd::scaleRasterImage() {
     data.refLineEnd = OdGePoint3d(line.endPoint().x, line.endPoint().y, e);
     data.step = 4;
   }
-  // TODO(hidden): the image is hidden while it is edited once the shared guard exists.
+  // Only the tracker's image shows while the line is edited; the image comes back however the
+  // edit ends.
+  HiddenEntityGuard hidden(imageId);
   host_->commandEditAids().clearWorkingSelection();
   const auto paramsRead = [&] {
     if (record->referenceLength > 0.0) data.refLength = record->referenceLength;

@@ -196,6 +196,20 @@ TEST_F(BackgroundCommands, TheReferenceLineEditRescalesTheImage) {
   EXPECT_EQ(host.events.commandEnded.back(), 0);
   EXPECT_DOUBLE_EQ(as<vhRasterImgData>(records(VH_KIND_RASTER_IMAGE, sizeof(vhRasterImgData))[0].second).referenceLength,
                    2.0);
+  // A new line typed away from both ends, its length given as 10 by the panel.
+  for (const char16_t* t : {u"20,20", u"24,20"}) type(t);
+  host.post([this] {
+    referenceLength = 10.0;
+    api().vhSetString(doc, u"VHREADPARAMS");
+  });
+  type(u"VHENTER");
+  host.events.commandEnded.clear();
+  ASSERT_TRUE(api().vhExeEntityCommand(doc, 52, images[0].first));
+  host.pump();
+  ASSERT_FALSE(host.events.commandEnded.empty());
+  EXPECT_EQ(host.events.commandEnded.back(), 0);
+  EXPECT_DOUBLE_EQ(as<vhRasterImgData>(records(VH_KIND_RASTER_IMAGE, sizeof(vhRasterImgData))[0].second).referenceLength,
+                   10.0);
 }
 
 struct NorthCase {
