@@ -201,6 +201,7 @@ private:
   template <class Body>
   void withOwnStep(Body&& body);
   void tellStep(std::int32_t step);
+  OdGePoint3d onStorey(OdGePoint3d p) const;
   OdDbObjectId appendToModelSpace(OdDbEntity* entity);
   void runReferenceLineSteps(BackgroundImageData& data, RasterImageTracker& tracker, const Action& paramsRead,
                              bool editing);

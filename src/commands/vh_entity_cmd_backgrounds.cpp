@@ -152,6 +152,13 @@ void zoomOnEmptyLevel(OdDbDatabase* db, VhLevelObjManager& manager, const OdDbOb
 
 void VhEntityCmd::undoOwnStep() { undoOpenStep(); }
 
+OdGePoint3d VhEntityCmd::onStorey(OdGePoint3d p) const {
+  // A point typed with two coordinates comes at Z = 0: a background lies on its storey's plane,
+  // where the plan view shows the storey.
+  p.z = levelElevation(param_->levelId);
+  return p;
+}
+
 template <class Body>
 void VhEntityCmd::withOwnStep(Body&& body) {
   try {
@@ -207,8 +214,8 @@ void VhEntityCmd::addXRefBlock(const OdString& folder) {
     BlockReferenceTracker tracker(record, blockId, dimStyleId, database_);
     OdGePoint3d p;
     try {
-      p = getPoint(hostText("strVhCadParamBackgroundLocation"), kLocationOptions, backgroundKeywords(), &tracker,
-                   [&] { tracker.updateFromRecord(); });
+      p = onStorey(getPoint(hostText("strVhCadParamBackgroundLocation"), kLocationOptions, backgroundKeywords(),
+                            &tracker, [&] { tracker.updateFromRecord(); }));
     } catch (const OdEdKeyword&) {
       throw;
     } catch (const OdEdCancel&) {
@@ -329,7 +336,7 @@ void VhEntityCmd::runReferenceLineSteps(BackgroundImageData& data, RasterImageTr
     if (data.step == 5) options |= editing ? kOrthoFromBase : kNoSnapTracking;
     OdGePoint3d p;
     try {
-      p = getPoint(hostText(prompt), options, backgroundKeywords(), &tracker, paramsRead);
+      p = onStorey(getPoint(hostText(prompt), options, backgroundKeywords(), &tracker, paramsRead));
     } catch (const OdEdKeyword& k) {
       // Enter finishes the line once the host has given its real length; elsewhere it waits.
       if (!isKeyword(k, kVhEnterKeyword)) throw;
@@ -417,8 +424,11 @@ void VhEntityCmd::addGeoMap(const OdString& folder) {
     try {
       GeoMapTracker tracker(&data, database_);
       tellStep(data.step);
-      data.origin = getPoint(hostText("strVhCadParamGeoMapLocation"), kTypedTextThrown, backgroundKeywords(), &tracker,
-                             [&] { data.readAdjustments(record->brightness, record->contrast, record->fade, record->alpha); });
+      data.origin = onStorey(getPoint(hostText("strVhCadParamGeoMapLocation"), kTypedTextThrown, backgroundKeywords(),
+                                      &tracker, [&] {
+                                        data.readAdjustments(record->brightness, record->contrast, record->fade,
+                                                             record->alpha);
+                                      }));
       data.step = 0;
     } catch (const OdEdKeyword& k) {
       if (isKeyword(k, kVhCancelKeyword)) eraseRasterImageDef(data.imageDefId);

@@ -105,6 +105,9 @@ BlockReferenceTracker::BlockReferenceTracker(const vhBlockRefData* record, const
   }
   widthDimension_ = createLiveDimension(pDb, dimStyleId);
   heightDimension_ = createLiveDimension(pDb, dimStyleId);
+  // The dimensions draw in their own colour: red, whatever the layer's.
+  for (OdDbAlignedDimension* d : {widthDimension_.get(), heightDimension_.get()})
+    d->setColor(OdCmColor(OdCmEntityColor(255, 0, 0)));
   updateFromRecord();
 }
 
@@ -222,7 +225,12 @@ OdGePoint3d RasterImageTracker::basePoint() const {
 }
 
 void RasterImageTracker::subViewportDraw(OdGiViewportDraw* vd) const {
-  if (!preview_.isNull()) drawPreviewImage(vd, *preview_, *data_);
+  if (!preview_.isNull()) {
+    // Once placed, the image stays where the operation put it (a typed corner never reached
+    // setValue).
+    if (data_->step != 1) preview_->setOrientation(data_->origin, data_->uAxis, data_->vAxis);
+    drawPreviewImage(vd, *preview_, *data_);
+  }
   const double px = pixelDensity(vd);
   gripRadius_ = px > 0.0 ? kGripPixels / px : kGripPixels * kVhFallbackPixelSize;
   const bool given = data_->refLength > 0.0;

@@ -212,6 +212,33 @@ TEST_F(BackgroundCommands, TheReferenceLineEditRescalesTheImage) {
                    10.0);
 }
 
+TEST_F(EntityInsertion, MeasuringLeavesASavedDrawingUnmodified) {
+  drawRectangle();
+  const std::string p = (dir / "b.dwg").string();
+  const std::u16string path(p.begin(), p.end());
+  ASSERT_TRUE(api().vhSaveDB(doc, path.c_str(), host.errorText));
+  ASSERT_FALSE(api().vhIsDBmodified(doc));
+  struct Case {
+    int kind;
+    std::vector<std::u16string> answers;
+  };
+  // Lengths: two points and a first one dropped; an area of three points, Escape twice; heights
+  // inside and outside the room; kind 4 ends at once.
+  for (const Case& c : {Case{1, {u"1,1", u"4,5", u"2,2"}}, Case{2, {u"1,1", u"5,1", u"5,5"}},
+                        Case{3, {u"5,4", u"20,20"}}, Case{4, {}}}) {
+    SCOPED_TRACE(c.kind);
+    for (const std::u16string& a : c.answers) type(a.c_str());
+    if (c.kind != 4) escape();
+    if (c.kind == 2) escape();
+    const int changed = host.events.documentChanged;
+    EXPECT_TRUE(api().vhExeMeasureCommand(doc, c.kind));
+    EXPECT_EQ(host.queuedActions(), 0u) << "answers left over";
+    host.pump();
+    EXPECT_FALSE(api().vhIsDBmodified(doc));
+    EXPECT_EQ(host.events.documentChanged, changed);
+  }
+}
+
 struct NorthCase {
   const char* name;
   std::vector<std::u16string> answers;

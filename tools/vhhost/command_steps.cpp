@@ -19,13 +19,23 @@ namespace {
 
 constexpr double kRecordTolerance = 1e-6;
 
+// A text field: the host's 260-unit path fields.
+constexpr std::size_t kTextFieldUnits = 260;
+
 std::size_t widthOf(const std::string& type) {
-  return type == "u8" ? 1 : type == "i32" ? 4 : 8;
+  return type == "u8" ? 1 : type == "i32" ? 4 : type == "text" ? kTextFieldUnits * 2 : 8;
 }
 
 // The value as the record keeps it, written at the offset.
 void writeField(void* payload, const ScenarioRunner::PanelField& f) {
   auto* at = static_cast<unsigned char*>(payload) + f.offset;
+  if (f.type == "text") {
+    // UTF-16, cut to the field and terminated.
+    std::u16string units = toUtf16(f.text).substr(0, kTextFieldUnits - 1);
+    units.push_back(u'\0');
+    std::memcpy(at, units.data(), units.size() * sizeof(char16_t));
+    return;
+  }
   if (f.type == "u8") {
     const auto v = static_cast<std::uint8_t>(f.value);
     std::memcpy(at, &v, 1);
@@ -89,13 +99,20 @@ bool ScenarioRunner::commandStep(const ScenarioStep& step) {
     return true;
   }
   if (step.verb == "panel") {
-    panel_.push_back({static_cast<std::uint8_t>(std::stoi(a[0])), static_cast<std::size_t>(std::stoul(a[1])), a[2],
-                      std::stod(a[3])});
+    const bool text = a[2] == "text" || a[2] == "path";
+    const std::string value = a[2] == "path" ? resolveInput(a[3]).string() : a[3];
+    panel_.push_back({static_cast<std::uint8_t>(std::stoi(a[0])), static_cast<std::size_t>(std::stoul(a[1])),
+                      text ? std::string("text") : a[2], text ? 0.0 : std::stod(a[3]), text ? value : std::string()});
     return true;
+  }
+  if (step.verb == "measure") {
+    if (!requireDocument() || !requireExport(api_.exeMeasureCommand, "vhExeMeasureCommand")) return false;
+    const std::int32_t kind = std::stoi(a[0]);
+    return runWatched("measure", [&] { return api_.exeMeasureCommand(doc_, kind); });
   }
   if (step.verb == "option") {
     options_.push_back({static_cast<std::uint8_t>(std::stoi(a[0])), static_cast<std::size_t>(std::stoul(a[1])), "u8",
-                        std::stod(a[2])});
+                        std::stod(a[2]), std::string()});
     return true;
   }
   // entity CODE [HANDLE]
@@ -175,14 +192,23 @@ std::size_t ScenarioRunner::payloadBytes(std::uint8_t kind) {
     case VH_KIND_OPAQUE_MODULE:
     case VH_KIND_SLIT: return VH_PAYLOAD_GUEST;
     case VH_KIND_ROOM_PARAMS: return VH_PAYLOAD_ROOM_PARAMS;
+    case VH_KIND_BLOCK_REF: return VH_PAYLOAD_BLOCK_REF;
+    case VH_KIND_RASTER_IMAGE: return VH_PAYLOAD_RASTER_IMAGE;
+    case VH_KIND_GEO_MAP: return VH_PAYLOAD_GEO_MAP;
     default: return 0;
   }
 }
 
 bool ScenarioRunner::expectCommand(const ScenarioStep& step, bool& handled) {
   const auto& a = step.args;
-  handled = a[0] == "ended" || a[0] == "record";
+  handled = a[0] == "ended" || a[0] == "record" || a[0] == "azimuth";
   if (!handled) return false;
+  if (a[0] == "azimuth") {
+    if (!requireDocument() || !requireExport(api_.getAzimuth, "vhGetAzimuth")) return false;
+    const double degrees = api_.getAzimuth(doc_);
+    if (std::fabs(degrees - std::stod(a[1])) <= kRecordTolerance) return true;
+    return fail("expected the azimuth " + a[1] + ", it is " + std::to_string(degrees));
+  }
   if (a[0] == "ended") {
     const auto& all = log_.callbacks();
     for (std::size_t i = all.size(); i-- > 0;) {

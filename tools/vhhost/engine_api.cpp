@@ -81,6 +81,8 @@ void EngineApi::bind() {
   bindOne(getErrorEntitiesData, "vhGetErrorEntitiesData");
   bindOne(exeCommand, "vhExeCommand");
   bindOne(exeEntityCommand, "vhExeEntityCommand");
+  bindOne(exeMeasureCommand, "vhExeMeasureCommand");
+  bindOne(getAzimuth, "vhGetAzimuth");
   bindOne(cancelCommand, "vhCancelCommand");
   bindOne(setString, "vhSetString");
   bindOne(getCurrPrompt, "vhGetCurrPrompt");

@@ -105,6 +105,8 @@ struct EngineApi {
 
   decltype(&::vhExeCommand) exeCommand = nullptr;
   decltype(&::vhExeEntityCommand) exeEntityCommand = nullptr;
+  decltype(&::vhExeMeasureCommand) exeMeasureCommand = nullptr;
+  decltype(&::vhGetAzimuth) getAzimuth = nullptr;
   decltype(&::vhCancelCommand) cancelCommand = nullptr;
   decltype(&::vhSetString) setString = nullptr;
   decltype(&::vhGetCurrPrompt) getCurrPrompt = nullptr;

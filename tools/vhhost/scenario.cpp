@@ -357,9 +357,14 @@ std::string nameArgs(const Words& w) {
 }
 std::string panelArgs(const Words& w) {
   if (w.size() == 3 && w[1] == "from" && isInteger(w[0], 0, 255)) return {};
+  if (w.size() == 4 && isInteger(w[0], 0, 255) && isInteger(w[1], 0, 4096) && (w[2] == "text" || w[2] == "path"))
+    return {};
   return w.size() == 4 && isInteger(w[0], 0, 255) && isInteger(w[1], 0, 4096) && isFieldType(w[2]) && isNumber(w[3])
              ? std::string()
-             : "expected KIND OFFSET u8|i32|f64|u64 VALUE, or KIND from NAME";
+             : "expected KIND OFFSET u8|i32|f64|u64|text|path VALUE, or KIND from NAME";
+}
+std::string measureArgs(const Words& w) {
+  return w.size() == 1 && isInteger(w[0], 0, 32767) ? std::string() : "expected KIND";
 }
 std::string optionArgs(const Words& w) {
   return w.size() == 3 && isInteger(w[0], 0, 255) && isInteger(w[1], 0, 15) && isInteger(w[2], 0, 255)
@@ -410,6 +415,7 @@ std::string expectArgs(const Words& w) {
   if (what == "selected")
     return w.size() >= 2 && isInteger(w[1], 0, 1 << 20) ? std::string() : "expected selected N [NAME ...]";
   if (what == "ended" || what == "record") return commandExpectation(w);
+  if (what == "azimuth") return w.size() == 2 && isNumber(w[1]) ? std::string() : "expected azimuth DEGREES";
   if (what == "free-number") {
     return (w.size() == 3 || (w.size() == 5 && w[3] == "except")) && isInteger(w[2], -(1LL << 31), (1LL << 31) - 1)
                ? std::string()
@@ -527,11 +533,13 @@ const StepKind kSteps[] = {
      "entity CODE [HANDLE|NAME]    run the entity command on the handle, the named element or level; the\n"
      "                             queued input answers it"},
     {"panel", false, panelArgs,
-     "panel KIND OFFSET TYPE VALUE what the host's panel writes into element records of the kind;\n"
+     "panel KIND OFFSET TYPE VALUE what the host's panel writes into element records of the kind (TYPE text:\n"
+     "                             the value as a path field; path: the same, read from the scenario's folder);\n"
      "panel KIND from NAME         the panel starts from the named element's own record"},
     {"name", false, nameArgs,
      "name NAME KIND|selected      names the element whose record of the kind was shown last, or the first\n"
      "                             selected element"},
+    {"measure", false, measureArgs, "measure KIND                 run the measure command (1 lengths, 2 areas, 3 heights)"},
     {"option", false, optionArgs, "option KIND BYTE VALUE       what the host writes into option byte BYTE of options of the kind"},
     {"erase-layer", false, eraseLayerArgs,
      "erase-layer NAME [LEVEL]     erase the layer's entities on the level (the current one when none is named)"},
@@ -552,7 +560,7 @@ const StepKind kSteps[] = {
      "                             color-map LOWER UPPER STEPS | ac-color CODE R G B|none | width-method N |\n"
      "                             view-mode plan|3d N | levels N | level NAME elevation X |\n"
      "                             current-level NAME | entity NAME FIELD VALUE | selected N [NAME ...] |\n"
-     "                             pixel plan|3d X Y R G B [TOL] | ended 0|1|2 |\n"
+     "                             pixel plan|3d X Y R G B [TOL] | ended 0|1|2 | azimuth DEGREES |\n"
      "                             record KIND OFFSET u8|i32|f64|u64 VALUE"},
 };
 

@@ -168,8 +168,9 @@ int ScenarioRunner::run(const std::vector<ScenarioStep>& steps, const std::strin
     // The host's message loop delivers what is queued before the next action or check; input
     // steps add to the queue and a command's own input wait delivers it (the panel's values are
     // the host's own and leave the queue alone).
-    const bool keepsQueue = step.verb == "run" || step.verb == "entity" || step.verb == "panel" ||
-                            step.verb == "option" || step.verb == "grip" || step.verb == "name";
+    const bool keepsQueue = step.verb == "run" || step.verb == "entity" || step.verb == "measure" ||
+                            step.verb == "panel" || step.verb == "option" || step.verb == "grip" ||
+                            step.verb == "name";
     if (!isInputStep(step) && !keepsQueue && !pumpMessages()) {
       const std::string message = where + ":" + std::to_string(step.line) +
                                   ": the input before this step waited for more input the scenario did not give, and was cancelled";
@@ -291,7 +292,8 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
     set(doc_, a[0] == "on" ? 1 : 0);
     return true;
   }
-  if (verb == "entity" || verb == "panel" || verb == "option" || verb == "name") return commandStep(step);
+  if (verb == "entity" || verb == "measure" || verb == "panel" || verb == "option" || verb == "name")
+    return commandStep(step);
   if (verb == "grip") return gripStep(step);
   if (verb == "zone") return zoneStep(step);
   if (verb == "erase-layer" || verb == "dxf" || verb == "shadows" || verb == "shadow-rendering")

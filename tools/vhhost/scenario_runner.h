@@ -55,6 +55,7 @@ public:
     std::size_t offset;
     std::string type;
     double value;
+    std::string text;  // the value of a text field
   };
   void fillElementRecord(vhEntityData* record);
   void fillOptionsRecord(vhEntityOptions* options);

@@ -4,6 +4,7 @@
 #include "commands/vh_entity_cmd.h"
 #include "commands/vh_erase_cmd.h"
 #include "commands/vh_hook_up_wall_cmd.h"
+#include "commands/vh_measure_cmd.h"
 #include "commands/view_commands.h"
 #include "document/document_classes.h"
 #include "elements/element_classes.h"
@@ -34,6 +35,7 @@ void composeEngine() {
   registerEntityCommands();   // the entity command: walls, openings, rooms
   registerEraseCommand();     // erase with dependants
   registerHookUpWallCommand(); // aligning a wall
+  registerMeasureCommand();    // lengths, areas and room heights measured
   installLevelModelServices(); // the walls' answers to the region geometry
   bindShadowServices();        // the shadow exports and the landscape's dictionary data
   bindSideDrawing();           // the 3D side drawing of the rooms' envelopes
