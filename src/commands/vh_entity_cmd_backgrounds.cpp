@@ -132,6 +132,24 @@ void eraseRasterImageDef(const OdDbObjectId& defId) {
   if (!def.isNull()) def->erase();
 }
 
+// Runs an image background's prompts: VHCANCEL, Escape and any failure take the image definition
+// made for the insertion out again; other keywords pass on as they are, failures as undefined.
+template <class Prompts>
+void promptingImage(const OdDbObjectId& defId, Prompts&& prompts) {
+  try {
+    prompts();
+  } catch (const OdEdKeyword& k) {
+    if (isKeyword(k, kVhCancelKeyword)) eraseRasterImageDef(defId);
+    throw;
+  } catch (const OdEdCancel&) {
+    eraseRasterImageDef(defId);
+    throw;
+  } catch (...) {
+    eraseRasterImageDef(defId);
+    raiseHostError("strVhCadErrUndefinedError");
+  }
+}
+
 // The level's elevation (0 when it does not open).
 double levelElevation(const OdDbObjectId& levelId) {
   VhLevelObjPtr level = VhLevelObj::openLevel(levelId, OdDb::kForRead);
@@ -146,6 +164,24 @@ void zoomOnEmptyLevel(OdDbDatabase* db, VhLevelObjManager& manager, const OdDbOb
   if (hi.x >= lo.x && hi.y >= lo.y && hi.z >= lo.z) return;
   const double e = levelElevation(levelId);
   zoomViewportToWindow(db->activeViewportId(), OdGePoint3d(0.0, 0.0, e), OdGePoint3d(2.0 * width, 2.0 * height, e));
+}
+
+// The image's definition under the key in the image dictionary (the key must be free), holding
+// the loaded picture; sized by size(picture) into width and height, which must not be 0. An empty
+// level is zoomed to the image first.
+template <class Size>
+OdDbObjectId defineImage(OdDbDatabase* db, VhLevelObjManager& manager, const OdDbObjectId& levelId,
+                         const OdString& key, const OdString& source, const OdGiRasterImagePtr& picture, Size&& size,
+                         double& width, double& height) {
+  OdDbDictionaryPtr images = imageDictionaryFor(db, key);
+  OdDbRasterImageDefPtr def = OdDbRasterImageDef::createObject();
+  def->setSourceFileName(source);
+  def->setImage(picture);
+  size(*picture, width, height);
+  if (!(width > 0.0) || !(height > 0.0) || !std::isfinite(width) || !std::isfinite(height))
+    raiseHostError("strVhCadErrInvalidRasterImage");
+  zoomOnEmptyLevel(db, manager, levelId, width, height);
+  return images->setAt(key, def.get());
 }
 
 }  // namespace
@@ -270,21 +306,17 @@ void VhEntityCmd::addRasterImage(const OdString& folder) {
         relative.isEmpty() ? OdGiRasterImagePtr()
                            : services->loadRasterImage(OdString::fromUtf8(joined(folder, relative).string()));
     if (picture.isNull()) raiseHostError("strVhCadErrInvalidRasterImage");
-    OdDbDictionaryPtr images = imageDictionaryFor(database_, key);
-    OdDbRasterImageDefPtr def = OdDbRasterImageDef::createObject();
-    def->setSourceFileName(relative);
-    def->setImage(picture);
-    double xRes = 0.0, yRes = 0.0;
-    picture->defaultResolution(xRes, yRes);
-    const double width = picture->pixelWidth() / std::max(1.0, xRes);
-    const double height = picture->pixelHeight() / std::max(1.0, yRes);
-    if (!(width > 0.0) || !(height > 0.0)) raiseHostError("strVhCadErrInvalidRasterImage");
-    zoomOnEmptyLevel(database_, *levelManager_, param_->levelId, width, height);
-
+    double width = 0.0, height = 0.0;
     BackgroundImageData data;
-    data.imageDefId = images->setAt(key, def.get());
-    images.release();
-    def.release();
+    // One drawing unit a pixel where the file gives no resolution (or less than one a metre).
+    data.imageDefId = defineImage(database_, *levelManager_, param_->levelId, key, relative, picture,
+                                  [](const OdGiRasterImage& image, double& w, double& h) {
+                                    double xRes = 0.0, yRes = 0.0;
+                                    image.defaultResolution(xRes, yRes);
+                                    w = image.pixelWidth() / std::max(1.0, xRes);
+                                    h = image.pixelHeight() / std::max(1.0, yRes);
+                                  },
+                                  width, height);
     data.step = 1;
     data.uAxis = OdGeVector3d(width, 0.0, 0.0);
     data.vAxis = OdGeVector3d(0.0, height, 0.0);
@@ -294,19 +326,10 @@ void VhEntityCmd::addRasterImage(const OdString& folder) {
       if (record->referenceLength > 0.0) data.refLength = record->referenceLength;
       data.readAdjustments(record->brightness, record->contrast, record->fade, record->alpha);
     };
-    try {
+    promptingImage(data.imageDefId, [&] {
       RasterImageTracker tracker(&data, database_);
       runReferenceLineSteps(data, tracker, paramsRead, false);
-    } catch (const OdEdKeyword& k) {
-      if (isKeyword(k, kVhCancelKeyword)) eraseRasterImageDef(data.imageDefId);
-      throw;
-    } catch (const OdEdCancel&) {
-      eraseRasterImageDef(data.imageDefId);
-      throw;
-    } catch (...) {
-      eraseRasterImageDef(data.imageDefId);
-      raiseHostError("strVhCadErrUndefinedError");
-    }
+    });
 
     VhRasterImgObjPtr image = VhRasterImgObj::cast(imageId.openObject(OdDb::kForWrite).get());
     if (image.isNull()) raiseHostError("strVhCadErrInvalidRasterImage");
@@ -398,20 +421,15 @@ void VhEntityCmd::addGeoMap(const OdString& folder) {
     OdGiRasterImagePtr picture = services->loadRasterImage(OdString::fromUtf8(joined(folder, path).string()));
     if (picture.isNull()) raiseHostError("strVhCadErrInvalidRasterImage");
     const OdString key = OdString().format(u"VHRefObj%llu", static_cast<unsigned long long>(mapId.getHandle().value()));
-    OdDbDictionaryPtr images = imageDictionaryFor(database_, key);
-    OdDbRasterImageDefPtr def = OdDbRasterImageDef::createObject();
-    def->setSourceFileName(path);
-    def->setImage(picture);
     const double pixel = record->value3 > 0.0 ? record->value3 : kDefaultMapPixelSize;
-    const double width = picture->pixelWidth() * pixel, height = picture->pixelHeight() * pixel;
-    if (!(width > 0.0) || !(height > 0.0) || !std::isfinite(width) || !std::isfinite(height))
-      raiseHostError("strVhCadErrInvalidRasterImage");
-    zoomOnEmptyLevel(database_, *levelManager_, param_->levelId, width, height);
-
+    double width = 0.0, height = 0.0;
     BackgroundImageData data;
-    data.imageDefId = images->setAt(key, def.get());
-    images.release();
-    def.release();
+    data.imageDefId = defineImage(database_, *levelManager_, param_->levelId, key, path, picture,
+                                  [pixel](const OdGiRasterImage& image, double& w, double& h) {
+                                    w = image.pixelWidth() * pixel;
+                                    h = image.pixelHeight() * pixel;
+                                  },
+                                  width, height);
     data.uAxis = OdGeVector3d(width, 0.0, 0.0);
     data.vAxis = OdGeVector3d(0.0, height, 0.0);
     const double angle = northAngle(host_->commandNorthDirection());
@@ -421,7 +439,7 @@ void VhEntityCmd::addGeoMap(const OdString& folder) {
     }
     data.readAdjustments(record->brightness, record->contrast, record->fade, record->alpha);
     data.step = 1;
-    try {
+    promptingImage(data.imageDefId, [&] {
       GeoMapTracker tracker(&data, database_);
       tellStep(data.step);
       data.origin = onStorey(getPoint(hostText("strVhCadParamGeoMapLocation"), kTypedTextThrown, backgroundKeywords(),
@@ -430,16 +448,7 @@ void VhEntityCmd::addGeoMap(const OdString& folder) {
                                                              record->alpha);
                                       }));
       data.step = 0;
-    } catch (const OdEdKeyword& k) {
-      if (isKeyword(k, kVhCancelKeyword)) eraseRasterImageDef(data.imageDefId);
-      throw;
-    } catch (const OdEdCancel&) {
-      eraseRasterImageDef(data.imageDefId);
-      throw;
-    } catch (...) {
-      eraseRasterImageDef(data.imageDefId);
-      raiseHostError("strVhCadErrUndefinedError");
-    }
+    });
 
     VhGeoMapObjPtr map = VhGeoMapObj::cast(mapId.openObject(OdDb::kForWrite).get());
     if (map.isNull()) raiseHostError("strVhCadErrInvalidRasterImage");

@@ -4,23 +4,17 @@
 // cursor is far from the location. Lives on the operation's stack for the direction prompt.
 
 #include "od/base/OdCmEntityColor.h"
-#include "od/ed/OdEdPointTracker.h"
 #include "od/ge/OdGePoint3d.h"
-#include "views/vh_drawable_base.h"
+#include "input/overlay_point_tracker.h"
 
-class AzimuthTracker : public OdEdPointTracker, public VhDrawableBase {
+class AzimuthTracker : public OverlayPointTracker<> {
 public:
   // A cursor point this close to the location (3D distance) leaves the direction as it was.
   static constexpr double kMinDistance = 1e-6;
 
   AzimuthTracker(const OdGePoint3d& basePoint, const OdCmEntityColor& colour);
 
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
   void setValue(const OdGePoint3d& point) override;
-  int addDrawables(OdGsView* gsView) override { return addToView(gsView, OdGsModel::kDirect) ? 1 : 0; }
-  void removeDrawables(OdGsView* gsView) override { removeFromView(gsView); }
 
   const OdGePoint3d& basePoint() const { return basePoint_; }
   // The last cursor point taken; the location + (0, 1, 0) before the cursor moves.

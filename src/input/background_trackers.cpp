@@ -26,12 +26,6 @@ constexpr OdUInt8 kBandOutlineAlpha = 255;
 // The live dimensions lie this many pixels off the edge they measure.
 constexpr double kDimensionOffsetPixels = 20.0;
 
-double pixelDensity(const OdGiViewportDraw* vd) {
-  OdGePoint2d density;
-  vd->viewport().getNumPixelsInUnitSquare(vd->viewport().getCameraTarget(), density, true);
-  return density.x;
-}
-
 OdUInt8 capped(OdUInt8 value) { return std::min<OdUInt8>(value, 100); }
 
 OdCmEntityColor byAci(OdInt16 index) {
@@ -143,7 +137,7 @@ void BlockReferenceTracker::setValue(const OdGePoint3d& point) {
 
 void BlockReferenceTracker::subViewportDraw(OdGiViewportDraw* vd) const {
   odDrawEntity(vd->geometry(), preview_.get());
-  const double px = pixelDensity(vd);
+  const double px = pixelsPerUnit(vd);
   if (!(px > 0.0)) return;
   for (OdDbAlignedDimension* d : {widthDimension_.get(), heightDimension_.get()}) d->setDimtxt(kLiveDimensionTextPixels / px);
   const double off = kDimensionOffsetPixels / px;
@@ -231,7 +225,7 @@ void RasterImageTracker::subViewportDraw(OdGiViewportDraw* vd) const {
     if (data_->step != 1) preview_->setOrientation(data_->origin, data_->uAxis, data_->vAxis);
     drawPreviewImage(vd, *preview_, *data_);
   }
-  const double px = pixelDensity(vd);
+  const double px = pixelsPerUnit(vd);
   gripRadius_ = px > 0.0 ? kGripPixels / px : kGripPixels * kVhFallbackPixelSize;
   const bool given = data_->refLength > 0.0;
   const int step = data_->step;

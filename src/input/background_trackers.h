@@ -12,10 +12,9 @@
 #include "od/base/OdCmEntityColor.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/ed/OdEdPointDefTracker.h"
-#include "od/ed/OdEdPointTracker.h"
 #include "od/ents/OdDbRasterImage.h"
 #include "od/ge/OdGePoint3d.h"
-#include "views/vh_drawable_base.h"
+#include "input/overlay_point_tracker.h"
 #include "vhcad/vh_entity_records.h"
 
 class OdDbDatabase;
@@ -45,25 +44,14 @@ struct BackgroundImageData {
 // The transparency of an alpha as the image entities take it.
 OdCmTransparency alphaTransparency(std::uint8_t alpha);
 
-// A tracker whose drawable part goes into the view without a graphics model of its own.
-class BackgroundTrackerDrawable : public VhDrawableBase {
-protected:
-  bool addTo(OdGsView* gsView) { return addToView(gsView, OdGsModel::kDirect); }
-};
-
-class BlockReferenceTracker : public OdEdPointTracker, public BackgroundTrackerDrawable {
+class BlockReferenceTracker : public OverlayPointTracker<> {
 public:
   // The record is the host's kind-11 payload; the block the external-reference block; the style
   // "VhDimStyle" (null: the drawing's standard style).
   BlockReferenceTracker(const vhBlockRefData* record, const OdDbObjectId& blockId, const OdDbObjectId& dimStyleId,
                         OdDbDatabase* pDb);
 
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
   void setValue(const OdGePoint3d& point) override;
-  int addDrawables(OdGsView* gsView) override { return addTo(gsView) ? 1 : 0; }
-  void removeDrawables(OdGsView* gsView) override { removeFromView(gsView); }
 
   // The host's record read again into the preview (colour, mode, alpha, scale).
   void updateFromRecord();
@@ -94,21 +82,16 @@ struct GripColours {
   static GripColours of(OdDbDatabase* pDb);
 };
 
-class RasterImageTracker : public OdEdPointDefTracker, public BackgroundTrackerDrawable {
+class RasterImageTracker : public OverlayPointTracker<OdEdPointDefTracker> {
 public:
   // The world size of a grip disc's radius, in pixels.
   static constexpr double kGripPixels = 5.0;
 
   RasterImageTracker(const BackgroundImageData* data, OdDbDatabase* pDb);
 
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
   void setValue(const OdGePoint3d& point) override;
   // The fixed end of the reference line: its end while the start is dragged, else its start.
   OdGePoint3d basePoint() const override;
-  int addDrawables(OdGsView* gsView) override { return addTo(gsView) ? 1 : 0; }
-  void removeDrawables(OdGsView* gsView) override { removeFromView(gsView); }
 
   // -1 none, 0 the line's start, 1 its end.
   int hoveredEnd() const { return hovered_; }
@@ -131,16 +114,11 @@ private:
   GripColours colours_;
 };
 
-class GeoMapTracker : public OdEdPointTracker, public BackgroundTrackerDrawable {
+class GeoMapTracker : public OverlayPointTracker<> {
 public:
   GeoMapTracker(const BackgroundImageData* data, OdDbDatabase* pDb);
 
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
   void setValue(const OdGePoint3d& point) override;
-  int addDrawables(OdGsView* gsView) override { return addTo(gsView) ? 1 : 0; }
-  void removeDrawables(OdGsView* gsView) override { removeFromView(gsView); }
 
   const OdDbRasterImage* preview() const { return preview_.get(); }
 

@@ -1,5 +1,7 @@
 #include "input/live_dimension.h"
 
+#include "input/overlay_point_tracker.h"
+
 #include "od/db/OdDbDatabase.h"
 #include "od/ents/OdDbEntityDrawable.h"
 #include "od/gi/OdGiViewport.h"
@@ -18,10 +20,15 @@ LiveDimension createLiveDimension(OdDbDatabase* pDb, const OdDbObjectId& dimStyl
   return dimension;
 }
 
-void drawLiveDimension(OdGiViewportDraw* vd, OdDbAlignedDimension& dimension) {
+double pixelsPerUnit(const OdGiViewportDraw* vd) {
   OdGePoint2d density;
   vd->viewport().getNumPixelsInUnitSquare(vd->viewport().getCameraTarget(), density, true);
-  if (density.x > 0.0) dimension.setDimtxt(kLiveDimensionTextPixels / density.x);
+  return density.x;
+}
+
+void drawLiveDimension(OdGiViewportDraw* vd, OdDbAlignedDimension& dimension) {
+  const double px = pixelsPerUnit(vd);
+  if (px > 0.0) dimension.setDimtxt(kLiveDimensionTextPixels / px);
   dimension.recomputeDimBlock(true);
   odDrawEntity(vd->geometry(), &dimension);
 }

@@ -34,12 +34,6 @@ constexpr double kTextPixels = 10.0;
 // The fill's draw flag and its alpha as a transparency.
 constexpr OdUInt32 kFillDrawFlag = 1;
 
-double pixelDensity(const OdGiViewportDraw* vd) {
-  OdGePoint2d density;
-  vd->viewport().getNumPixelsInUnitSquare(vd->viewport().getCameraTarget(), density, true);
-  return density.x;
-}
-
 // The world size of a pixel in x and y at the camera (a pixel counting kVhFallbackPixelSize
 // where the viewport reports none).
 OdGeVector2d pixelWorldSize(const OdGiViewportDraw* vd) {
@@ -115,7 +109,7 @@ OdString VhLenghMeausure::measureText() const {
 
 void VhLenghMeausure::subViewportDraw(OdGiViewportDraw* vd) const {
   if (dimension.isNull()) return;
-  const double px = pixelDensity(vd);
+  const double px = pixelsPerUnit(vd);
   if (px > 0.0) dimension->setDimtxt(kLiveDimensionTextPixels / px);
   dimension->setXLine1Point(firstPoint);
   dimension->setXLine2Point(secondPoint);
@@ -178,7 +172,7 @@ void VhHeightMeasure::subViewportDraw(OdGiViewportDraw* vd) const {
   OdGiSubEntityTraits& traits = vd->subEntityTraits();
   OdGiSubEntityTraitsSaver saved(&traits);
   if (insideRoom == 0) traits.setTrueColor(OdCmEntityColor(255, 0, 0));
-  const double px = pixelDensity(vd);
+  const double px = pixelsPerUnit(vd);
   const double d = px > 0.0 ? 1.0 / px : kVhFallbackPixelSize;
   vd->geometry().circle(point, kMarkPixels * d, OdGeVector3d::kZAxis);
   const double arm = kMarkPixels * 0.25 * d;

@@ -16,7 +16,7 @@
 #include "input/live_dimension.h"
 #include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
-#include "od/ed/OdEdPointTracker.h"
+#include "input/overlay_point_tracker.h"
 #include "od/ge/OdGePoint2d.h"
 #include "od/ge/OdGePoint3d.h"
 #include "views/vh_drawable_base.h"
@@ -58,19 +58,14 @@ protected:
 };
 using VhLenghMeausurePtr = OdSmartPtr<VhLenghMeausure>;
 
-class MeasureLenghtsTracker : public OdEdPointTracker, public VhDrawableBase {
+class MeasureLenghtsTracker : public OverlayPointTracker<> {
 public:
   // The second point of a new measure sits this far off the first in X and Y until the cursor moves.
   static constexpr double kInitialOffset = 1e-5;
 
   MeasureLenghtsTracker(OdDbDatabase* pDb, const OdDbObjectId& dimStyleId) : db_(pDb), dimStyleId_(dimStyleId) {}
 
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
   void setValue(const OdGePoint3d& point) override;
-  int addDrawables(OdGsView* gsView) override { return addToView(gsView, OdGsModel::kDirect) ? 1 : 0; }
-  void removeDrawables(OdGsView* gsView) override { removeFromView(gsView); }
 
   void startMeasure(const OdGePoint3d& point);
   // The current measure ends at the point and joins the finished ones.
@@ -111,17 +106,12 @@ private:
 };
 using VhHeightMeasurePtr = OdSmartPtr<VhHeightMeasure>;
 
-class MeasureHeightTracker : public OdEdPointTracker, public VhDrawableBase {
+class MeasureHeightTracker : public OverlayPointTracker<> {
 public:
   // The host's storeys of the drawing (the current one may change during the loop).
   MeasureHeightTracker(OdDbDatabase* pDb, VhLevelsHost* levels, int slopeWidthMethod, const OdDbObjectId& dimStyleId);
 
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
   void setValue(const OdGePoint3d& point) override;
-  int addDrawables(OdGsView* gsView) override { return addToView(gsView, OdGsModel::kDirect) ? 1 : 0; }
-  void removeDrawables(OdGsView* gsView) override { removeFromView(gsView); }
 
   const OdString& heightFormat() const { return format_; }
   const VhHeightMeasure& live() const { return *live_; }
@@ -143,7 +133,7 @@ private:
   std::vector<VhHeightMeasurePtr> finished_;
 };
 
-class MeasureAreaTracker : public OdEdPointTracker, public VhDrawableBase {
+class MeasureAreaTracker : public OverlayPointTracker<> {
 public:
   // The fill's transparency.
   static constexpr OdUInt8 kFillAlpha = 75;
@@ -151,12 +141,7 @@ public:
   MeasureAreaTracker(OdDbDatabase* pDb, const OdDbObjectId& dimStyleId);
   ~MeasureAreaTracker() override;
 
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
   void setValue(const OdGePoint3d& point) override;
-  int addDrawables(OdGsView* gsView) override { return addToView(gsView, OdGsModel::kDirect) ? 1 : 0; }
-  void removeDrawables(OdGsView* gsView) override { removeFromView(gsView); }
 
   void addPoint(const OdGePoint2d& point) { picked_.push_back(point); }
   // Starts a new polygon.

@@ -187,29 +187,24 @@ TEST_F(BackgroundCommands, TheReferenceLineEditRescalesTheImage) {
   ASSERT_EQ(run(49), 0);
   const auto images = records(VH_KIND_RASTER_IMAGE, sizeof(vhRasterImgData));
   ASSERT_EQ(images.size(), 1u);
+  // The edit of the image's line, ended by Enter: its status and the length the image keeps.
+  const auto edit = [&] {
+    type(u"VHENTER");
+    host.events.commandEnded.clear();
+    EXPECT_TRUE(api().vhExeEntityCommand(doc, 52, images[0].first));
+    host.pump();
+    EXPECT_EQ(host.events.commandEnded, std::vector<int>{0});
+    return as<vhRasterImgData>(records(VH_KIND_RASTER_IMAGE, sizeof(vhRasterImgData))[0].second).referenceLength;
+  };
   // Enter at once: the stored line has the length already, the image keeps its size.
-  type(u"VHENTER");
-  host.events.commandEnded.clear();
-  ASSERT_TRUE(api().vhExeEntityCommand(doc, 52, images[0].first));
-  host.pump();
-  ASSERT_FALSE(host.events.commandEnded.empty());
-  EXPECT_EQ(host.events.commandEnded.back(), 0);
-  EXPECT_DOUBLE_EQ(as<vhRasterImgData>(records(VH_KIND_RASTER_IMAGE, sizeof(vhRasterImgData))[0].second).referenceLength,
-                   2.0);
+  EXPECT_DOUBLE_EQ(edit(), 2.0);
   // A new line typed away from both ends, its length given as 10 by the panel.
   for (const char16_t* t : {u"20,20", u"24,20"}) type(t);
   host.post([this] {
     referenceLength = 10.0;
     api().vhSetString(doc, u"VHREADPARAMS");
   });
-  type(u"VHENTER");
-  host.events.commandEnded.clear();
-  ASSERT_TRUE(api().vhExeEntityCommand(doc, 52, images[0].first));
-  host.pump();
-  ASSERT_FALSE(host.events.commandEnded.empty());
-  EXPECT_EQ(host.events.commandEnded.back(), 0);
-  EXPECT_DOUBLE_EQ(as<vhRasterImgData>(records(VH_KIND_RASTER_IMAGE, sizeof(vhRasterImgData))[0].second).referenceLength,
-                   10.0);
+  EXPECT_DOUBLE_EQ(edit(), 10.0);
 }
 
 TEST_F(EntityInsertion, MeasuringLeavesASavedDrawingUnmodified) {
