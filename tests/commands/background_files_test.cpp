@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "commands/background_files.h"
+#include "commands/vh_entity_cmd.h"
 #include "engine/vh_cad_engine.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -164,6 +165,14 @@ TEST_F(BackgroundFiles, APurgeDropsLayerStatesAndWhatNothingUses) {
   EXPECT_TRUE(layers->getAt(OdString(u"Unused")).isNull());
   EXPECT_FALSE(layers->getAt(OdString(u"0")).isNull());
   EXPECT_TRUE(statesId.openObject().isNull()) << "the layer states are erased";
+}
+
+TEST(NorthAngle, IsCountedCounterClockwiseFromY) {
+  // The map's axes turn by this angle: a north along +X turns it by 270 degrees.
+  const double pi = 3.141592653589793;
+  const std::pair<OdGeVector2d, double> cases[] = {
+      {{0, 1}, 0.0}, {{1, 0}, 1.5 * pi}, {{-1, 0}, 0.5 * pi}, {{0, -1}, pi}, {{-1, 1}, 0.25 * pi}};
+  for (const auto& [north, angle] : cases) EXPECT_NEAR(northAngle(north), angle, 1e-12) << north.x << " " << north.y;
 }
 
 }  // namespace
