@@ -87,7 +87,7 @@ VH_EXPORT bool vhPrepare3Dview(vhDocHandle doc) {
 }
 
 VH_EXPORT void vhLegendLayoutInit(vhDocHandle doc, const void* layout) {
-  if (!layout) return;
+  // A null layout leaves the document without a copy.
   onBuilding("vhLegendLayoutInit", doc, false, [&](VhArchDoc& d) {
     if (!legendExports().legendLayoutInit) notAvailable("The legend layout");
     legendExports().legendLayoutInit(d, layout);

@@ -24,6 +24,7 @@
 #include "levels/vh_levels_manager.h"
 #include "shadows/vh_shadow_calculator.h"
 #include "shadows/vh_shadow_host.h"
+#include "views/legends/legend_layout.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_entity_records.h"
 
@@ -261,6 +262,10 @@ public:
   std::vector<std::uint8_t> getFloorLabelItems() const;
   std::vector<std::uint8_t> getCeilingLabelItems() const;
   std::vector<std::uint8_t> getSlopeLabelItems() const;
+  // The document's own copy of the host's legend layout; null before the host installs one.
+  const LegendLayoutData* legendLayout() const { return legendLayout_.get(); }
+  // Replaces the copy by one of the record (none for a null record).
+  void setLegendLayout(const LegendLayoutData* record) { legendLayout_.reset(copyLegendLayoutData(record)); }
 
   // --- VhElementHost (vh_arch_doc_element_host.cpp); archSettingsId and rehostOnGripMove below
   OdDbObjectId currentLevelId() const override { return levels_.currentLevelId(); }
@@ -310,4 +315,5 @@ private:
   // --- element services (vh_arch_doc_structures.cpp ...)
   std::unordered_set<OdDbObjectId> applyingStructuresTo_;
   VhShadowCalculator shadowCalculator_{*this};
+  LegendLayoutCopy legendLayout_;
 };

@@ -5,6 +5,7 @@
 #include "elements/vh_selectable_obj.h"
 #include "engine/host_boundary.h"
 #include "input/vh_edit_aids.h"
+#include "views/legends/legend_entities.h"
 #include "input/ex_db_command_context.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -53,8 +54,18 @@ void VhArchDoc::deleteLayoutEntities() {
   OdDbDatabase* db = database();
   if (!db) raiseHostError("strVhCadErrInvalidDatabase");
   if (levels_.currentLevelId().isNull()) raiseHostError("strVhCadErrInvalidLevelId");
-  // The label and table legends of the current storey; a drawing holds none until the legends
-  // exist, and the erase of an empty selection does nothing.
+  // The label and table legends of the current storey, on whatever layer they stand.
+  const OdDbObjectId level = levels_.currentLevelId();
   OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(db);
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject().get());
+  if (!space.isNull())
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
+      OdDbObjectPtr object = it->objectId().openObject();
+      if (VhLabelLegendObjPtr label = VhLabelLegendObj::cast(object.get()); !label.isNull() && label->levelId() == level)
+        selection->append(it->objectId());
+      else if (VhTableLegendObjPtr table = VhTableLegendObj::cast(object.get()); !table.isNull() && table->levelId() == level)
+        selection->append(it->objectId());
+    }
+  space.release();
   eraseAsWorkingSelection(selection.get());
 }

@@ -1,7 +1,6 @@
 // The drawing styles every drawing receives (text style, dashed linetypes, dimension style with
 // the drawing unit and the plan view's background) and the host's layer list.
 #include <cstdlib>
-#include <regex>
 #include <string>
 
 #include "document/vh_doc_base.h"
@@ -15,6 +14,7 @@
 #include "od/db/OdDbLinetypeTableRecord.h"
 #include "od/db/OdDbTextStyleTable.h"
 #include "od/db/OdDbTextStyleTableRecord.h"
+#include "views/legends/legend_layout.h"
 #include "views/vh_view_base.h"
 
 namespace {
@@ -57,12 +57,6 @@ OdCmColor colourFromWord(std::uint32_t word) {
 
 std::uint32_t wordFromColour(const OdCmColor& colour) {
   return kOpaque | colour.red() | (std::uint32_t(colour.green()) << 8) | (std::uint32_t(colour.blue()) << 16);
-}
-
-bool isLegendLayoutLayer(const OdString& name) {
-  static const std::regex pattern("^VhLayout-(\\d+)$");
-  const std::string utf8 = name.toUtf8();
-  return utf8 == "VhLayout-Tables" || std::regex_match(utf8, pattern);
 }
 
 OdDbLayerTableRecordPtr openLayer(OdDbDatabase* db, std::uint64_t handle) {

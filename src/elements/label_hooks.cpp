@@ -6,12 +6,14 @@ namespace {
 // Set once by the views at start-up, read from the drawing passes.
 std::atomic<bool (*)(const OdDbObject*)> g_isLabel{nullptr};
 std::atomic<bool (*)(const OdDbObject*, OdDbDatabase*, int)> g_exportLabel{nullptr};
+std::atomic<void (*)(const OdDbObject*)> g_followElement{nullptr};
 }  // namespace
 
 VhLabelHooks setLabelHooks(const VhLabelHooks& hooks) {
   VhLabelHooks previous;
   previous.isLabel = g_isLabel.exchange(hooks.isLabel);
   previous.exportLabel = g_exportLabel.exchange(hooks.exportLabel);
+  previous.followElement = g_followElement.exchange(hooks.followElement);
   return previous;
 }
 
@@ -23,4 +25,9 @@ bool isLabelObject(const OdDbObject* object) {
 bool exportLabelObject(const OdDbObject* label, OdDbDatabase* target, int displayMode) {
   const auto exportLabel = g_exportLabel.load();
   return exportLabel ? exportLabel(label, target, displayMode) : true;
+}
+
+void followLabelElement(const OdDbObject* element) {
+  const auto follow = g_followElement.load();
+  if (follow && element) follow(element);
 }

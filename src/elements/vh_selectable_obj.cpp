@@ -127,7 +127,19 @@ void VhSelectableObj::setLevelId(const OdDbObjectId& id) {
 
 bool VhSelectableObj::hasLabel() const {
   assertReadEnabled();
-  return hasLabel_ != 0;
+  return labelState_ == kLabelAttached;
+}
+
+OdUInt8 VhSelectableObj::labelState() const {
+  assertReadEnabled();
+  return labelState_;
+}
+
+void VhSelectableObj::labelErasedByUser() {
+  assertWriteEnabled();
+  labelState_ = kLabelErasedByUser;
+  labelId_ = OdDbObjectId();
+  recordGraphicsModified();
 }
 
 OdDbObjectId VhSelectableObj::labelId() const {
@@ -138,7 +150,7 @@ OdDbObjectId VhSelectableObj::labelId() const {
 void VhSelectableObj::setLabel(const OdDbObjectId& id) {
   assertWriteEnabled();
   labelId_ = id;
-  hasLabel_ = id.isNull() ? 0 : 1;
+  labelState_ = id.isNull() ? kNoLabel : kLabelAttached;
   recordGraphicsModified();
 }
 
@@ -153,7 +165,7 @@ void VhSelectableObj::eraseLabel() {
   if (!isLabelObject(label.get())) return;
   assertWriteEnabled();
   label->erase();
-  hasLabel_ = 0;
+  labelState_ = kNoLabel;
   labelId_ = OdDbObjectId();
   recordGraphicsModified();
 }
@@ -165,7 +177,7 @@ void VhSelectableObj::dwgOutFields(OdDbDwgFiler* pFiler) const {
   pFiler->wrInt16(kFilingVersion);
   pFiler->wrSoftPointerId(levelId_);
   pFiler->wrString(name_);
-  pFiler->wrInt8(static_cast<OdInt8>(hasLabel_));
+  pFiler->wrInt8(static_cast<OdInt8>(labelState_));
   pFiler->wrSoftPointerId(labelId_);
 }
 
@@ -177,10 +189,10 @@ OdResult VhSelectableObj::dwgInFields(OdDbDwgFiler* pFiler) {
   levelId_ = pFiler->rdSoftPointerId();
   if (version > 1) name_ = pFiler->rdString();
   if (version >= 3) {
-    hasLabel_ = static_cast<OdUInt8>(pFiler->rdInt8());
+    labelState_ = static_cast<OdUInt8>(pFiler->rdInt8());
     labelId_ = pFiler->rdSoftPointerId();
   } else {
-    hasLabel_ = 0;
+    labelState_ = kNoLabel;
     labelId_ = OdDbObjectId();
   }
   recordGraphicsModified();
@@ -190,7 +202,7 @@ OdResult VhSelectableObj::dwgInFields(OdDbDwgFiler* pFiler) {
 void VhSelectableObj::copyFrom(const OdRxObject* pSource) {
   OdDbEntity::copyFrom(pSource);
   // A copy never shares the source's label.
-  hasLabel_ = 0;
+  labelState_ = kNoLabel;
   labelId_ = OdDbObjectId();
 }
 
@@ -227,7 +239,7 @@ void VhSelectableObj::subViewportDraw(OdGiViewportDraw* pVd) const {
 }
 
 OdResult VhSelectableObj::subErase(bool erasing) {
-  if (erasing && hasLabel_ == 1) {
+  if (erasing && labelState_ == kLabelAttached) {
     OdDbObjectPtr label = labelId_.openObject(OdDb::kForWrite);
     if (isLabelObject(label.get())) label->erase();
   }

@@ -62,10 +62,18 @@ public:
   bool isSelected() const;
   OdDbObjectId levelId() const;
   void setLevelId(const OdDbObjectId& id);
+  // Label states: none, attached, erased by the user (the legend updates then leave the element
+  // without one until they are forced).
+  static constexpr OdUInt8 kNoLabel = 0;
+  static constexpr OdUInt8 kLabelAttached = 1;
+  static constexpr OdUInt8 kLabelErasedByUser = 2;
   bool hasLabel() const;
+  OdUInt8 labelState() const;
   OdDbObjectId labelId() const;
   // Attaches a label entity (the legends do).
   void setLabel(const OdDbObjectId& id);
+  // The label erased by hand: state 2, no label id.
+  void labelErasedByUser();
   // The storey entity, null without storey; an object of another class throws.
   OdDbEntityPtr openLevel() const;
   // Erases the attached label and forgets it.
@@ -87,7 +95,7 @@ private:
   bool selected_ = false;
   OdDbObjectId levelId_;
   OdString name_;
-  OdUInt8 hasLabel_ = 0;
+  OdUInt8 labelState_ = kNoLabel;
   OdDbObjectId labelId_;
 };
 using VhSelectableObjPtr = OdSmartPtr<VhSelectableObj>;

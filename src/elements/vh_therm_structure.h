@@ -32,6 +32,9 @@ public:
   double transmittance;       // W/m²K
   int zoneLinkMode = 0;       // 2: a door structure linked to zones
   OdUInt8 useSecondColour = 0;
+  // Structures the legends leave out unless a label kind or table asks for them too. No host
+  // record carries it yet: every loaded structure has 0.
+  OdUInt8 exclusionFlag = 0;
   std::unordered_set<OdDbObjectId> linkedZones;
   // The share of light the surface reflects, for the rooms' daylight. The host's record has no
   // named place for it yet: until it has, it stays unset and the surface takes its default.

@@ -150,7 +150,7 @@ void unregisterBoundClass(const OdString& name) {
 
 void freeLevelDataNested(void* payload) { freeChainAt(payload, kLevelNestedChainOffset); }
 
-void freeThermalPackageNested(void* payload) {
+void freeThermalPackageLayerList(void* payload) {
   freeChainAt(payload, kThermalPackageNestedChainOffset);
 }
 
@@ -172,7 +172,7 @@ void registerArchitectureClasses(EngineCommandSet& commands) {
   commands.addToCommandStack();
   auto& hooks = VhCadEngine::instance().entityDataFreeHooks();
   hooks.add(kLevelKind, &freeLevelDataNested);
-  hooks.add(kThermalPackageKind, &freeThermalPackageNested);
+  hooks.add(kThermalPackageKind, &freeThermalPackageLayerList);
 }
 
 void unregisterArchitectureClasses(bool solidRegisteredHere) {

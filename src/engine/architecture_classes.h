@@ -58,4 +58,4 @@ void unregisterArchitectureClasses(bool solidRegisteredHere);
 
 // The chains nested in level payloads (at 784) and IFC thermal packages (at 520).
 void freeLevelDataNested(void* payload);
-void freeThermalPackageNested(void* payload);
+void freeThermalPackageLayerList(void* payload);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "elements/label_hooks.h"
 #include "elements/vh_block_ref_obj.h"
 #include "elements/vh_geo_map_obj.h"
 #include "elements/vh_guest_obj.h"
@@ -124,6 +125,9 @@ void VhLevelObjReactor::modified(const OdDbObject* pObject) {
   // First the catalogue, so that a wall it re-sizes is compared with its snapshot below. A change
   // is reported once more when this notice is through; that report finds nothing to change.
   if (VhLevelsHost* host = levelsHostOf(pObject->database())) host->applyStructuresTo(id);
+  // A label's arrow stays on its element; the label's block stays where it is.
+  if (const auto* element = dynamic_cast<const VhSelectableObj*>(pObject); element && element->hasLabel())
+    followLabelElement(pObject);
   if (const auto* level = dynamic_cast<const VhLevelObj*>(pObject)) {
     m.refreshForLevelChange(*level);
   } else if (const auto* wall = dynamic_cast<const VhWallObj*>(pObject)) {

@@ -77,7 +77,7 @@ public:
   ScopedFreeHooks() {
     auto& hooks = VhCadEngine::instance().entityDataFreeHooks();
     hooks.add(15, &freeLevelDataNested);
-    hooks.add(29, &freeThermalPackageNested);
+    hooks.add(29, &freeThermalPackageLayerList);
   }
   ~ScopedFreeHooks() {
     auto& hooks = VhCadEngine::instance().entityDataFreeHooks();

@@ -5,6 +5,7 @@
 #include "vhcad/vh_entity_data.h"
 #include "vhcad/vh_entity_records.h"
 #include "vhcad/vh_ifc_records.h"
+#include "vhcad/vh_legends.h"
 #include "vhcad/vh_levels.h"
 #include "vhcad/vh_types.h"
 

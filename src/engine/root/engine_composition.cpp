@@ -10,6 +10,7 @@
 #include "elements/element_classes.h"
 #include "engine/engine_classes.h"
 #include "engine/root/building_data_binding.h"
+#include "engine/root/legend_bindings.h"
 #include "engine/root/shadow_bindings.h"
 #include "engine/root/side_drawing_binding.h"
 #include "export/daylight/daylight_parameter_objects.h"
@@ -40,4 +41,5 @@ void composeEngine() {
   bindShadowServices();        // the shadow exports and the landscape's dictionary data
   bindSideDrawing();           // the 3D side drawing of the rooms' envelopes
   bindBuildingDataServices();  // vhGetBuildingData
+  bindLegends();               // the legend entities, the elements' labels and the legend exports
 }

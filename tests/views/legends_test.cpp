@@ -1,0 +1,603 @@
+// The legends: the engine's copy of the host's legend layout, the legend names, the styles, layers
+// and tag blocks a layout makes in a drawing, the label and table entities (filing, drawing,
+// grips, erasing) and the element labels of a storey of a building document.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "document/vh_arch_doc.h"
+#include "elements/structure_key.h"
+#include "elements/vh_door_obj.h"
+#include "elements/vh_grip_app_data.h"
+#include "elements/vh_level_obj.h"
+#include "elements/vh_str_opaque.h"
+#include "elements/vh_str_trasp.h"
+#include "elements/vh_wall_obj.h"
+#include "engine/root/legend_bindings.h"
+#include "engine_test_support.h"
+#include "od/db/OdDbBlockTable.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbDictionary.h"
+#include "od/db/OdDbLayerTable.h"
+#include "od/db/OdDbLayerTableRecord.h"
+#include "od/db/OdDbMemoryFiler.h"
+#include "od/db/OdDbObjectIterator.h"
+#include "od/db/OdDbTextStyleTable.h"
+#include "od/db/OdDbTextStyleTableRecord.h"
+#include "od/ents/OdDbAttribute.h"
+#include "od/ents/OdDbAttributeDefinition.h"
+#include "od/ents/OdDbCircle.h"
+#include "od/ents/OdDbPolyline.h"
+#include "od/ents/OdDbTableStyle.h"
+#include "od/gi/OdGiViewport.h"
+#include "od/gi/OdGiViewportDraw.h"
+#include "recording_geometry.h"
+#include "views/legends/element_labels.h"
+#include "views/legends/legend_entities.h"
+#include "views/legends/legend_layout.h"
+#include "views/legends/legend_texts.h"
+#include "views/legends/tag_blocks.h"
+#include "views_fixture.h"
+
+namespace {
+
+// A host record with its buffers, kept alive by the test.
+struct HostLayout {
+  LegendLayoutData data{};
+  std::u16string labelFont = u"Arial", tableFont = u"Arial Narrow";
+  std::vector<std::u16string> titles;
+  std::vector<std::vector<std::uint8_t>> columns;
+  std::vector<LegendTableEntry> tables;
+  std::vector<std::uint8_t> headers, excluded;
+  std::vector<LegendRowFormat> title, header, row;
+  std::vector<std::uint8_t> roomCodes{9, 14};
+
+  explicit HostLayout(int tableCount = 0) {
+    data.labelFont = labelFont.c_str();
+    data.labelTextHeight = 0.25;
+    for (int k = 0; k < 10; ++k) {
+      data.layers[k] = {0x000000FFu, 25, {}};
+      data.tags[k].shape = VH_TAG_SQUARE;
+      data.tags[k].size = 2.0;
+      data.tags[k].gap = 0.5;
+      data.tags[k].leader = 1;
+      data.contents[k] = {1, 1, 6, 1, 1, 0};
+    }
+    for (int k = 0; k < 7; ++k) data.kindOn[k] = 1;
+    data.roomLabelCount = int(roomCodes.size());
+    data.roomLabelCodes = roomCodes.data();
+    titles.resize(std::size_t(tableCount));
+    columns.resize(std::size_t(tableCount), {1, 2, 6});
+    for (int i = 0; i < tableCount; ++i) {
+      titles[std::size_t(i)] = u"Table " + std::u16string(1, char16_t(u'0' + i));
+      tables.push_back({titles[std::size_t(i)].c_str(), 1, 3, columns[std::size_t(i)].data()});
+    }
+    headers.assign(std::size_t(tableCount), 1);
+    excluded.assign(std::size_t(tableCount), 0);
+    title.assign(std::size_t(tableCount), LegendRowFormat{0.3, 0, 5, {}, 0x00FFFFFF, 0, {}});
+    header = title;
+    row = title;
+    data.tableCount = tableCount;
+    data.tables = tables.data();
+    data.tableFont = tableFont.c_str();
+    data.tableShowsHeader = headers.data();
+    data.tableIncludesExcluded = excluded.data();
+    data.titleFormats = title.data();
+    data.headerFormats = header.data();
+    data.dataFormats = row.data();
+  }
+};
+
+class FixedViewport : public OdGiViewport {
+public:
+  OdGeMatrix3d getModelToEyeTransform() const override { return OdGeMatrix3d(); }
+  OdGeMatrix3d getEyeToModelTransform() const override { return OdGeMatrix3d(); }
+  OdGeMatrix3d getWorldToEyeTransform() const override { return OdGeMatrix3d(); }
+  OdGeMatrix3d getEyeToWorldTransform() const override { return OdGeMatrix3d(); }
+  bool isPerspective() const override { return false; }
+  bool doPerspective(OdGePoint3d&) const override { return false; }
+  bool doInversePerspective(OdGePoint3d&) const override { return false; }
+  void getNumPixelsInUnitSquare(const OdGePoint3d&, OdGePoint2d& density, bool) const override {
+    density = OdGePoint2d(1.0, 1.0);
+  }
+  OdGePoint3d getCameraLocation() const override { return OdGePoint3d(0, 0, 1); }
+  OdGePoint3d getCameraTarget() const override { return OdGePoint3d(); }
+  OdGeVector3d getCameraUpVector() const override { return OdGeVector3d(0, 1, 0); }
+  OdGeVector3d viewDir() const override { return OdGeVector3d(0, 0, 1); }
+  OdUInt32 viewportId() const override { return 0; }
+  OdInt16 acadWindowId() const override { return 0; }
+  void getViewportDcCorners(OdGePoint2d& ll, OdGePoint2d& ur) const override {
+    ll = OdGePoint2d(-1, -1);
+    ur = OdGePoint2d(1, 1);
+  }
+  bool getFrontAndBackClipValues(bool& f, bool& b, double&, double&) const override {
+    f = b = false;
+    return false;
+  }
+};
+
+// Records primitives and counts the drawables (the label's tag) drawn through it.
+class CountingGeometry : public RecordingGeometry {
+public:
+  using RecordingGeometry::RecordingGeometry;
+  void draw(const OdGiDrawable*) override { ++drawables; }
+  int drawables = 0;
+};
+
+// Counts what one viewport draw puts out.
+class CountingDraw : public OdGiViewportDraw {
+public:
+  explicit CountingDraw(OdDbStub* viewportId) : viewportId_(viewportId), geometry_(&traits) {}
+  OdGiGeometry& rawGeometry() const override { return geometry_; }
+  OdGiViewportGeometry& geometry() const override { return geometry_; }
+  OdGiSubEntityTraits& subEntityTraits() const override { return traits; }
+  OdGiViewport& viewport() const override { return viewport_; }
+  OdDbStub* viewportObjectId() const override { return viewportId_; }
+  std::size_t primitives() const {
+    return geometry_.polylines.size() + geometry_.circles.size() + geometry_.polygons.size() + geometry_.shells.size() +
+           std::size_t(geometry_.drawables);
+  }
+  mutable RecordingTraits traits;
+
+private:
+  OdDbStub* viewportId_;
+  mutable CountingGeometry geometry_;
+  mutable FixedViewport viewport_;
+};
+
+OdDbObjectId inDictionary(OdDbDatabase*, const OdDbObjectId& dictId, const OdString& key) {
+  OdDbDictionaryPtr dict = OdDbDictionary::cast(dictId.openObject().get());
+  return dict.isNull() ? OdDbObjectId() : dict->getAt(key);
+}
+
+OdDbObjectId symbol(const OdDbObjectId& tableId, const OdString& name) {
+  OdDbSymbolTablePtr table = OdDbSymbolTable::cast(tableId.openObject().get());
+  return table.isNull() ? OdDbObjectId() : table->getAt(name);
+}
+
+template <class T>
+std::vector<OdSmartPtr<T>> entitiesOf(const OdDbObjectId& blockId) {
+  std::vector<OdSmartPtr<T>> out;
+  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject().get());
+  for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
+    if (OdSmartPtr<T> e = T::cast(it->objectId().openObject().get()); !e.isNull()) out.push_back(e);
+  return out;
+}
+
+class Legends : public ViewsTest {
+protected:
+  void SetUp() override {
+    ViewsTest::SetUp();
+    doc = createBuildingWithPlan(level, view);
+    ASSERT_NE(doc, nullptr);
+    db = doc->database();
+    auto wall = std::make_unique<VhStrOpaque>(3, 12, OdString(u"Brick"), 0xFF, 1, 1, 0.35);
+    wall->declaredThickness = 0.3;
+    doc->catalogue().thermal.insert(makeStructureKey(3, 1), std::move(wall));
+    auto curtain = std::make_unique<VhStrTrasp>(4, 40, OdString(u"Glass front"), 0xFF, 6, 9, 1.1);
+    doc->catalogue().thermal.insert(makeStructureKey(4, 9), std::move(curtain));
+  }
+
+  OdDbObjectId addWall(const OdGePoint2d& a, const OdGePoint2d& b, int structure, OdInt32 type = VhWallObj::kOrdinary) {
+    VhWallObjPtr wall = VhWallObj::createObject();
+    wall->setDatabaseDefaults(db);
+    wall->setLocationLine(OdGeLineSeg2d(a, b));
+    wall->setWidth(0.3);
+    wall->setWallType(type);
+    wall->setStructureNumber(structure);
+    wall->setLevelId(level);
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get());
+    return space->appendOdDbEntity(wall);
+  }
+
+  OdSmartPtr<VhSelectableObj> element(const OdDbObjectId& id) { return VhSelectableObj::cast(id.openObject().get()); }
+  VhLabelLegendObjPtr labelOf(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
+    return VhLabelLegendObj::cast(element(id)->labelId().openObject(mode).get());
+  }
+  OdString labelText(const OdDbObjectId& id) {
+    VhLabelLegendObjPtr label = labelOf(id);
+    const OdDbObjectIdArray definitions = label->blockAttributeDefinitionIds();
+    OdDbAttributePtr value;
+    if (definitions.empty() || label->getBlockAttributeValue(definitions[0], value) != eOk) return OdString();
+    return value->textString();
+  }
+
+  VhArchDoc* doc = nullptr;
+  OdDbDatabase* db = nullptr;
+  OdDbObjectId level;
+  vhViewHandle view = nullptr;
+};
+
+TEST(LegendLayoutCopy, KeepsNothingOfTheHostAndNoTableBuffersForCountZero) {
+  HostLayout host(3);
+  LegendLayoutCopy copy(copyLegendLayoutData(&host.data));
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copyLegendLayoutData(nullptr), nullptr);
+  // Overwriting the host's buffers changes nothing in the copy.
+  host.labelFont[0] = u'X';
+  host.titles[1][0] = u'X';
+  host.columns[2][0] = 17;
+  host.roomCodes[0] = 1;
+  host.row[2].textHeight = 9.0;
+  EXPECT_EQ(OdString(copy->labelFont), OdString(u"Arial"));
+  EXPECT_EQ(OdString(copy->tableFont), OdString(u"Arial Narrow"));
+  EXPECT_EQ(OdString(copy->tables[1].title), OdString(u"Table 1"));
+  EXPECT_EQ(copy->tables[2].columns[0], 1);
+  EXPECT_EQ(copy->roomLabelCodes[0], 9);
+  EXPECT_EQ(copy->dataFormats[2].textHeight, 0.3);
+  EXPECT_NE(static_cast<const void*>(copy->tables), static_cast<const void*>(host.data.tables));
+  EXPECT_EQ(std::memcmp(&copy->tags, &host.data.tags, sizeof host.data.tags), 0);
+
+  // Count 0 with pointers the host left behind: none of them is followed.
+  HostLayout none(0);
+  none.data.tables = reinterpret_cast<const LegendTableEntry*>(0x10);
+  none.data.tableFont = reinterpret_cast<const vhChar*>(0x20);
+  none.data.dataFormats = reinterpret_cast<const LegendRowFormat*>(0x30);
+  none.data.roomLabelCount = 0;
+  LegendLayoutCopy empty(copyLegendLayoutData(&none.data));
+  EXPECT_EQ(empty->tables, nullptr);
+  EXPECT_EQ(empty->tableFont, nullptr);
+  EXPECT_EQ(empty->dataFormats, nullptr);
+  EXPECT_EQ(empty->titleFormats, nullptr);
+  EXPECT_EQ(empty->roomLabelCodes, nullptr);
+  freeLegendLayoutData(nullptr);
+}
+
+TEST(LegendNames, ThePatternTakesTheWholeNameAndIntsOnly) {
+  struct Case {
+    const char16_t* name;
+    bool match;
+    int number;
+  };
+  const Case cases[] = {{u"VhLayout-07", true, 7},        {u"VhLayout-3", true, 3},
+                        {u"VhLayout-7a", false, 0},       {u"MyVhLayout-7", false, 0},
+                        {u"VhLayout-", false, 0},         {u"VhLayout-Tables", false, 0},
+                        {u"VhLayout-2147483647", true, 2147483647},
+                        {u"VhLayout-2147483648", false, 0}, {u"VhLayout-99999999999", false, 0}};
+  for (const Case& c : cases) {
+    int number = 0;
+    EXPECT_EQ(parseLegendLayoutName(OdString(c.name), &number), c.match) << OdString(c.name).toUtf8();
+    if (c.match) EXPECT_EQ(number, c.number);
+  }
+  EXPECT_TRUE(isLegendLayoutLayer(OdString(u"VhLayout-Tables")));
+  EXPECT_FALSE(isLegendLayoutLayer(OdString(u"VhLayout-1a")));
+  EXPECT_EQ(legendLayoutName(3), OdString(u"VhLayout-3"));
+  EXPECT_EQ(legendLayoutName(-1), OdString(u"VhLayout-255"));
+  EXPECT_EQ(legendTableStyleName(12), OdString(u"VhLayout-12"));
+  EXPECT_EQ(tagBlockName(VH_TAG_CIRCLE, 3), OdString(u"_TagCircle-3"));
+  EXPECT_EQ(tagBlockName(VH_TAG_NO_BORDER, 5), OdString(u"_None"));
+  EXPECT_EQ(tagBlockName(9, 3), OdString(u"_Tag-3"));
+}
+
+TEST(LegendTexts, StructureValuesAreFormatted) {
+  EXPECT_EQ(thicknessText(0.3), OdString(u"300.0 mm"));
+  EXPECT_EQ(dimensionsText(1.2, 1.5), OdString(u"120.0 x 150.0 cm"));
+  EXPECT_EQ(transmittanceText(0.28), OdString(u"0.280 W/m²K"));
+  VhStrOpaque layered(1, 5, OdString(u"Wall"), 0, 1, 1, 0.5);
+  layered.layers = {{0.1, OdString(u"a")}, {0.15, OdString(u"b")}};
+  layered.declaredThickness = 0.9;
+  EXPECT_EQ(structurePropertyText(4, &layered), OdString(u"250.0 mm"));
+  VhStrTrasp window(2, 7, OdString(u"Window"), 0, 6, 6, 1.4);
+  window.referenceWidth = 1.2;
+  window.referenceHeight = 1.5;
+  EXPECT_EQ(structurePropertyText(4, &window), OdString());
+  EXPECT_EQ(structurePropertyText(5, &window), OdString(u"120.0 x 150.0 cm"));
+  EXPECT_EQ(structurePropertyText(5, &layered), OdString());
+  EXPECT_EQ(structurePropertyText(6, nullptr), OdString());
+}
+
+TEST_F(Legends, RebuildMakesTheStylesLayersAndTableStylesOfTheLayout) {
+  for (int count : {0, 1, 3}) {
+    SCOPED_TRACE(count);
+    HostLayout host(count);
+    host.data.layers[0].colour = 0x00000000;
+    host.data.layers[1].colour = 0x00FFFFFF;
+    host.data.layers[2].colour = 0x000000FF;
+    rebuildLegendLayouts(db, &host.data);
+    for (int i = 1; i <= 3; ++i)
+      EXPECT_EQ(!inDictionary(db, db->getTableStyleDictionaryId(), legendTableStyleName(i)).isNull(), i < count) << i;
+    for (int k = 0; k < 7; ++k) {
+      EXPECT_FALSE(symbol(db->getLayerTableId(), legendLayoutName(k)).isNull());
+      EXPECT_FALSE(inDictionary(db, db->getMLeaderStyleDictionaryId(), legendLayoutName(k)).isNull());
+    }
+    const auto colourOf = [&](int k) {
+      return OdDbLayerTableRecord::cast(symbol(db->getLayerTableId(), legendLayoutName(k)).openObject().get())->color();
+    };
+    EXPECT_EQ(colourOf(0).colorIndex(), 7);
+    EXPECT_EQ(colourOf(1).colorIndex(), 7);
+    EXPECT_TRUE(colourOf(2).isByColor());
+    EXPECT_EQ(colourOf(2).red(), 255);
+    EXPECT_EQ(colourOf(2).green(), 0);
+    EXPECT_FALSE(symbol(db->getLayerTableId(), legendTablesLayerName()).isNull());
+    OdDbTextStyleTableRecordPtr label =
+        OdDbTextStyleTableRecord::cast(symbol(db->getTextStyleTableId(), OdString(u"VhLayout-0")).openObject().get());
+    ASSERT_FALSE(label.isNull());
+    EXPECT_EQ(label->textSize(), 0.25);
+    EXPECT_EQ(findLabelTextStyle(db), label->objectId());
+  }
+  // A white background means no fill.
+  OdDbTableStylePtr style =
+      OdDbTableStyle::cast(inDictionary(db, db->getTableStyleDictionaryId(), legendTableStyleName(2)).openObject().get());
+  ASSERT_FALSE(style.isNull());
+  EXPECT_TRUE(style->isBackgroundColorNone(OdDb::kDataRow));
+  EXPECT_DOUBLE_EQ(style->horzCellMargin(), 0.05);
+  EXPECT_DOUBLE_EQ(style->textHeight(OdDb::kTitleRow), 0.3);
+  // Nothing for a null record.
+  rebuildLegendLayouts(db, nullptr);
+}
+
+TEST_F(Legends, AnEditedLeaderStyleKeepsItsSettingsAndTakesTheNewTag) {
+  HostLayout host;
+  rebuildLegendLayouts(db, &host.data);
+  const OdDbObjectId id = inDictionary(db, db->getMLeaderStyleDictionaryId(), OdString(u"VhLayout-3"));
+  {
+    OdDbMLeaderStylePtr style = OdDbMLeaderStyle::cast(id.openObject(OdDb::kForWrite).get());
+    EXPECT_EQ(style->arrowSize(), 4.0);
+    EXPECT_FALSE(style->enableDogleg());
+    EXPECT_EQ(style->blockId(), symbol(db->getBlockTableId(), OdString(u"_TagSquare-3")));
+    style->setArrowSize(9.0);
+    style->setEnableDogleg(true);
+  }
+  host.data.tags[3].shape = VH_TAG_HEXAGON;
+  rebuildLegendLayouts(db, &host.data);
+  OdDbMLeaderStylePtr style = OdDbMLeaderStyle::cast(id.openObject().get());
+  EXPECT_EQ(style->arrowSize(), 9.0);
+  EXPECT_TRUE(style->enableDogleg());
+  EXPECT_EQ(style->blockId(), symbol(db->getBlockTableId(), OdString(u"_TagHexagon-3")));
+  EXPECT_EQ(style->arrowSymbolId(), symbol(db->getBlockTableId(), OdString(u"_None")));
+}
+
+TEST_F(Legends, TagBlocksHoldTheirFrameAndOneValueDefinition) {
+  HostLayout host;
+  struct Case {
+    int shape;
+    std::size_t vertices;
+    OdGePoint2d first;
+    double halfExtent;
+  };
+  const Case cases[] = {{VH_TAG_SQUARE, 4, {1.0, 1.0}, 1.0},
+                        {VH_TAG_TRIANGLE, 3, {0.0, 2.0 / std::sqrt(3.0)}, std::sqrt(3.0) * 0.5},
+                        {VH_TAG_HEXAGON, 6, {1.0, 0.0}, 1.0},
+                        {VH_TAG_DIAMOND, 4, {std::sqrt(2.0), 0.0}, std::sqrt(2.0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    host.data.tags[0].shape = std::uint8_t(c.shape);
+    const OdDbObjectId block = makeTagBlock(db, host.data, 0);
+    makeTagBlock(db, host.data, 0);  // a second rebuild reuses what the block holds
+    const auto lines = entitiesOf<OdDbPolyline>(block);
+    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines[0]->numVerts(), c.vertices);
+    OdGePoint2d p;
+    lines[0]->getPointAt(0, p);
+    EXPECT_NEAR(p.x, c.first.x, 1e-9);
+    EXPECT_NEAR(p.y, c.first.y, 1e-9);
+    EXPECT_TRUE(lines[0]->isClosed());
+    EXPECT_EQ(entitiesOf<OdDbAttributeDefinition>(block).size(), 1u);
+    EXPECT_NEAR(tagHalfExtent(host.data.tags[0]), c.halfExtent, 1e-12);
+  }
+  host.data.tags[1].shape = VH_TAG_SQUARE;
+  const OdDbObjectId square = makeTagBlock(db, host.data, 1);
+  const auto corners = entitiesOf<OdDbPolyline>(square);
+  const OdGePoint2d expected[] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
+  for (unsigned i = 0; i < 4; ++i) {
+    OdGePoint2d p;
+    corners[0]->getPointAt(i, p);
+    EXPECT_NEAR(p.x, expected[i].x, 1e-9);
+    EXPECT_NEAR(p.y, expected[i].y, 1e-9);
+  }
+  host.data.tags[2].shape = VH_TAG_CIRCLE;
+  const auto circles = entitiesOf<OdDbCircle>(makeTagBlock(db, host.data, 2));
+  ASSERT_EQ(circles.size(), 1u);
+  EXPECT_EQ(circles[0]->radius(), 1.0);
+  // Two kinds without border share "_None" with one definition; an unknown shape a frameless tag.
+  host.data.tags[4].shape = host.data.tags[5].shape = VH_TAG_NO_BORDER;
+  EXPECT_EQ(makeTagBlock(db, host.data, 4), makeTagBlock(db, host.data, 5));
+  EXPECT_EQ(entitiesOf<OdDbAttributeDefinition>(makeTagBlock(db, host.data, 4)).size(), 1u);
+  EXPECT_EQ(tagHalfExtent(host.data.tags[4]), 2.0);
+  host.data.tags[3].shape = 9;
+  const OdDbObjectId odd = makeTagBlock(db, host.data, 3);
+  EXPECT_EQ(odd, symbol(db->getBlockTableId(), OdString(u"_Tag-3")));
+  EXPECT_TRUE(entitiesOf<OdDbPolyline>(odd).empty());
+  const auto definitions = entitiesOf<OdDbAttributeDefinition>(odd);
+  ASSERT_EQ(definitions.size(), 1u);
+  EXPECT_EQ(definitions[0]->tag(), OdString(u"Value"));
+  EXPECT_EQ(definitions[0]->height(), 0.25);
+}
+
+TEST_F(Legends, EntitiesFileVersionOneAndAreProxiesAboveIt) {
+  const OdDbObjectId owner = addWall({0, 0}, {4, 0}, 3);
+  VhLabelLegendObjPtr label = VhLabelLegendObj::createObject();
+  label->setLevelId(level);
+  label->setOwnerId(owner);
+  VhTableLegendObjPtr table = VhTableLegendObj::createObject();
+  table->setLevelId(level);
+  table->setTableIndex(2);
+  VhLabelLegendSubObjPtr sub = VhLabelLegendSubObj::createObject();
+  sub->setAnchor({1, 2, 3});
+  sub->setText(OdString(u"Room\nA"));
+  sub->setStyle(VhLabelLegendSubObj::kFrame);
+  sub->setBelow(true);
+  for (OdInt16 version : {1, 2}) {
+    SCOPED_TRACE(version);
+    const auto roundTrip = [&](OdDbEntity& from, OdDbEntity& to, auto parentOut) {
+      OdDbMemoryFiler out(OdDb::kCopyFiler, db);
+      from.dwgOutFields(&out);
+      std::vector<OdUInt8> bytes = out.buffer();
+      if (version != 1) {
+        // The version follows the parent's fields: patch it in a second stream written by hand.
+        OdDbMemoryFiler patched(OdDb::kCopyFiler, db);
+        parentOut(patched);
+        patched.wrInt16(version);
+        bytes = patched.buffer();
+      }
+      OdDbMemoryFiler in(OdDb::kCopyFiler, db);
+      in.attach(bytes);
+      return to.dwgInFields(&in);
+    };
+    VhLabelLegendObjPtr l = VhLabelLegendObj::createObject();
+    EXPECT_EQ(roundTrip(*label, *l, [&](OdDbMemoryFiler& f) { label->OdDbMLeader::dwgOutFields(&f); }),
+              version == 1 ? eOk : eMakeMeProxy);
+    VhTableLegendObjPtr t = VhTableLegendObj::createObject();
+    EXPECT_EQ(roundTrip(*table, *t, [&](OdDbMemoryFiler& f) { table->OdDbTable::dwgOutFields(&f); }),
+              version == 1 ? eOk : eMakeMeProxy);
+    VhLabelLegendSubObjPtr s = VhLabelLegendSubObj::createObject();
+    EXPECT_EQ(roundTrip(*sub, *s, [&](OdDbMemoryFiler& f) { sub->OdDbEntity::dwgOutFields(&f); }),
+              version == 1 ? eOk : eMakeMeProxy);
+    if (version == 1) {
+      EXPECT_EQ(l->levelId(), level);
+      EXPECT_EQ(l->ownerId(), owner);
+      EXPECT_EQ(t->levelId(), level);
+      EXPECT_EQ(t->tableIndex(), 2);
+      EXPECT_EQ(s->anchor(), OdGePoint3d(1, 2, 3));
+      EXPECT_EQ(s->text(), OdString(u"Room\nA"));
+      EXPECT_EQ(s->style(), VhLabelLegendSubObj::kFrame);
+      EXPECT_TRUE(s->below());
+      EXPECT_FALSE(s->onCurrentLevel());
+    }
+  }
+}
+
+TEST_F(Legends, ElementLabelsFollowTheLayoutAndTheUsersChoices) {
+  const OdDbObjectId wall = addWall({0, 0}, {4, 0}, 3);
+  const OdDbObjectId bare = addWall({0, 0}, {0, 4}, 0);
+  const OdDbObjectId curtain = addWall({4, 0}, {4, 4}, 4, VhWallObj::kCurtainWall);
+  HostLayout host;
+  {
+    ScopedTestHost texts({{u"strLegendPropertyDbKeyHeader", u"Code"}, {u"strLegendPropertyUHeader", u"U"}});
+    updateDocumentLegends(*doc, &host.data, false, false);
+  }
+  // Kind 0: code and transmittance with headers; the label beside the wall's middle.
+  EXPECT_EQ(labelText(wall), OdString(u"Code : 12M\nU : 0.350 W/m²K"));
+  EXPECT_EQ(element(wall)->labelState(), VhSelectableObj::kLabelAttached);
+  EXPECT_TRUE(element(bare)->labelId().isNull());
+  {
+    VhLabelLegendObjPtr label = labelOf(wall);
+    EXPECT_EQ(label->levelId(), level);
+    EXPECT_EQ(label->ownerId(), wall);
+    EXPECT_EQ(label->MLeaderStyle(), inDictionary(db, db->getMLeaderStyleDictionaryId(), OdString(u"VhLayout-0")));
+    EXPECT_EQ(label->layerId(), symbol(db->getLayerTableId(), OdString(u"VhLayout-0")));
+    EXPECT_TRUE(label->blockPosition().isEqualTo({2.0, 1.5, 0.0})) << label->blockPosition().y;
+    ASSERT_EQ(label->numLeaderLines(), 1);
+  }
+  // The curtain wall takes kind 2's style and its glazing structure from catalogue kind 9.
+  EXPECT_EQ(labelOf(curtain)->MLeaderStyle(),
+            inDictionary(db, db->getMLeaderStyleDictionaryId(), OdString(u"VhLayout-2")));
+  EXPECT_EQ(elementPropertyText(*element(curtain), 2), OdString(u"Glass front"));
+
+  // Moved by the user, the label stays; its text follows the layout.
+  {
+    VhLabelLegendObjPtr label = labelOf(wall, OdDb::kForWrite);
+    label->setBlockPosition({7, 7, 0});
+  }
+  host.data.contents[0] = {0, 2, 0, 1, 0, 0};
+  updateDocumentLegends(*doc, &host.data, false, false);
+  EXPECT_EQ(labelText(wall), OdString(u"Brick"));
+  EXPECT_TRUE(labelOf(wall)->blockPosition().isEqualTo({7, 7, 0}));
+
+  // Erased by hand: state 2, no label until forced, then a new one at the default place.
+  {
+    VhLabelLegendObjPtr label = labelOf(wall, OdDb::kForWrite);
+    label->erase();
+  }
+  EXPECT_EQ(element(wall)->labelState(), VhSelectableObj::kLabelErasedByUser);
+  EXPECT_TRUE(element(wall)->labelId().isNull());
+  updateDocumentLegends(*doc, &host.data, false, false);
+  EXPECT_TRUE(element(wall)->labelId().isNull());
+  updateDocumentLegends(*doc, &host.data, true, true);
+  ASSERT_FALSE(element(wall)->labelId().isNull());
+  EXPECT_TRUE(labelOf(wall)->blockPosition().isEqualTo({2.0, 1.5, 0.0}));
+
+  // A kind switched off loses its labels; its elements are back to state 0.
+  host.data.kindOn[0] = 0;
+  updateDocumentLegends(*doc, &host.data, false, false);
+  EXPECT_TRUE(element(wall)->labelId().isNull());
+  EXPECT_EQ(element(wall)->labelState(), VhSelectableObj::kNoLabel);
+  EXPECT_FALSE(element(curtain)->labelId().isNull());
+}
+
+TEST_F(Legends, PropertyTextsOfElementsWithoutStructure) {
+  VhDoorObjPtr door = VhDoorObj::createObject();
+  door->setDatabaseDefaults(db);
+  struct Case {
+    int code;
+    const char16_t* text;
+  };
+  // Number 0 with no catalogue entry: the structure is not there.
+  for (const Case& c : {Case{1, u"-"}, Case{2, u"-"}, Case{3, u""}, Case{4, u"XXX"}, Case{5, u"XXX"},
+                        Case{6, u"0.000 W/m²K"}, Case{9, u""}})
+    EXPECT_EQ(elementPropertyText(*door, c.code), OdString(c.text)) << c.code;
+  const OdDbObjectId none = addWall({0, 0}, {1, 0}, -1);
+  EXPECT_EQ(elementPropertyText(*element(none), 6), OdString(u"XXX"));
+}
+
+TEST_F(Legends, LabelsDrawOnTheCurrentLevelInThePlanAndTheirArrowSnapsOntoTheWall) {
+  for (double offset : {0.0, 5e6, 1e7}) {
+    SCOPED_TRACE(offset);
+    const OdDbObjectId wall = addWall({offset, offset}, {offset + 4, offset}, 3);
+    HostLayout host;
+    updateDocumentLegends(*doc, &host.data, true, false);
+    VhLabelLegendObjPtr label = labelOf(wall, OdDb::kForWrite);
+    ASSERT_FALSE(label.isNull());
+    const OdDbObjectId plan = doc->views()[0]->viewportId();
+    CountingDraw planDraw(plan.stub());
+    label->viewportDraw(&planDraw);
+    EXPECT_GT(planDraw.primitives(), 0u);
+    CountingDraw otherDraw(nullptr);  // a viewport no view shows: drawn as the 3D view
+    label->viewportDraw(&otherDraw);
+    EXPECT_EQ(otherDraw.primitives(), 0u);
+
+    OdDbGripDataPtrArray grips;
+    ASSERT_EQ(label->getGripPoints(grips, 1.0, 3, OdGeVector3d::kZAxis, 0), eOk);
+    ASSERT_EQ(grips.size(), 2u);
+    // Dropped beside the wall, the arrow lands on its location line, closest to the drop.
+    OdDbVoidPtrArray moving;
+    moving.push_back(grips[1]->appData());
+    ASSERT_EQ(label->moveGripPointsAt(moving, OdGeVector3d(1.0, -3.0, 0.0), 0), eOk);
+    OdGePoint3d arrow;
+    ASSERT_TRUE(label->leaderPoint(arrow, 0.0));
+    EXPECT_NEAR(arrow.x, offset + 3.0, 1e-6);
+    EXPECT_NEAR(arrow.y, offset, 1e-6);
+    label.release();
+    { OdSmartPtr<VhSelectableObj> w = VhSelectableObj::cast(wall.openObject(OdDb::kForWrite).get()); w->erase(); }
+  }
+  // Away from the current level: neither drawn nor gripped.
+  const OdDbObjectId wall = addWall({0, 0}, {4, 0}, 3);
+  HostLayout host;
+  updateDocumentLegends(*doc, &host.data, true, false);
+  {
+    OdSmartPtr<VhLevelObj> l = VhLevelObj::cast(level.openObject(OdDb::kForWrite).get());
+    l->setShowingMode(VhLevelObj::kNotShown);
+  }
+  VhLabelLegendObjPtr label = labelOf(wall);
+  CountingDraw planDraw(doc->views()[0]->viewportId().stub());
+  label->viewportDraw(&planDraw);
+  EXPECT_EQ(planDraw.primitives(), 0u);
+}
+
+TEST_F(Legends, SubLabelCircleTouchesTheAnchorWithItsTop) {
+  VhLabelLegendSubObjPtr sub = VhLabelLegendSubObj::createObject();
+  sub->setText(OdString(u"Room 1\n12.00 m²"));
+  sub->setBelow(true);
+  sub->setLeftAligned(true);
+  for (double offset : {0.0, 5e6, 1e7}) {
+    SCOPED_TRACE(offset);
+    sub->setAnchor({offset, offset, 3.0});
+    const VhLabelLegendSubObj::Pieces pieces = VhLabelLegendSubObj::buildPlainEntities(*sub, db);
+    ASSERT_FALSE(pieces.circle.isNull());
+    ASSERT_FALSE(pieces.text.isNull());
+    EXPECT_TRUE(pieces.frame.isNull());
+    OdGeExtents3d extents;
+    pieces.text->setLocation(OdGePoint3d::kOrigin);
+    ASSERT_EQ(pieces.text->getGeomExtents(extents), eOk);
+    const double r = 0.55 * (extents.maxPoint() - extents.minPoint()).length();
+    EXPECT_NEAR(pieces.circle->radius(), r, 1e-9);
+    EXPECT_NEAR(pieces.circle->center().y + r, offset, 1e-6);
+    EXPECT_NEAR(pieces.circle->center().x, offset, 1e-6);
+  }
+  sub->setStyle(4);
+  EXPECT_THROW(VhLabelLegendSubObj::buildPlainEntities(*sub, db), OdError);
+}
+
+}  // namespace
