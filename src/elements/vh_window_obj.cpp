@@ -127,6 +127,8 @@ void VhWindowObj::setCurtainWallFlag(OdUInt8 flag) {
   recordGraphicsModified();
 }
 
+bool VhWindowObj::isCurtainWallGlazed() const { return structureKind() == kVhStrCurtainWall; }
+
 OdInt32 VhWindowObj::curtainWallCode() const {
   return structureKind() == kVhStrCurtainWall ? curtainWallCode_ : 0;
 }

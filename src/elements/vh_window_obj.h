@@ -56,6 +56,8 @@ public:
   OdUInt8 curtainWallFlag() const;
   void setCurtainWallFlag(OdUInt8 flag);
   OdInt32 curtainWallCode() const;
+  // Whether the window is glazed with a curtain-wall structure (kind 9); read access only.
+  bool isCurtainWallGlazed() const;
   // Changes no graphics.
   void setCurtainWallCode(OdInt32 code);
   // Whether the structure's upper or lower size replaces the window's.

@@ -2,7 +2,7 @@
 // passes the structure check, by the room view mode), its floor and ceiling parts in their
 // structures' colours and the outlines the host's display flags ask for; in the 3D view its floor
 // as faces coloured by structure, or the inspection views of its envelope, and the strips of its
-// wall junctions' bridges (room_envelope_drawing.cpp). Room labels come with the label legends.
+// wall junctions' bridges (room_envelope_drawing.cpp). The room's labels are the legends' (room_label_hooks.h).
 #include <memory>
 
 #include "elements/element_drawing.h"
@@ -26,6 +26,7 @@
 #include "od/rx/OdStaticRxObject.h"
 #include "elements/vh_arch_settings.h"
 #include "rooms/room_envelope_drawing.h"
+#include "rooms/room_label_hooks.h"
 #include "rooms/vh_room_model.h"
 #include "rooms/vh_room_obj.h"
 
@@ -125,6 +126,11 @@ void VhRoomObj::drawNormal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase*, con
       drawWallEdgeLoops(geometry, shown->loops, z, marks);
     }
   }
+  {
+    // The room's label and its parts' labels, grey at another storey's height.
+    SubEntityTraitsSaver saved(&traits);
+    drawRoomLabels(*this, pVd);
+  }
   // Floor parts, then ceiling parts, each in its structure's colour (grey at another storey's height).
   for (const bool floor : {true, false}) {
     if (!model || !(floor ? floorPartsMode() : ceilingPartsMode()) || !(floor ? hasFloorParts() : hasCeilingParts()))
@@ -141,7 +147,6 @@ void VhRoomObj::drawNormal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase*, con
       const std::uint32_t colour = structureColorForView(db, key, slabKindOf(db, key, isConditioned(), floor),
                                                          OdDbObjectId(pVd->viewportObjectId()), fallback);
       traits.setTrueColor(inPlace ? trueColourOf(colour) : OdCmEntityColor(kVhGhostGrey, kVhGhostGrey, kVhGhostGrey));
-      // Part labels come with the label legends.
       if (mode == 3)
         drawWallEdgeLoops(geometry, part->axisRegion().loops, z, false);
       else if (mode == 2)

@@ -12,6 +12,7 @@
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbLayerTableRecord.h"
+#include "rooms/room_label_hooks.h"
 #include "od/db/OdDbSymbolTable.h"
 #include "od/ents/OdDbPolyline.h"
 #include "rooms/room_export.h"
@@ -123,7 +124,7 @@ void exportPartOutline(OdDbDatabase* target, const OdString& layerName, std::uin
 
 bool VhRoomObj::writePlainEntities(OdDbDatabase* target, int displayMode) const {
   if (!VhSelectableObj::writePlainEntities(target, displayMode)) return false;
-  // The room's and its parts' labels come with the label legends.
+  writeRoomLabels(*this, target, displayMode);
   VhRoomModel* model = roomModelOf(database(), levelId());
   if (!target || !model || !model->hasRoomNode(objectId())) return true;
   for (const bool floor : {true, false}) {

@@ -154,12 +154,14 @@ def check_courtyard_modes(out):
     """Room view mode 1 fills a room whose structures pass the check. The conditioned room around
     the courtyard (a quarter down the picture) passes under both option bytes. While the first
     option byte is 0 the unconditioned room in the courtyard (the picture's centre) is not checked
-    and is filled; with it 1 it is checked, and it fails with the catalogue's walls: not filled."""
+    and is filled; with it 1 it is checked, and it fails with the catalogue's walls: not filled. The
+    inner room's pixel is beside its label."""
     why = []
     for suffix, inner_filled in (("mode1", True), ("mode1_checked", False)):
         width, height, channels, rows = read_png(os.path.join(out, "pictures", f"courtyard_{suffix}.png"))
-        for place, y, filled in (("inner", height // 2, inner_filled), ("outer", height // 4, True)):
-            x = width // 2
+        # The inner room's label stands at the picture's centre: its pixel is a little to the left.
+        for place, x, y, filled in (("inner", width // 2 - width // 16, height // 2, inner_filled),
+                                    ("outer", width // 2, height // 4, True)):
             r, g, b = rows[y][x * channels:x * channels + 3]
             background = max(r, g, b) - min(r, g, b) < 8 and r < 80
             if background == filled:

@@ -19,6 +19,7 @@
 #include "vhcad/vh_entity_data.h"
 #include "vhcad/vh_legends.h"
 #include "vhcad/vh_levels.h"
+#include "vhcad/vh_preview.h"
 
 namespace fs = std::filesystem;
 
@@ -93,12 +94,18 @@ protected:
     std::erase(docs, d);
   }
   // The entities of the storey's DXF file by type ("MULTILEADER" ...), and its symbol names.
-  std::map<std::string, int> dxfTypes(vhDocHandle d, std::vector<std::string>* layers = nullptr) {
+  std::map<std::string, int> dxfTypes(vhDocHandle d, std::vector<std::string>* layers = nullptr,
+                                      std::vector<std::string>* texts = nullptr) {
     const fs::path out = dir / ("dxf" + std::to_string(++exports));
     fs::create_directories(out);
     EXPECT_TRUE(vhExportDxf(d, u16(out.string()).c_str(), g_buffer)) << utf8(g_buffer);
+    return readDxf(out / "L0.dxf", layers, texts);
+  }
+  // The entities by type of a DXF file, its layer names and its MTEXT contents.
+  static std::map<std::string, int> readDxf(const fs::path& file, std::vector<std::string>* layers = nullptr,
+                                            std::vector<std::string>* texts = nullptr) {
     std::map<std::string, int> types;
-    std::ifstream in(out / "L0.dxf");
+    std::ifstream in(file);
     std::string code, value, previousValue;
     bool inEntities = false, inLayers = false;
     while (std::getline(in, code) && std::getline(in, value)) {
@@ -107,6 +114,7 @@ protected:
       if (c == 2 && previousValue == "SECTION") inEntities = value == "ENTITIES";
       if (c == 2 && previousValue == "TABLE") inLayers = value == "LAYER";
       if (c == 0 && inEntities) ++types[value];
+      if (c == 1 && inEntities && texts && previousValue == "MTEXT") texts->push_back(value);
       if (c == 2 && inLayers && layers && previousValue == "LAYER") layers->push_back(value);
       if (c == 0 && value == "ENDTAB") inLayers = false;
       previousValue = c == 0 ? value : previousValue;
@@ -231,6 +239,63 @@ TEST_F(LegendsHost, AThermalPackageIsFreedWithItsLayers) {
   }
   std::memcpy(static_cast<char*>(package->payload) + 520, &chain, sizeof chain);
   FreeUnmanagedItemMemory(package);  // the leak checker sees what stays
+}
+
+TEST_F(LegendsHost, RoomLabelsFollowTheCopyAfterTheHostFreedItsRecord) {
+  vhDocHandle d = example("one-room");
+  ASSERT_NE(d, nullptr);
+  // Without a layout: the default lines (room, net area, net volume for a bounded room).
+  std::vector<std::string> texts;
+  dxfTypes(d, nullptr, &texts);
+  const auto lines = [](const std::vector<std::string>& all) {
+    for (const std::string& t : all)
+      if (t.find("1 - ") != std::string::npos) {
+        int n = 1;
+        for (std::size_t at = t.find("\\P"); at != std::string::npos; at = t.find("\\P", at + 2)) ++n;
+        return n;
+      }
+    return 0;
+  };
+  EXPECT_EQ(lines(texts), 3);
+  {
+    HeapLayout layout;
+    static std::uint8_t codes[] = {9};
+    auto* own = static_cast<std::uint8_t*>(std::malloc(1));
+    own[0] = codes[0];
+    layout.data->roomLabelCount = 1;
+    layout.data->roomLabelCodes = own;
+    vhLegendLayoutInit(d, layout.data);
+    own[0] = 14;
+    std::free(own);
+  }
+  texts.clear();
+  dxfTypes(d, nullptr, &texts);
+  EXPECT_EQ(lines(texts), 1);
+}
+
+TEST_F(LegendsHost, PreviewsAreSavedWithTheirSamples) {
+  void* preview = vhSimpleDocument_Create(nullptr, g_buffer);
+  ASSERT_NE(preview, nullptr) << utf8(g_buffer);
+  HeapLayout layout;
+  const char16_t* texts[20] = {u"Code", u"U", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               u"12M", u"0.350 W/m²K"};
+  ASSERT_TRUE(vhSimpleDocument_PreviewLegendLabel(preview, layout.data, 0, texts));
+  ASSERT_TRUE(vhSimpleDocument_PreviewLegendLabel(preview, layout.data, 3, texts));
+  const fs::path label = dir / "label.dxf";
+  ASSERT_TRUE(vhSimpleDocument_Save(preview, 1, 33, u16(label.string()).c_str(), g_buffer)) << utf8(g_buffer);
+  std::map<std::string, int> types = readDxf(label);
+  EXPECT_EQ(types["MULTILEADER"], 1);
+  EXPECT_EQ(types["INSERT"], 2);  // the scale bar and the reference mark
+  std::ifstream in(label);
+  const std::string all((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(all.find("_SCALE"), std::string::npos);
+  EXPECT_NE(all.find("_REFERENCE"), std::string::npos);
+  // A record without tables previews no table; null records and documents answer false.
+  const char16_t* table[13] = {u"Walls", u"Code", u"U", nullptr, nullptr, nullptr, nullptr, u"12M", u"0.35"};
+  EXPECT_FALSE(vhSimpleDocument_PreviewLegendTable(preview, layout.data, 1, table));
+  EXPECT_FALSE(vhSimpleDocument_PreviewLegendLabel(preview, nullptr, 0, texts));
+  EXPECT_FALSE(vhSimpleDocument_PreviewLegendLabel(nullptr, layout.data, 0, texts));
+  vhSimpleDocument_Destroy(preview);
 }
 
 }  // namespace

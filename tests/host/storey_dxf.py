@@ -25,11 +25,32 @@ def check_storey_dxf(folder, files, translated_layers):
     return failures
 
 
+def label_frames(msp):
+    """The frames of the room labels: for each MTEXT, the smallest four-cornered polyline around its
+    insertion point (a frame has no hatch)."""
+    frames = set()
+    boxes = []
+    for e in msp:
+        if e.dxftype() == "LWPOLYLINE" and len(e) == 4:
+            xs, ys = [p[0] for p in e.get_points()], [p[1] for p in e.get_points()]
+            boxes.append(((max(xs) - min(xs)) * (max(ys) - min(ys)), min(xs), max(xs), min(ys), max(ys), e))
+    for t in msp:
+        if t.dxftype() != "MTEXT":
+            continue
+        x, y = t.dxf.insert[0], t.dxf.insert[1]
+        around = [b for b in boxes if b[1] <= x <= b[2] and b[3] <= y <= b[4]]
+        if around:
+            frames.add(min(around, key=lambda b: b[0])[5].dxf.handle)
+    return frames
+
+
 def check_file(path, block, translated_layers):
     doc = ezdxf.readfile(path)
     msp = doc.modelspace()
     why = []
-    outlines = [e for e in msp if e.dxftype() == "LWPOLYLINE"]
+    # A room's label is an MTEXT in a framing polyline without a hatch: the frames are not outlines.
+    frames = label_frames(msp)
+    outlines = [e for e in msp if e.dxftype() == "LWPOLYLINE" and e.dxf.handle not in frames]
     if not outlines or len([e for e in msp if e.dxftype() == "HATCH"]) != len(outlines):
         why.append("the storey's elements are not polylines with their hatches")
     legends = [b.name for b in doc.blocks if b.name.startswith("Vh")]

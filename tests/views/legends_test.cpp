@@ -37,6 +37,11 @@
 #include "views/legends/element_labels.h"
 #include "views/legends/legend_entities.h"
 #include "views/legends/legend_layout.h"
+#include "views/legends/legend_previews.h"
+#include "views/legends/legend_tables.h"
+#include "od/ents/OdDbTable.h"
+#include "od/ents/OdDbBlockReference.h"
+#include "views/legends/block_lookups.h"
 #include "views/legends/legend_texts.h"
 #include "views/legends/tag_blocks.h"
 #include "views_fixture.h"
@@ -259,7 +264,9 @@ TEST(LegendNames, ThePatternTakesTheWholeNameAndIntsOnly) {
   for (const Case& c : cases) {
     int number = 0;
     EXPECT_EQ(parseLegendLayoutName(OdString(c.name), &number), c.match) << OdString(c.name).toUtf8();
-    if (c.match) EXPECT_EQ(number, c.number);
+    if (c.match) {
+      EXPECT_EQ(number, c.number);
+    }
   }
   EXPECT_TRUE(isLegendLayoutLayer(OdString(u"VhLayout-Tables")));
   EXPECT_FALSE(isLegendLayoutLayer(OdString(u"VhLayout-1a")));
@@ -598,6 +605,150 @@ TEST_F(Legends, SubLabelCircleTouchesTheAnchorWithItsTop) {
   }
   sub->setStyle(4);
   EXPECT_THROW(VhLabelLegendSubObj::buildPlainEntities(*sub, db), OdError);
+}
+
+TEST(LegendTableRows, SizesSplitRowsAndExcludedStructuresStayOut) {
+  HostLayout host(2);
+  std::vector<std::uint8_t> columns{1, 5, 6};
+  host.tables[1] = {host.titles[1].c_str(), kLegendWindows | kLegendWalls, 3, columns.data()};
+  VhStrTrasp window(2, 60, OdString(u"Window"), 0, 6, 6, 1.4);
+  VhStrOpaque inner(7, 12, OdString(u"Inner"), 0, 1, 1, 0.5);
+  VhStrOpaque outer(3, 12, OdString(u"Outer"), 0, 1, 1, 0.35);
+  VhStrOpaque hidden(4, 5, OdString(u"Hidden"), 0, 1, 1, 0.2);
+  VhStrOpaque none(0, 1, OdString(u"None"), 0, 1, 1, 0.2);
+  hidden.exclusionFlag = 1;
+  LegendTableCollector c;
+  c.addStructureSize(&window, 1.2, 1.4);
+  c.addStructureSize(&window, 0.9, 1.4);
+  c.addStructureSize(&window, 0.9049, 1.4);  // the same whole centimetres
+  c.addStructure(&inner);
+  c.addStructure(&outer);
+  c.addStructure(&hidden);
+  c.addStructure(&none);
+  c.addStructure(&outer);
+  c.addStructure(nullptr);
+  EXPECT_EQ(c.structures.size(), 5u);
+  const auto rowsOf = [](const LegendTableContent& content) {
+    std::vector<std::string> out;
+    for (const auto& row : content.rows) {
+      std::string line;
+      for (const OdString& cell : row) line += cell.toUtf8() + "|";
+      out.push_back(line);
+    }
+    return out;
+  };
+  // Walls before windows, codes ascending, equal codes by key; the sizes ascending; number 0 and
+  // the excluded structure left out.
+  LegendTableContent content = buildLegendTableContent(host.data, 1, c);
+  EXPECT_EQ(content.title, OdString(u"Table 1"));
+  ASSERT_EQ(content.headers.size(), 3u);
+  EXPECT_EQ(rowsOf(content), (std::vector<std::string>{"12M||0.350|", "12M||0.500|", "60W|90 x 140|1.400|",
+                                                         "60W|120 x 140|1.400|"}));
+  host.excluded[1] = 1;
+  EXPECT_EQ(buildLegendTableContent(host.data, 1, c).rows.size(), 5u);
+  // Without a size column one row per structure.
+  columns = {1, 6};
+  host.tables[1].columnCount = 2;
+  EXPECT_EQ(buildLegendTableContent(host.data, 1, c).rows.size(), 4u);
+}
+
+TEST_F(Legends, TablesStandBesideEachOtherAndReplaceTheirPrevious) {
+  HostLayout host(4);
+  std::vector<std::uint8_t> one{1}, three{1, 2, 6};
+  host.tables[1] = {host.titles[1].c_str(), kLegendWalls, 1, one.data()};
+  host.tables[2] = {host.titles[2].c_str(), kLegendWalls, 3, three.data()};
+  host.tables[3] = {host.titles[3].c_str(), kLegendWalls, 0, nullptr};  // no columns: no table
+  addWall({0, 0}, {4, 0}, 3);
+  rebuildLegendLayouts(db, &host.data);
+  const auto tables = [&] {
+    std::vector<VhTableLegendObjPtr> out;
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject().get());
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+      if (VhTableLegendObjPtr t = VhTableLegendObj::cast(it->objectId().openObject().get()); !t.isNull()) out.push_back(t);
+    return out;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    rebuildLevelLegendTables(level, host.data);
+    const auto made = tables();
+    ASSERT_EQ(made.size(), 2u);
+    EXPECT_EQ(made[0]->tableIndex(), 1);
+    EXPECT_EQ(made[1]->tableIndex(), 2);
+    EXPECT_EQ(made[0]->levelId(), level);
+    EXPECT_EQ(made[0]->layerId(), symbol(db->getLayerTableId(), legendTablesLayerName()));
+    EXPECT_NEAR(made[1]->position().x, made[0]->position().x + made[0]->width() + 1.0, 1e-9);
+    EXPECT_EQ(made[1]->position().y, made[0]->position().y);
+    // The title and the one structure: without the host's header texts no header row.
+    ASSERT_EQ(made[1]->numRows(), 2u);
+    EXPECT_EQ(made[1]->textString(1, 0), OdString(u"12M"));
+    EXPECT_EQ(made[1]->textString(1, 2), OdString(u"0.350"));
+  }
+  // Three tables of widths w1, w2, w3 from x0: at x0, x0 + w1 + 1, x0 + w1 + w2 + 2.
+  std::vector<LegendTableCollector> collectors(4);
+  collectors[1].addStructure(doc->catalogue().thermal.findByKey(makeStructureKey(3, 1)));
+  OdGePoint3d point(5e6, 5e6, 0.0);
+  std::vector<double> xs, widths;
+  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get());
+  for (int i : {1, 2, 1}) {
+    OdDbTablePtr table = OdDbTable::createObject();
+    table->setDatabaseDefaults(db);
+    space->appendOdDbEntity(table);
+    xs.push_back(point.x);
+    placeLegendTable(*table, host.data, i, collectors, point);
+    widths.push_back(table->width());
+  }
+  EXPECT_NEAR(xs[1], 5e6 + widths[0] + 1.0, 1e-6);
+  EXPECT_NEAR(xs[2], 5e6 + widths[0] + widths[1] + 2.0, 1e-6);
+}
+
+TEST_F(Legends, PreviewsReuseTheirSamplesAndKeepOneTable) {
+  HostLayout host(3);
+  const char16_t* texts[20] = {u"Code", u"", u"U", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                               u"12M", u"Brick", u"", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  host.data.contents[2].showHeaders = 0;
+  // Entries empty on either side are skipped; kind 10 shows its headers whatever the record says.
+  EXPECT_EQ(previewLabelText(host.data, 2, texts), OdString(u"12M"));
+  EXPECT_EQ(previewLabelText(host.data, VH_LEGEND_ROOM, texts), OdString(u"Code : 12M"));
+  const char16_t* two[20] = {u"A", u"B", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+                             u"1", u"2", nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  EXPECT_EQ(previewLabelText(host.data, VH_LEGEND_ROOM, two), OdString(u"A : 1\nB : 2"));
+
+  OdDbDatabasePtr preview = doc->database()->appServices()->createDatabase(true);
+  const OdDbObjectId space = preview->getModelSpaceId();
+  const auto shown = [](const OdDbObjectId& id) {
+    return OdDbEntity::cast(id.openObject().get())->visibility() == OdDb::kVisible;
+  };
+  ASSERT_TRUE(previewLegendLabel(preview, host.data, 8, texts));
+  const OdDbObjectId sub = findFirstEntityOfClass(space, VhLabelLegendSubObj::desc());
+  ASSERT_FALSE(sub.isNull());
+  EXPECT_TRUE(findFirstEntityOfClass(space, OdDbMLeader::desc()).isNull());
+  ASSERT_TRUE(previewLegendLabel(preview, host.data, 2, texts));
+  const OdDbObjectId leader = findFirstEntityOfClass(space, OdDbMLeader::desc());
+  const OdDbObjectId scale = findBlockReferenceByName(space, OdString(u"_SCALE"));
+  ASSERT_FALSE(leader.isNull());
+  ASSERT_FALSE(scale.isNull());
+  EXPECT_FALSE(findBlockReferenceByName(space, OdString(u"_REFERENCE")).isNull());
+  EXPECT_TRUE(findBlockReferenceByName(space, OdString(u"_scale")).isNull());
+  EXPECT_FALSE(shown(sub));
+  EXPECT_TRUE(shown(leader) && shown(scale));
+  ASSERT_TRUE(previewLegendLabel(preview, host.data, 8, texts));
+  EXPECT_TRUE(shown(sub));
+  EXPECT_FALSE(shown(leader) || shown(scale));
+  EXPECT_EQ(findFirstEntityOfClass(space, VhLabelLegendSubObj::desc()), sub);
+
+  const char16_t* table[13] = {u"Walls", u"Code", u"Name", u"U", u"", nullptr, nullptr, u"12M", u"Brick", u"0.35",
+                               u"x", nullptr, nullptr};
+  ASSERT_TRUE(previewLegendTable(preview, host.data, 2, table));
+  ASSERT_TRUE(previewLegendTable(preview, host.data, 2, table));
+  int tables = 0;
+  OdDbBlockTableRecordPtr records = OdDbBlockTableRecord::cast(space.openObject().get());
+  for (OdDbObjectIteratorPtr it = records->newIterator(); !it->done(); it->step())
+    if (OdDbTablePtr t = OdDbTable::cast(it->objectId().openObject().get()); !t.isNull()) {
+      ++tables;
+      EXPECT_EQ(t->numColumns(), 3u);
+      ASSERT_EQ(t->numRows(), 5u);
+      EXPECT_EQ(t->textString(4, 1), OdString(u"Brick"));
+    }
+  EXPECT_EQ(tables, 1);
 }
 
 }  // namespace

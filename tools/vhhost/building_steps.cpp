@@ -50,7 +50,7 @@ bool ScenarioRunner::buildingStep(const ScenarioStep& step) {
   const std::string& verb = step.verb;
   const auto& a = step.args;
   if (verb == "building") return createBuilding(step);
-  if (verb == "preview") return showPreview(resolve(a[0]));
+  if (verb == "preview") return a.size() == 4 ? legendPreviewStep(step) : showPreview(resolve(a[0]));
   if (!requireDocument()) return false;
   if (verb == "color-map") {
     if (!requireExport(api_.setThermalColorMap, "vhSetThermalColorMap")) return false;

@@ -60,6 +60,11 @@ void EngineApi::bind() {
   bindOne(removeZone, "vhRemoveZone");
   bindOne(deleteLayerEntities, "vhDeleteLayerEntities");
   bindOne(exportDxf, "vhExportDxf");
+  bindOne(legendLayoutInit, "vhLegendLayoutInit");
+  bindOne(legendLayoutUpdate, "vhLegendLayoutUpdate");
+  bindOne(deleteLayoutEntities, "vhDeleteLayoutEntities");
+  bindOne(previewLegendLabel, "vhSimpleDocument_PreviewLegendLabel");
+  bindOne(previewLegendTable, "vhSimpleDocument_PreviewLegendTable");
   bindOne(computeShadows, "vhComputeShadows");
   bindOne(exportShadowRenderingData, "vhExportShadowRenderingData");
   bindOne(getBuildingData, "vhGetBuildingData");

@@ -89,6 +89,11 @@ struct EngineApi {
   decltype(&::vhRemoveZone) removeZone = nullptr;
   decltype(&::vhDeleteLayerEntities) deleteLayerEntities = nullptr;
   decltype(&::vhExportDxf) exportDxf = nullptr;
+  decltype(&::vhLegendLayoutInit) legendLayoutInit = nullptr;
+  decltype(&::vhLegendLayoutUpdate) legendLayoutUpdate = nullptr;
+  decltype(&::vhDeleteLayoutEntities) deleteLayoutEntities = nullptr;
+  decltype(&::vhSimpleDocument_PreviewLegendLabel) previewLegendLabel = nullptr;
+  decltype(&::vhSimpleDocument_PreviewLegendTable) previewLegendTable = nullptr;
   decltype(&::vhComputeShadows) computeShadows = nullptr;
   decltype(&::vhExportShadowRenderingData) exportShadowRenderingData = nullptr;
   decltype(&::vhGetBuildingData) getBuildingData = nullptr;

@@ -289,6 +289,21 @@ std::string acJointsArgs(const Words& w) {
              ? std::string()
              : "expected ac-joints FIRST SECOND";
 }
+// preview PATH | preview label|table FILE N OUT
+std::string previewArgs(const Words& w) {
+  if (w.size() == 1) return {};
+  return w.size() == 4 && oneOf(w[0], {"label", "table"}) && isInteger(w[2], 0, 255)
+             ? std::string()
+             : "expected preview PATH or preview label|table FILE N OUT";
+}
+// legend init|update FILE [current] [force] | legend erase
+std::string legendArgs(const Words& w) {
+  if (w.size() == 1 && w[0] == "erase") return {};
+  if (w.size() < 2 || !oneOf(w[0], {"init", "update"})) return "expected legend init|update FILE [current] [force] or legend erase";
+  for (std::size_t i = 2; i < w.size(); ++i)
+    if (w[0] != "update" || !oneOf(w[i], {"current", "force"})) return "expected legend update FILE [current] [force]";
+  return {};
+}
 // zone add|update NAME NUMBER [LABEL] | zone remove NAME
 std::string zoneArgs(const Words& w) {
   if (w.size() == 2 && w[0] == "remove") return {};
@@ -500,7 +515,11 @@ const StepKind kSteps[] = {
     {"structure-color", false, structureColorArgs,
      "structure-color KIND NUMBER R G B [SCHEME]\n"
      "                             recolour a catalogue structure (and choose the new structures' scheme)"},
-    {"preview", false, onePath, "preview PATH                 show PATH in a preview, save it as .preview.dwg and .dxf"},
+    {"preview", false, previewArgs,
+     "preview PATH                 show PATH in a preview, save it as .preview.dwg and .dxf\n"
+     "preview label|table FILE N OUT\n"
+     "                             the label of kind N or the table N of the legend layout FILE in a\n"
+     "                             preview drawing saved as the DXF file OUT"},
     {"template", false, onePath, "template PATH                write a building template (its base level only)"},
     {"level", false, levelArgs,
      "level add|modify NAME ELEVATION [on PREVIOUS] | level delete|current NAME |\n"
@@ -550,6 +569,11 @@ const StepKind kSteps[] = {
     {"shadow-rendering", false, onePath,
      "shadow-rendering PATH        write the shadow renderer's text file of the drawing (facets tagged with\n"
      "                             handle, colour and months) and print where it is"},
+    {"legend", false, legendArgs,
+     "legend init|update FILE [current] [force] | legend erase\n"
+     "                             install the legend layout of FILE, or apply it to the current storey\n"
+     "                             or all (forced: relabel what the user erased); erase the current\n"
+     "                             storey's legends"},
     {"zone", false, zoneArgs,
      "zone add|update NAME NUMBER [LABEL] | zone remove NAME\n"
      "                             add a zone (NAME then names it in later steps), change or erase it"},

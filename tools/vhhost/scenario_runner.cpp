@@ -296,6 +296,7 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
     return commandStep(step);
   if (verb == "grip") return gripStep(step);
   if (verb == "zone") return zoneStep(step);
+  if (verb == "legend") return legendStep(step);
   if (verb == "erase-layer" || verb == "dxf" || verb == "shadows" || verb == "shadow-rendering")
     return exportStep(step);
 

@@ -154,6 +154,10 @@ private:
   bool writeRecordsJson(vhEntityData* first, const std::string& file);
   // export_steps.cpp: a layer erased on a storey, the storeys as DXF files.
   bool exportStep(const ScenarioStep& step);
+  // legend_steps.cpp: a legend layout from a file installed or applied, the legends erased, and a
+  // label or table of a layout previewed.
+  bool legendStep(const ScenarioStep& step);
+  bool legendPreviewStep(const ScenarioStep& step);
   // json building PATH [BYTES]: the building data as JSON (building_data_steps.cpp).
   bool buildingDataStep(const ScenarioStep& step);
   bool expectNumbers(const ScenarioStep& step, bool& handled);

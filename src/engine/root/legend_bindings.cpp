@@ -4,13 +4,21 @@
 
 #include "document/later_subsystem_bindings.h"
 #include "document/vh_arch_doc.h"
+#include "document/vh_simple_document.h"
+#include "elements/structure_queries.h"
+#include "elements/vh_element_host.h"
 #include "elements/label_hooks.h"
 #include "elements/vh_selectable_obj.h"
 #include "engine/architecture_classes.h"
 #include "levels/vh_levels_manager.h"
+#include "od/gi/OdGiViewportDraw.h"
+#include "rooms/room_label_hooks.h"
+#include "rooms/vh_room_obj.h"
 #include "views/legends/element_labels.h"
+#include "views/legends/label_builders.h"
 #include "views/legends/legend_entities.h"
 #include "views/legends/legend_layout.h"
+#include "views/legends/legend_previews.h"
 #include "views/legends/legend_tables.h"
 
 namespace {
@@ -31,6 +39,41 @@ void followElement(const OdDbObject* object) {
   OdGePoint3d arrow;
   if (!label->leaderPoint(arrow, 0.0)) return;
   label->moveArrowOnto(*element, arrow);
+}
+
+// The property lists of the room's document: its layout's, else the defaults.
+struct RoomLabelCodes {
+  std::vector<std::uint8_t> room, floor, ceiling;
+};
+RoomLabelCodes roomLabelCodes(const OdDbDatabase* db) {
+  if (const auto* doc = dynamic_cast<const VhArchDoc*>(elementHostOf(db)))
+    return {doc->getRoomLabelItems(), doc->getFloorLabelItems(), doc->getCeilingLabelItems()};
+  return {{std::begin(VhArchDoc::kDefaultRoomLabelItems), std::end(VhArchDoc::kDefaultRoomLabelItems)}, {}, {}};
+}
+
+// Every label of the room: its own, then those of its floor and ceiling parts while its parts are
+// shown.
+template <class Each>
+void forRoomLabels(const VhRoomObj& room, int displayMode, Each&& each) {
+  const RoomLabelCodes codes = roomLabelCodes(room.database());
+  each(*buildRoomLabelEntity(room, codes.room));
+  for (const bool floor : {true, false}) {
+    if (!(floor ? room.floorPartsMode() : room.ceilingPartsMode()) || !(floor ? room.hasFloorParts() : room.hasCeilingParts()))
+      continue;
+    for (std::size_t i = 0; i < room.parts(floor).size(); ++i)
+      each(*buildFloorCeilingLabelEntity(room, floor, i, displayMode, floor ? codes.floor : codes.ceiling));
+  }
+}
+
+void drawRoomLabelsOf(const VhRoomObj& room, OdGiViewportDraw* pVd) {
+  OdDbDatabase* db = room.database();
+  if (!db || isLegendHiddenViewport(db, pVd)) return;
+  const int mode = viewModeFor(db, OdDbObjectId(pVd->viewportObjectId()));
+  forRoomLabels(room, mode, [&](const VhLabelLegendSubObj& label) { drawSubLabel(label, pVd, db); });
+}
+
+void writeRoomLabelsOf(const VhRoomObj& room, OdDbDatabase* target, int displayMode) {
+  forRoomLabels(room, displayMode, [&](const VhLabelLegendSubObj& label) { label.writePlainEntities(target); });
 }
 
 }  // namespace
@@ -74,6 +117,10 @@ void bindLegends() {
   hooks.exportLabel = &exportLabel;
   hooks.followElement = &followElement;
   setLabelHooks(hooks);
+  VhRoomLabelHooks roomLabels;
+  roomLabels.draw = &drawRoomLabelsOf;
+  roomLabels.write = &writeRoomLabelsOf;
+  setRoomLabelHooks(roomLabels);
 
   LegendExportsBinding exports = legendExports();  // the side drawing's entry stays
   exports.legendLayoutInit = [](VhArchDoc& d, const void* layout) {
@@ -88,6 +135,14 @@ void bindLegends() {
   };
   exports.addLevelLegendTables = [](VhArchDoc& d, const OdDbObjectId& levelId, OdDbDatabase& target) {
     exportLegendTables(levelId, d.legendLayout(), &target);
+  };
+  exports.previewLegendLabel = [](VhSimpleDocument& d, void* legend, std::uint8_t kind, void* texts) {
+    return previewLegendLabel(d.database(), *static_cast<const LegendLayoutData*>(legend), kind,
+                              static_cast<const vhChar* const*>(texts));
+  };
+  exports.previewLegendTable = [](VhSimpleDocument& d, void* legend, std::int32_t index, void* texts) {
+    return previewLegendTable(d.database(), *static_cast<const LegendLayoutData*>(legend), index,
+                              static_cast<const vhChar* const*>(texts));
   };
   bindLegendExports(exports);
 }

@@ -131,7 +131,7 @@ const LabelStyles::Kind& LabelStyles::of(int kind) {
   return *slot;
 }
 
-void setupLabelLeader(VhLabelLegendObj& label, LabelStyles& styles, int kind) {
+void setupLabelLeader(OdDbMLeader& label, LabelStyles& styles, int kind) {
   const LabelStyles::Kind& k = styles.of(kind);
   label.setMLeaderStyle(k.style);
   label.setLayer(k.layer, true);
@@ -139,7 +139,7 @@ void setupLabelLeader(VhLabelLegendObj& label, LabelStyles& styles, int kind) {
   label.setBlockContentId(k.block);
 }
 
-void setLabelLeaderText(VhLabelLegendObj& label, const OdDbObjectId& definition, const OdString& text) {
+void setLabelLeaderText(OdDbMLeader& label, const OdDbObjectId& definition, const OdString& text) {
   if (definition.isNull()) return;
   OdDbAttributePtr value = OdDbAttribute::createObject();
   value->setDatabaseDefaults(label.database());

@@ -13,6 +13,7 @@
 #include "vhcad/vh_legends.h"
 
 class OdDbDatabase;
+class OdDbMLeader;
 class VhLabelLegendObj;
 class VhSelectableObj;
 
@@ -46,8 +47,9 @@ private:
   std::array<std::optional<Kind>, 7> kinds_;
 };
 
-void setupLabelLeader(VhLabelLegendObj& label, LabelStyles& styles, int kind);
-void setLabelLeaderText(VhLabelLegendObj& label, const OdDbObjectId& definition, const OdString& text);
+// Also used for the plain multileader of the label preview.
+void setupLabelLeader(OdDbMLeader& label, LabelStyles& styles, int kind);
+void setLabelLeaderText(OdDbMLeader& label, const OdDbObjectId& definition, const OdString& text);
 
 // Creates, updates or erases the element's label; opens the element for write only to change it.
 void updateLegendLabel(const OdDbObjectId& elementId, const LegendLayoutData& record, LabelStyles& styles);

@@ -72,7 +72,7 @@ OdString hostString(const vhChar* text) { return text ? OdString(text) : OdStrin
 
 bool validKind(int kind) { return kind >= 0 && kind < 10; }
 
-OdDbDictionaryPtr openStyleDictionary(OdDbDatabase* db, OdDbObjectId id) {
+OdDbDictionaryPtr openStyleDictionary(OdDbObjectId id) {
   OdDbDictionaryPtr dict = OdDbDictionary::cast(id.openObject(OdDb::kForWrite).get());
   if (dict.isNull()) throw OdError(eNotThatKindOfClass);
   return dict;
@@ -263,7 +263,7 @@ OdDbObjectId makeLegendLeaderStyle(OdDbDatabase* db, const LegendLayoutData& rec
   if (!db) throw OdError(eNoDatabase);
   if (!validKind(kind)) throw OdError(eInvalidInput);
   const OdString name = legendLayoutName(kind);
-  OdDbDictionaryPtr dict = openStyleDictionary(db, db->getMLeaderStyleDictionaryId(true));
+  OdDbDictionaryPtr dict = openStyleDictionary(db->getMLeaderStyleDictionaryId(true));
   OdDbObjectId id = dict->getAt(name);
   OdDbMLeaderStylePtr style;
   if (!id.isNull()) {
@@ -300,7 +300,7 @@ OdDbObjectId makeLegendTableStyle(OdDbDatabase* db, const LegendLayoutData& reco
   if (!db) throw OdError(eNoDatabase);
   if (index < 1 || index >= record.tableCount) throw OdError(eInvalidInput);
   const OdString name = legendTableStyleName(index);
-  OdDbDictionaryPtr dict = openStyleDictionary(db, db->getTableStyleDictionaryId(true));
+  OdDbDictionaryPtr dict = openStyleDictionary(db->getTableStyleDictionaryId(true));
   OdDbObjectId id = dict->getAt(name);
   OdDbTableStylePtr style;
   if (!id.isNull()) {

@@ -131,7 +131,7 @@ void collectLegendStructures(const VhSelectableObj& element, LegendTableCollecto
     const auto* s = dynamic_cast<const VhStrTrasp*>(lookUp(db, window->structureNumber(), window->structureKind()));
     if (!s) return;
     if (mask & kLegendWindows) c.addStructureSize(s, window->getWidth(), window->getHeight());
-    if (window->structureKind() == kVhStrCurtainWall) add(kLegendBridges, window->curtainWallCode(), kVhStrThermalBridge);
+    if (window->isCurtainWallGlazed()) add(kLegendBridges, window->curtainWallCode(), kVhStrThermalBridge);
     return;
   }
   if (const auto* door = dynamic_cast<const VhDoorObj*>(&element)) {
