@@ -19,6 +19,7 @@
 #include "vhcad/vh_building_data.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
+#include "vhcad/vh_legends.h"
 #include "vhcad/vh_levels.h"
 #include "vhcad/vh_preview.h"
 #include "vhcad/vh_view.h"
@@ -441,13 +442,15 @@ TEST_F(BuildingHost, ExportsOfLaterSubsystemsAnswerTheirFailureValues) {
   EXPECT_EQ(tree->kind, VH_KIND_BUILDING_DATA);
   FreeUnmanagedItemMemory(tree);
   EXPECT_FALSE(vhPrepare3Dview(d));
-  char layout[512] = {};
-  vhLegendLayoutInit(d, layout);
-  vhLegendLayoutUpdate(d, layout, 1, 0);
+  // The legends are there: a zeroed layout labels with its default tag, and a table of no rows is
+  // refused.
+  LegendLayoutData layout{};
+  vhLegendLayoutInit(d, &layout);
+  vhLegendLayoutUpdate(d, &layout, 1, 0);
   void* preview = vhSimpleDocument_Create(u"", buffer);
   ASSERT_NE(preview, nullptr);
-  EXPECT_FALSE(vhSimpleDocument_PreviewLegendLabel(preview, layout, 0, nullptr));
-  EXPECT_FALSE(vhSimpleDocument_PreviewLegendTable(preview, layout, 0, nullptr));
+  EXPECT_TRUE(vhSimpleDocument_PreviewLegendLabel(preview, &layout, 0, nullptr));
+  EXPECT_FALSE(vhSimpleDocument_PreviewLegendTable(preview, &layout, 0, nullptr));
   vhSimpleDocument_Destroy(preview);
 
   char settings[584] = {};
