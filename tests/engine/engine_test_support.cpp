@@ -41,7 +41,7 @@ OdRxModulePtr makeStandInDevice() {
 }  // namespace
 
 ScopedTestHost::ScopedTestHost(std::map<std::u16string, std::u16string> texts)
-    : previous_(VhCadEngine::instance().hostCallbacks()) {
+    : previous_(VhCadEngine::instance().hostCallbacks()), previousTexts_(g_texts) {
   g_texts = new std::map<std::u16string, std::u16string>(std::move(texts));
   VhCadEngine::instance().setHostCallbacks(callbacks());
 }
@@ -49,7 +49,7 @@ ScopedTestHost::ScopedTestHost(std::map<std::u16string, std::u16string> texts)
 ScopedTestHost::~ScopedTestHost() {
   VhCadEngine::instance().setHostCallbacks(previous_);
   delete g_texts;
-  g_texts = nullptr;
+  g_texts = previousTexts_;
 }
 
 EngineCallbacks ScopedTestHost::callbacks() { return EngineCallbacks{&translateFromTable, nullptr, nullptr}; }

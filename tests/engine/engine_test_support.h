@@ -20,6 +20,9 @@ public:
 
 private:
   EngineCallbacks previous_;
+  // A host made inside another one (a test's own texts over its fixture's) gives the outer one's
+  // texts back when it ends.
+  std::map<std::u16string, std::u16string>* previousTexts_;
 };
 
 // Registers built-in modules under the four device names whose objects are of a class named
