@@ -6,6 +6,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "elements/structure_key.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_str_trasp.h"
 #include "elements/vh_therm_structure.h"
@@ -32,11 +33,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr int kWallKind = 1;
-constexpr int kRoofKind = 4;
-constexpr int kBridgeKind = 7;
-constexpr int kCurtainWallKind = 9;
 constexpr double kMinEdge = 0.001;
 constexpr double kFaceTolerance = 0.01;
 constexpr double kCommonTolerance = 0.001;
@@ -93,15 +89,15 @@ void VhBuildingDataExporter::extractCeilingsAndRoofs(const std::vector<EntityFac
 }
 
 int VhBuildingDataExporter::sawToothFaceKind(const OdDbDatabase* db, int number) {
-  if (findThermStructure(db, number, kRoofKind)) return kRoofKind;
-  if (findThermStructure(db, number, kWallKind)) return kWallKind;
+  if (findThermStructure(db, number, kVhStrRoof)) return kVhStrRoof;
+  if (findThermStructure(db, number, kVhStrWall)) return kVhStrWall;
   return 0;
 }
 
 bool VhBuildingDataExporter::roofGuestStructuresCount(const VhRoofGuestObj& guest) const {
   if (const auto* dormer = dynamic_cast<const VhDormerObj*>(&guest)) {
     const vhDormerParams& p = dormer->parameters();
-    if (!counts(p.roofStructure, kRoofKind) || !counts(p.wallStructure, kWallKind)) return false;
+    if (!counts(p.roofStructure, kVhStrRoof) || !counts(p.wallStructure, kVhStrWall)) return false;
     return !p.hasWindow || counts(p.windowStructure, dormer->getWindowStructureKind());
   }
   if (const auto* roof = dynamic_cast<const VhSawToothRoofObj*>(&guest)) {
@@ -137,7 +133,7 @@ void VhBuildingDataExporter::appendGuestBridge(const VhRoofGuestObj& guest, cons
   ElementRecord* r = newElementRecord(guest.objectId(), guest.levelId(), local);
   if (!r) throwMemoryExhaustion({&local, &elements_});
   r->structure = number;
-  r->structureKind = kBridgeKind;
+  r->structureKind = kVhStrThermalBridge;
   r->secondNumber = 0;
   r->area = length;
   orientLike(*r, parent);
@@ -159,11 +155,11 @@ void VhBuildingDataExporter::extractDormer(const VhDormerObj& dormer, const OdDb
   if (!g) return;
   const auto pick = [gross](double grossValue, double netValue) { return gross ? grossValue : netValue; };
   const OdString hostFace = OdString().format(u"s[%d]", hostSlopeIndex);
-  if (p.roofStructure > 0 && counts(p.roofStructure, kRoofKind)) {
+  if (p.roofStructure > 0 && counts(p.roofStructure, kVhStrRoof)) {
     const double bearings[2] = {g->leftRoofAzimuth, g->rightRoofAzimuth};
     const std::int32_t numbers[2] = {p.leftRoofShadowStructure, p.rightRoofShadowStructure};
     for (std::int32_t f = 0; f < 2; ++f) {
-      ElementRecord& r = newGuestRecord(dormer, f, p.roofStructure, kRoofKind, numbers[f], f, bearings[f],
+      ElementRecord& r = newGuestRecord(dormer, f, p.roofStructure, kVhStrRoof, numbers[f], f, bearings[f],
                                         p.roofSlopeAngle, elements_);
       r.area = pick(g->roofSlopeArea, g->innerRoofSlopeArea);
       r.netArea = g->innerRoofSlopeArea;
@@ -173,9 +169,9 @@ void VhBuildingDataExporter::extractDormer(const VhDormerObj& dormer, const OdDb
       r.nested = local.release();
     }
   }
-  if (p.wallStructure <= 0 || !counts(p.wallStructure, kWallKind)) return;
+  if (p.wallStructure <= 0 || !counts(p.wallStructure, kVhStrWall)) return;
   {
-    ElementRecord& front = newGuestRecord(dormer, 2, p.wallStructure, kWallKind, p.frontShadowStructure, 2,
+    ElementRecord& front = newGuestRecord(dormer, 2, p.wallStructure, kVhStrWall, p.frontShadowStructure, 2,
                                           g->frontAzimuth, 90.0, elements_);
     front.area = pick(g->frontArea, g->innerFrontArea);
     front.netArea = g->innerFrontArea;
@@ -197,7 +193,7 @@ void VhBuildingDataExporter::extractDormer(const VhDormerObj& dormer, const OdDb
       fillShadowBlock(*w, dormer.objectId(), dormer.levelId(), VhDormerObj::kWindowPart);
       w->area = w->netArea = g->windowArea;
       const VhStrTrasp* glazing = dormer.getWindowStructure();
-      if (windowKind == kCurtainWallKind && p.windowBridge > 0) {
+      if (windowKind == kVhStrCurtainWall && p.windowBridge > 0) {
         const double perimeter = 2.0 * (effectiveWindowHeight(glazing, p.windowHeight) + p.windowWidth);
         if (perimeter > 0.01) appendGuestBridge(dormer, front, p.windowBridge, perimeter, local);
       }
@@ -214,7 +210,7 @@ void VhBuildingDataExporter::extractDormer(const VhDormerObj& dormer, const OdDb
   const std::int32_t numbers[2] = {p.leftCheekShadowStructure, p.rightCheekShadowStructure};
   for (std::int32_t s = 0; s < 2; ++s) {
     ElementRecord& side =
-        newGuestRecord(dormer, 3 + s, p.wallStructure, kWallKind, numbers[s], 3 + s, bearings[s], 90.0, elements_);
+        newGuestRecord(dormer, 3 + s, p.wallStructure, kVhStrWall, numbers[s], 3 + s, bearings[s], 90.0, elements_);
     side.area = pick(g->cheekArea, g->innerCheekArea);
     side.netArea = g->innerCheekArea;
     VhEntityDataList local;
@@ -265,7 +261,7 @@ void VhBuildingDataExporter::extractSawToothRoof(const VhSawToothRoofObj& roof, 
       fillShadowBlock(*w, roof.objectId(), roof.levelId(), f);
       w->area = w->netArea = n * s.windowArea;
       const VhStrTrasp* glazing = f == 0 ? roof.getWindowStructure1() : roof.getWindowStructure2();
-      if (windowKind == kCurtainWallKind && s.face.windowBridge > 0) {
+      if (windowKind == kVhStrCurtainWall && s.face.windowBridge > 0) {
         const double perimeter = 2.0 * (effectiveWindowHeight(glazing, s.face.windowHeight) + s.face.windowWidth);
         if (perimeter > 0.01) appendGuestBridge(roof, r, s.face.windowBridge, perimeter, local);
       }
@@ -328,7 +324,7 @@ VhBuildingDataExporter::SkylightOnFaces VhBuildingDataExporter::skylightOnFaces(
   const std::vector<OdGePoint3d>& outline = topOutline ? outlines.first : outlines.second;
   if (outline.size() < 3) return result;
   const OdGeVector3d origin = outline.front().asVector();
-  if (skylight.structureKind() == kCurtainWallKind) {
+  if (skylight.structureKind() == kVhStrCurtainWall) {
     HoledPolygon<OdGePoint3d> own;
     for (const OdGePoint3d& p : outline) own.outer.push_back(shifted(p, origin));
     const TopoDS_Face skylightFace = OCCUtilities::getFaceOf(own, kMinEdge, kFaceTolerance);
@@ -375,7 +371,7 @@ std::vector<ElementRecord*> VhBuildingDataExporter::extractSkylightsOn(
     if (!on.on) continue;
     const double area = on.area;
     double perimeter = 0.0;
-    if (kind == kCurtainWallKind) {
+    if (kind == kVhStrCurtainWall) {
       // On a curved roof only a skylight wholly on the side gets its bridge.
       const bool bridged = curvedRoof ? std::fabs(area - skylight->getArea()) <= 1e-6 : area > 1e-6;
       if (bridged) perimeter = on.perimeter;
@@ -384,7 +380,7 @@ std::vector<ElementRecord*> VhBuildingDataExporter::extractSkylightsOn(
       ElementRecord* b = newElementRecord(id, skylight->levelId(), local);
       if (!b) throwMemoryExhaustion({&local, &elements_});
       b->structure = skylight->curtainWallCode();
-      b->structureKind = kBridgeKind;
+      b->structureKind = kVhStrThermalBridge;
       b->area = perimeter;
       made.push_back(b);
     }

@@ -34,11 +34,6 @@
 
 namespace {
 
-constexpr int kWallKind = 1;
-constexpr int kFloorKind = 2;
-constexpr int kCeilingKind = 3;
-constexpr int kRoofKind = 4;
-constexpr int kCurtainKind = 9;
 constexpr double kMinShare = 1e-6;
 
 }  // namespace
@@ -76,7 +71,7 @@ double transparentReflectanceSum(const TransparentDaylightParts& parts, double x
 
 double VhBuildingDataExporter::openingReflectanceSum(const VhStrTrasp& structure, double x, double& counted) const {
   return transparentReflectanceSum(structure.daylightParts, x, counted, [this](int number) {
-    return static_cast<const VhThermStructure*>(findThermStructure(db_, number, kWallKind));
+    return static_cast<const VhThermStructure*>(findThermStructure(db_, number, kVhStrWall));
   });
 }
 
@@ -87,7 +82,7 @@ void VhBuildingDataExporter::sumWallSideReflectance(const std::vector<std::vecto
   reflectance_.total += area;
   const bool curtainWall = wall.wallType() == VhWallObj::kCurtainWall;
   const int number = side == 0 ? wall.structureNumber() : wall.secondStructureNumber();
-  const int kind = side == 0 ? wall.structureKind() : (curtainWall ? kCurtainKind : kWallKind);
+  const int kind = side == 0 ? wall.structureKind() : (curtainWall ? kVhStrCurtainWall : kVhStrWall);
   const VhThermStructure* sideStructure = findThermStructure(db_, number, kind);
   if (curtainWall) {
     if (const auto* glazing = dynamic_cast<const VhStrTrasp*>(sideStructure)) {
@@ -126,7 +121,7 @@ void VhBuildingDataExporter::sumWallSideReflectance(const std::vector<std::vecto
       if (const VhWindowObjPtr window = VhWindowObj::cast(object.get()); !window.isNull()) {
         const double net = window->netArea();
         if (net <= kMinShare) continue;
-        const bool byOverlap = wall.wallType() == VhWallObj::kSlopedTop || window->structureKind() == kCurtainKind;
+        const bool byOverlap = wall.wallType() == VhWallObj::kSlopedTop || window->structureKind() == kVhStrCurtainWall;
         const double share = byOverlap ? onSide() : net;
         if (share <= kMinShare) continue;
         if (side == 0) {
@@ -152,8 +147,8 @@ void VhBuildingDataExporter::sumWallSideReflectance(const std::vector<std::vecto
 void VhBuildingDataExporter::sumFloorReflectance() {
   const bool conditioned = room_->isConditioned();
   const auto kindOf = [&](int number) {
-    if (conditioned) return kFloorKind;
-    return findThermStructure(db_, number, kFloorKind) ? kFloorKind : kCeilingKind;
+    if (conditioned) return kVhStrFloor;
+    return findThermStructure(db_, number, kVhStrFloor) ? kVhStrFloor : kVhStrCeiling;
   };
   const auto addFloor = [&](int number, double area) {
     const int kind = kindOf(number);
@@ -203,7 +198,7 @@ void VhBuildingDataExporter::sumCeilingAndRoofReflectance(const std::vector<Enti
       }
       if (number < 0) continue;
       const int kind =
-          conditioned || findThermStructure(db_, number, kCeilingKind) ? kCeilingKind : kFloorKind;
+          conditioned || findThermStructure(db_, number, kVhStrCeiling) ? kVhStrCeiling : kVhStrFloor;
       if (!counts(number, kind)) continue;
       const double area = faceSetArea(set);
       reflectance_.add(area, reflectanceOf(findThermStructure(db_, number, kind), kCeilingReflectance));
@@ -253,7 +248,7 @@ void VhBuildingDataExporter::sumRoofReflectance(const EntityFaceSets& entry, con
       openings += on.area;
     }
     const double opaque = std::max(0.0, area - openings);
-    reflectance_.add(opaque, reflectanceOf(findThermStructure(db_, number, kRoofKind), kCeilingReflectance));
+    reflectance_.add(opaque, reflectanceOf(findThermStructure(db_, number, kVhStrRoof), kCeilingReflectance));
   }
 }
 
@@ -274,13 +269,13 @@ void VhBuildingDataExporter::sumRoofGuestReflectance(const VhRoofGuestObj& guest
     const vhDormerParams& p = dormer->parameters();
     const std::shared_ptr<VhDormerObj::GeomData2Export> g = dormer->makeGeomData2Export();
     if (!g) return;
-    if (counts(p.roofStructure, kRoofKind)) {
+    if (counts(p.roofStructure, kVhStrRoof)) {
       const double area = 2.0 * g->innerRoofSlopeArea;
-      reflectance_.add(area, reflectanceOf(findThermStructure(db_, p.roofStructure, kRoofKind), kWallReflectance));
+      reflectance_.add(area, reflectanceOf(findThermStructure(db_, p.roofStructure, kVhStrRoof), kWallReflectance));
       reflectance_.total += area;
     }
-    if (counts(p.wallStructure, kWallKind)) {
-      const VhThermStructure* wall = findThermStructure(db_, p.wallStructure, kWallKind);
+    if (counts(p.wallStructure, kVhStrWall)) {
+      const VhThermStructure* wall = findThermStructure(db_, p.wallStructure, kVhStrWall);
       reflectance_.total += g->innerFrontArea;
       const bool windowCounts = p.hasWindow && counts(p.windowStructure, dormer->getWindowStructureKind());
       glazedFace(g->innerFrontArea, 1.0, dormer->getWindowStructure(), windowCounts, p.windowWidth * p.windowHeight,
@@ -348,7 +343,7 @@ void VhBuildingDataExporter::sumRoomReflectance(const std::vector<WallFaceEntry>
     if (wall->structureNumber() >= 0 && counts(wall->structureNumber(), wall->structureKind()))
       sumWallSideReflectance(entry.groups[0].outlines, 0, *wall);
     if (wall->wallType() == VhWallObj::kSlopedTop && wall->secondStructureNumber() >= 0 && entry.groups.size() >= 2 &&
-        counts(wall->secondStructureNumber(), kWallKind))
+        counts(wall->secondStructureNumber(), kVhStrWall))
       sumWallSideReflectance(entry.groups[1].outlines, 1, *wall);
   }
   sumFloorReflectance();
