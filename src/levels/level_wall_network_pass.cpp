@@ -380,7 +380,11 @@ bool VhLevelObjManager::connectWalls(LevelWallEntry& first, const OdGeLineSeg2d&
   if (code == -1)
     code = VhGeometric::_getConnectionWithin(firstBox.axisSegment(0), secondBox.axisSegment(0), p, q,
                                              VhGeometric::zero_CmTol);
-  if (code == -1 && crossInside(firstBox.axisSegment(0), secondBox.axisSegment(0), p, VhGeometric::zero_CmTol))
+  // Below the angle rules' threshold a crossing is taken for a side connection when one wall's
+  // end lies beside the other (the other end far beyond it): axes that cross inside both walls
+  // still meet where they cross, whichever of the two is taken first.
+  if ((code == -1 || code == 2) &&
+      crossInside(firstBox.axisSegment(0), secondBox.axisSegment(0), p, VhGeometric::zero_CmTol))
     code = 0;
   auto junctionAt = [](const OdGePoint2d& point, const OdGeLineSeg2d& line) {
     WallJunction j;

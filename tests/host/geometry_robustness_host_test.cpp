@@ -13,6 +13,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -39,6 +40,8 @@ std::string placementName(const ::testing::TestParamInfo<Placement>& info) {
   s << "turn" << static_cast<int>(info.param.degrees) << "_at" << static_cast<long long>(info.param.dx);
   return s.str();
 }
+
+void PrintTo(const Placement& p, std::ostream* out) { *out << p.degrees << " degrees at (" << p.dx << ", " << p.dy << ")"; }
 
 struct Room {
   double netArea, grossArea;
@@ -80,7 +83,8 @@ private:
   std::ostringstream text_;
 };
 
-class GeometryRobustness : public ::testing::TestWithParam<Placement> {
+// Opens storey descriptions through vhsample and reads their rooms back.
+class RobustnessFixture : public ::testing::Test {
 public:
   void SetUp() override {
     char pattern[] = "/tmp/vhrobustXXXXXX";
@@ -133,82 +137,22 @@ public:
   HostCatalogue catalogue;
 };
 
-using GeometryRobustnessSeeded = GeometryRobustness;
+class GeometryRobustness : public RobustnessFixture, public ::testing::WithParamInterface<Placement> {};
+using GeometryRobustnessSeeded = RobustnessFixture;
 
-INSTANTIATE_TEST_SUITE_P(Placements, GeometryRobustness,
-                         ::testing::Values(Placement{0, 0, 0}, Placement{30, 512345.678, 5123456.789},
-                                           Placement{73, 1e7, 1e7}, Placement{30, 0, 0},
-                                           Placement{0, 512345.678, 5123456.789}),
-                         placementName);
+// Every turn of 0, 30 and 73 degrees at every offset: the origin, a drawing's usual coordinates
+// and 1e7 m.
+std::vector<Placement> everyPlacement() {
+  std::vector<Placement> out;
+  for (double degrees : {0.0, 30.0, 73.0})
+    for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, std::pair{512345.678, 5123456.789}, std::pair{1e7, 1e7}})
+      out.push_back({degrees, dx, dy});
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, GeometryRobustness, ::testing::ValuesIn(everyPlacement()), placementName);
 
 using Layout = void (*)(Storey&);
-
-void twoRooms(Storey& s) { s.box("W", 0, 0, 10, 8).wall("W5", 5, 0, 5, 8, 2).room("R1", 2.5, 4).room("R2", 7.5, 4); }
-void courtyard(Storey& s) {
-  s.box("W", 0, 0, 20, 16).box("C", 7, 6, 13, 10, 2).room("R1", 3, 3).room("R2", 10, 8, "type unconditioned");
-}
-void nestedCourtyards(Storey& s) {
-  s.box("W", 0, 0, 18, 16).box("C", 9.5, 1.5, 16.5, 8, 3).box("I", 11.5, 3.5, 14.5, 6, 2);
-  s.room("R1", 7, 8).room("R2", 15.7, 4.9).room("R3", 13, 4.9);
-}
-void twoCourtyards(Storey& s) {
-  nestedCourtyards(s);
-  s.box("D", 1.5, 4, 4.5, 8, 2).room("R4", 3, 6);
-}
-
-// The layout's rooms where the placement puts it, against the same layout at the origin.
-std::vector<Room> expectAsAtOrigin(GeometryRobustness& t, Layout layout, const Placement& placement) {
-  Storey origin(Placement{0, 0, 0}), placed(placement);
-  layout(origin);
-  layout(placed);
-  const std::vector<Room> expected = t.rooms(t.open(origin, "origin"));
-  const std::vector<Room> seen = t.rooms(t.open(placed, "placed"));
-  EXPECT_EQ(seen.size(), expected.size());
-  for (std::size_t i = 0; i < std::min(seen.size(), expected.size()); ++i) {
-    EXPECT_NEAR(seen[i].netArea, expected[i].netArea, 1e-6 * expected[i].netArea) << "room " << i;
-    EXPECT_NEAR(seen[i].grossArea, expected[i].grossArea, 1e-6 * expected[i].grossArea) << "room " << i;
-  }
-  return expected;
-}
-
-// Corners of a turned storey at drawing coordinates join as at the origin (no bevel).
-TEST_P(GeometryRobustness, CornersOfATurnedStoreyJoinAsAtTheOrigin) {
-  std::vector<Room> rooms = expectAsAtOrigin(*this, twoRooms, GetParam());
-  ASSERT_EQ(rooms.size(), 2u);
-  EXPECT_NEAR(rooms[0].netArea, 4.7 * 7.7, 1e-9);
-  rooms = expectAsAtOrigin(*this, courtyard, GetParam());
-  ASSERT_EQ(rooms.size(), 2u);
-  EXPECT_NEAR(rooms[0].netArea, 282.2, 1e-9);
-  EXPECT_NEAR(rooms[0].grossArea, 309.8, 1e-9);
-}
-
-// A courtyard inside a courtyard: each region is a hole of its direct container only; with a
-// second courtyard beside them the opening does not recurse without end.
-TEST_P(GeometryRobustness, NestedCourtyardsAreHolesOfTheirDirectContainers) {
-  const std::vector<Room> nested = expectAsAtOrigin(*this, nestedCourtyards, GetParam());
-  ASSERT_EQ(nested.size(), 3u);
-  EXPECT_NEAR(nested[2].netArea, 2.7 * 2.2, 1e-9);
-  // The courtyard's room lies between the two courtyards' walls; the outer room around the
-  // courtyard.
-  EXPECT_NEAR(nested[1].netArea, 6.7 * 6.2 - 3.3 * 2.8, 1e-9);
-  EXPECT_NEAR(nested[0].netArea, 17.7 * 15.7 - 7.3 * 6.8, 1e-9);
-
-  const std::vector<Room> two = expectAsAtOrigin(*this, twoCourtyards, GetParam());
-  ASSERT_EQ(two.size(), 4u);
-  EXPECT_NEAR(two[2].netArea, 2.7 * 2.2, 1e-9);
-  EXPECT_NEAR(two[3].netArea, 2.7 * 3.7, 1e-9);
-  EXPECT_NEAR(two[0].netArea, nested[0].netArea - 3.3 * 4.3, 1e-9);
-}
-
-void shallowCrossing(Storey& s) {
-  s.box("W", 0, 0, 20, 8).wall("X1", 0, 3.125, 20, 4.875, 2).wall("X2", 0, 4.875, 20, 3.125, 2);
-  s.room("R1", 10, 1).room("R2", 10, 7).room("R3", 2, 4).room("R4", 18, 4);
-}
-void shortPiece(Storey& s) {
-  s.wall("W1a", 0, 0, 4, 0).wall("W1b", 4, 0, 4.0005, 0).wall("W1c", 4.0005, 0, 10, 0);
-  s.wall("W2", 10, 0, 10, 8).wall("W3", 10, 8, 0, 8).wall("W4", 0, 8, 0, 0).room("R1", 5, 4);
-}
-void oneDegreeT(Storey& s) { s.box("W", 0, 0, 10, 8).wall("X", 2, 0, 10, 0.1396).room("R1", 5, 4); }
 
 // The net area of a convex polygon (counter-clockwise) whose every edge moves inwards by d.
 double insetArea(const std::vector<std::pair<double, double>>& poly, double d) {
@@ -232,27 +176,150 @@ double insetArea(const std::vector<std::pair<double, double>>& poly, double d) {
   return a / 2.0;
 }
 
-// Walls crossing at 10 degrees meet where they cross; a wall piece of half a millimetre joins its
-// neighbours as a point; a wall leaving another at 1 degree keeps its T beside the gap at its far
-// end.
-TEST_P(GeometryRobustness, ShallowAndTinyJoinsKeepTheirRooms) {
-  const std::vector<Room> crossing = expectAsAtOrigin(*this, shallowCrossing, GetParam());
-  ASSERT_EQ(crossing.size(), 4u);
-  const double bottom = insetArea({{0, 0}, {20, 0}, {20, 3.125}, {10, 4}, {0, 3.125}}, 0.15);
-  const double side = insetArea({{0, 3.125}, {10, 4}, {0, 4.875}}, 0.15);
-  EXPECT_NEAR(crossing[0].netArea, bottom, 1e-6);
-  EXPECT_NEAR(crossing[1].netArea, bottom, 1e-6);
-  EXPECT_NEAR(crossing[2].netArea, side, 1e-6);
-  EXPECT_NEAR(crossing[3].netArea, side, 1e-6);
+// Where the lines through (a, b) and (c, d) cross.
+std::pair<double, double> crossing(std::pair<double, double> a, std::pair<double, double> b, std::pair<double, double> c,
+                                   std::pair<double, double> d) {
+  const double rx = b.first - a.first, ry = b.second - a.second, sx = d.first - c.first, sy = d.second - c.second;
+  const double t = ((c.first - a.first) * sy - (c.second - a.second) * sx) / (rx * sy - ry * sx);
+  return {a.first + rx * t, a.second + ry * t};
+}
 
-  const std::vector<Room> piece = expectAsAtOrigin(*this, shortPiece, GetParam());
-  ASSERT_EQ(piece.size(), 1u);
-  EXPECT_NEAR(piece[0].netArea, 74.69, 1e-6);
-  EXPECT_NEAR(piece[0].grossArea, 85.49, 1e-6);
+constexpr double kAsAtTheOrigin = -1.0;  // an area only compared with the layout's at the origin
 
-  const std::vector<Room> t = expectAsAtOrigin(*this, oneDegreeT, GetParam());
-  ASSERT_EQ(t.size(), 1u);
-  EXPECT_NEAR(t[0].netArea, 74.152, 5e-4);
+// A layout with the rooms it must give, in the description's order: net and gross areas worked
+// out from the walls' centre lines and widths (0.3 m; type-1 walls grow the gross area to their
+// outer face, type-2 walls between two rooms to their centre line).
+struct LayoutCase {
+  const char* name;
+  Layout layout;
+  std::vector<Room> rooms;
+};
+void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
+
+// The partition is of type 3, counted half in each room's gross area.
+void twoRooms(Storey& s) { s.box("W", 0, 0, 10, 8).wall("W5", 5, 0, 5, 8, 3).room("R1", 2.5, 4).room("R2", 7.5, 4); }
+void courtyard(Storey& s) {
+  s.box("W", 0, 0, 20, 16).box("C", 7, 6, 13, 10, 2).room("R1", 3, 3).room("R2", 10, 8, "type unconditioned");
+}
+void shortPiece(Storey& s) {
+  s.wall("W1a", 0, 0, 4, 0).wall("W1b", 4, 0, 4.0005, 0).wall("W1c", 4.0005, 0, 10, 0);
+  s.wall("W2", 10, 0, 10, 8).wall("W3", 10, 8, 0, 8).wall("W4", 0, 8, 0, 0).room("R1", 5, 4);
+}
+void shallowCrossing(Storey& s) {
+  s.box("W", 0, 0, 20, 8).wall("X1", 0, 3.125, 20, 4.875, 2).wall("X2", 0, 4.875, 20, 3.125, 2);
+  s.room("R1", 10, 1).room("R2", 10, 7).room("R3", 2, 4).room("R4", 18, 4);
+}
+// A wall from the bottom wall to the right wall crossing a long wall at about 17 degrees near the
+// long wall's far end: one end of the long wall lies beside the short one, the other far beyond it.
+const std::pair<double, double> kLongA{0, 3}, kLongB{20, 2.4}, kShortA{4, 0}, kShortB{20, 4.5};
+void shallowCrossingNearAnEnd(Storey& s) {
+  s.box("W", 0, 0, 20, 8);
+  s.wall("X1", kLongA.first, kLongA.second, kLongB.first, kLongB.second, 2);
+  s.wall("X2", kShortA.first, kShortA.second, kShortB.first, kShortB.second, 2);
+  s.room("R1", 2, 1.5).room("R2", 15, 1).room("R3", 18.5, 3.26).room("R4", 10, 6);
+}
+void oneDegreeT(Storey& s) { s.box("W", 0, 0, 10, 8).wall("X", 2, 0, 10, 0.1396).room("R1", 5, 4); }
+// Both courtyards' walls are of type 3, counted half in the gross areas.
+void nestedCourtyards(Storey& s) {
+  s.box("W", 0, 0, 18, 16).box("C", 9.5, 1.5, 16.5, 8, 3).box("I", 11.5, 3.5, 14.5, 6, 3);
+  s.room("R1", 7, 8).room("R2", 15.7, 4.9).room("R3", 13, 4.9);
+}
+void twoCourtyards(Storey& s) {
+  nestedCourtyards(s);
+  s.box("D", 1.5, 4, 4.5, 8, 2).room("R4", 3, 6);
+}
+
+std::vector<LayoutCase> layoutCases() {
+  const double x = crossing(kLongA, kLongB, kShortA, kShortB).first, y = crossing(kLongA, kLongB, kShortA, kShortB).second;
+  const double h = 0.15;
+  return {
+      // Corners of a turned storey join as at the origin (no bevel): 4.7 x 7.7 net, 5.15 x 8.3
+      // gross (outer face to the partition's centre line).
+      {"two_rooms", twoRooms, {{4.7 * 7.7, 5.15 * 8.3}, {4.7 * 7.7, 5.15 * 8.3}}},
+      // 19.7 x 15.7 less the courtyard's 6.3 x 4.3 net; 20.3 x 16.3 less the courtyard's net 5.7 x 3.7 gross.
+      {"courtyard", courtyard, {{19.7 * 15.7 - 6.3 * 4.3, 20.3 * 16.3 - 5.7 * 3.7}, {5.7 * 3.7, kAsAtTheOrigin}}},
+      // A 0.5 mm piece of the bottom wall joins as a point: the plain 9.7 x 7.7 / 10.3 x 8.3 room.
+      {"short_piece", shortPiece, {{9.7 * 7.7, 10.3 * 8.3}}},
+      // Walls crossing at 10 degrees meet in the middle (64.390 and 5.781 net).
+      {"shallow_crossing",
+       shallowCrossing,
+       {{insetArea({{0, 0}, {20, 0}, {20, 3.125}, {10, 4}, {0, 3.125}}, h), kAsAtTheOrigin},
+        {insetArea({{0, 0}, {20, 0}, {20, 3.125}, {10, 4}, {0, 3.125}}, h), kAsAtTheOrigin},
+        {insetArea({{0, 3.125}, {10, 4}, {0, 4.875}}, h), kAsAtTheOrigin},
+        {insetArea({{0, 3.125}, {10, 4}, {0, 4.875}}, h), kAsAtTheOrigin}}},
+      {"shallow_crossing_near_an_end",
+       shallowCrossingNearAnEnd,
+       {{insetArea({{0, 0}, kShortA, {x, y}, kLongA}, h), kAsAtTheOrigin},
+        {insetArea({kShortA, {20, 0}, kLongB, {x, y}}, h), kAsAtTheOrigin},
+        {insetArea({{x, y}, kLongB, kShortB}, h), kAsAtTheOrigin},
+        {insetArea({kLongA, {x, y}, kShortB, {20, 8}, {0, 8}}, h), kAsAtTheOrigin}}},
+      // A wall leaving the bottom wall at 1 degree keeps its T at (2, 0): the room above it
+      // (74.152 net); the sliver below is thinner than the wall.
+      {"one_degree_t", oneDegreeT, {{insetArea({{0, 0}, {2, 0}, {10, 0.1396}, {10, 8}, {0, 8}}, h), kAsAtTheOrigin}}},
+      // A courtyard (type-3 walls) inside the storey with a courtyard inside it: each region is a
+      // hole of its direct container only.
+      {"nested_courtyards",
+       nestedCourtyards,
+       {{17.7 * 15.7 - 7.3 * 6.8, kAsAtTheOrigin}, {6.7 * 6.2 - 3.3 * 2.8, kAsAtTheOrigin}, {2.7 * 2.2, 3.0 * 2.5}}},
+      // With a second courtyard beside them the opening does not recurse without end.
+      {"two_courtyards",
+       twoCourtyards,
+       {{17.7 * 15.7 - 7.3 * 6.8 - 3.3 * 4.3, kAsAtTheOrigin},
+        {6.7 * 6.2 - 3.3 * 2.8, kAsAtTheOrigin},
+        {2.7 * 2.2, 3.0 * 2.5},
+        {2.7 * 3.7, kAsAtTheOrigin}}},
+  };
+}
+
+class LayoutRooms : public RobustnessFixture,
+                    public ::testing::WithParamInterface<std::tuple<LayoutCase, Placement>> {};
+
+std::string layoutName(const ::testing::TestParamInfo<std::tuple<LayoutCase, Placement>>& info) {
+  return std::string(std::get<0>(info.param).name) + "_" +
+         placementName(::testing::TestParamInfo<Placement>(std::get<1>(info.param), info.index));
+}
+
+// The layout's rooms where the placement puts it: the hand-worked areas, and every area as the
+// same layout gives at the origin.
+TEST_P(LayoutRooms, AreasAsWorkedOutAndAsAtTheOrigin) {
+  const auto& [c, placement] = GetParam();
+  Storey origin(Placement{0, 0, 0}), placed(placement);
+  c.layout(origin);
+  c.layout(placed);
+  const std::vector<Room> reference = rooms(open(origin, "origin"));
+  const std::vector<Room> seen = rooms(open(placed, "placed"));
+  ASSERT_EQ(reference.size(), c.rooms.size());
+  ASSERT_EQ(seen.size(), c.rooms.size());
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    SCOPED_TRACE("room " + std::to_string(i));
+    for (const auto& [got, origin, expected] :
+         {std::tuple{seen[i].netArea, reference[i].netArea, c.rooms[i].netArea},
+          std::tuple{seen[i].grossArea, reference[i].grossArea, c.rooms[i].grossArea}}) {
+      EXPECT_NEAR(got, origin, 1e-6 * origin);
+      if (expected != kAsAtTheOrigin) {
+        EXPECT_NEAR(got, expected, 1e-6 * expected);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, LayoutRooms,
+                         ::testing::Combine(::testing::ValuesIn(layoutCases()), ::testing::ValuesIn(everyPlacement())),
+                         layoutName);
+
+// The layout's rooms where the placement puts it, against the same layout at the origin.
+std::vector<Room> expectAsAtOrigin(RobustnessFixture& t, Layout layout, const Placement& placement) {
+  Storey origin(Placement{0, 0, 0}), placed(placement);
+  layout(origin);
+  layout(placed);
+  const std::vector<Room> expected = t.rooms(t.open(origin, "origin"));
+  const std::vector<Room> seen = t.rooms(t.open(placed, "placed"));
+  EXPECT_EQ(seen.size(), expected.size());
+  for (std::size_t i = 0; i < std::min(seen.size(), expected.size()); ++i) {
+    EXPECT_NEAR(seen[i].netArea, expected[i].netArea, 1e-6 * expected[i].netArea) << "room " << i;
+    EXPECT_NEAR(seen[i].grossArea, expected[i].grossArea, 1e-6 * expected[i].grossArea) << "room " << i;
+  }
+  return expected;
 }
 
 // A floor split line from inside a room out past the junction at its corner closes nothing: the

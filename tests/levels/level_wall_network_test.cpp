@@ -5,7 +5,7 @@
 
 #include <cmath>
 #include <string>
-#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "level_model_fixture.h"
@@ -257,20 +257,23 @@ TEST_F(LevelModel, WallHeightData) {
   EXPECT_GT(plain.widthShareCounted, 0.0);  // a structure the catalogue lacks counts half
 }
 
-// A wall drawn in two collinear pieces with a wall standing on their joint: turned and moved to
-// drawing coordinates, each side of each piece keeps its length at the origin (the outer side of
-// the second piece started early there, counting facade twice).
+// Two rooms in a 10 x 8 box whose bottom wall is drawn in two collinear pieces with the partition
+// standing on their joint: turned and moved to drawing coordinates, each side of each wall keeps
+// its length at the origin (the outer side of the second piece started 0.15 m early there,
+// counting facade twice). The sides sum to the outer faces' 2 x (10.3 + 8.3) and the two rooms'
+// faces 2 x 2 x (4.7 + 7.7): 86.8 m.
 TEST_F(LevelModel, CollinearPiecesAtAJointKeepTheirSidesWhenTurnedAndMoved) {
   auto sideLengths = [&](double degrees, double dx, double dy) {
     const double a = degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
     auto at = [&](double x, double y) { return OdGePoint2d(dx + c * x - s * y, dy + s * x + c * y); };
     levels.managers.clear();
     manager = levels.manager(level);
-    const OdDbObjectId first = addWall(at(0, 0), at(5, 0)), second = addWall(at(5, 0), at(10, 0));
-    addWall(at(5, 0), at(5, 8));
+    const std::vector<OdDbObjectId> walls = {addWall(at(0, 0), at(5, 0)),  addWall(at(5, 0), at(10, 0)),
+                                             addWall(at(10, 0), at(10, 8)), addWall(at(10, 8), at(0, 8)),
+                                             addWall(at(0, 8), at(0, 0)),   addWall(at(5, 0), at(5, 8))};
     pass();
     std::vector<double> lengths;
-    for (const OdDbObjectId& id : {first, second}) {
+    for (const OdDbObjectId& id : walls) {
       const WallOutlineSegments sides = manager->getWallOutlineSegments(id, 0.0);
       for (int side : {kSidePlusV, kSideMinusV}) {
         double sum = 0.0;
@@ -281,9 +284,17 @@ TEST_F(LevelModel, CollinearPiecesAtAJointKeepTheirSidesWhenTurnedAndMoved) {
     return lengths;
   };
   const std::vector<double> origin = sideLengths(0, 0, 0);
-  for (const auto& [degrees, dx, dy] : {std::tuple{30.0, 512345.678, 5123456.789}, std::tuple{73.0, 1e7, 1e7}}) {
-    const std::vector<double> moved = sideLengths(degrees, dx, dy);
-    ASSERT_EQ(moved.size(), origin.size());
-    for (std::size_t i = 0; i < origin.size(); ++i) EXPECT_NEAR(moved[i], origin[i], 1e-6) << degrees << " side " << i;
+  for (double degrees : {0.0, 30.0, 73.0}) {
+    for (const auto& [dx, dy] : {std::pair{0.0, 0.0}, std::pair{512345.678, 5123456.789}, std::pair{1e7, 1e7}}) {
+      SCOPED_TRACE(std::to_string(degrees) + " degrees at " + std::to_string(dx));
+      const std::vector<double> moved = sideLengths(degrees, dx, dy);
+      ASSERT_EQ(moved.size(), origin.size());
+      double total = 0.0;
+      for (std::size_t i = 0; i < origin.size(); ++i) {
+        EXPECT_NEAR(moved[i], origin[i], 1e-6) << "side " << i;
+        total += moved[i];
+      }
+      EXPECT_NEAR(total, 2 * (10.3 + 8.3) + 4 * (4.7 + 7.7), 1e-6);
+    }
   }
 }
