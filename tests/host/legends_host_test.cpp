@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "catalogue_records.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
@@ -77,7 +78,7 @@ protected:
     fs::remove_all(dir);
   }
   vhDocHandle open(const fs::path& dwg) {
-    vhDocHandle d = vhCreateDoc(u16(dwg.string()).c_str(), nullptr, nullptr, nullptr, g_buffer);
+    vhDocHandle d = vhCreateDoc(u16(dwg.string()).c_str(), catalogue.first(), nullptr, nullptr, g_buffer);
     EXPECT_NE(d, nullptr) << utf8(g_buffer);
     if (d) docs.push_back(d);
     return d;
@@ -89,21 +90,32 @@ protected:
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
     return open(dwg);
   }
+  // A drawing vhsample makes of the description.
+  vhDocHandle openText(const std::string& name, const std::string& text) {
+    const fs::path txt = dir / (name + ".txt"), dwg = dir / (name + ".dwg");
+    std::ofstream(txt) << text;
+    const std::string command = std::string(VHCAD_SAMPLE) + " building " + txt.string() + " " + dwg.string() + " > /dev/null";
+    EXPECT_EQ(std::system(command.c_str()), 0) << command;
+    return open(dwg);
+  }
   void close(vhDocHandle d) {
     vhDestroyDocument(d);
     std::erase(docs, d);
   }
   // The entities of the storey's DXF file by type ("MULTILEADER" ...), and its symbol names.
   std::map<std::string, int> dxfTypes(vhDocHandle d, std::vector<std::string>* layers = nullptr,
-                                      std::vector<std::string>* texts = nullptr) {
+                                      std::vector<std::string>* texts = nullptr,
+                                      std::vector<std::vector<std::string>>* tables = nullptr) {
     const fs::path out = dir / ("dxf" + std::to_string(++exports));
     fs::create_directories(out);
     EXPECT_TRUE(vhExportDxf(d, u16(out.string()).c_str(), g_buffer)) << utf8(g_buffer);
-    return readDxf(out / "L0.dxf", layers, texts);
+    return readDxf(out / "L0.dxf", layers, texts, tables);
   }
   // The entities by type of a DXF file, its layer names and its MTEXT contents.
+  // With tables, the cell texts of each ACAD_TABLE in row order.
   static std::map<std::string, int> readDxf(const fs::path& file, std::vector<std::string>* layers = nullptr,
-                                            std::vector<std::string>* texts = nullptr) {
+                                            std::vector<std::string>* texts = nullptr,
+                                            std::vector<std::vector<std::string>>* tables = nullptr) {
     std::map<std::string, int> types;
     std::ifstream in(file);
     std::string code, value, previousValue;
@@ -115,6 +127,8 @@ protected:
       if (c == 2 && previousValue == "TABLE") inLayers = value == "LAYER";
       if (c == 0 && inEntities) ++types[value];
       if (c == 1 && inEntities && texts && previousValue == "MTEXT") texts->push_back(value);
+      if (c == 0 && inEntities && tables && value == "ACAD_TABLE") tables->emplace_back();
+      if (c == 1 && inEntities && tables && previousValue == "ACAD_TABLE") tables->back().push_back(value);
       if (c == 2 && inLayers && layers && previousValue == "LAYER") layers->push_back(value);
       if (c == 0 && value == "ENDTAB") inLayers = false;
       previousValue = c == 0 ? value : previousValue;
@@ -122,10 +136,12 @@ protected:
     return types;
   }
   int labels(vhDocHandle d) { return dxfTypes(d)["MULTILEADER"]; }
+  std::vector<std::vector<std::string>> tableCells(vhDocHandle d, std::vector<LegendTableEntry> entries);
 
   fs::path dir;
   std::vector<vhDocHandle> docs;
   int exports = 0;
+  HostCatalogue catalogue;
 };
 
 TEST_F(LegendsHost, WallLabelsGoWithUndoAndRedoAndSurviveSaveAndReopen) {
@@ -271,6 +287,91 @@ TEST_F(LegendsHost, RoomLabelsFollowTheCopyAfterTheHostFreedItsRecord) {
   texts.clear();
   dxfTypes(d, nullptr, &texts);
   EXPECT_EQ(lines(texts), 1);
+}
+
+// The storey's legend tables after an update with these entries (entry 0 stays empty), as the
+// cell texts of each table in the storey's DXF file, row by row.
+std::vector<std::vector<std::string>> LegendsHost::tableCells(vhDocHandle d, std::vector<LegendTableEntry> entries) {
+  entries.insert(entries.begin(), LegendTableEntry{});
+  HeapLayout layout;
+  std::vector<std::uint8_t> noFlags(entries.size(), 0);
+  std::vector<LegendRowFormat> formats(entries.size(), LegendRowFormat{});
+  for (LegendRowFormat& f : formats) f.textHeight = 0.2;
+  layout.data->tableCount = static_cast<std::int32_t>(entries.size());
+  layout.data->tables = entries.data();
+  layout.data->tableFont = u"Arial";
+  layout.data->tableShowsHeader = layout.data->tableIncludesExcluded = noFlags.data();
+  layout.data->titleFormats = layout.data->headerFormats = layout.data->dataFormats = formats.data();
+  vhLegendLayoutUpdate(d, layout.data, 0, 1);
+  // The engine keeps its own copy: the release scribbles over the record only.
+  layout.data->tables = nullptr;
+  layout.data->tableFont = nullptr;
+  layout.data->tableShowsHeader = layout.data->tableIncludesExcluded = nullptr;
+  layout.data->titleFormats = layout.data->headerFormats = layout.data->dataFormats = nullptr;
+  std::vector<std::vector<std::string>> cells;
+  dxfTypes(d, nullptr, nullptr, &cells);
+  return cells;
+}
+
+// A storey with rooms, a gable roof with two skylights and a dormer, a flat roof with a saw-tooth
+// roof, a room beside them: the structures table lists the roofs, their guests' walls and glazings
+// by size, the rooms' floors (of the parts where a room has them) and the ceiling of the room with
+// a flat ceiling (those under the roof have none).
+TEST_F(LegendsHost, TablesListTheRoofsAndTheirGuests) {
+  catalogue.add(1, 1, 101).opaque(0.3).layer(0.3, u"brick");
+  catalogue.add(5, 2, 205).opaque(0.3).layer(0.3, u"floor");
+  catalogue.add(6, 3, 306).opaque(0.3).layer(0.3, u"ceiling");
+  for (int n : {2, 3, 4, 11, 12, 13, 14}) catalogue.add(n, 4, 400 + n).opaque(0.3).layer(0.3, u"roof");
+  catalogue.add(13, 1, 113).opaque(0.3).layer(0.3, u"tooth end");
+  catalogue.add(7, 6, 607).transparent(1.0, 1.0);
+  catalogue.add(8, 6, 608).transparent(1.2, 0.8);
+  const std::string storey =
+      "level L0 elevation 0 height 3.0 ceiling 0.3 floor-structure 5 ceiling-structure 6\n"
+      "wall W1 0 0 12 0 structure 1\nwall W2 12 0 12 8 structure 1\nwall W3 12 8 0 8 structure 1\n"
+      "wall W4 0 8 0 0 structure 1\nwall W5 4 0 4 8 structure 1\n"
+      "room R1 2 4 number 1 floor-split 0 4 4 4 floor-parts on\nroom R2 8 4 number 2\n"
+      "wall W6 14 0 18 0 structure 1\nwall W7 18 0 18 4 structure 1\nwall W8 18 4 14 4 structure 1\n"
+      "wall W9 14 4 14 0 structure 1\nroom R3 16 2 number 3\n"
+      "roof RH elevation 3.0\n"
+      "edge -0.15 -0.15 30 structure 2 thickness 0.3\nedge 12.15 -0.15 0 structure 2 thickness 0.3\n"
+      "edge 12.15 8.15 30 structure 3 thickness 0.3\nedge -0.15 8.15 0 structure 3 thickness 0.3\n"
+      "skylight SK1 6 2 RH width 1 length 1 structure 7 own-width own-length\n"
+      "skylight SK2 10 2 RH width 0.8 length 1.2 structure 7 own-width own-length\n"
+      "dormer D1 2 0.5 RH width 2.4 front-height 1.0 pitch 40 roof-structure 2 roof-thickness 0.3 wall-structure 1 "
+      "wall-thickness 0.3 window 1.2 0.8 0.1 window-structure 8\n"
+      "roof RF elevation 3.0\n"
+      "edge 20 -3 0 structure 4 thickness 0.3\nedge 40 -3 0 structure 4 thickness 0.3\n"
+      "edge 40 5 0 structure 4 thickness 0.3\nedge 20 5 0 structure 4 thickness 0.3\n"
+      "sawtooth ST1 22 -2 RF direction 1 0 teeth 3 tooth 4 1 6 faces 30 60 thickness 0.3 0.3 0.3 0.3 "
+      "structures 11 12 13 14 windows1 2 1.0 0.8 window-structures 8 8\n";
+  vhDocHandle d = openText("roofs-tables", storey);
+  ASSERT_NE(d, nullptr);
+  std::uint8_t columns[] = {1, 5};
+  const auto cells = tableCells(d, {{u"Structures", 0x2 | 0x4 | 0x8 | 0x80 | 0x200 | 0x400, 2, columns}});
+  ASSERT_EQ(cells.size(), 1u);
+  // Title row (merged over both columns), then a row per structure and size: walls, floors, roofs,
+  // glazings, each by code, the sizes ascending. The skylights' glazing is not a curtain wall: its
+  // length is the catalogue's.
+  const std::vector<std::string> expected{
+      "Structures", "", "101M", "", "113M", "", "205P", "", "306S", "", "402S", "", "403S", "", "404S", "", "411S", "",
+      "412S", "", "413S", "", "414S", "", "607W", "80 x 100", "607W", "100 x 100", "608W", "100 x 80",
+      "608W", "120 x 80"};
+  EXPECT_EQ(cells[0], expected);
+}
+
+// A room group over two storeys is one row of each storey's rooms table, in place of its room
+// (rows by zone, then by room or group number).
+TEST_F(LegendsHost, ARoomGroupIsOneRowOfTheRoomsTable) {
+  catalogue.add(1, 1, 101).opaque(0.3).layer(0.3, u"brick");
+  // The storeys' floors and ceilings are of structure 0.
+  catalogue.add(0, 2, 201).opaque(0.3).layer(0.3, u"floor");
+  catalogue.add(0, 3, 301).opaque(0.3).layer(0.3, u"ceiling");
+  vhDocHandle d = example("hall");
+  ASSERT_NE(d, nullptr);
+  std::uint8_t columns[] = {10};
+  const auto cells = tableCells(d, {{u"Rooms", 0x1, 1, columns}});
+  ASSERT_EQ(cells.size(), 1u);
+  EXPECT_EQ(cells[0], (std::vector<std::string>{"Rooms", "2 - Office", "4 - Hall"}));
 }
 
 TEST_F(LegendsHost, PreviewsAreSavedWithTheirSamples) {

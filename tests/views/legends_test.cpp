@@ -9,6 +9,7 @@
 
 #include "document/vh_arch_doc.h"
 #include "elements/structure_key.h"
+#include "elements/structure_queries.h"
 #include "elements/vh_door_obj.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_obj.h"
@@ -34,6 +35,8 @@
 #include "od/gi/OdGiViewport.h"
 #include "od/gi/OdGiViewportDraw.h"
 #include "recording_geometry.h"
+#include "roofs/vh_roof_standard_obj.h"
+#include "views/legends/label_builders.h"
 #include "views/legends/element_labels.h"
 #include "views/legends/legend_entities.h"
 #include "views/legends/legend_layout.h"
@@ -605,6 +608,77 @@ TEST_F(Legends, SubLabelCircleTouchesTheAnchorWithItsTop) {
   }
   sub->setStyle(4);
   EXPECT_THROW(VhLabelLegendSubObj::buildPlainEntities(*sub, db), OdError);
+}
+
+// A gable roof's slopes: the label's title numbers the slope (a letter for a sub-slope), its lines
+// list the roof structure of a plain slope; the label stands on the roofs layer at the slope's
+// label point, draws with the roof's drawing although it is in none, and a selected roof draws one
+// label per slope.
+TEST_F(Legends, SlopeLabelsNumberTheirSlopesAndDrawOnTheSelectedRoof) {
+  ScopedTestHost texts({{u"strVhCadSlopeLabel", u"Slope %s"}, {u"strLegendPropertyDbKeyHeader", u"Code"}});
+  doc->catalogue().thermal.insert(makeStructureKey(5, kVhStrRoof),
+                                  std::make_unique<VhStrOpaque>(5, 45, OdString(u"Tiles"), 0xFF, 1, kVhStrRoof, 0.2));
+  OdSmartPtr<VhRoofStandardObj> roof = VhRoofStandardObj::createObject();
+  roof->setDatabaseDefaults(db);
+  roof->setLevelId(level);
+  std::vector<RoofSlope> edges(4);
+  for (std::size_t i = 0; i < edges.size(); ++i) {
+    edges[i].record.sloped = i % 2 == 0 ? 1 : 0;
+    edges[i].record.slopeAngle = i % 2 == 0 ? 30.0 : 0.0;
+    edges[i].record.structureNumber = 5;
+    edges[i].record.thickness = 0.3;
+  }
+  OdArray<OdGePoint2d> footprint;
+  for (const OdGePoint2d& p : {OdGePoint2d(0, 0), OdGePoint2d(10, 0), OdGePoint2d(10, 8), OdGePoint2d(0, 8)})
+    footprint.append(p);
+  roof->buildSlopes(footprint, edges, {});
+  OdDbObjectId roofId;
+  {
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get());
+    roofId = space->appendOdDbEntity(roof);
+  }
+  const std::vector<std::uint8_t> codes{1};
+  const RoofSlope& slope = roof->slopes()[0];
+  struct Case {
+    int index, number;
+    const char* title;
+  };
+  for (const Case& c : {Case{2, 300, "Slope 3"}, Case{0, 100, "Slope 1"}, Case{200, 302, "Slope 3b"},
+                        Case{100, 330, "Slope 3z"}, Case{100, 50, "Slope 50z"}}) {
+    EXPECT_EQ(slopeLabelText(*roof, slope, c.index, c.number, codes).toUtf8(), std::string(c.title) + "\nCode : 45S")
+        << c.index << " " << c.number;
+  }
+  RoofSlope other = slope;
+  other.record.extraFlag = 1;  // not a roof face: the title only
+  EXPECT_EQ(slopeLabelText(*roof, other, 0, 100, codes), OdString(u"Slope 1"));
+
+  EXPECT_TRUE(buildSlopeLabelEntity(*roof, 7, 800, 1, codes).isNull());
+  VhLabelLegendSubObjPtr label = buildSlopeLabelEntity(*roof, 0, 100, 1, codes);
+  ASSERT_FALSE(label.isNull());
+  std::uint32_t colour = 0;
+  EXPECT_EQ(label->layerId(), layerNamed(db, u"VhRoofsLayerName", colour, 0));
+  EXPECT_EQ(label->style(), VhLabelLegendSubObj::kCircle);
+  EXPECT_NEAR(label->anchor().x, slope.getLabelPoint().x, 1e-9);
+  EXPECT_NEAR(label->anchor().y, slope.getLabelPoint().y, 1e-9);
+  const OdDbObjectId plan = doc->views()[0]->viewportId();
+  CountingDraw labelDraw(plan.stub());
+  label->viewportDraw(&labelDraw);
+  EXPECT_EQ(labelDraw.primitives(), 2u);  // its text and its circle
+  // A label without any drawing has no text style to draw with: nothing, and no error.
+  VhLabelLegendSubObjPtr loose = VhLabelLegendSubObj::createObject();
+  CountingDraw looseDraw(plan.stub());
+  loose->viewportDraw(&looseDraw);
+  EXPECT_EQ(looseDraw.primitives(), 0u);
+
+  const auto drawn = [&](bool selected) {
+    OdSmartPtr<VhRoofStandardObj> r = VhRoofStandardObj::cast(roofId.openObject(OdDb::kForWrite).get());
+    r->setSelected(selected);
+    CountingDraw draw(plan.stub());
+    r->viewportDraw(&draw);
+    return draw.primitives();
+  };
+  // The two gables have no slope to label.
+  EXPECT_EQ(drawn(true) - drawn(false), 2u);
 }
 
 TEST(LegendTableRows, SizesSplitRowsAndExcludedStructuresStayOut) {

@@ -107,6 +107,7 @@ constexpr HostText kTexts[] = {
     {u"strVhCadParamWallFirstPnt", u"First point of the wall:"},
     {u"strVhCadRoomLabelInvalid", u"Structures to check"},
     {u"strVhCadRoomLabelNotBounded", u"Not bounded by walls"},
+    {u"strVhCadSlopeLabel", u"Slope %s"},
     {u"strVhCadZoomWinFirstPnt", u"First corner of the window [Level/Object]:"},
     {u"strVhCadZoomWinSecondPnt", u"Second corner of the window:"},
     {u"strVhCreateDoc", u"vhCreateDoc: "},

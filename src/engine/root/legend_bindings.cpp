@@ -12,6 +12,8 @@
 #include "engine/architecture_classes.h"
 #include "levels/vh_levels_manager.h"
 #include "od/gi/OdGiViewportDraw.h"
+#include "roofs/roof_labels.h"
+#include "roofs/vh_roof_base_obj.h"
 #include "rooms/room_label_hooks.h"
 #include "rooms/vh_room_obj.h"
 #include "views/legends/element_labels.h"
@@ -76,6 +78,13 @@ void writeRoomLabelsOf(const VhRoomObj& room, OdDbDatabase* target, int displayM
   forRoomLabels(room, displayMode, [&](const VhLabelLegendSubObj& label) { label.writePlainEntities(target); });
 }
 
+// A selected roof's slope label, with the slope entries of the document's layout (none without).
+OdDbEntityPtr slopeLabelOf(const VhRoofBaseObj& roof, int slopeIndex, int labelNumber, const OdDbObjectId& viewportId) {
+  const auto* doc = dynamic_cast<const VhArchDoc*>(elementHostOf(roof.database()));
+  const std::vector<std::uint8_t> codes = doc ? doc->getSlopeLabelItems() : std::vector<std::uint8_t>();
+  return OdDbEntityPtr(buildSlopeLabelEntityForViewport(roof, slopeIndex, labelNumber, viewportId, codes).get());
+}
+
 }  // namespace
 
 void updateDocumentLegends(VhArchDoc& doc, const LegendLayoutData* record, bool currentLevelOnly, bool forceAll) {
@@ -121,6 +130,7 @@ void bindLegends() {
   roomLabels.draw = &drawRoomLabelsOf;
   roomLabels.write = &writeRoomLabelsOf;
   setRoomLabelHooks(roomLabels);
+  setSlopeLabelBuilder(&slopeLabelOf);
 
   LegendExportsBinding exports = legendExports();  // the side drawing's entry stays
   exports.legendLayoutInit = [](VhArchDoc& d, const void* layout) {

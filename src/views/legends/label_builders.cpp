@@ -1,7 +1,9 @@
 #include "views/legends/label_builders.h"
 
 #include <stdexcept>
+#include <string>
 
+#include "elements/structure_key.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_element_host.h"
 #include "elements/vh_level_obj.h"
@@ -12,6 +14,8 @@
 #include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
 #include "rooms/vh_zone_obj.h"
+#include "roofs/roof_slope.h"
+#include "roofs/vh_roof_base_obj.h"
 #include "views/legends/legend_texts.h"
 
 namespace {
@@ -38,9 +42,36 @@ void placeOnLevel(VhLabelLegendSubObj& label, const VhSelectableObj& element, co
   label.setOnCurrentLevel(current);
 }
 
+// A part's or slope's label in its structure's display colour, on the element layer of the key.
+void colourByStructure(VhLabelLegendSubObj& label, const OdDbDatabase* db, const char16_t* layerKey, int number,
+                       int kind, int displayMode) {
+  std::uint32_t fallback = 0;
+  const OdDbObjectId layer = layerNamed(db, layerKey, fallback, 0);
+  if (!layer.isNull()) label.setLayer(layer, false);
+  const std::uint32_t word = structureDisplayColor(elementHostOf(db), number, kind, displayMode, fallback & 0xFFFFFFu);
+  OdCmColor colour;
+  colour.setRGB(word & 0xFF, (word >> 8) & 0xFF, (word >> 16) & 0xFF);
+  label.setColor(colour, false);
+}
+
+// "3" for slope 300, "3b" for its second sub-slope 302.
+OdString slopeNumberText(int slopeIndex, int n) {
+  const int shown = n >= 100 ? n / 100 : n;
+  std::string text = std::to_string(shown);
+  if (slopeIndex >= 100) {
+    const int m = n >= 100 ? n % 100 : 26;
+    text += m <= 25 ? static_cast<char>(96 + m) : 'z';
+  }
+  return OdString(text.c_str());
+}
+
 VhLabelLegendSubObjPtr newSubLabel(const VhSelectableObj& element) {
   VhLabelLegendSubObjPtr label = VhLabelLegendSubObj::createObject();
-  if (OdDbDatabase* db = element.database()) label->setDatabaseDefaults(db);
+  if (OdDbDatabase* db = element.database()) {
+    label->setDatabaseDefaults(db);
+    // The label is in no drawing: it draws with its element's styles.
+    label->setOwnerDatabase(db);
+  }
   label->setTransparency(element.transparency());
   label->setBelow(true);
   return label;
@@ -129,20 +160,42 @@ VhLabelLegendSubObjPtr buildFloorCeilingLabelEntity(const VhRoomObj& room, bool 
   if (index >= parts.size()) throw std::out_of_range("room part index");
   const RoomSlabPart& part = parts[index];
   VhLabelLegendSubObjPtr label = newSubLabel(room);
-  OdDbDatabase* db = room.database();
-  std::uint32_t fallback = 0;
-  const OdDbObjectId layer = layerNamed(db, floor ? u"VhFloorsLayerName" : u"VhCeilingsLayerName", fallback, 0);
-  if (!layer.isNull()) label->setLayer(layer, false);
-  const std::uint32_t word = structureDisplayColor(elementHostOf(db), part.getStructureKey(), part.getStructureKind(),
-                                                   displayMode, fallback & 0xFFFFFFu);
-  OdCmColor colour;
-  colour.setRGB(word & 0xFF, (word >> 8) & 0xFF, (word >> 16) & 0xFF);
-  label->setColor(colour, false);
+  colourByStructure(*label, room.database(), floor ? u"VhFloorsLayerName" : u"VhCeilingsLayerName",
+                    part.getStructureKey(), part.getStructureKind(), displayMode);
   label->setLeftAligned(false);
   label->setStyle(VhLabelLegendSubObj::kCircle);
   placeOnLevel(*label, room, part.labelPoint);
   label->setText(slabLabelText(room, part, floor, index, codes));
   return label;
+}
+
+OdString slopeLabelText(const VhRoofBaseObj& roof, const RoofSlope& slope, int slopeIndex, int slopeNumber,
+                        const std::vector<std::uint8_t>& codes) {
+  OdString text = formatHostText(hostText("strVhCadSlopeLabel"), slopeNumberText(slopeIndex, slopeNumber));
+  if (!slope.hasOutline() || !slope.isRoofFaceKind()) return text;
+  const VhThermStructure* structure = findThermStructure(roof.database(), slope.record.structureNumber, kVhStrRoof);
+  for (std::uint8_t code : codes) text = text + OdString(u"\n") + line(code, structurePropertyText(code, structure));
+  return text;
+}
+
+VhLabelLegendSubObjPtr buildSlopeLabelEntity(const VhRoofBaseObj& roof, int slopeIndex, int slopeNumber,
+                                             int displayMode, const std::vector<std::uint8_t>& codes) {
+  const RoofSlope* slope = roof.getSlopeByIndex(slopeIndex);
+  if (!slope) return VhLabelLegendSubObjPtr();
+  VhLabelLegendSubObjPtr label = newSubLabel(roof);
+  colourByStructure(*label, roof.database(), u"VhRoofsLayerName", slope->record.structureNumber, roof.structureKind(),
+                    displayMode);
+  label->setLeftAligned(false);
+  label->setStyle(VhLabelLegendSubObj::kCircle);
+  placeOnLevel(*label, roof, slope->getLabelPoint());
+  label->setText(slopeLabelText(roof, *slope, slopeIndex, slopeNumber, codes));
+  return label;
+}
+
+VhLabelLegendSubObjPtr buildSlopeLabelEntityForViewport(const VhRoofBaseObj& roof, int slopeIndex, int slopeNumber,
+                                                        const OdDbObjectId& viewportId,
+                                                        const std::vector<std::uint8_t>& codes) {
+  return buildSlopeLabelEntity(roof, slopeIndex, slopeNumber, viewModeFor(roof.database(), viewportId), codes);
 }
 
 void drawSubLabel(const VhLabelLegendSubObj& label, OdGiViewportDraw* pVd, OdDbDatabase* ownerDatabase) {

@@ -11,6 +11,9 @@
 #include "views/legends/legend_entities.h"
 
 class OdDbDatabase;
+class OdDbObjectId;
+class RoofSlope;
+class VhRoofBaseObj;
 class VhRoomObj;
 struct RoomSlabPart;
 
@@ -24,6 +27,18 @@ VhLabelLegendSubObjPtr buildRoomLabelEntity(const VhRoomObj& room, const std::ve
 // Throws std::out_of_range for an index past the room's parts.
 VhLabelLegendSubObjPtr buildFloorCeilingLabelEntity(const VhRoomObj& room, bool floor, std::size_t index,
                                                     int displayMode, const std::vector<std::uint8_t>& codes);
+
+// A slope's title (its shown number, a letter for a sub-slope) and, for a plain slope with an
+// outline, its roof structure's lines.
+OdString slopeLabelText(const VhRoofBaseObj& roof, const RoofSlope& slope, int slopeIndex, int slopeNumber,
+                        const std::vector<std::uint8_t>& codes);
+// Null when the index names no slope of the roof.
+VhLabelLegendSubObjPtr buildSlopeLabelEntity(const VhRoofBaseObj& roof, int slopeIndex, int slopeNumber,
+                                             int displayMode, const std::vector<std::uint8_t>& codes);
+// With the display mode the drawing's settings keep for the viewport.
+VhLabelLegendSubObjPtr buildSlopeLabelEntityForViewport(const VhRoofBaseObj& roof, int slopeIndex, int slopeNumber,
+                                                        const OdDbObjectId& viewportId,
+                                                        const std::vector<std::uint8_t>& codes);
 
 // The pieces of a sub-label drawn through the viewport, built for the drawing of the element
 // that owns it (a sub-label is in no drawing of its own).

@@ -417,8 +417,9 @@ void VhLabelLegendSubObj::drawPieces(OdGiViewportDraw* pVd, OdDbDatabase* db) co
 }
 
 void VhLabelLegendSubObj::subViewportDraw(OdGiViewportDraw* pVd) const {
-  OdDbDatabase* db = database();
-  if (isLegendHiddenViewport(db, pVd)) return;
+  OdDbDatabase* db = database() ? database() : ownerDatabase_;
+  // Nothing to take the text style from: nothing drawn.
+  if (!db || isLegendHiddenViewport(db, pVd)) return;
   drawPieces(pVd, db);
 }
 

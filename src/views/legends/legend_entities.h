@@ -117,6 +117,9 @@ public:
   void setStyle(OdUInt8 style) { style_ = style; }
   bool onCurrentLevel() const { return currentLevel_ != 0; }
   void setOnCurrentLevel(bool on) { currentLevel_ = on ? 1 : 0; }
+  // The drawing whose styles a label in no drawing draws with (its element's); not owned, not
+  // filed. A resident label draws with its own.
+  void setOwnerDatabase(OdDbDatabase* db) { ownerDatabase_ = db; }
 
   // Throws eNotImplementedYet for a style other than circle and frame.
   static Pieces buildPlainEntities(const VhLabelLegendSubObj& sub, OdDbDatabase* db);
@@ -139,6 +142,7 @@ private:
   OdUInt8 below_ = 0;
   OdUInt8 style_ = kCircle;
   OdUInt8 currentLevel_ = 0;  // not filed
+  OdDbDatabase* ownerDatabase_ = nullptr;
 };
 using VhLabelLegendSubObjPtr = OdSmartPtr<VhLabelLegendSubObj>;
 

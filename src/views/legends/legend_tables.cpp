@@ -1,8 +1,10 @@
 #include "views/legends/legend_tables.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 
 #include "elements/structure_key.h"
 #include "elements/structure_queries.h"
@@ -26,8 +28,15 @@
 #include "od/ents/OdDbMText.h"
 #include "od/ents/OdDbTable.h"
 #include "od/ents/OdDbTableStyle.h"
+#include "rooms/room_slab_part.h"
 #include "rooms/vh_room_group_obj.h"
+#include "rooms/vh_room_model.h"
 #include "rooms/vh_room_obj.h"
+#include "roofs/roof_slope.h"
+#include "roofs/vh_dormer_obj.h"
+#include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_roof_curved_obj.h"
+#include "roofs/vh_saw_tooth_roof_obj.h"
 #include "roofs/vh_skylight_obj.h"
 #include "views/legends/legend_entities.h"
 #include "views/legends/legend_layout.h"
@@ -94,6 +103,50 @@ double measuredWidth(OdDbDatabase* db, const OdDbObjectId& style, const OdString
   return scratch->actualWidth();
 }
 
+// The wall structures a transparent type names beside its glazing: the parts that bound its
+// daylight (their numbers stay 0 until the host's record carries them).
+std::array<int, 3> relatedOpaqueStructures(const VhStrTrasp& s) {
+  return {s.daylightParts.part1.structure, s.daylightParts.part4.structure, s.daylightParts.part5.structure};
+}
+
+// A kind of the pair when the catalogue has that number under it, else the other.
+int kindPresent(const OdDbDatabase* db, int number, int preferred, int other) {
+  return lookUp(db, number, preferred) ? preferred : other;
+}
+
+// The floor and ceiling structures of a room: of its parts that are not locked when it has parts,
+// else its own; ceilings only where the room has a flat ceiling face (by part).
+void collectRoomSlabs(const VhRoomObj& room, LegendTableCollector& c, int mask) {
+  const OdDbDatabase* db = room.database();
+  const auto add = [&](int number, int kind) { c.addStructure(lookUp(db, number, kind)); };
+  if (mask & kLegendFloors) {
+    if (!room.hasFloorParts()) {
+      add(room.getFloorStructureKey(), kindPresent(db, room.getFloorStructureKey(), kVhStrFloor, kVhStrCeiling));
+      add(room.getFloorStructureKey2(), kVhStrFloor);
+    } else {
+      for (const RoomSlabPart& part : room.parts(true)) {
+        if (part.locked) continue;
+        add(part.getStructureKey(), part.getStructureKind());
+        add(part.getStructureKey2(), kVhStrFloor);
+      }
+    }
+  }
+  if (!(mask & kLegendCeilings)) return;
+  std::unordered_map<int, double> areas;
+  if (const VhRoomModel* model = roomModelOf(db, room.levelId())) model->sumRoomCeilingAreas(room.objectId(), areas);
+  if (room.hasCeilingParts()) {
+    const std::vector<RoomSlabPart>& parts = room.parts(false);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+      if (parts[i].locked || !areas.count(static_cast<int>(i))) continue;
+      add(parts[i].getStructureKey(), parts[i].getStructureKind());
+      add(parts[i].getStructureKey2(), kVhStrCeiling);
+    }
+  } else if (!areas.empty()) {
+    add(room.getCeilingStructureKey(), kindPresent(db, room.getCeilingStructureKey(), kVhStrCeiling, kVhStrFloor));
+    add(room.getCeilingStructureKey2(), kVhStrCeiling);
+  }
+}
+
 }  // namespace
 
 void LegendTableCollector::addStructure(const VhThermStructure* structure) {
@@ -127,11 +180,19 @@ void collectLegendStructures(const VhSelectableObj& element, LegendTableCollecto
       add(kLegendBridges, bridge, kVhStrThermalBridge);
     return;
   }
-  if (const auto* window = dynamic_cast<const VhWindowObj*>(&element)) {
-    const auto* s = dynamic_cast<const VhStrTrasp*>(lookUp(db, window->structureNumber(), window->structureKind()));
+  // A glazing of (number, kind), sized under the bit, with its type's wall structures and, for a
+  // curtain wall, the bridge of its code.
+  const auto glazing = [&](int number, int kind, int sizeBit, double width, double height, int curtainWallCode) {
+    const auto* s = dynamic_cast<const VhStrTrasp*>(lookUp(db, number, kind));
     if (!s) return;
-    if (mask & kLegendWindows) c.addStructureSize(s, window->getWidth(), window->getHeight());
-    if (window->isCurtainWallGlazed()) add(kLegendBridges, window->curtainWallCode(), kVhStrThermalBridge);
+    if (mask & sizeBit) c.addStructureSize(s, width, height);
+    for (int wallStructure : relatedOpaqueStructures(*s))
+      if (wallStructure > 0) add(kLegendWalls, wallStructure, kVhStrWall);
+    if (kind == kVhStrCurtainWall) add(kLegendBridges, curtainWallCode, kVhStrThermalBridge);
+  };
+  if (const auto* window = dynamic_cast<const VhWindowObj*>(&element)) {
+    glazing(window->structureNumber(), window->structureKind(), kLegendWindows, window->getWidth(), window->getHeight(),
+            window->curtainWallCode());
     return;
   }
   if (const auto* door = dynamic_cast<const VhDoorObj*>(&element)) {
@@ -151,7 +212,60 @@ void collectLegendStructures(const VhSelectableObj& element, LegendTableCollecto
     return;
   }
   if (const auto* skylight = dynamic_cast<const VhSkylightObj*>(&element)) {
-    (void)skylight;  // the roofs' rows come with the roof legends
+    glazing(skylight->structureNumber(), skylight->structureKind(), kLegendSkylights, skylight->width(),
+            skylight->length(), skylight->curtainWallCode());
+    return;
+  }
+  if (const auto* curved = dynamic_cast<const VhRoofCurvedObj*>(&element)) {
+    OdGePoint2d base;
+    OdGeVector2d direction;
+    vhCurvedRoofParams params{};
+    curved->getCurvedRoofData(base, direction, params);
+    add(kLegendRoofs, params.structureNumber, kVhStrRoof);
+    add(kLegendCeilings, params.secondStructureNumber, kVhStrCeiling);
+    return;
+  }
+  if (const auto* roof = dynamic_cast<const VhRoofBaseObj*>(&element)) {
+    // Plain slopes with an outline and their sub-slopes that are; a slope that is not takes its
+    // sub-slopes with it.
+    const auto plain = [](const RoofSlope& slope) { return slope.hasOutline() && slope.isRoofFaceKind(); };
+    const auto slopeRows = [&](const RoofSlope& slope) {
+      add(kLegendRoofs, slope.record.structureNumber, kVhStrRoof);
+      add(kLegendCeilings, slope.record.secondStructureNumber, kVhStrCeiling);
+    };
+    for (const RoofSlope& slope : roof->slopes()) {
+      if (!plain(slope)) continue;
+      slopeRows(slope);
+      for (const RoofSlope& sub : slope.subSlopes)
+        if (plain(sub)) slopeRows(sub);
+    }
+    return;
+  }
+  if (const auto* dormer = dynamic_cast<const VhDormerObj*>(&element)) {
+    const vhDormerParams& p = dormer->parameters();
+    add(kLegendRoofs, p.roofStructure, kVhStrRoof);
+    add(kLegendWalls, p.wallStructure, kVhStrWall);
+    for (OdInt32 bridge : {p.roofFrontEdgeBridge, p.frontTopEdgeBridge, p.frontBottomTotalBridge,
+                           p.frontBottomEdgeBridge, p.roofEaveBridge, p.cheekTopEdgeBridge, p.cheekBottomTotalBridge,
+                           p.cheekBottomEdgeBridge})
+      add(kLegendBridges, bridge, kVhStrThermalBridge);
+    if (p.hasWindow)
+      glazing(p.windowStructure, dormer->getWindowStructureKind(), kLegendWindows, p.windowWidth, p.windowHeight,
+              p.windowBridge);
+    return;
+  }
+  if (const auto* sawTooth = dynamic_cast<const VhSawToothRoofObj*>(&element)) {
+    const vhSawToothRoofParams& p = sawTooth->parameters();
+    for (OdInt32 face : {p.face1.structure, p.face2.structure, p.end1.structure, p.end2.structure}) {
+      add(kLegendRoofs, face, kVhStrRoof);
+      add(kLegendWalls, face, kVhStrWall);
+    }
+    const auto windows = [&](const vhSawToothFaceParams& face, int kind) {
+      if (face.windowCount > 0)
+        glazing(face.windowStructure, kind, kLegendWindows, face.windowWidth, face.windowHeight, face.windowBridge);
+    };
+    windows(p.face1, sawTooth->getWindowStructureKind1());
+    windows(p.face2, sawTooth->getWindowStructureKind2());
     return;
   }
   if (const auto* obstruction = dynamic_cast<const VhAdvancedObstructionObj*>(&element)) {
@@ -168,6 +282,7 @@ void collectLegendStructures(const VhSelectableObj& element, LegendTableCollecto
     add(kLegendSlits, slit->structureNumber(), slit->structureKind());
     return;
   }
+  if (const auto* room = dynamic_cast<const VhRoomObj*>(&element)) collectRoomSlabs(*room, c, mask);
 }
 
 std::vector<LegendTableCollector> collectLevelLegendTables(const OdDbObjectId& levelId, const LegendLayoutData& record,
