@@ -136,7 +136,7 @@ void checkSkylight(const StructureLookup& lookup, const OdDbEntity& entity, cons
   constexpr std::uint8_t kGroup = 5;
   const int kind = skylight.structureKind();
   if (on.energy && on.shadows && lookup.shadowMissing(skylight.shadowStructure())) m.add(kGroup, 52);
-  if (on.energy && on.bridges && kind == kVhStrCurtainWall &&
+  if (on.energy && on.bridges && skylight.isCurtainWallGlazed() &&
       lookup.missing(skylight.getSkylightCurtainWallCode(), kVhStrThermalBridge))
     m.add(kGroup, 53);
   const VhThermStructure* found = lookup.find(skylight.structureNumber(), kind);
@@ -222,7 +222,7 @@ void checkDormer(const StructureLookup& lookup, const OdDbEntity& entity, const 
                   lookup.shadowMissing(p.rightCheekShadowStructure)))
     m.add(kGroup, 94);
   if (shadows && window && lookup.shadowMissing(p.windowShadowStructure)) m.add(kGroup, 96);
-  if (bridges && window && windowKind == kVhStrCurtainWall && bridgeMissing(p.windowBridge)) m.add(kGroup, 98);
+  if (bridges && window && dormer.hasCurtainWallWindow() && bridgeMissing(p.windowBridge)) m.add(kGroup, 98);
   const VhThermStructure* wall = lookup.find(p.wallStructure, kVhStrWall);
   if (!wall || (on.energy && !suitsDormerWall(wall))) m.add(kGroup, 93);
   if (window) {

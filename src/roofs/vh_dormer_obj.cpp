@@ -293,6 +293,8 @@ int VhDormerObj::getWindowStructureKind() const {
   return glazingKindOf(database(), params_.windowStructure);
 }
 
+bool VhDormerObj::hasCurtainWallWindow() const { return getWindowStructureKind() == kVhStrCurtainWall; }
+
 const VhStrTrasp* VhDormerObj::getWindowStructure() const {
   return dynamic_cast<const VhStrTrasp*>(
       findThermStructure(database(), params_.windowStructure, getWindowStructureKind()));

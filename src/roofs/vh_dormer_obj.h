@@ -123,6 +123,8 @@ public:
   double getFrontFootElevation() const;
   // 9 when the catalogue holds a curtain-wall structure of the window's number, else 6.
   int getWindowStructureKind() const;
+  // Whether a curtain-wall structure has the window structure's number (false without a catalogue).
+  bool hasCurtainWallWindow() const;
   const VhStrTrasp* getWindowStructure() const;
   // 0 without a window structure; does not look at hasWindow.
   double getWindowGrossArea() const;

@@ -357,6 +357,9 @@ int VhSawToothRoofObj::getWindowStructureKind2() const {
   return glazingKindOf(database(), params_.face2.windowStructure);
 }
 
+bool VhSawToothRoofObj::hasCurtainWallWindow1() const { return getWindowStructureKind1() == kVhStrCurtainWall; }
+bool VhSawToothRoofObj::hasCurtainWallWindow2() const { return getWindowStructureKind2() == kVhStrCurtainWall; }
+
 const VhStrTrasp* VhSawToothRoofObj::getWindowStructure1() const {
   assertReadEnabled();
   return windowStructure(params_.face1.windowStructure);

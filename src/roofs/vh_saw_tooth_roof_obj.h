@@ -150,6 +150,10 @@ public:
   // 9 when the catalogue holds a curtain-wall structure of the face's window number, else 6.
   int getWindowStructureKind1() const;
   int getWindowStructureKind2() const;
+  // Whether a curtain-wall structure has the face's window structure number, as stored (a face
+  // without windows answers too); false without a catalogue.
+  bool hasCurtainWallWindow1() const;
+  bool hasCurtainWallWindow2() const;
   const VhStrTrasp* getWindowStructure1() const;
   const VhStrTrasp* getWindowStructure2() const;
 

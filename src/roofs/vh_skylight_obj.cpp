@@ -178,6 +178,8 @@ int VhSkylightObj::structureKind() const {
   return glazingKindOf(database(), structureNumber_);
 }
 
+bool VhSkylightObj::isCurtainWallGlazed() const { return structureKind() == kVhStrCurtainWall; }
+
 void VhSkylightObj::changeStructure(int kind, int number, int) {
   if (kind != kVhStrTransparent && kind != kVhStrCurtainWall) return;
   // The catalogue is applied again when the edit is reported to the storey.

@@ -95,6 +95,8 @@ public:
   int structureNumber() const;
   int shadowStructure() const;
   int curtainWallCode() const;
+  // Whether the glazing is a curtain-wall structure.
+  bool isCurtainWallGlazed() const;
   double width() const;
   double length() const;
   bool ownWidth() const;

@@ -686,6 +686,13 @@ TEST_P(DormerRecords, FilingHostRecordAndStructureChange) {
   // Only the window part takes a structure, and only a glazing one.
   dormer(id, OdDb::kForWrite)->changeStructure(kVhStrCurtainWall, 4, VhDormerObj::kWindowPart);
   EXPECT_EQ(dormer(id)->parameters().windowStructure, 4);
+  // A curtain-wall window when a curtain-wall structure has its number, beside a plain glazing of
+  // the same number too.
+  EXPECT_FALSE(dormer(id)->hasCurtainWallWindow());
+  d.host.add(std::make_unique<VhStrTrasp>(4, 4, OdString(u"glass"), 0, 1, kVhStrTransparent, 1.2));
+  EXPECT_FALSE(dormer(id)->hasCurtainWallWindow());
+  d.host.add(std::make_unique<VhStrTrasp>(4, 4, OdString(u"front"), 0, 1, kVhStrCurtainWall, 1.2));
+  EXPECT_TRUE(dormer(id)->hasCurtainWallWindow());
   dormer(id, OdDb::kForWrite)->changeStructure(kVhStrRoof, 7, VhDormerObj::kWindowPart);
   EXPECT_EQ(dormer(id)->parameters().windowStructure, 4);
   EXPECT_THROW(dormer(id, OdDb::kForWrite)->changeStructure(kVhStrRoof, 7, 1), OdError);

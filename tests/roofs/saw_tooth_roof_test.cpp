@@ -812,6 +812,11 @@ TEST_P(SawToothRecords, FilingHostRecordAndStructureChange) {
   EXPECT_EQ(saw(id)->getWindowStructureKind2(), kVhStrTransparent);
   EXPECT_TRUE(saw(id)->getWindowStructure1());
   EXPECT_FALSE(saw(id)->getWindowStructure2());
+  EXPECT_TRUE(saw(id)->hasCurtainWallWindow1());
+  EXPECT_FALSE(saw(id)->hasCurtainWallWindow2());
+  // The second face answers for its number as stored, windows or not.
+  addGlazing(13, kVhStrCurtainWall);
+  EXPECT_TRUE(saw(id)->hasCurtainWallWindow2());
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, SawToothRecords, ::testing::Values(0.0, 1e7));

@@ -228,7 +228,9 @@ TEST_P(Skylights, Grips) {
   };
   const int whole = VhGripAppData::kWholeEntityIndex;
   EXPECT_EQ(gripIndexes(), (std::vector<int>{whole, 0, 1, 2, 3, 7, 5}));
+  EXPECT_FALSE(skylight(id)->isCurtainWallGlazed());
   skylight(id, OdDb::kForWrite)->setStructureNumber(4);
+  EXPECT_TRUE(skylight(id)->isCurtainWallGlazed());
   EXPECT_EQ(gripIndexes(), (std::vector<int>{whole, 0, 1, 2, 3, 7, 5, 4, 6}));
   d.host.currentLevel = OdDbObjectId();
   OdDbGripDataPtrArray none;
