@@ -38,7 +38,7 @@ constexpr std::size_t kOptionsRecordBytes = sizeof(vhEntityOptions);
 // What a type code runs. Codes of operations that come with later parts fail with a clear text
 // instead of reporting done.
 enum class Operation {
-  kNone, kWalls, kGuests, kRooms, kTransforms, kBridges, kEdit, kLevelCopy, kWallSplit, kCrossingSplit, kSplitLines, kLinks, kBackgrounds, kLater
+  kNone, kWalls, kGuests, kRooms, kTransforms, kBridges, kEdit, kLevelCopy, kWallSplit, kCrossingSplit, kSplitLines, kLinks, kBackgrounds, kObstacles, kLater
 };
 
 Operation operationOf(std::int16_t code) {
@@ -69,9 +69,11 @@ Operation operationOf(std::int16_t code) {
       return Operation::kBackgrounds;
     case 6: case 7: case 8: case 9: case 10:
     case 36:
-    case 80: case 82: case 83: case 85: case 87: case 88: case 89:
-    case 96: case 97: case 98:
+    case 98:
       return Operation::kLater;
+    case 80: case 82: case 83: case 85: case 87: case 88: case 89:
+    case 96: case 97:
+      return Operation::kObstacles;
     default:
       return Operation::kNone;
   }
@@ -231,6 +233,13 @@ void VhEntityCmd::dispatch(std::int16_t code) {
       else if (code == 49) addRasterImage(host_->commandFolder());
       else if (code == 52) scaleRasterImage();
       else addGeoMap(host_->commandFolder());
+      return;
+    case Operation::kObstacles:
+      if (code == 83) addShadowHostBalcony();
+      else if (code == 88) addShadowTree();
+      else if (code == 97) addAdvancedObstruction();
+      else if (code == 82 || code == 87 || code == 96) editPolygonObstacle(code);
+      else addPolygonObstacle(code);
       return;
     case Operation::kLater:
       throw OdError(eNotImplementedYet,

@@ -26,6 +26,8 @@
 #include "vhcad/vh_entity_data.h"
 
 class DivideEntityTracker;
+struct ClosedPolygonInputState;
+class SimpleClosedPolygonTracker;
 struct DivideEntityInputState;
 class OdDbCommandContext;
 class OdDbDatabase;
@@ -179,6 +181,18 @@ public:
   void setProjectNorth();
   // Takes back the operation's open undo step: an insertion that ended without its element.
   void undoOwnStep();
+  // The shadow obstacles (vh_entity_cmd_obstacles.cpp): a neighbouring building (80), free
+  // balcony (85) or simple obstruction (89) drawn as a closed polygon, or its outline edited (82,
+  // 87, 96); balconies on walls (83), trees (88) and advanced obstructions (97), one after the
+  // other.
+  void addPolygonObstacle(std::int16_t typeCode);
+  void editPolygonObstacle(std::int16_t typeCode);
+  void addShadowHostBalcony();
+  void addShadowTree();
+  void addAdvancedObstruction();
+  // The polygon prompt loop until the outline is accepted; an edit drops a repeated vertex, shows
+  // no message for an outline it refuses, and takes its step back before a keyword that ends it.
+  void runClosedPolygonInput(ClosedPolygonInputState& state, SimpleClosedPolygonTracker& tracker, bool editing);
 
 private:
   void perform(OdEdCommandContext* pCmdCtx);

@@ -71,10 +71,11 @@ extern "C" void onElementDataUpdated(vhEntityData*) {}
 extern "C" void onOptionsRequest(vhEntityOptions* options) {
   if (gCurrent && gCurrent->events.onOptionsRequest) gCurrent->events.onOptionsRequest(options);
 }
-extern "C" void onOptionsNotice(vhEntityOptions*) {
+extern "C" void onOptionsNotice(vhEntityOptions* options) {
   if (!gCurrent) return;
   DocumentEvents& e = gCurrent->events;
   ++e.optionsNotices;
+  if (options != nullptr && options->options != nullptr) e.noticedOptions.push_back(options->options[0]);
   if (auto run = std::move(e.onOptionsNotice)) {
     e.onOptionsNotice = nullptr;
     run();

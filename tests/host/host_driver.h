@@ -73,6 +73,8 @@ struct DocumentEvents {
   std::function<void(vhEntityData*)> onElementData;
   std::function<void(vhEntityOptions*)> onOptionsRequest;
   int optionsNotices = 0;
+  // The first option byte of every options notice (an entity operation's input mode).
+  std::vector<int> noticedOptions;
   // Run by the options notice (once, then cleared), if set.
   std::function<void()> onOptionsNotice;
 };

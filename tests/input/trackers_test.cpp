@@ -13,11 +13,13 @@
 #include "elements/vh_wall_obj.h"
 #include "engine_document_fixture.h"
 #include "input/guest_tracker.h"
+#include "input/obstacle_trackers.h"
 #include "input/thermal_bridge_tracker.h"
 #include "input/room_tracker.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "rooms/room_boundary.h"
+#include "shadows/entities/vh_shadow_host_balcony_obj.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_entity_records.h"
 #include "vhcad/vh_levels.h"
@@ -205,6 +207,85 @@ TEST_F(BridgePreviews, ACornerShowsNoDimensionAndASingleWallMeasuresFromItsNeare
     CountingDraw none;
     tracker.viewportDraw(&none);
     EXPECT_EQ(none.geometry_.primitives, 0);
+    manager->detachAndClear();
+  }
+}
+
+// The balcony on the walls (0,0)-(10,0) and (10,0)-(10,8), 0.3 thick: no wall under the cursor,
+// the start from the nearer end by typed distances, an end on the start, the hand-over to the
+// other wall at the corner, the side flag, and the slab with its dimension one wall width out.
+TEST_F(StoreyPreviews, TheBalconyKeepsToItsWallsCentreLine) {
+  for (const double offset : {0.0, 5e6, 1e7}) {
+    SCOPED_TRACE(offset);
+    const OdGeVector2d o(offset, offset);
+    const OdGePoint3d at(offset, offset, 0.0);
+    const OdDbObjectId first = addWall(OdGePoint2d(0, 0) + o, OdGePoint2d(10, 0) + o);
+    const OdDbObjectId second = addWall(OdGePoint2d(10, 0) + o, OdGePoint2d(10, 8) + o);
+    vhShadowBalconyData record{};
+    record.depth = 1.2;
+    BalconyTracker tracker(&record, manager, building->database(), OdCmEntityColor(220, 220, 220), OdDbObjectId());
+    const auto near = [&](const OdGePoint3d& p, double x, double y) {
+      return std::fabs(p.x - offset - x) < 1e-6 && std::fabs(p.y - offset - y) < 1e-6;
+    };
+    tracker.setValue(at + OdGeVector3d(5, 4, 0));
+    EXPECT_TRUE(tracker.wallId.isNull());
+    CountingDraw none;
+    tracker.viewportDraw(&none);
+    EXPECT_EQ(none.geometry_.primitives, 0) << "no wall, nothing drawn";
+
+    // The start on the first wall, then typed: 0 and 1.5 from the nearer end.
+    struct Typed {
+      double cursorX, length, startX;
+    };
+    for (const Typed& t : {Typed{3, 0, 0}, Typed{3, 1.5, 1.5}, Typed{8, 1.5, 8.5}, Typed{8, 20, 0}}) {
+      tracker.stage = 0;
+      tracker.setValue(at + OdGeVector3d(t.cursorX, 0.1, 0));
+      ASSERT_EQ(tracker.wallId, first);
+      tracker.setTypedLength(t.length);
+      EXPECT_TRUE(near(tracker.startPoint, t.startX, 0)) << t.cursorX << " " << t.length;
+    }
+
+    // An end on the start is moved 0.01 along the wall; a typed 3 goes on from the start.
+    tracker.stage = 0;
+    tracker.setValue(at + OdGeVector3d(1, 0, 0));
+    tracker.stage = 1;
+    tracker.setValue(at + OdGeVector3d(1, 0, 0));
+    EXPECT_TRUE(near(tracker.endPoint, 0.99, 0));
+    tracker.setValue(at + OdGeVector3d(2, 0, 0));
+    tracker.setTypedLength(3);
+    EXPECT_TRUE(near(tracker.endPoint, 4, 0));
+    EXPECT_NEAR(tracker.balconySegment().length(), 3.0, 1e-9);
+
+    // The slab left of the wall's direction; its dimension 0.3 beyond its outer edge.
+    CountingDraw slab;
+    tracker.viewportDraw(&slab);
+    EXPECT_GE(slab.geometry_.primitives, 1) << "the slab";
+    OdGePoint3d x1, x2;
+    tracker.dimensionPoints(x1, x2);
+    EXPECT_TRUE(near(x1, 1, 0.15 + 1.2 + 0.3));
+    EXPECT_TRUE(near(x2, 4, 0.15 + 1.2 + 0.3));
+    EXPECT_TRUE(tracker.extrusionVector(false).isEqualTo(OdGeVector2d(0, 1.2)));
+    record.side = VhShadowHostBalconyObj::kRightSide;
+    EXPECT_TRUE(tracker.extrusionVector(true).isEqualTo(OdGeVector2d(0, -1)));
+    record.side = 0;
+
+    // Started within 0.1 of the second wall's footprint, the end sought along it: the start
+    // goes over to that wall.
+    tracker.stage = 0;
+    tracker.setValue(at + OdGeVector3d(9.8, 0, 0));
+    ASSERT_EQ(tracker.wallId, first);
+    tracker.stage = 1;
+    tracker.setValue(at + OdGeVector3d(10, 4, 0));
+    EXPECT_EQ(tracker.wallId, second);
+    EXPECT_TRUE(near(tracker.startPoint, 10, 0));
+    EXPECT_TRUE(near(tracker.endPoint, 10, 4));
+    // Beyond the reach it stays on its wall, the end clamped to the wall's end.
+    tracker.stage = 0;
+    tracker.setValue(at + OdGeVector3d(9.6, 0, 0));
+    tracker.stage = 1;
+    tracker.setValue(at + OdGeVector3d(10, 4, 0));
+    EXPECT_EQ(tracker.wallId, first);
+    EXPECT_TRUE(near(tracker.endPoint, 10, 0));
     manager->detachAndClear();
   }
 }
