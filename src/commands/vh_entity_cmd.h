@@ -20,6 +20,7 @@
 #include "od/base/OdCmEntityColor.h"
 #include "od/db/OdDb.h"
 #include "od/db/OdDbObjectId.h"
+#include "od/ge/OdGePoint2d.h"
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeVector2d.h"
 #include "vhcad/vh_document.h"
@@ -193,6 +194,19 @@ public:
   // The polygon prompt loop until the outline is accepted; an edit drops a repeated vertex, shows
   // no message for an outline it refuses, and takes its step back before a keyword that ends it.
   void runClosedPolygonInput(ClosedPolygonInputState& state, SimpleClosedPolygonTracker& tracker, bool editing);
+  // Straight box-shaped elements (walls, advanced obstructions) placed one after the other from a
+  // first to a last point with the box preview, their ends snapped onto the wall network, each
+  // its own undo step, the next starting at the last one's end while the host's first option
+  // byte says so; Escape at the last point asks for a new first point, "VHENTER" there ends.
+  struct BoxPlacement {
+    OdString firstPrompt, lastPrompt;
+    OdDbObjectId linetype, dimStyle;
+    OdCmEntityColor colour;
+    std::function<std::uint8_t()> justification;
+    std::function<double()> width;
+    std::function<void(const OdGePoint2d& start, const OdGePoint2d& end)> create;
+  };
+  void placeBoxes(const BoxPlacement& placement);
 
 private:
   void perform(OdEdCommandContext* pCmdCtx);

@@ -16,7 +16,6 @@
 #include "elements/vh_simple_obstruction_obj.h"
 #include "engine/host_boundary.h"
 #include "geometry/planar/vh_geometric.h"
-#include "input/box_tracker.h"
 #include "input/closed_polygon_tracker.h"
 #include "input/obstacle_trackers.h"
 #include "input/vh_edit_aids.h"
@@ -46,7 +45,6 @@ constexpr double kSimpleTolerance = 0.01;
 // A closed outline needs this many vertices to enclose anything.
 constexpr std::int32_t kMinOutlinePoints = 3;
 constexpr double kMinBalconyLength = 0.1;
-constexpr double kMinObstructionLength = 0.01;
 // Input options: ortho from the tracker's base point, no snapping while a vertex is picked, keys
 // reported to the host, typed text delivered as other input.
 constexpr int kOrthoFromBase = 0x80;
@@ -85,10 +83,6 @@ std::vector<OdGePoint2d> planOutline(const std::vector<OdGePoint3d>& points) {
   out.reserve(points.size());
   for (const OdGePoint3d& p : points) out.emplace_back(p.x, p.y);
   return out;
-}
-
-bool tooShort(const OdGePoint3d& a, const OdGePoint3d& b) {
-  return a.isEqualTo(b) || a.distanceTo(b) < kMinObstructionLength;
 }
 
 // What one polygon obstacle class takes: its code's records and how its outline and the payload
@@ -422,48 +416,18 @@ void VhEntityCmd::addAdvancedObstruction() {
   const OdDbObjectId linetype = getLinetypeId(OdString(u"VhDashedLine"));
   const OdDbObjectId dimStyle = getDimStyleId(OdString(u"VhDimStyle"));
   tellHost(&DocumentCallbacks::auxiliaryNotice, optionsRecord());
-  const OdString keywords = joined({kVhEnterKeyword, kVhCancelKeyword, kVhReadParamsKeyword});
-  const OdString firstPrompt = hostText("strVhCadParamObstructionFirstPnt");
-  const OdString lastPrompt = hostText("strVhCadParamObstructionLastPnt");
-  const OdCmEntityColor colour = previewColour(layer);
   const auto* data = payload<AdvancedObstructionData>();
-  OdGePoint3d previousEnd;
-  while (true) {
-    const OdGePoint3d first =
-        option(0) == 0 ? getPoint(firstPrompt, 0, keywords, nullptr, Action([] {})) : previousEnd;
-    BoxTracker tracker(first, static_cast<std::uint8_t>(data->placement), data->width, linetype, colour, dimStyle,
-                       database());
-    OdGePoint3d last;
-    try {
-      last = getPoint(lastPrompt, kReportKeys | kOrthoFromBase, keywords, &tracker, [&] {
-        tracker.setJustification(static_cast<std::uint8_t>(data->placement));
-        tracker.setWidth(data->width);
-      });
-      last.z = first.z;
-    } catch (const OdEdKeyword& keyword) {
-      if (keyword.keyword() == OdString(kVhEnterKeyword)) return;
-      throw;
-    } catch (const OdEdOtherInput& typed) {
-      // A typed length along the preview's direction, read in the "C" notation.
-      OdGeVector3d direction = tracker.currentPoint() - tracker.basePoint();
-      if (!direction.isZeroLength()) direction.normalize();
-      last = first + direction * readTypedNumber(typed.string());
-      if (!isUsablePoint(last)) continue;
-    } catch (const OdEdCancel&) {
-      // Escape drops the obstruction in progress and asks for a new first point.
-      optionsRecord()->options[0] = 0;
-      continue;
-    }
-    if (tooShort(first, last)) continue;
-    OdGePoint2d start(first.x, first.y), end(last.x, last.y);
-    levelManager()->snapWallEnds(OdDbObjectId(), start, end);
-    const OdGePoint3d snappedFirst(start.x, start.y, first.z), snappedLast(end.x, end.y, first.z);
-    if (tooShort(snappedFirst, snappedLast)) continue;
-    previousEnd = snappedLast;
-    startUndoStep();
+  BoxPlacement placement;
+  placement.firstPrompt = hostText("strVhCadParamObstructionFirstPnt");
+  placement.lastPrompt = hostText("strVhCadParamObstructionLastPnt");
+  placement.linetype = linetype;
+  placement.dimStyle = dimStyle;
+  placement.colour = previewColour(layer);
+  placement.justification = [data] { return static_cast<std::uint8_t>(data->placement); };
+  placement.width = [data] { return data->width; };
+  placement.create = [this, data, layer, linetype](const OdGePoint2d& start, const OdGePoint2d& end) {
     const AdvancedObstructionParams params = advancedParamsOf(*data);
     appendToLevel(createAdvancedObstruction(&params, start, end, param().levelId, layer, linetype).get());
-    closeUndoStep();
-    tellHost(&DocumentCallbacks::auxiliaryRequest, optionsRecord());
-  }
+  };
+  placeBoxes(placement);
 }

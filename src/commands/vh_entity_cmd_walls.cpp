@@ -1,5 +1,6 @@
 // The wall insertion of the entity command (type codes 1 and 12): walls picked point after point
-// with the box preview, chained while the host's option says so.
+// with the box preview, chained while the host's option says so; the box placement loop it
+// shares with the advanced obstructions (97).
 #include "commands/vh_entity_cmd.h"
 #include "elements/vh_wall_obj.h"
 #include "engine/host_boundary.h"
@@ -11,7 +12,7 @@
 #include "vhcad/vh_entity_records.h"
 
 namespace {
-// Walls shorter than this are not made.
+// Walls and obstructions shorter than this are not made.
 constexpr double kMinWallLength = 0.01;
 // The last point's prompt: ortho from the tracker's base point, keys reported to the host.
 constexpr int kLastPointOptions = 0x480;
@@ -31,20 +32,36 @@ void VhEntityCmd::addWalls() {
   const OdDbObjectId layer = getLayerId(
       OdString(params->wallType == kCurtainWallType ? u"VhCurtainWallsLayerName" : u"VhWallsLayerName"));
   if (!ensureLayerOn(layer)) return;
+  BoxPlacement placement;
+  placement.firstPrompt = hostText("strVhCadParamWallFirstPnt");
+  placement.lastPrompt = hostText("strVhCadParamWallLastPnt");
+  placement.linetype = linetype;
+  placement.dimStyle = dimStyle;
+  placement.colour = layerColour(layer);
+  placement.justification = [params] { return params->locationLine; };
+  placement.width = [params] { return params->width; };
+  placement.create = [this, params](const OdGePoint2d& start, const OdGePoint2d& end) {
+    VhWallObjPtr wall = createWall(params, start, end, param().levelId, database());
+    appendToLevel(wall.get());
+  };
+  placeBoxes(placement);
+}
+
+void VhEntityCmd::placeBoxes(const BoxPlacement& placement) {
   const OdString keywords = OdString(kVhEnterKeyword) + OdString(u" ") + OdString(kVhCancelKeyword) +
                             OdString(u" ") + OdString(kVhReadParamsKeyword);
-  const OdString firstPrompt = hostText("strVhCadParamWallFirstPnt");
-  const OdString lastPrompt = hostText("strVhCadParamWallLastPnt");
   bool chained = false;
   OdGePoint3d chainPoint;
   while (true) {
-    const OdGePoint3d first = chained ? chainPoint : getPoint(firstPrompt, 0, keywords, nullptr, Action([] {}));
-    BoxTracker tracker(first, params->locationLine, params->width, linetype, layerColour(layer), dimStyle, database());
+    const OdGePoint3d first =
+        chained ? chainPoint : getPoint(placement.firstPrompt, 0, keywords, nullptr, Action([] {}));
+    BoxTracker tracker(first, placement.justification(), placement.width(), placement.linetype, placement.colour,
+                       placement.dimStyle, database());
     OdGePoint3d last;
     try {
-      last = getPoint(lastPrompt, kLastPointOptions, keywords, &tracker, [&] {
-        tracker.setJustification(params->locationLine);
-        tracker.setWidth(params->width);
+      last = getPoint(placement.lastPrompt, kLastPointOptions, keywords, &tracker, [&] {
+        tracker.setJustification(placement.justification());
+        tracker.setWidth(placement.width());
       });
       tracker.setValue(last);
       last.z = first.z;
@@ -52,15 +69,18 @@ void VhEntityCmd::addWalls() {
       if (keyword.keyword() == OdString(kVhEnterKeyword)) return;
       throw;
     } catch (const OdEdOtherInput& typed) {
-      // A typed length along the preview's direction; a word reads as 0 and makes no wall.
+      // A typed length along the preview's direction ("C" notation); a word reads as 0 and
+      // makes nothing.
       OdGeVector3d direction = tracker.currentPoint() - tracker.basePoint();
       if (!direction.isZeroLength()) direction.normalize();
       last = first + direction * readTypedNumber(typed.string());
-      // A length no arithmetic can place ("1e400", "nan") makes no wall.
+      // A length no arithmetic can place ("1e400", "nan") makes nothing.
       if (!isUsablePoint(last)) continue;
     } catch (const OdEdCancel&) {
-      // Escape drops the wall in progress and asks for a new first point.
+      // Escape drops the element in progress and asks for a new first point; the host's
+      // chaining flag is cleared with it.
       chained = false;
+      optionsRecord()->options[0] = 0;
       continue;
     }
     if (tooShort(first, last)) continue;
@@ -70,8 +90,7 @@ void VhEntityCmd::addWalls() {
     if (tooShort(snappedFirst, snappedLast)) continue;
     chainPoint = snappedLast;
     startUndoStep();
-    VhWallObjPtr wall = createWall(params, start, end, param().levelId, database());
-    appendToLevel(wall.get());
+    placement.create(start, end);
     closeUndoStep();
     tellHost(&DocumentCallbacks::auxiliaryRequest, optionsRecord());
     chained = option(0) != 0;

@@ -55,13 +55,11 @@ SimpleClosedPolygonTracker::SimpleClosedPolygonTracker(const ClosedPolygonInputS
 SimpleClosedPolygonTracker::~SimpleClosedPolygonTracker() = default;
 
 int SimpleClosedPolygonTracker::addDrawables(OdGsView* gsView) {
-  if (!addToView(gsView, OdGsModel::kDirect)) return 0;
+  if (OverlayPointTracker::addDrawables(gsView) == 0) return 0;
   lastToDevice_ = gsView->worldToDeviceMatrix();
   hasDeviceMatrix_ = true;
   return 1;
 }
-
-void SimpleClosedPolygonTracker::removeDrawables(OdGsView* gsView) { removeFromView(gsView); }
 
 bool SimpleClosedPolygonTracker::worldToDevice(OdGeMatrix3d& matrix) const {
   if (gsView() != nullptr) {

@@ -11,6 +11,7 @@
 
 #include "elements/vh_osnap_entity.h"
 #include "elements/vh_otrack_object.h"
+#include "input/overlay_point_tracker.h"
 #include "input/vh_osnap_manager.h"
 #include "od/base/OdCmEntityColor.h"
 #include "od/ed/OdDbGripData.h"
@@ -18,7 +19,6 @@
 #include "od/ge/OdGeMatrix3d.h"
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeTol.h"
-#include "views/vh_drawable_base.h"
 
 struct ClosedPolygonInputState {
   // What a picked point does: 0 finished, 1 adding points, 2 inserting one point on the nearest
@@ -46,11 +46,10 @@ struct ClosedPolygonInputState {
   bool isVertex(std::int32_t i) const { return i >= 0 && i < count(); }
 };
 
-class SimpleClosedPolygonTracker : public OdEdPointDefTracker,
+class SimpleClosedPolygonTracker : public OverlayPointTracker<OdEdPointDefTracker>,
                                    public VhOSnapObject,
                                    public VhOsnapEntity,
-                                   public VhOtrackObject,
-                                   public VhDrawableBase {
+                                   public VhOtrackObject {
 public:
   // Grip marker size and vertex pick radius, in pixels.
   static constexpr int kGripPixels = 5;
@@ -58,6 +57,7 @@ public:
   SimpleClosedPolygonTracker(const ClosedPolygonInputState* state, const OdCmEntityColor& colour);
   ~SimpleClosedPolygonTracker() override;
 
+  // One count for both object bases: the tracker lives on the operation's stack.
   void addRef() override {}
   void release() override {}
   long numRefs() const override { return 1; }
@@ -68,7 +68,6 @@ public:
   // The point picked last in modes 1 and 2 (the ortho reference), else the cursor.
   OdGePoint3d basePoint() const override;
   int addDrawables(OdGsView* gsView) override;
-  void removeDrawables(OdGsView* gsView) override;
 
   OdResult getOsnapPoints(OdDb::OsnapMode, OdGsMarker, const OdGePoint3d&, const OdGePoint3d&, const OdGeMatrix3d&,
                           OdGePoint3dArray&) const override {

@@ -19,19 +19,6 @@ VhWallObjPtr openWall(const OdDbObjectId& id) {
   return id.isNull() ? VhWallObjPtr() : VhWallObj::cast(id.openObject().get());
 }
 
-// The point's projection onto the segment's line, clamped to its ends; the point itself on a
-// segment of no length.
-OdGePoint2d clampedProjection(const OdGeLineSeg2d& c, const OdGePoint2d& p) {
-  const OdGePoint2d s = c.startPoint(), e = c.endPoint();
-  const double length = s.distanceTo(e);
-  if (!(length > 0.0)) return p;
-  const OdGeVector2d d = (e - s) / length;
-  const double t = (p - s).dotProduct(d) / length;
-  if (t < 0.0) return s;
-  if (t > 1.0) return e;
-  return s + d * (t * length);
-}
-
 OdGeVector2d unitDirection(const OdGeLineSeg2d& c) {
   const OdGeVector2d d = c.endPoint() - c.startPoint();
   const double length = d.length();
@@ -49,10 +36,6 @@ BalconyTracker::BalconyTracker(const vhShadowBalconyData* record, VhLevelObjMana
   }
   dimension_->setElevation(elevation_);
 }
-
-int BalconyTracker::addDrawables(OdGsView* gsView) { return addToView(gsView, OdGsModel::kDirect) ? 1 : 0; }
-
-void BalconyTracker::removeDrawables(OdGsView* gsView) { removeFromView(gsView); }
 
 bool BalconyTracker::hostWall(OdGeLineSeg2d& centre, double& width) const {
   VhWallObjPtr wall = openWall(wallId);
@@ -93,7 +76,7 @@ void BalconyTracker::setValue(const OdGePoint3d& point) {
   OdGeLineSeg2d centre;
   double width = 0.0;
   if (!hostWall(centre, width)) return;
-  OdGePoint2d end = clampedProjection(centre, p);
+  OdGePoint2d end = VhGeometric::_getClosestPointTo(centre, p);
   const OdGePoint2d start = plan(startPoint);
   if (end.isEqualTo(start, OdGeContext::gTol)) {
     const OdGeVector2d d = unitDirection(centre);
@@ -107,7 +90,7 @@ OdGeLineSeg2d BalconyTracker::balconySegment() const {
   OdGeLineSeg2d centre;
   double width = 0.0;
   if (!hostWall(centre, width)) return OdGeLineSeg2d(plan(startPoint), plan(startPoint));
-  return OdGeLineSeg2d(clampedProjection(centre, plan(startPoint)), clampedProjection(centre, plan(endPoint)));
+  return OdGeLineSeg2d(VhGeometric::_getClosestPointTo(centre, plan(startPoint)), VhGeometric::_getClosestPointTo(centre, plan(endPoint)));
 }
 
 OdGeVector2d BalconyTracker::extrusionVector(bool unit) const {
@@ -131,12 +114,12 @@ void BalconyTracker::setTypedLength(double x) {
   const OdGePoint2d start = plan(startPoint);
   if (stage == 0) {
     const OdGePoint2d at = start.distanceTo(s) <= start.distanceTo(e) ? s + d * x : e - d * x;
-    startPoint = atElevation(clampedProjection(centre, at));
+    startPoint = atElevation(VhGeometric::_getClosestPointTo(centre, at));
   } else {
     const OdGePoint2d q = VhGeometric::_getClosestPointTo(centre, plan(endPoint));
     OdGeVector2d u = q - start;
     u = u.length() > 0.0 && !q.isEqualTo(start, OdGeContext::gTol) ? u / u.length() : d;
-    endPoint = atElevation(clampedProjection(centre, start + u * x));
+    endPoint = atElevation(VhGeometric::_getClosestPointTo(centre, start + u * x));
   }
   invalidate();
 }
@@ -184,10 +167,6 @@ void TreeTracker::setValue(const OdGePoint3d& point) {
   tree_->setCenter(OdGePoint2d(point.x, point.y));
   invalidate();
 }
-
-int TreeTracker::addDrawables(OdGsView* gsView) { return addToView(gsView, OdGsModel::kDirect) ? 1 : 0; }
-
-void TreeTracker::removeDrawables(OdGsView* gsView) { removeFromView(gsView); }
 
 bool TreeTracker::worldDraw(OdGiWorldDraw* wd) const { return tree_.isNull() ? true : tree_->worldDraw(wd); }
 

@@ -10,18 +10,17 @@
 #include "input/live_dimension.h"
 #include "od/base/OdCmEntityColor.h"
 #include "od/db/OdDbObjectId.h"
-#include "od/ed/OdEdPointTracker.h"
+#include "input/overlay_point_tracker.h"
 #include "od/ge/OdGeLineSeg2d.h"
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeVector2d.h"
 #include "shadows/entities/vh_shadow_tree_obj.h"
-#include "views/vh_drawable_base.h"
 #include "vhcad/vh_entity_records.h"
 
 class OdDbDatabase;
 class VhLevelObjManager;
 
-class BalconyTracker : public OdEdPointTracker, public VhDrawableBase {
+class BalconyTracker : public OverlayPointTracker<> {
 public:
   // The margin round another wall's footprint within which the start moves to it at a corner.
   static constexpr double kCornerReach = 0.1;
@@ -32,13 +31,7 @@ public:
   BalconyTracker(const vhShadowBalconyData* record, VhLevelObjManager* levelManager, OdDbDatabase* db,
                  const OdCmEntityColor& colour, const OdDbObjectId& dimStyleId);
 
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
-
   void setValue(const OdGePoint3d& point) override;
-  int addDrawables(OdGsView* gsView) override;
-  void removeDrawables(OdGsView* gsView) override;
 
   // The start and end each projected onto the host wall's centre line and clamped to it; a
   // zero segment at the start without a wall.
@@ -77,18 +70,12 @@ private:
   LiveDimension dimension_;
 };
 
-class TreeTracker : public OdEdPointTracker, public VhDrawableBase {
+class TreeTracker : public OverlayPointTracker<> {
 public:
   explicit TreeTracker(const VhShadowTreeObjPtr& tree) : tree_(tree) {}
 
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
-
   // The tree's centre moves to the point in plan.
   void setValue(const OdGePoint3d& point) override;
-  int addDrawables(OdGsView* gsView) override;
-  void removeDrawables(OdGsView* gsView) override;
 
   const VhShadowTreeObjPtr& tree() const { return tree_; }
   // The tree draws itself as it will be stored: a tree outside the drawing by its transient plan

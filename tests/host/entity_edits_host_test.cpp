@@ -20,16 +20,6 @@ protected:
     catalogue.add(2, 1, 2).opaque(0.4);
     catalogue.add(7, 7, 7);
   }
-  // The handles of the document's records of the kind, in handle order.
-  std::vector<std::uint64_t> handlesOf(std::uint8_t kind) {
-    std::vector<std::uint64_t> out;
-    for (std::uint64_t h = 1; h < 4096; ++h)
-      if (vhEntityData* r = api().vhGetEntityData(doc, h)) {
-        if (r->kind == kind) out.push_back(h);
-        api().FreeUnmanagedItemMemory(r);
-      }
-    return out;
-  }
   int runOn(int code, std::uint64_t handle) {
     host.events.commandEnded.clear();
     host.events.prompts.clear();

@@ -157,6 +157,16 @@ protected:
     return area;
   }
 
+  // The handles of the document's records of the kind, in handle order.
+  std::vector<std::uint64_t> handlesOf(std::uint8_t kind) {
+    std::vector<std::uint64_t> out;
+    for (std::uint64_t h = 1; h < 4096; ++h)
+      if (vhEntityData* r = api().vhGetEntityData(doc, h)) {
+        if (r->kind == kind) out.push_back(h);
+        api().FreeUnmanagedItemMemory(r);
+      }
+    return out;
+  }
   // The lengths of the walls of a document.
   std::vector<double> wallLengths(vhDocHandle d) {
     std::vector<double> out;

@@ -68,15 +68,6 @@ protected:
       if (o->kind == VH_KIND_ADVANCED_OBSTRUCTION) o->options[0] = chainObstructions ? 1 : 0;
     };
   }
-  std::vector<std::uint64_t> handlesOf(std::uint8_t kind) {
-    std::vector<std::uint64_t> out;
-    for (std::uint64_t h = 1; h < 4096; ++h)
-      if (vhEntityData* r = api().vhGetEntityData(doc, h)) {
-        if (r->kind == kind) out.push_back(h);
-        api().FreeUnmanagedItemMemory(r);
-      }
-    return out;
-  }
   template <class Payload>
   Payload recordOf(std::uint64_t handle) {
     Payload p{};
