@@ -291,6 +291,7 @@ TEST_F(ObstacleCommands, ABuildingsOutlineIsEditedByClicksAndACancelLeavesItAsIt
   Body body = bodyOf(building);
   EXPECT_GT(body.facets, 0u) << "shown again";
   expectBody(body, 12, 1, 16, 5);
+  EXPECT_DOUBLE_EQ(recordOf<vhShadowNeighboringBuildingData>(building).height, 10.0);
 
   // The corner (16, 5) moved to (18, 7), the host's new height read meanwhile; the months stay.
   click(16, 5);
@@ -318,6 +319,11 @@ TEST_F(ObstacleCommands, ABuildingsOutlineIsEditedByClicksAndACancelLeavesItAsIt
   EXPECT_EQ(runOn(82, building), 1);
   EXPECT_EQ(prompts(u"strVhCadErrPolygonNotSimple"), 0);
   expectBody(bodyOf(building), 12, 1, 18, 7);
+  // A point put into the bottom edge, then one on a vertex: dropped, the edit stays in adding.
+  answer({u"SIMPLECLOSEDPOLYGONPOINTS", u"15,0", u"12,1", u"VHENTER"});
+  EXPECT_EQ(runOn(82, building), 0);
+  EXPECT_EQ(host.events.noticedOptions, (std::vector<int>{3, 2, 1, 1}));
+  expectBody(bodyOf(building), 12, 0, 18, 7);
   EXPECT_EQ(runOn(82, handlesOf(VH_KIND_WALL)[0]), 2) << "a wall is no building";
 }
 
