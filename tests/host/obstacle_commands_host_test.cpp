@@ -201,6 +201,13 @@ TEST_F(ObstacleCommands, TheFirstVertexAgainEndsTheAddingAndEnterAcceptsTheTrian
   expectBody(body, 12, 1, 16, 5);
   // A triangle's prism: two caps of one triangle and three sides of two.
   EXPECT_EQ(body.facets, 8u);
+
+  // Escape, and typed text that is no keyword, go to vertex selection without ending the input.
+  type(u"12,1");
+  escape();
+  answer({u"twelve", u"VHCANCEL"});
+  EXPECT_EQ(runOn(80, 0), 1);
+  EXPECT_EQ(host.events.noticedOptions, (std::vector<int>{1, 1, 3, 3}));
 }
 
 TEST_F(ObstacleCommands, ABalconyGoesOnTheWallUnderTheCursorAtTypedDistances) {
@@ -323,6 +330,14 @@ TEST_F(ObstacleCommands, ABuildingsOutlineIsEditedByClicksAndACancelLeavesItAsIt
   answer({u"SIMPLECLOSEDPOLYGONPOINTS", u"15,0", u"12,1", u"VHENTER"});
   EXPECT_EQ(runOn(82, building), 0);
   EXPECT_EQ(host.events.noticedOptions, (std::vector<int>{3, 2, 1, 1}));
+  expectBody(bodyOf(building), 12, 0, 18, 7);
+  // A corner moved so that the outline crosses itself: Enter keeps the edit going, silently.
+  click(18, 7);
+  click(14, -2);
+  answer({u"VHENTER", u"VHCANCEL"});
+  EXPECT_EQ(runOn(82, building), 1);
+  EXPECT_EQ(host.events.noticedOptions, (std::vector<int>{3, 4, 3, 3}));
+  EXPECT_EQ(prompts(u"strVhCadErrPolygonNotSimple"), 0);
   expectBody(bodyOf(building), 12, 0, 18, 7);
   EXPECT_EQ(runOn(82, handlesOf(VH_KIND_WALL)[0]), 2) << "a wall is no building";
 }
