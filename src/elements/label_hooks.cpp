@@ -7,7 +7,12 @@ namespace {
 std::atomic<bool (*)(const OdDbObject*)> g_isLabel{nullptr};
 std::atomic<bool (*)(const OdDbObject*, OdDbDatabase*, int)> g_exportLabel{nullptr};
 std::atomic<void (*)(const OdDbObject*)> g_followElement{nullptr};
+thread_local bool t_labelLinkEdit = false;
 }  // namespace
+
+LabelLinkEditScope::LabelLinkEditScope() : saved_(t_labelLinkEdit) { t_labelLinkEdit = true; }
+LabelLinkEditScope::~LabelLinkEditScope() { t_labelLinkEdit = saved_; }
+bool insideLabelLinkEdit() { return t_labelLinkEdit; }
 
 VhLabelHooks setLabelHooks(const VhLabelHooks& hooks) {
   VhLabelHooks previous;

@@ -14,6 +14,21 @@ struct VhLabelHooks {
   void (*followElement)(const OdDbObject* element) = nullptr;
 };
 
+// Inside the scope (on this thread) the edits of elements change only which label they carry:
+// nothing a storey reads of them changes, so its reactor lets them by and the label follows.
+// Labelling a storey's thousand walls must not rebuild its wall graph a thousand times.
+class LabelLinkEditScope {
+public:
+  LabelLinkEditScope();
+  ~LabelLinkEditScope();
+  LabelLinkEditScope(const LabelLinkEditScope&) = delete;
+  LabelLinkEditScope& operator=(const LabelLinkEditScope&) = delete;
+
+private:
+  bool saved_;
+};
+bool insideLabelLinkEdit();
+
 // Installs the hooks (all null: no labels); the previous ones are returned.
 VhLabelHooks setLabelHooks(const VhLabelHooks& hooks);
 bool isLabelObject(const OdDbObject* object);

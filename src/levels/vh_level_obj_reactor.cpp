@@ -91,7 +91,7 @@ bool VhLevelObjReactor::ignored(const OdDbObject* pObject) const {
 }
 
 void VhLevelObjReactor::openedForModify(const OdDbObject* pObject) {
-  if (ignored(pObject)) return;
+  if (ignored(pObject) || insideLabelLinkEdit()) return;
   const OdDbObjectId id = pObject->objectId();
   // Only the first open since the last report counts: the edit is compared with the state
   // before it began.
@@ -120,6 +120,11 @@ void VhLevelObjReactor::openedForModify(const OdDbObject* pObject) {
 void VhLevelObjReactor::modified(const OdDbObject* pObject) {
   if (owner_) owner_->dropReadIndex();
   if (ignored(pObject) || pObject->isErased()) return;
+  if (insideLabelLinkEdit()) {
+    if (const auto* element = dynamic_cast<const VhSelectableObj*>(pObject); element && element->hasLabel())
+      followLabelElement(pObject);
+    return;
+  }
   const OdDbObjectId id = pObject->objectId();
   VhLevelObjManager& m = *owner_;
   // First the catalogue, so that a wall it re-sizes is compared with its snapshot below. A change

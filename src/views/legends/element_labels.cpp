@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "elements/label_hooks.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_door_obj.h"
 #include "elements/vh_opaque_mod_obj.h"
@@ -69,6 +70,7 @@ OdDbObjectId firstDefinitionOf(const OdDbObjectId& blockId) {
 
 void eraseElementLabel(const OdDbObjectId& elementId, const VhSelectableObj& element) {
   if (element.labelId().isNull()) return;
+  const LabelLinkEditScope linkOnly;
   OdSmartPtr<VhSelectableObj> writable = VhSelectableObj::cast(elementId.openObject(OdDb::kForWrite).get());
   if (!writable.isNull()) writable->eraseLabel();
 }
@@ -186,8 +188,12 @@ void updateLegendLabel(const OdDbObjectId& elementId, const LegendLayoutData& re
         OdDbBlockTableRecord::cast(target->getModelSpaceId().openObject(OdDb::kForWrite).get());
     if (space.isNull()) throw OdError(eNotThatKindOfClass);
     const OdDbObjectId labelId = space->appendOdDbEntity(label);
-    element->upgradeOpen();
-    element->setLabel(labelId);
+    {
+      const LabelLinkEditScope linkOnly;
+      element->upgradeOpen();
+      element->setLabel(labelId);
+      element->downgradeOpen();
+    }
     label->setOwnerId(elementId);
     label->setLevelId(element->levelId());
   }
