@@ -2,6 +2,8 @@
 // Tolerances and limits of the level model (wall network, wall outlines, wall graph, room
 // regions). Lengths in metres, areas in square metres.
 
+#include "geometry/planar/planar_tolerances.h"
+
 // Junction points and parameters are rounded to this many decimals.
 inline constexpr int kJunctionDecimals = 10;
 // Footprints overlap, and caps of wall ends touch, within this margin.
@@ -93,8 +95,8 @@ inline constexpr double kAcTrimAngleMin = 0.7853981633974483;
 inline constexpr double kAcTrimAngleMax = 2.356194490192345;
 // A simple corner's walls end within max(this share of either width, kAcMinLength) of the joint.
 inline constexpr double kAcSimpleCornerShare = 2.0 / 3.0;
-// Points computed at drawing coordinates are trusted to this many units in the last place of the
-// larger coordinate (about 6e-8 m at 1e7 m) where a point-on-edge test decides a join.
-inline constexpr double kCoordinateRoundingUlps = 64.0;
+// Points computed at drawing coordinates are trusted to as many units in the last place of the
+// larger coordinate as the planar geometry trusts them.
+inline constexpr double kCoordinateRoundingUlps = kPlanarCoordinateRoundingUlps;
 // A host balcony cut back to its changed wall survives only when longer than this (m).
 inline constexpr double kMinHostBalconyLength = 0.1;

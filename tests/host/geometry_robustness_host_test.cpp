@@ -355,7 +355,8 @@ TEST_P(GeometryRobustness, SplittingDuplicatedWallsEnds) {
 }
 // A random orthogonal storey on a grid: a rectangle, an L (the top right block cut away) or a U
 // (a block cut from the top middle), with up to six partition walls each running across the
-// storey from outer wall to outer wall on a grid line that no outer wall lies on. Its rooms are
+// storey from outer wall to outer wall (or, with tees, between the nearest walls around a random
+// point, ending on partitions drawn before it) on a grid line that no outer wall lies on. Its rooms are
 // the groups of grid cells no wall separates, each with the oracle's areas computed from the
 // cells alone: net is the room's axis polygon with every edge moved in by half a wall, gross the
 // polygon with every edge moved out by half a wall (the catalogue's walls of types 1 and 2 count
@@ -368,7 +369,7 @@ public:
     double net, gross;
   };
 
-  explicit RandomStorey(std::mt19937& random) {
+  explicit RandomStorey(std::mt19937& random, bool tees = false) {
     std::uniform_int_distribution<int> kinds(0, 2), count(0, 6);
     kind_ = kinds(random);
     const double width = std::uniform_real_distribution<double>(12, 24)(random);
@@ -407,6 +408,16 @@ public:
           to = notchX0_;
         } else {
           from = notchX1_;
+        }
+      }
+      if (tees) {
+        // Between the nearest walls across the line on either side of a random point of the span:
+        // a partition that ends on partitions drawn before it, in a T.
+        const double seed = std::uniform_real_distribution<double>(from, to)(random);
+        for (const Partition& p : partitions_) {
+          if (p.vertical == vertical || !(p.from < c && c < p.to)) continue;
+          if (p.at > from && p.at < seed) from = p.at;
+          if (p.at < to && p.at > seed) to = p.at;
         }
       }
       partitions_.push_back({vertical, c, from, to});
@@ -548,6 +559,29 @@ TEST_F(GeometryRobustnessSeeded, RandomStoreysMatchTheOracle) {
         EXPECT_NEAR(seen[r].grossArea, o.gross, 1e-6 * o.gross)
             << "trial " << trial << " room " << r << " split " << split;
       }
+    }
+  }
+}
+
+// Random storeys whose partitions end on partitions drawn before them (T junctions inside the
+// storey, and crossings where two of them meet from either side), turned and moved likewise:
+// every room's areas are the oracle's.
+TEST_F(GeometryRobustnessSeeded, RandomStoreysWithTeesMatchTheOracle) {
+  std::mt19937 random(5151);
+  const std::array<std::pair<double, double>, 3> offsets = {{{0, 0}, {512345.678, 5123456.789}, {1e7, 1e7}}};
+  for (int trial = 0; trial < 30; ++trial) {
+    const RandomStorey layout(random, true);
+    const auto [dx, dy] = offsets[trial % 3];
+    Storey storey(Placement{std::uniform_real_distribution<double>(0, 360)(random), dx, dy});
+    layout.describe(storey);
+    for (std::size_t r = 0; r < layout.rooms().size(); ++r)
+      storey.room("R" + std::to_string(r), layout.rooms()[r].x, layout.rooms()[r].y);
+    const std::vector<Room> seen = rooms(open(storey, "tees" + std::to_string(trial)));
+    ASSERT_EQ(seen.size(), layout.rooms().size()) << "trial " << trial;
+    for (std::size_t r = 0; r < seen.size(); ++r) {
+      const RandomStorey::Oracle& o = layout.rooms()[r];
+      EXPECT_NEAR(seen[r].netArea, o.net, 1e-6 * o.net) << "trial " << trial << " room " << r;
+      EXPECT_NEAR(seen[r].grossArea, o.gross, 1e-6 * o.gross) << "trial " << trial << " room " << r;
     }
   }
 }

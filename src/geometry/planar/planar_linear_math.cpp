@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+
+#include "geometry/planar/planar_tolerances.h"
 
 namespace vh_planar_detail {
 namespace {
@@ -50,11 +53,25 @@ double beyondExtent(double t, double length, Extent extent) {
   return std::abs(t - clampToExtent(t, extent)) * length;
 }
 
+double largestCoordinate(const OdGePoint2d& p) { return std::max(std::abs(p.x), std::abs(p.y)); }
+double largestCoordinate(const OdGePoint3d& p) { return std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}); }
+
+// The distance within which two entities meet: the equal-point tolerance, widened to the rounding
+// the entities' own coordinates carry. At drawing coordinates (5e6 m) a point drawn onto another
+// entity lands about 1e-9 m off it, ten times the platform's 1e-10 m; at the origin the
+// tolerance stays as it is.
+template <class Linear>
+double meetingSlack(const Linear& a, const Linear& b, const OdGeTol& tol) {
+  const double magnitude = std::max({largestCoordinate(a.origin), largestCoordinate(a.origin + a.dir),
+                                     largestCoordinate(b.origin), largestCoordinate(b.origin + b.dir)});
+  return std::max(tol.equalPoint(), kPlanarCoordinateRoundingUlps * std::numeric_limits<double>::epsilon() * magnitude);
+}
+
 }  // namespace
 
-// Both crossings are decided on the parameters along the entities, never on the rebuilt point:
-// at drawing coordinates (5e6 m) the point itself rounds by about 1e-9 m, ten times the equal-point
-// tolerance, so a test of its distance to the lines refused ordinary corners there.
+// Both crossings are decided on the parameters along the entities, relative to their origins,
+// never on the rebuilt point: at drawing coordinates the point itself rounds by about 1e-9 m, so
+// a test of its distance to the lines refused ordinary corners there.
 bool intersect(const Linear2d& a, const Linear2d& b, OdGePoint2d& point, const OdGeTol& tol) {
   if (a.dir.isZeroLength(tol) || b.dir.isZeroLength(tol) || a.dir.isParallelTo(b.dir, tol)) return false;
   const double cross = a.dir.crossProduct(b.dir);
@@ -62,8 +79,9 @@ bool intersect(const Linear2d& a, const Linear2d& b, OdGePoint2d& point, const O
   const OdGeVector2d w = b.origin - a.origin;
   const double t = w.crossProduct(b.dir) / cross;
   const double u = w.crossProduct(a.dir) / cross;
-  if (beyondExtent(t, a.dir.length(), a.extent) > tol.equalPoint()) return false;
-  if (beyondExtent(u, b.dir.length(), b.extent) > tol.equalPoint()) return false;
+  const double slack = meetingSlack(a, b, tol);
+  if (beyondExtent(t, a.dir.length(), a.extent) > slack) return false;
+  if (beyondExtent(u, b.dir.length(), b.extent) > slack) return false;
   point = a.origin + a.dir * t;
   return true;
 }
@@ -78,11 +96,13 @@ bool intersect(const Linear3d& a, const Linear3d& b, OdGePoint3d& point, const O
   if (den == 0.0) return false;
   const double t = (ab * bw - bb * aw) / den;
   const double u = (aa * bw - ab * aw) / den;
-  // The gap between the closest points, relative to the origins (exact of the magnitude).
+  // The gap between the closest points, relative to the origins (free of the coordinates'
+  // magnitude).
   const OdGeVector3d gap = w + a.dir * t - b.dir * u;
-  if (gap.length() > tol.equalPoint()) return false;
-  if (beyondExtent(t, a.dir.length(), a.extent) > tol.equalPoint()) return false;
-  if (beyondExtent(u, b.dir.length(), b.extent) > tol.equalPoint()) return false;
+  const double slack = meetingSlack(a, b, tol);
+  if (gap.length() > slack) return false;
+  if (beyondExtent(t, a.dir.length(), a.extent) > slack) return false;
+  if (beyondExtent(u, b.dir.length(), b.extent) > slack) return false;
   point = a.origin + a.dir * t;
   return true;
 }

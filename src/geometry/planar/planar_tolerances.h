@@ -8,6 +8,9 @@
 
 // Numerical zero of lengths, areas and cross products: far below any drawn size.
 inline constexpr double kPlanarZero = 1e-10;
+// Points computed at drawing coordinates are trusted to this many units in the last place of the
+// larger coordinate (about 6e-8 m at 1e7 m) where a test of meeting or lying on decides a join.
+inline constexpr double kPlanarCoordinateRoundingUlps = 64.0;
 // Lengths of one micrometre, millimetre, centimetre and decimetre. The millimetre is the
 // smallest length that means something in a building drawing.
 inline constexpr double kPlanarMicrometre = 1e-6;
