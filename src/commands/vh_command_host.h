@@ -7,6 +7,7 @@
 
 #include "od/base/OdCmEntityColor.h"
 #include "od/base/OdString.h"
+#include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGeVector2d.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_entity_data.h"
@@ -47,6 +48,13 @@ public:
   }
   // The roof slope width method the clear heights are measured with.
   virtual int commandRoofSlopeWidthMethod() const { return 1; }
+  // The document's stored default record of the kind (the daylight records 31 to 33) applied to
+  // a new element; false without one.
+  virtual bool applyCommandDefaultData(const OdDbObjectId& id, std::uint8_t kind) {
+    (void)id;
+    (void)kind;
+    return false;
+  }
 
 protected:
   ~VhCommandHost() = default;

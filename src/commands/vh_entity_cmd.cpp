@@ -35,10 +35,9 @@ VhEntityCmd g_entityCommand;
 constexpr std::size_t kEntityRecordBytes = sizeof(vhEntityData);
 constexpr std::size_t kOptionsRecordBytes = sizeof(vhEntityOptions);
 
-// What a type code runs. Codes of operations that come with later parts fail with a clear text
-// instead of reporting done.
+// What a type code runs.
 enum class Operation {
-  kNone, kWalls, kGuests, kRooms, kTransforms, kBridges, kEdit, kLevelCopy, kWallSplit, kCrossingSplit, kSplitLines, kLinks, kBackgrounds, kObstacles, kLater
+  kNone, kWalls, kGuests, kRooms, kTransforms, kBridges, kEdit, kLevelCopy, kWallSplit, kCrossingSplit, kSplitLines, kLinks, kBackgrounds, kObstacles, kRoofs
 };
 
 Operation operationOf(std::int16_t code) {
@@ -68,9 +67,8 @@ Operation operationOf(std::int16_t code) {
     case 35: case 48: case 49: case 52: case 53:
       return Operation::kBackgrounds;
     case 6: case 7: case 8: case 9: case 10:
-    case 36:
-    case 98:
-      return Operation::kLater;
+    case 36: case 98:
+      return Operation::kRoofs;
     case 80: case 82: case 83: case 85: case 87: case 88: case 89:
     case 96: case 97:
       return Operation::kObstacles;
@@ -241,10 +239,15 @@ void VhEntityCmd::dispatch(std::int16_t code) {
       else if (code == 82 || code == 87 || code == 96) editPolygonObstacle(code);
       else addPolygonObstacle(code);
       return;
-    case Operation::kLater:
-      throw OdError(eNotImplementedYet,
-                    OdString(u"The entity operation ") + OdString(std::to_string(code).c_str()) +
-                        OdString(u" is not available yet"));
+    case Operation::kRoofs:
+      if (code == 6) addRoof();
+      else if (code == 36) editRoof();
+      else if (code == 7) addSkylights();
+      else if (code == 8) addSawToothRoofs();
+      else if (code == 9) addRoofCurved();
+      else if (code == 10) addDormers();
+      else editRoofDivisionLines();
+      return;
     case Operation::kNone:
       return;
   }

@@ -11,6 +11,8 @@
 // vh_entity_cmd_rooms.cpp.
 
 #include <functional>
+#include <initializer_list>
+#include <vector>
 #include <utility>
 
 #include "commands/vh_command_host.h"
@@ -30,6 +32,9 @@ class DivideEntityTracker;
 struct ClosedPolygonInputState;
 class SimpleClosedPolygonTracker;
 struct DivideEntityInputState;
+class RoofSlope;
+struct RoofOutline;
+class VhRoofStandardObj;
 class OdDbCommandContext;
 class OdDbDatabase;
 class OdDbEntity;
@@ -164,6 +169,11 @@ public:
   // says: drawn, edited or cleared.
   void editRoomSplitLines();
   void applySplitLinePoint(DivideEntityInputState& state, DivideEntityTracker& tracker);
+  // The input of dividing lines (a room's split lines, a roof's division lines) until Enter is
+  // accepted; the selected line's index is shown to the host at the option offset. A keyword
+  // that cancels takes back the whole edit.
+  void runDivideInput(DivideEntityInputState& state, DivideEntityTracker& tracker, std::size_t selectedLineOffset,
+                      const std::function<bool()>& enterAccepted);
   void writeBackSplitLines(const OdDbObjectId& roomId, bool floor, const DivideEntityInputState& state);
   // Takes back everything the operation's open undo step recorded.
   void undoWholeEdit();
@@ -207,6 +217,25 @@ public:
     std::function<void(const OdGePoint2d& start, const OdGePoint2d& end)> create;
   };
   void placeBoxes(const BoxPlacement& placement);
+  // Roofs (vh_entity_cmd_roofs.cpp, vh_entity_cmd_roof_guests.cpp): a simple roof drawn as its
+  // footprint's lines (6) or its outline reshaped (36); saw-tooth roofs (8) and skylights (7)
+  // placed on the storey's roofs, dormers (10) on the selected roof, a curved roof (9); the
+  // division lines of a roof (98) drawn, edited or cleared.
+  struct RoofOutlineRun;
+  void addRoof();
+  void editRoof();
+  void runRoofOutlineInput(RoofOutlineRun& run, RoofOutline& outline);
+  void applyRoofOutlinePoint(RoofOutlineRun& run);
+  void finishRoofOutline(VhRoofStandardObj& roof, const RoofOutlineRun& run, const RoofOutline& outline,
+                         const std::vector<RoofSlope>& previousSubSlopes);
+  void addSawToothRoofs();
+  void addRoofCurved();
+  void addSkylights();
+  void addDormers();
+  void editRoofDivisionLines();
+  // The new element on the storey as one undo step, with the document's default records of the
+  // kinds applied to it.
+  OdDbObjectId appendRoofGuest(OdDbEntity* entity, std::initializer_list<std::uint8_t> defaultKinds);
 
 private:
   void perform(OdEdCommandContext* pCmdCtx);

@@ -117,18 +117,27 @@ void VhEntityCmd::editRoomSplitLines() {
   if (host() != nullptr) host()->commandEditAids().clearWorkingSelection();
   DivideEntityTracker tracker(&state, lineColour, OdCmEntityColor(255, 255, 0), OdCmEntityColor(255, 128, 0),
                               OdCmEntityColor(128, 255, 0));
+  runDivideInput(state, tracker, kSelectedLineOffset, [] { return true; });
+  writeBackSplitLines(roomId, floor, state);
+  closeUndoStep();
+}
+
+void VhEntityCmd::runDivideInput(DivideEntityInputState& state, DivideEntityTracker& tracker,
+                                 std::size_t selectedLineOffset, const std::function<bool()>& enterAccepted) {
   const OdString keywords = OdString(kLinesKeyword) + OdString(u" ") + OdString(kSelectKeyword) + OdString(u" ") +
                             OdString(kVhDeleteKeyword) + OdString(u" ") + OdString(kVhEnterKeyword) +
                             OdString(u" ") + OdString(kVhCancelKeyword);
   while (state.mode != 0) {
     optionsRecord()->options[0] = static_cast<std::uint8_t>(state.mode);
-    std::memcpy(optionsRecord()->options + kSelectedLineOffset, &state.selectedLine, sizeof state.selectedLine);
+    std::memcpy(optionsRecord()->options + selectedLineOffset, &state.selectedLine, sizeof state.selectedLine);
     tellHost(&DocumentCallbacks::auxiliaryNotice, optionsRecord());
     try {
       const OdGePoint3d p =
           userIO()->getPoint(hostText(promptOf(state.mode)), inputOptionsOf(state.mode), nullptr, keywords, &tracker);
-      // The answer, not the cursor's last place: typed coordinates are answers too.
-      tracker.setValue(p);
+      // The answer, not the cursor's last place: typed coordinates are answers too. A pick
+      // while selecting means what the cursor hovered when it was made: the tracker, out of
+      // the view now, measures no screen distance.
+      if (state.mode != 3) tracker.setValue(p);
       applySplitLinePoint(state, tracker);
     } catch (const OdEdKeyword& keyword) {
       const OdString word = keyword.keyword();
@@ -149,7 +158,7 @@ void VhEntityCmd::editRoomSplitLines() {
           if (host() != nullptr) host()->redrawAllViews();
         }
       } else if (word == OdString(kVhEnterKeyword)) {
-        state.mode = 0;
+        if (enterAccepted()) state.mode = 0;
       } else {
         undoWholeEdit();
         throw;
@@ -167,8 +176,6 @@ void VhEntityCmd::editRoomSplitLines() {
       if (state.mode == 4) state.mode = 3;
     }
   }
-  writeBackSplitLines(roomId, floor, state);
-  closeUndoStep();
 }
 
 void VhEntityCmd::applySplitLinePoint(DivideEntityInputState& state, DivideEntityTracker& tracker) {

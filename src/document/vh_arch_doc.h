@@ -181,6 +181,9 @@ public:
   void setCommandAzimuth(double radians) override { setAzimuth(radians); }
   bool activeNorthArrowColour(OdCmEntityColor& colour) const override;
   int commandRoofSlopeWidthMethod() const override;
+  bool applyCommandDefaultData(const OdDbObjectId& id, std::uint8_t kind) override {
+    return applyDefaultDicEntityData(id, kind);
+  }
   void holdLevel(const OdDbObjectId& levelId) override;
   void releaseLevel(const OdDbObjectId& levelId) override;
   bool isLevelHeld(const OdDbObjectId& levelId) const override;

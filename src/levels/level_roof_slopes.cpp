@@ -2,6 +2,8 @@
 // slab with the openings of the skylights and roof guests on it cut out), and the roof under a
 // plan point.
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 #include "elements/vh_level_obj.h"
 #include "geometry/solid/planar_face_set.h"
@@ -171,4 +173,39 @@ bool VhLevelObjManager::findRoofAtPoint(const OdGePoint3d& point, OdDbObjectId& 
     }
   }
   return false;
+}
+
+bool VhLevelObjManager::checkDivisionAgainstRoofGuests(const OdDbObjectId& roofId,
+                                                       const std::vector<OdGeLineSeg2d>& lines) const {
+  const OdDbObjectIdArray guests = getRoofGuestsOfRoof(roofId);
+  if (guests.isEmpty()) return true;
+  // Crossings under this angle (and over its supplement) are a line running along an outline.
+  const double minCos = std::cos(20.0 * std::numbers::pi / 180.0);
+  for (const OdDbObjectId& guestId : guests) {
+    VhRoofGuestObjPtr guest = VhRoofGuestObj::cast(guestId.openObject().get());
+    if (guest.isNull()) continue;
+    for (const std::vector<OdGePoint2d>& outline : guest->getPlanOutlines(false)) {
+      const std::size_t n = outline.size();
+      if (n < 2) continue;
+      for (const OdGeLineSeg2d& line : lines) {
+        if (line.startPoint().isEqualTo(line.endPoint())) continue;
+        // Measured from the line's start: far drawing coordinates keep their digits.
+        const OdGePoint2d o = line.startPoint();
+        const OdGeLineSeg2d local(OdGePoint2d::kOrigin, OdGePoint2d::kOrigin + (line.endPoint() - o));
+        OdGeVector2d d = line.endPoint() - line.startPoint();
+        d.normalize();
+        for (std::size_t i = 0; i < n; ++i) {
+          const OdGePoint2d a = outline[i], b = outline[(i + 1) % n];
+          OdGeVector2d e = b - a;
+          if (e.isZeroLength()) continue;
+          e.normalize();
+          if (d.isParallelTo(e) || std::abs(d.dotProduct(e)) > minCos) continue;
+          const OdGeLineSeg2d edge(OdGePoint2d::kOrigin + (a - o), OdGePoint2d::kOrigin + (b - o));
+          OdGePoint2d crossing;
+          if (local.intersectWith(edge, crossing)) return false;
+        }
+      }
+    }
+  }
+  return true;
 }

@@ -203,6 +203,9 @@ public:
   // entry that is no skylight throws; a roof-guest entry that is no roof guest is skipped.
   OdDbObjectIdArray getSkylightsOfRoof(const OdDbObjectId& roofId) const;
   OdDbObjectIdArray getRoofGuestsOfRoof(const OdDbObjectId& roofId) const;
+  // Whether the plan lines may divide the roof: false when one of them cuts an edge of a plan
+  // outline of a guest of the roof at 20 to 160 degrees. Lines of no length are not tested.
+  bool checkDivisionAgainstRoofGuests(const OdDbObjectId& roofId, const std::vector<OdGeLineSeg2d>& lines) const;
   OdDbObjectIdArray getObstructionLinks(const OdDbObjectId& obstructionId) const;
   // A roof guest's edit: its host roof redrawn, and of what the roof covers the walls' faces, the
   // rooms' volumes and the obstructions' shells made stale.

@@ -224,7 +224,8 @@ bool VhRoofBaseObj::writePlainEntities(OdDbDatabase* target, int displayMode) co
 }
 
 void drawElevationMarker(OdGiWorldGeometry& geometry, OdDbDatabase* db, const OdGePoint3d& p, double value,
-                         const OdDbObjectId& layerId, const OdCmEntityColor& colour, double r, bool withFill) {
+                         const OdDbObjectId& layerId, const OdCmEntityColor& colour, double r, bool withFill,
+                         bool withLabel) {
   const OdGePoint3d xLine[2] = {p - OdGeVector3d::kXAxis * (1.5 * r), p + OdGeVector3d::kXAxis * (1.5 * r)};
   const OdGePoint3d yLine[2] = {p - OdGeVector3d::kYAxis * (1.5 * r), p + OdGeVector3d::kYAxis * (1.5 * r)};
   geometry.worldLine(xLine);
@@ -259,6 +260,7 @@ void drawElevationMarker(OdGiWorldGeometry& geometry, OdDbDatabase* db, const Od
   OdGeMatrix3d turn;
   hatch->transformBy(turn.setToRotation(std::numbers::pi, OdGeVector3d::kZAxis, p));
   odDrawEntity(geometry, hatch.get());
+  if (!withLabel) return;
 
   const OdString text = markerText(measureUnitOf(db), value);
   const OdGePoint3d textAt(p.x + 1.5 * r, p.y + 1.5 * r, 0.0);

@@ -122,19 +122,12 @@ TEST_F(EntityCommand, EachNeededCallbackMissingFailsWithNoParameters) {
   EXPECT_EQ(g_seen.prompts.back(), u"No parameters");
 }
 
-TEST_F(EntityCommand, CodesSelectingNothingAreDoneAndLaterOperationsFail) {
+TEST_F(EntityCommand, CodesSelectingNothingAreDone) {
   for (const int code : {15, 40, 0, 120}) {
     SCOPED_TRACE(code);
     run(code, allCallbacks());
     EXPECT_EQ(g_seen.ended, std::vector<int32_t>{0});
     EXPECT_TRUE(g_seen.dataKinds.empty());
-  }
-  for (const int code : {6, 36, 98}) {
-    SCOPED_TRACE(code);
-    run(code, allCallbacks());
-    EXPECT_EQ(g_seen.ended, std::vector<int32_t>{2});
-    ASSERT_FALSE(g_seen.prompts.empty());
-    EXPECT_NE(std::u16string(g_seen.prompts.back()).find(u"not available yet"), std::u16string::npos);
   }
 }
 

@@ -38,7 +38,7 @@ protected:
     // One outer wall structure, 0.3 thick: walls of it may bound conditioned rooms.
     catalogue.add(1, 1, 1).opaque(kThickness);
     addStructures();
-    doc = host.createBuilding(path, catalogue.first());
+    doc = host.createBuilding(path, catalogue.first(), docOptions);
     ASSERT_NE(doc, nullptr);
     vhEntityData* levels = api().vhGetLevelsList(doc);
     ASSERT_NE(levels, nullptr);
@@ -197,6 +197,8 @@ protected:
 
   HostDriver host;
   HostCatalogue catalogue;
+  // The building document's options (the engine's defaults when null).
+  const vhDocOptions* docOptions = nullptr;
   fs::path dir;
   vhDocHandle doc = nullptr;
   vhViewHandle view = nullptr;

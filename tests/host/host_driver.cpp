@@ -223,8 +223,9 @@ vhDocHandle HostDriver::createDocument(const std::u16string& path) {
   return doc;
 }
 
-vhDocHandle HostDriver::createBuilding(const std::u16string& path, vhThermStructureData* thermal) {
-  vhDocHandle doc = api_.vhCreateDoc(path.c_str(), thermal, nullptr, nullptr, errorText);
+vhDocHandle HostDriver::createBuilding(const std::u16string& path, vhThermStructureData* thermal,
+                                       const vhDocOptions* options) {
+  vhDocHandle doc = api_.vhCreateDoc(path.c_str(), thermal, nullptr, options, errorText);
   if (doc) setDriverCallbacks(api_, doc, true);
   return doc;
 }

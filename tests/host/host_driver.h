@@ -94,7 +94,8 @@ public:
   vhDocHandle createDocument(const std::u16string& path = u"");
   // A building document over the drawing at path (a template) with every callback the entity
   // command needs; null when refused.
-  vhDocHandle createBuilding(const std::u16string& path, vhThermStructureData* thermal = nullptr);
+  vhDocHandle createBuilding(const std::u16string& path, vhThermStructureData* thermal = nullptr,
+                             const vhDocOptions* options = nullptr);
   // A plan ("[VhMainWindow]") or 3D ("[Vh3D]") view on a new window; null when refused.
   vhViewHandle addView(vhDocHandle doc, const std::u16string& name);
   HWND windowOf(vhViewHandle view) const;

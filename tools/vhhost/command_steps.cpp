@@ -178,7 +178,8 @@ void ScenarioRunner::fillElementRecord(vhEntityData* record) {
 
 void ScenarioRunner::fillOptionsRecord(vhEntityOptions* options) {
   if (options == nullptr || options->options == nullptr) return;
-  const std::size_t bytes = options->kind == 8 ? 16 : 1;
+  // The room split lines' options (8) hold 16 bytes, a roof's division lines' (4) 8.
+  const std::size_t bytes = options->kind == 8 ? 16 : options->kind == 4 ? 8 : 1;
   for (const PanelField& f : options_)
     if (f.kind == options->kind && f.offset < bytes) options->options[f.offset] = static_cast<std::uint8_t>(f.value);
 }
@@ -201,6 +202,11 @@ std::size_t ScenarioRunner::payloadBytes(std::uint8_t kind) {
     case VH_KIND_TREE: return VH_PAYLOAD_TREE;
     case VH_KIND_SIMPLE_OBSTRUCTION: return VH_PAYLOAD_SIMPLE_OBSTRUCTION;
     case VH_KIND_ADVANCED_OBSTRUCTION: return VH_PAYLOAD_ADVANCED_OBSTRUCTION;
+    case VH_KIND_ROOF_STANDARD: return VH_PAYLOAD_ROOF_STANDARD;
+    case VH_KIND_SKYLIGHT: return VH_PAYLOAD_SKYLIGHT;
+    case VH_KIND_SAW_TOOTH_ROOF: return VH_PAYLOAD_SAW_TOOTH_ROOF;
+    case VH_KIND_CURVED_ROOF: return VH_PAYLOAD_CURVED_ROOF;
+    case VH_KIND_DORMER: return VH_PAYLOAD_DORMER;
     default: return 0;
   }
 }

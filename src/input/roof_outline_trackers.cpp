@@ -1,0 +1,415 @@
+#include "input/roof_outline_trackers.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <list>
+
+#include "elements/vh_grip_app_data.h"
+#include "geometry/planar/vh_geometric_impl.h"
+#include "od/db/OdDbLayerTableRecord.h"
+#include "od/ge/OdGeTol.h"
+#include "od/gi/OdGiGeometry.h"
+#include "od/gi/OdGiSubEntityTraits.h"
+#include "od/gi/OdGiViewportDraw.h"
+#include "od/gs/OdGsView.h"
+#include "roofs/roof_drawing.h"
+
+namespace {
+
+// Inside the range of points that the screen tests measure (the closest point of a segment).
+OdGePoint3d closestOn(const OdGeLineSeg3d& line, const OdGePoint3d& p) {
+  const OdGeVector3d d = line.endPoint() - line.startPoint();
+  const double lengthSq = d.lengthSqrd();
+  if (!(lengthSq > 0.0)) return line.startPoint();
+  double t = (p - line.startPoint()).dotProduct(d) / lengthSq;
+  t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+  return line.startPoint() + d * t;
+}
+
+OdGePoint2d plan(const OdGePoint3d& p) { return OdGePoint2d(p.x, p.y); }
+
+// The plan point of the segment closest to the plan point, and its squared plan distance.
+OdGePoint2d closestInPlan(const OdGeLineSeg3d& line, const OdGePoint2d& p, double& distanceSq) {
+  const OdGePoint2d a = plan(line.startPoint()), b = plan(line.endPoint());
+  const OdGeVector2d d = b - a;
+  const double lengthSq = d.lengthSqrd();
+  double t = lengthSq > 0.0 ? (p - a).dotProduct(d) / lengthSq : 0.0;
+  t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
+  const OdGePoint2d q = a + d * t;
+  distanceSq = (p - q).lengthSqrd();
+  return q;
+}
+
+void drawSegment(OdGiViewportDraw* vd, const OdGePoint3d& a, const OdGePoint3d& b) {
+  const OdGePoint3d points[2] = {a, b};
+  vd->geometry().polyline(2, points);
+}
+
+bool onLine(const OdGeLineSeg3d& line, const OdGePoint3d& p) {
+  return closestOn(line, p).isEqualTo(p);
+}
+
+}  // namespace
+
+RoofSlopeData RoofOutlineLine::drawnSlopeData() {
+  RoofSlopeData data;
+  std::memset(&data.record, 0, sizeof data.record);
+  data.record.name[0] = u'-';
+  return data;
+}
+
+bool closeRoofOutline(const std::vector<RoofOutlineLine>& lines, RoofOutline& outline) {
+  outline.footprint.clear();
+  outline.slopes.clear();
+  if (lines.size() < 3) return false;
+  const auto slopeOf = [](const RoofOutlineLine& line) {
+    RoofSlope slope;
+    slope.record = line.slopeData.record;
+    return slope;
+  };
+  outline.footprint.append(plan(lines.front().segment.endPoint()));
+  std::list<const RoofOutlineLine*> waiting;
+  for (std::size_t i = 1; i < lines.size(); ++i) waiting.push_back(&lines[i]);
+  while (!waiting.empty()) {
+    const OdGePoint2d last = outline.footprint.last();
+    auto it = waiting.begin();
+    for (; it != waiting.end(); ++it) {
+      const OdGePoint2d s = plan((*it)->segment.startPoint()), e = plan((*it)->segment.endPoint());
+      if (s.isEqualTo(last)) {
+        outline.footprint.append(e);
+        break;
+      }
+      if (e.isEqualTo(last)) {
+        outline.footprint.append(s);
+        break;
+      }
+    }
+    if (it == waiting.end()) return false;
+    outline.slopes.push_back(slopeOf(**it));
+    waiting.erase(it);
+  }
+  outline.slopes.push_back(slopeOf(lines.front()));
+  if (outline.footprint.size() != lines.size()) return false;
+  // Tested relative to its first point: far drawing coordinates keep their digits.
+  const OdGePoint2d origin = outline.footprint.first();
+  std::vector<OdGePoint2d> local;
+  local.reserve(outline.footprint.size());
+  for (const OdGePoint2d& p : outline.footprint) local.emplace_back(p.x - origin.x, p.y - origin.y);
+  return vh_planar_detail::isSimplePolygon2d(local.size(), local.data(), OdGeTol(0.01, 0.01)) == 0;
+}
+
+// --- RoofSimpleTracker
+
+RoofSimpleTracker::RoofSimpleTracker(RoofOutlineInputState* state, OdDbDatabase* database,
+                                     const OdDbObjectId& layerId, const OdCmEntityColor& hoverColour,
+                                     const OdCmEntityColor& selectionColour, const OdCmEntityColor& previewColour)
+    : state_(state),
+      hoverColour_(hoverColour),
+      selectionColour_(selectionColour),
+      previewColour_(previewColour),
+      database_(database),
+      layerId_(layerId) {
+  if (!layerId.isNull()) {
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(layerId.openObject().get());
+    if (!layer.isNull()) layerColour_ = layer->color().entityColor();
+  }
+  grips_[0] = makeEntityGrip(OdGePoint3d(), 0, 1);
+  grips_[1] = makeEntityGrip(OdGePoint3d(), 0, 0);
+  grips_[2] = makeEntityGrip(OdGePoint3d(), 0, 1);
+  grips_[3] = makeEntityGrip(OdGePoint3d(), 0, 0);
+}
+
+int RoofSimpleTracker::addDrawables(OdGsView* gsView) {
+  if (!addToView(gsView, OdGsModel::kDirect)) return 0;
+  setValue(currentPoint_);
+  return 1;
+}
+
+void RoofSimpleTracker::removeDrawables(OdGsView* gsView) { removeFromView(gsView); }
+
+void RoofSimpleTracker::clearHover() {
+  clearBasePoint();
+  hoverLine = -1;
+  nearReference = false;
+  hoverGrip = 0;
+}
+
+OdGePoint3d RoofSimpleTracker::gripPoint(const OdGeLineSeg3d& line, int grip) {
+  if (grip == 1) return line.startPoint();
+  if (grip == 3) return line.endPoint();
+  return line.startPoint() + (line.endPoint() - line.startPoint()) * 0.5;
+}
+
+OdGeLineSeg3d RoofSimpleTracker::movedLine(const OdGeLineSeg3d& line, int grip, const OdGePoint3d& to) {
+  if (grip == 1) return OdGeLineSeg3d(to, line.endPoint());
+  if (grip == 3) return OdGeLineSeg3d(line.startPoint(), to);
+  const OdGeVector3d by = to - gripPoint(line, 2);
+  return OdGeLineSeg3d(line.startPoint() + by, line.endPoint() + by);
+}
+
+std::vector<OdGePoint3d> RoofSimpleTracker::slopeSymbol(const RoofOutlineLine& line) {
+  const vhRoofSlopeData& r = line.slopeData.record;
+  if (r.sloped == 0 || !(r.slopeAngle > 0.0)) return {};
+  OdGeVector3d d = line.segment.endPoint() - line.segment.startPoint();
+  d.z = 0.0;
+  const double length = d.length();
+  if (!(length > 0.0)) return {};
+  d /= length;
+  const OdGeVector3d p(-d.y, d.x, 0.0);
+  const OdGePoint3d m = gripPoint(line.segment, 2);
+  return {m + p * 0.5, m + p * 1.5, m + p * 1.5 + d, m + p * 0.5};
+}
+
+double RoofSimpleTracker::screenDistance(const OdGePoint3d& a, const OdGePoint3d& b) const {
+  if (gsView() == nullptr) return std::numeric_limits<double>::max();
+  const OdGeMatrix3d toDevice = gsView()->worldToDeviceMatrix();
+  OdGePoint3d pa = toDevice * a, pb = toDevice * b;
+  pa.z = pb.z = 0.0;
+  return pa.distanceTo(pb);
+}
+
+void RoofSimpleTracker::gripHoverTest(const OdGePoint3d& point) {
+  hoverGrip = 0;
+  for (bool& hovered : gripHovered_) hovered = false;
+  if (showReference && state_->referenceSelected) {
+    grips_[3]->setGripPoint(state_->referencePoint);
+    if (screenDistance(point, state_->referencePoint) < kGripPixels) {
+      gripHovered_[3] = true;
+      hoverGrip = 4;
+    }
+  }
+  const std::int32_t selected = state_->selectedLine;
+  if (selected < 0 || selected >= static_cast<std::int32_t>(state_->lines.size())) return;
+  const OdGeLineSeg3d& line = state_->lines[static_cast<std::size_t>(selected)].segment;
+  // Start, middle, end: a later hit wins.
+  for (int grip = 1; grip <= 3; ++grip) {
+    const OdGePoint3d at = gripPoint(line, grip);
+    grips_[grip - 1]->setGripPoint(at);
+    if (screenDistance(point, at) < kGripPixels) {
+      gripHovered_[grip - 1] = true;
+      hoverGrip = grip;
+    }
+  }
+}
+
+void RoofSimpleTracker::lineHoverTest(const OdGePoint3d& point) {
+  hoverLine = -1;
+  nearReference = false;
+  double best = std::numeric_limits<double>::max();
+  const std::int32_t count = static_cast<std::int32_t>(state_->lines.size());
+  for (std::int32_t i = 0; i < count; ++i) {
+    const double d = screenDistance(point, closestOn(state_->lines[static_cast<std::size_t>(i)].segment, point));
+    if (d < kHoverPixels && d < best) {
+      best = d;
+      hoverLine = i;
+    }
+  }
+  if (showReference && screenDistance(point, state_->referencePoint) < kHoverPixels) {
+    nearReference = true;
+    hoverLine = -1;
+  }
+}
+
+void RoofSimpleTracker::setValue(const OdGePoint3d& point) {
+  currentPoint_ = point;
+  const std::int32_t selected = state_->selectedLine;
+  const bool lineSelected = selected >= 0 && selected < static_cast<std::int32_t>(state_->lines.size());
+  if (state_->mode == 3) {
+    if ((showReference && state_->referenceSelected) || lineSelected) gripHoverTest(point);
+    else hoverGrip = 0;
+    if (hoverGrip == 0) lineHoverTest(point);
+  } else if (state_->mode == 4) {
+    hoverLine = -1;
+    nearReference = false;
+  }
+  invalidate();
+}
+
+void RoofSimpleTracker::drawOutlineLine(OdGiViewportDraw* vd, const RoofOutlineLine& line) const {
+  drawSegment(vd, line.segment.startPoint(), line.segment.endPoint());
+  const std::vector<OdGePoint3d> symbol = slopeSymbol(line);
+  if (!symbol.empty()) vd->geometry().polyline(static_cast<OdInt32>(symbol.size()), symbol.data());
+}
+
+void RoofSimpleTracker::drawLineGrips(OdGiViewportDraw* vd, const OdGeLineSeg3d& line) const {
+  for (int grip : {1, 3, 2}) {
+    OdDbGripData* data = grips_[grip - 1].get();
+    if (data == nullptr) continue;
+    data->setGripPoint(gripPoint(line, grip));
+    const bool hovered = state_->mode == 3 && hoverGrip == grip;
+    drawGripMarker(data, vd, OdDbObjectId(),
+                   hovered ? OdDbGripOperations::kHoverGrip : OdDbGripOperations::kWarmGrip, nullptr, kGripPixels);
+  }
+}
+
+void RoofSimpleTracker::drawMarker(OdGiViewportDraw* vd, const OdGePoint3d& at, const OdCmEntityColor& colour,
+                                   bool filled, bool withLabel) const {
+  vd->subEntityTraits().setTrueColor(colour);
+  drawElevationMarker(vd->geometry(), database_, at, state_->elevation, layerId_, colour, kMarkerSize, filled,
+                      withLabel);
+}
+
+void RoofSimpleTracker::subViewportDraw(OdGiViewportDraw* vd) const {
+  OdGiSubEntityTraits& traits = vd->subEntityTraits();
+  const std::int32_t count = static_cast<std::int32_t>(state_->lines.size());
+  const std::int32_t selected = state_->selectedLine;
+  const bool hasSelection = selected >= 0 && selected < count;
+  const bool hoverValid = hoverLine >= 0 && hoverLine < count;
+  const std::int32_t mode = state_->mode;
+  traits.setTrueColor(layerColour_);
+  for (std::int32_t i = 0; i < count; ++i)
+    if (i != selected && i != hoverLine) drawOutlineLine(vd, state_->lines[static_cast<std::size_t>(i)]);
+  // Outside the modes that colour them, the hovered and the selected line are ordinary lines.
+  if (hoverValid && hoverLine != selected && mode != 3)
+    drawOutlineLine(vd, state_->lines[static_cast<std::size_t>(hoverLine)]);
+  if (hasSelection && mode != 3 && mode != 4) drawOutlineLine(vd, state_->lines[static_cast<std::size_t>(selected)]);
+  if (showReference && !state_->referenceSelected) drawMarker(vd, state_->referencePoint, layerColour_, true, true);
+  switch (mode) {
+    case 2:
+      if (hasBasePoint()) {
+        traits.setTrueColor(layerColour_);
+        drawSegment(vd, base, currentPoint_);
+      }
+      break;
+    case 3:
+      if (showReference) {
+        if (state_->referenceSelected) {
+          drawMarker(vd, state_->referencePoint, selectionColour_, true, true);
+          grips_[3]->setGripPoint(state_->referencePoint);
+          drawGripMarker(grips_[3].get(), vd, OdDbObjectId(),
+                         hoverGrip == 4 ? OdDbGripOperations::kHoverGrip : OdDbGripOperations::kWarmGrip, nullptr,
+                         kGripPixels);
+        } else if (nearReference) {
+          drawMarker(vd, state_->referencePoint, hoverColour_, true, false);
+        }
+      }
+      if (hoverValid && hoverLine != selected) {
+        traits.setTrueColor(hoverColour_);
+        drawOutlineLine(vd, state_->lines[static_cast<std::size_t>(hoverLine)]);
+      }
+      if (hasSelection) {
+        traits.setTrueColor(selectionColour_);
+        drawOutlineLine(vd, state_->lines[static_cast<std::size_t>(selected)]);
+        drawLineGrips(vd, state_->lines[static_cast<std::size_t>(selected)].segment);
+      }
+      break;
+    case 4:
+      if (hasSelection) {
+        const RoofOutlineLine& line = state_->lines[static_cast<std::size_t>(selected)];
+        traits.setTrueColor(selectionColour_);
+        drawOutlineLine(vd, line);
+        drawLineGrips(vd, line.segment);
+        if (state_->gripKind >= 1 && state_->gripKind <= 3) {
+          traits.setTrueColor(previewColour_);
+          const OdGeLineSeg3d moved = movedLine(line.segment, state_->gripKind, currentPoint_);
+          drawSegment(vd, moved.startPoint(), moved.endPoint());
+        }
+      }
+      break;
+    case 5:
+      if (showReference && state_->referenceSelected && state_->gripKind != 0) {
+        drawMarker(vd, state_->referencePoint, selectionColour_, true, true);
+        drawMarker(vd, currentPoint_, previewColour_, true, false);
+        grips_[3]->setGripPoint(state_->referencePoint);
+        drawGripMarker(grips_[3].get(), vd, OdDbObjectId(), OdDbGripOperations::kWarmGrip, nullptr, kGripPixels);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+OdResult RoofSimpleTracker::getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker, const OdGePoint3d& pickPoint,
+                                           const OdGePoint3d& lastPoint, const OdGeMatrix3d&,
+                                           OdGePoint3dArray& points) const {
+  const auto offer = [&](const OdGePoint3d& p) {
+    if (!p.isEqualTo(lastPoint)) points.append(p);
+  };
+  switch (mode) {
+    case OdDb::kOsModeEnd:
+      for (const RoofOutlineLine& line : state_->lines) {
+        offer(line.segment.startPoint());
+        offer(line.segment.endPoint());
+      }
+      return eOk;
+    case OdDb::kOsModeMid:
+      for (const RoofOutlineLine& line : state_->lines) offer(gripPoint(line.segment, 2));
+      return eOk;
+    case OdDb::kOsModeNear: {
+      const OdGePoint2d pick = plan(pickPoint);
+      double best = std::numeric_limits<double>::max();
+      OdGePoint2d nearest;
+      bool found = false;
+      for (const RoofOutlineLine& line : state_->lines) {
+        double d = 0.0;
+        const OdGePoint2d q = closestInPlan(line.segment, pick, d);
+        if (d < best) {
+          best = d;
+          nearest = q;
+          found = true;
+        }
+      }
+      if (found) points.append(OdGePoint3d(nearest.x, nearest.y, pickPoint.z));
+      return eOk;
+    }
+    default:
+      return eInvalidInput;
+  }
+}
+
+OdResult RoofSimpleTracker::getOtrackPoints(int mode, const OdGePoint3d& point, OdGePoint3dArray& directions) const {
+  if (mode != OdDb::kOsModeEnd) return eInvalidInput;
+  for (const RoofOutlineLine& line : state_->lines) {
+    if (!onLine(line.segment, point)) continue;
+    directions.append(OdGePoint3d(0.0, 1.0, 0.0));
+    directions.append(OdGePoint3d(1.0, 0.0, 0.0));
+    directions.append(OdGePoint3d(0.0, -1.0, 0.0));
+    directions.append(OdGePoint3d(-1.0, 0.0, 0.0));
+    OdGeVector2d d = plan(line.segment.endPoint()) - plan(line.segment.startPoint());
+    const double length = d.length();
+    if (!(length > 0.0)) continue;
+    d /= length;
+    if (d.isParallelTo(OdGeVector2d::kXAxis) || d.isParallelTo(OdGeVector2d::kYAxis)) continue;
+    directions.append(OdGePoint3d(d.x, d.y, 0.0));
+    directions.append(OdGePoint3d(d.y, -d.x, 0.0));
+    directions.append(OdGePoint3d(-d.x, -d.y, 0.0));
+    directions.append(OdGePoint3d(-d.y, d.x, 0.0));
+  }
+  return eOk;
+}
+
+// --- RoofCurvedTracker
+
+RoofCurvedTracker::RoofCurvedTracker(double length, double width, const OdGePoint3d& basePoint,
+                                     const OdCmEntityColor& colour)
+    : length_(length),
+      width_(width),
+      basePoint_(basePoint),
+      directionPoint_(basePoint + OdGeVector3d(kMinDirectionDistance, 0.0, 0.0)),
+      colour_(colour) {}
+
+int RoofCurvedTracker::addDrawables(OdGsView* gsView) { return addToView(gsView, OdGsModel::kDirect) ? 1 : 0; }
+
+void RoofCurvedTracker::removeDrawables(OdGsView* gsView) { removeFromView(gsView); }
+
+void RoofCurvedTracker::setValue(const OdGePoint3d& point) {
+  if ((point - basePoint_).lengthSqrd() > kMinDirectionDistance * kMinDirectionDistance) directionPoint_ = point;
+  invalidate();
+}
+
+std::vector<OdGePoint3d> RoofCurvedTracker::corners() const {
+  OdGeVector3d d = directionPoint_ - basePoint_;
+  d.z = 0.0;
+  const double length = d.length();
+  d = length > 0.0 ? d / length : OdGeVector3d::kXAxis;
+  const OdGeVector3d p(-d.y, d.x, 0.0);
+  return {basePoint_, basePoint_ + d * length_, basePoint_ + d * length_ + p * width_, basePoint_ + p * width_};
+}
+
+void RoofCurvedTracker::subViewportDraw(OdGiViewportDraw* vd) const {
+  vd->subEntityTraits().setTrueColor(colour_);
+  std::vector<OdGePoint3d> outline = corners();
+  outline.push_back(outline.front());
+  vd->geometry().polyline(static_cast<OdInt32>(outline.size()), outline.data());
+}
