@@ -26,21 +26,13 @@
 
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // The skylight record's byte after its parameters: which point of it the cursor holds.
 constexpr std::size_t kAnchorModeByte = 48;
 constexpr int kSecondPickOptions = 0x480;
 
 // A typed angle in radians in [0, 2 pi): the "C" notation whatever the locale.
 bool typedAngle(const OdEdOtherInput& typed, double& angle) {
-  if (dynamic_cast<const OdEdEmptyInput*>(&typed) != nullptr) return false;
-  bool hasNumber = false;
-  angle = readTypedNumber(typed.string(), &hasNumber);
-  if (!hasNumber || !std::isfinite(angle)) return false;
-  if (angle < 0.0) angle += kTwoPi;
-  angle = std::fmod(angle, kTwoPi);
-  if (angle < 0.0) angle += kTwoPi;
-  return true;
+  return dynamic_cast<const OdEdEmptyInput*>(&typed) == nullptr && readTypedAngle(typed.string(), angle);
 }
 
 bool isKeyword(const OdEdKeyword& keyword, const char16_t* word) { return keyword.keyword() == OdString(word); }
@@ -225,6 +217,7 @@ void VhEntityCmd::addDormers() {
     VhDormerObjPtr dormer;
     createDormer(payload<vhDormerParams>(), OdGePoint2d(), param().levelId, roofId, layer, dormer);
     dormer->setDatabaseDefaults(database());
+    dormer->setColorIndex(OdCmEntityColor::kACIbyLayer);
     if (!layer.isNull()) dormer->setLayer(layer);
     DormerTracker tracker(dormer);
     const auto paramsRead = [&] { dormer->setParameters(payload<vhDormerParams>()); };

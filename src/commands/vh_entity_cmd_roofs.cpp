@@ -159,8 +159,8 @@ void VhEntityCmd::editRoof() {
   };
   double levelZ = 0.0;
   {
-    VhLevelObjPtr level(param().levelId.openObject());
-    levelZ = level->elevation();
+    VhLevelObjPtr level(param().levelId.openObject());  // another class throws
+    if (!level.isNull()) levelZ = level->elevation();
   }
   RoofOutlineRun run;
   run.editing = true;

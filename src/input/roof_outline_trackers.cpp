@@ -1,12 +1,13 @@
 #include "input/roof_outline_trackers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <list>
 
 #include "elements/vh_grip_app_data.h"
-#include "geometry/planar/vh_geometric_impl.h"
+#include "od/ge/OdGeLineSeg2d.h"
 #include "od/db/OdDbLayerTableRecord.h"
 #include "od/ge/OdGeTol.h"
 #include "od/gi/OdGiGeometry.h"
@@ -48,6 +49,38 @@ void drawSegment(OdGiViewportDraw* vd, const OdGePoint3d& a, const OdGePoint3d& 
 
 bool onLine(const OdGeLineSeg3d& line, const OdGePoint3d& p) {
   return closestOn(line, p).isEqualTo(p);
+}
+
+// Whether no two edges of the closed loop that are not neighbours meet within the tolerance, as
+// isSimplePolygon2d decides it, but with the pairs whose boxes lie apart skipped: the edges are
+// swept in the order of their left ends.
+bool isSimpleLoop(const std::vector<OdGePoint2d>& p, const OdGeTol& tol) {
+  const std::size_t n = p.size();
+  if (n < 2) return false;
+  struct Edge {
+    std::size_t index;
+    double minX, maxX, minY, maxY;
+  };
+  std::vector<Edge> edges(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    const OdGePoint2d &a = p[i], &b = p[(i + 1) % n];
+    edges[i] = {i, std::min(a.x, b.x), std::max(a.x, b.x), std::min(a.y, b.y), std::max(a.y, b.y)};
+  }
+  std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.minX < b.minX; });
+  const double reach = tol.equalPoint();
+  for (std::size_t k = 0; k < n; ++k) {
+    const Edge& e = edges[k];
+    for (std::size_t m = k + 1; m < n && edges[m].minX <= e.maxX + reach; ++m) {
+      const Edge& f = edges[m];
+      if (f.minY > e.maxY + reach || e.minY > f.maxY + reach) continue;
+      const std::size_t i = std::min(e.index, f.index), j = std::max(e.index, f.index);
+      if (j == i + 1 || (i == 0 && j == n - 1)) continue;  // neighbours share a corner
+      OdGePoint2d crossing;
+      if (OdGeLineSeg2d(p[i], p[(i + 1) % n]).intersectWith(OdGeLineSeg2d(p[j], p[(j + 1) % n]), crossing, tol))
+        return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -96,7 +129,7 @@ bool closeRoofOutline(const std::vector<RoofOutlineLine>& lines, RoofOutline& ou
   std::vector<OdGePoint2d> local;
   local.reserve(outline.footprint.size());
   for (const OdGePoint2d& p : outline.footprint) local.emplace_back(p.x - origin.x, p.y - origin.y);
-  return vh_planar_detail::isSimplePolygon2d(local.size(), local.data(), OdGeTol(0.01, 0.01)) == 0;
+  return isSimpleLoop(local, OdGeTol(0.01, 0.01));
 }
 
 // --- RoofSimpleTracker
@@ -218,7 +251,13 @@ void RoofSimpleTracker::setValue(const OdGePoint3d& point) {
   if (state_->mode == 3) {
     if ((showReference && state_->referenceSelected) || lineSelected) gripHoverTest(point);
     else hoverGrip = 0;
-    if (hoverGrip == 0) lineHoverTest(point);
+    if (hoverGrip == 0) {
+      lineHoverTest(point);
+    } else {
+      // On a grip no line is under the cursor, whatever an earlier move found.
+      hoverLine = -1;
+      nearReference = false;
+    }
   } else if (state_->mode == 4) {
     hoverLine = -1;
     nearReference = false;

@@ -1,6 +1,8 @@
 #include "input/typed_number.h"
 
 #include <clocale>
+#include <cmath>
+#include <numbers>
 #include <cstdlib>
 #include <string>
 
@@ -19,4 +21,16 @@ double readTypedNumber(const OdString& text, bool* hasNumber) {
   const bool read = end != utf8.c_str();
   if (hasNumber) *hasNumber = read;
   return read ? value : 0.0;
+}
+
+bool readTypedAngle(const OdString& text, double& radians) {
+  bool hasNumber = false;
+  double angle = readTypedNumber(text, &hasNumber);
+  if (!hasNumber || !std::isfinite(angle)) return false;
+  constexpr double kTwoPi = 2.0 * std::numbers::pi;
+  if (angle < 0.0) angle += kTwoPi;
+  angle = std::fmod(angle, kTwoPi);
+  if (angle < 0.0) angle += kTwoPi;
+  radians = angle;
+  return true;
 }

@@ -67,6 +67,15 @@ protected:
         s->length = 1.2;
         s->ownLength = 1;
         p[48] = anchorMode;
+      } else if (r->kind == VH_KIND_SAW_TOOTH_ROOF) {
+        auto* t = static_cast<vhSawToothRoofParams*>(r->payload);
+        t->toothCount = 1;
+        t->toothWidth = 2.0;
+        t->toothGap = 1.0;
+        t->toothLength = 3.0;
+        t->face1.slopeAngle = 30.0;
+        t->face2.slopeAngle = 60.0;
+        t->face1.thickness = t->face2.thickness = t->end1.thickness = t->end2.thickness = 0.2;
       } else if (r->kind == VH_KIND_DORMER) {
         auto* d = static_cast<vhDormerParams*>(r->payload);
         d->roofStructure = 1;
@@ -82,6 +91,7 @@ protected:
     host.events.onOptionsRequest = [this](vhEntityOptions* o) {
       if (o->kind == 4) o->options[1] = divisionAction;
       if (o->kind == VH_KIND_SKYLIGHT) o->options[0] = askRotation;
+      if (o->kind == VH_KIND_SAW_TOOTH_ROOF) o->options[0] = askDirection;
     };
   }
   template <class T>
@@ -174,6 +184,7 @@ protected:
   std::uint8_t sloped = 1;
   std::uint8_t divisionAction = 1;
   std::uint8_t askRotation = 0;
+  std::uint8_t askDirection = 1;
   std::uint8_t anchorMode = 0;
 };
 
@@ -320,6 +331,59 @@ TEST_F(RoofCommands, DivisionLinesAndTheDormersTheyMayNotCut) {
   EXPECT_TRUE(api().vhExeEntityCommand(doc, 98, roof));
   EXPECT_EQ(host.events.commandEnded, (std::vector<int>{0}));
   EXPECT_EQ(host.queuedActions(), 1u);
+}
+
+// One placement of a saw-tooth roof (8) or a skylight (7) after the answers, then Enter at the
+// next location prompt: how many were placed and how often the second pick was asked.
+struct PlacementCase {
+  const char* name;
+  int code;
+  std::vector<const char16_t*> answers;
+  std::uint8_t secondPick;  // the host's answer to "VHREADOPTIONS"
+  int placed;
+  int secondPrompts;
+};
+
+class RoofPlacements : public RoofCommands {
+protected:
+  void play(const PlacementCase& c) {
+    SCOPED_TRACE(c.name);
+    const std::uint8_t kind = c.code == 8 ? VH_KIND_SAW_TOOTH_ROOF : VH_KIND_SKYLIGHT;
+    const std::size_t before = handlesOf(kind).size();
+    askDirection = askRotation = c.secondPick;
+    anchorMode = 3;  // what the host's panel holds; the tracker reads it at "VHREADPARAMS" only
+    host.events.prompts.clear();
+    for (const char16_t* a : c.answers) type(a);
+    type(u"VHENTER");
+    EXPECT_EQ(run(c.code), 0);
+    EXPECT_EQ(static_cast<int>(handlesOf(kind).size() - before), c.placed);
+    EXPECT_EQ(prompts(c.code == 8 ? u"strVhCadParamSawToothRoofDirection" : u"strVhCadParamSkylightDirection"),
+              c.secondPrompts);
+  }
+};
+
+TEST_F(RoofPlacements, SawToothRoofsOnAFlatRoof) {
+  sloped = 0;
+  ASSERT_NE(drawRoof(), 0u);
+  const PlacementCase cases[] = {
+      {"no direction asked: placed at once", 8, {u"VHREADOPTIONS", u"3,3"}, 0, 1, 0},
+      {"off every roof: the location again", 8, {u"50,50"}, 1, 0, 0},
+      {"a typed direction of -1.5708", 8, {u"3,6", u"-1.5708"}, 1, 1, 1},
+  };
+  for (const PlacementCase& c : cases) play(c);
+}
+
+// Near the eave a skylight centred on the cursor does not fit; held by the corner of anchor mode
+// 3 it lies uphill of the cursor and does; the next one is centred again.
+TEST_F(RoofPlacements, SkylightsOnASlope) {
+  ASSERT_NE(drawRoof(), 0u);
+  const PlacementCase cases[] = {
+      {"held by its centre off the slope", 7, {u"5,-0.1"}, 0, 0, 0},
+      {"held by the corner of anchor mode 3", 7, {u"VHREADPARAMS", u"5,-0.1", u"5,-0.1"}, 0, 1, 0},
+      {"turned by a typed 7", 7, {u"VHREADOPTIONS", u"5,1.5", u"7"}, 1, 1, 1},
+      {"turned by a typed -1", 7, {u"VHREADOPTIONS", u"5,1.5", u"-1"}, 1, 1, 1},
+  };
+  for (const PlacementCase& c : cases) play(c);
 }
 
 TEST_F(RoofCommands, TheRoofsRecordChangesItsElevation) {
