@@ -48,8 +48,64 @@ void prepareElement(Entity& entity, OdDbDatabase* db, const OdDbObjectId& levelI
   if (!layer.isNull()) entity.setLayer(layer);
 }
 
-// How a second pick (direction, rotation) ended.
-enum class SecondPick { kAppend, kAbandon };
+// The prompts of a placement with an optional second pick (a direction or a rotation).
+struct TwoPickPrompts {
+  OdString location, second, keywords;
+};
+
+// One placement: the location asked until a point places the element or, when the host's first
+// option byte asks for it, leads on to the second pick, asked until the element is valid; typed
+// text there is an angle in radians (turn). False when the location prompt ended the insertion
+// (Enter, "VHCANCEL", Escape); placed tells whether the element is to be appended.
+template <class Tracker, class Valid, class Hosted, class Turn>
+bool placeWithSecondPick(VhEntityCmd& cmd, Tracker& tracker, const TwoPickPrompts& prompts,
+                         const VhEntityCmd::Action& locationParamsRead, const VhEntityCmd::Action& paramsRead,
+                         Valid valid, Hosted hosted, Turn turn, bool& placed) {
+  placed = false;
+  while (true) {
+    try {
+      tracker.setValue(cmd.getPointWithOptions(prompts.location, 0, prompts.keywords, &tracker, locationParamsRead,
+                                               nullptr));
+    } catch (const OdEdKeyword& keyword) {
+      if (isKeyword(keyword, kVhEnterKeyword) || isKeyword(keyword, kVhCancelKeyword)) return false;
+      throw;
+    } catch (const OdEdCancel&) {
+      return false;
+    }
+    const bool askSecond = cmd.option(0) != 0;
+    if (valid() && !askSecond) {
+      placed = true;
+      return true;
+    }
+    if (!valid() && (!hosted() || !askSecond)) continue;
+    break;
+  }
+  tracker.stage = 1;
+  while (true) {
+    try {
+      tracker.setValue(
+          cmd.getPointWithOptions(prompts.second, kSecondPickOptions, prompts.keywords, &tracker, paramsRead, nullptr));
+      if (valid()) break;
+    } catch (const OdEdKeyword& keyword) {
+      if (!isKeyword(keyword, kVhEnterKeyword)) throw;
+      break;
+    } catch (const OdEdOtherInput& typed) {
+      double angle = 0.0;
+      if (typedAngle(typed, angle)) {
+        turn(angle);
+        if (valid()) break;
+        continue;
+      }
+      if (dynamic_cast<const OdEdEmptyInput*>(&typed) == nullptr) continue;
+      break;
+    } catch (const OdEdCancel&) {
+      break;
+    }
+  }
+  // A valid element is appended; Enter or Escape on an invalid one abandons it.
+  placed = valid();
+  return true;
+}
 
 }  // namespace
 
@@ -71,61 +127,22 @@ void VhEntityCmd::addSawToothRoofs() {
   checkLevel(param().levelId);
   tellHost(&DocumentCallbacks::elementData, entityRecord());
   tellHost(&DocumentCallbacks::auxiliaryNotice, optionsRecord());
-  const OdString keywords = OdString(u"VHENTER VHCANCEL VHREADPARAMS VHREADOPTIONS");
-  const OdString locationPrompt = hostText("strVhCadParamSawToothRoofBasePnt");
-  const OdString directionPrompt = hostText("strVhCadParamSawToothRoofDirection");
+  const TwoPickPrompts prompts{hostText("strVhCadParamSawToothRoofBasePnt"),
+                               hostText("strVhCadParamSawToothRoofDirection"),
+                               OdString(u"VHENTER VHCANCEL VHREADPARAMS VHREADOPTIONS")};
   while (true) {
     OdSmartPtr<VhSawToothRoofObj> roof = VhSawToothRoofObj::createObject();
     prepareElement(*roof, database(), param().levelId, layer);
     roof->setParameters(payload<vhSawToothRoofParams>());
     SawToothRoofTracker tracker(roof.get(), levelManager());
     const auto paramsRead = [&] { roof->setParameters(payload<vhSawToothRoofParams>()); };
-    bool toDirection = false;
-    while (true) {
-      try {
-        tracker.setValue(getPointWithOptions(locationPrompt, 0, keywords, &tracker, paramsRead, nullptr));
-      } catch (const OdEdKeyword& keyword) {
-        if (isKeyword(keyword, kVhEnterKeyword) || isKeyword(keyword, kVhCancelKeyword)) return;
-        throw;
-      } catch (const OdEdCancel&) {
-        return;
-      }
-      const bool valid = roof->isPlacementValid();
-      const bool askDirection = option(0) != 0;
-      if (valid && !askDirection) break;
-      if (!valid && (roof->hostId().isNull() || !askDirection)) continue;
-      toDirection = true;
-      break;
-    }
-    SecondPick outcome = SecondPick::kAppend;
-    if (toDirection) {
-      tracker.stage = 1;
-      while (true) {
-        try {
-          tracker.setValue(getPointWithOptions(directionPrompt, kSecondPickOptions, keywords, &tracker, paramsRead,
-                                               nullptr));
-          if (roof->isPlacementValid()) break;
-        } catch (const OdEdKeyword& keyword) {
-          if (!isKeyword(keyword, kVhEnterKeyword)) throw;
-          outcome = roof->isPlacementValid() ? SecondPick::kAppend : SecondPick::kAbandon;
-          break;
-        } catch (const OdEdOtherInput& typed) {
-          double angle = 0.0;
-          if (typedAngle(typed, angle)) {
-            roof->setDirection(OdGeVector2d(std::cos(angle), std::sin(angle)));
-            if (roof->isPlacementValid()) break;
-            continue;
-          }
-          if (dynamic_cast<const OdEdEmptyInput*>(&typed) == nullptr) continue;
-          outcome = roof->isPlacementValid() ? SecondPick::kAppend : SecondPick::kAbandon;
-          break;
-        } catch (const OdEdCancel&) {
-          outcome = roof->isPlacementValid() ? SecondPick::kAppend : SecondPick::kAbandon;
-          break;
-        }
-      }
-    }
-    if (outcome == SecondPick::kAppend) appendRoofGuest(roof.get(), {VH_KIND_DAYLIGHT_K_FACTOR, VH_KIND_DAYLIGHT_DORMER});
+    bool placed = false;
+    if (!placeWithSecondPick(
+            *this, tracker, prompts, paramsRead, paramsRead, [&] { return roof->isPlacementValid(); },
+            [&] { return !roof->hostId().isNull(); },
+            [&](double angle) { roof->setDirection(OdGeVector2d(std::cos(angle), std::sin(angle))); }, placed))
+      return;
+    if (placed) appendRoofGuest(roof.get(), {VH_KIND_DAYLIGHT_K_FACTOR, VH_KIND_DAYLIGHT_DORMER});
   }
 }
 
@@ -137,9 +154,8 @@ void VhEntityCmd::addSkylights() {
   checkLevel(param().levelId);
   tellHost(&DocumentCallbacks::elementData, entityRecord());
   tellHost(&DocumentCallbacks::auxiliaryNotice, optionsRecord());
-  const OdString keywords = OdString(u"VHENTER VHCANCEL VHREADPARAMS VHREADOPTIONS");
-  const OdString locationPrompt = hostText("strVhCadParamWindowLocation");
-  const OdString rotationPrompt = hostText("strVhCadParamSkylightDirection");
+  const TwoPickPrompts prompts{hostText("strVhCadParamWindowLocation"), hostText("strVhCadParamSkylightDirection"),
+                               OdString(u"VHENTER VHCANCEL VHREADPARAMS VHREADOPTIONS")};
   const auto anchorMode = [&] { return static_cast<const std::uint8_t*>(entityRecord()->payload)[kAnchorModeByte]; };
   while (true) {
     OdSmartPtr<VhSkylightObj> skylight = VhSkylightObj::createObject();
@@ -151,53 +167,13 @@ void VhEntityCmd::addSkylights() {
       tracker.anchorMode = anchorMode();
       paramsRead();
     };
-    bool toRotation = false;
-    while (true) {
-      try {
-        tracker.setValue(getPointWithOptions(locationPrompt, 0, keywords, &tracker, locationParamsRead, nullptr));
-      } catch (const OdEdKeyword& keyword) {
-        if (isKeyword(keyword, kVhEnterKeyword) || isKeyword(keyword, kVhCancelKeyword)) return;
-        throw;
-      } catch (const OdEdCancel&) {
-        return;
-      }
-      const bool fits = skylight->fitsOnSlope();
-      const bool askRotation = option(0) != 0;
-      if (fits && !askRotation) break;
-      if (!fits && (skylight->hostRoof().isNull() || !askRotation)) continue;
-      toRotation = true;
-      break;
-    }
-    SecondPick outcome = SecondPick::kAppend;
-    if (toRotation) {
-      tracker.stage = 1;
-      while (true) {
-        try {
-          tracker.setValue(getPointWithOptions(rotationPrompt, kSecondPickOptions, keywords, &tracker, paramsRead,
-                                               nullptr));
-          if (skylight->fitsOnSlope()) break;
-        } catch (const OdEdKeyword& keyword) {
-          if (!isKeyword(keyword, kVhEnterKeyword)) throw;
-          outcome = skylight->fitsOnSlope() ? SecondPick::kAppend : SecondPick::kAbandon;
-          break;
-        } catch (const OdEdOtherInput& typed) {
-          double angle = 0.0;
-          if (typedAngle(typed, angle)) {
-            skylight->setRotation(angle);
-            if (skylight->fitsOnSlope()) break;
-            continue;
-          }
-          if (dynamic_cast<const OdEdEmptyInput*>(&typed) == nullptr) continue;
-          outcome = skylight->fitsOnSlope() ? SecondPick::kAppend : SecondPick::kAbandon;
-          break;
-        } catch (const OdEdCancel&) {
-          outcome = skylight->fitsOnSlope() ? SecondPick::kAppend : SecondPick::kAbandon;
-          break;
-        }
-      }
-    }
-    if (outcome == SecondPick::kAppend)
-      appendRoofGuest(skylight.get(), {VH_KIND_DAYLIGHT_K_FACTOR, VH_KIND_DAYLIGHT_SKYLIGHT});
+    bool placed = false;
+    if (!placeWithSecondPick(
+            *this, tracker, prompts, locationParamsRead, paramsRead, [&] { return skylight->fitsOnSlope(); },
+            [&] { return !skylight->hostRoof().isNull(); }, [&](double angle) { skylight->setRotation(angle); },
+            placed))
+      return;
+    if (placed) appendRoofGuest(skylight.get(), {VH_KIND_DAYLIGHT_K_FACTOR, VH_KIND_DAYLIGHT_SKYLIGHT});
   }
 }
 

@@ -9,8 +9,7 @@
 #include "od/gi/OdGiViewportDraw.h"
 #include "od/gs/OdGsView.h"
 
-namespace {
-OdGePoint3d closestOn(const OdGeLineSeg3d& line, const OdGePoint3d& p) {
+OdGePoint3d closestPointOnSegment(const OdGeLineSeg3d& line, const OdGePoint3d& p) {
   const OdGeVector3d d = line.endPoint() - line.startPoint();
   const double lengthSq = d.lengthSqrd();
   if (!(lengthSq > 0.0)) return line.startPoint();
@@ -18,6 +17,17 @@ OdGePoint3d closestOn(const OdGeLineSeg3d& line, const OdGePoint3d& p) {
   t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
   return line.startPoint() + d * t;
 }
+
+double deviceDistance(const OdGsView* view, const OdGePoint3d& a, const OdGePoint3d& b) {
+  if (view == nullptr) return std::numeric_limits<double>::max();
+  const OdGeMatrix3d toDevice = view->worldToDeviceMatrix();
+  OdGePoint3d pa = toDevice * a, pb = toDevice * b;
+  pa.z = pb.z = 0.0;
+  return pa.distanceTo(pb);
+}
+
+namespace {
+OdGePoint3d closestOn(const OdGeLineSeg3d& line, const OdGePoint3d& p) { return closestPointOnSegment(line, p); }
 
 void drawLine(OdGiViewportDraw* vd, const OdGeLineSeg3d& line) {
   const OdGePoint3d points[2] = {line.startPoint(), line.endPoint()};
@@ -57,14 +67,6 @@ OdGeLineSeg3d DivideEntityTracker::movedLine(const OdGeLineSeg3d& line, int grip
   if (grip == 3) return OdGeLineSeg3d(line.startPoint(), to);
   const OdGeVector3d by = to - gripPoint(line, 2);
   return OdGeLineSeg3d(line.startPoint() + by, line.endPoint() + by);
-}
-
-double DivideEntityTracker::screenDistance(const OdGePoint3d& a, const OdGePoint3d& b) const {
-  if (gsView() == nullptr) return std::numeric_limits<double>::max();
-  const OdGeMatrix3d toDevice = gsView()->worldToDeviceMatrix();
-  OdGePoint3d pa = toDevice * a, pb = toDevice * b;
-  pa.z = pb.z = 0.0;
-  return pa.distanceTo(pb);
 }
 
 void DivideEntityTracker::setValue(const OdGePoint3d& point) {

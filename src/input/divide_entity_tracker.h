@@ -27,6 +27,12 @@ struct DivideEntityInputState {
   std::int32_t gripKind = 0;
 };
 
+// The point of the segment closest to the point (its start for a segment of no length).
+OdGePoint3d closestPointOnSegment(const OdGeLineSeg3d& line, const OdGePoint3d& p);
+// The distance of two world points on the view's device, in pixels (projected to its plane);
+// the largest double without a view.
+double deviceDistance(const OdGsView* view, const OdGePoint3d& a, const OdGePoint3d& b);
+
 class DivideEntityTracker : public OdEdPointTracker, public VhOSnapObject, public VhDrawableBase {
 public:
   static constexpr double kNone = 1e100;
@@ -64,8 +70,7 @@ protected:
   void subViewportDraw(OdGiViewportDraw* vd) const override;
 
 private:
-  // Screen distance between two world points in the view; the largest double without a view.
-  double screenDistance(const OdGePoint3d& a, const OdGePoint3d& b) const;
+  double screenDistance(const OdGePoint3d& a, const OdGePoint3d& b) const { return deviceDistance(gsView(), a, b); }
   void drawGrips(OdGiViewportDraw* vd, const OdGeLineSeg3d& line) const;
 
   DivideEntityInputState* state_;

@@ -7,6 +7,7 @@
 #include <list>
 
 #include "elements/vh_grip_app_data.h"
+#include "input/divide_entity_tracker.h"
 #include "od/ge/OdGeLineSeg2d.h"
 #include "od/db/OdDbLayerTableRecord.h"
 #include "od/ge/OdGeTol.h"
@@ -18,15 +19,7 @@
 
 namespace {
 
-// Inside the range of points that the screen tests measure (the closest point of a segment).
-OdGePoint3d closestOn(const OdGeLineSeg3d& line, const OdGePoint3d& p) {
-  const OdGeVector3d d = line.endPoint() - line.startPoint();
-  const double lengthSq = d.lengthSqrd();
-  if (!(lengthSq > 0.0)) return line.startPoint();
-  double t = (p - line.startPoint()).dotProduct(d) / lengthSq;
-  t = t < 0.0 ? 0.0 : (t > 1.0 ? 1.0 : t);
-  return line.startPoint() + d * t;
-}
+OdGePoint3d closestOn(const OdGeLineSeg3d& line, const OdGePoint3d& p) { return closestPointOnSegment(line, p); }
 
 OdGePoint2d plan(const OdGePoint3d& p) { return OdGePoint2d(p.x, p.y); }
 
@@ -134,6 +127,18 @@ bool closeRoofOutline(const std::vector<RoofOutlineLine>& lines, RoofOutline& ou
 
 // --- RoofSimpleTracker
 
+OdGePoint3d RoofSimpleTracker::gripPoint(const OdGeLineSeg3d& line, int grip) {
+  return DivideEntityTracker::gripPoint(line, grip);
+}
+
+OdGeLineSeg3d RoofSimpleTracker::movedLine(const OdGeLineSeg3d& line, int grip, const OdGePoint3d& to) {
+  return DivideEntityTracker::movedLine(line, grip, to);
+}
+
+double RoofSimpleTracker::screenDistance(const OdGePoint3d& a, const OdGePoint3d& b) const {
+  return deviceDistance(gsView(), a, b);
+}
+
 RoofSimpleTracker::RoofSimpleTracker(RoofOutlineInputState* state, OdDbDatabase* database,
                                      const OdDbObjectId& layerId, const OdCmEntityColor& hoverColour,
                                      const OdCmEntityColor& selectionColour, const OdCmEntityColor& previewColour)
@@ -168,19 +173,6 @@ void RoofSimpleTracker::clearHover() {
   hoverGrip = 0;
 }
 
-OdGePoint3d RoofSimpleTracker::gripPoint(const OdGeLineSeg3d& line, int grip) {
-  if (grip == 1) return line.startPoint();
-  if (grip == 3) return line.endPoint();
-  return line.startPoint() + (line.endPoint() - line.startPoint()) * 0.5;
-}
-
-OdGeLineSeg3d RoofSimpleTracker::movedLine(const OdGeLineSeg3d& line, int grip, const OdGePoint3d& to) {
-  if (grip == 1) return OdGeLineSeg3d(to, line.endPoint());
-  if (grip == 3) return OdGeLineSeg3d(line.startPoint(), to);
-  const OdGeVector3d by = to - gripPoint(line, 2);
-  return OdGeLineSeg3d(line.startPoint() + by, line.endPoint() + by);
-}
-
 std::vector<OdGePoint3d> RoofSimpleTracker::slopeSymbol(const RoofOutlineLine& line) {
   const vhRoofSlopeData& r = line.slopeData.record;
   if (r.sloped == 0 || !(r.slopeAngle > 0.0)) return {};
@@ -192,14 +184,6 @@ std::vector<OdGePoint3d> RoofSimpleTracker::slopeSymbol(const RoofOutlineLine& l
   const OdGeVector3d p(-d.y, d.x, 0.0);
   const OdGePoint3d m = gripPoint(line.segment, 2);
   return {m + p * 0.5, m + p * 1.5, m + p * 1.5 + d, m + p * 0.5};
-}
-
-double RoofSimpleTracker::screenDistance(const OdGePoint3d& a, const OdGePoint3d& b) const {
-  if (gsView() == nullptr) return std::numeric_limits<double>::max();
-  const OdGeMatrix3d toDevice = gsView()->worldToDeviceMatrix();
-  OdGePoint3d pa = toDevice * a, pb = toDevice * b;
-  pa.z = pb.z = 0.0;
-  return pa.distanceTo(pb);
 }
 
 void RoofSimpleTracker::gripHoverTest(const OdGePoint3d& point) {

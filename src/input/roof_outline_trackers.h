@@ -107,7 +107,8 @@ public:
   void clearHover();
   const OdCmEntityColor& layerColour() const { return layerColour_; }
 
-  // The point of a line's grip (1 start, 2 middle, 3 end) and the line moved by that grip.
+  // The point of a line's grip (1 start, 2 middle, 3 end) and the line moved by that grip, as
+  // the dividing lines' tracker has them.
   static OdGePoint3d gripPoint(const OdGeLineSeg3d& line, int grip);
   static OdGeLineSeg3d movedLine(const OdGeLineSeg3d& line, int grip, const OdGePoint3d& to);
   // The closed triangle of a sloped line's symbol on its left, empty for a line that is not

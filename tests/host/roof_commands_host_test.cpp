@@ -98,15 +98,6 @@ protected:
   static void put(std::uint8_t* p, std::size_t offset, T value) {
     std::memcpy(p + offset, &value, sizeof value);
   }
-  std::vector<std::uint64_t> handlesOf(std::uint8_t kind) {
-    std::vector<std::uint64_t> out;
-    for (std::uint64_t h = 1; h < 4096; ++h)
-      if (vhEntityData* r = api().vhGetEntityData(doc, h)) {
-        if (r->kind == kind) out.push_back(h);
-        api().FreeUnmanagedItemMemory(r);
-      }
-    return out;
-  }
   int runOn(int code, std::uint64_t handle) {
     host.events.commandEnded.clear();
     EXPECT_TRUE(api().vhExeEntityCommand(doc, code, handle));
