@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "elements/vh_osnap_entity.h"
 #include "input/vh_osnap_manager.h"
 #include "od/base/OdCmEntityColor.h"
 #include "od/ed/OdDbGripData.h"
@@ -33,7 +34,7 @@ OdGePoint3d closestPointOnSegment(const OdGeLineSeg3d& line, const OdGePoint3d& 
 // the largest double without a view.
 double deviceDistance(const OdGsView* view, const OdGePoint3d& a, const OdGePoint3d& b);
 
-class DivideEntityTracker : public OdEdPointTracker, public VhOSnapObject, public VhDrawableBase {
+class DivideEntityTracker : public OdEdPointTracker, public VhOSnapObject, public VhOsnapEntity, public VhDrawableBase {
 public:
   static constexpr double kNone = 1e100;
   static constexpr int kGripPixels = 5;
@@ -53,6 +54,8 @@ public:
   OdResult getOsnapPoints(OdDb::OsnapMode mode, OdGsMarker marker, const OdGePoint3d& pickPoint,
                           const OdGePoint3d& lastPoint, const OdGeMatrix3d& xform,
                           OdGePoint3dArray& points) const override;
+  // Kind 0: the lines and outlines take part in object snap whatever the user snaps to.
+  int snapFilterBit() const override { return 0; }
 
   // Set by the edit: the last point of the polyline being drawn, or the moved grip's point.
   OdGePoint3d basePoint{kNone, kNone, kNone};

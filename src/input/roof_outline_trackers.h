@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "elements/vh_osnap_entity.h"
 #include "elements/vh_otrack_object.h"
 #include "input/vh_osnap_manager.h"
 #include "od/base/OdArray.h"
@@ -64,6 +65,7 @@ bool closeRoofOutline(const std::vector<RoofOutlineLine>& lines, RoofOutline& ou
 
 class RoofSimpleTracker : public OdEdPointDefTracker,
                           public VhOSnapObject,
+                          public VhOsnapEntity,
                           public VhOtrackObject,
                           public VhDrawableBase {
 public:
@@ -89,6 +91,8 @@ public:
                           const OdGePoint3d& lastPoint, const OdGeMatrix3d& xform,
                           OdGePoint3dArray& points) const override;
   OdResult getOtrackPoints(int mode, const OdGePoint3d& point, OdGePoint3dArray& directions) const override;
+  // Kind 0: the outline takes part in object snap whatever kinds of objects the user snaps to.
+  int snapFilterBit() const override { return 0; }
 
   // Set by the operation: the last picked point in mode 2, the grip's point in mode 4, the
   // reference point in mode 5; none after a keyword or a cancel.
