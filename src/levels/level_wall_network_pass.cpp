@@ -66,14 +66,21 @@ int connectWallEnds(const OrientedBox2d& first, const OrientedBox2d& second, OdG
 // relative to the first axis's start so that drawing coordinates keep the crossing exact. Walls
 // crossing at any angle meet there: the angle rules decide how ends join, not whether walls that
 // cross through each other meet.
+// Parallel within the angle the tolerance allows over the longer axis (or degenerate): two such
+// axes have no single point in common.
+bool nearlyParallel(const OdGeLineSeg2d& a, const OdGeLineSeg2d& b, const OdGeTol& tol) {
+  const OdGeVector2d da = a.endPoint() - a.startPoint(), db = b.endPoint() - b.startPoint();
+  const double la = da.length(), lb = db.length();
+  if (la <= tol.equalPoint() || lb <= tol.equalPoint()) return true;
+  return std::fabs(da.x * db.y - da.y * db.x) <= tol.equalPoint() * std::max(la, lb) * 1e-3;
+}
+
 bool crossInside(const OdGeLineSeg2d& a, const OdGeLineSeg2d& b, OdGePoint2d& p, const OdGeTol& tol) {
+  if (nearlyParallel(a, b, tol)) return false;
   const OdGePoint2d o = a.startPoint();
   const OdGeVector2d da = a.endPoint() - o, db = b.endPoint() - b.startPoint(), w = b.startPoint() - o;
   const double cross = da.x * db.y - da.y * db.x;
   const double la = da.length(), lb = db.length();
-  if (la <= tol.equalPoint() || lb <= tol.equalPoint()) return false;
-  // Parallel within the angle the tolerance allows over the longer axis: no single crossing.
-  if (std::fabs(cross) <= tol.equalPoint() * std::max(la, lb) * 1e-3) return false;
   const double t = (w.x * db.y - w.y * db.x) / cross;
   const double u = (w.x * da.y - w.y * da.x) / cross;
   const double margin = tol.equalPoint();
@@ -386,6 +393,14 @@ bool VhLevelObjManager::connectWalls(LevelWallEntry& first, const OdGeLineSeg2d&
   if ((code == -1 || code == 2) &&
       crossInside(firstBox.axisSegment(0), secondBox.axisSegment(0), p, VhGeometric::zero_CmTol))
     code = 0;
+  // A wall leaving another at a shallow angle from a point inside it, its far end beyond the
+  // other's end: the side-connection test sees the feet straddle the wall (or, with the feet on
+  // its very end, decides on the last bit) and finds nothing, yet the end on the other's axis is
+  // where they meet, a T.
+  if (code == -1 && !nearlyParallel(firstBox.axisSegment(0), secondBox.axisSegment(0), VhGeometric::zero_CmTol) &&
+      (endOnAxis(firstBox.axisSegment(0), secondBox.axisSegment(0), p, VhGeometric::zero_CmTol) ||
+       endOnAxis(secondBox.axisSegment(0), firstBox.axisSegment(0), p, VhGeometric::zero_CmTol)))
+    code = 1;
   auto junctionAt = [](const OdGePoint2d& point, const OdGeLineSeg2d& line) {
     WallJunction j;
     j.point = rounded(point);

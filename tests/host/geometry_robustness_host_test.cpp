@@ -218,6 +218,19 @@ void shallowCrossingNearAnEnd(Storey& s) {
   s.wall("X2", kShortA.first, kShortA.second, kShortB.first, kShortB.second, 2);
   s.room("R1", 2, 1.5).room("R2", 15, 1).room("R3", 18.5, 3.26).room("R4", 10, 6);
 }
+// A wall leaving the top wall at 17 degrees to the right wall's axis, where the top wall ends too,
+// above a wall rising at 13 degrees to the right wall (a seeded storey that failed): the T at
+// (4.638, 11.732) is the top wall's only meeting with it, found whether the foot of the top wall's
+// end on the other lands a rounding error inside its end or outside.
+const double kTW = 15.293657926188576, kTD = 11.731926658332798;
+const std::pair<double, double> kTStart{4.6380798485329917, kTD}, kTEnd{kTW, 8.4758369127004816};
+const std::pair<double, double> kRiseStart{0, 4.5976819808917631}, kRiseEnd{kTW, 8.0676723487508895};
+void shallowTBesideACorner(Storey& s) {
+  s.box("W", 0, 0, kTW, kTD);
+  s.wall("X1", kTStart.first, kTStart.second, kTEnd.first, kTEnd.second, 2);
+  s.wall("X2", kRiseStart.first, kRiseStart.second, kRiseEnd.first, kRiseEnd.second, 2);
+  s.room("R1", 8.5866332851901213, 9.739874486762373).room("R2", 13.79, 11.13).room("R3", 7, 2);
+}
 void oneDegreeT(Storey& s) { s.box("W", 0, 0, 10, 8).wall("X", 2, 0, 10, 0.1396).room("R1", 5, 4); }
 // Both courtyards' walls are of type 3, counted half in the gross areas.
 void nestedCourtyards(Storey& s) {
@@ -253,6 +266,11 @@ std::vector<LayoutCase> layoutCases() {
         {insetArea({kShortA, {20, 0}, kLongB, {x, y}}, h), kAsAtTheOrigin},
         {insetArea({{x, y}, kLongB, kShortB}, h), kAsAtTheOrigin},
         {insetArea({kLongA, {x, y}, kShortB, {20, 8}, {0, 8}}, h), kAsAtTheOrigin}}},
+      {"shallow_t_beside_a_corner",
+       shallowTBesideACorner,
+       {{insetArea({kRiseStart, kRiseEnd, kTEnd, kTStart, {0, kTD}}, h), kAsAtTheOrigin},
+        {insetArea({kTStart, kTEnd, {kTW, kTD}}, h), kAsAtTheOrigin},
+        {insetArea({{0, 0}, {kTW, 0}, kRiseEnd, kRiseStart}, h), kAsAtTheOrigin}}},
       // A wall leaving the bottom wall at 1 degree keeps its T at (2, 0): the room above it
       // (74.152 net); the sliver below is thinner than the wall.
       {"one_degree_t", oneDegreeT, {{insetArea({{0, 0}, {2, 0}, {10, 0.1396}, {10, 8}, {0, 8}}, h), kAsAtTheOrigin}}},
