@@ -199,7 +199,9 @@ TEST_F(EntityInsertion, AHostThatClosesOrEmptiesItsCallbacksDuringTheWallCommand
         vhDocHandle probe = api().vhCreateDocBase(u"", host.errorText);
         EXPECT_EQ(probe != nullptr, what != kTerminate);
         if (probe) api().vhDestroyDocument(probe);
-        if (what == kTerminate) EXPECT_TRUE(host.start());
+        if (what == kTerminate) {
+          EXPECT_TRUE(host.start());
+        }
       });
     }
 }
@@ -288,8 +290,12 @@ TEST_F(EntityInsertion, TheStoreyOfAWaitingCommandIsNotDeleted) {
       EXPECT_EQ(host.events.commandEnded.front(), 2) << "the deletion's failure report";
       EXPECT_EQ(host.events.commandEnded.back(), 0) << "the command's own end";
       EXPECT_EQ(levelHandle(), level);
-      if (code == 1) EXPECT_EQ(wallLengths(doc).size(), 1u);
-      if (code == 5) EXPECT_NE(roomHandle, 0u);
+      if (code == 1) {
+        EXPECT_EQ(wallLengths(doc).size(), 1u);
+      }
+      if (code == 5) {
+        EXPECT_NE(roomHandle, 0u);
+      }
       // Once the command is over, the storey can go.
       EXPECT_TRUE(api().vhDeleteLevelCommand(doc, level));
       EXPECT_EQ(levelHandle(), 0u);
