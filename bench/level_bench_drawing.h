@@ -13,6 +13,7 @@
 #include "elements/vh_level_obj.h"
 #include "elements/vh_selectable_obj.h"
 #include "elements/vh_wall_obj.h"
+#include "level_bench_storey.h"
 #include "levels/level_tasks.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -85,63 +86,14 @@ struct Platform {
 
 void ensurePlatform() { static Platform platform; }
 
-constexpr int kColumns = 25, kRows = 20;
-
-OdDbObjectId append(OdDbDatabase* db, OdDbEntity* entity) {
-  OdDbBlockTableRecordPtr ms = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
-  entity->setDatabaseDefaults(db);
-  return ms->appendOdDbEntity(entity);
-}
-
-OdDbObjectId addWall(OdDbDatabase* db, const OdDbObjectId& level, const OdGePoint2d& a, const OdGePoint2d& b) {
-  vhWallData r{};
-  r.locationLine = 1;
-  r.width = 0.3;
-  r.height = 3.0;
-  r.startHeight = r.endHeight = 1.0;
-  r.thickness2 = 0.3;
-  VhWallObjPtr w = createWall(&r, a, b, level, db);
-  return append(db, w);
-}
-
-// A storey at the drawing's coordinates: a grid of 25 x 20 cells of 3 to 6 m, every cell side a
-// wall of its own (T and L joints everywhere), one inner side in eight left out (gaps that join
-// cells), and 300 rooms in cells picked at random.
-struct Storey {
-  OdDbObjectId level;
-  std::vector<OdDbObjectId> walls;
-  std::vector<OdDbObjectId> rooms;
-};
-
 Storey buildStorey(OdDbDatabase* db, double elevation, unsigned seed) {
-  std::mt19937 rng(seed);
   Storey s;
   OdSmartPtr<VhLevelObj> level = VhLevelObj::createObject();
   level->setElevation(elevation);
   level->setHeight(3.0);
   level->setSlabThickness(0.3);
   s.level = append(db, level);
-  std::vector<double> xs{5e5}, ys{5e6};
-  for (int i = 0; i < kColumns; ++i) xs.push_back(xs.back() + 3.0 + (rng() % 31) / 10.0);
-  for (int j = 0; j < kRows; ++j) ys.push_back(ys.back() + 3.0 + (rng() % 21) / 10.0);
-  for (int j = 0; j <= kRows; ++j)
-    for (int i = 0; i < kColumns; ++i)
-      if (j == 0 || j == kRows || rng() % 8 != 0) s.walls.push_back(addWall(db, s.level, {xs[i], ys[j]}, {xs[i + 1], ys[j]}));
-  for (int i = 0; i <= kColumns; ++i)
-    for (int j = 0; j < kRows; ++j)
-      if (i == 0 || i == kColumns || rng() % 8 != 0) s.walls.push_back(addWall(db, s.level, {xs[i], ys[j]}, {xs[i], ys[j + 1]}));
-  std::vector<int> cells(kColumns * kRows);
-  for (int k = 0; k < kColumns * kRows; ++k) cells[k] = k;
-  std::shuffle(cells.begin(), cells.end(), rng);
-  for (int k = 0; k < 300; ++k) {
-    const int i = cells[k] % kColumns, j = cells[k] / kColumns;
-    RoomParams p{};
-    p.conditioned = 1;
-    p.autoHeight = 1;
-    p.height = 2.7;
-    VhRoomObjPtr room = createRoomObj(&p, {(xs[i] + xs[i + 1]) / 2, (ys[j] + ys[j + 1]) / 2}, s.level, OdDbObjectId());
-    s.rooms.push_back(append(db, room));
-  }
+  fillStorey(db, s, seed);
   return s;
 }
 

@@ -1,0 +1,202 @@
+// A wall dragged by its grip on the level benches' storey of about 1,000 walls and 300 rooms in a
+// building document, its plan shown whole at 1280 x 800 on the off-screen device. One frame: a
+// wall of the middle (one with a room on either side) moved 5 cm across its axis through its
+// transform (the level reactor brings the junctions, the graph and the rooms up to date, as it
+// does for the host's drag), the net area and volume of every room the wall bounds read, the plan
+// updated and its pixels read. The frame's median and 90th percentile over 200 frames, each
+// stage's median beside them; the junction search and the graph rebuild of one wall's edit alone;
+// the full pass of the storey.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bench_engine.h"
+#include "bench_plan_view.h"
+#include "document/vh_arch_doc.h"
+#include "level_bench_storey.h"
+#include "levels/level_tasks.h"
+#include "levels/vh_level_obj_manager.h"
+#include "od/ge/OdGeMatrix3d.h"
+#include "vhcad/vh_document.h"
+#include "vhcad/vh_levels.h"
+#include "vhcad/vh_view.h"
+#include "win/WinSurface.h"
+#include "win/WinWindow.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using bench_engine::engine;
+
+constexpr int kWidth = 1280, kHeight = 800, kFrames = 200;
+
+double threadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+double wallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The storey in a building document on its base level, loaded as a drawing is (the level tasks
+// run, the reactors on), the plan framed on the storey and drawn once.
+struct DragScene {
+  DragScene() {
+    engine();
+    vhChar buffer[VH_ERROR_BUFFER_UNITS] = {};
+    dir = fs::temp_directory_path() / ("vhdragbench" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string p = (dir / "drag.dwg").string();
+    const std::u16string path(p.begin(), p.end());
+    vhMakeVhCADTemplate(path.c_str(), buffer);
+    doc = dynamic_cast<VhArchDoc*>(static_cast<VhDocBase*>(vhCreateDoc(path.c_str(), nullptr, nullptr, nullptr, buffer)));
+    storey.level = doc->levelsManager().levels().at(0);
+    vhSetCurrLevel(doc, storey.level.getHandle().value());
+    level_bench::fillStorey(doc->database(), storey, 17u);
+    doc->loadLevelStructures();
+    manager = doc->getLevelObjManager(storey.level);
+    // The wall nearest the middle of the list with a room on either side.
+    const std::size_t n = storey.walls.size();
+    moved = storey.walls[n / 2];
+    for (std::size_t k = 0; k < n / 2; ++k) {
+      const OdDbObjectId& a = storey.walls[n / 2 + k];
+      const OdDbObjectId& b = storey.walls[n / 2 - k];
+      if (manager->getRoomsBoundedBy(a).size() == 2) {
+        moved = a;
+        break;
+      }
+      if (manager->getRoomsBoundedBy(b).size() == 2) {
+        moved = b;
+        break;
+      }
+    }
+    view = showBenchPlan(doc, kWidth, kHeight, 125.0, OdGePoint3d(5e5 + 56.0, 5e6 + 45.0, 0.0), window);
+    vhViewUpdate(view);
+  }
+  ~DragScene() {
+    vhDestroyDocument(doc);
+    DestroyWindow(window);
+    fs::remove_all(dir);
+  }
+
+  // The wall moved by shift across its axis, as the grip's drag applies a cursor move: one undo
+  // record, the wall opened for write, transformed and closed (the reactors run at the close).
+  void drag(double shift) {
+    doc->database()->startUndoRecord();
+    VhWallObjPtr w = VhWallObj::cast(moved.openObject(OdDb::kForWrite).get());
+    const OdGeLineSeg2d line = w->getLocationLine();
+    const OdGeVector2d across = (line.endPoint() - line.startPoint()).perpVector().normal() * shift;
+    w->transformBy(OdGeMatrix3d::translation(OdGeVector3d(across.x, across.y, 0.0)));
+  }
+  // The net area and volume of every room the wall bounds.
+  double readRooms() const {
+    double sum = 0.0;
+    for (const OdDbObjectId& id : manager->getRoomsBoundedBy(moved)) {
+      VhRoomObjPtr room = VhRoomObj::cast(id.openObject().get());
+      sum += room->netArea() + room->netVolume();
+    }
+    return sum;
+  }
+  // The plan updated and its pixels read.
+  unsigned drawPlan() const {
+    vhViewUpdate(view);
+    const std::shared_ptr<WinSurface> surface = vhwinGetSurface(window);
+    const std::uint8_t* pixels = surface->pixels();
+    unsigned sum = 0;
+    for (int y = 0; y < surface->height(); y += 16) sum += pixels[y * surface->stride() + 4 * (y % surface->width())];
+    return sum;
+  }
+
+  fs::path dir;
+  VhArchDoc* doc = nullptr;
+  level_bench::Storey storey;
+  VhLevelObjManager* manager = nullptr;
+  OdDbObjectId moved;
+  HWND window = nullptr;
+  vhViewHandle view = nullptr;
+};
+
+DragScene& scene() {
+  static DragScene s;
+  return s;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double percentile90(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[(v.size() * 9) / 10];
+}
+
+// 200 frames in alternating directions (the wall back where it was after each pair); the frame's
+// thread time (what one core spends) and wall time, and each stage's median thread time, in ms.
+void BM_DragFrame(benchmark::State& state) {
+  DragScene& s = scene();
+  std::vector<double> frame, frameWall, edit, rooms, plan;
+  double sum = 0.0;
+  for (auto _ : state) {
+    double shift = 0.05;
+    for (int k = 0; k < kFrames; ++k, shift = -shift) {
+      const double w0 = wallSeconds(), t0 = threadSeconds();
+      s.drag(shift);
+      const double t1 = threadSeconds();
+      sum += s.readRooms();
+      const double t2 = threadSeconds();
+      sum += s.drawPlan();
+      const double t3 = threadSeconds(), w3 = wallSeconds();
+      frame.push_back(1e3 * (t3 - t0));
+      frameWall.push_back(1e3 * (w3 - w0));
+      edit.push_back(1e3 * (t1 - t0));
+      rooms.push_back(1e3 * (t2 - t1));
+      plan.push_back(1e3 * (t3 - t2));
+    }
+  }
+  benchmark::DoNotOptimize(sum);
+  state.counters["frame_ms"] = median(frame);
+  state.counters["frame_p90_ms"] = percentile90(frame);
+  state.counters["frame_wall_ms"] = median(frameWall);
+  state.counters["frame_wall_p90_ms"] = percentile90(frameWall);
+  state.counters["edit_ms"] = median(edit);
+  state.counters["rooms_ms"] = median(rooms);
+  state.counters["plan_ms"] = median(plan);
+  state.counters["bounded_rooms"] = static_cast<double>(s.manager->getRoomsBoundedBy(s.moved).size());
+}
+BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The edit's two parts alone: the moved wall's junctions with the graph rebuild held back, and
+// the graph rebuild with the rooms placed again as the edit runs it.
+void BM_DragJunctionSearch(benchmark::State& state) {
+  DragScene& s = scene();
+  VhWallObjPtr wall = VhWallObj::cast(s.moved.openObject().get());
+  s.manager->setWallGraphEnabled(false);
+  for (auto _ : state) s.manager->updateWallJunctions(*wall, true, true);
+  s.manager->setWallGraphEnabled(true);
+}
+BENCHMARK(BM_DragJunctionSearch)->Unit(benchmark::kMillisecond);
+
+void BM_DragGraphRebuild(benchmark::State& state) {
+  DragScene& s = scene();
+  for (auto _ : state) s.manager->rebuildWallGraph(false, true, true);
+}
+BENCHMARK(BM_DragGraphRebuild)->Unit(benchmark::kMillisecond);
+
+// Every wall's junctions and the graph from scratch, as a level task runs them.
+void BM_DragFullPass(benchmark::State& state) {
+  DragScene& s = scene();
+  for (auto _ : state) runLevelStructures(*s.manager);
+  state.counters["regions"] = static_cast<double>(s.manager->roomBoundaries().size());
+}
+BENCHMARK(BM_DragFullPass)->Unit(benchmark::kMillisecond);
+
+}  // namespace
