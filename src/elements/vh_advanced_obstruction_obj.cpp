@@ -105,11 +105,13 @@ OdArray<OdGePoint2d> VhAdvancedObstructionObj::outlinePoints() const {
   return outline_;
 }
 
+OdArray<OdGePoint2d> VhAdvancedObstructionObj::frameCorners() const { return placementFrame().corners(kFrameMargin); }
+
 const TopoDS_Face& VhAdvancedObstructionObj::frameFace() const {
   assertReadEnabled();
   std::lock_guard guard(frameLock_);
   if (frameDirty_ == 0) return frameFace_;
-  const OdArray<OdGePoint2d> corners = placementFrame().corners(kFrameMargin);
+  const OdArray<OdGePoint2d> corners = frameCorners();
   HoledPolygon<OdGePoint2d> polygon;
   polygon.setOuterLoop(std::vector<OdGePoint2d>(corners.begin(), corners.end()));
   frameFace_ = OCCUtilities::getFaceOf(polygon, kFaceMinEdgeLength, kFaceTolerance);

@@ -46,6 +46,9 @@ public:
   OdArray<OdGePoint2d> outlinePoints() const override;
   // The oriented rectangle of the body: U along the centre line, the width across.
   OrientedBox2d placementFrame() const override;
+  // The corners of the frame face: the rectangle grown by the margin that lets a body placed
+  // against another touch it.
+  OdArray<OdGePoint2d> frameCorners() const;
 
   // The structure number (kind 1); 0 or less: none.
   int structureNumber() const;

@@ -3,12 +3,14 @@
 // current after loading, after each edit of an obstruction, wall or room, with the linked
 // elements' caches marked when a link changes.
 #include <algorithm>
+#include <optional>
 
 #include "elements/vh_advanced_obstruction_obj.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_obstruction_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "geometry/planar/oriented_box_2d.h"
+#include "geometry/planar/planar_overlap.h"
 #include "geometry/planar/vh_geometric.h"
 #include "geometry/solid/occ_utilities.h"
 #include "levels/level_obstruction_links.h"
@@ -24,6 +26,9 @@ constexpr double kFaceMinEdgeLength = 0.001;
 constexpr double kFaceTolerance = 0.01;
 constexpr double kBooleanFuzzy = 0.001;
 constexpr double kMinCommonArea = 1e-6;
+// The band of the polygon pre-test: more than twice what the boolean treats as touching (the faces'
+// 1 cm tolerance on either side and the fuzzy value), so only pairs closer than that reach it.
+constexpr double kOverlapBand = 0.05;
 
 bool contains(const OdDbObjectIdArray& ids, const OdDbObjectId& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -47,6 +52,53 @@ bool hasFaceLargerThan(const std::vector<TopoDS_Face>& faces, double minArea) {
                      [&](const TopoDS_Face& f) { return OCCUtilities::computeArea(f) > minArea; });
 }
 
+HoledPolygon<OdGePoint2d> polygonOf(const OdArray<OdGePoint2d>& points) {
+  HoledPolygon<OdGePoint2d> polygon;
+  polygon.setOuterLoop(std::vector<OdGePoint2d>(points.begin(), points.end()));
+  return polygon;
+}
+
+// The polygon the link face is built from.
+HoledPolygon<OdGePoint2d> obstructionLinkPolygon(const VhObstructionObj& obstruction) {
+  if (const auto* advanced = dynamic_cast<const VhAdvancedObstructionObj*>(&obstruction))
+    return polygonOf(advanced->frameCorners());
+  return polygonOf(obstruction.outlinePoints());
+}
+
+HoledPolygon<OdGePoint2d> loopsPolygon(const WallEdgeLoops& loops) {
+  const auto corners = [](const std::vector<WallEdge>& loop) {
+    std::vector<OdGePoint2d> points;
+    points.reserve(loop.size());
+    for (const WallEdge& edge : loop) points.push_back(edge.getSegment().startPoint());
+    return points;
+  };
+  HoledPolygon<OdGePoint2d> polygon;
+  polygon.setOuterLoop(corners(loops.outer));
+  for (const std::vector<WallEdge>& hole : loops.holes) polygon.addHole(corners(hole));
+  return polygon;
+}
+
+// Most pairs are plainly apart or plainly overlapping, and their polygons say so at a fraction of
+// a face boolean's cost; only pairs that touch or nearly do are left to the boolean.
+std::optional<bool> quickOverlap(const HoledPolygon<OdGePoint2d>& a, const HoledPolygon<OdGePoint2d>& b) {
+  switch (classifyPlanarOverlap(a, b, kOverlapBand, kMinCommonArea)) {
+    case PlanarOverlap::kApart: return false;
+    case PlanarOverlap::kOverlap: return true;
+    case PlanarOverlap::kUnsure: break;
+  }
+  return std::nullopt;
+}
+
+// Two obstructions meet when the boolean of their link faces leaves anything.
+bool obstructionsMeet(const VhObstructionObj& a, const VhObstructionObj& b) {
+  if (const std::optional<bool> quick = quickOverlap(obstructionLinkPolygon(a), obstructionLinkPolygon(b)))
+    return *quick;
+  const TopoDS_Face& face = obstructionLinkFace(a);
+  const TopoDS_Face& otherFace = obstructionLinkFace(b);
+  return !face.IsNull() && !otherFace.IsNull() &&
+         !OCCUtilities::commonPlanarFaces(face, otherFace, kBooleanFuzzy).empty();
+}
+
 }  // namespace
 
 const TopoDS_Face& obstructionLinkFace(const VhObstructionObj& obstruction) {
@@ -59,11 +111,14 @@ OrientedBox2d regionBox(Boundary& region) {
   return OrientedBox2d::fromPoints(points.data(), points.size());
 }
 
-bool regionHasCommonArea(Boundary& region, const TopoDS_Face& face) {
-  if (face.IsNull()) return false;
+bool regionHasCommonArea(Boundary& region, const VhObstructionObj& obstruction) {
   // The pruned loops are brought up to date under the region's lock and copied.
   const WallEdgeLoops loops = region.netRegion().loops;
   if (!VhGeometric::_isValidLoop(loops.outer)) return false;
+  if (const std::optional<bool> quick = quickOverlap(loopsPolygon(loops), polygonOf(obstruction.outlinePoints())))
+    return *quick;
+  const TopoDS_Face& face = obstruction.outlineFace();
+  if (face.IsNull()) return false;
   const TopoDS_Face regionFace = OCCUtilities::getFaceOf(loops, kFaceMinEdgeLength, kFaceTolerance);
   if (regionFace.IsNull()) return false;
   return hasFaceLargerThan(OCCUtilities::commonPlanarFaces(regionFace, face, kBooleanFuzzy), kMinCommonArea);
@@ -111,7 +166,6 @@ void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstructi
   }
 
   // Obstructions: each pair linked on both sides, or the other side's link dropped.
-  const TopoDS_Face& face = obstructionLinkFace(obstruction);
   for (auto& [otherId, otherLinks] : obstructionLinks_) {
     if (otherId.isNull() || otherId == id || contains(skip, otherId)) continue;
     OdDbObjectPtr object = otherId.openObject();
@@ -120,10 +174,7 @@ void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstructi
     const auto* other = dynamic_cast<const VhObstructionObj*>(object.get());
     if (!other) continue;
     bool linked = false;
-    if (other->placementFrame().overlaps(box, margin) && !face.IsNull()) {
-      const TopoDS_Face& otherFace = obstructionLinkFace(*other);
-      linked = !otherFace.IsNull() && !OCCUtilities::commonPlanarFaces(face, otherFace, kBooleanFuzzy).empty();
-    }
+    if (other->placementFrame().overlaps(box, margin)) linked = obstructionsMeet(obstruction, *other);
     if (linked) {
       links.insert(otherId);
       otherLinks.insert(id);
@@ -136,7 +187,7 @@ void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstructi
   for (const auto& [roomId, node] : roomNodes_) {
     if (roomId.isNull() || !node || !node->ownRegion) continue;
     if (!regionBox(*node->ownRegion).overlaps(box, margin)) continue;
-    if (regionHasCommonArea(*node->ownRegion, obstruction.outlineFace())) links.insert(roomId);
+    if (regionHasCommonArea(*node->ownRegion, obstruction)) links.insert(roomId);
   }
   // The roofs keep it in their own sets.
   linkObstructionToRoofs(obstruction, tol);
@@ -190,7 +241,7 @@ void VhLevelObjManager::updateRoomObstructionLinks(const OdDbObjectId& roomId, c
     const VhObstructionObjPtr obstruction = openObstruction(id);
     if (obstruction.isNull()) continue;
     if (obstruction->placementFrame().overlaps(box, tol.equalPoint()) &&
-        regionHasCommonArea(*region, obstruction->outlineFace()))
+        regionHasCommonArea(*region, *obstruction))
       links.insert(roomId);
     else
       links.erase(roomId);

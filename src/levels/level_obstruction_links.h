@@ -14,9 +14,9 @@ class VhObstructionObj;
 const TopoDS_Face& obstructionLinkFace(const VhObstructionObj& obstruction);
 // The axis-aligned box of the region's outline points.
 OrientedBox2d regionBox(Boundary& region);
-// Whether the region's pruned loops and the face share more than 1e-6 m² (false for a null face
-// or a region whose outer loop is not valid).
-bool regionHasCommonArea(Boundary& region, const TopoDS_Face& face);
+// Whether the region's pruned loops and the obstruction's outline share more than 1e-6 m² (false
+// for an obstruction without an outline face or a region whose outer loop is not valid).
+bool regionHasCommonArea(Boundary& region, const VhObstructionObj& obstruction);
 // Marks one linked element: an obstruction's outline face, outline points and shell, a room's net
 // area and net volume; walls are left as they are. Null ids and ids that no longer open are
 // skipped; an object that is no entity raises not-that-kind-of-class.

@@ -1,0 +1,115 @@
+// The polygon pre-test of the plan's overlap questions: hand cases at drawing coordinates, and on
+// seeded random pairs it never contradicts the face boolean it stands in for.
+
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "../planar/random_polygons.h"
+#include "geometry/planar/planar_overlap.h"
+#include "geometry/solid/occ_utilities.h"
+
+namespace {
+
+constexpr double kBand = 0.05;
+constexpr double kMinArea = 1e-6;
+
+HoledPolygon<OdGePoint2d> rectangle(double x0, double y0, double x1, double y1) {
+  HoledPolygon<OdGePoint2d> p;
+  p.setOuterLoop({{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}});
+  return p;
+}
+
+HoledPolygon<OdGePoint2d> shifted(HoledPolygon<OdGePoint2d> p, const OdGeVector2d& by) {
+  for (OdGePoint2d& q : p.outer) q += by;
+  for (auto& hole : p.holes)
+    for (OdGePoint2d& q : hole) q += by;
+  return p;
+}
+
+struct OverlapCase {
+  const char* name;
+  HoledPolygon<OdGePoint2d> a, b;
+  PlanarOverlap expected;
+};
+
+std::vector<OverlapCase> overlapCases() {
+  HoledPolygon<OdGePoint2d> courtyard = rectangle(0, 0, 10, 10);
+  courtyard.addHole({{3, 3}, {7, 3}, {7, 7}, {3, 7}});
+  return {
+      {"a_metre_apart", rectangle(0, 0, 2, 2), rectangle(3, 0, 5, 2), PlanarOverlap::kApart},
+      {"twelve_centimetres_apart", rectangle(0, 0, 2, 2), rectangle(2.12, 0, 4, 2), PlanarOverlap::kApart},
+      {"eight_centimetres_apart", rectangle(0, 0, 2, 2), rectangle(2.08, 0, 4, 2), PlanarOverlap::kUnsure},
+      {"sharing_an_edge", rectangle(0, 0, 2, 2), rectangle(2, 0, 4, 2), PlanarOverlap::kUnsure},
+      {"overlapping_by_two_centimetres", rectangle(0, 0, 2, 2), rectangle(1.98, 0, 4, 2), PlanarOverlap::kUnsure},
+      {"overlapping_by_a_metre", rectangle(0, 0, 2, 2), rectangle(1, 0, 3, 2), PlanarOverlap::kOverlap},
+      {"one_inside_the_other", rectangle(0, 0, 10, 10), rectangle(4, 4, 5, 5), PlanarOverlap::kOverlap},
+      {"in_the_courtyard", courtyard, rectangle(4, 4, 6, 6), PlanarOverlap::kApart},
+      {"across_the_courtyards_edge", courtyard, rectangle(2, 4, 4, 6), PlanarOverlap::kOverlap},
+      {"too_thin_to_shrink", rectangle(0, 0, 2, 2), rectangle(0.5, 0.5, 0.56, 1.5), PlanarOverlap::kUnsure},
+      {"no_outer_loop", HoledPolygon<OdGePoint2d>{}, rectangle(0, 0, 2, 2), PlanarOverlap::kUnsure},
+  };
+}
+
+TEST(PlanarOverlap, HandCasesAtDrawingCoordinates) {
+  for (const double offset : {0.0, 5e6, 1e7}) {
+    const OdGeVector2d by(offset, offset);
+    for (const OverlapCase& c : overlapCases()) {
+      SCOPED_TRACE(testing::Message() << c.name << " at " << offset);
+      EXPECT_EQ(classifyPlanarOverlap(shifted(c.a, by), shifted(c.b, by), kBand, kMinArea), c.expected);
+      EXPECT_EQ(classifyPlanarOverlap(shifted(c.b, by), shifted(c.a, by), kBand, kMinArea), c.expected);
+    }
+  }
+}
+
+// The faces the storey's links are tested with: 1 mm shortest edge, 1 cm tolerance, 1 mm fuzzy.
+bool booleanSharesArea(const HoledPolygon<OdGePoint2d>& a, const HoledPolygon<OdGePoint2d>& b) {
+  const TopoDS_Face fa = OCCUtilities::getFaceOf(a, 0.001, 0.01);
+  const TopoDS_Face fb = OCCUtilities::getFaceOf(b, 0.001, 0.01);
+  if (fa.IsNull() || fb.IsNull()) return false;
+  for (const TopoDS_Face& f : OCCUtilities::commonPlanarFaces(fa, fb, 0.001))
+    if (OCCUtilities::computeArea(f) > kMinArea) return true;
+  return false;
+}
+
+TEST(PlanarOverlap, NeverContradictsTheFaceBoolean) {
+  std::mt19937 rng(20261217);
+  std::uniform_real_distribution<double> place(-3.0, 3.0), size(0.3, 2.5), nudge(-0.06, 0.06);
+  for (const double offset : {0.0, 5e6, 1e7}) {
+    int decided = 0;
+    for (int i = 0; i < 60; ++i) {
+      const OdGePoint2d ca(offset, offset);
+      const double ra = size(rng), rb = size(rng);
+      OdGePoint2d cb = ca + OdGeVector2d(place(rng), place(rng));
+      // Every third pair is pushed to where the outlines nearly touch.
+      if (i % 3 == 0) {
+        const OdGeVector2d dir = (cb - ca).normal();
+        cb = ca + dir * (ra + rb + nudge(rng));
+      }
+      HoledPolygon<OdGePoint2d> a, b;
+      a.setOuterLoop(randomStarPolygon(rng, ca, ra, 16));
+      b.setOuterLoop(randomStarPolygon(rng, cb, rb, 16));
+      // And every third pair is two turned rectangles side by side, a few centimetres apart or
+      // into each other, as bodies placed against each other are.
+      if (i % 3 == 1) {
+        const double angle = place(rng), gap = nudge(rng) / 2.0;
+        const OdGeVector2d u(std::cos(angle), std::sin(angle)), v(-u.y, u.x);
+        const auto turned = [&](double x0, double x1) {
+          return std::vector<OdGePoint2d>{ca + u * x0, ca + u * x1, ca + u * x1 + v * rb, ca + u * x0 + v * rb};
+        };
+        a.setOuterLoop(turned(0.0, ra));
+        b.setOuterLoop(turned(ra + gap, ra + gap + rb));
+      }
+      const PlanarOverlap quick = classifyPlanarOverlap(a, b, kBand, kMinArea);
+      if (quick == PlanarOverlap::kUnsure) continue;
+      ++decided;
+      SCOPED_TRACE(testing::Message() << "pair " << i << " at " << offset);
+      EXPECT_EQ(quick == PlanarOverlap::kOverlap, booleanSharesArea(a, b));
+    }
+    EXPECT_GT(decided, 30) << "offset " << offset;
+  }
+}
+
+}  // namespace
