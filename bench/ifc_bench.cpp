@@ -4,6 +4,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -136,10 +138,18 @@ void Shapes(benchmark::State& state, const char* file) {
                                       static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     VhIfcEngine::OCC_GeometryConverter converter(model);
+    // The heaviest products first, and handed out in that order whichever task the pool runs
+    // next: a heavy wall started last would hold up the end.
+    std::vector<std::pair<std::size_t, std::size_t>> order(products.size());  // work, product
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = {converter.conversionWork(products[i], true), i};
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<std::shared_ptr<VhIfcEngine::OCC_ProductShapeData>> shapes(products.size());
-    std::vector<std::size_t> index(products.size());
-    for (std::size_t i = 0; i < index.size(); ++i) index[i] = i;
-    odParallelForEach(index, [&](std::size_t& i) { shapes[i] = converter.getIfcObjectDefinitionShape(products[i], true); });
+    std::vector<std::size_t> slots(products.size());
+    std::atomic<std::size_t> next{0};
+    odParallelForEach(slots, [&](std::size_t&) {
+      const std::size_t i = order[next++].second;
+      shapes[i] = converter.getIfcObjectDefinitionShape(products[i], true);
+    });
     benchmark::DoNotOptimize(shapes.data());
     state.PauseTiming();
     shapes.clear();

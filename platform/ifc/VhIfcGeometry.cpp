@@ -6,9 +6,7 @@
 #include <mutex>
 #include <optional>
 
-#include <BRepAlgoAPI_Common.hxx>
-#include <BRepAlgoAPI_Cut.hxx>
-#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepAlgoAPI_BooleanOperation.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -21,6 +19,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
+#include <TopTools_ListOfShape.hxx>
 
 #include <ifcpp/model/BuildingModel.h>
 #include <ifcpp/model/BuildingObject.h>
@@ -61,6 +60,7 @@
 #include <ifcpp/IFC4/include/IfcPolyLoop.h>
 #include <ifcpp/IFC4/include/IfcPolygonalBoundedHalfSpace.h>
 #include <ifcpp/IFC4/include/IfcPolygonalFaceSet.h>
+#include <ifcpp/IFC4/include/IfcPolyline.h>
 #include <ifcpp/IFC4/include/IfcPositiveInteger.h>
 #include <ifcpp/IFC4/include/IfcPositiveLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcProduct.h>
@@ -155,18 +155,118 @@ TopoDS_Shape prismOf(const TopoDS_Face& face, const gp_Vec& v) {
   return prism.IsDone() ? prism.Shape() : TopoDS_Shape();
 }
 
+// A boolean of `body` with `tools`; null when Open CASCADE fails. It runs on the calling thread
+// (callers convert products in parallel) and without the check for inside-out arguments: every
+// solid made here faces outward (extrusions, polygon shells turned by their volume, sewn shells
+// oriented as solids), and the check classifies a point of each argument, a good part of a cut.
+TopoDS_Shape booleanOf(BOPAlgo_Operation operation, const TopoDS_Shape& body, const std::vector<TopoDS_Shape>& tools) {
+  TopTools_ListOfShape arguments, others;
+  arguments.Append(body);
+  for (const TopoDS_Shape& tool : tools) others.Append(tool);
+  BRepAlgoAPI_BooleanOperation op;
+  op.SetOperation(operation);
+  op.SetArguments(arguments);
+  op.SetTools(others);
+  op.SetRunParallel(Standard_False);
+  op.SetCheckInverted(Standard_False);
+  op.Build();
+  if (!op.IsDone() || op.HasErrors()) return {};
+  return op.Shape();
+}
+
+// The corners of a polyline boundary in its own plane (z = 0), repeats and the closing corner
+// dropped; none for another curve or fewer than three corners.
+std::vector<gp_Pnt> boundaryCorners(const Units& units, const std::shared_ptr<IfcBoundedCurve>& curve) {
+  std::vector<gp_Pnt> corners;
+  auto polyline = std::dynamic_pointer_cast<IfcPolyline>(curve);
+  if (!polyline) return corners;
+  for (const auto& p : polyline->m_Points) {
+    if (!p) continue;
+    gp_Pnt q = point(units, p);
+    q.SetZ(0);
+    if (corners.empty() || q.Distance(corners.back()) > 1e-9) corners.push_back(q);
+  }
+  while (corners.size() > 1 && corners.front().Distance(corners.back()) <= 1e-9) corners.pop_back();
+  if (corners.size() < 3) corners.clear();
+  return corners;
+}
+
+// A half space's plane: a point on it, its normal and the side of the material.
+struct HalfSpacePlane {
+  gp_Pnt origin;
+  gp_Vec normal, x, material;
+};
+
+// The material of a polygonal-bounded half space as one polyhedron: the boundary's prism from the
+// plane to a cap beyond `box` on the material side. Its side faces are quads between the
+// boundary's corners projected onto the plane along the prism's axis and the same corners on the
+// far cap, so the plane cuts the prism without a boolean. Null when the axis runs (nearly) along
+// the plane, where the plane cap would lie far off or nowhere.
+TopoDS_Shape boundedPrism(const std::vector<gp_Pnt>& corners, const gp_Trsf& frame, const HalfSpacePlane& plane,
+                          const Bnd_Box& box) {
+  const gp_Pnt base = gp::Origin().Transformed(frame);
+  const gp_Vec axis = gp_Vec(0, 0, 1).Transformed(frame);
+  const double across = axis.Dot(plane.normal);
+  if (std::abs(across) < 1e-3) return {};
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  const double diagonal = gp_Pnt(x0, y0, z0).Distance(gp_Pnt(x1, y1, z1));
+  const gp_Pnt centre((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
+  const double reach = base.Distance(centre) + diagonal + 1.0;
+  // Along the axis by `deeper` goes into the material.
+  const double deeper = axis.Dot(plane.material) > 0 ? 1.0 : -1.0;
+  std::vector<gp_Pnt> low, high;  // the corners on the plane and on the far cap
+  double far = -1e300;
+  std::vector<double> at;
+  for (const gp_Pnt& c : corners) {
+    const gp_Pnt q = c.Transformed(frame);
+    const double t = gp_Vec(q, plane.origin).Dot(plane.normal) / across;
+    if (!(std::abs(t) < 100 * reach)) return {};
+    at.push_back(t);
+    far = std::max(far, deeper * t);
+    low.push_back(q.Translated(axis * t));
+  }
+  for (double x : {x0, x1})
+    for (double y : {y0, y1})
+      for (double z : {z0, z1}) far = std::max(far, deeper * gp_Vec(base, gp_Pnt(x, y, z)).Dot(axis));
+  const double t = deeper * (far + 1.0);
+  for (const gp_Pnt& c : corners) high.push_back(c.Transformed(frame).Translated(axis * t));
+  PolygonShellBuilder builder;
+  builder.addFace({low});
+  builder.addFace({std::vector<gp_Pnt>(high.rbegin(), high.rend())});
+  const std::size_t n = corners.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::size_t j = (i + 1) % n;
+    builder.addFace({{low[j], low[i], high[i], high[j]}});
+  }
+  TopoDS_Shape prism = builder.build();
+  return !prism.IsNull() && prism.ShapeType() == TopAbs_SOLID ? prism : TopoDS_Shape();
+}
+
 // The material of a half space as a solid large enough for everything in `box`.
 TopoDS_Shape halfSpaceSolid(const Units& units, const IfcHalfSpaceSolid& half, const Bnd_Box& box) {
-  auto plane = std::dynamic_pointer_cast<IfcPlane>(half.m_BaseSurface);
-  if (!plane || box.IsVoid()) return {};
-  const gp_Trsf frame = placement3D(units, plane->m_Position);
-  const gp_Pnt o = gp::Origin().Transformed(frame);
-  const gp_Vec n = gp_Vec(0, 0, 1).Transformed(frame);
-  const gp_Vec x = gp_Vec(1, 0, 0).Transformed(frame);
-  const gp_Vec y = n.Crossed(x);
+  auto surface = std::dynamic_pointer_cast<IfcPlane>(half.m_BaseSurface);
+  if (!surface || box.IsVoid()) return {};
+  const gp_Trsf frame = placement3D(units, surface->m_Position);
+  HalfSpacePlane plane;
+  plane.origin = gp::Origin().Transformed(frame);
+  plane.normal = gp_Vec(0, 0, 1).Transformed(frame);
+  plane.x = gp_Vec(1, 0, 0).Transformed(frame);
   // The agreement flag: the plane's normal points away from the material.
   const bool agreement = !half.m_AgreementFlag || half.m_AgreementFlag->m_value;
-  const gp_Vec material = agreement ? -n : n;
+  plane.material = agreement ? -plane.normal : plane.normal;
+  auto bounded = dynamic_cast<const IfcPolygonalBoundedHalfSpace*>(&half);
+  if (bounded) {
+    const std::vector<gp_Pnt> corners = boundaryCorners(units, bounded->m_PolygonalBoundary);
+    if (!corners.empty()) {
+      TopoDS_Shape prism = boundedPrism(corners, placement3D(units, bounded->m_Position), plane, box);
+      if (!prism.IsNull()) return prism;
+    }
+  }
+  const gp_Pnt& o = plane.origin;
+  const gp_Vec& n = plane.normal;
+  const gp_Vec& x = plane.x;
+  const gp_Vec y = n.Crossed(x);
   double x0, y0, z0, x1, y1, z1;
   box.Get(x0, y0, z0, x1, y1, z1);
   const gp_Pnt c((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
@@ -178,10 +278,9 @@ TopoDS_Shape halfSpaceSolid(const Units& units, const IfcHalfSpaceSolid& half, c
   BRepBuilderAPI_MakePolygon square(corner(-h, -h), corner(h, -h), corner(h, h), corner(-h, h), Standard_True);
   BRepBuilderAPI_MakeFace face(square.Wire(), Standard_True);
   if (!face.IsDone()) return {};
-  TopoDS_Shape slab = prismOf(face.Face(), material * length);
-  auto bounded = dynamic_cast<const IfcPolygonalBoundedHalfSpace*>(&half);
+  TopoDS_Shape slab = prismOf(face.Face(), plane.material * length);
   if (!bounded || slab.IsNull()) return slab;
-  // Bounded: only what lies inside the boundary's prism along the boundary's own Z.
+  // A boundary of curves, or an axis along the plane: the slab within the boundary's prism.
   const gp_Trsf bframe = placement3D(units, bounded->m_Position);
   TopoDS_Face outline = planarFace(units, bounded->m_PolygonalBoundary);
   if (outline.IsNull()) return {};
@@ -192,10 +291,7 @@ TopoDS_Shape halfSpaceSolid(const Units& units, const IfcHalfSpaceSolid& half, c
   TopoDS_Face placed = TopoDS::Face(transformed(outline, down * bframe));
   TopoDS_Shape column = prismOf(placed, bz * (2 * reach));
   if (column.IsNull()) return {};
-  BRepAlgoAPI_Common common(slab, column);
-  common.SetRunParallel(Standard_False);
-  if (!common.IsDone() || common.HasErrors()) return {};
-  return common.Shape();
+  return booleanOf(BOPAlgo_COMMON, slab, {column});
 }
 
 void operandPieces(const Units& units, const std::shared_ptr<BuildingEntity>& operand, std::vector<Piece>& out,
@@ -206,54 +302,80 @@ void operandPieces(const Units& units, const std::shared_ptr<BuildingEntity>& op
     if (!p.shape.IsNull() && p.shape.ShapeType() == TopAbs_SOLID) out.push_back(std::move(p));
 }
 
+int operatorOf(const IfcBooleanResult& result) {
+  return result.m_Operator ? result.m_Operator->m_enum : IfcBooleanOperator::ENUM_DIFFERENCE;
+}
+
+// The body with every tool cut out of it, in one boolean (faster than one cut after the other);
+// when that fails, tool by tool, a tool that cannot be cut leaving the body as it was.
+TopoDS_Shape cutByAll(const TopoDS_Shape& body, const std::vector<TopoDS_Shape>& tools) {
+  if (tools.size() > 1) {
+    TopoDS_Shape made = booleanOf(BOPAlgo_CUT, body, tools);
+    if (!made.IsNull()) return made;
+  }
+  TopoDS_Shape made = body;
+  for (const TopoDS_Shape& tool : tools) {
+    TopoDS_Shape cut = booleanOf(BOPAlgo_CUT, made, {tool});
+    if (!cut.IsNull()) made = cut;
+  }
+  return made;
+}
+
+// A difference by half spaces whose first operand is again one (writers clip a wall's top and its
+// ends so, one clipping inside the other): the innermost body cut by all of them at once.
+bool halfSpaceChain(const Units& units, const IfcBooleanResult& result, std::vector<Piece>& out, int depth) {
+  std::vector<std::shared_ptr<IfcHalfSpaceSolid>> halves;
+  std::shared_ptr<BuildingEntity> body;
+  for (const IfcBooleanResult* at = &result; at && depth + static_cast<int>(halves.size()) <= kMaxDepth;) {
+    auto half = std::dynamic_pointer_cast<IfcHalfSpaceSolid>(at->m_SecondOperand);
+    if (!half || operatorOf(*at) != IfcBooleanOperator::ENUM_DIFFERENCE) break;
+    halves.push_back(half);
+    body = std::dynamic_pointer_cast<BuildingEntity>(at->m_FirstOperand);
+    at = dynamic_cast<const IfcBooleanResult*>(body.get());
+  }
+  if (halves.empty()) return false;
+  std::vector<Piece> first;
+  operandPieces(units, body, first, depth + static_cast<int>(halves.size()));
+  if (first.empty()) return true;
+  const Bnd_Box box = boxOf(first);
+  std::vector<TopoDS_Shape> tools;
+  for (const auto& half : halves) {
+    // A clipping that cannot be built leaves the body whole rather than losing it.
+    TopoDS_Shape tool = halfSpaceSolid(units, *half, box);
+    if (!tool.IsNull()) tools.push_back(tool);
+  }
+  for (const Piece& piece : first) {
+    if (tools.empty()) out.push_back(piece);
+    else addSolidsOf(cutByAll(piece.shape, tools), piece.direction, out);
+  }
+  return true;
+}
+
 void booleanResult(const Units& units, const IfcBooleanResult& result, std::vector<Piece>& out, int depth) {
+  if (halfSpaceChain(units, result, out, depth)) return;
   std::vector<Piece> first;
   operandPieces(units, std::dynamic_pointer_cast<BuildingEntity>(result.m_FirstOperand), first, depth + 1);
   if (first.empty()) return;
-  const int op = result.m_Operator ? result.m_Operator->m_enum : IfcBooleanOperator::ENUM_DIFFERENCE;
-  TopoDS_Shape tool;
-  if (auto half = std::dynamic_pointer_cast<IfcHalfSpaceSolid>(result.m_SecondOperand)) {
-    // A half space in a union or intersection is not a closed solid: only differences clip.
-    if (op == IfcBooleanOperator::ENUM_DIFFERENCE) tool = halfSpaceSolid(units, *half, boxOf(first));
-  } else {
+  const int op = operatorOf(result);
+  // A half space in a union or intersection is not a closed solid: only differences clip, and
+  // those are the chains above.
+  std::vector<TopoDS_Shape> tools;
+  if (!std::dynamic_pointer_cast<IfcHalfSpaceSolid>(result.m_SecondOperand)) {
     std::vector<Piece> second;
     operandPieces(units, std::dynamic_pointer_cast<BuildingEntity>(result.m_SecondOperand), second, depth + 1);
-    if (second.size() == 1) {
-      tool = second[0].shape;
-    } else if (!second.empty()) {
-      BRep_Builder b;
-      TopoDS_Compound compound;
-      b.MakeCompound(compound);
-      for (const Piece& p : second) b.Add(compound, p.shape);
-      tool = compound;
-    }
+    for (const Piece& p : second) tools.push_back(p.shape);
   }
-  if (tool.IsNull()) {
-    // A clipping that cannot be built leaves the body whole rather than losing it.
+  if (tools.empty()) {
     if (op == IfcBooleanOperator::ENUM_INTERSECTION) return;
     out.insert(out.end(), first.begin(), first.end());
     return;
   }
+  const BOPAlgo_Operation operation = op == IfcBooleanOperator::ENUM_UNION          ? BOPAlgo_FUSE
+                                      : op == IfcBooleanOperator::ENUM_INTERSECTION ? BOPAlgo_COMMON
+                                                                                    : BOPAlgo_CUT;
   for (const Piece& piece : first) {
-    TopoDS_Shape made;
-    bool done = false;
-    if (op == IfcBooleanOperator::ENUM_UNION) {
-      BRepAlgoAPI_Fuse fuse(piece.shape, tool);
-      fuse.SetRunParallel(Standard_False);
-      done = fuse.IsDone() && !fuse.HasErrors();
-      if (done) made = fuse.Shape();
-    } else if (op == IfcBooleanOperator::ENUM_INTERSECTION) {
-      BRepAlgoAPI_Common common(piece.shape, tool);
-      common.SetRunParallel(Standard_False);
-      done = common.IsDone() && !common.HasErrors();
-      if (done) made = common.Shape();
-    } else {
-      BRepAlgoAPI_Cut cut(piece.shape, tool);
-      cut.SetRunParallel(Standard_False);
-      done = cut.IsDone() && !cut.HasErrors();
-      if (done) made = cut.Shape();
-    }
-    if (done) addSolidsOf(made, piece.direction, out);
+    const TopoDS_Shape made = booleanOf(operation, piece.shape, tools);
+    if (!made.IsNull()) addSolidsOf(made, piece.direction, out);
     else if (op != IfcBooleanOperator::ENUM_INTERSECTION) out.push_back(piece);
   }
 }
@@ -448,6 +570,59 @@ void itemDirections(const Units& units, const std::shared_ptr<BuildingEntity>& i
   }
 }
 
+// A rough measure of an item's conversion: an extrusion 20, a face of a brep or face set 2, each
+// boolean's tools 1000 (a cut of boxes with faces in common takes some fifty extrusions' time).
+std::size_t itemWork(const std::shared_ptr<BuildingEntity>& item, int depth) {
+  if (!item || depth > kMaxDepth) return 0;
+  if (std::dynamic_pointer_cast<IfcExtrudedAreaSolid>(item)) return 20;
+  if (auto result = std::dynamic_pointer_cast<IfcBooleanResult>(item)) {
+    return 1000 + itemWork(std::dynamic_pointer_cast<BuildingEntity>(result->m_FirstOperand), depth + 1) +
+           itemWork(std::dynamic_pointer_cast<BuildingEntity>(result->m_SecondOperand), depth + 1);
+  }
+  if (auto brep = std::dynamic_pointer_cast<IfcManifoldSolidBrep>(item))
+    return brep->m_Outer ? 2 * brep->m_Outer->m_CfsFaces.size() : 0;
+  if (auto shells = std::dynamic_pointer_cast<IfcShellBasedSurfaceModel>(item)) {
+    std::size_t work = 0;
+    for (const auto& shell : shells->m_SbsmBoundary)
+      if (auto faces = std::dynamic_pointer_cast<IfcConnectedFaceSet>(shell)) work += 2 * faces->m_CfsFaces.size();
+    return work;
+  }
+  if (auto model = std::dynamic_pointer_cast<IfcFaceBasedSurfaceModel>(item)) {
+    std::size_t work = 0;
+    for (const auto& set : model->m_FbsmFaces)
+      if (set) work += 2 * set->m_CfsFaces.size();
+    return work;
+  }
+  if (auto triangles = std::dynamic_pointer_cast<IfcTriangulatedFaceSet>(item)) return 2 * triangles->m_CoordIndex.size();
+  if (auto polygons = std::dynamic_pointer_cast<IfcPolygonalFaceSet>(item)) return 2 * polygons->m_Faces.size();
+  if (auto csg = std::dynamic_pointer_cast<IfcCsgSolid>(item))
+    return itemWork(std::dynamic_pointer_cast<BuildingEntity>(csg->m_TreeRootExpression), depth + 1);
+  if (auto mapped = std::dynamic_pointer_cast<IfcMappedItem>(item)) {
+    const auto& source = mapped->m_MappingSource;
+    if (!source || !source->m_MappedRepresentation) return 0;
+    std::size_t work = 0;
+    for (const auto& inner : source->m_MappedRepresentation->m_Items) work += itemWork(inner, depth + 1);
+    return work;
+  }
+  return 1;
+}
+
+std::size_t objectWork(const std::shared_ptr<IfcObjectDefinition>& object, bool withChildren, int depth) {
+  if (!object || depth > kMaxDepth) return 0;
+  std::size_t work = 1;
+  if (auto product = std::dynamic_pointer_cast<IfcProduct>(object); product && product->m_Representation) {
+    for (const auto& representation : product->m_Representation->m_Representations)
+      if (std::dynamic_pointer_cast<IfcShapeModel>(representation))
+        for (const auto& item : representation->m_Items) work += itemWork(item, 0);
+  }
+  if (!withChildren) return work;
+  for (const auto& weak : object->m_IsDecomposedBy_inverse)
+    if (auto rel = weak.lock())
+      for (const auto& part : rel->m_RelatedObjects)
+        if (part && part != object) work += objectWork(part, true, depth + 1);
+  return work;
+}
+
 std::wstring textOf(const std::shared_ptr<IfcLabel>& label) { return label ? label->m_value : std::wstring(); }
 
 // The plane angle unit of the project in radians (1 without one).
@@ -602,6 +777,11 @@ std::shared_ptr<OCC_ProductShapeData> OCC_GeometryConverter::getIfcObjectDefinit
   }
   Walk walk{*this, Units{m_lengthFactor, m_angleFactor}};
   return walk.convert(object, withChildren, 0);
+}
+
+std::size_t OCC_GeometryConverter::conversionWork(const std::shared_ptr<IfcObjectDefinition>& object,
+                                                  bool withChildren) const {
+  return m_model ? objectWork(object, withChildren, 0) : 0;
 }
 
 std::vector<gp_Vec> OCC_GeometryConverter::getExtrusionDirections(const std::shared_ptr<IfcObjectDefinition>& object) {

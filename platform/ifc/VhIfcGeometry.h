@@ -85,6 +85,11 @@ public:
   // solid is an extrusion.
   std::vector<gp_Vec> getExtrusionDirections(const std::shared_ptr<IfcObjectDefinition>& object);
 
+  // A rough measure of the work getIfcObjectDefinitionShape (object, withChildren) takes, from the
+  // kinds and sizes of its items (booleans weigh most): callers converting many products on
+  // several threads hand out the heaviest first, so that none starts last and holds up the rest.
+  std::size_t conversionWork(const std::shared_ptr<IfcObjectDefinition>& object, bool withChildren) const;
+
   // Forgets the cached placements (they are read again from the model on the next call).
   void clearInputCache();
   // Lets go of the model; later calls give empty shape data.

@@ -156,6 +156,28 @@ std::string geometryModel() {
        "#78=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#71,#77);\n"
        "#79=IFCSHAPEREPRESENTATION(#9,'Body','Clipping',(#78));\n"
     << product(80, "IFCWALL", "Bounded", 10, "#79");
+  // "Oblique": the same block, the left half (x < 0) cut above a slope rising 1 in 1 with x from
+  // z = 2 m at x = 0, the plane's normal slanting, the boundary's axis pointing down.
+  d << "#170=IFCDIRECTION((-1.,0.,1.));\n#172=IFCAXIS2PLACEMENT3D(#62,#170,$);\n#173=IFCPLANE(#172);\n"
+       "#171=IFCDIRECTION((0.,0.,-1.));\n#184=IFCAXIS2PLACEMENT3D(#5,#171,#7);\n"
+       "#174=IFCCARTESIANPOINT((-1000.,-1000.));\n#175=IFCCARTESIANPOINT((0.,-1000.));\n"
+       "#176=IFCCARTESIANPOINT((0.,1000.));\n#177=IFCCARTESIANPOINT((-1000.,1000.));\n"
+       "#178=IFCPOLYLINE((#174,#175,#176,#177,#174));\n#179=IFCPOLYGONALBOUNDEDHALFSPACE(#173,.F.,#184,#178);\n"
+       "#180=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#71,#179);\n"
+       "#181=IFCSHAPEREPRESENTATION(#9,'Body','Clipping',(#180));\n"
+    << product(182, "IFCWALL", "Oblique", 10, "#181");
+  // "TwoClips": "Bounded" clipped again as "Oblique" (one clipping inside the other).
+  d << "#185=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#78,#179);\n"
+       "#186=IFCSHAPEREPRESENTATION(#9,'Body','Clipping',(#185));\n"
+    << product(187, "IFCWALL", "TwoClips", 10, "#186");
+  // "Along": the block cut above z = 2 m where y > 0, the boundary's axis along X, in the plane.
+  d << "#190=IFCAXIS2PLACEMENT3D(#5,#7,#21);\n#191=IFCCARTESIANPOINT((0.,-10000.));\n"
+       "#192=IFCCARTESIANPOINT((1000.,-10000.));\n#193=IFCCARTESIANPOINT((1000.,10000.));\n"
+       "#194=IFCCARTESIANPOINT((0.,10000.));\n#195=IFCPOLYLINE((#191,#192,#193,#194,#191));\n"
+       "#196=IFCPOLYGONALBOUNDEDHALFSPACE(#64,.F.,#190,#195);\n"
+       "#197=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#71,#196);\n"
+       "#198=IFCSHAPEREPRESENTATION(#9,'Body','Clipping',(#197));\n"
+    << product(199, "IFCWALL", "Along", 10, "#198");
   int next = 1000;
   std::vector<int> frameFaces, cubeFaces, looseFaces;
   // "Frame": a faceted brep whose top and bottom have a hole.
@@ -266,6 +288,9 @@ TEST(IfcGeometry, EveryItemKindMeasured) {
       {"Ring", (36 - pi) * 0.25, {0, 0, -0.25, 6, 6, 0}, 1},
       {"Clipped", 2.0, {-0.5, -0.5, 0, 0.5, 0.5, 2}, 1},
       {"Bounded", 5.0, {-1, -0.5, 0, 1, 0.5, 3}, 1},
+      {"Oblique", 4.5, {-1, -0.5, 0, 1, 0.5, 3}, 1},
+      {"TwoClips", 3.5, {-1, -0.5, 0, 1, 0.5, 2}, 1},
+      {"Along", 5.0, {-1, -0.5, 0, 1, 0.5, 3}, 1},
       {"Frame", 8.0, {0, 0, 0, 3, 3, 1}, 1},
       {"Loose", 1.0, {0, 0, 0, 1, 1, 1}, 1},
       {"MappedA", 1.0, {5, 0, 0, 6, 1, 1}, 1},
