@@ -284,6 +284,7 @@ void VhLevelObjManager::eraseAllEntities() {
     entry.junctions.clear();
   }
   walls_.clear();
+  wallListChanged();
   wallLinks_.clear();
   for (OdDbObjectIdArray* list : {&guestIds_, &thermalBridgeIds_}) {
     for (const OdDbObjectId& id : *list) erase(id, true);

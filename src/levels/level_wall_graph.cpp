@@ -208,6 +208,8 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
 
 void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified, bool compareLoops) {
   if (!wallGraphEnabled_) return;
+  // Edits since the last pass answered locally: the regions are cut from a full pass's junctions.
+  if (networkStale_) rerunWallNetwork(markModified);
   for (auto& [roomId, node] : roomNodes_) {
     if (!node) continue;
     node->containingRegion.reset();

@@ -5,6 +5,10 @@
 #include <cmath>
 #include <utility>
 
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
+
 #include "elements/vh_block_ref_obj.h"
 #include "elements/vh_geo_map_obj.h"
 #include "elements/vh_guest_obj.h"
@@ -131,6 +135,29 @@ struct Bounds {
   }
 };
 
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using IndexPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using IndexBox = bg::model::box<IndexPoint>;
+using IndexValue = std::pair<IndexBox, std::size_t>;
+using IndexTree = bgi::rtree<IndexValue, bgi::rstar<16>>;
+
+IndexBox indexBox(const Bounds& b, double grow) {
+  return IndexBox(IndexPoint(b.x0 - grow, b.y0 - grow), IndexPoint(b.x1 + grow, b.y1 + grow));
+}
+
+bool sameLine(const OdGeLineSeg2d& a, const OdGeLineSeg2d& b) {
+  return a.startPoint().x == b.startPoint().x && a.startPoint().y == b.startPoint().y &&
+         a.endPoint().x == b.endPoint().x && a.endPoint().y == b.endPoint().y;
+}
+
+bool sameJunctions(const std::vector<WallJunction>& a, const std::vector<WallJunction>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const WallJunction& x, const WallJunction& y) {
+    return x.otherWallId == y.otherWallId && x.secondRef == y.secondRef && x.param == y.param &&
+           x.point.x == y.point.x && x.point.y == y.point.y;
+  });
+}
+
 // Ids once each, in the order they came.
 class PendingWalls {
 public:
@@ -154,7 +181,10 @@ public:
       for (const LevelWallEntry& e : m_.walls_) e.junctionsChanged();
   }
   ~WallPassScope() {
-    if (--m_.passDepth_ == 0) m_.passGeometry_.clear();
+    if (--m_.passDepth_ == 0) {
+      m_.passGeometry_.clear();
+      m_.passIndex_.reset();
+    }
   }
   WallPassScope(const WallPassScope&) = delete;
   WallPassScope& operator=(const WallPassScope&) = delete;
@@ -184,7 +214,55 @@ OdGeLineSeg2d VhLevelObjManager::passLine(const LevelWallEntry& entry, const Wal
   return line;
 }
 
+// The boxes the pass compares, in trees for "walls near this box": every listed wall's plain
+// footprint (fixed while the pass runs: walls do not change then) and its stretched one, moved
+// whenever the wall's junctions changed since it was put in. Hits come back in list order, the
+// order the walls are compared in without the index.
+struct VhLevelObjManager::WallPassIndex {
+  struct Item {
+    LevelWallEntry* entry = nullptr;
+    bool plainIn = false;
+    OrientedBox2d plainBox;
+    bool stretchedIn = false;
+    bool stretchedKnown = false;
+    std::uint32_t revision = 0;
+    OdGeLineSeg2d stretchedLine;
+    OrientedBox2d stretchedBox;
+    IndexBox stretchedKey;
+  };
+  std::vector<Item> items;
+  IndexTree plain, stretched;
+};
+
+VhLevelObjManager::WallPassIndex& VhLevelObjManager::passIndex() const {
+  if (passIndex_) return *passIndex_;
+  auto index = std::make_shared<WallPassIndex>();
+  std::vector<IndexValue> plainValues;
+  for (const LevelWallEntry& e : walls_) {
+    WallPassIndex::Item item;
+    item.entry = const_cast<LevelWallEntry*>(&e);
+    if (!e.wallId.isNull()) {
+      const WallGeometry g = geometryOf(e.wallId);
+      if (g.isWall && !degenerate(g.centerLine)) {
+        item.plainIn = true;
+        item.plainBox = geometryFootprint(g, g.centerLine);
+        plainValues.emplace_back(indexBox(Bounds(item.plainBox), 0.0), index->items.size());
+      }
+    }
+    index->items.push_back(item);
+  }
+  index->plain = IndexTree(plainValues.begin(), plainValues.end());
+  passIndex_ = std::move(index);
+  return *passIndex_;
+}
+
 // --- the wall list
+
+void VhLevelObjManager::wallListChanged() const {
+  entryById_.clear();
+  entryByIdValid_ = false;
+  passIndex_.reset();
+}
 
 void VhLevelObjManager::sortWalls() {
   // Each wall opened once; the merge sort keeps equal centres in insertion order.
@@ -194,13 +272,19 @@ void VhLevelObjManager::sortWalls() {
     centres[&e] = wall.isNull() ? OdGePoint2d() : wall->getCenterLine().midPoint();
   }
   walls_.sort([&](const LevelWallEntry& a, const LevelWallEntry& b) { return centreBefore(centres[&a], centres[&b]); });
+  passIndex_.reset();
 }
 
 LevelWallEntry* VhLevelObjManager::findWallEntry(const OdDbObjectId& wallId) {
   if (wallId.isNull()) return nullptr;
-  for (LevelWallEntry& e : walls_)
-    if (e.wallId == wallId) return &e;
-  return nullptr;
+  if (!entryByIdValid_) {
+    entryById_.clear();
+    // The first entry of an id answers, as the walk over the list did.
+    for (LevelWallEntry& e : walls_) entryById_.try_emplace(e.wallId, &e);
+    entryByIdValid_ = true;
+  }
+  const auto it = entryById_.find(wallId);
+  return it == entryById_.end() ? nullptr : it->second;
 }
 
 const LevelWallEntry* VhLevelObjManager::findWallEntry(const OdDbObjectId& wallId) const {
@@ -211,6 +295,7 @@ LevelWallEntry* VhLevelObjManager::findOrAddWallEntry(const OdDbObjectId& wallId
   if (wallId.isNull()) return nullptr;
   if (LevelWallEntry* e = findWallEntry(wallId)) return e;
   walls_.emplace_back(wallId);
+  wallListChanged();
   LevelWallEntry* added = &walls_.back();
   sortWalls();
   return added;
@@ -222,7 +307,10 @@ LevelWallEntry* VhLevelObjManager::registerWall(const OdDbEntity* entity) {
 
 void VhLevelObjManager::addWalls(const OdDbObjectIdArray& wallIds) {
   for (const OdDbObjectId& id : wallIds)
-    if (!id.isNull() && !findWallEntry(id)) walls_.emplace_back(id);
+    if (!id.isNull() && !findWallEntry(id)) {
+      walls_.emplace_back(id);
+      wallListChanged();
+    }
   sortWalls();
 }
 
@@ -230,7 +318,10 @@ void VhLevelObjManager::scanEntity(const OdDbEntity* entity) {
   if (!entity) return;
   const OdDbObjectId id = entity->objectId();
   if (dynamic_cast<const VhWallObj*>(entity)) {
-    if (!findWallEntry(id)) walls_.emplace_back(id);
+    if (!findWallEntry(id)) {
+      walls_.emplace_back(id);
+      wallListChanged();
+    }
   } else if (dynamic_cast<const VhRoomObj*>(entity)) {
     auto& node = roomNodes_[id];
     if (!node) node = std::make_shared<RoomNode>(id);
@@ -268,21 +359,79 @@ void VhLevelObjManager::rebuildWallNetwork(bool markModified, bool refreshRoofLi
     // (An entry that is not a wall sorts at the origin; the pass raises on it.)
     WallGraphPause pause(wallGraphEnabled_);
     WallPassScope scope(*this);
-    sortWalls();
-    std::vector<OdDbObjectId> ids;
-    for (const LevelWallEntry& e : walls_)
-      if (!e.wallId.isNull()) ids.push_back(e.wallId);
-    for (const OdDbObjectId& id : ids) {
-      VhWallObjPtr wall = openListedWall(id);
-      if (wall.isNull()) continue;
-      updateWallJunctions(*wall, markModified, refreshRoofLinks);
-      if (markModified) markWallDependentsModified(id);
+    runWallNetworkPass(markModified);
+    modelChanged_ = true;
+    if (markModified || refreshRoofLinks)
+      for (const LevelWallEntry& e : walls_) {
+        if (e.wallId.isNull() || openListedWall(e.wallId).isNull()) continue;
+        if (refreshRoofLinks) updateWallRoofLinks(e.wallId, OdGeContext::gTol);
+        if (markModified) markWallDependentsModified(e.wallId);
+      }
+  }
+}
+
+void VhLevelObjManager::runWallNetworkPass(bool markModified) {
+  WallPassScope scope(*this);
+  sortWalls();
+  for (LevelWallEntry& e : walls_) {
+    e.junctions.clear();
+    e.junctionsChanged();
+  }
+  wallLinks_.clear();
+  std::vector<OdDbObjectId> ids;
+  for (const LevelWallEntry& e : walls_)
+    if (!e.wallId.isNull()) ids.push_back(e.wallId);
+  for (const OdDbObjectId& id : ids) {
+    VhWallObjPtr wall = openListedWall(id);
+    if (wall.isNull()) continue;
+    connectWallJunctions(*wall, markModified);
+    wall->markCachesOutOfDate();
+  }
+  sortWallJunctions();
+  networkStale_ = false;
+  networkEdits_.clear();
+}
+
+void VhLevelObjManager::rerunWallNetwork(bool markModified) {
+  WallPassScope scope(*this);
+  std::unordered_map<const LevelWallEntry*, std::vector<WallJunction>> before;
+  for (const LevelWallEntry& e : walls_) before.emplace(&e, e.junctions);
+  const IdSet edited = std::move(networkEdits_);
+  runWallNetworkPass(false);
+  // A wall's outline follows its junctions and the boxes of the walls they name.
+  for (const LevelWallEntry& e : walls_) {
+    bool changed = !sameJunctions(before[&e], e.junctions) || edited.count(e.wallId) != 0;
+    for (std::size_t k = 0; !changed && k < e.junctions.size(); ++k)
+      changed = edited.count(e.junctions[k].otherWallId) != 0 || edited.count(e.junctions[k].secondRef) != 0;
+    for (std::size_t k = 0; !changed && k < before[&e].size(); ++k)
+      changed = edited.count(before[&e][k].otherWallId) != 0 || edited.count(before[&e][k].secondRef) != 0;
+    if (!changed) continue;
+    if (!roofLinks_.empty()) updateWallRoofLinks(e.wallId, OdGeContext::gTol);
+    if (markModified) {
+      invalidateLevelElement(e.wallId);
+    } else {
+      OdDbObjectPtr object = e.wallId.openObject(OdDb::kForNotify);
+      if (const auto* wall = dynamic_cast<const VhWallObj*>(object.get())) wall->markCachesOutOfDate();
     }
-    sortWallJunctions();
   }
 }
 
 void VhLevelObjManager::updateWallJunctions(const VhWallObj& wall, bool markModified, bool refreshRoofLinks) {
+  const OdDbObjectId wallId = wall.objectId();
+  {
+    WallPassScope scope(*this);
+    if (!findOrAddWallEntry(wallId)) return;
+    connectWallJunctions(wall, markModified);
+  }
+  networkStale_ = true;
+  networkEdits_.insert(wallId);
+  wall.markCachesOutOfDate();
+  if (refreshRoofLinks) updateWallRoofLinks(wallId, OdGeContext::gTol);
+  rebuildWallGraph(false, markModified, true);
+  modelChanged_ = true;
+}
+
+void VhLevelObjManager::connectWallJunctions(const VhWallObj& wall, bool markModified) {
   const OdDbObjectId wallId = wall.objectId();
   WallPassScope scope(*this);
   removeWallJunctions(wallId, markModified);
@@ -317,10 +466,6 @@ void VhLevelObjManager::updateWallJunctions(const VhWallObj& wall, bool markModi
       if (!candidates.empty()) connectRound(*other, candidates, stretched);
     }
   }
-  wall.markCachesOutOfDate();
-  if (refreshRoofLinks) updateWallRoofLinks(wallId, OdGeContext::gTol);
-  rebuildWallGraph(false, markModified, true);
-  modelChanged_ = true;
 }
 
 std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlappingWalls(
@@ -333,13 +478,35 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
   if (degenerate(wall.centerLine) || degenerate(line)) return out;
   const OrientedBox2d box = geometryFootprint(wall, line);
   const Bounds bounds(box);
-  for (LevelWallEntry& other : walls_) {
+  WallPassIndex& index = passIndex();
+  IndexTree& tree = options.stretchToJunctions ? index.stretched : index.plain;
+  if (options.stretchToJunctions) {
+    // The stretched boxes of the walls whose junctions changed since they were put in.
+    for (std::size_t i = 0; i < index.items.size(); ++i) {
+      WallPassIndex::Item& item = index.items[i];
+      if (!item.plainIn || (item.stretchedKnown && item.revision == item.entry->revision)) continue;
+      const OdGeLineSeg2d stretchedLine = passLine(*item.entry, options);
+      item.revision = item.entry->revision;
+      if (item.stretchedKnown && sameLine(stretchedLine, item.stretchedLine)) continue;
+      if (item.stretchedIn) tree.remove(IndexValue(item.stretchedKey, i));
+      item.stretchedKnown = true;
+      item.stretchedLine = stretchedLine;
+      item.stretchedIn = !degenerate(stretchedLine);
+      if (!item.stretchedIn) continue;
+      item.stretchedBox = geometryFootprint(geometryOf(item.entry->wallId), stretchedLine);
+      item.stretchedKey = indexBox(Bounds(item.stretchedBox), 0.0);
+      tree.insert(IndexValue(item.stretchedKey, i));
+    }
+  }
+  std::vector<std::size_t> hits;
+  tree.query(bgi::intersects(indexBox(bounds, 2 * kFootprintMargin + 1e-6)),
+             boost::make_function_output_iterator([&](const IndexValue& v) { hits.push_back(v.second); }));
+  std::sort(hits.begin(), hits.end());
+  for (const std::size_t i : hits) {
+    const WallPassIndex::Item& item = index.items[i];
+    LevelWallEntry& other = *item.entry;
     if (other.wallId.isNull() || skip.count(other.wallId)) continue;
-    const WallGeometry otherWall = geometryOf(other.wallId);
-    if (!otherWall.isWall || degenerate(otherWall.centerLine)) continue;
-    const OdGeLineSeg2d otherLine = passLine(other, options);
-    if (degenerate(otherLine)) continue;
-    const OrientedBox2d otherBox = geometryFootprint(otherWall, otherLine);
+    const OrientedBox2d& otherBox = options.stretchToJunctions ? item.stretchedBox : item.plainBox;
     if (bounds.apart(Bounds(otherBox), kFootprintMargin)) continue;
     if (box.overlaps(otherBox, kFootprintMargin)) out.push_back({false, &other});
   }
@@ -475,6 +642,9 @@ void VhLevelObjManager::removeWallJunctions(const OdDbObjectId& wallId, bool mar
 void VhLevelObjManager::removeFromWallNetwork(const OdDbObjectId& elementId, bool markModified, bool eraseDependents) {
   removeWallJunctions(elementId, markModified);
   walls_.remove_if([&](const LevelWallEntry& e) { return e.wallId == elementId; });
+  wallListChanged();
+  networkStale_ = true;
+  networkEdits_.insert(elementId);
   if (eraseDependents) eraseWallDependents(elementId);
   for (auto& [roofId, linked] : roofLinks_) linked.erase(elementId);
   // The advanced obstructions trimmed to the wall take their plain ends again.

@@ -60,7 +60,13 @@ public:
   // change (whoever changes them says so) and at the start of every pass.
   mutable bool stretchedValid = false;
   mutable OdGeLineSeg2d stretched;
-  void junctionsChanged() const { stretchedValid = false; }
+  // Counts the changes of the junctions, so that a pass's index knows which stretched boxes to
+  // move.
+  mutable std::uint32_t revision = 0;
+  void junctionsChanged() const {
+    stretchedValid = false;
+    ++revision;
+  }
 };
 
 // A gap between two parallel walls, closed in the wall graph by an edge that belongs to no wall.

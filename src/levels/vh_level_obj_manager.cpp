@@ -82,6 +82,7 @@ void VhLevelObjManager::detachAndClear() {
     entry.junctions.clear();
   }
   walls_.clear();
+  wallListChanged();
   wallLinks_.clear();
   for (OdDbObjectIdArray* ids : {&guestIds_, &hostBalconyIds_, &thermalBridgeIds_}) {
     for (const OdDbObjectId& id : *ids) detachReactorFrom(id);

@@ -238,7 +238,10 @@ public:
   // --- wall network pass
   // Every wall's junctions from scratch; the caller rebuilds the wall graph afterwards.
   void rebuildWallNetwork(bool markModified, bool refreshRoofLinks);
-  // One wall's junctions and those of the walls they reach; ends with a graph rebuild.
+  // One wall's junctions and those of the walls they reach; ends with a graph rebuild. Until
+  // that rebuild the junctions are the edit's local answer; the rebuild runs the whole network
+  // again first, so that the junctions, outlines and regions are those of a full pass (the pass
+  // takes the walls in list order, so a local update alone can differ from it).
   void updateWallJunctions(const VhWallObj& wall, bool markModified, bool refreshRoofLinks);
   // Takes an erased element out of the model (its junctions, its entry, its links), erasing
   // its dependants when asked; ends with a graph rebuild.
@@ -549,6 +552,16 @@ private:
   };
   std::vector<WallCandidate> findOverlappingWalls(const LevelWallEntry& entry, const IdSet& skip,
                                                   const WallPassOptions& options);
+  // One wall's round of the network pass: its junctions dropped, then met again with the walls
+  // whose boxes touch it, plain and stretched, and those that grew met again too.
+  void connectWallJunctions(const VhWallObj& wall, bool markModified);
+  // The whole pass from no junctions, walls in list order.
+  void runWallNetworkPass(bool markModified);
+  // The pass run again after edits: the walls whose junctions changed, and those meeting an
+  // edited wall, get their caches (and with markModified their graphics) marked.
+  void rerunWallNetwork(bool markModified);
+  // Forgets what is kept about the wall list (the id lookup, the pass's index).
+  void wallListChanged() const;
   void connectWallWithCandidates(LevelWallEntry& entry, std::vector<WallCandidate>& candidates,
                                  const WallPassOptions& options, bool markModified);
   bool connectWalls(LevelWallEntry& first, const OdGeLineSeg2d& firstLine, const OrientedBox2d& firstBox,
@@ -588,6 +601,16 @@ private:
 
   bool modelChanged_ = true;
   bool wallGraphEnabled_ = true;
+  // The junctions hold local answers to edits since the last full pass; the walls edited.
+  bool networkStale_ = false;
+  IdSet networkEdits_;
+  // The "walls near this box" index of the running pass (level_wall_network_pass.cpp) and the
+  // wall list by id; both dropped whenever the list changes.
+  struct WallPassIndex;
+  mutable std::shared_ptr<WallPassIndex> passIndex_;
+  WallPassIndex& passIndex() const;
+  mutable std::unordered_map<OdDbObjectId, LevelWallEntry*> entryById_;
+  mutable bool entryByIdValid_ = false;
   mutable std::unordered_map<OdDbObjectId, WallGeometry> passGeometry_;
   mutable int passDepth_ = 0;
   mutable std::mutex readIndexLock_;
