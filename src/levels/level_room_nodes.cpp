@@ -132,7 +132,8 @@ void VhLevelObjManager::rebuildRoomNode(const OdDbObjectId& roomId, std::shared_
     }
     refreshRoomGroupLinks(room.get(), refreshAllParts);
     if (stale) room->markCachesOutOfDate();
-    if (markModified && !room->isWriteEnabled()) {
+    // A room whose loops are those of before draws as before: only the others are redrawn.
+    if (markModified && stale && !room->isWriteEnabled()) {
       room.release();
       OdDbObjectPtr notified = roomId.openObject(OdDb::kForNotify);
       if (OdDbEntityPtr entity = OdDbEntity::cast(notified.get()); !entity.isNull()) entity->recordGraphicsModified(true);

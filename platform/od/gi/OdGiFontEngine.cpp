@@ -113,7 +113,13 @@ std::string OdGiFontEngine::fontFileFor(const OdGiTextStyle& style) const {
   const std::string file = style.fileName().toUtf8();
   if (!file.empty()) {
     if (isReadableFile(file)) return file;
-    std::string found = findInstalledFont(file);
+    std::string found;
+    {
+      std::lock_guard<std::mutex> guard(m_installedLock);
+      auto known = m_installed.find(file);
+      if (known == m_installed.end()) known = m_installed.emplace(file, findInstalledFont(file)).first;
+      found = known->second;
+    }
     if (!found.empty()) return found;
   }
   if (style.isBold() && style.isItalic()) return kDefaultBoldItalic;

@@ -55,6 +55,10 @@ private:
   mutable std::mutex m_lock;
   void* m_library = nullptr;  // FT_Library
   std::map<std::string, std::unique_ptr<Face>> m_faces;
+  // Font file names looked up among the installed fonts, with what the walk found (empty: none):
+  // each name is looked up once, not at every text drawn.
+  mutable std::mutex m_installedLock;
+  mutable std::map<std::string, std::string> m_installed;
 };
 
 // Text units to world coordinates for text at position along direction on the plane of normal,
