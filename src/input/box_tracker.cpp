@@ -32,10 +32,6 @@ void BoxTracker::setJustification(std::uint8_t justification) {
   updateSidePoint();
 }
 
-int BoxTracker::addDrawables(OdGsView* gsView) { return addToView(gsView, OdGsModel::kDirect) ? 1 : 0; }
-
-void BoxTracker::removeDrawables(OdGsView* gsView) { removeFromView(gsView); }
-
 void BoxTracker::updateSidePoint() {
   const OdGeVector2d d(currentPoint_.x - basePoint_.x, currentPoint_.y - basePoint_.y);
   OdGeVector2d n(-d.y, d.x);

@@ -9,16 +9,16 @@
 
 #include "geometry/planar/oriented_box_2d.h"
 #include "input/live_dimension.h"
+#include "input/overlay_point_tracker.h"
 #include "od/base/OdCmEntityColor.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/ed/OdEdPointDefTracker.h"
 #include "od/ge/OdGePoint2d.h"
 #include "od/ge/OdGePoint3d.h"
-#include "views/vh_drawable_base.h"
 
 class OdDbDatabase;
 
-class BoxTracker : public OdEdPointDefTracker, public VhDrawableBase {
+class BoxTracker : public OverlayPointTracker<OdEdPointDefTracker> {
 public:
   // The first cursor point sits this far off the base in X and Y until the cursor moves.
   static constexpr double kInitialOffset = 1e-5;
@@ -29,15 +29,9 @@ public:
              const OdDbObjectId& centreLineLinetype, const OdCmEntityColor& colour, const OdDbObjectId& dimStyleId,
              OdDbDatabase* pDb);
 
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
-
   // A cursor point with the base's XY is ignored.
   void setValue(const OdGePoint3d& point) override;
   OdGePoint3d basePoint() const override { return basePoint_; }
-  int addDrawables(OdGsView* gsView) override;
-  void removeDrawables(OdGsView* gsView) override;
 
   // The host's new parameters while the prompt is open.
   void setJustification(std::uint8_t justification);

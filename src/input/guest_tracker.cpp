@@ -43,10 +43,6 @@ GuestTracker::GuestTracker(VhLevelObjManager* levelManager, double elevation, do
       colour_(colour),
       guestKind_(guestKind) {}
 
-int GuestTracker::addDrawables(OdGsView* gsView) { return addToView(gsView, OdGsModel::kDirect) ? 1 : 0; }
-
-void GuestTracker::removeDrawables(OdGsView* gsView) { removeFromView(gsView); }
-
 bool GuestTracker::wallAxis(WallAxis& axis) const {
   if (hostWall_.isNull()) return false;
   VhWallObjPtr wall = VhWallObj::cast(hostWall_.openObject().get());

@@ -9,16 +9,16 @@
 
 #include "geometry/planar/oriented_box_2d.h"
 #include "input/live_dimension.h"
+#include "input/overlay_point_tracker.h"
 #include "od/base/OdCmEntityColor.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/ed/OdEdPointTracker.h"
 #include "od/ge/OdGeLineSeg2d.h"
 #include "od/ge/OdGePoint2d.h"
-#include "views/vh_drawable_base.h"
 
 class VhLevelObjManager;
 
-class GuestTracker : public OdEdPointTracker, public VhDrawableBase {
+class GuestTracker : public OverlayPointTracker<> {
 public:
   // The element record kinds of the five openings.
   static constexpr std::int32_t kDoor = 5;
@@ -30,13 +30,7 @@ public:
   GuestTracker(VhLevelObjManager* levelManager, double elevation, double width, const OdCmEntityColor& colour,
                std::int32_t guestKind, std::int32_t structureNumber);
 
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
-
   void setValue(const OdGePoint3d& point) override;
-  int addDrawables(OdGsView* gsView) override;
-  void removeDrawables(OdGsView* gsView) override;
   // Places the opening's reference point that far from the nearer end of the wall it is on;
   // nothing while it is on no wall where it fits.
   void placeAtDistance(double distance);

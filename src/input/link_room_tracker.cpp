@@ -32,10 +32,6 @@ LinkRoomTracker::LinkRoomTracker(const vhEntityOptions* options, RoomLinkState* 
       hoverColour_(hoverColour),
       chosenColour_(chosenColour) {}
 
-int LinkRoomTracker::addDrawables(OdGsView* gsView) { return addToView(gsView, OdGsModel::kDirect) ? 1 : 0; }
-
-void LinkRoomTracker::removeDrawables(OdGsView* gsView) { removeFromView(gsView); }
-
 RoomLinkState::List& LinkRoomTracker::activeList() const { return belowActive_ ? state_->below : state_->above; }
 
 const OdCmEntityColor& LinkRoomTracker::colourOf(std::int32_t index) const {

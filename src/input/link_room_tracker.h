@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "input/overlay_point_tracker.h"
 #include "od/base/OdCmEntityColor.h"
 #include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/ed/OdEdPointTracker.h"
-#include "views/vh_drawable_base.h"
 #include "vhcad/vh_document.h"
 
 class Boundary;
@@ -38,7 +38,7 @@ struct RoomLinkState {
   List above;
 };
 
-class LinkRoomTracker : public OdEdPointTracker, public VhDrawableBase {
+class LinkRoomTracker : public OverlayPointTracker<> {
 public:
   static constexpr OdUInt8 kFillAlpha = 125;
   // Option byte of the options record that makes the list below active (non-zero).
@@ -48,13 +48,7 @@ public:
                   const OdCmEntityColor& candidateColour, const OdCmEntityColor& hoverColour,
                   const OdCmEntityColor& chosenColour);
 
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
-
   void setValue(const OdGePoint3d& point) override;
-  int addDrawables(OdGsView* gsView) override;
-  void removeDrawables(OdGsView* gsView) override;
 
   // The list the host made active at the last cursor move.
   RoomLinkState::List& activeList() const;

@@ -27,10 +27,6 @@ OdDbObjectId roofUnder(VhLevelObjManager* levelManager, const OdGePoint3d& point
 
 }  // namespace
 
-int EntityPreviewTracker::addDrawables(OdGsView* gsView) { return addToView(gsView, OdGsModel::kDirect) ? 1 : 0; }
-
-void EntityPreviewTracker::removeDrawables(OdGsView* gsView) { removeFromView(gsView); }
-
 void EntityPreviewTracker::subViewportDraw(OdGiViewportDraw* vd) const {
   if (const OdDbEntity* entity = previewEntity()) odDrawEntity(vd->geometry(), entity);
 }

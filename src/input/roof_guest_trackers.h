@@ -7,11 +7,11 @@
 
 #include <cstdint>
 
+#include "input/overlay_point_tracker.h"
 #include "od/ed/OdEdPointTracker.h"
 #include "od/ge/OdGePoint2d.h"
 #include "od/ge/OdGeVector2d.h"
 #include "roofs/vh_dormer_obj.h"
-#include "views/vh_drawable_base.h"
 
 class OdDbEntity;
 class RoofSlope;
@@ -21,14 +21,8 @@ class VhSkylightObj;
 
 // A point tracker that draws an element it holds (the element outlives the tracker unless the
 // tracker holds it).
-class EntityPreviewTracker : public OdEdPointTracker, public VhDrawableBase {
+class EntityPreviewTracker : public OverlayPointTracker<> {
 public:
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
-  int addDrawables(OdGsView* gsView) override;
-  void removeDrawables(OdGsView* gsView) override;
-
 protected:
   virtual const OdDbEntity* previewEntity() const = 0;
   void subViewportDraw(OdGiViewportDraw* vd) const override;

@@ -412,10 +412,6 @@ RoofCurvedTracker::RoofCurvedTracker(double length, double width, const OdGePoin
       directionPoint_(basePoint + OdGeVector3d(kMinDirectionDistance, 0.0, 0.0)),
       colour_(colour) {}
 
-int RoofCurvedTracker::addDrawables(OdGsView* gsView) { return addToView(gsView, OdGsModel::kDirect) ? 1 : 0; }
-
-void RoofCurvedTracker::removeDrawables(OdGsView* gsView) { removeFromView(gsView); }
-
 void RoofCurvedTracker::setValue(const OdGePoint3d& point) {
   if ((point - basePoint_).lengthSqrd() > kMinDirectionDistance * kMinDirectionDistance) directionPoint_ = point;
   invalidate();

@@ -14,6 +14,7 @@
 
 #include "elements/vh_osnap_entity.h"
 #include "elements/vh_otrack_object.h"
+#include "input/overlay_point_tracker.h"
 #include "input/vh_osnap_manager.h"
 #include "od/base/OdArray.h"
 #include "od/base/OdCmEntityColor.h"
@@ -142,7 +143,7 @@ private:
   bool gripHovered_[4] = {false, false, false, false};
 };
 
-class RoofCurvedTracker : public OdEdPointDefTracker, public VhDrawableBase {
+class RoofCurvedTracker : public OverlayPointTracker<OdEdPointDefTracker> {
 public:
   // The cursor must leave the base by more than this before it sets the direction.
   static constexpr double kMinDirectionDistance = 0.1;
@@ -150,14 +151,8 @@ public:
   // length: the extent along the picked direction, width: across it, to its left.
   RoofCurvedTracker(double length, double width, const OdGePoint3d& basePoint, const OdCmEntityColor& colour);
 
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
-
   void setValue(const OdGePoint3d& point) override;
   OdGePoint3d basePoint() const override { return basePoint_; }
-  int addDrawables(OdGsView* gsView) override;
-  void removeDrawables(OdGsView* gsView) override;
 
   const OdGePoint3d& directionPoint() const { return directionPoint_; }
   // The preview's four corners: base, base + length d, that + width p, base + width p.

@@ -51,10 +51,6 @@ RoomTracker::RoomTracker(VhLevelObjManager* levelManager, bool conditioned, cons
                          double elevation)
     : levelManager_(levelManager), conditioned_(conditioned), colour_(colour), elevation_(elevation) {}
 
-int RoomTracker::addDrawables(OdGsView* gsView) { return addToView(gsView, OdGsModel::kDirect) ? 1 : 0; }
-
-void RoomTracker::removeDrawables(OdGsView* gsView) { removeFromView(gsView); }
-
 void RoomTracker::setValue(const OdGePoint3d& point) {
   cursorPoint_ = point;
   std::shared_ptr<RoomBoundary> found =

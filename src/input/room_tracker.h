@@ -8,17 +8,17 @@
 #include <memory>
 #include <vector>
 
+#include "input/overlay_point_tracker.h"
 #include "od/base/OdCmEntityColor.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/ed/OdEdPointTracker.h"
 #include "od/ge/OdGePoint2d.h"
 #include "od/ge/OdGePoint3d.h"
-#include "views/vh_drawable_base.h"
 
 class RoomBoundary;
 class VhLevelObjManager;
 
-class RoomTracker : public OdEdPointTracker, public VhDrawableBase {
+class RoomTracker : public OverlayPointTracker<> {
 public:
   // Transparency of the region's fill and of the offending element.
   static constexpr OdUInt8 kFillAlpha = 125;
@@ -26,13 +26,7 @@ public:
 
   RoomTracker(VhLevelObjManager* levelManager, bool conditioned, const OdCmEntityColor& colour, double elevation);
 
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
-
   void setValue(const OdGePoint3d& point) override;
-  int addDrawables(OdGsView* gsView) override;
-  void removeDrawables(OdGsView* gsView) override;
 
   const std::shared_ptr<RoomBoundary>& region() const { return region_; }
   // How often the cached outline was built: once per region the cursor enters.

@@ -175,12 +175,6 @@ void EntitiesTransformCmdTracker::setValue(const OdGePoint3d& point) {
   invalidate();
 }
 
-int EntitiesTransformCmdTracker::addDrawables(OdGsView* gsView) {
-  return addToView(gsView, OdGsModel::kDirect) ? 1 : 0;
-}
-
-void EntitiesTransformCmdTracker::removeDrawables(OdGsView* gsView) { removeFromView(gsView); }
-
 void EntitiesTransformCmdTracker::shownArc(OdGeVector3d& normal, double& sweep) const {
   const TransformState& s = *state_;
   sweep = angleAboutZ(s.vector, s.currentPoint - s.basePoint);

@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "input/overlay_point_tracker.h"
 #include "od/base/OdCmEntityColor.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/ed/OdEdPointDefTracker.h"
@@ -15,7 +16,6 @@
 #include "od/ge/OdGeMatrix3d.h"
 #include "od/ge/OdGePoint3d.h"
 #include "od/gi/OdGiDrawableImpl.h"
-#include "views/vh_drawable_base.h"
 
 class OdDbEntity;
 class OdDbSelectionSet;
@@ -55,22 +55,16 @@ private:
 };
 using VhEntityDragPreviewPtr = OdSmartPtr<VhEntityDragPreview>;
 
-class EntitiesTransformCmdTracker : public OdEdPointDefTracker, public VhDrawableBase {
+class EntitiesTransformCmdTracker : public OverlayPointTracker<OdEdPointDefTracker> {
 public:
   EntitiesTransformCmdTracker(TransformState* state, const OdCmEntityColor& colour, const OdDbObjectId& arcLinetype);
   ~EntitiesTransformCmdTracker() override;
-
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
 
   // Previews for the set's walls, roofs, backgrounds and shadow obstacles (openings, rooms,
   // thermal bridges and the other dependants follow the transform without a preview).
   void setEntities(const OdDbSelectionSet* selection);
   void setValue(const OdGePoint3d& point) override;
   OdGePoint3d basePoint() const override;
-  int addDrawables(OdGsView* gsView) override;
-  void removeDrawables(OdGsView* gsView) override;
 
   const std::vector<VhEntityDragPreviewPtr>& previews() const { return previews_; }
   // The transform the previews were last drawn with.

@@ -39,10 +39,6 @@ WallSplitTracker::WallSplitTracker(const OdGeLineSeg2d& centreLine, double width
   if (!dimension_.isNull()) dimension_->setElevation(elevation_);
 }
 
-int WallSplitTracker::addDrawables(OdGsView* gsView) { return addToView(gsView, OdGsModel::kDirect) ? 1 : 0; }
-
-void WallSplitTracker::removeDrawables(OdGsView* gsView) { removeFromView(gsView); }
-
 void WallSplitTracker::setValue(const OdGePoint3d& point) {
   try {
     OdGeVector2d d = centreLine_.endPoint() - centreLine_.startPoint();
@@ -82,10 +78,6 @@ void WallSplitTracker::subViewportDraw(OdGiViewportDraw* vd) const {
 
 WallsSplitTracker::WallsSplitTracker(VhLevelObjManager* levelManager, double elevation)
     : levelManager_(levelManager), elevation_(elevation) {}
-
-int WallsSplitTracker::addDrawables(OdGsView* gsView) { return addToView(gsView, OdGsModel::kDirect) ? 1 : 0; }
-
-void WallsSplitTracker::removeDrawables(OdGsView* gsView) { removeFromView(gsView); }
 
 void WallsSplitTracker::setValue(const OdGePoint3d& point) {
   found_ = false;

@@ -6,30 +6,24 @@
 
 #include "geometry/planar/oriented_box_2d.h"
 #include "input/live_dimension.h"
+#include "input/overlay_point_tracker.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/ed/OdEdPointTracker.h"
 #include "od/ents/OdDbLine.h"
 #include "od/ge/OdGeLineSeg2d.h"
 #include "od/ge/OdGePoint2d.h"
 #include "od/ge/OdGePoint3d.h"
-#include "views/vh_drawable_base.h"
 
 class OdDbDatabase;
 class VhLevelObjManager;
 
-class WallSplitTracker : public OdEdPointTracker, public VhDrawableBase {
+class WallSplitTracker : public OverlayPointTracker<> {
 public:
   WallSplitTracker(const OdGeLineSeg2d& centreLine, double width, double elevation, const OrientedBox2d& wallBox,
                    OdDbDatabase* db, const OdDbObjectId& linetypeId, const OdDbObjectId& dimStyleId);
 
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
-
   // Beyond either end of the wall nothing moves: the last cut inside stays.
   void setValue(const OdGePoint3d& point) override;
-  int addDrawables(OdGsView* gsView) override;
-  void removeDrawables(OdGsView* gsView) override;
 
   // The end of the wall's axis nearer to the cut, at the elevation: a typed distance counts from
   // there.
@@ -50,17 +44,11 @@ private:
   LiveDimension dimension_;
 };
 
-class WallsSplitTracker : public OdEdPointTracker, public VhDrawableBase {
+class WallsSplitTracker : public OverlayPointTracker<> {
 public:
   WallsSplitTracker(VhLevelObjManager* levelManager, double elevation);
 
-  void addRef() override {}
-  void release() override {}
-  long numRefs() const override { return 1; }
-
   void setValue(const OdGePoint3d& point) override;
-  int addDrawables(OdGsView* gsView) override;
-  void removeDrawables(OdGsView* gsView) override;
 
   // What the last cursor point found: the first crossing of the storey's wall list within reach.
   bool found() const { return found_; }
