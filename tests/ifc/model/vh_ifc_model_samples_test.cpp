@@ -392,7 +392,9 @@ TEST(VhIfcModelSamples, LayerSetsOfWallsSlabsRoofsAndCoverings) {
       const auto material = materialOf(product);
       // Elements without any material association (Allplan's slabs, duplex's roof slab) are left
       // to the import, which measures them; every other one has layers.
-      if (material) EXPECT_FALSE(set->layers.empty());
+      if (material) {
+        EXPECT_FALSE(set->layers.empty());
+      }
       if (std::dynamic_pointer_cast<IfcMaterialLayerSetUsage>(material)) {
         // Membranes the file gives as 0 thick (Ifc4_SampleHouse's floors) stay out of the package.
         ++usages;
@@ -413,7 +415,9 @@ TEST(VhIfcModelSamples, LayerSetsOfWallsSlabsRoofsAndCoverings) {
         }
       }
     }
-    if (std::string(name) != "vectorworks_unicode") EXPECT_GT(usages, 0) << name;
+    if (std::string(name) != "vectorworks_unicode") {
+      EXPECT_GT(usages, 0) << name;
+    }
   }
 }
 

@@ -191,7 +191,9 @@ TEST(BackgroundDrawing, WhatCannotBeReadIsRefusedSayingWhatItIs) {
       OdDbDatabasePtr db = readAsTheImportDoes(path);
       ADD_FAILURE() << "read";
     } catch (const OdError& e) {
-      if (*c.says) EXPECT_EQ(e.code(), eInvalidFileFormat) << e.description().toUtf8();
+      if (*c.says) {
+        EXPECT_EQ(e.code(), eInvalidFileFormat) << e.description().toUtf8();
+      }
       EXPECT_NE(e.description().toUtf8().find(c.says), std::string::npos) << e.description().toUtf8();
     }
   }
