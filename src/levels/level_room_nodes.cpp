@@ -51,24 +51,43 @@ int slabKind(const OdDbDatabase* db, int number, bool conditioned, int preferred
 
 }  // namespace
 
-bool regionBoxHolds(Boundary& region, const OdGePoint2d& point, double margin) {
+namespace {
+
+// The box of the region's outline; false for a region without points.
+bool regionBox(Boundary& region, OrientedBox2d& box) {
   const std::vector<OdGePoint2d> points = region.getPoints();
   if (points.empty()) return false;
-  const OrientedBox2d box = OrientedBox2d::fromPoints(points.data(), points.size());
+  box = OrientedBox2d::fromPoints(points.data(), points.size());
+  return true;
+}
+
+bool boxHoldsPoint(const OrientedBox2d& box, const OdGePoint2d& point, double margin) {
   OrientedBox2d probe;
   probe.centre = point;
   probe.halfU = probe.halfV = kRoomPointBox;
   return box.overlaps(probe, margin);
 }
 
-bool regionHoldsPoint(Boundary& region, const OdGePoint2d& point, double margin, const OdGeTol& edgeTol) {
-  // A point that is not a number would pass the triangle test of every region.
-  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return false;
-  if (!regionBoxHolds(region, point, margin)) return false;
+// regionHoldsPoint past its box test.
+bool regionTrianglesHoldPoint(Boundary& region, const OdGePoint2d& point, const OdGeTol& edgeTol) {
   const std::vector<Triangle2D>& triangles = region.axisRegion().triangles;
   if (!std::any_of(triangles.begin(), triangles.end(), [&](const Triangle2D& t) { return t.contains(point); }))
     return false;
   return !region.isPointOnEdges(point, edgeTol);
+}
+
+}  // namespace
+
+bool regionBoxHolds(Boundary& region, const OdGePoint2d& point, double margin) {
+  OrientedBox2d box;
+  return regionBox(region, box) && boxHoldsPoint(box, point, margin);
+}
+
+bool regionHoldsPoint(Boundary& region, const OdGePoint2d& point, double margin, const OdGeTol& edgeTol) {
+  // A point that is not a number would pass the triangle test of every region.
+  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return false;
+  if (!regionBoxHolds(region, point, margin)) return false;
+  return regionTrianglesHoldPoint(region, point, edgeTol);
 }
 
 std::shared_ptr<RoomNode> VhLevelObjManager::nodeOrNull(const OdDbObjectId& roomId) const {
@@ -97,18 +116,32 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
       reportFailedRoom(roomId, error.description());
     }
   }
+  // The rooms with a point, in the nodes' order; each region's box once.
+  struct Placed {
+    OdDbObjectId roomId;
+    RoomNode* node;
+    OdGePoint2d point;
+  };
+  std::vector<Placed> placed;
+  for (auto& [roomId, node] : roomNodes_) {
+    const auto p = points.find(roomId);
+    if (node && p != points.end()) placed.push_back({roomId, node.get(), p->second});
+  }
+  const double margin = VhGeometric::zero_MmTol.equalPoint();
   for (const auto& region : roomRegions_) {
-    for (auto& [roomId, node] : roomNodes_) {
-      const auto p = points.find(roomId);
-      if (!node || p == points.end()) continue;
-      if (!regionHoldsPoint(*region, p->second, VhGeometric::zero_MmTol.equalPoint(), VhGeometric::zero_MmTol))
-        continue;
-      region->addRoom(roomId);
-      if (!node->containingRegion) node->containingRegion = region;
-    }
+    OrientedBox2d box;
+    if (regionBox(*region, box))
+      for (const Placed& p : placed) {
+        if (!std::isfinite(p.point.x) || !std::isfinite(p.point.y) || !boxHoldsPoint(box, p.point, margin)) continue;
+        if (!regionTrianglesHoldPoint(*region, p.point, VhGeometric::zero_MmTol)) continue;
+        region->addRoom(p.roomId);
+        if (!p.node->containingRegion) p.node->containingRegion = region;
+      }
     if (region->roomIds.size() == 1)
       if (auto node = nodeOrNull(region->roomIds.front())) node->ownRegion = region;
   }
+  // Each room's group from one index of the groups, not a walk of model space per room.
+  const RoomGroupReadPass groups(levelId_.database());
   for (auto& [roomId, node] : roomNodes_)
     if (!roomId.isNull() && node && points.count(roomId))
       rebuildRoomNode(roomId, node, refreshAllParts, markModified, compareLoops);
@@ -125,10 +158,14 @@ void VhLevelObjManager::rebuildRoomNode(const OdDbObjectId& roomId, std::shared_
     }
     bool stale = true;
     if (compareLoops && node) {
+      // A room without a region of its own before and after measures nothing either time.
       if (node->ownRegion)
         stale = !equalWallEdgeLoops(buildRegionEdgeLoops(*node->ownRegion, room->isConditioned(), {}),
                                     node->savedLoops);
+      else
+        stale = node->hadOwnRegion;
       node->savedLoops = ObjectSegmentLoops();
+      node->hadOwnRegion = false;
     }
     refreshRoomGroupLinks(room.get(), refreshAllParts);
     if (stale) room->markCachesOutOfDate();

@@ -213,6 +213,7 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   for (auto& [roomId, node] : roomNodes_) {
     if (!node) continue;
     node->containingRegion.reset();
+    node->hadOwnRegion = node->ownRegion != nullptr;
     if (compareLoops && node->ownRegion) {
       OdDbObjectPtr object = roomId.openObject();
       VhRoomObjPtr room = VhRoomObj::cast(object.get());

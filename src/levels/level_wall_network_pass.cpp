@@ -276,19 +276,26 @@ void VhLevelObjManager::sortWalls() {
 }
 
 LevelWallEntry* VhLevelObjManager::findWallEntry(const OdDbObjectId& wallId) {
-  if (wallId.isNull()) return nullptr;
-  if (!entryByIdValid_) {
+  // A pass edits the model on one thread: it builds the lookup, which outlasts it until the
+  // list changes. The first entry of an id answers, as the walk over the list does.
+  if (!entryByIdValid_ && passDepth_ > 0) {
     entryById_.clear();
-    // The first entry of an id answers, as the walk over the list did.
     for (LevelWallEntry& e : walls_) entryById_.try_emplace(e.wallId, &e);
     entryByIdValid_ = true;
   }
-  const auto it = entryById_.find(wallId);
-  return it == entryById_.end() ? nullptr : it->second;
+  return const_cast<LevelWallEntry*>(static_cast<const VhLevelObjManager&>(*this).findWallEntry(wallId));
 }
 
 const LevelWallEntry* VhLevelObjManager::findWallEntry(const OdDbObjectId& wallId) const {
-  return const_cast<VhLevelObjManager*>(this)->findWallEntry(wallId);
+  // Readers may run on several threads at once: they use the lookup a pass built, or walk.
+  if (wallId.isNull()) return nullptr;
+  if (entryByIdValid_) {
+    const auto it = entryById_.find(wallId);
+    return it == entryById_.end() ? nullptr : it->second;
+  }
+  for (const LevelWallEntry& e : walls_)
+    if (e.wallId == wallId) return &e;
+  return nullptr;
 }
 
 LevelWallEntry* VhLevelObjManager::findOrAddWallEntry(const OdDbObjectId& wallId) {

@@ -48,6 +48,8 @@ struct RoomNode {
   RoomNode& operator=(const RoomNode&) = delete;
 
   ObjectSegmentLoops savedLoops;
+  // Whether the room had a region of its own before the graph rebuild that is placing it.
+  bool hadOwnRegion = false;
   OdDbObjectId roomId;
   RoomBoundaryPtr containingRegion;
   RoomBoundaryPtr ownRegion;
