@@ -2,6 +2,7 @@
 
 #include "ifc/VhIfcGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
 #include <optional>
@@ -125,20 +126,69 @@ void convertItem(const Units& units, const std::shared_ptr<BuildingEntity>& item
 
 // --- extrusions
 
-void extrusion(const Units& units, const IfcExtrudedAreaSolid& solid, std::vector<Piece>& out) {
-  TopoDS_Face face = profileFace(units, solid.m_SweptArea);
-  if (face.IsNull()) return;
+TopoDS_Shape prismOf(const TopoDS_Face& face, const gp_Vec& v) {
+  if (face.IsNull()) return {};
+  BRepPrimAPI_MakePrism prism(face, v, Standard_False, Standard_True);
+  return prism.IsDone() ? prism.Shape() : TopoDS_Shape();
+}
+
+// An extrusion's sweep: the vector along which the profile is swept (profile coordinates), the
+// solid's Position, and the world direction it keeps.
+struct Sweep {
+  gp_Vec along;
+  gp_Trsf position;
+  gp_Vec direction;
+};
+
+std::optional<Sweep> sweepOf(const Units& units, const IfcExtrudedAreaSolid& solid) {
   const gp_Vec d = direction(solid.m_ExtrudedDirection, gp_Vec(0, 0, 1));
   const double depth = solid.m_Depth ? solid.m_Depth->m_value * units.length : 0.0;
-  if (!(std::abs(depth) > 1e-9) || std::abs(d.Z()) < 1e-9) return;
-  const gp_Vec v = d * depth;
+  if (!(std::abs(depth) > 1e-9) || std::abs(d.Z()) < 1e-9) return std::nullopt;
+  Sweep sweep;
+  sweep.along = d * depth;
+  sweep.position = placement3D(units, solid.m_Position);
+  sweep.direction = sweep.along.Normalized().Transformed(sweep.position).Normalized();
+  return sweep;
+}
+
+std::vector<std::vector<gp_Pnt>> moved(std::vector<std::vector<gp_Pnt>> loops, const gp_Vec& v) {
+  for (auto& loop : loops)
+    for (gp_Pnt& p : loop) p.Translate(v);
+  return loops;
+}
+
+void extrusion(const Units& units, const IfcExtrudedAreaSolid& solid, std::vector<Piece>& out) {
+  const std::optional<Sweep> sweep = sweepOf(units, solid);
+  if (!sweep) return;
+  // A profile of straight edges is swept as polygons (caps and a quad per edge), several times
+  // faster than Open CASCADE's sweep; one with arcs as its face.
+  const std::vector<std::vector<gp_Pnt>> low = profilePolygons(units, solid.m_SweptArea);
+  if (!low.empty()) {
+    TopoDS_Shape prism = polygonPrism(low, moved(low, sweep->along));
+    if (!prism.IsNull()) {
+      addSolidsOf(transformed(prism, sweep->position), sweep->direction, out);
+      return;
+    }
+  }
+  TopoDS_Face face = profileFace(units, solid.m_SweptArea);
+  if (face.IsNull()) return;
   // The profile faces +Z; it is turned to face the way it is swept so that the solid faces out.
-  if (v.Z() < 0) face.Reverse();
-  BRepPrimAPI_MakePrism prism(face, v, Standard_False, Standard_True);
-  if (!prism.IsDone()) return;
-  const gp_Trsf position = placement3D(units, solid.m_Position);
-  gp_Vec along = v.Normalized().Transformed(position);
-  addSolidsOf(transformed(prism.Shape(), position), along.Normalized(), out);
+  if (sweep->along.Z() < 0) face.Reverse();
+  addSolidsOf(transformed(prismOf(face, sweep->along), sweep->position), sweep->direction, out);
+}
+
+// An extrusion of a convex polygon (no holes) as a convex polyhedron in the item's coordinates.
+std::optional<ConvexPolyhedron> convexExtrusion(const Units& units, const IfcExtrudedAreaSolid& solid,
+                                                gp_Vec& direction) {
+  const std::optional<Sweep> sweep = sweepOf(units, solid);
+  if (!sweep) return std::nullopt;
+  const std::vector<std::vector<gp_Pnt>> low = profilePolygons(units, solid.m_SweptArea);
+  if (low.size() != 1) return std::nullopt;
+  std::optional<ConvexPolyhedron> body = ConvexPolyhedron::prism(low[0], moved(low, sweep->along)[0]);
+  if (!body) return std::nullopt;
+  body->transform(sweep->position);
+  direction = sweep->direction;
+  return body;
 }
 
 // --- booleans
@@ -147,12 +197,6 @@ Bnd_Box boxOf(const std::vector<Piece>& pieces) {
   Bnd_Box box;
   for (const Piece& p : pieces) BRepBndLib::Add(p.shape, box, Standard_False);
   return box;
-}
-
-TopoDS_Shape prismOf(const TopoDS_Face& face, const gp_Vec& v) {
-  if (face.IsNull()) return {};
-  BRepPrimAPI_MakePrism prism(face, v, Standard_False, Standard_True);
-  return prism.IsDone() ? prism.Shape() : TopoDS_Shape();
 }
 
 // A boolean of `body` with `tools`; null when Open CASCADE fails. It runs on the calling thread
@@ -217,12 +261,10 @@ TopoDS_Shape boundedPrism(const std::vector<gp_Pnt>& corners, const gp_Trsf& fra
   const double deeper = axis.Dot(plane.material) > 0 ? 1.0 : -1.0;
   std::vector<gp_Pnt> low, high;  // the corners on the plane and on the far cap
   double far = -1e300;
-  std::vector<double> at;
   for (const gp_Pnt& c : corners) {
     const gp_Pnt q = c.Transformed(frame);
     const double t = gp_Vec(q, plane.origin).Dot(plane.normal) / across;
     if (!(std::abs(t) < 100 * reach)) return {};
-    at.push_back(t);
     far = std::max(far, deeper * t);
     low.push_back(q.Translated(axis * t));
   }
@@ -231,22 +273,12 @@ TopoDS_Shape boundedPrism(const std::vector<gp_Pnt>& corners, const gp_Trsf& fra
       for (double z : {z0, z1}) far = std::max(far, deeper * gp_Vec(base, gp_Pnt(x, y, z)).Dot(axis));
   const double t = deeper * (far + 1.0);
   for (const gp_Pnt& c : corners) high.push_back(c.Transformed(frame).Translated(axis * t));
-  PolygonShellBuilder builder;
-  builder.addFace({low});
-  builder.addFace({std::vector<gp_Pnt>(high.rbegin(), high.rend())});
-  const std::size_t n = corners.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t j = (i + 1) % n;
-    builder.addFace({{low[j], low[i], high[i], high[j]}});
-  }
-  TopoDS_Shape prism = builder.build();
-  return !prism.IsNull() && prism.ShapeType() == TopAbs_SOLID ? prism : TopoDS_Shape();
+  return polygonPrism({low}, {high});
 }
 
-// The material of a half space as a solid large enough for everything in `box`.
-TopoDS_Shape halfSpaceSolid(const Units& units, const IfcHalfSpaceSolid& half, const Bnd_Box& box) {
+std::optional<HalfSpacePlane> planeOf(const Units& units, const IfcHalfSpaceSolid& half) {
   auto surface = std::dynamic_pointer_cast<IfcPlane>(half.m_BaseSurface);
-  if (!surface || box.IsVoid()) return {};
+  if (!surface) return std::nullopt;
   const gp_Trsf frame = placement3D(units, surface->m_Position);
   HalfSpacePlane plane;
   plane.origin = gp::Origin().Transformed(frame);
@@ -255,6 +287,14 @@ TopoDS_Shape halfSpaceSolid(const Units& units, const IfcHalfSpaceSolid& half, c
   // The agreement flag: the plane's normal points away from the material.
   const bool agreement = !half.m_AgreementFlag || half.m_AgreementFlag->m_value;
   plane.material = agreement ? -plane.normal : plane.normal;
+  return plane;
+}
+
+// The material of a half space as a solid large enough for everything in `box`.
+TopoDS_Shape halfSpaceSolid(const Units& units, const IfcHalfSpaceSolid& half, const Bnd_Box& box) {
+  const std::optional<HalfSpacePlane> found = planeOf(units, half);
+  if (!found || box.IsVoid()) return {};
+  const HalfSpacePlane& plane = *found;
   auto bounded = dynamic_cast<const IfcPolygonalBoundedHalfSpace*>(&half);
   if (bounded) {
     const std::vector<gp_Pnt> corners = boundaryCorners(units, bounded->m_PolygonalBoundary);
@@ -321,6 +361,36 @@ TopoDS_Shape cutByAll(const TopoDS_Shape& body, const std::vector<TopoDS_Shape>&
   return made;
 }
 
+// A half space cut from a convex body by its plane alone: a plain one, or a bounded one whose
+// boundary (convex) holds everything of the body beyond the plane, seen along its axis. Failed
+// when a bounded one reaches past its boundary or the cut cannot be closed.
+ConvexPolyhedron::Cut clipConvex(const Units& units, const IfcHalfSpaceSolid& half, ConvexPolyhedron& body) {
+  const std::optional<HalfSpacePlane> plane = planeOf(units, half);
+  // Without a plane the boolean would leave the body whole as well.
+  if (!plane) return ConvexPolyhedron::Cut::unchanged;
+  if (auto bounded = dynamic_cast<const IfcPolygonalBoundedHalfSpace*>(&half)) {
+    const std::vector<gp_Pnt> corners = boundaryCorners(units, bounded->m_PolygonalBoundary);
+    if (!isConvex(corners)) return ConvexPolyhedron::Cut::failed;
+    const gp_Trsf inverse = placement3D(units, bounded->m_Position).Inverted();
+    double turn = 0;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      const gp_Pnt& a = corners[i];
+      const gp_Pnt& b = corners[(i + 1) % corners.size()];
+      turn += a.X() * b.Y() - b.X() * a.Y();
+    }
+    for (const gp_Pnt& beyond : body.cornersBeyond(plane->origin, plane->material)) {
+      const gp_Pnt q = beyond.Transformed(inverse);
+      for (std::size_t i = 0; i < corners.size(); ++i) {
+        const gp_Pnt& a = corners[i];
+        const gp_Pnt& b = corners[(i + 1) % corners.size()];
+        const double side = (b.X() - a.X()) * (q.Y() - a.Y()) - (b.Y() - a.Y()) * (q.X() - a.X());
+        if ((turn > 0 ? side : -side) < -1e-6 * a.Distance(b)) return ConvexPolyhedron::Cut::failed;
+      }
+    }
+  }
+  return body.cut(plane->origin, plane->material);
+}
+
 // A difference by half spaces whose first operand is again one (writers clip a wall's top and its
 // ends so, one clipping inside the other): the innermost body cut by all of them at once.
 bool halfSpaceChain(const Units& units, const IfcBooleanResult& result, std::vector<Piece>& out, int depth) {
@@ -334,14 +404,35 @@ bool halfSpaceChain(const Units& units, const IfcBooleanResult& result, std::vec
     at = dynamic_cast<const IfcBooleanResult*>(body.get());
   }
   if (halves.empty()) return false;
+  std::reverse(halves.begin(), halves.end());  // innermost first
   std::vector<Piece> first;
-  operandPieces(units, body, first, depth + static_cast<int>(halves.size()));
+  std::size_t next = 0;  // the first half space left to the booleans
+  if (auto extruded = std::dynamic_pointer_cast<IfcExtrudedAreaSolid>(body)) {
+    // The common wall: a convex extrusion whose clippings act as plain planes on it, cut plane by
+    // plane without a boolean until one does not.
+    gp_Vec along;
+    if (std::optional<ConvexPolyhedron> convex = convexExtrusion(units, *extruded, along)) {
+      for (; next < halves.size(); ++next) {
+        const ConvexPolyhedron::Cut cut = clipConvex(units, *halves[next], *convex);
+        if (cut == ConvexPolyhedron::Cut::emptied) return true;
+        if (cut == ConvexPolyhedron::Cut::failed) break;
+      }
+      TopoDS_Shape solid = convex->solid();
+      if (!solid.IsNull()) first.push_back({solid, along});
+      else next = 0;
+    }
+  }
+  if (first.empty()) operandPieces(units, body, first, depth + static_cast<int>(halves.size()));
   if (first.empty()) return true;
+  if (next == halves.size()) {
+    out.insert(out.end(), first.begin(), first.end());
+    return true;
+  }
   const Bnd_Box box = boxOf(first);
   std::vector<TopoDS_Shape> tools;
-  for (const auto& half : halves) {
+  for (std::size_t i = next; i < halves.size(); ++i) {
     // A clipping that cannot be built leaves the body whole rather than losing it.
-    TopoDS_Shape tool = halfSpaceSolid(units, *half, box);
+    TopoDS_Shape tool = halfSpaceSolid(units, *halves[i], box);
     if (!tool.IsNull()) tools.push_back(tool);
   }
   for (const Piece& piece : first) {

@@ -26,9 +26,11 @@
 #include <ElCLib.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <Geom_Circle.hxx>
+#include <Geom_Line.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
+#include <Standard_ConstructionError.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
@@ -271,21 +273,46 @@ double signedArea(const Segments& segments) {
   return a;
 }
 
-// A closed outline of the profile plane, anticlockwise (`outer`) or clockwise (a hole).
-TopoDS_Wire loopWire(const Units& units, const std::shared_ptr<IfcCurve>& curve, bool outer) {
-  Segments segments;
-  if (!appendCurve(units, curve, segments, 0) || segments.empty()) return {};
+// A curve as an outline of the profile plane (z = 0), anticlockwise (`outer`) or clockwise (a
+// hole). False when it is not read or has no area.
+bool planarLoop(const Units& units, const std::shared_ptr<IfcCurve>& curve, bool outer, Segments& segments) {
+  segments.clear();
+  if (!appendCurve(units, curve, segments, 0) || segments.empty()) return false;
   for (Segment& s : segments) {
     s.start.SetZ(0);
     s.end.SetZ(0);
     s.middle.SetZ(0);
   }
   const double area = signedArea(segments);
-  if (std::abs(area) < 1e-12) return {};
+  if (std::abs(area) < 1e-12) return false;
   if ((area > 0) != outer) reverse(segments);
+  return true;
+}
+
+// A closed outline of the profile plane as a wire; null when it does not close.
+TopoDS_Wire loopWire(const Units& units, const std::shared_ptr<IfcCurve>& curve, bool outer) {
+  Segments segments;
+  if (!planarLoop(units, curve, outer, segments)) return {};
   TopoDS_Wire wire = wireOf(segments);
   if (wire.IsNull() || !wire.Closed()) return {};
   return wire;
+}
+
+// The corners of a closed outline of straight segments, as wireOf joins them (gaps below kJoin
+// closed, pieces of no length left out); empty when it has an arc, does not close or has fewer
+// than three corners.
+std::vector<gp_Pnt> polygonOf(const Segments& segments) {
+  if (segments.size() < 2 || segments.back().end.Distance(segments.front().start) > kJoin) return {};
+  std::vector<gp_Pnt> corners{segments.front().start};
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    const Segment& s = segments[i];
+    if (s.arc || (i > 0 && s.start.Distance(segments[i - 1].end) > kJoin)) return {};
+    const gp_Pnt end = i + 1 == segments.size() ? corners.front() : s.end;
+    if (end.Distance(corners.back()) > kSame) corners.push_back(end);
+  }
+  if (corners.back().Distance(corners.front()) <= kSame) corners.pop_back();
+  if (corners.size() < 3) return {};
+  return corners;
 }
 
 Segments rectangle(double x, double y) {
@@ -422,54 +449,276 @@ TopoDS_Face planarFace(const Units& units, const std::shared_ptr<IfcCurve>& curv
   return faceOf(loopWire(units, curve, true), {});
 }
 
-TopoDS_Face profileFace(const Units& units, const std::shared_ptr<IfcProfileDef>& profile) {
-  if (!profile) return {};
-  TopoDS_Face face;
+namespace {
+
+// A profile's outline and holes as segments of its plane (z = 0), the outline anticlockwise and
+// the holes clockwise, and its Position.
+struct ProfileLoops {
+  Segments outer;
+  std::vector<Segments> holes;
   gp_Trsf position;
+};
+
+bool anticlockwise(Segments segments, bool outer, Segments& out) {
+  if ((signedArea(segments) < 0) == outer) reverse(segments);
+  out = std::move(segments);
+  return true;
+}
+
+// False when the profile is not one this reader reads or is degenerate; a hole that is not read
+// is left out.
+bool profileLoops(const Units& units, const std::shared_ptr<IfcProfileDef>& profile, ProfileLoops& out) {
+  if (!profile) return false;
   if (auto parameterized = std::dynamic_pointer_cast<IfcParameterizedProfileDef>(profile))
-    position = placement2D(units, parameterized->m_Position);
-  auto solidOutline = [](Segments segments) {
-    if (signedArea(segments) < 0) reverse(segments);
-    return wireOf(std::move(segments));
-  };
-  auto holeOutline = [](Segments segments) {
-    if (signedArea(segments) > 0) reverse(segments);
-    return wireOf(std::move(segments));
-  };
+    out.position = placement2D(units, parameterized->m_Position);
   if (auto hollow = std::dynamic_pointer_cast<IfcRectangleHollowProfileDef>(profile)) {
     const double x = valueOf(hollow->m_XDim) * units.length, y = valueOf(hollow->m_YDim) * units.length;
     const double t = valueOf(hollow->m_WallThickness) * units.length;
-    if (!(x > kSame && y > kSame && t > kSame && 2 * t < std::min(x, y))) return {};
-    face = faceOf(solidOutline(rectangle(x, y)), {holeOutline(rectangle(x - 2 * t, y - 2 * t))});
-  } else if (auto rect = std::dynamic_pointer_cast<IfcRectangleProfileDef>(profile)) {
+    if (!(x > kSame && y > kSame && t > kSame && 2 * t < std::min(x, y))) return false;
+    out.holes.emplace_back();
+    return anticlockwise(rectangle(x, y), true, out.outer) &&
+           anticlockwise(rectangle(x - 2 * t, y - 2 * t), false, out.holes.back());
+  }
+  if (auto rect = std::dynamic_pointer_cast<IfcRectangleProfileDef>(profile)) {
     const double x = valueOf(rect->m_XDim) * units.length, y = valueOf(rect->m_YDim) * units.length;
-    if (!(x > kSame && y > kSame)) return {};
-    face = faceOf(solidOutline(rectangle(x, y)), {});
-  } else if (auto ring = std::dynamic_pointer_cast<IfcCircleHollowProfileDef>(profile)) {
+    return x > kSame && y > kSame && anticlockwise(rectangle(x, y), true, out.outer);
+  }
+  if (auto ring = std::dynamic_pointer_cast<IfcCircleHollowProfileDef>(profile)) {
     const double r = valueOf(ring->m_Radius) * units.length;
     const double t = valueOf(ring->m_WallThickness) * units.length;
-    if (!(r > kSame && t > kSame && t < r)) return {};
-    face = faceOf(solidOutline(circle(r)), {holeOutline(circle(r - t))});
-  } else if (auto round = std::dynamic_pointer_cast<IfcCircleProfileDef>(profile)) {
+    if (!(r > kSame && t > kSame && t < r)) return false;
+    out.holes.emplace_back();
+    return anticlockwise(circle(r), true, out.outer) && anticlockwise(circle(r - t), false, out.holes.back());
+  }
+  if (auto round = std::dynamic_pointer_cast<IfcCircleProfileDef>(profile)) {
     const double r = valueOf(round->m_Radius) * units.length;
-    if (!(r > kSame)) return {};
-    face = faceOf(solidOutline(circle(r)), {});
-  } else if (auto arbitrary = std::dynamic_pointer_cast<IfcArbitraryClosedProfileDef>(profile)) {
-    TopoDS_Wire outer = loopWire(units, arbitrary->m_OuterCurve, true);
-    if (outer.IsNull()) return {};
-    std::vector<TopoDS_Wire> holes;
+    return r > kSame && anticlockwise(circle(r), true, out.outer);
+  }
+  if (auto arbitrary = std::dynamic_pointer_cast<IfcArbitraryClosedProfileDef>(profile)) {
+    if (!planarLoop(units, arbitrary->m_OuterCurve, true, out.outer)) return false;
     if (auto voids = std::dynamic_pointer_cast<IfcArbitraryProfileDefWithVoids>(profile)) {
       for (const auto& inner : voids->m_InnerCurves) {
-        TopoDS_Wire hole = loopWire(units, inner, false);
-        if (!hole.IsNull()) holes.push_back(hole);
+        Segments hole;
+        if (planarLoop(units, inner, false, hole)) out.holes.push_back(std::move(hole));
       }
     }
-    face = faceOf(outer, holes);
-  } else {
-    return {};
+    return true;
   }
+  return false;
+}
+
+bool hasArc(const Segments& segments) {
+  return std::any_of(segments.begin(), segments.end(), [](const Segment& s) { return s.arc; });
+}
+
+}  // namespace
+
+TopoDS_Face profileFace(const Units& units, const std::shared_ptr<IfcProfileDef>& profile) {
+  ProfileLoops loops;
+  if (!profileLoops(units, profile, loops)) return {};
+  TopoDS_Wire outer = wireOf(loops.outer);
+  if (outer.IsNull() || !outer.Closed()) return {};
+  std::vector<TopoDS_Wire> holes;
+  for (const Segments& hole : loops.holes) {
+    TopoDS_Wire wire = wireOf(hole);
+    if (!wire.IsNull() && wire.Closed()) holes.push_back(wire);
+  }
+  TopoDS_Face face = faceOf(outer, holes);
   if (face.IsNull()) return {};
-  return TopoDS::Face(transformed(face, position));
+  return TopoDS::Face(transformed(face, loops.position));
+}
+
+std::vector<std::vector<gp_Pnt>> profilePolygons(const Units& units, const std::shared_ptr<IfcProfileDef>& profile) {
+  ProfileLoops loops;
+  if (!profileLoops(units, profile, loops) || hasArc(loops.outer)) return {};
+  std::vector<std::vector<gp_Pnt>> polygons{polygonOf(loops.outer)};
+  if (polygons[0].empty()) return {};
+  for (const Segments& hole : loops.holes) {
+    if (hasArc(hole)) return {};
+    std::vector<gp_Pnt> corners = polygonOf(hole);
+    if (!corners.empty()) polygons.push_back(std::move(corners));
+  }
+  for (auto& polygon : polygons)
+    for (gp_Pnt& p : polygon) p.Transform(loops.position);
+  return polygons;
+}
+
+namespace {
+
+// The faces of the prism between `low` and `high` (loops corner for corner): the low cap, the high
+// cap turned the other way and a quad per edge, all turned one way. Empty when the loops differ.
+std::vector<std::vector<std::vector<gp_Pnt>>> prismFaces(const std::vector<std::vector<gp_Pnt>>& low,
+                                                         const std::vector<std::vector<gp_Pnt>>& high) {
+  if (low.empty() || low.size() != high.size()) return {};
+  std::vector<std::vector<std::vector<gp_Pnt>>> faces{low, {}};
+  for (const auto& loop : high) faces[1].emplace_back(loop.rbegin(), loop.rend());
+  for (std::size_t k = 0; k < low.size(); ++k) {
+    const std::size_t n = low[k].size();
+    if (high[k].size() != n) return {};
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::size_t j = (i + 1) % n;
+      faces.push_back({{low[k][j], low[k][i], high[k][i], high[k][j]}});
+    }
+  }
+  return faces;
+}
+
+}  // namespace
+
+TopoDS_Shape polygonPrism(const std::vector<std::vector<gp_Pnt>>& low, const std::vector<std::vector<gp_Pnt>>& high) {
+  const auto faces = prismFaces(low, high);
+  if (faces.empty()) return {};
+  PolygonShellBuilder builder;
+  for (const auto& face : faces) builder.addFace(face);
+  return builder.closedSolid();
+}
+
+bool isConvex(const std::vector<gp_Pnt>& polygon) {
+  const std::size_t n = polygon.size();
+  if (n < 3) return false;
+  int turn = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const gp_Pnt& a = polygon[i];
+    const gp_Pnt& b = polygon[(i + 1) % n];
+    const gp_Pnt& c = polygon[(i + 2) % n];
+    const double cross = (b.X() - a.X()) * (c.Y() - b.Y()) - (b.Y() - a.Y()) * (c.X() - b.X());
+    const double scale = a.Distance(b) * b.Distance(c);
+    if (std::abs(cross) <= 1e-12 * scale) continue;  // straight on
+    const int here = cross > 0 ? 1 : -1;
+    if (turn != 0 && here != turn) return false;
+    turn = here;
+  }
+  return turn != 0;
+}
+
+namespace {
+
+constexpr double kOnPlane = 1e-6;
+
+// Where the edge from `a` to `b` crosses the plane, computed from the edge's ends in one order
+// whichever way a face runs along it, so that the faces on both sides meet at the same point.
+gp_Pnt crossing(gp_Pnt a, double da, gp_Pnt b, double db) {
+  const bool swap = a.X() != b.X() ? a.X() > b.X() : a.Y() != b.Y() ? a.Y() > b.Y() : a.Z() > b.Z();
+  if (swap) {
+    std::swap(a, b);
+    std::swap(da, db);
+  }
+  return a.Translated(gp_Vec(a, b) * (da / (da - db)));
+}
+
+double sixVolume(const std::vector<std::vector<gp_Pnt>>& faces) {
+  double volume6 = 0;
+  for (const auto& face : faces) {
+    gp_XYZ area(0, 0, 0);
+    for (std::size_t i = 0; i < face.size(); ++i) area += face[i].XYZ().Crossed(face[(i + 1) % face.size()].XYZ());
+    if (!face.empty()) volume6 += face[0].XYZ().Dot(area);
+  }
+  return volume6;
+}
+
+}  // namespace
+
+std::optional<ConvexPolyhedron> ConvexPolyhedron::prism(const std::vector<gp_Pnt>& low, const std::vector<gp_Pnt>& high) {
+  if (!isConvex(low)) return std::nullopt;
+  auto faces = prismFaces({low}, {high});
+  if (faces.empty()) return std::nullopt;
+  ConvexPolyhedron body;
+  for (auto& face : faces) body.m_faces.push_back(std::move(face[0]));
+  body.m_turn = sixVolume(body.m_faces) < 0 ? -1.0 : 1.0;
+  return body;
+}
+
+ConvexPolyhedron::Cut ConvexPolyhedron::cut(const gp_Pnt& origin, const gp_Vec& removed) {
+  if (removed.Magnitude() < 1e-12) return Cut::failed;
+  const gp_Vec n = removed.Normalized();
+  auto height = [&](const gp_Pnt& p) { return gp_Vec(origin, p).Dot(n); };
+  bool above = false, below = false;
+  for (const auto& face : m_faces)
+    for (const gp_Pnt& p : face) {
+      const double h = height(p);
+      above |= h > kOnPlane;
+      below |= h < -kOnPlane;
+    }
+  if (!above) return Cut::unchanged;
+  if (!below) {
+    m_faces.clear();
+    return Cut::emptied;
+  }
+  std::vector<std::vector<gp_Pnt>> faces;
+  std::vector<gp_Pnt> section;
+  for (const auto& face : m_faces) {
+    std::vector<gp_Pnt> kept;
+    for (std::size_t i = 0; i < face.size(); ++i) {
+      const gp_Pnt& a = face[i];
+      const gp_Pnt& b = face[(i + 1) % face.size()];
+      const double ha = height(a), hb = height(b);
+      if (ha <= kOnPlane) {
+        kept.push_back(a);
+        if (ha >= -kOnPlane) section.push_back(a);
+      }
+      if ((ha < -kOnPlane && hb > kOnPlane) || (ha > kOnPlane && hb < -kOnPlane)) {
+        kept.push_back(crossing(a, ha, b, hb));
+        section.push_back(kept.back());
+      }
+    }
+    if (kept.size() >= 3) faces.push_back(std::move(kept));
+  }
+  // The section, a convex polygon: its corners once each, round its middle, turned as the faces.
+  auto less = [](const gp_Pnt& p, const gp_Pnt& q) {
+    return p.X() != q.X() ? p.X() < q.X() : p.Y() != q.Y() ? p.Y() < q.Y() : p.Z() < q.Z();
+  };
+  std::sort(section.begin(), section.end(), less);
+  section.erase(std::unique(section.begin(), section.end(),
+                            [](const gp_Pnt& p, const gp_Pnt& q) { return p.IsEqual(q, 0.0); }),
+                section.end());
+  if (section.size() < 3) return Cut::failed;
+  gp_XYZ middle(0, 0, 0);
+  for (const gp_Pnt& p : section) middle += p.XYZ();
+  middle /= static_cast<double>(section.size());
+  const gp_Dir axis(n);
+  const gp_Dir u = std::abs(axis.X()) < 0.9 ? axis.Crossed(gp::DX()) : axis.Crossed(gp::DY());
+  const gp_Dir w = axis.Crossed(u);
+  std::vector<std::pair<double, gp_Pnt>> around;
+  for (const gp_Pnt& p : section) {
+    const gp_Vec r(middle, p.XYZ());
+    around.emplace_back(std::atan2(r.Dot(gp_Vec(w)), r.Dot(gp_Vec(u))), p);
+  }
+  std::sort(around.begin(), around.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<gp_Pnt> cap;
+  for (const auto& [angle, p] : around) cap.push_back(p);
+  // Anticlockwise about the side taken away is outward.
+  if (m_turn < 0) std::reverse(cap.begin(), cap.end());
+  faces.push_back(std::move(cap));
+  m_faces = std::move(faces);
+  return Cut::cut;
+}
+
+std::vector<gp_Pnt> ConvexPolyhedron::cornersBeyond(const gp_Pnt& origin, const gp_Vec& removed) const {
+  std::vector<gp_Pnt> out;
+  if (removed.Magnitude() < 1e-12) return out;
+  const gp_Vec n = removed.Normalized();
+  auto height = [&](const gp_Pnt& p) { return gp_Vec(origin, p).Dot(n); };
+  for (const auto& face : m_faces)
+    for (std::size_t i = 0; i < face.size(); ++i) {
+      const gp_Pnt& a = face[i];
+      const gp_Pnt& b = face[(i + 1) % face.size()];
+      const double ha = height(a), hb = height(b);
+      if (ha > -kOnPlane) out.push_back(a);
+      if ((ha < -kOnPlane && hb > kOnPlane) || (ha > kOnPlane && hb < -kOnPlane)) out.push_back(crossing(a, ha, b, hb));
+    }
+  return out;
+}
+
+void ConvexPolyhedron::transform(const gp_Trsf& t) {
+  for (auto& face : m_faces)
+    for (gp_Pnt& p : face) p.Transform(t);
+  if (t.IsNegative()) m_turn = -m_turn;
+}
+
+TopoDS_Shape ConvexPolyhedron::solid() const {
+  PolygonShellBuilder builder;
+  for (const auto& face : m_faces) builder.addFace({face});
+  return builder.closedSolid();
 }
 
 // --- polygon shells
@@ -555,6 +804,22 @@ struct PolygonShellBuilder::Impl {
     return ids;
   }
 
+  // The straight edge from `a` to `b`, as BRepBuilderAPI_MakeEdge makes it (a line through both,
+  // parameters 0 and the length) without its many intermediate objects: a shell is mostly edges.
+  TopoDS_Edge straightEdge(const TopoDS_Vertex& a, const TopoDS_Vertex& b) {
+    const gp_Pnt pa = BRep_Tool::Pnt(a), pb = BRep_Tool::Pnt(b);
+    const double length = pa.Distance(pb);
+    if (!(length > gp::Resolution())) throw Standard_ConstructionError("an edge between coinciding corners");
+    TopoDS_Edge edge;
+    builder.MakeEdge(edge, new Geom_Line(pa, gp_Dir(gp_Vec(pa, pb))), Precision::Confusion());
+    builder.Add(edge, a.Oriented(TopAbs_FORWARD));
+    builder.Add(edge, b.Oriented(TopAbs_REVERSED));
+    builder.UpdateVertex(a, 0.0, edge, BRep_Tool::Tolerance(a));
+    builder.UpdateVertex(b, length, edge, BRep_Tool::Tolerance(b));
+    builder.Range(edge, 0.0, length);
+    return edge;
+  }
+
   TopoDS_Wire wireOf(const std::vector<int>& ids) {
     TopoDS_Wire wire;
     builder.MakeWire(wire);
@@ -562,11 +827,7 @@ struct PolygonShellBuilder::Impl {
       const int a = ids[i], b = ids[(i + 1) % ids.size()];
       const EdgeKey key{std::min(a, b), std::max(a, b)};
       EdgeUse& use = edges[key];
-      if (use.edge.IsNull()) {
-        const TopoDS_Vertex& va = vertices[key.a];
-        const TopoDS_Vertex& vb = vertices[key.b];
-        use.edge = BRepBuilderAPI_MakeEdge(va, vb).Edge();
-      }
+      if (use.edge.IsNull()) use.edge = straightEdge(vertices[key.a], vertices[key.b]);
       if (a == key.a) {
         ++use.forward;
         builder.Add(wire, use.edge);
@@ -656,13 +917,44 @@ int freeEdgeCount(const TopoDS_Shape& shell) {
   return free;
 }
 
+// Six times the volume a closed shell of straight-edged faces encloses, signed by its faces'
+// orientation (negative when they face in): per face, a point of its plane dotted with twice its
+// vector area, the sum over its oriented edges of start x end. None when an edge is not straight.
+std::optional<double> polygonVolume6(const TopoDS_Shell& shell) {
+  double volume6 = 0;
+  for (TopExp_Explorer f(shell, TopAbs_FACE); f.More(); f.Next()) {
+    gp_XYZ area(0, 0, 0), origin(0, 0, 0);
+    bool first = true;
+    for (TopExp_Explorer e(f.Current(), TopAbs_EDGE); e.More(); e.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+      if (BRep_Tool::Degenerated(edge)) continue;
+      double u0, u1;
+      Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, u0, u1);
+      if (curve.IsNull() || !curve->IsKind(STANDARD_TYPE(Geom_Line))) return std::nullopt;
+      const gp_XYZ a = BRep_Tool::Pnt(TopExp::FirstVertex(edge, Standard_True)).XYZ();
+      const gp_XYZ b = BRep_Tool::Pnt(TopExp::LastVertex(edge, Standard_True)).XYZ();
+      if (first) origin = a, first = false;
+      area += a.Crossed(b);
+    }
+    volume6 += origin.Dot(area);
+  }
+  return volume6;
+}
+
 // The closed shell as a solid facing out; null when it encloses no volume (two faces back to
-// back, say).
+// back, say). A shell of straight edges is turned by the sign of its volume; another is
+// classified and measured by Open CASCADE, many times slower.
 TopoDS_Shape solidOf(TopoDS_Shell shell) {
   BRep_Builder builder;
   TopoDS_Solid solid;
   builder.MakeSolid(solid);
   shell.Closed(true);
+  if (const std::optional<double> volume6 = polygonVolume6(shell)) {
+    if (!(std::abs(*volume6) > 6e-9)) return {};
+    if (*volume6 < 0) shell.Reverse();
+    builder.Add(solid, shell);
+    return solid;
+  }
   builder.Add(solid, shell);
   BRepLib::OrientClosedSolid(solid);
   GProp_GProps props;
@@ -717,25 +1009,26 @@ TopoDS_Shape closedBody(const TopoDS_Shell& shell) {
 
 }  // namespace
 
-TopoDS_Shape PolygonShellBuilder::build() {
+TopoDS_Shape PolygonShellBuilder::closedSolid() {
   Impl& m = *m_impl;
   if (m.faces.empty()) return {};
-  bool closed = true, oriented = true;
-  for (const auto& [key, use] : m.edges) {
-    if (use.forward + use.backward != 2) closed = false;
-    else if (use.forward != 1) oriented = false;
-  }
+  for (const auto& [key, use] : m.edges)
+    if (use.forward != 1 || use.backward != 1) return {};
   TopoDS_Shell shell;
   m.builder.MakeShell(shell);
   for (const TopoDS_Face& face : m.faces) m.builder.Add(shell, face);
-  if (closed && oriented) {
-    shell.Closed(true);
-    if (m.volume6 < 0) shell.Reverse();
-    TopoDS_Solid solid;
-    m.builder.MakeSolid(solid);
-    m.builder.Add(solid, shell);
-    return solid;
-  }
+  shell.Closed(true);
+  if (m.volume6 < 0) shell.Reverse();
+  TopoDS_Solid solid;
+  m.builder.MakeSolid(solid);
+  m.builder.Add(solid, shell);
+  return solid;
+}
+
+TopoDS_Shape PolygonShellBuilder::build() {
+  Impl& m = *m_impl;
+  if (m.faces.empty()) return {};
+  if (TopoDS_Shape solid = closedSolid(); !solid.IsNull()) return solid;
   // Corners not shared exactly, edges split on one side only, faces turned against each other or
   // left out: sewing joins what it can, and each shell it makes is closed where it can be.
   try {
@@ -749,6 +1042,9 @@ TopoDS_Shape PolygonShellBuilder::build() {
     return compound;
   } catch (const Standard_Failure&) {
   }
+  TopoDS_Shell shell;
+  m.builder.MakeShell(shell);
+  for (const TopoDS_Face& face : m.faces) m.builder.Add(shell, face);
   return shell;
 }
 

@@ -58,6 +58,44 @@ TopoDS_Face planarFace(const Units& units, const std::shared_ptr<IfcCurve>& curv
 // Position applied. Null when the profile is not one this reader reads or is degenerate.
 TopoDS_Face profileFace(const Units& units, const std::shared_ptr<IfcProfileDef>& profile);
 
+// A profile of straight edges as polygons in its own XY plane (z = 0), its Position applied: the
+// outline anticlockwise, then the holes clockwise. Empty when the profile has arcs or is not read
+// (profileFace makes its face).
+std::vector<std::vector<gp_Pnt>> profilePolygons(const Units& units, const std::shared_ptr<IfcProfileDef>& profile);
+
+// The prism between the polygons `low` and `high` (the first of each the outline, the others its
+// holes, corner for corner, each corner joined to its partner by a straight edge): planar caps
+// and a quad per edge. Null when the faces do not close (a corner shared by two loops, say).
+TopoDS_Shape polygonPrism(const std::vector<std::vector<gp_Pnt>>& low, const std::vector<std::vector<gp_Pnt>>& high);
+
+// A convex polyhedron as the corner loops of its faces, all turned one way, cut by planes without
+// a boolean: a wall's box clipped by a roof's plane and its neighbours' ends is one.
+class ConvexPolyhedron {
+public:
+  // The prism between a convex polygon `low` (no holes) and `high`, corner for corner; none when
+  // the polygon is not convex.
+  static std::optional<ConvexPolyhedron> prism(const std::vector<gp_Pnt>& low, const std::vector<gp_Pnt>& high);
+
+  enum class Cut { unchanged, cut, emptied, failed };
+  // Takes away the part on the side of the plane through `origin` that `removed` points to
+  // (corners within a micrometre of the plane are on it). Failed (the body left as it was) when
+  // the section cannot be closed.
+  Cut cut(const gp_Pnt& origin, const gp_Vec& removed);
+  // The corners of the part on that side: its own and where its edges cross the plane.
+  std::vector<gp_Pnt> cornersBeyond(const gp_Pnt& origin, const gp_Vec& removed) const;
+  void transform(const gp_Trsf& transform);
+  // The solid, turned outward; null when its faces do not close.
+  TopoDS_Shape solid() const;
+
+private:
+  std::vector<std::vector<gp_Pnt>> m_faces;
+  double m_turn = 1.0;  // 1 when the faces are turned outward, -1 inward
+};
+
+// True when the polygon (z = 0, at least three corners) turns one way at every corner, straight
+// corners allowed.
+bool isConvex(const std::vector<gp_Pnt>& polygon);
+
 // Polygon faces (each an outer loop and holes, points in metres) joined into a shell by their
 // shared corners: a solid when the shell closes (turned outward), else the open shell. Null
 // when no face has an area.
@@ -72,6 +110,9 @@ public:
   // corners or without area are skipped.
   void addFace(const std::vector<std::vector<gp_Pnt>>& loops);
   TopoDS_Shape build();
+  // The solid when the faces close exactly (every edge between two faces running either way in
+  // them), turned outward; else null, without sewing.
+  TopoDS_Shape closedSolid();
 
 private:
   struct Impl;

@@ -178,6 +178,22 @@ std::string geometryModel() {
        "#197=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#71,#196);\n"
        "#198=IFCSHAPEREPRESENTATION(#9,'Body','Clipping',(#197));\n"
     << product(199, "IFCWALL", "Along", 10, "#198");
+  // "Gable": the block cut above a slope through z = 2 m at x = 0 rising 1 in 1 with x, bounded
+  // by a square holding the whole block; "GableBounded": that clipped again as "Bounded"; "Above":
+  // the block clipped above z = 5 m, where it does not reach.
+  d << "#201=IFCCARTESIANPOINT((-5000.,-5000.));\n#202=IFCCARTESIANPOINT((5000.,-5000.));\n"
+       "#203=IFCCARTESIANPOINT((5000.,5000.));\n#204=IFCCARTESIANPOINT((-5000.,5000.));\n"
+       "#205=IFCPOLYLINE((#201,#202,#203,#204,#201));\n#206=IFCPOLYGONALBOUNDEDHALFSPACE(#173,.F.,#8,#205);\n"
+       "#207=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#71,#206);\n"
+       "#208=IFCSHAPEREPRESENTATION(#9,'Body','Clipping',(#207));\n"
+    << product(209, "IFCWALL", "Gable", 10, "#208")
+    << "#211=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#207,#77);\n"
+       "#212=IFCSHAPEREPRESENTATION(#9,'Body','Clipping',(#211));\n"
+    << product(213, "IFCWALL", "GableBounded", 10, "#212")
+    << "#215=IFCCARTESIANPOINT((0.,0.,5000.));\n#216=IFCAXIS2PLACEMENT3D(#215,$,$);\n#217=IFCPLANE(#216);\n"
+       "#218=IFCHALFSPACESOLID(#217,.F.);\n#219=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#71,#218);\n"
+       "#220=IFCSHAPEREPRESENTATION(#9,'Body','Clipping',(#219));\n"
+    << product(221, "IFCWALL", "Above", 10, "#220");
   int next = 1000;
   std::vector<int> frameFaces, cubeFaces, looseFaces;
   // "Frame": a faceted brep whose top and bottom have a hole.
@@ -291,6 +307,9 @@ TEST(IfcGeometry, EveryItemKindMeasured) {
       {"Oblique", 4.5, {-1, -0.5, 0, 1, 0.5, 3}, 1},
       {"TwoClips", 3.5, {-1, -0.5, 0, 1, 0.5, 2}, 1},
       {"Along", 5.0, {-1, -0.5, 0, 1, 0.5, 3}, 1},
+      {"Gable", 4.0, {-1, -0.5, 0, 1, 0.5, 3}, 1},
+      {"GableBounded", 3.5, {-1, -0.5, 0, 1, 0.5, 2}, 1},
+      {"Above", 6.0, {-1, -0.5, 0, 1, 0.5, 3}, 1},
       {"Frame", 8.0, {0, 0, 0, 3, 3, 1}, 1},
       {"Loose", 1.0, {0, 0, 0, 1, 1, 1}, 1},
       {"MappedA", 1.0, {5, 0, 0, 6, 1, 1}, 1},
