@@ -12,11 +12,11 @@
 #include "elements/vh_selectable_obj.h"
 #include "geometry/planar/boundary_edges_boolean.h"
 #include "geometry/planar/oriented_box_2d.h"
+#include "geometry/planar/plan_region.h"
 #include "geometry/planar/polygon_tessellator.h"
 #include "geometry/planar/triangle_operations.h"
 #include "geometry/planar/vh_geometric.h"
 #include "geometry/solid/occ_utilities.h"
-#include "geometry/solid/planar_face_set.h"
 #include "levels/level_tolerances.h"
 #include "levels/level_wall_faces.h"
 #include "levels/room_envelope.h"
@@ -381,11 +381,10 @@ void liftLoopsToHoledPolygons(std::vector<HoledPolygon<OdGePoint3d>>& out,
   }
 }
 
-void appendLoopFaces(const std::vector<HoledPolygon<OdGePoint3d>>& polygons, PlanarFaceSet& faces) {
-  for (const HoledPolygon<OdGePoint3d>& polygon : polygons) {
-    const HoledPolygon<OdGePoint2d> footprint = projectHoledPolygonToXY(polygon);
-    if (!footprint.outer.empty())
-      faces.subtractFace(OCCUtilities::getFaceOf(footprint, kShellFaceMinEdge, kShellFaceGapTol));
-    if (!faces.hasFaceLargerThan(kOverlapMinArea)) break;
-  }
+void appendLoopFaces(const std::vector<HoledPolygon<OdGePoint3d>>& polygons, PlanRegion& region) {
+  std::vector<HoledPolygon<OdGePoint2d>> footprints;
+  for (const HoledPolygon<OdGePoint3d>& polygon : polygons)
+    if (HoledPolygon<OdGePoint2d> footprint = projectHoledPolygonToXY(polygon); !footprint.outer.empty())
+      footprints.push_back(std::move(footprint));
+  region.subtract(footprints);
 }

@@ -6,17 +6,14 @@
 #include <limits>
 #include <unordered_set>
 
-#include <BRepBndLib.hxx>
-#include <Bnd_Box.hxx>
-
 #include "elements/vh_level_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "geometry/planar/boundary.h"
 #include "geometry/planar/boundary_edges_boolean.h"
 #include "geometry/planar/oriented_box_2d.h"
+#include "geometry/planar/plan_region.h"
 #include "geometry/planar/polygon_tessellator.h"
 #include "geometry/planar/vh_geometric.h"
-#include "geometry/solid/planar_face_set.h"
 #include "levels/level_wall_faces.h"
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
@@ -29,76 +26,10 @@
 
 namespace {
 
-// Whether the plan bounds of the polygon's outer loop and of the set's faces meet: a cut of
-// polygons whose bounds are apart gives nothing, and the bounds cost far less than the cut.
-bool planBoundsMeet(const HoledPolygon<OdGePoint2d>& polygon, const PlanarFaceSet& faces) {
-  if (polygon.outer.empty() || faces.faces().empty()) return false;
-  Bnd_Box box;
-  for (const TopoDS_Face& face : faces.faces()) BRepBndLib::Add(face, box);
-  if (box.IsVoid()) return false;
-  double x0, y0, z0, x1, y1, z1;
-  box.Get(x0, y0, z0, x1, y1, z1);
-  double px0 = polygon.outer.front().x, px1 = px0, py0 = polygon.outer.front().y, py1 = py0;
-  for (const OdGePoint2d& p : polygon.outer) {
-    px0 = std::min(px0, p.x), px1 = std::max(px1, p.x);
-    py0 = std::min(py0, p.y), py1 = std::max(py1, p.y);
-  }
-  constexpr double kMargin = 1e-4;
-  return px0 <= x1 + kMargin && x0 <= px1 + kMargin && py0 <= y1 + kMargin && y0 <= py1 + kMargin;
-}
-
-
-// The loop's points relative to the origin: drawing coordinates are large.
-std::vector<OdGePoint2d> relativeLoop(const std::vector<OdGePoint2d>& loop, const OdGeVector2d& origin) {
-  std::vector<OdGePoint2d> out;
-  out.reserve(loop.size());
-  for (const OdGePoint2d& p : loop) out.push_back(p - origin);
-  return out;
-}
-
-// Even-odd test of a point against a closed loop.
-bool insideLoop(const std::vector<OdGePoint2d>& loop, const OdGePoint2d& p) {
-  bool inside = false;
-  for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
-    const OdGePoint2d& a = loop[i];
-    const OdGePoint2d& b = loop[j];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
-  }
-  return inside;
-}
-
-double distanceToSegment(const OdGePoint2d& p, const OdGePoint2d& a, const OdGePoint2d& b) {
-  const OdGeVector2d ab = b - a;
-  const double length2 = ab.dotProduct(ab);
-  const double t = length2 > 0.0 ? std::clamp((p - a).dotProduct(ab) / length2, 0.0, 1.0) : 0.0;
-  return p.distanceTo(a + ab * t);
-}
-
-// Whether the segments cross or come within the margin of each other.
-bool segmentsNear(const OdGePoint2d& a, const OdGePoint2d& b, const OdGePoint2d& c, const OdGePoint2d& d,
-                  double margin) {
-  const auto side = [](const OdGePoint2d& p, const OdGePoint2d& q, const OdGePoint2d& r) {
-    return (q - p).crossProduct(r - p);
-  };
-  const double d1 = side(a, b, c), d2 = side(a, b, d), d3 = side(c, d, a), d4 = side(c, d, b);
-  if (((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0))) return true;
-  return distanceToSegment(c, a, b) <= margin || distanceToSegment(d, a, b) <= margin ||
-         distanceToSegment(a, c, d) <= margin || distanceToSegment(b, c, d) <= margin;
-}
-
-double loopArea(const std::vector<OdGePoint2d>& loop) {
-  double twice = 0.0;
-  for (std::size_t i = 1; i + 1 < loop.size(); ++i)
-    twice += (loop[i] - loop[0]).crossProduct(loop[i + 1] - loop[0]);
-  return std::fabs(twice / 2.0);
-}
-
 // What a slope must claim of a room's plan to count.
 constexpr double kMinClaimedArea = 1e-4;
 constexpr double kMinStripPiece = 0.001;
 constexpr double kMinFaceArea = 1e-6;
-// The share of a face set's area that pieces taken from all of it may miss and still use it up.
-constexpr double kWholeAreaShare = 1e-9;
 
 
 double roofLevelElevation(const VhRoofBaseObj& roof, double fallback) {
@@ -218,23 +149,17 @@ std::vector<RoofSlopeRecord> VhLevelObjManager::findRoofSlopesOverRoom(const OdD
   sortSlopeRecords(found);
 
   // The lowest slope claims the part of the plan it covers; each next one what is still free.
-  PlanarFaceSet free(node->ownRegion->netRegion().loops, false);
+  PlanRegion free(node->ownRegion->netRegion().loops);
   std::vector<OdDbObjectId> contributing;
   for (const RoofSlopeRecord& record : found) {
-    if (!free.hasFaceLargerThan(kMinFaceArea)) break;
+    if (!free.hasPieceLargerThan(kMinFaceArea)) break;
     OdDbObjectPtr roofObject = record.roofId.openObject();
     const VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(roofObject.get());
     if (roof.isNull()) continue;
     const double top = getRoomTopElevation(false, roof->levelId(), room.get());
-    if (!VhGeometric::_isValidHoledPolygon(record.slope.outline) || !planBoundsMeet(record.slope.outline, free))
-      continue;
-    std::vector<HoledPolygon<OdGePoint2d>> parts;
-    double wholeArea = -1.0;
-    const PlanCover cover = planCoverOfFaceSet(record.slope.outline, free, parts, wholeArea);
-    if (cover == PlanCover::kNone ||
-        (cover == PlanCover::kPartly &&
-         (!free.intersectWithHoledPolygon(record.slope.outline, parts, false) || parts.empty())))
-      continue;
+    if (!VhGeometric::_isValidHoledPolygon(record.slope.outline)) continue;
+    const std::vector<HoledPolygon<OdGePoint2d>> parts = free.common(record.slope.outline, PlanRegion::kMinPieceArea);
+    if (parts.empty()) continue;
     OdGePlane bottom, upper;
     if (!getSlopeSurfacePlanes(*roof, record.slope, false, bottom, upper)) continue;
     double lo = std::numeric_limits<double>::max(), hi = -std::numeric_limits<double>::max();
@@ -252,7 +177,7 @@ std::vector<RoofSlopeRecord> VhLevelObjManager::findRoofSlopesOverRoom(const OdD
     result.push_back(record);
     if (std::find(contributing.begin(), contributing.end(), record.roofId) == contributing.end())
       contributing.push_back(record.roofId);
-    takePiecesFromFaceSet(pieces, free, wholeArea);
+    appendLoopFaces(pieces, free);
   }
 
   // A roof that closes the room brings all its slopes: those it claimed nothing with come without
@@ -369,86 +294,17 @@ std::vector<RoofSlopeRecord> VhLevelObjManager::roomSlopeRecords(const OdDbObjec
   return records;
 }
 
-std::vector<HoledPolygon<OdGePoint3d>> slopePiecesOverFaceSet(const VhRoofBaseObj& roof, const RoofSlope& slope,
-                                                              double low, double high, bool gross,
-                                                              PlanarFaceSet& faces, double* wholeArea) {
+std::vector<HoledPolygon<OdGePoint3d>> slopePiecesOverRegion(const VhRoofBaseObj& roof, const RoofSlope& slope,
+                                                             double low, double high, bool gross, const PlanRegion& region) {
   std::vector<HoledPolygon<OdGePoint3d>> pieces;
-  if (wholeArea) *wholeArea = -1.0;
   // The gross measures run to the slope's upper surface over its plan.
   const HoledPolygon<OdGePoint2d> plan =
       gross ? getSlopeTopPolygonXY(roof.objectId(), slope) : slope.outline;
-  if (!VhGeometric::_isValidHoledPolygon(plan) || !planBoundsMeet(plan, faces)) return pieces;
-  std::vector<HoledPolygon<OdGePoint2d>> common;
-  double area = -1.0;
-  const PlanCover cover = planCoverOfFaceSet(plan, faces, common, area);
-  if (cover == PlanCover::kNone ||
-      (cover == PlanCover::kPartly && (!faces.intersectWithHoledPolygon(plan, common, false) || common.empty())))
-    return pieces;
-  if (wholeArea) *wholeArea = area;
+  if (!VhGeometric::_isValidHoledPolygon(plan)) return pieces;
+  const std::vector<HoledPolygon<OdGePoint2d>> common = region.common(plan, PlanRegion::kMinPieceArea);
+  if (common.empty()) return pieces;
   OdGePlane bottom, top;
   if (!getSlopeSurfacePlanes(roof, slope, false, bottom, top)) return pieces;
   projectLoopsToPlane(pieces, common, gross ? top : bottom, low, high);
   return pieces;
-}
-
-PlanCover planCoverOfFaceSet(const HoledPolygon<OdGePoint2d>& plan, const PlanarFaceSet& faces,
-                             std::vector<HoledPolygon<OdGePoint2d>>& polygons, double& area) {
-  constexpr double kCoverMargin = 1e-6;
-  if (plan.outer.size() < 3 || faces.faces().empty() || !faces.plane().normal().isParallelTo(OdGeVector3d::kZAxis))
-    return PlanCover::kPartly;
-  std::vector<HoledPolygon<OdGePoint2d>> own = facesToHoledPolygons2d(faces.faces(), PlanarFaceSet::kMinPieceArea);
-  if (own.empty()) return PlanCover::kPartly;
-  const OdGeVector2d origin = plan.outer.front().asVector();
-  std::vector<std::vector<OdGePoint2d>> planLoops{relativeLoop(plan.outer, origin)};
-  for (const auto& hole : plan.holes) planLoops.push_back(relativeLoop(hole, origin));
-  const auto onPlan = [&](const OdGePoint2d& q) {
-    if (!insideLoop(planLoops[0], q)) return false;
-    for (std::size_t k = 1; k < planLoops.size(); ++k)
-      if (insideLoop(planLoops[k], q)) return false;
-    return true;
-  };
-  bool anyOn = false, anyOff = false;
-  double total = 0.0;
-  std::vector<std::vector<OdGePoint2d>> outers;
-  for (const HoledPolygon<OdGePoint2d>& face : own) {
-    std::vector<std::vector<OdGePoint2d>> faceLoops{relativeLoop(face.outer, origin)};
-    for (const auto& hole : face.holes) faceLoops.push_back(relativeLoop(hole, origin));
-    for (const auto& loop : faceLoops) {
-      for (const OdGePoint2d& q : loop) (onPlan(q) ? anyOn : anyOff) = true;
-      if (anyOn && anyOff) return PlanCover::kPartly;
-      // An edge of the plan crossing or touching the face leaves the answer to a cut.
-      for (const auto& planLoop : planLoops)
-        for (std::size_t i = 0; i < planLoop.size(); ++i)
-          for (std::size_t j = 0; j < loop.size(); ++j)
-            if (segmentsNear(planLoop[i], planLoop[(i + 1) % planLoop.size()], loop[j], loop[(j + 1) % loop.size()],
-                             kCoverMargin))
-              return PlanCover::kPartly;
-    }
-    total += loopArea(faceLoops[0]);
-    for (std::size_t k = 1; k < faceLoops.size(); ++k) total -= loopArea(faceLoops[k]);
-    outers.push_back(std::move(faceLoops[0]));
-  }
-  // No edges meet: a face on the plan holds no hole of the plan, and a plan off every face lies in
-  // none of them.
-  for (const auto& outer : outers) {
-    if (anyOn) {
-      for (std::size_t k = 1; k < planLoops.size(); ++k)
-        if (insideLoop(outer, planLoops[k].front())) return PlanCover::kPartly;
-    } else if (insideLoop(outer, planLoops[0].front())) {
-      return PlanCover::kPartly;
-    }
-  }
-  if (!anyOn) return PlanCover::kNone;
-  polygons = std::move(own);
-  area = total;
-  return PlanCover::kWhole;
-}
-
-void takePiecesFromFaceSet(const std::vector<HoledPolygon<OdGePoint3d>>& pieces, PlanarFaceSet& faces,
-                           double wholeArea) {
-  if (wholeArea > 0.0 && planArea(pieces) >= wholeArea * (1.0 - kWholeAreaShare)) {
-    faces = PlanarFaceSet(HoledPolygon<OdGePoint2d>(), faces.keepsResults());
-    return;
-  }
-  appendLoopFaces(pieces, faces);
 }

@@ -6,11 +6,13 @@
 #include "elements/vh_level_obj.h"
 #include "elements/vh_obstruction_obj.h"
 #include "geometry/planar/oriented_box_2d.h"
+#include "geometry/planar/plan_region.h"
 #include "geometry/planar/polygon_tessellator.h"
 #include "geometry/planar/triangle_operations.h"
 #include "geometry/planar/vh_geometric.h"
 #include "geometry/solid/planar_face_set.h"
 #include "levels/level_tasks.h"
+#include "levels/level_wall_faces.h"
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/base/OdError.h"
@@ -55,12 +57,6 @@ double slopedTopVolume(const std::vector<HoledPolygon<OdGePoint3d>>& pieces, dou
   return volume;
 }
 
-// The covered part of the set: its footprint leaves the set so that no plan area counts twice.
-void consume(PlanarFaceSet& set, const std::vector<HoledPolygon<OdGePoint2d>>& covered) {
-  std::vector<HoledPolygon<OdGePoint2d>> rest;
-  for (const HoledPolygon<OdGePoint2d>& p : covered) set.subtractHoledPolygon(p, rest, true);
-}
-
 VhRoomObjPtr openRoomForRead(const OdDbObjectId& id) {
   if (id.isNull()) return {};
   OdDbObjectPtr object = id.openObject();
@@ -86,18 +82,16 @@ bool regionHoldsPointOrEdge(Boundary& region, const OdGePoint2d& point, const Od
 }  // namespace
 
 double roofSlopePrismVolume(const VhRoofBaseObj& roof, const RoofSlope& slope, double e, double top, double floor,
-                            bool gross, PlanarFaceSet& set) {
-  double wholeArea = -1.0;
-  const std::vector<HoledPolygon<OdGePoint3d>> pieces =
-      slopePiecesOverFaceSet(roof, slope, e, top, gross, set, &wholeArea);
+                            bool gross, PlanRegion& set) {
+  const std::vector<HoledPolygon<OdGePoint3d>> pieces = slopePiecesOverRegion(roof, slope, e, top, gross, set);
   if (pieces.empty()) return 0.0;
   const double volume = slopedTopVolume(pieces, floor);
-  takePiecesFromFaceSet(pieces, set, wholeArea);
+  appendLoopFaces(pieces, set);
   return volume;
 }
 
 double obstructionSlopeVolume(const VhRoofBaseObj& roof, const RoofSlope& slope, double e, double top, double floor,
-                              PlanarFaceSet& set) {
+                              PlanRegion& set) {
   return roofSlopePrismVolume(roof, slope, e, top, floor, false, set);
 }
 
@@ -181,9 +175,9 @@ double VhLevelObjManager::floorRegionVolume(const VhRoomObj& room, Boundary& reg
     // One flat top over the whole region: its own triangles give the area as they are.
     volume = sumTriangleAreas(measured.triangles) * std::max(0.0, ownTop - floor);
   } else {
-    PlanarFaceSet set(measured.loops, false);
+    PlanRegion set(measured.loops);
     for (const RoofSlopeRecord& record : slopes) {
-      if (!set.hasFaceLargerThan(kMinFaceArea)) break;
+      if (!set.hasPieceLargerThan(kMinFaceArea)) break;
       OdDbObjectPtr object = record.roofId.openObject();
       const VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(object.get());
       if (roof.isNull()) continue;
@@ -191,16 +185,15 @@ double VhLevelObjManager::floorRegionVolume(const VhRoomObj& room, Boundary& reg
       volume += roofSlopePrismVolume(*roof, record.slope, e, top, floor, gross, set);
     }
     for (const auto& [part, partRegion] : parts) {
-      if (!set.hasFaceLargerThan(kMinFaceArea)) break;
+      if (!set.hasPieceLargerThan(kMinFaceArea)) break;
       const double top = e + std::max(0.0, slabPartCeilingHeight(gross, h, *part, room));
-      std::vector<HoledPolygon<OdGePoint2d>> covered;
-      const WallEdgeLoops partLoops = measuredRegion(*partRegion, gross).loops;
-      if (!set.intersectWithEdgeLoops(partLoops, covered, false)) continue;
+      const std::vector<HoledPolygon<OdGePoint2d>> covered =
+          set.common(measuredRegion(*partRegion, gross).loops, PlanRegion::kMinPieceArea);
+      if (covered.empty()) continue;
       volume += flatTopVolume(covered, top, floor);
-      consume(set, covered);
+      set.subtract(covered);
     }
-    if (set.hasFaceLargerThan(kMinFaceArea))
-      volume += flatTopVolume(facesToHoledPolygons2d(set.faces(), kPolygonTolerance), ownTop, floor);
+    if (set.hasPieceLargerThan(kMinFaceArea)) volume += flatTopVolume(set.pieces(kPolygonTolerance), ownTop, floor);
   }
   if (!gross) volume -= roomObstructionVolume(measured.loops, room, e, h, floor, node, slopes);
   return volume;
@@ -243,11 +236,11 @@ double VhLevelObjManager::obstructionPartVolume(const HoledPolygon<OdGePoint2d>&
   const bool bounded = obstruction.constrainsHeight();
   const double ownTop = floor + obstruction.height();
   const auto limited = [&](double top) { return bounded ? top : std::min(top, ownTop); };
-  PlanarFaceSet set(polygon, false);
+  PlanRegion set(polygon);
   double volume = 0.0;
   const OrientedBox2d box = obstruction.placementFrame();
   for (const RoofSlopeRecord& record : slopes) {
-    if (!set.hasFaceLargerThan(kMinFaceArea)) break;
+    if (!set.hasPieceLargerThan(kMinFaceArea)) break;
     OdDbObjectPtr object = record.roofId.openObject();
     const VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(object.get());
     if (roof.isNull()) continue;
@@ -260,20 +253,20 @@ double VhLevelObjManager::obstructionPartVolume(const HoledPolygon<OdGePoint2d>&
   }
   const std::vector<RoomSlabPart>& ceilingParts = room.ceilingParts();
   for (std::size_t i = 0; i < ceilingParts.size(); ++i) {
-    if (!set.hasFaceLargerThan(kMinFaceArea)) break;
+    if (!set.hasPieceLargerThan(kMinFaceArea)) break;
     const std::shared_ptr<Boundary> partRegion = findSlabPartRegion(node.ceilingParts, static_cast<std::uint32_t>(i));
     if (!partRegion) continue;
     const WallEdgeLoops partLoops = partRegion->netRegion().loops;
     if (!OrientedBox2d::fromWallEdges(partLoops.outer).overlaps(box, OdGeContext::gTol.equalPoint())) continue;
-    std::vector<HoledPolygon<OdGePoint2d>> covered;
-    if (!set.intersectWithEdgeLoops(partLoops, covered, false)) continue;
+    const std::vector<HoledPolygon<OdGePoint2d>> covered = set.common(partLoops, PlanRegion::kMinPieceArea);
+    if (covered.empty()) continue;
     const double top = limited(std::max(e, e + slabPartCeilingHeight(false, h, ceilingParts[i], room)));
     volume += flatTopVolume(covered, top, floor);
-    consume(set, covered);
+    set.subtract(covered);
   }
-  if (set.hasFaceLargerThan(kMinFaceArea)) {
+  if (set.hasPieceLargerThan(kMinFaceArea)) {
     const double top = limited(std::max(e, e + roomOwnCeilingHeight(false, h, room)));
-    volume += flatTopVolume(facesToHoledPolygons2d(set.faces(), kPolygonTolerance), top, floor);
+    volume += flatTopVolume(set.pieces(kPolygonTolerance), top, floor);
   }
   return volume;
 }

@@ -27,7 +27,7 @@
 #include "roofs/roof_slope.h"
 
 class OdGiGeometry;
-class PlanarFaceSet;
+class PlanRegion;
 class ShellData;
 class OdDbDatabase;
 class VhLevelObjManager;
@@ -52,27 +52,14 @@ void sortSlopeRecords(std::vector<RoofSlopeRecord>& records);
 // The roofs listed by every storey of the document, or by this one outside a document.
 std::vector<OdDbObjectId> documentRoofIds(const VhLevelObjManager& manager, OdDbDatabase* pDb);
 
-// The parts of the face set under the slope, lifted onto its lower surface (its upper one over
-// the upper surface's plan when gross) and cut to the band from low to high.
-// `wholeArea`, when given, gets the set's area when the slope's plan holds all of the set (the
-// pieces then come from the set's own faces, without a cut), else -1.
 // The roof of an id, open for read; null for a null id or one that no longer opens; another class
 // raises not-that-kind-of-class (level_roof_links.cpp).
 OdSmartPtr<VhRoofBaseObj> openRoofOrThrow(const OdDbObjectId& id);
-std::vector<HoledPolygon<OdGePoint3d>> slopePiecesOverFaceSet(const VhRoofBaseObj& roof, const RoofSlope& slope,
-                                                              double low, double high, bool gross,
-                                                              PlanarFaceSet& faces, double* wholeArea = nullptr);
-// How much of an XY face set a plan covers, read on the polygons without a cut: all of it, none of
-// it, or partly (also whenever a plan edge comes within 1e-6 of a face, or the set is not
-// horizontal: a cut answers those). On kWhole, `polygons` gets the set's faces and `area` their
-// plan area.
-enum class PlanCover { kWhole, kNone, kPartly };
-PlanCover planCoverOfFaceSet(const HoledPolygon<OdGePoint2d>& plan, const PlanarFaceSet& faces,
-                             std::vector<HoledPolygon<OdGePoint2d>>& polygons, double& area);
-// Takes the pieces out of the set; pieces made from all of a set of `wholeArea` (above 0) that
-// cover that area use it up without a cut.
-void takePiecesFromFaceSet(const std::vector<HoledPolygon<OdGePoint3d>>& pieces, PlanarFaceSet& faces,
-                           double wholeArea);
+// The parts of the region under the slope, lifted onto its lower surface (its upper one over the
+// upper surface's plan when gross) and cut to the band from low to high; the region unchanged.
+std::vector<HoledPolygon<OdGePoint3d>> slopePiecesOverRegion(const VhRoofBaseObj& roof, const RoofSlope& slope,
+                                                             double low, double high, bool gross,
+                                                             const PlanRegion& region);
 // The wall-top strips of a room per roof: flat slopes of structure 0, 0 thick.
 using WallTopStripMap = std::unordered_map<OdDbObjectId, std::vector<RoofSlope>>;
 // What slicing a room's boundary under its slopes reads.
@@ -189,8 +176,8 @@ void projectLoopsToPlane(std::vector<HoledPolygon<OdGePoint3d>>& out,
                          double high);
 void liftLoopsToHoledPolygons(std::vector<HoledPolygon<OdGePoint3d>>& out,
                               const std::vector<HoledPolygon<OdGePoint2d>>& polygons, double elevation);
-// Takes the polygons' footprints out of the face set, until nothing of it is left.
-void appendLoopFaces(const std::vector<HoledPolygon<OdGePoint3d>>& polygons, PlanarFaceSet& faces);
+// Takes the polygons' footprints out of the region.
+void appendLoopFaces(const std::vector<HoledPolygon<OdGePoint3d>>& polygons, PlanRegion& region);
 
 // --- roof spans over wall sides (level_roof_spans.cpp)
 bool roofCoversWallStrip(const OdGePoint2d& p0, const OdGePoint2d& p1, double offset, const OdGeVector2d& axis,

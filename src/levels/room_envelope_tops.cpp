@@ -11,10 +11,10 @@
 
 #include "elements/vh_level_obj.h"
 #include "elements/vh_obstruction_obj.h"
+#include "geometry/planar/plan_region.h"
 #include "geometry/planar/vh_geometric.h"
 #include "geometry/planar/vh_geometric_impl.h"
 #include "geometry/solid/occ_utilities.h"
-#include "geometry/solid/planar_face_set.h"
 #include "levels/index_tags.h"
 #include "levels/level_obstruction_shell.h"
 #include "levels/room_envelope.h"
@@ -95,40 +95,38 @@ std::vector<EntityFaceSets> VhLevelObjManager::buildRoomTopFaces(const RoomNode&
   const double u = level.elevation();
   const double base = level.getHeight();
   const OdDbObjectId roomId = room.objectId();
-  PlanarFaceSet set(loops, false);
+  PlanRegion set(loops);
 
   for (const RoofSlopeRecord& record : slopes) {
-    if (!set.hasFaceLargerThan(kMinUncoveredArea)) break;
+    if (!set.hasPieceLargerThan(kMinUncoveredArea)) break;
     OdDbObjectPtr object = record.roofId.openObject();
     const VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(object.get());
     if (roof.isNull()) continue;
     const double top = getRoomTopElevation(gross, roof->levelId(), &room);
-    double wholeArea = -1.0;
-    const std::vector<HoledPolygon<OdGePoint3d>> pieces =
-        slopePiecesOverFaceSet(*roof, record.slope, u, top, gross, set, &wholeArea);
+    const std::vector<HoledPolygon<OdGePoint3d>> pieces = slopePiecesOverRegion(*roof, record.slope, u, top, gross, set);
     if (pieces.empty()) continue;
     storeFaces(result, record.roofId, envelopeFaceName(EnvelopeFaceKind::kSlope, record.slopeIndex), pieces);
-    takePiecesFromFaceSet(pieces, set, wholeArea);
+    appendLoopFaces(pieces, set);
   }
 
   const std::vector<RoomSlabPart>& parts = room.ceilingParts();
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    if (!set.hasFaceLargerThan(kMinUncoveredArea)) break;
+    if (!set.hasPieceLargerThan(kMinUncoveredArea)) break;
     const std::shared_ptr<Boundary> region = findSlabPartRegion(node.ceilingParts, static_cast<std::uint32_t>(i));
     if (!region) continue;
     const double n = slabPartCeilingHeight(gross, base, parts[i], room);
     const WallEdgeLoops partLoops = gross ? region->grossRegion().loops : region->netRegion().loops;
-    std::vector<HoledPolygon<OdGePoint2d>> common;
-    if (!set.intersectWithEdgeLoops(partLoops, common, false)) continue;
+    const std::vector<HoledPolygon<OdGePoint2d>> common = set.common(partLoops, PlanRegion::kMinPieceArea);
+    if (common.empty()) continue;
     std::vector<HoledPolygon<OdGePoint3d>> lifted;
     liftLoopsToHoledPolygons(lifted, common, std::max(u, u + n));
     storeFaces(result, roomId, envelopeFaceName(EnvelopeFaceKind::kCeiling, static_cast<std::int32_t>(i)), lifted);
     appendLoopFaces(lifted, set);
   }
-  if (set.hasFaceLargerThan(kMinUncoveredArea)) {
+  if (set.hasPieceLargerThan(kMinUncoveredArea)) {
     const double m = roomOwnCeilingHeight(gross, base, room);
     std::vector<HoledPolygon<OdGePoint3d>> lifted;
-    liftLoopsToHoledPolygons(lifted, facesToHoledPolygons2d(set.faces(), kPolygonTolerance), std::max(u, u + m));
+    liftLoopsToHoledPolygons(lifted, set.pieces(kPolygonTolerance), std::max(u, u + m));
     storeFaces(result, roomId, envelopeFaceName(EnvelopeFaceKind::kCeiling, -1), lifted);
   }
   if (gross) return result;

@@ -57,7 +57,7 @@ class VhRoomObj;
 class VhRoofBaseObj;
 class VhRoofGuestObj;
 class VhLevelsHost;
-class PlanarFaceSet;
+class PlanRegion;
 class VhWallObj;
 class VhObstructionObj;
 class VhAdvancedObstructionObj;
@@ -736,10 +736,10 @@ std::vector<SlopeSlabShells> buildSlopeSlabShells(const OdDbObjectId& roofId, in
 // taken out of the set), within the band from e to top; the gross variant on the slope's upper
 // surface.
 double roofSlopePrismVolume(const VhRoofBaseObj& roof, const RoofSlope& slope, double e, double top, double floor,
-                            bool gross, PlanarFaceSet& set);
+                            bool gross, PlanRegion& set);
 // The same, net, for an obstruction's part of a room.
 double obstructionSlopeVolume(const VhRoofBaseObj& roof, const RoofSlope& slope, double e, double top, double floor,
-                              PlanarFaceSet& set);
+                              PlanRegion& set);
 // --- roof links (level_roof_links.cpp)
 // A slope that counts for links and trimming: it has an outline and is not excluded.
 bool isCountingRoofSlope(const RoofSlope& slope);

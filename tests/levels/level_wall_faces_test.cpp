@@ -17,7 +17,7 @@
 #include "elements_test_support.h"
 #include "geometry/planar/polygon_tessellator.h"
 #include "geometry/planar/vh_geometric.h"
-#include "geometry/solid/planar_face_set.h"
+#include "geometry/planar/plan_region.h"
 #include "level_model_fixture.h"
 #include "levels/level_wall_faces.h"
 #include "od/base/OdError.h"
@@ -412,19 +412,19 @@ TEST(RoomRoofFaces, LoopsLiftedOntoAPlaneAndAnElevation) {
   EXPECT_NEAR(maxX, 2.0, 1e-6);
 }
 
-// The footprints of polygons come out of a face set; once nothing of it is left the rest are not
-// tried.
-TEST(RoomRoofFaces, FootprintsComeOutOfAFaceSetUntilItIsUsedUp) {
+// The footprints of polygons, at whatever height, come out of a plan region.
+TEST(RoomRoofFaces, FootprintsComeOutOfAPlanRegionUntilItIsUsedUp) {
   HoledPolygon<OdGePoint2d> region;
   region.setOuterLoop({{0, 0}, {4, 0}, {4, 4}, {0, 4}});
-  PlanarFaceSet set(region, true);
+  PlanRegion set(region);
   HoledPolygon<OdGePoint3d> left, all;
   left.setOuterLoop({{0, 0, 2}, {2, 0, 2}, {2, 4, 2}, {0, 4, 2}});
   all.setOuterLoop({{-1, -1, 1}, {5, -1, 1}, {5, 5, 1}, {-1, 5, 1}});
   appendLoopFaces({left}, set);
-  ASSERT_TRUE(set.hasFaceLargerThan(1e-6));
+  ASSERT_TRUE(set.hasPieceLargerThan(1e-6));
+  EXPECT_NEAR(set.area(), 8.0, 1e-12);
   appendLoopFaces({all, left}, set);
-  EXPECT_FALSE(set.hasFaceLargerThan(1e-6));
+  EXPECT_FALSE(set.hasPieceLargerThan(1e-6));
 }
 
 // The slopes over an outline: sub-slopes give entries 100 (i + 1) + j with their own overlaps, a

@@ -12,18 +12,22 @@ namespace {
 constexpr double kGridLimit = 4611686018427387904.0;
 static_assert(static_cast<ClipperLib::cInt>(kGridLimit) - 1 == ClipperLib::hiRange);
 
-ClipperLib::cInt toGridCoordinate(double value, double origin, double unit) {
+ClipperLib::cInt toGridCoordinate(double value, double origin, double unit, bool rounded) {
   const double q = (value - origin) / unit;
   if (!std::isfinite(q) || std::fabs(q) >= kGridLimit) {
     throw OdError(eInvalidInput, OdString("Coordinate outside the range of the polygon booleans"));
   }
-  return static_cast<ClipperLib::cInt>(std::trunc(q));
+  return static_cast<ClipperLib::cInt>(rounded ? std::round(q) : std::trunc(q));
 }
 
 }  // namespace
 
 ClipperLib::IntPoint toGrid(const OdGePoint2d& p, const OdGePoint2d& origin, double unit) {
-  return ClipperLib::IntPoint(toGridCoordinate(p.x, origin.x, unit), toGridCoordinate(p.y, origin.y, unit));
+  return ClipperLib::IntPoint(toGridCoordinate(p.x, origin.x, unit, false), toGridCoordinate(p.y, origin.y, unit, false));
+}
+
+ClipperLib::IntPoint toGridRounded(const OdGePoint2d& p, const OdGePoint2d& origin, double unit) {
+  return ClipperLib::IntPoint(toGridCoordinate(p.x, origin.x, unit, true), toGridCoordinate(p.y, origin.y, unit, true));
 }
 
 OdGePoint2d fromGrid(const ClipperLib::IntPoint& q, const OdGePoint2d& origin, double unit) {

@@ -16,6 +16,8 @@ inline constexpr double kTriangleUnit = kPlanarTriangleGridUnit;
 
 // (p - origin) / unit, each coordinate truncated toward zero.
 ClipperLib::IntPoint toGrid(const OdGePoint2d& p, const OdGePoint2d& origin, double unit);
+// The same, each coordinate rounded to the nearest integer.
+ClipperLib::IntPoint toGridRounded(const OdGePoint2d& p, const OdGePoint2d& origin, double unit);
 OdGePoint2d fromGrid(const ClipperLib::IntPoint& q, const OdGePoint2d& origin, double unit);
 
 }  // namespace clipper_grid
