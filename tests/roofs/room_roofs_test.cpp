@@ -415,6 +415,40 @@ TEST_P(RoomRoofs, SlopeSlabsHaveTheOpeningsOfTheSkylightsOnThem) {
   EXPECT_TRUE(slabs.begin()->second.empty());
 }
 
+// The surfaces the roof's extents read list every slope, whatever its kind and even when it is
+// excluded (the slabs leave that one out), each under its index in order; a slope with sub-slopes
+// comes through its sub-slopes only.
+TEST_P(RoomRoofs, SlopeSurfacesListEverySlopeWhateverItsKind) {
+  std::vector<RoofSlope> records = edgeRecords({30, 0, 30, 0});
+  records[2].record.excluded = 1;
+  OdSmartPtr<VhRoofStandardObj> r = VhRoofStandardObj::createObject();
+  r->setLevelId(level);
+  OdArray<OdGePoint2d> footprint;
+  for (const OdGePoint2d& p : {at(0, 8), at(0, 0), at(10, 0), at(10, 8)}) footprint.append(p);
+  r->buildSlopes(footprint, records, {});
+  const OdDbObjectId gabled = appendToModelSpace(d.db, r);
+  manager->addRoof(gabled);
+  const std::size_t count = roof(gabled)->slopes().size();
+  ASSERT_GE(count, 3u);
+  ASSERT_TRUE(roof(gabled)->slopes()[2].isExcluded());
+  std::vector<int> indexes;
+  for (const SlopeSurfacePair& pair : manager->collectRoofSlopeSurfaces(gabled)) indexes.push_back(pair.slopeIndex);
+  std::vector<int> all(count);
+  for (std::size_t i = 0; i < count; ++i) all[i] = static_cast<int>(i);
+  EXPECT_EQ(indexes, all);
+  const SlopeShellMap slabs = manager->collectRoofSlopeShells(gabled, 1, false);
+  EXPECT_EQ(slabs.count(2), 0u) << "the excluded slope has no slab";
+  EXPECT_EQ(slabs.count(0), 1u);
+
+  const OdDbObjectId divided = addRoofOver(20, 0, 30, 8, 3.0, 0.2, {OdGeLineSeg2d(OdGePoint2d(24, 0), OdGePoint2d(24, 8))});
+  indexes.clear();
+  for (const SlopeSurfacePair& pair : manager->collectRoofSlopeSurfaces(divided)) indexes.push_back(pair.slopeIndex);
+  ASSERT_GE(indexes.size(), 2u);
+  EXPECT_EQ(indexes[0], subSlopeIndexCode(0, 0));
+  EXPECT_EQ(indexes[1], subSlopeIndexCode(0, 1));
+  EXPECT_EQ(std::count(indexes.begin(), indexes.end(), 0), 0) << "no entry of the parent slope";
+}
+
 // The opening's upper loop lies over the lower one vertically when the slab thickness is measured
 // vertically, along the slope's normal when it is measured across the slope.
 TEST_P(RoomRoofs, TheWidthMethodSetsTheDirectionOfTheOpeningsEdges) {
