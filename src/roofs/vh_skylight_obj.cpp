@@ -282,6 +282,12 @@ double getSkylightLowestElevation(const VhSkylightObj& skylight) {
   return met ? lowest + roof->getElevation() : std::numeric_limits<double>::max();
 }
 
+OdResult VhSkylightObj::locationPoint3d(OdGePoint3d& point) const {
+  assertReadEnabled();
+  point.set(location_.x, location_.y, levelElevation());
+  return eOk;
+}
+
 double VhSkylightObj::levelElevation() const {
   OdDbEntityPtr level = openLevel();
   return level.isNull() ? 0.0 : static_cast<const VhLevelObj&>(*level).elevation();

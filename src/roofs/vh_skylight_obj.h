@@ -57,6 +57,9 @@ public:
   // Glazing kinds only (6 and 9): the number, which the catalogue's re-application follows.
   void changeStructure(int kind, int number, int part) override;
   void setStructureNumber(int number) override;
+  // The centre in plan at the storey's elevation (0 without a storey): where its legend label
+  // points and what the label's leader follows.
+  OdResult locationPoint3d(OdGePoint3d& point) const override;
   bool writePlainEntities(OdDbDatabase* target, int displayMode) const override;
   bool worldDrawTransient(OdGiWorldDraw* pWd) const override;
   void drawNormal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase* pCtx, const OdGiTextStyle& style) const override;

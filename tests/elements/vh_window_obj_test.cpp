@@ -52,9 +52,11 @@ TEST_F(Windows, KindAndSizeFromTheStructure) {
   const OdDbObjectId id = addWindow(wall, {2, 0}, 3, 0.9);
   EXPECT_EQ(win(id)->structureKind(), 6);
   EXPECT_EQ(win(id)->openingMask(), 1);
+  EXPECT_FALSE(win(id)->isCurtainWallGlazed());
   window(3, 1.2, 9);  // the same number as a curtain wall wins
   EXPECT_EQ(win(id)->structureKind(), 9);
   EXPECT_EQ(win(id)->openingMask(), 3);
+  EXPECT_TRUE(win(id)->isCurtainWallGlazed());
 
   struct Row {
     double upperWidth;

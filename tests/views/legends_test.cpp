@@ -35,7 +35,9 @@
 #include "od/gi/OdGiViewport.h"
 #include "od/gi/OdGiViewportDraw.h"
 #include "recording_geometry.h"
+#include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_roof_standard_obj.h"
+#include "roofs/vh_skylight_obj.h"
 #include "views/legends/label_builders.h"
 #include "views/legends/element_labels.h"
 #include "views/legends/legend_entities.h"
@@ -198,6 +200,36 @@ protected:
     wall->setLevelId(level);
     OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get());
     return space->appendOdDbEntity(wall);
+  }
+
+  // A roof over (0, 0)-(10, 8), moved by (offset, offset), on the storey, its south and north edges pitched 30 degrees, the
+  // others gables, every edge of the structure, cut by the division lines; not yet in the drawing.
+  OdSmartPtr<VhRoofStandardObj> gableRoof(int structure, const std::vector<OdGeLineSeg2d>& divisions = {},
+                                          double offset = 0.0) {
+    OdSmartPtr<VhRoofStandardObj> roof = VhRoofStandardObj::createObject();
+    roof->setDatabaseDefaults(db);
+    roof->setLevelId(level);
+    std::vector<RoofSlope> edges(4);
+    for (std::size_t i = 0; i < edges.size(); ++i) {
+      edges[i].record.sloped = i % 2 == 0 ? 1 : 0;
+      edges[i].record.slopeAngle = i % 2 == 0 ? 30.0 : 0.0;
+      edges[i].record.structureNumber = structure;
+      edges[i].record.thickness = 0.3;
+    }
+    OdArray<OdGePoint2d> footprint;
+    for (const OdGePoint2d& p : {OdGePoint2d(0, 0), OdGePoint2d(10, 0), OdGePoint2d(10, 8), OdGePoint2d(0, 8)})
+      footprint.append(p + OdGeVector2d(offset, offset));
+    roof->setDivisionLines(divisions);
+    roof->buildSlopes(footprint, edges, {});
+    return roof;
+  }
+  OdDbObjectId append(OdDbEntity* entity) {
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get());
+    return space->appendOdDbEntity(entity);
+  }
+  void addStructure(std::unique_ptr<VhThermStructure> structure) {
+    const int number = structure->number, kind = structure->kind;
+    doc->catalogue().thermal.insert(makeStructureKey(number, kind), std::move(structure));
   }
 
   OdSmartPtr<VhSelectableObj> element(const OdDbObjectId& id) { return VhSelectableObj::cast(id.openObject().get()); }
@@ -618,25 +650,8 @@ TEST_F(Legends, SlopeLabelsNumberTheirSlopesAndDrawOnTheSelectedRoof) {
   ScopedTestHost texts({{u"strVhCadSlopeLabel", u"Slope %s"}, {u"strLegendPropertyDbKeyHeader", u"Code"}});
   doc->catalogue().thermal.insert(makeStructureKey(5, kVhStrRoof),
                                   std::make_unique<VhStrOpaque>(5, 45, OdString(u"Tiles"), 0xFF, 1, kVhStrRoof, 0.2));
-  OdSmartPtr<VhRoofStandardObj> roof = VhRoofStandardObj::createObject();
-  roof->setDatabaseDefaults(db);
-  roof->setLevelId(level);
-  std::vector<RoofSlope> edges(4);
-  for (std::size_t i = 0; i < edges.size(); ++i) {
-    edges[i].record.sloped = i % 2 == 0 ? 1 : 0;
-    edges[i].record.slopeAngle = i % 2 == 0 ? 30.0 : 0.0;
-    edges[i].record.structureNumber = 5;
-    edges[i].record.thickness = 0.3;
-  }
-  OdArray<OdGePoint2d> footprint;
-  for (const OdGePoint2d& p : {OdGePoint2d(0, 0), OdGePoint2d(10, 0), OdGePoint2d(10, 8), OdGePoint2d(0, 8)})
-    footprint.append(p);
-  roof->buildSlopes(footprint, edges, {});
-  OdDbObjectId roofId;
-  {
-    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get());
-    roofId = space->appendOdDbEntity(roof);
-  }
+  OdSmartPtr<VhRoofStandardObj> roof = gableRoof(5);
+  const OdDbObjectId roofId = append(roof);
   const std::vector<std::uint8_t> codes{1};
   const RoofSlope& slope = roof->slopes()[0];
   struct Case {
@@ -679,6 +694,117 @@ TEST_F(Legends, SlopeLabelsNumberTheirSlopesAndDrawOnTheSelectedRoof) {
   };
   // The two gables have no slope to label.
   EXPECT_EQ(drawn(true) - drawn(false), 2u);
+}
+
+// A skylight has no structure a label reads: both lines read "XXX". Its label stands beside the
+// skylight's centre on the storey, and the label's arrow dropped anywhere snaps back onto that
+// centre.
+TEST_F(Legends, ASkylightIsLabelledBesideItsCentre) {
+  double z = 0.0;
+  {
+    OdSmartPtr<VhLevelObj> l = VhLevelObj::cast(level.openObject().get());
+    z = l->elevation();
+  }
+  for (double offset : {0.0, 5e6, 1e7}) {
+    const OdDbObjectId roofId = append(gableRoof(5, {}, offset));
+    VhSkylightObjPtr skylight = VhSkylightObj::createObject();
+    skylight->setDatabaseDefaults(db);
+    skylight->setLevelId(level);
+    skylight->setHostRoof(roofId);
+    skylight->setLocation({offset + 3.0, offset + 2.0});
+    skylight->setSizes(1.0, true, 1.0, true);
+    const OdDbObjectId id = append(skylight);
+    skylight.release();
+    HostLayout host;
+    {
+      ScopedTestHost texts({{u"strLegendPropertyDbKeyHeader", u"Code"}, {u"strLegendPropertyUHeader", u"U"}});
+      updateDocumentLegends(*doc, &host.data, false, false);
+    }
+    ASSERT_FALSE(element(id)->labelId().isNull()) << offset;
+    EXPECT_EQ(labelText(id), OdString(u"Code : XXX\nU : XXX"));
+    VhLabelLegendObjPtr label = labelOf(id, OdDb::kForWrite);
+    EXPECT_EQ(label->MLeaderStyle(), inDictionary(db, db->getMLeaderStyleDictionaryId(), OdString(u"VhLayout-4")));
+    EXPECT_EQ(label->ownerId(), id);
+    // Out along +y by the square tag's half size and the gap: 1 + 0.5.
+    EXPECT_NEAR(label->blockPosition().x, offset + 3.0, 1e-6);
+    EXPECT_NEAR(label->blockPosition().y, offset + 3.5, 1e-6);
+    OdGePoint3d arrow;
+    ASSERT_TRUE(label->leaderPoint(arrow, z));
+    EXPECT_NEAR(arrow.x, offset + 3.0, 1e-6);
+    EXPECT_NEAR(arrow.y, offset + 2.0, 1e-6);
+    label->moveArrowOntoOwner({offset + 8.0, offset + 8.0, z});
+    ASSERT_TRUE(label->leaderPoint(arrow, z));
+    EXPECT_NEAR(arrow.x, offset + 3.0, 1e-6);
+    EXPECT_NEAR(arrow.y, offset + 2.0, 1e-6);
+    label.release();
+    for (const OdDbObjectId& gone : {id, roofId})
+      if (OdDbObjectPtr e = gone.openObject(OdDb::kForWrite); !e.isNull()) e->erase();
+  }
+}
+
+// The roof rows of a structures table: a curved roof gives the roof and ceiling structures of
+// its data; a pitched roof each plain slope's roof and second structures and those of its
+// sub-slopes; a slope that is not a plain slope is left out with its sub-slopes; each under its
+// own bit only.
+TEST_F(Legends, RoofRowsComeFromCurvedRoofDataAndPlainSlopesWithTheirSubSlopes) {
+  for (int n : {7, 9, 11, 12, 13, 14, 21})
+    addStructure(std::make_unique<VhStrOpaque>(n, 400 + n, OdString(u"roof"), 0xFF, 1, kVhStrRoof, 0.2));
+  for (int n : {8, 10, 15, 22})
+    addStructure(std::make_unique<VhStrOpaque>(n, 300 + n, OdString(u"ceiling"), 0xFF, 1, kVhStrCeiling, 0.2));
+
+  OdSmartPtr<VhRoofCurvedObj> curved = VhRoofCurvedObj::createObject();
+  curved->setDatabaseDefaults(db);
+  curved->setLevelId(level);
+  vhCurvedRoofParams params{};
+  params.facetWidth = 1.0;
+  params.middleRun = params.endRun = 4.0;
+  params.length = 10.0;
+  params.startHeight = params.endHeight = 3.0;
+  params.middleHeight = 5.0;
+  params.structureNumber = 21;
+  params.thickness = 0.3;
+  params.secondStructureNumber = 22;
+  ASSERT_TRUE(curved->buildSlopes({20, 0}, {1, 0}, params));
+
+  // South and north slopes cut in two at x = 5; the north slope is a wall face, not a plain slope.
+  OdSmartPtr<VhRoofStandardObj> roof = gableRoof(7, {OdGeLineSeg2d(OdGePoint2d(5, -1), OdGePoint2d(5, 9))});
+  OdArray<OdGePoint2d> footprint;
+  std::vector<RoofSlope> edges;
+  roof->getFootprintAndSlopes(footprint, edges);
+  edges[2].record.extraFlag = 1;
+  edges[2].record.structureNumber = 12;
+  roof->buildSlopes(footprint, edges, {});
+  roof->setSlopeSecondStructure(0, 8, 0.0);
+  roof->setSlopeStructure(100, 9, 0.3);
+  roof->setSlopeSecondStructure(100, 10, 0.0);
+  roof->setSlopeStructure(101, 11, 0.3);
+  roof->setSlopeSecondStructure(101, 10, 0.0);
+  ASSERT_NE(roof->getSlopeByIndex(300), nullptr);
+  roof->setSlopeStructure(300, 13, 0.3);
+  roof->setSlopeStructure(301, 14, 0.3);
+  roof->setSlopeSecondStructure(301, 15, 0.0);
+  append(curved);
+  append(roof);
+
+  const auto rows = [](const VhSelectableObj& element, int mask) {
+    LegendTableCollector c;
+    collectLegendStructures(element, c, mask);
+    std::vector<std::pair<int, int>> out;
+    for (const VhThermStructure* s : c.structures) out.emplace_back(s->number, s->kind);
+    return out;
+  };
+  using Rows = std::vector<std::pair<int, int>>;
+  struct Case {
+    int mask;
+    Rows curvedRows, roofRows;
+  };
+  for (const Case& c : {Case{kLegendRoofs, {{21, 4}}, {{7, 4}, {9, 4}, {11, 4}}},
+                        Case{kLegendCeilings, {{22, 3}}, {{8, 3}, {10, 3}}},
+                        Case{kLegendRoofs | kLegendCeilings, {{21, 4}, {22, 3}}, {{7, 4}, {8, 3}, {9, 4}, {10, 3}, {11, 4}}},
+                        Case{kLegendWalls | kLegendSkylights | kLegendWindows, {}, {}}}) {
+    EXPECT_EQ(rows(*curved, c.mask), c.curvedRows) << c.mask;
+    EXPECT_EQ(rows(*roof, c.mask), c.roofRows) << c.mask;
+  }
 }
 
 TEST(LegendTableRows, SizesSplitRowsAndExcludedStructuresStayOut) {
