@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <optional>
 
 #include <BRepAlgoAPI_BooleanOperation.hxx>
@@ -391,6 +390,106 @@ ConvexPolyhedron::Cut clipConvex(const Units& units, const IfcHalfSpaceSolid& ha
   return body.cut(plane->origin, plane->material);
 }
 
+// The material of a half space within `reach` of `centre` as a convex polyhedron, in the
+// coordinates `frame` takes the item's into; none for a bounded one whose boundary is not a
+// convex polygon, an empty one when nothing is left.
+std::optional<ConvexPolyhedron> halfSpaceTool(const Units& units, const IfcHalfSpaceSolid& half, const gp_Trsf& frame,
+                                              const gp_Pnt& centre, double reach) {
+  const std::optional<HalfSpacePlane> plane = planeOf(units, half);
+  if (!plane) return std::nullopt;
+  std::optional<ConvexPolyhedron> tool;
+  if (auto bounded = dynamic_cast<const IfcPolygonalBoundedHalfSpace*>(&half)) {
+    std::vector<gp_Pnt> low = boundaryCorners(units, bounded->m_PolygonalBoundary);
+    if (!isConvex(low)) return std::nullopt;
+    const gp_Trsf boundary = frame * placement3D(units, bounded->m_Position);
+    const double length = gp::Origin().Transformed(boundary).Distance(centre) + reach;
+    std::vector<gp_Pnt> high = low;
+    for (gp_Pnt& p : low) p.SetZ(-length);
+    for (gp_Pnt& p : high) p.SetZ(length);
+    tool = ConvexPolyhedron::prism(low, high);
+    if (tool) tool->transform(boundary);
+  } else {
+    std::vector<gp_Pnt> low, high;
+    for (const auto& [x, y] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}}) {
+      low.emplace_back(centre.X() + x * reach, centre.Y() + y * reach, centre.Z() - reach);
+      high.emplace_back(centre.X() + x * reach, centre.Y() + y * reach, centre.Z() + reach);
+    }
+    tool = ConvexPolyhedron::prism(low, high);
+  }
+  if (!tool) return std::nullopt;
+  const gp_Pnt origin = plane->origin.Transformed(frame);
+  const gp_Vec material = plane->material.Transformed(frame);
+  if (tool->cut(origin, -material) == ConvexPolyhedron::Cut::failed) return std::nullopt;
+  return tool;
+}
+
+// A straight extrusion (its profile swept along the profile's normal) whose clippings each take
+// away an upright prism through its whole height, or nothing: writers notch a wall's ends so
+// where it meets a wall across it. The profile is cut in its plane and swept, where a boolean of
+// solids sharing their top and bottom planes takes some ten times as long. False, with nothing
+// added, when a clipping is not of that kind.
+bool uprightClipping(const Units& units, const IfcExtrudedAreaSolid& solid,
+                     const std::vector<std::shared_ptr<IfcHalfSpaceSolid>>& halves, std::vector<Piece>& out) {
+  const std::optional<Sweep> sweep = sweepOf(units, solid);
+  if (!sweep) return false;
+  const gp_Vec& along = sweep->along;
+  if (std::abs(along.X()) > 1e-9 * std::abs(along.Z()) || std::abs(along.Y()) > 1e-9 * std::abs(along.Z()))
+    return false;
+  const std::vector<std::vector<gp_Pnt>> profile = profilePolygons(units, solid.m_SweptArea);
+  if (profile.empty()) return false;
+  // In the profile's coordinates the body stands between z0 and z1 over the profile.
+  const double z0 = std::min(0.0, along.Z()), z1 = std::max(0.0, along.Z());
+  Bnd_Box box;
+  for (const gp_Pnt& p : profile[0]) {
+    box.Add(gp_Pnt(p.X(), p.Y(), z0));
+    box.Add(gp_Pnt(p.X(), p.Y(), z1));
+  }
+  const gp_Pnt centre((box.CornerMin().XYZ() + box.CornerMax().XYZ()) / 2);
+  const double reach = box.CornerMin().Distance(box.CornerMax()) + 1.0;
+  const gp_Trsf toProfile = sweep->position.Inverted();
+  constexpr double kFlat = 1e-9, kLevel = 1e-6;
+  std::vector<std::vector<gp_Pnt>> removed;
+  for (const auto& half : halves) {
+    const std::optional<ConvexPolyhedron> tool = halfSpaceTool(units, *half, toProfile, centre, reach);
+    if (!tool) return false;
+    // Every face of the tool within the body's height stands upright; the others lie at or beyond
+    // its top or its foot.
+    double low = 1e300, high = -1e300;
+    for (const auto& face : tool->faces()) {
+      double f0 = 1e300, f1 = -1e300;
+      gp_XYZ normal(0, 0, 0);
+      for (std::size_t i = 0; i < face.size(); ++i) {
+        f0 = std::min(f0, face[i].Z());
+        f1 = std::max(f1, face[i].Z());
+        normal += face[i].XYZ().Crossed(face[(i + 1) % face.size()].XYZ());
+      }
+      low = std::min(low, f0);
+      high = std::max(high, f1);
+      if (f1 <= z0 + kLevel || f0 >= z1 - kLevel) continue;
+      if (!(std::abs(normal.Z()) <= kFlat * normal.Modulus())) return false;
+    }
+    if (high <= z0 + kLevel || low >= z1 - kLevel) continue;  // nothing of the body taken
+    std::vector<gp_Pnt> section = tool->section(gp_Pnt(0, 0, (z0 + z1) / 2), gp_Vec(0, 0, 1));
+    if (section.empty()) continue;
+    for (gp_Pnt& p : section) p.SetZ(0);
+    removed.push_back(std::move(section));
+  }
+  std::vector<std::vector<std::vector<gp_Pnt>>> regions{profile};
+  if (!removed.empty()) {
+    auto difference = polygonDifference(profile, removed);
+    if (!difference) return false;
+    regions = std::move(*difference);
+  }
+  std::vector<Piece> pieces;
+  for (const auto& region : regions) {
+    TopoDS_Shape prism = polygonPrism(region, moved(region, along));
+    if (prism.IsNull()) return false;
+    addSolidsOf(transformed(prism, sweep->position), sweep->direction, pieces);
+  }
+  out.insert(out.end(), pieces.begin(), pieces.end());
+  return true;
+}
+
 // A difference by half spaces whose first operand is again one (writers clip a wall's top and its
 // ends so, one clipping inside the other): the innermost body cut by all of them at once.
 bool halfSpaceChain(const Units& units, const IfcBooleanResult& result, std::vector<Piece>& out, int depth) {
@@ -411,12 +510,17 @@ bool halfSpaceChain(const Units& units, const IfcBooleanResult& result, std::vec
     // The common wall: a convex extrusion whose clippings act as plain planes on it, cut plane by
     // plane without a boolean until one does not.
     gp_Vec along;
-    if (std::optional<ConvexPolyhedron> convex = convexExtrusion(units, *extruded, along)) {
+    std::optional<ConvexPolyhedron> convex = convexExtrusion(units, *extruded, along);
+    if (convex) {
       for (; next < halves.size(); ++next) {
         const ConvexPolyhedron::Cut cut = clipConvex(units, *halves[next], *convex);
         if (cut == ConvexPolyhedron::Cut::emptied) return true;
         if (cut == ConvexPolyhedron::Cut::failed) break;
       }
+    }
+    // Then notches through its height, in its profile's plane.
+    if (next < halves.size() && uprightClipping(units, *extruded, halves, out)) return true;
+    if (convex) {
       TopoDS_Shape solid = convex->solid();
       if (!solid.IsNull()) first.push_back({solid, along});
       else next = 0;
@@ -766,45 +870,30 @@ OCC_GeometryConverter::OCC_GeometryConverter(std::shared_ptr<BuildingModel> mode
 
 OCC_GeometryConverter::~OCC_GeometryConverter() = default;
 
-void OCC_GeometryConverter::clearInputCache() {
-  std::unique_lock lock(m_cacheMutex);
-  m_placements.clear();
-}
+void OCC_GeometryConverter::clearInputCache() {}
 
 void OCC_GeometryConverter::resetModel() {
   clearInputCache();
   m_model.reset();
 }
 
-gp_Trsf OCC_GeometryConverter::placementTransform(const std::shared_ptr<IfcObjectPlacement>& placement) {
+gp_Trsf OCC_GeometryConverter::placementTransform(const std::shared_ptr<IfcObjectPlacement>& placement) const {
   // The chain up to the world, innermost first; a chain longer than any model's is cut there.
-  std::vector<std::shared_ptr<IfcLocalPlacement>> chain;
-  gp_Trsf outer;
-  for (auto at = placement; at && chain.size() <= kMaxDepth;) {
-    {
-      std::shared_lock lock(m_cacheMutex);
-      auto it = m_placements.find(at.get());
-      if (it != m_placements.end()) {
-        outer = it->second;
-        break;
-      }
-    }
-    auto local = std::dynamic_pointer_cast<IfcLocalPlacement>(at);
+  // Walked through plain pointers and composed anew on every call: a chain is a handful of
+  // placements, cheaper to compose than a shared cache is to lock, and the storeys' and
+  // buildings' placements every product's chain passes through are not reference-counted by
+  // every thread at once.
+  const IfcLocalPlacement* chain[kMaxDepth + 1];
+  std::size_t length = 0;
+  for (const IfcObjectPlacement* at = placement.get(); at && length <= kMaxDepth;) {
+    auto local = dynamic_cast<const IfcLocalPlacement*>(at);
     if (!local) break;  // a grid placement is not read: it places at the origin
-    chain.push_back(local);
-    at = local->m_PlacementRelTo;
+    chain[length++] = local;
+    at = local->m_PlacementRelTo.get();
   }
   const Units units{m_lengthFactor, m_angleFactor};
-  gp_Trsf world = outer;
-  std::vector<std::pair<const IfcObjectPlacement*, gp_Trsf>> made;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    world = world * geometry::placement(units, (*it)->m_RelativePlacement);
-    made.emplace_back(it->get(), world);
-  }
-  if (!made.empty()) {
-    std::unique_lock lock(m_cacheMutex);
-    for (const auto& [key, value] : made) m_placements.emplace(key, value);
-  }
+  gp_Trsf world;
+  while (length > 0) world = world * geometry::placement(units, chain[--length]->m_RelativePlacement);
   return world;
 }
 

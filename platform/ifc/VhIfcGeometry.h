@@ -12,14 +12,12 @@
 // by their openings: an opening is a product of its own.
 //
 // Threads: getIfcObjectDefinitionShape and getExtrusionDirections may be called from several
-// threads at once. The model is only read; the converter's one cache (the world placements, by
-// entity) is locked. Every call builds its shapes anew, so no two results share a shape and a
-// caller may mesh, move or cut what it gets without touching another's.
+// threads at once. The model is only read and the converter keeps no cache. Every call builds
+// its shapes anew, so no two results share a shape and a caller may mesh, move or cut what it
+// gets without touching another's.
 
 #include <memory>
-#include <shared_mutex>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <TopoDS_Shape.hxx>
@@ -90,7 +88,8 @@ public:
   // several threads hand out the heaviest first, so that none starts last and holds up the rest.
   std::size_t conversionWork(const std::shared_ptr<IfcObjectDefinition>& object, bool withChildren) const;
 
-  // Forgets the cached placements (they are read again from the model on the next call).
+  // Nothing is cached between calls (each reads the placements it needs from the model), so
+  // there is nothing to forget; kept for callers that clear before letting go of the model.
   void clearInputCache();
   // Lets go of the model; later calls give empty shape data.
   void resetModel();
@@ -100,16 +99,14 @@ public:
   double lengthFactor() const { return m_lengthFactor; }
   double angleFactor() const { return m_angleFactor; }
 
-  // The world placement of a placement entity (model units converted), cached; identity for
-  // none. Safe from several threads.
-  gp_Trsf placementTransform(const std::shared_ptr<IfcObjectPlacement>& placement);
+  // The world placement of a placement entity (model units converted); identity for none. Safe
+  // from several threads.
+  gp_Trsf placementTransform(const std::shared_ptr<IfcObjectPlacement>& placement) const;
 
 private:
   std::shared_ptr<BuildingModel> m_model;
   double m_lengthFactor = 1.0;
   double m_angleFactor = 1.0;
-  std::shared_mutex m_cacheMutex;
-  std::unordered_map<const IfcObjectPlacement*, gp_Trsf> m_placements;
 };
 
 }  // namespace VhIfcEngine

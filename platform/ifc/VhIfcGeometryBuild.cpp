@@ -43,6 +43,8 @@
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
 
+#include <clipper.hpp>
+
 #include <ifcpp/model/BuildingObject.h>
 #include <ifcpp/IFC4/include/IfcArbitraryClosedProfileDef.h>
 #include <ifcpp/IFC4/include/IfcArbitraryProfileDefWithVoids.h>
@@ -593,6 +595,73 @@ bool isConvex(const std::vector<gp_Pnt>& polygon) {
 
 namespace {
 
+// Twice the signed area of a polygon in z = 0.
+double doubleArea(const std::vector<gp_Pnt>& polygon) {
+  double area = 0;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const gp_Pnt& a = polygon[i];
+    const gp_Pnt& b = polygon[(i + 1) % polygon.size()];
+    area += a.X() * b.Y() - b.X() * a.Y();
+  }
+  return area;
+}
+
+constexpr double kGrid = 1e9;  // the difference's integer coordinates per metre
+
+ClipperLib::Path gridPath(std::vector<gp_Pnt> polygon, bool anticlockwise) {
+  if ((doubleArea(polygon) > 0) != anticlockwise) std::reverse(polygon.begin(), polygon.end());
+  ClipperLib::Path path;
+  path.reserve(polygon.size());
+  for (const gp_Pnt& p : polygon)
+    path.emplace_back(static_cast<ClipperLib::cInt>(std::llround(p.X() * kGrid)),
+                      static_cast<ClipperLib::cInt>(std::llround(p.Y() * kGrid)));
+  return path;
+}
+
+std::vector<gp_Pnt> polygonOfPath(const ClipperLib::Path& path, bool anticlockwise) {
+  std::vector<gp_Pnt> polygon;
+  polygon.reserve(path.size());
+  for (const ClipperLib::IntPoint& p : path)
+    polygon.emplace_back(static_cast<double>(p.X) / kGrid, static_cast<double>(p.Y) / kGrid, 0.0);
+  if ((doubleArea(polygon) > 0) != anticlockwise) std::reverse(polygon.begin(), polygon.end());
+  return polygon;
+}
+
+// An outline of the difference with its holes, then the outlines inside those holes.
+void collectRegions(const ClipperLib::PolyNode& outer, std::vector<std::vector<std::vector<gp_Pnt>>>& out) {
+  std::vector<std::vector<gp_Pnt>> region{polygonOfPath(outer.Contour, true)};
+  for (const ClipperLib::PolyNode* hole : outer.Childs) {
+    region.push_back(polygonOfPath(hole->Contour, false));
+    for (const ClipperLib::PolyNode* island : hole->Childs) collectRegions(*island, out);
+  }
+  out.push_back(std::move(region));
+}
+
+}  // namespace
+
+std::optional<std::vector<std::vector<std::vector<gp_Pnt>>>> polygonDifference(
+    const std::vector<std::vector<gp_Pnt>>& polygons, const std::vector<std::vector<gp_Pnt>>& removed) {
+  try {
+    ClipperLib::Clipper clipper;
+    // No corner of a result touches another loop's: the prisms built on them must close.
+    clipper.StrictlySimple(true);
+    for (std::size_t i = 0; i < polygons.size(); ++i)
+      clipper.AddPath(gridPath(polygons[i], i == 0), ClipperLib::ptSubject, true);
+    // All one way round, so that overlapping ones do not cancel.
+    for (const auto& polygon : removed) clipper.AddPath(gridPath(polygon, true), ClipperLib::ptClip, true);
+    ClipperLib::PolyTree tree;
+    if (!clipper.Execute(ClipperLib::ctDifference, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero))
+      return std::nullopt;
+    std::vector<std::vector<std::vector<gp_Pnt>>> out;
+    for (const ClipperLib::PolyNode* outer : tree.Childs) collectRegions(*outer, out);
+    return out;
+  } catch (const ClipperLib::clipperException&) {
+    return std::nullopt;
+  }
+}
+
+namespace {
+
 constexpr double kOnPlane = 1e-6;
 
 // Where the edge from `a` to `b` crosses the plane, computed from the edge's ends in one order
@@ -614,6 +683,33 @@ double sixVolume(const std::vector<std::vector<gp_Pnt>>& faces) {
     if (!face.empty()) volume6 += face[0].XYZ().Dot(area);
   }
   return volume6;
+}
+
+// The corners of a convex section once each, anticlockwise about `axis` round their middle.
+std::vector<gp_Pnt> roundAxis(std::vector<gp_Pnt> section, const gp_Vec& axisVector) {
+  auto less = [](const gp_Pnt& p, const gp_Pnt& q) {
+    return p.X() != q.X() ? p.X() < q.X() : p.Y() != q.Y() ? p.Y() < q.Y() : p.Z() < q.Z();
+  };
+  std::sort(section.begin(), section.end(), less);
+  section.erase(std::unique(section.begin(), section.end(),
+                            [](const gp_Pnt& p, const gp_Pnt& q) { return p.IsEqual(q, 0.0); }),
+                section.end());
+  if (section.size() < 3) return {};
+  gp_XYZ middle(0, 0, 0);
+  for (const gp_Pnt& p : section) middle += p.XYZ();
+  middle /= static_cast<double>(section.size());
+  const gp_Dir axis(axisVector);
+  const gp_Dir u = std::abs(axis.X()) < 0.9 ? axis.Crossed(gp::DX()) : axis.Crossed(gp::DY());
+  const gp_Dir w = axis.Crossed(u);
+  std::vector<std::pair<double, gp_Pnt>> around;
+  for (const gp_Pnt& p : section) {
+    const gp_Vec r(middle, p.XYZ());
+    around.emplace_back(std::atan2(r.Dot(gp_Vec(w)), r.Dot(gp_Vec(u))), p);
+  }
+  std::sort(around.begin(), around.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<gp_Pnt> out;
+  for (const auto& [angle, p] : around) out.push_back(p);
+  return out;
 }
 
 }  // namespace
@@ -663,29 +759,8 @@ ConvexPolyhedron::Cut ConvexPolyhedron::cut(const gp_Pnt& origin, const gp_Vec& 
     }
     if (kept.size() >= 3) faces.push_back(std::move(kept));
   }
-  // The section, a convex polygon: its corners once each, round its middle, turned as the faces.
-  auto less = [](const gp_Pnt& p, const gp_Pnt& q) {
-    return p.X() != q.X() ? p.X() < q.X() : p.Y() != q.Y() ? p.Y() < q.Y() : p.Z() < q.Z();
-  };
-  std::sort(section.begin(), section.end(), less);
-  section.erase(std::unique(section.begin(), section.end(),
-                            [](const gp_Pnt& p, const gp_Pnt& q) { return p.IsEqual(q, 0.0); }),
-                section.end());
-  if (section.size() < 3) return Cut::failed;
-  gp_XYZ middle(0, 0, 0);
-  for (const gp_Pnt& p : section) middle += p.XYZ();
-  middle /= static_cast<double>(section.size());
-  const gp_Dir axis(n);
-  const gp_Dir u = std::abs(axis.X()) < 0.9 ? axis.Crossed(gp::DX()) : axis.Crossed(gp::DY());
-  const gp_Dir w = axis.Crossed(u);
-  std::vector<std::pair<double, gp_Pnt>> around;
-  for (const gp_Pnt& p : section) {
-    const gp_Vec r(middle, p.XYZ());
-    around.emplace_back(std::atan2(r.Dot(gp_Vec(w)), r.Dot(gp_Vec(u))), p);
-  }
-  std::sort(around.begin(), around.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<gp_Pnt> cap;
-  for (const auto& [angle, p] : around) cap.push_back(p);
+  std::vector<gp_Pnt> cap = roundAxis(std::move(section), n);
+  if (cap.size() < 3) return Cut::failed;
   // Anticlockwise about the side taken away is outward.
   if (m_turn < 0) std::reverse(cap.begin(), cap.end());
   faces.push_back(std::move(cap));
@@ -698,15 +773,35 @@ std::vector<gp_Pnt> ConvexPolyhedron::cornersBeyond(const gp_Pnt& origin, const 
   if (removed.Magnitude() < 1e-12) return out;
   const gp_Vec n = removed.Normalized();
   auto height = [&](const gp_Pnt& p) { return gp_Vec(origin, p).Dot(n); };
+  bool beyond = false;
   for (const auto& face : m_faces)
     for (std::size_t i = 0; i < face.size(); ++i) {
       const gp_Pnt& a = face[i];
       const gp_Pnt& b = face[(i + 1) % face.size()];
       const double ha = height(a), hb = height(b);
+      beyond |= ha > kOnPlane;
       if (ha > -kOnPlane) out.push_back(a);
       if ((ha < -kOnPlane && hb > kOnPlane) || (ha > kOnPlane && hb < -kOnPlane)) out.push_back(crossing(a, ha, b, hb));
     }
+  // A body that only touches the plane loses nothing there, whatever bounds the half space.
+  if (!beyond) out.clear();
   return out;
+}
+
+std::vector<gp_Pnt> ConvexPolyhedron::section(const gp_Pnt& origin, const gp_Vec& normal) const {
+  if (normal.Magnitude() < 1e-12) return {};
+  const gp_Vec n = normal.Normalized();
+  auto height = [&](const gp_Pnt& p) { return gp_Vec(origin, p).Dot(n); };
+  std::vector<gp_Pnt> points;
+  for (const auto& face : m_faces)
+    for (std::size_t i = 0; i < face.size(); ++i) {
+      const gp_Pnt& a = face[i];
+      const gp_Pnt& b = face[(i + 1) % face.size()];
+      const double ha = height(a), hb = height(b);
+      if (std::abs(ha) <= kOnPlane) points.push_back(a);
+      if ((ha < -kOnPlane && hb > kOnPlane) || (ha > kOnPlane && hb < -kOnPlane)) points.push_back(crossing(a, ha, b, hb));
+    }
+  return roundAxis(std::move(points), n);
 }
 
 void ConvexPolyhedron::transform(const gp_Trsf& t) {
@@ -806,6 +901,9 @@ struct PolygonShellBuilder::Impl {
 
   // The straight edge from `a` to `b`, as BRepBuilderAPI_MakeEdge makes it (a line through both,
   // parameters 0 and the length) without its many intermediate objects: a shell is mostly edges.
+  // The vertices' parameters are the range's ends (first vertex forward, last reversed), so they
+  // carry no point representation of their own: every object made here means a word of Open
+  // CASCADE's shared allocator that all converting threads write.
   TopoDS_Edge straightEdge(const TopoDS_Vertex& a, const TopoDS_Vertex& b) {
     const gp_Pnt pa = BRep_Tool::Pnt(a), pb = BRep_Tool::Pnt(b);
     const double length = pa.Distance(pb);
@@ -814,8 +912,6 @@ struct PolygonShellBuilder::Impl {
     builder.MakeEdge(edge, new Geom_Line(pa, gp_Dir(gp_Vec(pa, pb))), Precision::Confusion());
     builder.Add(edge, a.Oriented(TopAbs_FORWARD));
     builder.Add(edge, b.Oriented(TopAbs_REVERSED));
-    builder.UpdateVertex(a, 0.0, edge, BRep_Tool::Tolerance(a));
-    builder.UpdateVertex(b, length, edge, BRep_Tool::Tolerance(b));
     builder.Range(edge, 0.0, length);
     return edge;
   }

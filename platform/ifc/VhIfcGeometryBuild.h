@@ -81,9 +81,15 @@ public:
   // (corners within a micrometre of the plane are on it). Failed (the body left as it was) when
   // the section cannot be closed.
   Cut cut(const gp_Pnt& origin, const gp_Vec& removed);
-  // The corners of the part on that side: its own and where its edges cross the plane.
+  // The corners of the part on that side: its own (those on the plane too) and where its edges
+  // cross the plane; none when no corner lies beyond the plane.
   std::vector<gp_Pnt> cornersBeyond(const gp_Pnt& origin, const gp_Vec& removed) const;
+  // The convex polygon where the plane through `origin` across `normal` cuts the body,
+  // anticlockwise about `normal`; empty when it misses the body or only touches it.
+  std::vector<gp_Pnt> section(const gp_Pnt& origin, const gp_Vec& normal) const;
   void transform(const gp_Trsf& transform);
+  // The corner loops of its faces.
+  const std::vector<std::vector<gp_Pnt>>& faces() const { return m_faces; }
   // The solid, turned outward; null when its faces do not close.
   TopoDS_Shape solid() const;
 
@@ -95,6 +101,12 @@ private:
 // True when the polygon (z = 0, at least three corners) turns one way at every corner, straight
 // corners allowed.
 bool isConvex(const std::vector<gp_Pnt>& polygon);
+
+// The region of `polygons` (z = 0: an outline anticlockwise, then its holes clockwise) without
+// the polygons `removed` (z = 0, either way round), as regions of the same form, on a nanometre
+// grid. None when the difference cannot be computed.
+std::optional<std::vector<std::vector<std::vector<gp_Pnt>>>> polygonDifference(
+    const std::vector<std::vector<gp_Pnt>>& polygons, const std::vector<std::vector<gp_Pnt>>& removed);
 
 // Polygon faces (each an outer loop and holes, points in metres) joined into a shell by their
 // shared corners: a solid when the shell closes (turned outward), else the open shell. Null

@@ -194,6 +194,35 @@ std::string geometryModel() {
        "#218=IFCHALFSPACESOLID(#217,.F.);\n#219=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#71,#218);\n"
        "#220=IFCSHAPEREPRESENTATION(#9,'Body','Clipping',(#219));\n"
     << product(221, "IFCWALL", "Above", 10, "#220");
+  // "Notched": the block (x from -1 to 1 m, y from -0.5 to 0.5 m) notched through its height where
+  // a wall across it meets it: y > 0.3 m for x from -0.5 to 0.5 m, and y < -0.2 m for x from 0.2 to
+  // 0.8 m by a boundary reaching past its foot and top; the planes stand upright, the boundaries'
+  // axes lie level. "Slotted": a slot through its whole width, x from -0.25 to 0.25 m, leaving two
+  // solids. "Flush": clipped above its top, where a narrower boundary only touches it.
+  d << "#230=IFCCARTESIANPOINT((-500.,300.,0.));\n#231=IFCDIRECTION((0.,-1.,0.));\n"
+       "#232=IFCAXIS2PLACEMENT3D(#230,#231,#7);\n#233=IFCPLANE(#232);\n"
+       "#234=IFCCARTESIANPOINT((1000.,0.));\n#235=IFCCARTESIANPOINT((1000.,3000.));\n"
+       "#236=IFCCARTESIANPOINT((0.,3000.));\n#237=IFCPOLYLINE((#29,#234,#235,#236,#29));\n"
+       "#238=IFCPOLYGONALBOUNDEDHALFSPACE(#233,.T.,#232,#237);\n"
+       "#239=IFCCARTESIANPOINT((200.,-200.,0.));\n#240=IFCAXIS2PLACEMENT3D(#239,#21,#7);\n#241=IFCPLANE(#240);\n"
+       "#242=IFCCARTESIANPOINT((0.,1000.));\n#243=IFCCARTESIANPOINT((600.,1000.));\n"
+       "#244=IFCCARTESIANPOINT((600.,-4000.));\n#245=IFCCARTESIANPOINT((0.,-4000.));\n"
+       "#246=IFCPOLYLINE((#242,#243,#244,#245,#242));\n#247=IFCPOLYGONALBOUNDEDHALFSPACE(#241,.T.,#240,#246);\n"
+       "#248=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#71,#238);\n#249=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#248,#247);\n"
+       "#250=IFCSHAPEREPRESENTATION(#9,'Body','Clipping',(#249));\n"
+    << product(251, "IFCWALL", "Notched", 10, "#250")
+    << "#253=IFCCARTESIANPOINT((-250.,-600.,0.));\n#254=IFCAXIS2PLACEMENT3D(#253,#231,#7);\n#255=IFCPLANE(#254);\n"
+       "#256=IFCCARTESIANPOINT((500.,0.));\n#257=IFCCARTESIANPOINT((500.,3000.));\n"
+       "#258=IFCPOLYLINE((#29,#256,#257,#236,#29));\n#259=IFCPOLYGONALBOUNDEDHALFSPACE(#255,.T.,#254,#258);\n"
+       "#260=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#71,#259);\n"
+       "#261=IFCSHAPEREPRESENTATION(#9,'Body','Clipping',(#260));\n"
+    << product(262, "IFCWALL", "Slotted", 10, "#261")
+    << "#264=IFCCARTESIANPOINT((0.,0.,3000.));\n#265=IFCAXIS2PLACEMENT3D(#264,$,$);\n#266=IFCPLANE(#265);\n"
+       "#267=IFCCARTESIANPOINT((500.,-1000.));\n#268=IFCCARTESIANPOINT((500.,1000.));\n"
+       "#269=IFCPOLYLINE((#72,#267,#268,#75,#72));\n#270=IFCPOLYGONALBOUNDEDHALFSPACE(#266,.F.,#265,#269);\n"
+       "#271=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#71,#270);\n"
+       "#272=IFCSHAPEREPRESENTATION(#9,'Body','Clipping',(#271));\n"
+    << product(273, "IFCWALL", "Flush", 10, "#272");
   int next = 1000;
   std::vector<int> frameFaces, cubeFaces, looseFaces;
   // "Frame": a faceted brep whose top and bottom have a hole.
@@ -310,6 +339,9 @@ TEST(IfcGeometry, EveryItemKindMeasured) {
       {"Gable", 4.0, {-1, -0.5, 0, 1, 0.5, 3}, 1},
       {"GableBounded", 3.5, {-1, -0.5, 0, 1, 0.5, 2}, 1},
       {"Above", 6.0, {-1, -0.5, 0, 1, 0.5, 3}, 1},
+      {"Notched", 6.0 - 0.6 - 0.54, {-1, -0.5, 0, 1, 0.5, 3}, 1},
+      {"Slotted", 4.5, {-1, -0.5, 0, 1, 0.5, 3}, 2},
+      {"Flush", 6.0, {-1, -0.5, 0, 1, 0.5, 3}, 1},
       {"Frame", 8.0, {0, 0, 0, 3, 3, 1}, 1},
       {"Loose", 1.0, {0, 0, 0, 1, 1, 1}, 1},
       {"MappedA", 1.0, {5, 0, 0, 6, 1, 1}, 1},

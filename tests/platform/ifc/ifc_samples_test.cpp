@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <fstream>
 #include <sstream>
 
@@ -151,6 +152,7 @@ TEST(IfcSamples, BrokenCopiesOfARealModelAreRefused) {
       {withoutLast, "cut short"},
       {deleted, "which is not in the file"},
   };
+  const std::string localeBefore = std::setlocale(LC_ALL, nullptr);
   for (const auto& [content, reason] : cases) {
     auto model = hookedModel();
     VhIfcEngine::ReaderSTEP reader;
@@ -161,6 +163,7 @@ TEST(IfcSamples, BrokenCopiesOfARealModelAreRefused) {
       EXPECT_NE(utf8(e.description()).find(reason), std::string::npos) << utf8(e.description());
     }
     EXPECT_TRUE(model->getMapIfcEntities().empty());
+    EXPECT_EQ(std::setlocale(LC_ALL, nullptr), localeBefore);
   }
 }
 
