@@ -18,6 +18,7 @@
 #include "elements/vh_wall_obj.h"
 #include "engine/root/legend_bindings.h"
 #include "engine_test_support.h"
+#include "levels/vh_level_obj_manager.h"
 #include "od/db/OdDbBlockTable.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDictionary.h"
@@ -697,8 +698,8 @@ TEST_F(Legends, SlopeLabelsNumberTheirSlopesAndDrawOnTheSelectedRoof) {
 }
 
 // A skylight has no structure a label reads: both lines read "XXX". Its label stands beside the
-// skylight's centre on the storey, and the label's arrow dropped anywhere snaps back onto that
-// centre.
+// skylight's centre on the storey, the label's arrow dropped anywhere snaps back onto that centre,
+// and it follows the skylight when the skylight moves.
 TEST_F(Legends, ASkylightIsLabelledBesideItsCentre) {
   double z = 0.0;
   {
@@ -715,6 +716,10 @@ TEST_F(Legends, ASkylightIsLabelledBesideItsCentre) {
     skylight->setSizes(1.0, true, 1.0, true);
     const OdDbObjectId id = append(skylight);
     skylight.release();
+    // The storey keeps the skylight and hears of its edits, as after the host's edit.
+    VhLevelObjManager* manager = doc->getLevelObjManager(level);
+    manager->addSkylight(id);
+    manager->attachReactorTo(id);
     HostLayout host;
     {
       ScopedTestHost texts({{u"strLegendPropertyDbKeyHeader", u"Code"}, {u"strLegendPropertyUHeader", u"U"}});
@@ -736,6 +741,17 @@ TEST_F(Legends, ASkylightIsLabelledBesideItsCentre) {
     ASSERT_TRUE(label->leaderPoint(arrow, z));
     EXPECT_NEAR(arrow.x, offset + 3.0, 1e-6);
     EXPECT_NEAR(arrow.y, offset + 2.0, 1e-6);
+    label.release();
+    // The skylight moved along its slope: the arrow follows, the label's block stays.
+    {
+      VhSkylightObjPtr moved = VhSkylightObj::cast(id.openObject(OdDb::kForWrite).get());
+      moved->setLocation({offset + 4.0, offset + 2.5});
+    }
+    label = labelOf(id);
+    ASSERT_TRUE(label->leaderPoint(arrow, z));
+    EXPECT_NEAR(arrow.x, offset + 4.0, 1e-6);
+    EXPECT_NEAR(arrow.y, offset + 2.5, 1e-6);
+    EXPECT_NEAR(label->blockPosition().y, offset + 3.5, 1e-6);
     label.release();
     for (const OdDbObjectId& gone : {id, roofId})
       if (OdDbObjectPtr e = gone.openObject(OdDb::kForWrite); !e.isNull()) e->erase();
