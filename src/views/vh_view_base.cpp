@@ -6,6 +6,7 @@
 
 #include "engine/host_boundary.h"
 #include "engine/vh_cad_engine.h"
+#include "elements/vh_level_obj.h"
 #include "engine/vh_cad_settings.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
@@ -279,12 +280,20 @@ void VhViewBase::regen() {
 void VhViewBase::drawingChanged(const OdDbObject* object) {
   OdGsModel* model = gsModel();
   if (model == nullptr || object == nullptr) return;
-  if (object->isKindOf(OdDbEntity::desc()) && !modelSpace_.isNull()) {
+  // A storey's own settings (its showing, transparency, heights) are read by everything drawn on
+  // it: written, the whole drawing goes. Flagged for its overlay alone, only the storey does.
+  const bool storeyWritten = object->isWriteEnabled() && object->isKindOf(VhLevelObj::desc());
+  if (object->isKindOf(OdDbEntity::desc()) && !modelSpace_.isNull() && !storeyWritten) {
     // An entity is drawn inside a block (model space, or a block its references draw): the
-    // model learns which one changed, inside a container.
+    // model learns which one changed, inside a container. One flagged open for notify only (its
+    // drawing follows what the model of its storey worked out) changed nothing that other
+    // entities draw from.
     OdStaticRxObject<GsDbEntityDrawable> entity;
     entity.setEntity(object->objectId());
-    model->onModified(&entity, modelSpace_.get());
+    if (object->isNotifyEnabled() && !object->isWriteEnabled() && !object->isUndoing())
+      model->onGraphicsModified(&entity, modelSpace_.get());
+    else
+      model->onModified(&entity, modelSpace_.get());
     return;
   }
   // The viewport record's camera and grid are drawn by the view itself (its overlays draw at

@@ -3,12 +3,15 @@
 // keeping the model up to date): after every step the rooms' areas and volumes, the region and
 // room counts and every wall's outline equal those a full pass computes on the same drawing, at
 // the drawing's usual coordinates too; the same with the drawing saved and reopened between
-// steps. VHCAD_DRAG_SEEDS sets the number of seeds (a few by default).
+// steps. The storey's plan, drawn after every step by redrawing only what changed, has the
+// pixels of the same plan drawn afresh. VHCAD_DRAG_SEEDS sets the number of seeds (a few by
+// default).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <random>
 #include <sstream>
@@ -23,16 +26,23 @@
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbLayerTableRecord.h"
 #include "od/ge/OdGeMatrix3d.h"
 #include "rooms/vh_room_obj.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
+#include "vhcad/vh_entity_records.h"
 #include "vhcad/vh_levels.h"
+#include "vhcad/vh_view.h"
+#include "win/WinSurface.h"
+#include "win/WinWindow.h"
 
 namespace {
 
 // The slope width method a room's own volume reads take.
 constexpr int kRoomSlopeWidthMethod = 1;
+// The side of the plan's window, in pixels.
+constexpr int kPlanSide = 400;
 
 // What the comparison reads of a storey: per room (by handle) net and gross area and volume,
 // per wall its outline's coordinates, the region count and the rooms with a region of their own.
@@ -92,7 +102,42 @@ protected:
   void TearDown() override {
     if (doc) vhDestroyDocument(doc);
     doc = nullptr;
+    if (planWindow) DestroyWindow(planWindow);
     DocumentTest::TearDown();
+  }
+
+  // The plan of the storey on a window of the test, the edit view, zoomed to the storey as a
+  // change of the current storey zooms it.
+  void showPlan() {
+    if (!planWindow) planWindow = vhwinCreateSurface(kPlanSide, kPlanSide, nullptr, nullptr);
+    vhViewData data{};
+    data.hwnd = planWindow;
+    data.hdc = GetDC(planWindow);
+    OdString(u"[VhMainWindow]").copyTo(data.name, 256);
+    plan = vhAddView(doc, data, 0, buffer);
+    ASSERT_NE(plan, nullptr) << text(buffer);
+    const vhRect whole{0, 0, kPlanSide, kPlanSide};
+    vhViewResize(plan, &whole);
+    vhSetEditView(plan);
+    vhSetCurrLevel(doc, level.getHandle().value());
+    vhViewUpdate(plan);
+  }
+
+  // The plan updated as an edit leaves it to be (only what changed drawn again) against the same
+  // plan drawn afresh: empty when every pixel is the same, else how many differ.
+  std::string planDifference() {
+    const auto pixels = [&] {
+      vhViewUpdate(plan);
+      const std::shared_ptr<WinSurface> surface = vhwinGetSurface(planWindow);
+      const std::uint8_t* p = surface->pixels();
+      return std::vector<std::uint8_t>(p, p + static_cast<std::size_t>(surface->stride()) * surface->height());
+    };
+    const std::vector<std::uint8_t> kept = pixels();
+    vhViewRegen(plan);
+    const std::vector<std::uint8_t> fresh = pixels();
+    std::size_t differ = 0;
+    for (std::size_t k = 0; k < kept.size(); ++k) differ += kept[k] != fresh[k];
+    return differ == 0 ? std::string() : std::to_string(differ) + " bytes of the plan differ from a fresh drawing";
   }
 
   // A building document on a new drawing with a seeded storey on its base level: a grid of 3 to
@@ -246,6 +291,8 @@ protected:
         walls.clear();
         openStorey(seed, origin);
         if (HasFatalFailure()) return;
+        showPlan();
+        if (HasFatalFailure()) return;
         {
           const std::string loaded = differences(kept(), full());
           ASSERT_TRUE(loaded.empty()) << "after the load: " << loaded;
@@ -261,9 +308,13 @@ protected:
             ASSERT_NE(doc, nullptr) << text(buffer);
             level = doc->levelsManager().levels().at(0);
             vhSetCurrLevel(doc, level.getHandle().value());
+            showPlan();
+            if (HasFatalFailure()) return;
           }
           const std::string diff = differences(kept(), full());
           ASSERT_TRUE(diff.empty()) << "step " << k << ", " << what << ": " << diff;
+          const std::string drawn = planDifference();
+          ASSERT_TRUE(drawn.empty()) << "step " << k << ", " << what << ": " << drawn;
         }
         vhDestroyDocument(doc);
         doc = nullptr;
@@ -273,9 +324,54 @@ protected:
   VhArchDoc* doc = nullptr;
   OdDbObjectId level;
   std::vector<std::uint64_t> walls;
+  HWND planWindow = nullptr;
+  vhViewHandle plan = nullptr;
 };
 
 TEST_F(LevelDrag, DragsErasesUndosAndRedosKeepTheModelEqualToAFullPass) { run(false); }
+
+// Changes that reach other entities' drawing than their own: the plan redrawn after each has the
+// pixels of a fresh drawing.
+TEST_F(LevelDrag, ThePlanRedrawnAfterAChangeOthersDrawFromIsAFreshOne) {
+  const auto firstWall = [&] { return idOf(walls.front()); };
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"the storey shown as the one below the current",
+       [&] { VhLevelObj::openLevel(level, OdDb::kForWrite)->setShowingMode(VhLevelObj::kShownBelowCurrent); }},
+      {"the storey current again",
+       [&] { VhLevelObj::openLevel(level, OdDb::kForWrite)->setShowingMode(VhLevelObj::kCurrent); }},
+      {"the storey's elements see-through",
+       [&] {
+         vhEntityData* record = vhGetEntityData(doc, level.getHandle().value());
+         ASSERT_NE(record, nullptr);
+         auto* data = static_cast<vhLevelData*>(record->payload);
+         data->opaque = 0;
+         data->alpha = 90;
+         vhModifyEntity(doc, record, 0);  // frees the record
+       }},
+      {"a wall's colour",
+       [&] { OdDbEntity::cast(firstWall().openObject(OdDb::kForWrite))->setColorIndex(1); }},
+      {"the wall's layer's colour",
+       [&] {
+         const OdDbObjectId layer = OdDbEntity::cast(firstWall().openObject())->layerId();
+         OdDbLayerTableRecord::cast(layer.openObject(OdDb::kForWrite))->setColor(OdCmEntityColor::fromColorIndex(3));
+       }},
+      {"a wall erased",
+       [&] {
+         doc->database()->startUndoRecord();
+         firstWall().openObject(OdDb::kForWrite)->erase();
+       }},
+      {"the erase undone", [&] { vhUndo(doc); }},
+      {"and redone", [&] { vhRedo(doc); }},
+  };
+  openStorey(3, OdGePoint2d(5e6, 5e6));
+  ASSERT_FALSE(HasFatalFailure());
+  showPlan();
+  ASSERT_FALSE(HasFatalFailure());
+  for (const auto& [what, change] : changes) {
+    change();
+    EXPECT_EQ(planDifference(), "") << what;
+  }
+}
 
 TEST_F(LevelDrag, TheSameWithTheDrawingSavedAndReopenedBetweenSteps) { run(true); }
 

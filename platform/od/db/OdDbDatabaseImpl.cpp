@@ -7,6 +7,7 @@
 #include "od/db/OdDbDatabaseReactor.h"
 #include "od/db/OdDbMemoryFiler.h"
 #include "od/db/OdDbObjectReactor.h"
+#include "od/db/OdDbOpenTrace.h"
 #include "win/WinDebugOutput.h"
 
 OdDbDatabaseImpl::OdDbDatabaseImpl(OdDbDatabase* pDb) : m_pDb(pDb) {}
@@ -111,6 +112,7 @@ OdResult OdDbDatabaseImpl::open(OdDbObjectPtr& result, OdDbStub* pStub, OdDb::Op
     obj->addRef();
   }
   result.attach(obj);
+  OdDbOpenTrace::note(pStub);
   if (firstWrite) onWriteEnabled(obj);
   return eOk;
 }

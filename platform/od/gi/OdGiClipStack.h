@@ -40,6 +40,7 @@ public:
   using Sink = std::function<void(const std::vector<OdGePoint3d>&)>;
 
   bool empty() const { return m_regions.empty(); }
+  std::size_t size() const { return m_regions.size(); }
   void push(OdGiClipRegion region) { m_regions.push_back(std::move(region)); }
   void pop() {
     if (!m_regions.empty()) m_regions.pop_back();

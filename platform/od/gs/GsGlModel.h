@@ -1,11 +1,15 @@
 #pragma once
-// The device's graphics model: its render type, a generation counter for changes anywhere in
-// its drawables and a stamp per root drawable told of a change of its own; views record a root
-// of the model again when either moved on since they recorded it.
+// The device's graphics model: its render type, a generation counter for changes that may touch
+// any of its drawables, a stamp per root drawable told of a change of its own, and per persistent
+// drawable nested in a root (an entity of a block drawn as a root) the stamps of its last changes
+// with a generation that moves with each. Views record a root of the model again when any of
+// these moved on since they recorded it; what a nested drawable drew may be kept while neither
+// it nor what it drew from changed.
 
 #include <unordered_map>
 
 #include "od/base/OdTypes.h"
+#include "od/gi/OdGiDrawable.h"
 #include "od/gs/OdGsModel.h"
 
 class GsGlModel : public OdGsModel {
@@ -20,29 +24,63 @@ public:
   void invalidate(InvalidationHint) override { ++m_generation; }
   void invalidate(OdGsView*) override { ++m_generation; }
   // Without a parent the drawable is taken for a root of its own: only its record goes. A
-  // drawable inside another may sit anywhere in a root, so every root of the model goes.
-  void onModified(OdGiDrawable* pModified, OdGiDrawable* pParent) override { changed(pModified, pParent); }
-  void onAdded(OdGiDrawable* pAdded, OdGiDrawable* pParent) override { changed(pAdded, pParent); }
-  void onErased(OdGiDrawable* pErased, OdGiDrawable* pParent) override { changed(pErased, pParent); }
+  // persistent drawable inside another is told apart by its id; any other drawable inside
+  // another may sit anywhere in a root, so every root of the model goes.
+  void onModified(OdGiDrawable* pModified, OdGiDrawable* pParent) override { changed(pModified, pParent, true); }
+  void onGraphicsModified(OdGiDrawable* pModified, OdGiDrawable* pParent) override {
+    changed(pModified, pParent, false);
+  }
+  void onAdded(OdGiDrawable* pAdded, OdGiDrawable* pParent) override { changed(pAdded, pParent, true); }
+  void onErased(OdGiDrawable* pErased, OdGiDrawable* pParent) override { changed(pErased, pParent, true); }
 
-  // Moves on with every change inside the model's drawables.
+  // Moves on with every change that may touch any drawable of the model.
   OdUInt64 generation() const { return m_generation; }
   // Moves on with every change reported of the root drawable itself (0 before the first).
   OdUInt64 stampOf(const OdGiDrawable* root) const {
     auto it = m_rootStamps.find(root);
     return it == m_rootStamps.end() ? 0 : it->second;
   }
+  // Moves on with every change reported of a persistent drawable inside a root.
+  OdUInt64 nestedGeneration() const { return m_nestedGeneration; }
+  // The last stamp given out: a record made now is newer than every change stamped so far.
+  OdUInt64 lastStamp() const { return m_stamps; }
+  // The stamp of the last change reported of the nested persistent drawable with this id: of any
+  // change (its drawing may differ), or only of those that others may draw from (0: none).
+  OdUInt64 drawnStampOf(OdDbStub* id) const {
+    auto it = m_nestedStamps.find(id);
+    return it == m_nestedStamps.end() ? 0 : it->second.drawn;
+  }
+  OdUInt64 dataStampOf(OdDbStub* id) const {
+    auto it = m_nestedStamps.find(id);
+    return it == m_nestedStamps.end() ? 0 : it->second.data;
+  }
 
 private:
-  void changed(const OdGiDrawable* drawable, const OdGiDrawable* parent) {
-    if (parent != nullptr || drawable == nullptr) ++m_generation;
-    else m_rootStamps[drawable] = ++m_stamps;
+  struct NestedStamps {
+    OdUInt64 drawn = 0;
+    OdUInt64 data = 0;
+  };
+  void changed(const OdGiDrawable* drawable, const OdGiDrawable* parent, bool data) {
+    if (drawable == nullptr) {
+      ++m_generation;
+    } else if (parent == nullptr) {
+      m_rootStamps[drawable] = ++m_stamps;
+    } else if (OdDbStub* id = drawable->isPersistent() ? drawable->id() : nullptr; id != nullptr) {
+      NestedStamps& s = m_nestedStamps[id];
+      s.drawn = ++m_stamps;
+      if (data) s.data = s.drawn;
+      ++m_nestedGeneration;
+    } else {
+      ++m_generation;
+    }
   }
 
   RenderType m_renderType = kMain;
   OdDbStub* m_visualStyle = nullptr;
   OdUInt64 m_generation = 1;
+  OdUInt64 m_nestedGeneration = 0;
   OdUInt64 m_stamps = 0;
   // Keys are only compared, never followed: a drawable gone leaves a stale entry behind.
   std::unordered_map<const OdGiDrawable*, OdUInt64> m_rootStamps;
+  std::unordered_map<OdDbStub*, NestedStamps> m_nestedStamps;
 };

@@ -253,7 +253,8 @@ bool GsGlView::isValid() const {
         g.renderMode != modeOf(r))
       return false;
     if (model == nullptr ? g.generation != m_viewGeneration
-                         : g.modelGeneration != model->generation() || g.rootStamp != model->stampOf(r.drawable.get()))
+                         : g.modelGeneration != model->generation() || g.rootStamp != model->stampOf(r.drawable.get()) ||
+                               g.nestedGeneration != model->nestedGeneration())
       return false;
   }
   return true;
@@ -286,28 +287,48 @@ std::vector<double> GsGlView::clipKey() const {
           double(m_frontClipOn), double(m_backClipOn)};
 }
 
+std::vector<double> GsGlView::drawKey() const {
+  const OdGeMatrix3d m = worldToDeviceMatrix();
+  std::vector<double> key;
+  key.reserve(16);
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) key.push_back(m.entry[r][c]);
+  return key;
+}
+
 void GsGlView::regenerate(Root& root) {
   // A root with a model is recorded again when the model reports a change (of the root itself
   // or anywhere inside the model's drawables); one without a model whenever the view is
   // invalidated, as nothing else would tell of its changes.
   auto* model = dynamic_cast<GsGlModel*>(root.model.get());
   const OdUInt64 modelGen = model != nullptr ? model->generation() : 0;
+  const OdUInt64 nestedGen = model != nullptr ? model->nestedGeneration() : 0;
   const OdUInt64 stamp = model != nullptr ? model->stampOf(root.drawable.get()) : 0;
   GsGraphics& g = root.graphics;
   std::vector<double> key = clipKey();
   const RenderMode mode = modeOf(root);
-  const bool current = model != nullptr ? g.modelGeneration == modelGen && g.rootStamp == stamp
-                                        : g.generation == m_viewGeneration;
-  if (g.valid && !g.viewDependent && current && g.recordGeneration == m_recordGeneration && g.clipKey == key &&
-      g.renderMode == mode)
-    return;
+  const bool sameView = g.valid && !g.viewDependent && g.recordGeneration == m_recordGeneration && g.clipKey == key &&
+                        g.renderMode == mode;
+  const bool current = model != nullptr
+                           ? g.modelGeneration == modelGen && g.rootStamp == stamp && g.nestedGeneration == nestedGen
+                           : g.generation == m_viewGeneration;
+  if (sameView && current) return;
+  // Only nested drawables changed, and the view draws where and how it drew: the children that
+  // are still current go in as they were. Anything else draws every child afresh.
+  std::vector<double> view = drawKey();
+  const bool keep = model != nullptr && sameView && g.modelGeneration == modelGen && g.rootStamp == stamp &&
+                    root.children.viewKey == view;
+  if (!keep) root.children.clear();
+  root.children.viewKey = std::move(view);
   GsRecorder rec(*this, m_info.viewportObjectId, mode, m_device != nullptr ? m_device->userGiContext() : nullptr,
                  m_device != nullptr ? m_device->palette() : GsGlDevice::defaultPalette(), g);
+  if (model != nullptr) rec.keepChildren(&root.children, model);
   rec.record(root.drawable.get());
   g.renderMode = mode;
   g.clipKey = std::move(key);
   g.generation = m_viewGeneration;
   g.modelGeneration = modelGen;
+  g.nestedGeneration = nestedGen;
   g.rootStamp = stamp;
   g.recordGeneration = m_recordGeneration;
   root.uploaded = false;

@@ -3,7 +3,9 @@
 // and what was recorded for each at the last update, kept in GL buffers. An update draws again
 // from the record; it records a root again only when its model reported a change, its render
 // mode or the view's clip planes changed, it draws per view (regenerated at every draw), or it has
-// no model and the view was invalidated. It is also the viewport that drawables query while they
+// no model and the view was invalidated. When only persistent drawables inside a root changed
+// (entities of the block it draws) and the view draws as it did, the recording takes what the
+// others drew last time instead of drawing them again. It is also the viewport that drawables query while they
 // draw, and it hit-tests the record for select.
 
 #include <vector>
@@ -62,6 +64,8 @@ private:
     OdGiDrawablePtr drawable;
     OdGsModelPtr model;
     GsGraphics graphics;
+    // What its persistent children drew, for the next recording while only some of them changed.
+    GsChildCache children;
     // The GL buffers of the record's vertices, colours and line segment ends (0 before the first
     // draw) and whether they hold the present record and its present lighting.
     unsigned vertexBuffer = 0;
@@ -71,6 +75,8 @@ private:
   };
   void regenerate(Root& root);
   std::vector<double> clipKey() const;
+  // Where and how finely the view draws: its world-to-device transform.
+  std::vector<double> drawKey() const;
   void drawPrimitives(Root& root, bool discardBackFaces);
   // Hands the root's buffers to the device for deletion while its context is current.
   void releaseBuffers(Root& root);

@@ -4,6 +4,7 @@
 // selection marker, and the world box of it all. Rendering and selection both read it.
 
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "od/base/OdTypes.h"
@@ -59,10 +60,40 @@ struct GsGraphics {
   OdUInt64 generation = 0;       // of the view's invalidations when recorded
   OdUInt64 modelGeneration = 0;  // of the model when recorded
   OdUInt64 rootStamp = 0;        // the model's stamp of the root drawable when recorded
+  OdUInt64 nestedGeneration = 0; // of the model's nested drawables when recorded
   OdUInt64 recordGeneration = 0; // of the view's records when recorded
   std::vector<double> clipKey;   // the view's clip planes in world terms when recorded
   bool viewDependent = false;    // a drawable in it is regenerated at every draw: never reused
   int renderMode = 0;            // the OdGsView::RenderMode it was recorded in
   bool valid = false;
   GsDrawCache draw;              // built from the primitives at the first draw
+};
+
+// What one persistent drawable directly inside a root (an entity of a block drawn as a root)
+// drew at a recording of the root, kept to go into the next recording unchanged while neither it,
+// nor a drawable it nests, nor an object it read while it drew has changed since, and it is drawn
+// in the same place of the same view. Its path starts with its own node (the parent index -1
+// stands for the root's node it hangs from); the other parent indices and the primitives' path
+// indices count from its node.
+struct GsChildRecord {
+  std::vector<GsPrimitive> primitives;
+  std::vector<GsPathNode> path;
+  OdGeExtents3d extents;
+  // Any change of these (the drawables of its path) or of the data of those (the other objects
+  // it opened while it drew) drops it.
+  std::vector<OdDbStub*> drawnFrom;
+  std::vector<OdDbStub*> readFrom;
+  OdUInt64 stamp = 0;            // the model's last stamp when recorded
+  std::vector<double> context;   // the traits and transforms it was drawn under
+};
+
+// The records of a root's persistent children, by id, and the view they were drawn for (the
+// world-to-device transform and chord deviation): another view draws them afresh.
+struct GsChildCache {
+  std::unordered_map<OdDbStub*, GsChildRecord> records;
+  std::vector<double> viewKey;
+  void clear() {
+    records.clear();
+    viewKey.clear();
+  }
 };

@@ -2,16 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "od/db/OdDbLayerTableRecord.h"
 #include "od/db/OdDbLinetypeTableRecord.h"
 #include "od/db/OdDbObjectId.h"
+#include "od/db/OdDbOpenTrace.h"
 #include "od/gi/OdGiDrawable.h"
 #include "od/gi/OdGiEdgeData.h"
 #include "od/gi/OdGiFaceData.h"
 #include "od/gi/OdGiVertexData.h"
 #include "od/gi/OdGiRasterImage.h"
 #include "od/gi/OdGiViewport.h"
+#include "od/gs/GsGlModel.h"
 
 namespace {
 
@@ -78,6 +81,10 @@ bool GsRecorder::wireInShaded() const {
 void GsRecorder::record(const OdGiDrawable* root) {
   m_out = GsGraphics();
   m_pathIndex = -1;
+  if (m_children != nullptr) {
+    m_previousChildren = std::move(m_children->records);
+    m_children->records.clear();
+  }
   beginViewVectorization();
   // The view's front and back planes clip beneath whatever the drawables push.
   bool clipFront = false, clipBack = false;
@@ -89,10 +96,101 @@ void GsRecorder::record(const OdGiDrawable* root) {
   endViewVectorization();
   for (auto& node : m_out.path) node.owner = &m_out.path;
   m_out.valid = true;
+  // Children not drawn this time (erased, gone from the block) are not kept.
+  m_previousChildren.clear();
 }
 
 void GsRecorder::doDraw(OdUInt32 drawableFlags, const OdGiDrawable* d) {
   if (d == nullptr || nestingDepth() >= kMaxNesting) return;
+  if (m_children != nullptr && m_model != nullptr && nestingDepth() == 1 && d->isPersistent() && d->id() != nullptr)
+    drawChild(drawableFlags, d);
+  else
+    drawNode(drawableFlags, d);
+}
+
+std::vector<double> GsRecorder::childContext() {
+  // What a child takes from the root as it starts: its by-block colour and linetype, the layer
+  // it falls back on, the marker, the transforms and the clips in force.
+  const OdCmEntityColor byBlock = effectiveColor(m_color);
+  std::vector<double> key{double(byBlock.color()), double(reinterpret_cast<std::uintptr_t>(effectiveLinetype())),
+                          double(reinterpret_cast<std::uintptr_t>(m_layer)), double(m_marker),
+                          double(clipStack().size())};
+  const OdGeMatrix3d m = OdGsBaseVectorizer::getModelToWorldTransform();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) key.push_back(m.entry[r][c]);
+  return key;
+}
+
+bool GsRecorder::current(const GsChildRecord& child, const std::vector<double>& context) const {
+  if (child.context != context) return false;
+  for (OdDbStub* id : child.drawnFrom)
+    if (m_model->drawnStampOf(id) > child.stamp) return false;
+  for (OdDbStub* id : child.readFrom)
+    if (m_model->dataStampOf(id) > child.stamp) return false;
+  return true;
+}
+
+void GsRecorder::drawChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
+  OdDbStub* const id = d->id();
+  std::vector<double> context = childContext();
+  auto kept = m_previousChildren.find(id);
+  if (kept != m_previousChildren.end() && current(kept->second, context)) {
+    GsChildRecord& child = kept->second;
+    const int base = static_cast<int>(m_out.path.size());
+    for (const GsPathNode& n : child.path) {
+      m_out.path.push_back(n);
+      m_out.path.back().parentIndex = n.parentIndex < 0 ? m_pathIndex : n.parentIndex + base;
+    }
+    for (const GsPrimitive& p : child.primitives) {
+      m_out.primitives.push_back(p);
+      m_out.primitives.back().pathIndex += base;
+    }
+    if (child.extents.isValidExtents()) {
+      m_out.extents.addPoint(child.extents.minPoint());
+      m_out.extents.addPoint(child.extents.maxPoint());
+    }
+    m_children->records.emplace(id, std::move(child));
+    m_previousChildren.erase(kept);
+    return;
+  }
+  if (kept != m_previousChildren.end()) m_previousChildren.erase(kept);
+  // Drawn with its own extents and view dependence, both joined to the record's afterwards.
+  const std::size_t firstNode = m_out.path.size(), firstPrimitive = m_out.primitives.size();
+  const OdGeExtents3d before = m_out.extents;
+  const bool viewDependent = m_out.viewDependent;
+  m_out.extents = OdGeExtents3d();
+  m_out.viewDependent = false;
+  GsChildRecord child;
+  child.stamp = m_model->lastStamp();
+  {
+    OdDbOpenTrace trace;
+    drawNode(drawableFlags, d);
+    child.readFrom = trace.opened();
+  }
+  child.extents = m_out.extents;
+  const bool childViewDependent = m_out.viewDependent;
+  m_out.viewDependent = viewDependent || childViewDependent;
+  m_out.extents = before;
+  if (child.extents.isValidExtents()) {
+    m_out.extents.addPoint(child.extents.minPoint());
+    m_out.extents.addPoint(child.extents.maxPoint());
+  }
+  // A child drawn anew at every update is not kept.
+  if (childViewDependent) return;
+  const int base = static_cast<int>(firstNode);
+  child.path.assign(m_out.path.begin() + static_cast<std::ptrdiff_t>(firstNode), m_out.path.end());
+  for (GsPathNode& n : child.path) {
+    n.parentIndex = n.parentIndex < base ? -1 : n.parentIndex - base;
+    n.owner = nullptr;
+    if (n.persistentId != nullptr) child.drawnFrom.push_back(n.persistentId);
+  }
+  child.primitives.assign(m_out.primitives.begin() + static_cast<std::ptrdiff_t>(firstPrimitive), m_out.primitives.end());
+  for (GsPrimitive& p : child.primitives) p.pathIndex -= base;
+  child.context = std::move(context);
+  m_children->records.insert_or_assign(id, std::move(child));
+}
+
+void GsRecorder::drawNode(OdUInt32 drawableFlags, const OdGiDrawable* d) {
   GsPathNode node;
   node.parentIndex = m_pathIndex;
   node.persistentId = d->isPersistent() ? d->id() : nullptr;

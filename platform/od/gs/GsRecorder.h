@@ -13,6 +13,7 @@
 #include "od/gs/OdGsBaseVectorizer.h"
 #include "od/gs/OdGsView.h"
 
+class GsGlModel;
 class OdGiContext;
 class OdGiDrawable;
 class OdGiViewport;
@@ -26,6 +27,13 @@ public:
              const OdUInt32* palette, GsGraphics& out);
 
   void record(const OdGiDrawable* root);
+  // The records of the root's persistent children kept from the last recording, reused where
+  // still current by the model's stamps and refreshed by this one (null: every child is drawn
+  // and nothing is kept).
+  void keepChildren(GsChildCache* children, const GsGlModel* model) {
+    m_children = children;
+    m_model = model;
+  }
 
   // Geometry the simplifier hands on.
   void polylineOut(OdInt32 numPoints, const OdGePoint3d* pointList) override;
@@ -53,6 +61,13 @@ protected:
   void drawableAttributesSet(const OdGiDrawable* pDrawable, OdUInt32 flags) override;
 
 private:
+  // One drawable of the walk, a node of the record's path.
+  void drawNode(OdUInt32 drawableFlags, const OdGiDrawable* pDrawable);
+  // A persistent child of the root: its kept record spliced in when still current, else drawn
+  // and kept.
+  void drawChild(OdUInt32 drawableFlags, const OdGiDrawable* pDrawable);
+  std::vector<double> childContext();
+  bool current(const GsChildRecord& child, const std::vector<double>& context) const;
   // The colour and alpha that the current traits resolve to.
   void effectiveRgba(OdUInt8 rgba[4]) const;
   void resolveRgb(const OdCmEntityColor& c, OdUInt8 rgb[3]) const;
@@ -77,5 +92,9 @@ private:
   const OdCmEntityColor* m_vertexColors = nullptr;
   std::vector<std::pair<OdGePoint3d, OdCmEntityColor>> m_vertexColorOf;
   bool m_cullable = false;
+  GsChildCache* m_children = nullptr;
+  const GsGlModel* m_model = nullptr;
+  // The children's records of the last recording, taken out while this one refills the cache.
+  std::unordered_map<OdDbStub*, GsChildRecord> m_previousChildren;
 
 };

@@ -29,6 +29,9 @@ public:
   virtual void invalidate(OdGsView* pView) = 0;
   // The drawable changed: its recorded graphics are dropped.
   virtual void onModified(OdGiDrawable* pModified, OdGiDrawable* pParent) = 0;
+  // Only the drawable's own drawing changed, nothing of it that other drawables draw from: a
+  // model that keeps what those drew may keep it. Taken for a change of the drawable otherwise.
+  virtual void onGraphicsModified(OdGiDrawable* pModified, OdGiDrawable* pParent) { onModified(pModified, pParent); }
   virtual void onAdded(OdGiDrawable* pAdded, OdGiDrawable* pParent) = 0;
   virtual void onErased(OdGiDrawable* pErased, OdGiDrawable* pParent) = 0;
 };
