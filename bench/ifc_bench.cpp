@@ -139,9 +139,13 @@ void Shapes(benchmark::State& state, const char* file) {
   for (auto _ : state) {
     VhIfcEngine::OCC_GeometryConverter converter(model);
     // The heaviest products first, and handed out in that order whichever task the pool runs
-    // next: a heavy wall started last would hold up the end.
+    // next: a heavy wall started last would hold up the end. The estimates are made on the pool
+    // too (a serial pass over the large model's products takes half a millisecond).
     std::vector<std::pair<std::size_t, std::size_t>> order(products.size());  // work, product
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = {converter.conversionWork(products[i], true), i};
+    for (std::size_t i = 0; i < order.size(); ++i) order[i].second = i;
+    odParallelForEach(order, [&](std::pair<std::size_t, std::size_t>& o) {
+      o.first = converter.conversionWork(products[o.second], true);
+    });
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<std::shared_ptr<VhIfcEngine::OCC_ProductShapeData>> shapes(products.size());
     std::vector<std::size_t> slots(products.size());

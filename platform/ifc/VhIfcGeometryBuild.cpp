@@ -872,9 +872,15 @@ struct PolygonShellBuilder::Impl {
   struct EdgeUse {
     TopoDS_Edge edge;  // runs from the key's a to b
     int forward = 0, backward = 0;
+    int faces[2] = {-1, -1};  // the first two faces along it
   };
   std::unordered_map<EdgeKey, EdgeUse, EdgeHash> edges;
   std::vector<TopoDS_Face> faces;
+  // Per face: the edges along its loops, each with whether the face runs it from a to b, and its
+  // share of volume6.
+  std::vector<std::vector<std::pair<EdgeKey, bool>>> faceEdges;
+  std::vector<double> faceVolume6;
+  std::vector<int> piece;  // per face, the piece of faces joined by edges it is in
   double volume6 = 0;  // six times the signed volume the faces enclose
 
   int vertexOf(const gp_Pnt& p) {
@@ -924,6 +930,10 @@ struct PolygonShellBuilder::Impl {
       const EdgeKey key{std::min(a, b), std::max(a, b)};
       EdgeUse& use = edges[key];
       if (use.edge.IsNull()) use.edge = straightEdge(vertices[key.a], vertices[key.b]);
+      const int face = static_cast<int>(faces.size());  // the face being made
+      const int uses = use.forward + use.backward;
+      if (uses < 2) use.faces[uses] = face;
+      faceEdges.back().emplace_back(key, a == key.a);
       if (a == key.a) {
         ++use.forward;
         builder.Add(wire, use.edge);
@@ -965,6 +975,7 @@ void PolygonShellBuilder::addFace(const std::vector<std::vector<gp_Pnt>>& loops)
   for (const gp_Pnt& p : outerPoints) deviation = std::max(deviation, plane.Distance(p));
 
   std::vector<std::vector<int>> holes;
+  double volume6 = 0;  // this face's share
   for (std::size_t i = 1; i < loops.size(); ++i) {
     std::vector<int> hole = m.corners(loops[i]);
     if (hole.size() < 3) continue;
@@ -978,10 +989,13 @@ void PolygonShellBuilder::addFace(const std::vector<std::vector<gp_Pnt>>& loops)
       hn.Reverse();
     }
     for (const gp_Pnt& p : holePoints) deviation = std::max(deviation, plane.Distance(p));
-    m.volume6 += gp_Vec(holePoints[0].XYZ()).Dot(hn);
+    volume6 += gp_Vec(holePoints[0].XYZ()).Dot(hn);
     holes.push_back(std::move(hole));
   }
-  m.volume6 += gp_Vec(outerPoints[0].XYZ()).Dot(n);
+  volume6 += gp_Vec(outerPoints[0].XYZ()).Dot(n);
+  m.volume6 += volume6;
+  m.faceVolume6.push_back(volume6);
+  m.faceEdges.emplace_back();
 
   TopoDS_Face face;
   m.builder.MakeFace(face, new Geom_Plane(plane), Precision::Confusion());
@@ -1121,10 +1135,151 @@ TopoDS_Shape PolygonShellBuilder::closedSolid() {
   return solid;
 }
 
+bool PolygonShellBuilder::orientFaces() {
+  Impl& m = *m_impl;
+  const std::size_t count = m.faces.size();
+  std::vector<signed char> flip(count, -1);  // -1 not reached yet
+  m.piece.assign(count, -1);
+  int pieces = 0;
+  for (std::size_t start = 0; start < count; ++start) {
+    if (flip[start] >= 0) continue;
+    std::vector<int> queue{static_cast<int>(start)};
+    flip[start] = 0;
+    m.piece[start] = pieces;
+    for (std::size_t at = 0; at < queue.size(); ++at) {
+      const int f = queue[at];
+      for (const auto& [key, forward] : m.faceEdges[f]) {
+        const Impl::EdgeUse& use = m.edges.at(key);
+        if (use.forward + use.backward > 2) return false;  // more than two faces along an edge
+        const int g = use.faces[0] == f ? use.faces[1] : use.faces[0];
+        if (g < 0 || g == f) continue;
+        // The other face must run the edge the other way once both are turned.
+        bool gForward = false;
+        for (const auto& [k, d] : m.faceEdges[g])
+          if (k == key) gForward = d;
+        const bool runs = forward != (flip[f] == 1);
+        const signed char needed = gForward == runs ? 1 : 0;
+        if (flip[g] < 0) {
+          flip[g] = needed;
+          m.piece[g] = pieces;
+          queue.push_back(g);
+        } else if (flip[g] != needed) {
+          return false;  // no way to turn them all alike
+        }
+      }
+    }
+    ++pieces;
+  }
+  for (std::size_t f = 0; f < count; ++f) {
+    if (flip[f] != 1) continue;
+    m.faces[f].Reverse();
+    m.volume6 -= 2 * m.faceVolume6[f];
+    m.faceVolume6[f] = -m.faceVolume6[f];
+    for (auto& [key, forward] : m.faceEdges[f]) {
+      Impl::EdgeUse& use = m.edges.at(key);
+      if (forward) --use.forward, ++use.backward;
+      else --use.backward, ++use.forward;
+      forward = !forward;
+    }
+  }
+  return true;
+}
+
+TopoDS_Shape PolygonShellBuilder::closedPieces() {
+  Impl& m = *m_impl;
+  for (const auto& [key, use] : m.edges)
+    if (use.forward != 1 || use.backward != 1) return {};
+  // A cap belongs to the piece of the faces beside it, all of one piece.
+  for (std::size_t f = m.piece.size(); f < m.faces.size(); ++f) {
+    int piece = -1;
+    for (const auto& [key, forward] : m.faceEdges[f]) {
+      const Impl::EdgeUse& use = m.edges.at(key);
+      const int beside = m.piece[use.faces[0] == static_cast<int>(f) ? use.faces[1] : use.faces[0]];
+      if (piece >= 0 && beside != piece) return {};
+      piece = beside;
+    }
+    m.piece.push_back(piece);
+  }
+  const int pieces = 1 + *std::max_element(m.piece.begin(), m.piece.end());
+  std::vector<double> volumes(pieces, 0.0);
+  for (std::size_t f = 0; f < m.faces.size(); ++f) volumes[m.piece[f]] += m.faceVolume6[f];
+  for (double v : volumes)
+    if (!(std::abs(v) > 6e-9)) return {};  // a piece enclosing nothing is no solid
+  std::vector<TopoDS_Shell> shells(pieces);
+  for (TopoDS_Shell& shell : shells) m.builder.MakeShell(shell);
+  for (std::size_t f = 0; f < m.faces.size(); ++f) m.builder.Add(shells[m.piece[f]], m.faces[f]);
+  std::vector<TopoDS_Solid> solids(pieces);
+  for (int k = 0; k < pieces; ++k) {
+    shells[k].Closed(true);
+    if (volumes[k] < 0) shells[k].Reverse();
+    m.builder.MakeSolid(solids[k]);
+    m.builder.Add(solids[k], shells[k]);
+  }
+  if (pieces == 1) return solids[0];
+  TopoDS_Compound compound;
+  m.builder.MakeCompound(compound);
+  for (const TopoDS_Solid& solid : solids) m.builder.Add(compound, solid);
+  return compound;
+}
+
+bool PolygonShellBuilder::capExactGaps() {
+  Impl& m = *m_impl;
+  // Every edge run at most once each way, and none short enough for sewing to close up: sewing
+  // would join nothing, and what it leaves open are these edges' gaps.
+  std::unordered_map<int, int> next;  // a gap's corner to the one after it, as a cap runs
+  for (const auto& [key, use] : m.edges) {
+    if (use.forward > 1 || use.backward > 1) return false;
+    if (BRep_Tool::Pnt(m.vertices[key.a]).Distance(BRep_Tool::Pnt(m.vertices[key.b])) <= kSewing) return false;
+    if (use.forward + use.backward == 2) continue;
+    // The cap runs the edge against the face beside it.
+    const auto [from, to] = use.forward ? std::pair{key.b, key.a} : std::pair{key.a, key.b};
+    if (!next.emplace(from, to).second) return false;  // two gaps meeting at a corner
+  }
+  if (next.empty()) return false;
+  std::vector<std::vector<gp_Pnt>> caps;
+  while (!next.empty()) {
+    std::vector<gp_Pnt> loop;
+    double perimeter = 0;
+    for (int at = next.begin()->first;;) {
+      auto it = next.find(at);
+      if (it == next.end()) break;
+      const int to = it->second;
+      next.erase(it);
+      loop.push_back(BRep_Tool::Pnt(m.vertices[at]));
+      perimeter += loop.back().Distance(BRep_Tool::Pnt(m.vertices[to]));
+      at = to;
+    }
+    if (loop.size() < 3) return false;
+    // A flat gap, not a sliver sewing would close: the cap's plane holds its corners well within
+    // the edges' tolerance, and it is wider than the sewing tolerance.
+    const gp_Vec n = newell(loop);
+    if (!(n.Magnitude() / 2 > kSewing * perimeter)) return false;
+    gp_XYZ centre(0, 0, 0);
+    for (const gp_Pnt& p : loop) centre += p.XYZ();
+    const gp_Pln plane(gp_Pnt(centre / static_cast<double>(loop.size())), gp_Dir(n));
+    for (const gp_Pnt& p : loop)
+      if (plane.Distance(p) > Precision::Confusion() / 2) return false;
+    caps.push_back(std::move(loop));
+  }
+  for (auto& cap : caps) addFace({cap});
+  return true;
+}
+
 TopoDS_Shape PolygonShellBuilder::build() {
   Impl& m = *m_impl;
   if (m.faces.empty()) return {};
-  if (TopoDS_Shape solid = closedSolid(); !solid.IsNull()) return solid;
+  // Faces joined exactly, closed or leaving flat gaps (writers leave out the faces a window or a
+  // lid covers), some perhaps turned against their neighbours: turned and capped here as sewing
+  // and capping would, a solid per piece joined by edges, without their many intermediate shapes.
+  // When a piece stays open or encloses no volume (a lone face capped by itself), the faces go to
+  // the sewing as they came.
+  const std::vector<TopoDS_Face> own = m.faces;
+  if (orientFaces()) {
+    if (TopoDS_Shape solids = closedPieces(); !solids.IsNull()) return solids;
+    if (capExactGaps())
+      if (TopoDS_Shape solids = closedPieces(); !solids.IsNull()) return solids;
+  }
+  m.faces = own;
   // Corners not shared exactly, edges split on one side only, faces turned against each other or
   // left out: sewing joins what it can, and each shell it makes is closed where it can be.
   try {

@@ -108,9 +108,9 @@ bool isConvex(const std::vector<gp_Pnt>& polygon);
 std::optional<std::vector<std::vector<std::vector<gp_Pnt>>>> polygonDifference(
     const std::vector<std::vector<gp_Pnt>>& polygons, const std::vector<std::vector<gp_Pnt>>& removed);
 
-// Polygon faces (each an outer loop and holes, points in metres) joined into a shell by their
-// shared corners: a solid when the shell closes (turned outward), else the open shell. Null
-// when no face has an area.
+// Polygon faces (each an outer loop and holes, points in metres) joined by their shared corners
+// into shells: a solid (turned outward) for each piece that closes or closes once its flat gaps
+// are capped, else what sewing and capping make of them. Null when no face has an area.
 class PolygonShellBuilder {
 public:
   PolygonShellBuilder();
@@ -121,12 +121,24 @@ public:
   // A face: the first loop bounds it, the others are holes. Loops of fewer than three distinct
   // corners or without area are skipped.
   void addFace(const std::vector<std::vector<gp_Pnt>>& loops);
+  // The solids (a compound of them for several pieces), or the sewn result.
   TopoDS_Shape build();
   // The solid when the faces close exactly (every edge between two faces running either way in
   // them), turned outward; else null, without sewing.
   TopoDS_Shape closedSolid();
 
 private:
+  // Turns faces so that every edge between two of them runs either way in them, and sorts them
+  // into pieces joined by edges; false, turning none, when an edge has more than two faces or
+  // the faces of a piece cannot all be turned alike.
+  bool orientFaces();
+  // A solid per piece (a compound when there are several) when every edge runs once each way
+  // and each piece encloses a volume; else null.
+  TopoDS_Shape closedPieces();
+  // Adds a cap over every gap when each edge runs at most once each way and each gap is flat;
+  // false, adding nothing, otherwise.
+  bool capExactGaps();
+
   struct Impl;
   std::unique_ptr<Impl> m_impl;
 };

@@ -247,6 +247,28 @@ std::string geometryModel() {
        "#122=IFCCARTESIANTRANSFORMATIONOPERATOR3D(#7,#121,#120,$,#6);\n#123=IFCMAPPEDITEM(#113,#122);\n"
        "#124=IFCSHAPEREPRESENTATION(#9,'Body','MappedRepresentation',(#123));\n"
     << product(125, "IFCBUILDINGELEMENTPROXY", "MappedB", 10, "#124");
+  // "Turned": the cube's faces sharing their corners, one of them turned inward; "Lidless": the
+  // cube without its top, an open shell; "Pair": two cubes 2 m apart in one surface model.
+  std::vector<std::vector<std::vector<int>>> turnedFaces = kCubeFaces;
+  std::reverse(turnedFaces[3][0].begin(), turnedFaces[3][0].end());
+  std::vector<std::vector<std::vector<int>>> lidlessFaces = kCubeFaces;
+  lidlessFaces.erase(lidlessFaces.begin() + 1);
+  std::vector<std::array<double, 3>> movedCube = kCubePoints;
+  for (auto& p : movedCube) p[0] += 2000;
+  std::vector<int> turned, lidless, pairA, pairB;
+  d << facesOf(next, kCubePoints, turnedFaces, true, turned);
+  d << facesOf(next, kCubePoints, lidlessFaces, true, lidless);
+  d << facesOf(next, kCubePoints, kCubeFaces, true, pairA) << facesOf(next, movedCube, kCubeFaces, true, pairB);
+  d << "#300=IFCCONNECTEDFACESET((" << idList(turned) << "));\n#301=IFCFACEBASEDSURFACEMODEL((#300));\n"
+    << "#302=IFCSHAPEREPRESENTATION(#9,'Body','SurfaceModel',(#301));\n"
+    << product(303, "IFCCOLUMN", "Turned", 10, "#302")
+    << "#305=IFCOPENSHELL((" << idList(lidless) << "));\n#306=IFCSHELLBASEDSURFACEMODEL((#305));\n"
+    << "#307=IFCSHAPEREPRESENTATION(#9,'Body','SurfaceModel',(#306));\n"
+    << product(308, "IFCCOLUMN", "Lidless", 10, "#307")
+    << "#310=IFCCONNECTEDFACESET((" << idList(pairA) << "));\n#311=IFCCONNECTEDFACESET((" << idList(pairB)
+    << "));\n#312=IFCFACEBASEDSURFACEMODEL((#310,#311));\n"
+    << "#313=IFCSHAPEREPRESENTATION(#9,'Body','SurfaceModel',(#312));\n"
+    << product(314, "IFCCOLUMN", "Pair", 10, "#313");
   // "Triangles" / "Polygons": a tetrahedron with legs of 1 m as tessellations.
   d << "#130=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1000.,0.,0.),(0.,1000.,0.),(0.,0.,1000.)));\n"
        "#131=IFCTRIANGULATEDFACESET(#130,$,.T.,((1,3,2),(1,2,4),(1,4,3),(2,3,4)),$);\n"
@@ -346,6 +368,9 @@ TEST(IfcGeometry, EveryItemKindMeasured) {
       {"Loose", 1.0, {0, 0, 0, 1, 1, 1}, 1},
       {"MappedA", 1.0, {5, 0, 0, 6, 1, 1}, 1},
       {"MappedB", 1.0, {0, 4, 0, 1, 5, 1}, 1},
+      {"Turned", 1.0, {0, 0, 0, 1, 1, 1}, 1},
+      {"Lidless", 1.0, {0, 0, 0, 1, 1, 1}, 1},
+      {"Pair", 2.0, {0, 0, 0, 3, 1, 1}, 2},
       {"Triangles", 1.0 / 6, {0, 0, 0, 1, 1, 1}, 1},
       {"Polygons", 1.0 / 6, {0, 0, 0, 1, 1, 1}, 1},
   };
