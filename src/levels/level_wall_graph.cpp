@@ -2,6 +2,7 @@
 // its minimal closed cycles kept as room regions (largest first), regions inside others made
 // their holes, the rooms placed in them; and the free region under a point.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <unordered_map>
@@ -85,13 +86,25 @@ void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions) {
   const std::size_t n = regions.size();
   std::vector<OdGePoint2d> labels(n);
   std::vector<double> areas(n);
-  std::vector<OrientedBox2d> boxes;
-  boxes.reserve(n);
+  // Each region's box as a polygon, and the axis-aligned bounds of that polygon grown by far more
+  // than the point test's tolerance: a point outside the bounds is off the box, so most pairs
+  // are told apart without the polygon test.
+  std::vector<OdArray<OdGePoint2d>> boxes(n);
+  std::vector<std::array<double, 4>> bounds(n);
+  const double margin = std::max(1e-6, 100.0 * OdGeContext::gTol.equalPoint());
   for (std::size_t i = 0; i < n; ++i) {
     labels[i] = outlineLabelPoint(*regions[i]);
     areas[i] = outlineArea(*regions[i]);
     const std::vector<OdGePoint2d> points = regions[i]->getPoints();
-    boxes.push_back(OrientedBox2d::fromPoints(points.data(), points.size()));
+    boxes[i] = OrientedBox2d::fromPoints(points.data(), points.size()).corners(0.0);
+    std::array<double, 4> b{1e300, 1e300, -1e300, -1e300};
+    for (const OdGePoint2d& c : boxes[i]) {
+      b[0] = std::min(b[0], c.x);
+      b[1] = std::min(b[1], c.y);
+      b[2] = std::max(b[2], c.x);
+      b[3] = std::max(b[3], c.y);
+    }
+    bounds[i] = {b[0] - margin, b[1] - margin, b[2] + margin, b[3] + margin};
   }
   for (std::size_t k = 0; k < n; ++k) {
     const auto& candidate = regions[k];
@@ -102,7 +115,9 @@ void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions) {
       const auto& outer = regions[i];
       if (i == k || areas[i] <= areas[k] || candidate->hasHole(outer)) continue;
       if (container < n && areas[i] >= areas[container]) continue;
-      if (!VhGeometric::_pointInPolygon(boxes[i].corners(0.0), p, false, OdGeContext::gTol)) continue;
+      const std::array<double, 4>& b = bounds[i];
+      if (p.x < b[0] || p.y < b[1] || p.x > b[2] || p.y > b[3]) continue;
+      if (!VhGeometric::_pointInPolygon(boxes[i], p, false, OdGeContext::gTol)) continue;
       if (!inTriangles(outer->outlineTriangles(), p)) continue;
       if (outer->isPointOnEdges(p, VhGeometric::zero_MmTol)) continue;
       container = i;

@@ -61,24 +61,40 @@ std::vector<std::size_t> drawOrder(const GsGraphics& g) {
 
 }  // namespace
 
+OdGeVector3d GsDrawCache::originOf(const GsGraphics& g) {
+  if (!g.extents.isValidExtents()) return OdGeVector3d();
+  const OdGePoint3d lo = g.extents.minPoint(), hi = g.extents.maxPoint();
+  const double reach = std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(lo.z), std::fabs(hi.x),
+                                 std::fabs(hi.y), std::fabs(hi.z)});
+  if (reach <= kOriginKeptWithin) return OdGeVector3d();
+  auto snap = [](double v) { return std::round(v / kOriginGrid) * kOriginGrid; };
+  return OdGeVector3d(snap((lo.x + hi.x) / 2), snap((lo.y + hi.y) / 2), snap((lo.z + hi.z) / 2));
+}
+
 void GsDrawCache::build(const GsGraphics& g) {
   if (m_built) return;
+  buildFrom(g, drawOrder(g), 0);
+}
+
+void GsDrawCache::build(const GsGraphics& g, std::size_t first, std::size_t last) {
+  if (m_built) return;
+  last = std::min(last, g.primitives.size());
+  std::vector<std::size_t> order;
+  order.reserve(last > first ? last - first : 0);
+  for (std::size_t i = first; i < last; ++i) order.push_back(i);
+  buildFrom(g, order, first);
+}
+
+void GsDrawCache::buildFrom(const GsGraphics& g, const std::vector<std::size_t>& order, std::size_t first) {
   clear();
   m_built = true;
-  if (g.extents.isValidExtents()) {
-    const OdGePoint3d lo = g.extents.minPoint(), hi = g.extents.maxPoint();
-    const double reach = std::max({std::fabs(lo.x), std::fabs(lo.y), std::fabs(lo.z), std::fabs(hi.x),
-                                   std::fabs(hi.y), std::fabs(hi.z)});
-    if (reach > kOriginKeptWithin) {
-      auto snap = [](double v) { return std::round(v / kOriginGrid) * kOriginGrid; };
-      m_origin = OdGeVector3d(snap((lo.x + hi.x) / 2), snap((lo.y + hi.y) / 2), snap((lo.z + hi.z) / 2));
-    }
-  }
+  m_origin = originOf(g);
   // Vertices first counted, so that each array is made once at its size; colours and normals are
   // kept only when some batch reads them per vertex (shaded faces, vertex colours).
   std::size_t vertices = 0, lineIndices = 0;
   bool anyColored = false;
-  for (const GsPrimitive& p : g.primitives) {
+  for (const std::size_t i : order) {
+    const GsPrimitive& p = g.primitives[i];
     if (p.kind == GsPrimitive::kLines) {
       const bool point = p.points.size() == 2 && p.points[0] == p.points[1];
       vertices += point ? 1 : p.points.size() < 2 ? 0 : p.points.size();
@@ -117,11 +133,11 @@ void GsDrawCache::build(const GsGraphics& g) {
     m_batches.push_back(b);
     return m_batches.back();
   };
-  for (const std::size_t i : drawOrder(g)) {
+  for (const std::size_t i : order) {
     const GsPrimitive& p = g.primitives[i];
     if (p.kind == GsPrimitive::kImage) {
       GsDrawBatch& b = batchFor(GsDrawBatch::kImage, p.rgba, 1.0f, false, false);
-      b.primitive = i;
+      b.primitive = i - first;
       continue;
     }
     if (p.kind == GsPrimitive::kLines) {

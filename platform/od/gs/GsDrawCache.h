@@ -23,13 +23,19 @@ struct GsDrawBatch {
   // kept once and named by the two segments it joins).
   std::size_t first = 0;
   std::size_t count = 0;
-  std::size_t primitive = 0;  // images: the primitive of the record
+  std::size_t primitive = 0;  // images: the primitive of the record (from the first built)
 };
 
 class GsDrawCache {
 public:
   // Rebuilt from the record when it is not built yet.
   void build(const GsGraphics& g);
+  // The same from the record's primitives [first, last) alone, in their order, about the whole
+  // record's origin: one of the parts a record drawn in its own order (2D) is drawn in, the same
+  // vertices as the whole record's. Image batches name their primitive from first.
+  void build(const GsGraphics& g, std::size_t first, std::size_t last);
+  // The origin the record's floats are taken relative to.
+  static OdGeVector3d originOf(const GsGraphics& g);
   // Recomputes the lit colours for a camera direction (towards the camera) when it changed;
   // true when they were computed again.
   bool light(const OdGeVector3d& toCamera);
@@ -43,6 +49,8 @@ public:
   const std::vector<GsDrawBatch>& batches() const { return m_batches; }
 
 private:
+  void buildFrom(const GsGraphics& g, const std::vector<std::size_t>& order, std::size_t first);
+
   bool m_built = false;
   OdGeVector3d m_origin;
   std::vector<float> m_xyz;

@@ -179,20 +179,25 @@ GsGlView::~GsGlView() {
 
 void GsGlView::detachDevice() {
   m_device = nullptr;
-  for (Root& r : m_roots) {
-    r.vertexBuffer = r.colorBuffer = r.indexBuffer = 0;
-    r.uploaded = false;
+  for (Root& r : m_roots)
+    for (Part& part : r.parts) {
+      part.vertexBuffer = part.colorBuffer = part.indexBuffer = 0;
+      part.uploaded = false;
+    }
+}
+
+void GsGlView::releaseBuffers(Part& part) {
+  if (m_device != nullptr) {
+    m_device->releaseBuffer(part.vertexBuffer);
+    m_device->releaseBuffer(part.colorBuffer);
+    m_device->releaseBuffer(part.indexBuffer);
   }
+  part.vertexBuffer = part.colorBuffer = part.indexBuffer = 0;
+  part.uploaded = false;
 }
 
 void GsGlView::releaseBuffers(Root& root) {
-  if (m_device != nullptr) {
-    m_device->releaseBuffer(root.vertexBuffer);
-    m_device->releaseBuffer(root.colorBuffer);
-    m_device->releaseBuffer(root.indexBuffer);
-  }
-  root.vertexBuffer = root.colorBuffer = root.indexBuffer = 0;
-  root.uploaded = false;
+  for (Part& part : root.parts) releaseBuffers(part);
 }
 
 OdGsDevice* GsGlView::device() const { return m_device; }
@@ -320,9 +325,12 @@ void GsGlView::regenerate(Root& root) {
                     root.children.viewKey == view;
   if (!keep) root.children.clear();
   root.children.viewKey = std::move(view);
+  // The last recording, whose primitives the children still current move over from.
+  GsGraphics previous;
+  if (keep) previous = std::move(g);
   GsRecorder rec(*this, m_info.viewportObjectId, mode, m_device != nullptr ? m_device->userGiContext() : nullptr,
                  m_device != nullptr ? m_device->palette() : GsGlDevice::defaultPalette(), g);
-  if (model != nullptr) rec.keepChildren(&root.children, model);
+  if (model != nullptr) rec.keepChildren(&root.children, model, &previous);
   rec.record(root.drawable.get());
   g.renderMode = mode;
   g.clipKey = std::move(key);
@@ -331,7 +339,73 @@ void GsGlView::regenerate(Root& root) {
   g.nestedGeneration = nestedGen;
   g.rootStamp = stamp;
   g.recordGeneration = m_recordGeneration;
-  root.uploaded = false;
+  layoutParts(root);
+}
+
+namespace {
+
+// Children per part of a record drawn in parts: a few dozen parts for a storey of a thousand
+// walls, each a few draws.
+constexpr std::size_t kChildrenPerPart = 32;
+
+}  // namespace
+
+void GsGlView::layoutParts(Root& root) {
+  const GsGraphics& g = root.graphics;
+  std::vector<Part> old = std::move(root.parts);
+  root.parts.clear();
+  const std::vector<GsChildCache::Run>& runs = root.children.runs;
+  const std::size_t n = g.primitives.size();
+  if (g.renderMode != k2DOptimized || runs.empty()) {
+    // One part, reusing the GL buffers' names.
+    Part whole;
+    whole.last = n;
+    if (!old.empty()) {
+      whole.vertexBuffer = old.front().vertexBuffer;
+      whole.colorBuffer = old.front().colorBuffer;
+      whole.indexBuffer = old.front().indexBuffer;
+      old.front().vertexBuffer = old.front().colorBuffer = old.front().indexBuffer = 0;
+    }
+    root.parts.push_back(std::move(whole));
+  } else {
+    // Old parts by their children, to be taken over whole by a new part of the same children,
+    // all kept, about the same origin.
+    std::unordered_map<OdDbStub*, std::size_t> oldByFirstChild;
+    for (std::size_t k = 0; k < old.size(); ++k)
+      if (!old[k].children.empty()) oldByFirstChild.emplace(old[k].children.front(), k);
+    const OdGeVector3d origin = GsDrawCache::originOf(g);
+    for (std::size_t c = 0; c < runs.size(); c += kChildrenPerPart) {
+      const std::size_t end = std::min(runs.size(), c + kChildrenPerPart);
+      Part part;
+      part.first = c == 0 ? 0 : runs[c].first;
+      part.last = end < runs.size() ? runs[end].first : n;
+      std::size_t covered = 0;
+      bool kept = true;
+      for (std::size_t k = c; k < end; ++k) {
+        part.children.push_back(runs[k].id);
+        covered += runs[k].count;
+        kept = kept && runs[k].kept;
+      }
+      // Primitives of the root's own between the children, or children drawn afresh: built anew.
+      const bool whole = covered == part.last - part.first;
+      if (!whole) part.children.clear();
+      const auto it = part.children.empty() ? oldByFirstChild.end() : oldByFirstChild.find(part.children.front());
+      if (kept && it != oldByFirstChild.end()) {
+        Part& was = old[it->second];
+        if (was.children == part.children && was.draw.built() && was.draw.origin().isEqualTo(origin, OdGeTol(0.0))) {
+          part.draw = std::move(was.draw);
+          part.vertexBuffer = was.vertexBuffer;
+          part.colorBuffer = was.colorBuffer;
+          part.indexBuffer = was.indexBuffer;
+          part.uploaded = was.uploaded;
+          was.vertexBuffer = was.colorBuffer = was.indexBuffer = 0;
+          was.children.clear();
+        }
+      }
+      root.parts.push_back(std::move(part));
+    }
+  }
+  for (Part& part : old) releaseBuffers(part);
 }
 
 void GsGlView::drawImage(const GsPrimitive& p, const OdGeVector3d& origin) {
@@ -363,10 +437,10 @@ void GsGlView::drawImage(const GsPrimitive& p, const OdGeVector3d& origin) {
   glDeleteTextures(1, &texture);
 }
 
-void GsGlView::drawPrimitives(Root& root, bool discardBackFaces) {
-  GsGraphics& g = root.graphics;
-  GsDrawCache& cache = g.draw;
-  cache.build(g);
+void GsGlView::drawPart(const GsGraphics& g, Part& root, bool discardBackFaces) {
+  GsDrawCache& cache = root.draw;
+  if (root.first == 0 && root.last >= g.primitives.size()) cache.build(g);
+  else cache.build(g, root.first, root.last);
   if (cache.batches().empty()) return;
   const bool shaded = g.renderMode >= kFlatShaded && g.renderMode <= kGouraudShadedWithWireframe;
   const bool relit = cache.light(m_camera.direction());
@@ -406,7 +480,7 @@ void GsGlView::drawPrimitives(Root& root, bool discardBackFaces) {
     else glEnable(GL_BLEND);
     switch (b.mode) {
       case GsDrawBatch::kImage:
-        drawImage(g.primitives[b.primitive], cache.origin());
+        drawImage(g.primitives[root.first + b.primitive], cache.origin());
         break;
       case GsDrawBatch::kPoints:
         glPointSize(b.width);
@@ -525,10 +599,9 @@ void GsGlView::render(int deviceWidth, int deviceHeight, bool discardBackFaces) 
     }
     for (Root& r : m_roots) {
       if (passOf(r) != pass) continue;
-      r.graphics.draw.build(r.graphics);
       // Each record is drawn relative to its own origin; the shift goes into the matrix in
       // doubles, so far-away drawings keep their precision in GL's floats.
-      const OdGeVector3d o = r.graphics.draw.origin();
+      const OdGeVector3d o = GsDrawCache::originOf(r.graphics);
       if (o.isZeroLength(OdGeTol(0.0))) {
         glLoadMatrixd(gm);
       } else {
@@ -538,7 +611,7 @@ void GsGlView::render(int deviceWidth, int deviceHeight, bool discardBackFaces) 
           for (int row = 0; row < 4; ++row) sm[col * 4 + row] = shifted[row][col];
         glLoadMatrixd(sm);
       }
-      drawPrimitives(r, discardBackFaces);
+      for (Part& part : r.parts) drawPart(r.graphics, part, discardBackFaces);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }

@@ -12,6 +12,7 @@
 
 #include "od/gi/OdGiDrawable.h"
 #include "od/gi/OdGiViewport.h"
+#include "od/gs/GsDrawCache.h"
 #include "od/gs/GsGraphics.h"
 #include "od/gs/GsViewBase.h"
 
@@ -60,25 +61,38 @@ protected:
 private:
   // The block transforms of the drawable a selection callback reports; identity otherwise.
   OdGeMatrix3d m_reportedModelToWorld;
+  // A part of a record as GL draws it: its primitives [first, last), what GL is handed for them
+  // and the GL buffers of their vertices, colours and line segment ends (0 before the first
+  // draw), with whether these hold the present part and its present lighting. A record drawn in
+  // its own order (2D) whose children are kept between recordings is drawn in parts of a number
+  // of children each, so that an edit builds and uploads only the parts of the children that it
+  // changed; any other record is one part.
+  struct Part {
+    std::size_t first = 0, last = 0;
+    std::vector<OdDbStub*> children;  // in order, when every primitive of the part is theirs and kept
+    GsDrawCache draw;
+    unsigned vertexBuffer = 0;
+    unsigned colorBuffer = 0;
+    unsigned indexBuffer = 0;
+    bool uploaded = false;
+  };
   struct Root {
     OdGiDrawablePtr drawable;
     OdGsModelPtr model;
     GsGraphics graphics;
     // What its persistent children drew, for the next recording while only some of them changed.
     GsChildCache children;
-    // The GL buffers of the record's vertices, colours and line segment ends (0 before the first
-    // draw) and whether they hold the present record and its present lighting.
-    unsigned vertexBuffer = 0;
-    unsigned colorBuffer = 0;
-    unsigned indexBuffer = 0;
-    bool uploaded = false;
+    std::vector<Part> parts;
   };
   void regenerate(Root& root);
+  // The parts of the root's new record, taking over those whose children were all kept.
+  void layoutParts(Root& root);
   std::vector<double> clipKey() const;
   // Where and how finely the view draws: its world-to-device transform.
   std::vector<double> drawKey() const;
-  void drawPrimitives(Root& root, bool discardBackFaces);
-  // Hands the root's buffers to the device for deletion while its context is current.
+  void drawPart(const GsGraphics& g, Part& part, bool discardBackFaces);
+  // Hands the buffers to the device for deletion while its context is current.
+  void releaseBuffers(Part& part);
   void releaseBuffers(Root& root);
   // The view's render mode, or 2D for a root whose model has the 2D wireframe style.
   RenderMode modeOf(const Root& root) const;

@@ -13,7 +13,6 @@
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeVector3d.h"
 #include "od/gi/OdGiPathNode.h"
-#include "od/gs/GsDrawCache.h"
 
 struct GsPathNode : OdGiPathNode {
   int parentIndex = -1;
@@ -66,18 +65,16 @@ struct GsGraphics {
   bool viewDependent = false;    // a drawable in it is regenerated at every draw: never reused
   int renderMode = 0;            // the OdGsView::RenderMode it was recorded in
   bool valid = false;
-  GsDrawCache draw;              // built from the primitives at the first draw
 };
 
 // What one persistent drawable directly inside a root (an entity of a block drawn as a root)
-// drew at a recording of the root, kept to go into the next recording unchanged while neither it,
-// nor a drawable it nests, nor an object it read while it drew has changed since, and it is drawn
-// in the same place of the same view. Its path starts with its own node (the parent index -1
-// stands for the root's node it hangs from); the other parent indices and the primitives' path
-// indices count from its node.
+// drew at a recording of the root: its run of the record's path (its own node first) and of its
+// primitives. The next recording takes them over unchanged while neither it, nor a drawable it
+// nests, nor an object it read while it drew has changed since, and it is drawn in the same place
+// of the same view.
 struct GsChildRecord {
-  std::vector<GsPrimitive> primitives;
-  std::vector<GsPathNode> path;
+  std::size_t firstNode = 0, nodes = 0;
+  std::size_t firstPrimitive = 0, primitives = 0;
   OdGeExtents3d extents;
   // Any change of these (the drawables of its path) or of the data of those (the other objects
   // it opened while it drew) drops it.
@@ -90,10 +87,18 @@ struct GsChildRecord {
 // The records of a root's persistent children, by id, and the view they were drawn for (the
 // world-to-device transform and chord deviation): another view draws them afresh.
 struct GsChildCache {
+  // One child's primitives in the last recording, in drawing order; kept: taken over unchanged.
+  struct Run {
+    OdDbStub* id = nullptr;
+    std::size_t first = 0, count = 0;
+    bool kept = false;
+  };
   std::unordered_map<OdDbStub*, GsChildRecord> records;
+  std::vector<Run> runs;
   std::vector<double> viewKey;
   void clear() {
     records.clear();
+    runs.clear();
     viewKey.clear();
   }
 };

@@ -84,6 +84,7 @@ void GsRecorder::record(const OdGiDrawable* root) {
   if (m_children != nullptr) {
     m_previousChildren = std::move(m_children->records);
     m_children->records.clear();
+    m_children->runs.clear();
   }
   beginViewVectorization();
   // The view's front and back planes clip beneath whatever the drawables push.
@@ -134,17 +135,24 @@ void GsRecorder::drawChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
   OdDbStub* const id = d->id();
   std::vector<double> context = childContext();
   auto kept = m_previousChildren.find(id);
-  if (kept != m_previousChildren.end() && current(kept->second, context)) {
+  if (kept != m_previousChildren.end() && m_previous != nullptr && current(kept->second, context)) {
+    // Its nodes and primitives move over from the last recording, renumbered.
     GsChildRecord& child = kept->second;
     const int base = static_cast<int>(m_out.path.size());
-    for (const GsPathNode& n : child.path) {
+    const int oldBase = static_cast<int>(child.firstNode);
+    for (std::size_t k = child.firstNode; k < child.firstNode + child.nodes; ++k) {
+      const GsPathNode& n = m_previous->path[k];
       m_out.path.push_back(n);
-      m_out.path.back().parentIndex = n.parentIndex < 0 ? m_pathIndex : n.parentIndex + base;
+      m_out.path.back().parentIndex = n.parentIndex < oldBase ? m_pathIndex : n.parentIndex - oldBase + base;
     }
-    for (const GsPrimitive& p : child.primitives) {
-      m_out.primitives.push_back(p);
-      m_out.primitives.back().pathIndex += base;
+    const std::size_t firstPrimitive = m_out.primitives.size();
+    for (std::size_t k = child.firstPrimitive; k < child.firstPrimitive + child.primitives; ++k) {
+      m_out.primitives.push_back(std::move(m_previous->primitives[k]));
+      m_out.primitives.back().pathIndex += base - oldBase;
     }
+    child.firstNode = static_cast<std::size_t>(base);
+    child.firstPrimitive = firstPrimitive;
+    m_children->runs.push_back({id, firstPrimitive, child.primitives, true});
     if (child.extents.isValidExtents()) {
       m_out.extents.addPoint(child.extents.minPoint());
       m_out.extents.addPoint(child.extents.maxPoint());
@@ -175,17 +183,15 @@ void GsRecorder::drawChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
     m_out.extents.addPoint(child.extents.minPoint());
     m_out.extents.addPoint(child.extents.maxPoint());
   }
+  m_children->runs.push_back({id, firstPrimitive, m_out.primitives.size() - firstPrimitive, false});
   // A child drawn anew at every update is not kept.
   if (childViewDependent) return;
-  const int base = static_cast<int>(firstNode);
-  child.path.assign(m_out.path.begin() + static_cast<std::ptrdiff_t>(firstNode), m_out.path.end());
-  for (GsPathNode& n : child.path) {
-    n.parentIndex = n.parentIndex < base ? -1 : n.parentIndex - base;
-    n.owner = nullptr;
-    if (n.persistentId != nullptr) child.drawnFrom.push_back(n.persistentId);
-  }
-  child.primitives.assign(m_out.primitives.begin() + static_cast<std::ptrdiff_t>(firstPrimitive), m_out.primitives.end());
-  for (GsPrimitive& p : child.primitives) p.pathIndex -= base;
+  child.firstNode = firstNode;
+  child.nodes = m_out.path.size() - firstNode;
+  child.firstPrimitive = firstPrimitive;
+  child.primitives = m_out.primitives.size() - firstPrimitive;
+  for (std::size_t k = firstNode; k < m_out.path.size(); ++k)
+    if (m_out.path[k].persistentId != nullptr) child.drawnFrom.push_back(m_out.path[k].persistentId);
   child.context = std::move(context);
   m_children->records.insert_or_assign(id, std::move(child));
 }

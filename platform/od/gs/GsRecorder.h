@@ -27,12 +27,13 @@ public:
              const OdUInt32* palette, GsGraphics& out);
 
   void record(const OdGiDrawable* root);
-  // The records of the root's persistent children kept from the last recording, reused where
-  // still current by the model's stamps and refreshed by this one (null: every child is drawn
-  // and nothing is kept).
-  void keepChildren(GsChildCache* children, const GsGlModel* model) {
+  // The records of the root's persistent children kept from the last recording (previous, whose
+  // primitives the children still current by the model's stamps are taken from) and refreshed
+  // by this one (null: every child is drawn and nothing is kept).
+  void keepChildren(GsChildCache* children, const GsGlModel* model, GsGraphics* previous) {
     m_children = children;
     m_model = model;
+    m_previous = previous;
   }
 
   // Geometry the simplifier hands on.
@@ -94,6 +95,7 @@ private:
   bool m_cullable = false;
   GsChildCache* m_children = nullptr;
   const GsGlModel* m_model = nullptr;
+  GsGraphics* m_previous = nullptr;
   // The children's records of the last recording, taken out while this one refills the cache.
   std::unordered_map<OdDbStub*, GsChildRecord> m_previousChildren;
 
