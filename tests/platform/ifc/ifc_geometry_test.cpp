@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
 #include <sstream>
 
 #include <BRepBndLib.hxx>
@@ -119,6 +120,31 @@ const std::vector<std::array<double, 3>> kCubePoints = {{0, 0, 0},       {1000, 
 const std::vector<std::vector<std::vector<int>>> kCubeFaces = {{{0, 3, 2, 1}}, {{4, 5, 6, 7}}, {{0, 1, 5, 4}},
                                                                {{1, 2, 6, 5}}, {{2, 3, 7, 6}}, {{3, 0, 4, 7}}};
 
+// "Notched" (below) moved `offset` mm along X with its clippings: the notches are cut in the
+// profile's own coordinates, here far from the origin.
+std::string notchedWall(int base, const char* name, double offset) {
+  auto id = [base](int k) { return "#" + std::to_string(base + k); };
+  std::ostringstream s;
+  s << std::fixed << std::setprecision(1);
+  s << id(0) << "=IFCCARTESIANPOINT((" << offset << ",0.));\n"
+    << id(1) << "=IFCAXIS2PLACEMENT2D(" << id(0) << ",$);\n"
+    << id(2) << "=IFCRECTANGLEPROFILEDEF(.AREA.,$," << id(1) << ",2000.,1000.);\n"
+    << id(3) << "=IFCEXTRUDEDAREASOLID(" << id(2) << ",#8,#6,3000.);\n"
+    << id(4) << "=IFCCARTESIANPOINT((" << offset - 500 << ",300.,0.));\n"
+    << id(5) << "=IFCAXIS2PLACEMENT3D(" << id(4) << ",#231,#7);\n"
+    << id(6) << "=IFCPLANE(" << id(5) << ");\n"
+    << id(7) << "=IFCPOLYGONALBOUNDEDHALFSPACE(" << id(6) << ",.T.," << id(5) << ",#237);\n"
+    << id(8) << "=IFCCARTESIANPOINT((" << offset + 200 << ",-200.,0.));\n"
+    << id(9) << "=IFCAXIS2PLACEMENT3D(" << id(8) << ",#21,#7);\n"
+    << id(10) << "=IFCPLANE(" << id(9) << ");\n"
+    << id(11) << "=IFCPOLYGONALBOUNDEDHALFSPACE(" << id(10) << ",.T.," << id(9) << ",#246);\n"
+    << id(12) << "=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.," << id(3) << "," << id(7) << ");\n"
+    << id(13) << "=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.," << id(12) << "," << id(11) << ");\n"
+    << id(14) << "=IFCSHAPEREPRESENTATION(#9,'Body','Clipping',(" << id(13) << "));\n"
+    << product(base + 15, "IFCWALL", name, 10, id(14));
+  return s.str();
+}
+
 std::string geometryModel() {
   std::ostringstream d;
   // "Box": a wall turned a quarter about Z, 0.5 m along its storey's X; 4 x 0.2 x 3 m, its axis.
@@ -211,6 +237,7 @@ std::string geometryModel() {
        "#248=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#71,#238);\n#249=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#248,#247);\n"
        "#250=IFCSHAPEREPRESENTATION(#9,'Body','Clipping',(#249));\n"
     << product(251, "IFCWALL", "Notched", 10, "#250")
+    << notchedWall(400, "Notched5e6", 5e9) << notchedWall(420, "Notched1e7", 1e10)
     << "#253=IFCCARTESIANPOINT((-250.,-600.,0.));\n#254=IFCAXIS2PLACEMENT3D(#253,#231,#7);\n#255=IFCPLANE(#254);\n"
        "#256=IFCCARTESIANPOINT((500.,0.));\n#257=IFCCARTESIANPOINT((500.,3000.));\n"
        "#258=IFCPOLYLINE((#29,#256,#257,#236,#29));\n#259=IFCPOLYGONALBOUNDEDHALFSPACE(#255,.T.,#254,#258);\n"
@@ -362,6 +389,8 @@ TEST(IfcGeometry, EveryItemKindMeasured) {
       {"GableBounded", 3.5, {-1, -0.5, 0, 1, 0.5, 2}, 1},
       {"Above", 6.0, {-1, -0.5, 0, 1, 0.5, 3}, 1},
       {"Notched", 6.0 - 0.6 - 0.54, {-1, -0.5, 0, 1, 0.5, 3}, 1},
+      {"Notched5e6", 6.0 - 0.6 - 0.54, {5e6 - 1, -0.5, 0, 5e6 + 1, 0.5, 3}, 1},
+      {"Notched1e7", 6.0 - 0.6 - 0.54, {1e7 - 1, -0.5, 0, 1e7 + 1, 0.5, 3}, 1},
       {"Slotted", 4.5, {-1, -0.5, 0, 1, 0.5, 3}, 2},
       {"Flush", 6.0, {-1, -0.5, 0, 1, 0.5, 3}, 1},
       {"Frame", 8.0, {0, 0, 0, 3, 3, 1}, 1},
