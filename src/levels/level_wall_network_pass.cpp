@@ -140,7 +140,7 @@ namespace bgi = boost::geometry::index;
 using IndexPoint = bg::model::point<double, 2, bg::cs::cartesian>;
 using IndexBox = bg::model::box<IndexPoint>;
 using IndexValue = std::pair<IndexBox, std::size_t>;
-using IndexTree = bgi::rtree<IndexValue, bgi::rstar<16>>;
+using IndexTree = bgi::rtree<IndexValue, bgi::quadratic<16>>;
 
 IndexBox indexBox(const Bounds& b, double grow) {
   return IndexBox(IndexPoint(b.x0 - grow, b.y0 - grow), IndexPoint(b.x1 + grow, b.y1 + grow));
@@ -178,12 +178,16 @@ class WallPassScope {
 public:
   explicit WallPassScope(const VhLevelObjManager& m) : m_(m) {
     if (m_.passDepth_++ == 0)
-      for (const LevelWallEntry& e : m_.walls_) e.junctionsChanged();
+      for (const LevelWallEntry& e : m_.walls_) {
+        e.changedSink.reset();
+        e.junctionsChanged();
+      }
   }
   ~WallPassScope() {
     if (--m_.passDepth_ == 0) {
       m_.passGeometry_.clear();
       m_.passIndex_.reset();
+      for (const LevelWallEntry& e : m_.walls_) e.changedSink.reset();
     }
   }
   WallPassScope(const WallPassScope&) = delete;
@@ -231,7 +235,11 @@ struct VhLevelObjManager::WallPassIndex {
     IndexBox stretchedKey;
   };
   std::vector<Item> items;
+  std::unordered_map<const LevelWallEntry*, std::size_t> itemOf;
   IndexTree plain, stretched;
+  bool stretchedLoaded = false;
+  // The walls whose junctions changed since the stretched boxes were last brought up to date.
+  std::shared_ptr<std::vector<const LevelWallEntry*>> changed = std::make_shared<std::vector<const LevelWallEntry*>>();
 };
 
 VhLevelObjManager::WallPassIndex& VhLevelObjManager::passIndex() const {
@@ -241,6 +249,8 @@ VhLevelObjManager::WallPassIndex& VhLevelObjManager::passIndex() const {
   for (const LevelWallEntry& e : walls_) {
     WallPassIndex::Item item;
     item.entry = const_cast<LevelWallEntry*>(&e);
+    e.changedSink = index->changed;
+    index->itemOf.emplace(&e, index->items.size());
     if (!e.wallId.isNull()) {
       const WallGeometry g = geometryOf(e.wallId);
       if (g.isWall && !degenerate(g.centerLine)) {
@@ -487,9 +497,32 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
   const Bounds bounds(box);
   WallPassIndex& index = passIndex();
   IndexTree& tree = options.stretchToJunctions ? index.stretched : index.plain;
+  if (options.stretchToJunctions && !index.stretchedLoaded) {
+    // The first look at the stretched boxes puts them all in at once.
+    std::vector<IndexValue> values;
+    for (std::size_t i = 0; i < index.items.size(); ++i) {
+      WallPassIndex::Item& item = index.items[i];
+      if (!item.plainIn) continue;
+      item.stretchedLine = passLine(*item.entry, options);
+      item.revision = item.entry->revision;
+      item.stretchedKnown = true;
+      item.stretchedIn = !degenerate(item.stretchedLine);
+      if (!item.stretchedIn) continue;
+      item.stretchedBox = geometryFootprint(geometryOf(item.entry->wallId), item.stretchedLine);
+      item.stretchedKey = indexBox(Bounds(item.stretchedBox), 0.0);
+      values.emplace_back(item.stretchedKey, i);
+    }
+    index.stretched = IndexTree(values.begin(), values.end());
+    index.stretchedLoaded = true;
+    index.changed->clear();
+  }
   if (options.stretchToJunctions) {
     // The stretched boxes of the walls whose junctions changed since they were put in.
-    for (std::size_t i = 0; i < index.items.size(); ++i) {
+    const std::vector<const LevelWallEntry*> changed = std::exchange(*index.changed, {});
+    for (const LevelWallEntry* e : changed) {
+      const auto at = index.itemOf.find(e);
+      if (at == index.itemOf.end()) continue;
+      const std::size_t i = at->second;
       WallPassIndex::Item& item = index.items[i];
       if (!item.plainIn || (item.stretchedKnown && item.revision == item.entry->revision)) continue;
       const OdGeLineSeg2d stretchedLine = passLine(*item.entry, options);

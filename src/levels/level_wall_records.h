@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "od/db/OdDbObjectId.h"
@@ -63,9 +64,13 @@ public:
   // Counts the changes of the junctions, so that a pass's index knows which stretched boxes to
   // move.
   mutable std::uint32_t revision = 0;
+  // Where a pass's index hears of the change (null outside a pass), so that it need not look at
+  // every wall for the few that changed.
+  mutable std::shared_ptr<std::vector<const LevelWallEntry*>> changedSink;
   void junctionsChanged() const {
     stretchedValid = false;
     ++revision;
+    if (changedSink) changedSink->push_back(this);
   }
 };
 

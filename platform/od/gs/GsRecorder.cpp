@@ -86,6 +86,12 @@ void GsRecorder::record(const OdGiDrawable* root) {
     m_children->records.clear();
     m_children->runs.clear();
   }
+  // A recording that takes children over is about as large as the last one: the arrays are made
+  // once at that size rather than moved as they grow.
+  if (m_previous != nullptr) {
+    m_out.primitives.reserve(m_previous->primitives.size());
+    m_out.path.reserve(m_previous->path.size());
+  }
   beginViewVectorization();
   // The view's front and back planes clip beneath whatever the drawables push.
   bool clipFront = false, clipBack = false;
