@@ -29,6 +29,10 @@ constexpr double kMinCommonArea = 1e-6;
 // The band of the polygon pre-test: more than twice what the boolean treats as touching (the faces'
 // 1 cm tolerance on either side and the fuzzy value), so only pairs closer than that reach it.
 constexpr double kOverlapBand = 0.05;
+// Within the band, pairs drawn against each other: the boolean merges an overlap thinner than its
+// fuzzy value into the edges and keeps a deeper one whole (its common area is the exact one), so a
+// quarter of the fuzzy value tells the pairs that only touch and four quarters the ones that overlap.
+constexpr double kTouchBand = kBooleanFuzzy / 4.0;
 
 bool contains(const OdDbObjectIdArray& ids, const OdDbObjectId& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -79,9 +83,9 @@ HoledPolygon<OdGePoint2d> loopsPolygon(const WallEdgeLoops& loops) {
 }
 
 // Most pairs are plainly apart or plainly overlapping, and their polygons say so at a fraction of
-// a face boolean's cost; only pairs that touch or nearly do are left to the boolean.
+// a face boolean's cost; only pairs overlapping by about the boolean's fuzzy value are left to it.
 std::optional<bool> quickOverlap(const HoledPolygon<OdGePoint2d>& a, const HoledPolygon<OdGePoint2d>& b) {
-  switch (classifyPlanarOverlap(a, b, kOverlapBand, kMinCommonArea)) {
+  switch (classifyPlanarOverlap(a, b, kOverlapBand, kMinCommonArea, kTouchBand)) {
     case PlanarOverlap::kApart: return false;
     case PlanarOverlap::kOverlap: return true;
     case PlanarOverlap::kUnsure: break;
@@ -144,8 +148,29 @@ void invalidateLinkedElement(const OdDbObjectId& id) {
   entity->recordGraphicsModified(true);
 }
 
+VhLevelObjManager::WallBoxes VhLevelObjManager::readWallBoxes() const {
+  WallBoxes boxes;
+  boxes.reserve(walls_.size());
+  for (const LevelWallEntry& entry : walls_) {
+    if (entry.wallId.isNull()) continue;
+    OdDbObjectPtr object = entry.wallId.openObject();
+    if (object.isNull()) continue;
+    VhWallObjPtr wall = VhWallObj::cast(object.get());
+    if (wall.isNull()) throw OdError(eNotThatKindOfClass);
+    boxes.emplace_back(entry.wallId, wallBox(*wall));
+  }
+  return boxes;
+}
+
 void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstruction, const OdDbObjectIdArray& skip,
                                                bool clear, const OdGeTol& tol) {
+  // Walls join only the obstructions placed like walls: the others need not read them.
+  updateObstructionLinks(obstruction, skip, clear, tol,
+                         dynamic_cast<const VhAdvancedObstructionObj*>(&obstruction) ? readWallBoxes() : WallBoxes());
+}
+
+void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstruction, const OdDbObjectIdArray& skip,
+                                               bool clear, const OdGeTol& tol, const WallBoxes& wallBoxes) {
   const OdDbObjectId id = obstruction.objectId();
   if (id.isNull()) return;
   std::set<OdDbObjectId>& links = obstructionLinks_[id];
@@ -155,14 +180,8 @@ void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstructi
 
   // Walls join only the obstructions placed like walls.
   if (dynamic_cast<const VhAdvancedObstructionObj*>(&obstruction)) {
-    for (const LevelWallEntry& entry : walls_) {
-      if (entry.wallId.isNull()) continue;
-      OdDbObjectPtr object = entry.wallId.openObject();
-      if (object.isNull()) continue;
-      VhWallObjPtr wall = VhWallObj::cast(object.get());
-      if (wall.isNull()) throw OdError(eNotThatKindOfClass);
-      if (wallBox(*wall).overlaps(box, margin)) links.insert(entry.wallId);
-    }
+    for (const auto& [wallId, footprint] : wallBoxes)
+      if (footprint.overlaps(box, margin)) links.insert(wallId);
   }
 
   // Obstructions: each pair linked on both sides, or the other side's link dropped.
@@ -201,11 +220,12 @@ void VhLevelObjManager::updateAllObstructionLinks(const OdGeTol& tol) {
   ids.reserve(obstructionLinks_.size());
   for (const auto& [id, links] : obstructionLinks_)
     if (!id.isNull()) ids.push_back(id);
+  const WallBoxes wallBoxes = readWallBoxes();
   for (const OdDbObjectId& id : ids) {
     skip.push_back(id);
     const VhObstructionObjPtr obstruction = openObstruction(id);
     if (obstruction.isNull()) continue;
-    updateObstructionLinks(*obstruction, skip, false, tol);
+    updateObstructionLinks(*obstruction, skip, false, tol, wallBoxes);
   }
   dropReadIndex();
 }

@@ -403,6 +403,11 @@ public:
   // and rooms whose own region shares area with its outline; clear empties its set first.
   void updateObstructionLinks(const VhObstructionObj& obstruction, const OdDbObjectIdArray& skip, bool clear,
                               const OdGeTol& tol);
+  // The same with the walls' boxes read beforehand (a pass over many obstructions reads each wall
+  // once instead of once per advanced obstruction).
+  using WallBoxes = std::vector<std::pair<OdDbObjectId, OrientedBox2d>>;
+  void updateObstructionLinks(const VhObstructionObj& obstruction, const OdDbObjectIdArray& skip, bool clear,
+                              const OdGeTol& tol, const WallBoxes& wallBoxes);
   // Every set emptied and computed again, each pair of obstructions examined once.
   void updateAllObstructionLinks(const OdGeTol& tol);
   // The wall into (or out of) the sets of the advanced obstructions its box overlaps (no longer
@@ -550,6 +555,8 @@ private:
     bool grew = false;
     LevelWallEntry* entry = nullptr;
   };
+  // Every listed wall's footprint box, in list order.
+  WallBoxes readWallBoxes() const;
   std::vector<WallCandidate> findOverlappingWalls(const LevelWallEntry& entry, const IdSet& skip,
                                                   const WallPassOptions& options);
   // One wall's round of the network pass: its junctions dropped, then met again with the walls

@@ -15,6 +15,8 @@ namespace {
 
 constexpr double kBand = 0.05;
 constexpr double kMinArea = 1e-6;
+// A quarter of the boolean's fuzzy value, as the storey's links take it.
+constexpr double kTouchBand = 0.00025;
 
 HoledPolygon<OdGePoint2d> rectangle(double x0, double y0, double x1, double y1) {
   HoledPolygon<OdGePoint2d> p;
@@ -64,6 +66,54 @@ TEST(PlanarOverlap, HandCasesAtDrawingCoordinates) {
   }
 }
 
+bool booleanSharesArea(const HoledPolygon<OdGePoint2d>& a, const HoledPolygon<OdGePoint2d>& b);
+
+// Bodies drawn against each other: the boolean leaves no face for an overlap under its 1 mm fuzzy
+// value and keeps a deeper one whole, and the touch band says so without it; overlaps near the
+// fuzzy value and slivers stay unsure.
+TEST(PlanarOverlap, PairsCloserThanTheBandAreAnsweredAsTheBooleanAnswersThem) {
+  struct TouchCase {
+    const char* name;
+    double depth;  // how far the second rectangle reaches into the first
+    double width;  // the second rectangle's width across
+    PlanarOverlap expected;
+  };
+  const TouchCase cases[] = {
+      {"sharing_an_edge", 0.0, 1.6, PlanarOverlap::kApart},
+      {"a_micrometre_apart", -1e-6, 1.6, PlanarOverlap::kApart},
+      {"overlapping_by_a_tenth_of_a_millimetre", 1e-4, 1.6, PlanarOverlap::kApart},
+      {"overlapping_by_four_tenths_of_a_millimetre", 4e-4, 1.6, PlanarOverlap::kApart},
+      {"overlapping_by_a_millimetre", 1e-3, 1.6, PlanarOverlap::kUnsure},
+      {"overlapping_by_three_millimetres", 3e-3, 1.6, PlanarOverlap::kOverlap},
+      {"overlapping_by_two_centimetres", 2e-2, 1.6, PlanarOverlap::kOverlap},
+      {"a_sliver_lying_in_it", 0.8, 3e-4, PlanarOverlap::kUnsure},
+  };
+  for (const double offset : {0.0, 5e6, 1e7}) {
+    for (const double angle : {0.0, 0.5, 2.2}) {
+      const OdGePoint2d origin(offset + 0.3, offset - 0.7);
+      const OdGeVector2d u(std::cos(angle), std::sin(angle)), v(-u.y, u.x);
+      const auto turned = [&](double x0, double x1, double y0, double y1) {
+        HoledPolygon<OdGePoint2d> p;
+        p.setOuterLoop({origin + u * x0 + v * y0, origin + u * x1 + v * y0, origin + u * x1 + v * y1,
+                        origin + u * x0 + v * y1});
+        return p;
+      };
+      for (const TouchCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " at " << offset << ", turned " << angle);
+        const auto a = turned(0.0, 1.3, 0.0, 2.0);
+        const auto b = turned(1.3 - c.depth, 1.3 - c.depth + c.width, 0.2, 1.6);
+        EXPECT_EQ(classifyPlanarOverlap(a, b, kBand, kMinArea, kTouchBand), c.expected);
+        EXPECT_EQ(classifyPlanarOverlap(b, a, kBand, kMinArea, kTouchBand), c.expected);
+        // Without the touch band nothing here is decided.
+        EXPECT_EQ(classifyPlanarOverlap(a, b, kBand, kMinArea), PlanarOverlap::kUnsure);
+        if (c.expected != PlanarOverlap::kUnsure) {
+          EXPECT_EQ(booleanSharesArea(a, b), c.expected == PlanarOverlap::kOverlap);
+        }
+      }
+    }
+  }
+}
+
 // The faces the storey's links are tested with: 1 mm shortest edge, 1 cm tolerance, 1 mm fuzzy.
 bool booleanSharesArea(const HoledPolygon<OdGePoint2d>& a, const HoledPolygon<OdGePoint2d>& b) {
   const TopoDS_Face fa = OCCUtilities::getFaceOf(a, 0.001, 0.01);
@@ -76,7 +126,8 @@ bool booleanSharesArea(const HoledPolygon<OdGePoint2d>& a, const HoledPolygon<Od
 
 TEST(PlanarOverlap, NeverContradictsTheFaceBoolean) {
   std::mt19937 rng(20261217);
-  std::uniform_real_distribution<double> place(-3.0, 3.0), size(0.3, 2.5), nudge(-0.06, 0.06);
+  std::uniform_real_distribution<double> place(-3.0, 3.0), size(0.3, 2.5), nudge(-0.06, 0.06),
+      fine(-0.006, 0.001);
   for (const double offset : {0.0, 5e6, 1e7}) {
     int decided = 0;
     for (int i = 0; i < 60; ++i) {
@@ -92,9 +143,10 @@ TEST(PlanarOverlap, NeverContradictsTheFaceBoolean) {
       a.setOuterLoop(randomStarPolygon(rng, ca, ra, 16));
       b.setOuterLoop(randomStarPolygon(rng, cb, rb, 16));
       // And every third pair is two turned rectangles side by side, a few centimetres apart or
-      // into each other, as bodies placed against each other are.
+      // into each other, or (every other one) within millimetres, as bodies placed against each
+      // other are.
       if (i % 3 == 1) {
-        const double angle = place(rng), gap = nudge(rng) / 2.0;
+        const double angle = place(rng), gap = i % 2 == 0 ? fine(rng) : nudge(rng) / 2.0;
         const OdGeVector2d u(std::cos(angle), std::sin(angle)), v(-u.y, u.x);
         const auto turned = [&](double x0, double x1) {
           return std::vector<OdGePoint2d>{ca + u * x0, ca + u * x1, ca + u * x1 + v * rb, ca + u * x0 + v * rb};
@@ -102,7 +154,7 @@ TEST(PlanarOverlap, NeverContradictsTheFaceBoolean) {
         a.setOuterLoop(turned(0.0, ra));
         b.setOuterLoop(turned(ra + gap, ra + gap + rb));
       }
-      const PlanarOverlap quick = classifyPlanarOverlap(a, b, kBand, kMinArea);
+      const PlanarOverlap quick = classifyPlanarOverlap(a, b, kBand, kMinArea, kTouchBand);
       if (quick == PlanarOverlap::kUnsure) continue;
       ++decided;
       SCOPED_TRACE(testing::Message() << "pair " << i << " at " << offset);
@@ -113,3 +165,4 @@ TEST(PlanarOverlap, NeverContradictsTheFaceBoolean) {
 }
 
 }  // namespace
+
