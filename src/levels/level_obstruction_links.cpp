@@ -148,16 +148,23 @@ void invalidateLinkedElement(const OdDbObjectId& id) {
   entity->recordGraphicsModified(true);
 }
 
-VhLevelObjManager::WallBoxes VhLevelObjManager::readWallBoxes() const {
-  WallBoxes boxes;
-  boxes.reserve(walls_.size());
-  for (const LevelWallEntry& entry : walls_) {
-    if (entry.wallId.isNull()) continue;
-    OdDbObjectPtr object = entry.wallId.openObject();
-    if (object.isNull()) continue;
-    VhWallObjPtr wall = VhWallObj::cast(object.get());
-    if (wall.isNull()) throw OdError(eNotThatKindOfClass);
-    boxes.emplace_back(entry.wallId, wallBox(*wall));
+VhLevelObjManager::LinkBoxes VhLevelObjManager::readLinkBoxes(bool walls) const {
+  LinkBoxes boxes;
+  if (walls) {
+    boxes.walls.reserve(walls_.size());
+    for (const LevelWallEntry& entry : walls_) {
+      if (entry.wallId.isNull()) continue;
+      OdDbObjectPtr object = entry.wallId.openObject();
+      if (object.isNull()) continue;
+      VhWallObjPtr wall = VhWallObj::cast(object.get());
+      if (wall.isNull()) throw OdError(eNotThatKindOfClass);
+      boxes.walls.emplace_back(entry.wallId, wallBox(*wall));
+    }
+  }
+  boxes.rooms.reserve(roomNodes_.size());
+  for (const auto& [roomId, node] : roomNodes_) {
+    if (roomId.isNull() || !node || !node->ownRegion) continue;
+    boxes.rooms.emplace_back(roomId, node->ownRegion.get(), regionBox(*node->ownRegion));
   }
   return boxes;
 }
@@ -166,11 +173,11 @@ void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstructi
                                                bool clear, const OdGeTol& tol) {
   // Walls join only the obstructions placed like walls: the others need not read them.
   updateObstructionLinks(obstruction, skip, clear, tol,
-                         dynamic_cast<const VhAdvancedObstructionObj*>(&obstruction) ? readWallBoxes() : WallBoxes());
+                         readLinkBoxes(dynamic_cast<const VhAdvancedObstructionObj*>(&obstruction) != nullptr));
 }
 
 void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstruction, const OdDbObjectIdArray& skip,
-                                               bool clear, const OdGeTol& tol, const WallBoxes& wallBoxes) {
+                                               bool clear, const OdGeTol& tol, const LinkBoxes& boxes) {
   const OdDbObjectId id = obstruction.objectId();
   if (id.isNull()) return;
   std::set<OdDbObjectId>& links = obstructionLinks_[id];
@@ -180,7 +187,7 @@ void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstructi
 
   // Walls join only the obstructions placed like walls.
   if (dynamic_cast<const VhAdvancedObstructionObj*>(&obstruction)) {
-    for (const auto& [wallId, footprint] : wallBoxes)
+    for (const auto& [wallId, footprint] : boxes.walls)
       if (footprint.overlaps(box, margin)) links.insert(wallId);
   }
 
@@ -203,10 +210,9 @@ void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstructi
   }
 
   // Rooms whose own region shares area with the outline.
-  for (const auto& [roomId, node] : roomNodes_) {
-    if (roomId.isNull() || !node || !node->ownRegion) continue;
-    if (!regionBox(*node->ownRegion).overlaps(box, margin)) continue;
-    if (regionHasCommonArea(*node->ownRegion, obstruction)) links.insert(roomId);
+  for (const auto& [roomId, region, regionBounds] : boxes.rooms) {
+    if (!regionBounds.overlaps(box, margin)) continue;
+    if (regionHasCommonArea(*region, obstruction)) links.insert(roomId);
   }
   // The roofs keep it in their own sets.
   linkObstructionToRoofs(obstruction, tol);
@@ -220,12 +226,12 @@ void VhLevelObjManager::updateAllObstructionLinks(const OdGeTol& tol) {
   ids.reserve(obstructionLinks_.size());
   for (const auto& [id, links] : obstructionLinks_)
     if (!id.isNull()) ids.push_back(id);
-  const WallBoxes wallBoxes = readWallBoxes();
+  const LinkBoxes boxes = readLinkBoxes(true);
   for (const OdDbObjectId& id : ids) {
     skip.push_back(id);
     const VhObstructionObjPtr obstruction = openObstruction(id);
     if (obstruction.isNull()) continue;
-    updateObstructionLinks(*obstruction, skip, false, tol, wallBoxes);
+    updateObstructionLinks(*obstruction, skip, false, tol, boxes);
   }
   dropReadIndex();
 }

@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "geometry/planar/filament.h"
 #include "geometry/planar/graph_wall_edge.h"
 #include "geometry/planar/holed_polygon.h"
+#include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/triangle_2d.h"
 #include "geometry/planar/wall_edge.h"
 #include "geometry/planar/wall_edge_loops.h"
@@ -403,11 +405,15 @@ public:
   // and rooms whose own region shares area with its outline; clear empties its set first.
   void updateObstructionLinks(const VhObstructionObj& obstruction, const OdDbObjectIdArray& skip, bool clear,
                               const OdGeTol& tol);
-  // The same with the walls' boxes read beforehand (a pass over many obstructions reads each wall
-  // once instead of once per advanced obstruction).
-  using WallBoxes = std::vector<std::pair<OdDbObjectId, OrientedBox2d>>;
+  // What the links compare an obstruction's box with, read once for a pass over many obstructions
+  // instead of once per obstruction: the walls' footprints and the rooms' own regions with their
+  // boxes (the regions are the room nodes', which the pass leaves alone).
+  struct LinkBoxes {
+    std::vector<std::pair<OdDbObjectId, OrientedBox2d>> walls;
+    std::vector<std::tuple<OdDbObjectId, Boundary*, OrientedBox2d>> rooms;
+  };
   void updateObstructionLinks(const VhObstructionObj& obstruction, const OdDbObjectIdArray& skip, bool clear,
-                              const OdGeTol& tol, const WallBoxes& wallBoxes);
+                              const OdGeTol& tol, const LinkBoxes& boxes);
   // Every set emptied and computed again, each pair of obstructions examined once.
   void updateAllObstructionLinks(const OdGeTol& tol);
   // The wall into (or out of) the sets of the advanced obstructions its box overlaps (no longer
@@ -555,8 +561,8 @@ private:
     bool grew = false;
     LevelWallEntry* entry = nullptr;
   };
-  // Every listed wall's footprint box, in list order.
-  WallBoxes readWallBoxes() const;
+  // The walls' footprints in list order (only when asked) and the rooms' regions.
+  LinkBoxes readLinkBoxes(bool walls) const;
   std::vector<WallCandidate> findOverlappingWalls(const LevelWallEntry& entry, const IdSet& skip,
                                                   const WallPassOptions& options);
   // One wall's round of the network pass: its junctions dropped, then met again with the walls
