@@ -4,6 +4,7 @@
 // elements' caches marked when a link changes.
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 
 #include "elements/vh_advanced_obstruction_obj.h"
 #include "elements/vh_level_obj.h"
@@ -148,7 +149,7 @@ void invalidateLinkedElement(const OdDbObjectId& id) {
   entity->recordGraphicsModified(true);
 }
 
-VhLevelObjManager::LinkBoxes VhLevelObjManager::readLinkBoxes(bool walls) const {
+VhLevelObjManager::LinkBoxes VhLevelObjManager::readLinkBoxes(bool walls) {
   LinkBoxes boxes;
   if (walls) {
     boxes.walls.reserve(walls_.size());
@@ -165,6 +166,15 @@ VhLevelObjManager::LinkBoxes VhLevelObjManager::readLinkBoxes(bool walls) const 
   for (const auto& [roomId, node] : roomNodes_) {
     if (roomId.isNull() || !node || !node->ownRegion) continue;
     boxes.rooms.emplace_back(roomId, node->ownRegion.get(), regionBox(*node->ownRegion));
+  }
+  boxes.obstructions.reserve(obstructionLinks_.size());
+  for (auto& [id, links] : obstructionLinks_) {
+    if (id.isNull()) continue;
+    OdDbObjectPtr object = id.openObject();
+    if (object.isNull()) continue;
+    if (OdDbEntity::cast(object.get()).isNull()) throw OdError(eNotThatKindOfClass);
+    if (const auto* obstruction = dynamic_cast<const VhObstructionObj*>(object.get()))
+      boxes.obstructions.emplace_back(id, obstruction->placementFrame(), &links);
   }
   return boxes;
 }
@@ -191,21 +201,21 @@ void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstructi
       if (footprint.overlaps(box, margin)) links.insert(wallId);
   }
 
-  // Obstructions: each pair linked on both sides, or the other side's link dropped.
-  for (auto& [otherId, otherLinks] : obstructionLinks_) {
-    if (otherId.isNull() || otherId == id || contains(skip, otherId)) continue;
-    OdDbObjectPtr object = otherId.openObject();
-    if (object.isNull()) continue;
-    if (OdDbEntity::cast(object.get()).isNull()) throw OdError(eNotThatKindOfClass);
-    const auto* other = dynamic_cast<const VhObstructionObj*>(object.get());
-    if (!other) continue;
+  // Obstructions: each pair linked on both sides, or the other side's link dropped; only the ones
+  // whose boxes meet are opened.
+  const std::unordered_set<OdDbObjectId> skipped(skip.begin(), skip.end());
+  for (const auto& [otherId, otherBox, otherLinks] : boxes.obstructions) {
+    if (otherId == id || skipped.count(otherId) != 0) continue;
     bool linked = false;
-    if (other->placementFrame().overlaps(box, margin)) linked = obstructionsMeet(obstruction, *other);
+    if (otherBox.overlaps(box, margin)) {
+      const VhObstructionObjPtr other = openObstruction(otherId);
+      linked = !other.isNull() && obstructionsMeet(obstruction, *other);
+    }
     if (linked) {
       links.insert(otherId);
-      otherLinks.insert(id);
+      otherLinks->insert(id);
     } else {
-      otherLinks.erase(id);
+      otherLinks->erase(id);
     }
   }
 

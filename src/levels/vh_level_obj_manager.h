@@ -411,6 +411,8 @@ public:
   struct LinkBoxes {
     std::vector<std::pair<OdDbObjectId, OrientedBox2d>> walls;
     std::vector<std::tuple<OdDbObjectId, Boundary*, OrientedBox2d>> rooms;
+    // The listed obstructions that open, with their placement boxes and link sets.
+    std::vector<std::tuple<OdDbObjectId, OrientedBox2d, std::set<OdDbObjectId>*>> obstructions;
   };
   void updateObstructionLinks(const VhObstructionObj& obstruction, const OdDbObjectIdArray& skip, bool clear,
                               const OdGeTol& tol, const LinkBoxes& boxes);
@@ -561,8 +563,8 @@ private:
     bool grew = false;
     LevelWallEntry* entry = nullptr;
   };
-  // The walls' footprints in list order (only when asked) and the rooms' regions.
-  LinkBoxes readLinkBoxes(bool walls) const;
+  // The walls' footprints in list order (only when asked), the rooms' regions and the obstructions.
+  LinkBoxes readLinkBoxes(bool walls);
   std::vector<WallCandidate> findOverlappingWalls(const LevelWallEntry& entry, const IdSet& skip,
                                                   const WallPassOptions& options);
   // One wall's round of the network pass: its junctions dropped, then met again with the walls

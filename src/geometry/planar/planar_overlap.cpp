@@ -1,6 +1,8 @@
 #include "geometry/planar/planar_overlap.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <optional>
 
 #include <clipper.hpp>
@@ -79,6 +81,52 @@ bool hasNoPartThinnerThan(const ClipperLib::Paths& region, double delta) {
   return lost <= 4.0 * delta * delta * corners + 2.0 * kUnit * perimeter;
 }
 
+// Exact on the grid: the sign of the turn from p to q to r.
+int turn(const ClipperLib::IntPoint& p, const ClipperLib::IntPoint& q, const ClipperLib::IntPoint& r) {
+  const __int128 cross = static_cast<__int128>(q.X - p.X) * (r.Y - p.Y) - static_cast<__int128>(q.Y - p.Y) * (r.X - p.X);
+  return cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+}
+
+double pointSegmentDistance(const ClipperLib::IntPoint& p, const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b) {
+  const double dx = static_cast<double>(b.X - a.X), dy = static_cast<double>(b.Y - a.Y);
+  const double px = static_cast<double>(p.X - a.X), py = static_cast<double>(p.Y - a.Y);
+  const double length2 = dx * dx + dy * dy;
+  const double t = length2 > 0.0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+  return std::hypot(px - t * dx, py - t * dy);
+}
+
+// In grid units; 0 when the segments cross or touch.
+double segmentDistance(const ClipperLib::IntPoint& a, const ClipperLib::IntPoint& b, const ClipperLib::IntPoint& c,
+                       const ClipperLib::IntPoint& d) {
+  const int abc = turn(a, b, c), abd = turn(a, b, d), cda = turn(c, d, a), cdb = turn(c, d, b);
+  if (abc * abd < 0 && cda * cdb < 0) return 0.0;
+  return std::min({pointSegmentDistance(a, c, d), pointSegmentDistance(b, c, d), pointSegmentDistance(c, a, b),
+                   pointSegmentDistance(d, a, b)});
+}
+
+// Whether the region `inner`'s outer loop, with all it holds, lies inside the region `outer` at
+// least `margin` grid units from each of its edges.
+bool liesInsideWithMargin(const ClipperLib::Paths& inner, const ClipperLib::Paths& outer, double margin) {
+  if (inner.empty() || outer.empty()) return false;
+  const ClipperLib::Path& loop = inner.front();
+  // Edges kept apart, the loop lies wholly on one side of each of the other's loops: one point of
+  // each says which.
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    const ClipperLib::IntPoint& p = loop[i];
+    const ClipperLib::IntPoint& q = loop[(i + 1) % loop.size()];
+    for (const ClipperLib::Path& other : outer)
+      for (std::size_t j = 0; j < other.size(); ++j)
+        if (segmentDistance(p, q, other[j], other[(j + 1) % other.size()]) < margin) return false;
+  }
+  if (ClipperLib::PointInPolygon(loop.front(), outer.front()) != 1) return false;
+  for (std::size_t k = 1; k < outer.size(); ++k)
+    if (ClipperLib::PointInPolygon(loop.front(), outer[k]) != 0) return false;
+  // No loop of the other region, its outer one included, inside this loop.
+  for (const ClipperLib::Path& other : outer)
+    if (ClipperLib::PointInPolygon(other.front(), loop) != 0) return false;
+  return true;
+}
+
 }  // namespace
 
 PlanarOverlap classifyPlanarOverlap(const HoledPolygon<OdGePoint2d>& a, const HoledPolygon<OdGePoint2d>& b,
@@ -92,6 +140,13 @@ PlanarOverlap classifyPlanarOverlap(const HoledPolygon<OdGePoint2d>& a, const Ho
   } catch (...) {
     // A coordinate outside the grid's range, or not finite: the boolean decides.
     return PlanarOverlap::kUnsure;
+  }
+  // A body standing inside a room, clear of its walls: what the two share shrunk is the body
+  // shrunk, without offsetting the room (a margin over the band for the arcs of the room's shrink).
+  const double insideMargin = band / kUnit + 2.0 * kArcTolerance;
+  for (const auto& [inner, outer] : {std::pair(&gb, &ga), std::pair(&ga, &gb)}) {
+    if (liesInsideWithMargin(*inner, *outer, insideMargin) && pathsArea(offset(*inner, -band)) > minArea)
+      return PlanarOverlap::kOverlap;
   }
   const std::optional<double> grown = commonArea(offset(ga, band), offset(gb, band));
   if (!grown) return PlanarOverlap::kUnsure;
