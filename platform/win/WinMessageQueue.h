@@ -3,12 +3,13 @@
 // queue; only its own thread takes messages out. The Windows-named functions in WinMessagePump.h
 // and WinCapture.h are the interface; this class is what they share.
 
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include "od/base/OdCondition.h"
 
 #include "win/WinTypes.h"
 
@@ -52,7 +53,7 @@ public:
 private:
   const std::thread::id owner_;
   mutable std::mutex mutex_;
-  std::condition_variable posted_;
+  OdCondition posted_;
   std::deque<MSG> messages_;
   std::size_t waiting_ = 0;
   HWND capture_ = nullptr;

@@ -4,9 +4,9 @@
 // thread in wait() runs the queue's tasks too. Internal to platform/od/thread; callers see
 // OdApcQueue.
 
-#include <condition_variable>
 #include <deque>
 
+#include "od/base/OdCondition.h"
 #include "od/thread/OdApcQueue.h"
 #include "od/thread/OdApcWorkerPool.h"
 #include "od/thread/OdFirstException.h"
@@ -38,6 +38,6 @@ private:
   int running_ = 0;
   bool ready_ = false;  // in the pool's list of ready queues
   int waiters_ = 0;     // threads in changed_.wait
-  std::condition_variable changed_;  // a task finished or was queued
+  OdCondition changed_;  // a task finished or was queued
   OdFirstException failure_;
 };

@@ -6,12 +6,12 @@
 // needs a free worker, and a task may wait for another queue.
 // Internal to platform/od/thread; callers see OdApcQueue.
 
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+#include "od/base/OdCondition.h"
 #include "od/thread/OdApcAtom.h"
 
 class OdApcMtQueue;
@@ -50,7 +50,7 @@ private:
 
   const int concurrency_;
   std::mutex mutex_;               // guards everything below and the queues' task lists
-  std::condition_variable work_;   // a queue became ready, or the workers are to stop
+  OdCondition work_;   // a queue became ready, or the workers are to stop
   std::deque<OdApcMtQueue*> ready_;  // queues with a task queued and a thread to spare
   std::vector<std::thread> workers_;
   bool stopping_ = false;

@@ -1,0 +1,58 @@
+#pragma once
+// OdCondition: a condition variable for std::mutex built on the Linux futex, used by the thread
+// pool and the message queues instead of std::condition_variable. The C library's condition
+// variable on this platform (glibc up to 2.40) can lose a signal when signals race with new
+// waiters: a pool worker then sleeps while tasks are queued, and a thread waiting for its last
+// task or its stop may never wake. Here every notify bumps a sequence number that a waiter read
+// under the mutex, so a waiter that has not yet slept sees the change and returns at once, and
+// one that sleeps is woken by the kernel: no notify after the waiter let go of the mutex is lost.
+// Waits may return spuriously, as with the standard one; wait in a loop or with a predicate.
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+
+class OdCondition {
+public:
+  OdCondition() = default;
+  OdCondition(const OdCondition&) = delete;
+  OdCondition& operator=(const OdCondition&) = delete;
+
+  // Wakes at least one waiting thread, if any waits.
+  void notify_one() noexcept { notify(1); }
+  // Wakes every waiting thread.
+  void notify_all() noexcept { notify(0x7fffffff); }
+
+  // Releases the lock, sleeps until notified (or spuriously), takes the lock again.
+  void wait(std::unique_lock<std::mutex>& lock) {
+    // Counted as a sleeper before the sequence is read: a notifier that bumps the sequence after
+    // this read then sees the sleeper (both sequentially consistent) and makes the wake call.
+    sleepers_.fetch_add(1);
+    const unsigned seen = sequence_.load();
+    lock.unlock();
+    // Returns at once when the sequence moved since it was read (EAGAIN), else sleeps until a
+    // wake; an interruption by a signal (EINTR) is a spurious wake-up.
+    syscall(SYS_futex, futexWord(), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+    sleepers_.fetch_sub(1);
+    lock.lock();
+  }
+  template <class Predicate>
+  void wait(std::unique_lock<std::mutex>& lock, Predicate ready) {
+    while (!ready()) wait(lock);
+  }
+
+private:
+  void notify(int threads) noexcept {
+    sequence_.fetch_add(1);
+    if (sleepers_.load() == 0) return;
+    syscall(SYS_futex, futexWord(), FUTEX_WAKE_PRIVATE, threads, nullptr, nullptr, 0);
+  }
+  unsigned* futexWord() noexcept { return reinterpret_cast<unsigned*>(&sequence_); }
+
+  std::atomic<unsigned> sequence_{0};  // moves at every notify
+  std::atomic<int> sleepers_{0};       // threads between reading the sequence and waking
+  static_assert(sizeof(std::atomic<unsigned>) == sizeof(unsigned), "the futex word is the sequence itself");
+};
