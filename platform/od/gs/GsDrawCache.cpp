@@ -85,6 +85,11 @@ void GsDrawCache::build(const GsGraphics& g, std::size_t first, std::size_t last
   buildFrom(g, order, first);
 }
 
+void GsDrawCache::build(const GsGraphics& g, const std::vector<std::size_t>& primitives) {
+  if (m_built) return;
+  buildFrom(g, primitives, 0);
+}
+
 void GsDrawCache::buildFrom(const GsGraphics& g, const std::vector<std::size_t>& order, std::size_t first) {
   clear();
   m_built = true;

@@ -34,6 +34,9 @@ public:
   // record's origin: one of the parts a record drawn in its own order (2D) is drawn in, the same
   // vertices as the whole record's. Image batches name their primitive from first.
   void build(const GsGraphics& g, std::size_t first, std::size_t last);
+  // The same from the listed primitives of the record alone, in the order listed (what a redraw
+  // of part of the screen submits). Image batches name their primitive in the record.
+  void build(const GsGraphics& g, const std::vector<std::size_t>& primitives);
   // The origin the record's floats are taken relative to.
   static OdGeVector3d originOf(const GsGraphics& g);
   // Recomputes the lit colours for a camera direction (towards the camera) when it changed;

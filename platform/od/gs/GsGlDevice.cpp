@@ -5,6 +5,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cmath>
 
 
 #include "od/base/OdError.h"
@@ -22,6 +23,8 @@ namespace {
 constexpr int kPaletteSize = 256;
 constexpr int kDepthBits = 24;
 constexpr int kStencilBits = 8;
+// A redraw of a rectangle this share of the frame or more draws the whole frame.
+constexpr double kFullRedrawShare = 0.5;
 
 // A handle stored as any integer variant.
 OdInt64 integerOf(const OdRxVariant& v) {
@@ -165,6 +168,7 @@ bool GsGlDevice::ensureFramebuffer(int width, int height) {
   }
   glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
   if (width == m_glWidth && height == m_glHeight) return true;
+  m_frameDrawn = false;
   glBindRenderbuffer(GL_RENDERBUFFER, m_colorBuffer);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
   glBindRenderbuffer(GL_RENDERBUFFER, m_depthBuffer);
@@ -222,9 +226,43 @@ void GsGlDevice::update(OdGsDCRect* pUpdatedRect) {
   glClearColor(ODGETRED(m_background) / 255.0f, ODGETGREEN(m_background) / 255.0f, ODGETBLUE(m_background) / 255.0f,
                1.0f);
   glClearDepth(1.0);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const bool discard = boolProperty("DiscardBackFaces", true);
-  for (auto& v : m_views) static_cast<GsGlView*>(v.get())->render(width, height, discard);
+  std::vector<const OdGsView*> views;
+  for (const auto& v : m_views) views.push_back(v.get());
+  // The buffer holds the last frame of the same views: only where they changed is drawn again,
+  // the rest stays. Anything else draws the whole frame.
+  bool partial = m_frameDrawn && m_valid && m_frameViews == views && m_frameBackground == m_background &&
+                 m_frameDiscard == discard;
+  m_frameDrawn = false;
+  GsDeviceBox damage;
+  for (auto& v : m_views) {
+    GsGlView* view = static_cast<GsGlView*>(v.get());
+    view->prepare();
+    if (!view->damageKnown()) partial = false;
+    else damage.add(view->damage());
+  }
+  OdGsDCRect rect(0, 0, 0, 0);
+  if (partial && damage.any) {
+    rect = OdGsDCRect(std::max(0, static_cast<int>(std::floor(damage.x0))),
+                      std::min(width, static_cast<int>(std::ceil(damage.x1))),
+                      std::max(0, static_cast<int>(std::floor(damage.y0))),
+                      std::min(height, static_cast<int>(std::ceil(damage.y1))));
+    const double w = std::max(0, rect.m_max.x - rect.m_min.x), h = std::max(0, rect.m_max.y - rect.m_min.y);
+    if (w * h >= kFullRedrawShare * width * height) partial = false;
+  }
+  if (!partial) {
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    for (auto& v : m_views) static_cast<GsGlView*>(v.get())->render(width, height, discard);
+  } else if (rect.m_max.x > rect.m_min.x && rect.m_max.y > rect.m_min.y) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(rect.m_min.x, height - rect.m_max.y, rect.m_max.x - rect.m_min.x, rect.m_max.y - rect.m_min.y);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_SCISSOR_TEST);
+    for (auto& v : m_views) static_cast<GsGlView*>(v.get())->render(width, height, discard, &rect);
+  } else {
+    // Nothing changed on the screen: the views only take note that they drew.
+    for (auto& v : m_views) static_cast<GsGlView*>(v.get())->render(width, height, discard, &rect);
+  }
   // One frame at the most is rasterised while the next is prepared, as with a GPU's two
   // buffers: the software rasteriser would otherwise queue frame after frame, each in memory of
   // its own.
@@ -239,6 +277,11 @@ void GsGlDevice::update(OdGsDCRect* pUpdatedRect) {
     surface->setPendingFrame(this);
     m_presented = surface;
   }
+  m_frameDrawn = true;
+  m_frameViews = std::move(views);
+  m_frameBackground = m_background;
+  m_frameDiscard = discard;
   m_valid = true;
-  if (pUpdatedRect != nullptr) *pUpdatedRect = OdGsDCRect(0, width, 0, height);
+  // The rectangle drawn again: the whole frame, or where the views changed (none: nothing).
+  if (pUpdatedRect != nullptr) *pUpdatedRect = partial ? rect : OdGsDCRect(0, width, 0, height);
 }

@@ -73,6 +73,13 @@ private:
   unsigned m_depthBuffer = 0;
   int m_glWidth = 0;
   int m_glHeight = 0;
+  // What the framebuffer holds: the whole last frame of these views over this background (false
+  // while a frame is being drawn, and after the buffer was made again). An update then draws
+  // again only the rectangle where the views' pictures changed.
+  bool m_frameDrawn = false;
+  std::vector<const OdGsView*> m_frameViews;
+  ODCOLORREF m_frameBackground = 0;
+  bool m_frameDiscard = true;
   std::weak_ptr<WinSurface> m_presented;  // the surface the last frame is owed to
   void* m_frameFence = nullptr;           // GLsync: the last frame rasterised
   std::vector<GsGlView*> m_made;          // every view the device made and that still exists

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <unordered_map>
 
 #include "od/base/OdError.h"
 #include "od/db/OdDbVisualStyle.h"
@@ -172,13 +174,25 @@ void GsGlView::init(GsGlDevice* pDevice, const OdGsClientViewInfo* pInfo) {
   if (pInfo != nullptr) m_info = *pInfo;
 }
 
+void GsDeviceBox::add(double ax, double ay, double bx, double by) {
+  if (!any) {
+    x0 = ax, y0 = ay, x1 = bx, y1 = by;
+    any = true;
+    return;
+  }
+  x0 = std::min(x0, ax), y0 = std::min(y0, ay), x1 = std::max(x1, bx), y1 = std::max(y1, by);
+}
+
 GsGlView::~GsGlView() {
   for (Root& r : m_roots) releaseBuffers(r);
+  releaseBuffers(m_touching);
   if (m_device != nullptr) m_device->forgetView(this);
 }
 
 void GsGlView::detachDevice() {
   m_device = nullptr;
+  m_touching.vertexBuffer = m_touching.colorBuffer = m_touching.indexBuffer = 0;
+  m_touching.uploaded = false;
   for (Root& r : m_roots)
     for (Part& part : r.parts) {
       part.vertexBuffer = part.colorBuffer = part.indexBuffer = 0;
@@ -325,12 +339,14 @@ void GsGlView::regenerate(Root& root) {
                     root.children.viewKey == view;
   if (!keep) root.children.clear();
   root.children.viewKey = std::move(view);
-  // The last recording, whose primitives the children still current move over from.
-  GsGraphics previous;
-  if (keep) previous = std::move(g);
+  // The last recording: the children still current move over from it, and what else it showed
+  // is compared with the new one.
+  std::vector<GsChildCache::Run> lastRuns;
+  if (keep && m_preparing) lastRuns = root.children.runs;
+  GsGraphics previous = std::move(g);
   GsRecorder rec(*this, m_info.viewportObjectId, mode, m_device != nullptr ? m_device->userGiContext() : nullptr,
                  m_device != nullptr ? m_device->palette() : GsGlDevice::defaultPalette(), g);
-  if (model != nullptr) rec.keepChildren(&root.children, model, &previous);
+  if (model != nullptr) rec.keepChildren(&root.children, model, keep ? &previous : nullptr);
   rec.record(root.drawable.get());
   g.renderMode = mode;
   g.clipKey = std::move(key);
@@ -339,7 +355,172 @@ void GsGlView::regenerate(Root& root) {
   g.nestedGeneration = nestedGen;
   g.rootStamp = stamp;
   g.recordGeneration = m_recordGeneration;
+  root.reach = 1.0f;
+  for (const GsPrimitive& p : g.primitives)
+    if (p.kind == GsPrimitive::kLines) root.reach = std::max(root.reach, p.lineWidth);
+  if (m_preparing) noteDamage(root, previous, keep ? &lastRuns : nullptr);
   layoutParts(root);
+}
+
+namespace {
+
+// Whether two primitives put the same pixels on the screen (their selection data aside).
+bool sameLook(const GsPrimitive& a, const GsPrimitive& b) {
+  return a.kind == b.kind && std::equal(a.rgba, a.rgba + 4, b.rgba) && a.lineWidth == b.lineWidth &&
+         a.shade == b.shade && a.cullable == b.cullable && a.points == b.points && a.normals == b.normals &&
+         a.colors == b.colors && a.image == b.image && a.texCoords == b.texCoords && a.imageWidth == b.imageWidth &&
+         a.imageHeight == b.imageHeight && a.imageTransparent == b.imageTransparent;
+}
+
+// The primitives of a record that none of its children's runs holds (the root's own), in order.
+std::vector<std::size_t> ownPrimitives(const std::vector<GsChildCache::Run>& runs, std::size_t count) {
+  std::vector<std::size_t> own;
+  std::size_t next = 0;
+  for (const GsChildCache::Run& run : runs) {
+    for (; next < run.first; ++next) own.push_back(next);
+    next = std::max(next, run.first + run.count);
+  }
+  for (; next < count; ++next) own.push_back(next);
+  return own;
+}
+
+// Device pixels added around a changed box, beyond half the widest line or point: rounding of
+// the rasteriser's edges and line ends.
+constexpr double kDamageMargin = 2.0;
+
+}  // namespace
+
+GsDeviceBox GsGlView::deviceBoxOf(const OdGeExtents3d& extents) const {
+  GsDeviceBox box;
+  if (!extents.isValidExtents()) return box;
+  const OdGePoint3d a = extents.minPoint(), b = extents.maxPoint();
+  for (int i = 0; i < 8; ++i) {
+    const OdGePoint3d q =
+        odgsTransformProjective(m_worldToDevice, OdGePoint3d((i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z));
+    box.add(q.x, q.y, q.x, q.y);
+  }
+  return box;
+}
+
+GsDeviceBox GsGlView::deviceBoxOf(const GsPrimitive& p) const {
+  GsDeviceBox box;
+  for (const OdGePoint3d& point : p.points) {
+    const OdGePoint3d q = odgsTransformProjective(m_worldToDevice, point);
+    box.add(q.x, q.y, q.x, q.y);
+  }
+  return box;
+}
+
+void GsGlView::addDamage(const OdGeExtents3d& extents) { m_damage.add(deviceBoxOf(extents)); }
+
+void GsGlView::noteDamage(const Root& root, const GsGraphics& previous,
+                          const std::vector<GsChildCache::Run>* lastRuns) {
+  if (!m_damageKnown) return;
+  const GsGraphics& g = root.graphics;
+  if (!previous.valid) {
+    m_damageKnown = false;
+    return;
+  }
+  if (lastRuns == nullptr) {
+    // Drawn whole again (an overlay drawn at every update, a change that may touch any child):
+    // the same drawing shows the same, another differs wherever either lies.
+    const bool same = previous.primitives.size() == g.primitives.size() &&
+                      std::equal(g.primitives.begin(), g.primitives.end(), previous.primitives.begin(), sameLook);
+    if (same) return;
+    addDamage(previous.extents);
+    addDamage(g.extents);
+    return;
+  }
+  // Children kept show as they did, provided they come in their last order (a later one covers
+  // an earlier); the others differ where they lay and where they lie.
+  std::unordered_map<OdDbStub*, std::size_t> lastIndex;
+  lastIndex.reserve(lastRuns->size());
+  for (std::size_t k = 0; k < lastRuns->size(); ++k) lastIndex.emplace((*lastRuns)[k].id, k);
+  std::vector<char> keptLast(lastRuns->size(), 0);
+  std::size_t next = 0;
+  for (const GsChildCache::Run& run : root.children.runs) {
+    if (!run.kept) {
+      addDamage(run.extents);
+      continue;
+    }
+    const auto it = lastIndex.find(run.id);
+    if (it == lastIndex.end() || it->second < next) {
+      m_damageKnown = false;
+      return;
+    }
+    keptLast[it->second] = 1;
+    next = it->second + 1;
+  }
+  for (std::size_t k = 0; k < lastRuns->size(); ++k)
+    if (!keptLast[k]) addDamage((*lastRuns)[k].extents);
+  // The root's own primitives between its children.
+  const std::vector<std::size_t> ownBefore = ownPrimitives(*lastRuns, previous.primitives.size());
+  const std::vector<std::size_t> ownNow = ownPrimitives(root.children.runs, g.primitives.size());
+  const bool sameOwn = ownBefore.size() == ownNow.size() &&
+                       std::equal(ownBefore.begin(), ownBefore.end(), ownNow.begin(), [&](std::size_t a, std::size_t b) {
+                         return sameLook(previous.primitives[a], g.primitives[b]);
+                       });
+  if (sameOwn) return;
+  for (std::size_t k : ownBefore) m_damage.add(deviceBoxOf(previous.primitives[k]));
+  for (std::size_t k : ownNow) m_damage.add(deviceBoxOf(g.primitives[k]));
+}
+
+void GsGlView::depthRange(double& zLo, double& zHi) const {
+  // The eye depth of everything recorded.
+  const OdGeMatrix3d toEye = camera().viewingMatrix();
+  zLo = 1e300, zHi = -1e300;
+  for (const Root& r : m_roots) {
+    if (!r.graphics.extents.isValidExtents()) continue;
+    const OdGePoint3d a = r.graphics.extents.minPoint(), b = r.graphics.extents.maxPoint();
+    for (int i = 0; i < 8; ++i) {
+      const OdGePoint3d q = toEye * OdGePoint3d((i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z);
+      zLo = std::min(zLo, q.z);
+      zHi = std::max(zHi, q.z);
+    }
+  }
+  if (zLo > zHi) zLo = zHi = 0.0;
+}
+
+std::vector<double> GsGlView::frameKey() const {
+  const GsCamera c = camera();
+  const OdGsDCRect rect = c.deviceRect();
+  std::vector<double> key = drawKey();
+  key.insert(key.end(), {double(m_mode), double(c.isPerspective()), double(rect.m_min.x), double(rect.m_min.y),
+                         double(rect.m_max.x), double(rect.m_max.y), double(m_borderVisible), double(m_borderColor),
+                         double(m_borderWidth), double(m_frontClipOn), double(m_backClipOn), m_frontClip, m_backClip});
+  double zLo = 0.0, zHi = 0.0;
+  depthRange(zLo, zHi);
+  key.push_back(zLo);
+  key.push_back(zHi);
+  for (const Root& r : m_roots) {
+    const OdGeVector3d o = GsDrawCache::originOf(r.graphics);
+    key.insert(key.end(), {double(reinterpret_cast<std::uintptr_t>(r.drawable.get())), double(passOf(r)),
+                           double(modeOf(r)), o.x, o.y, o.z});
+  }
+  return key;
+}
+
+void GsGlView::prepare() {
+  m_damage = GsDeviceBox();
+  m_damageKnown = m_drawn && m_mode == k2DOptimized && !isPerspective();
+  m_worldToDevice = worldToDeviceMatrix();
+  m_preparing = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{m_preparing};
+  for (Root& r : m_roots) regenerate(r);
+  m_prepared = true;
+  if (!m_damageKnown) return;
+  if (frameKey() != m_frameKey) {
+    m_damageKnown = false;
+    return;
+  }
+  if (!m_damage.any) return;
+  float reach = m_frameReach;
+  for (const Root& r : m_roots) reach = std::max(reach, r.reach);
+  const double grow = kDamageMargin + reach;
+  m_damage.x0 -= grow, m_damage.y0 -= grow, m_damage.x1 += grow, m_damage.y1 += grow;
 }
 
 namespace {
@@ -513,30 +694,63 @@ void GsGlView::drawPart(const GsGraphics& g, Part& root, bool discardBackFaces) 
   glEnable(GL_BLEND);
 }
 
-void GsGlView::render(int deviceWidth, int deviceHeight, bool discardBackFaces) {
-  for (Root& r : m_roots) regenerate(r);
+void GsGlView::drawTouching(const Root& root, const GsDeviceBox& box, bool discardBackFaces) {
+  const GsGraphics& g = root.graphics;
+  std::vector<std::size_t> picked;
+  std::size_t next = 0;
+  const auto own = [&](std::size_t end) {
+    for (; next < end; ++next)
+      if (deviceBoxOf(g.primitives[next]).meets(box)) picked.push_back(next);
+  };
+  // A child's box tells at once for all its primitives that they lie elsewhere.
+  for (const GsChildCache::Run& run : root.children.runs) {
+    own(run.first);
+    if (deviceBoxOf(run.extents).meets(box))
+      for (std::size_t k = run.first; k < run.first + run.count; ++k)
+        if (deviceBoxOf(g.primitives[k]).meets(box)) picked.push_back(k);
+    next = std::max(next, run.first + run.count);
+  }
+  own(g.primitives.size());
+  if (picked.empty()) return;
+  m_touching.draw.clear();
+  m_touching.draw.build(g, picked);
+  m_touching.first = m_touching.last = 0;
+  m_touching.uploaded = false;
+  drawPart(g, m_touching, discardBackFaces);
+}
+
+void GsGlView::render(int deviceWidth, int deviceHeight, bool discardBackFaces, const OdGsDCRect* only) {
+  // Recorded by prepare for this update already: a drawable drawn at every update is drawn once.
+  if (!m_prepared)
+    for (Root& r : m_roots) regenerate(r);
+  m_prepared = false;
   m_drawn = true;
+  m_frameKey = frameKey();
+  m_frameReach = 1.0f;
+  for (const Root& r : m_roots) m_frameReach = std::max(m_frameReach, r.reach);
   const GsCamera c = camera();
   const OdGsDCRect rect = c.deviceRect();
-  const int x0 = std::max(0, rect.m_min.x), x1 = std::min(deviceWidth, rect.m_max.x);
-  const int yTop = std::max(0, rect.m_min.y), yBottom = std::min(deviceHeight, rect.m_max.y);
+  int x0 = std::max(0, rect.m_min.x), x1 = std::min(deviceWidth, rect.m_max.x);
+  int yTop = std::max(0, rect.m_min.y), yBottom = std::min(deviceHeight, rect.m_max.y);
+  if (only != nullptr) {
+    x0 = std::max(x0, only->m_min.x), x1 = std::min(x1, only->m_max.x);
+    yTop = std::max(yTop, only->m_min.y), yBottom = std::min(yBottom, only->m_max.y);
+  }
   if (x1 <= x0 || yBottom <= yTop) return;
   glEnable(GL_SCISSOR_TEST);
   glScissor(x0, deviceHeight - yBottom, x1 - x0, yBottom - yTop);
+  // What a primitive must reach to be drawn in a redraw of the rectangle.
+  GsDeviceBox touching;
+  if (only != nullptr) {
+    m_worldToDevice = worldToDeviceMatrix();
+    const double grow = kDamageMargin + m_frameReach;
+    touching.add(x0 - grow, yTop - grow, x1 + grow, yBottom + grow);
+  }
 
   // Depth range from the eye depth of everything recorded, with a margin.
   const OdGeMatrix3d toEye = c.viewingMatrix();
-  double zLo = 1e300, zHi = -1e300;
-  for (const Root& r : m_roots) {
-    if (!r.graphics.extents.isValidExtents()) continue;
-    const OdGePoint3d a = r.graphics.extents.minPoint(), b = r.graphics.extents.maxPoint();
-    for (int i = 0; i < 8; ++i) {
-      const OdGePoint3d q = toEye * OdGePoint3d((i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z);
-      zLo = std::min(zLo, q.z);
-      zHi = std::max(zHi, q.z);
-    }
-  }
-  if (zLo > zHi) zLo = zHi = 0.0;
+  double zLo = 0.0, zHi = 0.0;
+  depthRange(zLo, zHi);
   const double zMid = (zLo + zHi) / 2, zHalf = std::max((zHi - zLo) / 2 * 1.01, 1e-9);
 
   // Device pixels (y down) to GL clip space; depth: nearer the camera (larger eye z) is smaller.
@@ -611,7 +825,9 @@ void GsGlView::render(int deviceWidth, int deviceHeight, bool discardBackFaces) 
           for (int row = 0; row < 4; ++row) sm[col * 4 + row] = shifted[row][col];
         glLoadMatrixd(sm);
       }
-      for (Part& part : r.parts) drawPart(r.graphics, part, discardBackFaces);
+      if (only != nullptr) drawTouching(r, touching, discardBackFaces);
+      else
+        for (Part& part : r.parts) drawPart(r.graphics, part, discardBackFaces);
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
   }

@@ -21,6 +21,17 @@ class GsGlDevice;
 // Half-size in pixels of the box a one-point selection tests.
 inline constexpr int kGsDefaultPickAperture = 5;
 
+// A box of device pixels (x to the right, y down), empty until something is added.
+struct GsDeviceBox {
+  double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+  bool any = false;
+  void add(double ax, double ay, double bx, double by);
+  void add(const GsDeviceBox& b) {
+    if (b.any) add(b.x0, b.y0, b.x1, b.y1);
+  }
+  bool meets(const GsDeviceBox& b) const { return any && b.any && x0 <= b.x1 && b.x0 <= x1 && y0 <= b.y1 && b.y0 <= y1; }
+};
+
 class GsGlView : public GsViewBase {
 public:
   GsGlView() = default;
@@ -49,9 +60,20 @@ public:
   // OdGiViewport
   // During a selection callback: the transforms of the drawable being reported.
   OdGeMatrix3d getModelToEyeTransform() const override { return viewingMatrix() * m_reportedModelToWorld; }
+  // For the device, before render: records what is stale and works out where on the device the
+  // view's picture differs from its last frame. damageKnown() is false when only a full redraw
+  // tells (the view was invalidated or drew nothing yet; its camera, rectangle, border, clips or
+  // roots changed; it draws in 3D or in perspective; a root's children came in another order);
+  // damage() is then the box the differences lie in, grown for line widths and point sizes, and
+  // empty when the picture is the same.
+  void prepare();
+  bool damageKnown() const { return m_damageKnown; }
+  const GsDeviceBox& damage() const { return m_damage; }
   // For the device: records what is stale, then draws every pass into the current GL context
-  // of a deviceWidth x deviceHeight buffer.
-  void render(int deviceWidth, int deviceHeight, bool discardBackFaces);
+  // of a deviceWidth x deviceHeight buffer. With a rectangle (the device cleared it, the rest
+  // of the buffer holds the last frame), only inside it: every primitive that may touch it, in
+  // drawing order, so that its pixels are those of a full redraw.
+  void render(int deviceWidth, int deviceHeight, bool discardBackFaces, const OdGsDCRect* only = nullptr);
   // The world box of everything recorded at the last update; false when nothing was drawn.
   bool drawnExtents(OdGeExtents3d& extents) const;
 
@@ -83,8 +105,21 @@ private:
     // What its persistent children drew, for the next recording while only some of them changed.
     GsChildCache children;
     std::vector<Part> parts;
+    float reach = 1.0f;  // the widest line or point of the record, in pixels
   };
   void regenerate(Root& root);
+  // While preparing: where the root's new record shows differently from the last (previous);
+  // lastRuns: the children of the last recording when the new one kept some of them.
+  void noteDamage(const Root& root, const GsGraphics& previous, const std::vector<GsChildCache::Run>* lastRuns);
+  void addDamage(const OdGeExtents3d& extents);
+  GsDeviceBox deviceBoxOf(const OdGeExtents3d& extents) const;
+  GsDeviceBox deviceBoxOf(const GsPrimitive& p) const;
+  // What the view's pixels follow besides the records: transforms, rectangle, border, clips,
+  // the roots in order with their passes and origins, the depth range.
+  std::vector<double> frameKey() const;
+  void depthRange(double& zLo, double& zHi) const;
+  // The root's primitives that may touch the box, drawn in their order.
+  void drawTouching(const Root& root, const GsDeviceBox& box, bool discardBackFaces);
   // The parts of the root's new record, taking over those whose children were all kept.
   void layoutParts(Root& root);
   std::vector<double> clipKey() const;
@@ -104,4 +139,14 @@ private:
   OdUInt64 m_viewGeneration = 1;    // bumped by invalidate: roots without a model are recorded again
   OdUInt64 m_recordGeneration = 1;  // bumped when the record of every root is stale
   bool m_drawn = false;             // false after invalidate until the next update
+  // The last frame's key, the widest line or point it drew, and what prepare found.
+  std::vector<double> m_frameKey;
+  float m_frameReach = 1.0f;
+  bool m_preparing = false;
+  bool m_prepared = false;  // prepare recorded the roots for the render that follows
+  bool m_damageKnown = false;
+  GsDeviceBox m_damage;
+  OdGeMatrix3d m_worldToDevice;
+  // The GL buffers of what a redraw of a rectangle submits.
+  Part m_touching;
 };

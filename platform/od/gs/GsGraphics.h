@@ -87,11 +87,13 @@ struct GsChildRecord {
 // The records of a root's persistent children, by id, and the view they were drawn for (the
 // world-to-device transform and chord deviation): another view draws them afresh.
 struct GsChildCache {
-  // One child's primitives in the last recording, in drawing order; kept: taken over unchanged.
+  // One child's primitives in the last recording, in drawing order, with their world box; kept:
+  // taken over unchanged.
   struct Run {
     OdDbStub* id = nullptr;
     std::size_t first = 0, count = 0;
     bool kept = false;
+    OdGeExtents3d extents;
   };
   std::unordered_map<OdDbStub*, GsChildRecord> records;
   std::vector<Run> runs;

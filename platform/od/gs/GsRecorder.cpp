@@ -158,7 +158,7 @@ void GsRecorder::drawChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
     }
     child.firstNode = static_cast<std::size_t>(base);
     child.firstPrimitive = firstPrimitive;
-    m_children->runs.push_back({id, firstPrimitive, child.primitives, true});
+    m_children->runs.push_back({id, firstPrimitive, child.primitives, true, child.extents});
     if (child.extents.isValidExtents()) {
       m_out.extents.addPoint(child.extents.minPoint());
       m_out.extents.addPoint(child.extents.maxPoint());
@@ -189,7 +189,7 @@ void GsRecorder::drawChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
     m_out.extents.addPoint(child.extents.minPoint());
     m_out.extents.addPoint(child.extents.maxPoint());
   }
-  m_children->runs.push_back({id, firstPrimitive, m_out.primitives.size() - firstPrimitive, false});
+  m_children->runs.push_back({id, firstPrimitive, m_out.primitives.size() - firstPrimitive, false, child.extents});
   // A child drawn anew at every update is not kept.
   if (childViewDependent) return;
   child.firstNode = firstNode;

@@ -1,0 +1,212 @@
+// An update after a change of some children of a root draws again only the rectangle where the
+// picture changed, and the frame it leaves has every pixel of a full redraw: a child moved from
+// one part of the record to another, erased, added, the lower of two overlapping children
+// changed, a wide line moved, an overlay drawn at every update moved or left where it was.
+// Changes of the whole view (a pan) redraw the whole frame. The scene: 80 children of one root
+// (more than two of the parts a record is drawn in), filled squares and outlines overlapping
+// their neighbours, and a cursor cross drawn at every update over everything.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gs_test_support.h"
+#include "od/gs/OdGsModel.h"
+#include "od/gs/OdGsView.h"
+#include "win/WinSurface.h"
+#include "win/WinWindow.h"
+
+namespace {
+
+constexpr int kChildren = 80;
+
+// What a child draws: a square about its centre, filled or as an outline, of a colour and line
+// weight.
+struct ChildLook {
+  double x = 0.0, y = 0.0, half = 4.0;
+  OdCmEntityColor color;
+  bool filled = true;
+  OdDb::LineWeight weight = OdDb::kLnWt000;
+};
+
+// A persistent drawable of its own id, drawing what its look says.
+class ChildDrawable : public OdGiDrawableImpl<> {
+public:
+  const ChildLook* look = nullptr;
+  OdDbStub* stub = nullptr;
+  bool isPersistent() const override { return true; }
+  OdDbStub* id() const override { return stub; }
+  bool worldDraw(OdGiWorldDraw* wd) const override {
+    OdGiSubEntityTraits& t = wd->subEntityTraits();
+    t.setTrueColor(look->color);
+    t.setLineWeight(look->weight);
+    const double x = look->x, y = look->y, h = look->half;
+    const OdGePoint3d pts[] = {{x - h, y - h, 0}, {x + h, y - h, 0}, {x + h, y + h, 0}, {x - h, y + h, 0}, {x - h, y - h, 0}};
+    if (look->filled) {
+      t.setFillType(kOdGiFillAlways);
+      wd->geometry().polygon(4, pts);
+    } else {
+      wd->geometry().polyline(5, pts);
+    }
+    return true;
+  }
+};
+
+// The root: its children in order.
+class RootDrawable : public OdGiDrawableImpl<> {
+public:
+  std::vector<const OdGiDrawable*> children;
+  bool worldDraw(OdGiWorldDraw* wd) const override {
+    for (const OdGiDrawable* c : children) wd->geometry().draw(c);
+    return true;
+  }
+};
+
+struct DamageScene {
+  std::vector<ChildLook> looks = std::vector<ChildLook>(kChildren + 1);
+  std::vector<OdStaticRxObject<ChildDrawable>> children = std::vector<OdStaticRxObject<ChildDrawable>>(kChildren + 1);
+  std::vector<char> stubs = std::vector<char>(kChildren + 1);
+  OdStaticRxObject<RootDrawable> root;
+  OdGsModelPtr model;
+  double cursorX = -60.0, cursorY = 20.0;
+  OdSmartPtr<LambdaDrawable> cursor;
+  OdGsModelPtr cursorModel;
+
+  // Squares on a grid of 10 by 8, 9 units apart, each 8 units wide or an outline a unit wider:
+  // neighbours overlap along their sides. The last child is only added by a case.
+  DamageScene() {
+    for (int k = 0; k <= kChildren; ++k) {
+      ChildLook& l = looks[k];
+      l.x = -85.0 + 9.0 * (k % 10) + 0.3;
+      l.y = -40.0 + 9.0 * (k / 10 % 8) + 0.3;
+      l.half = k % 3 == 0 ? 5.0 : 4.0;
+      l.filled = k % 3 != 0;
+      l.color = OdCmEntityColor(OdUInt8(40 + 2 * k), OdUInt8(200 - 2 * k), OdUInt8(k % 2 ? 255 : 90));
+      children[k].look = &l;
+      children[k].stub = reinterpret_cast<OdDbStub*>(&stubs[k]);
+      if (k < kChildren) root.children.push_back(&children[k]);
+    }
+    cursor = makeDrawable(nullptr);
+    cursor->everyUpdate = true;
+    cursor->world = [this](OdGiWorldDraw* wd) {
+      wd->subEntityTraits().setTrueColor(OdCmEntityColor(255, 255, 255));
+      const OdGePoint3d h[] = {{cursorX - 6, cursorY, 0}, {cursorX + 6, cursorY, 0}};
+      const OdGePoint3d v[] = {{cursorX, cursorY - 6, 0}, {cursorX, cursorY + 6, 0}};
+      wd->geometry().polyline(2, h);
+      wd->geometry().polyline(2, v);
+    };
+  }
+  void show(OdGsDevice& device, OdGsView& view) {
+    model = device.createModel();
+    view.add(&root, model.get());
+    cursorModel = device.createModel();
+    cursorModel->setRenderType(OdGsModel::kDirect);
+    view.add(cursor.get(), cursorModel.get());
+  }
+  // Child k's look changed, as a drawing's entity reports it.
+  void changed(int k) { model->onGraphicsModified(&children[k], &root); }
+};
+
+struct DamageCase {
+  const char* name;
+  std::function<void(DamageScene&, OdGsView&)> change;
+  bool partial;  // only a rectangle of the frame is drawn again
+};
+
+const DamageCase kDamageCases[] = {
+    {"child_moved_to_another_part",
+     [](DamageScene& s, OdGsView&) {
+       s.looks[3].x = s.looks[67].x + 2.0, s.looks[3].y = s.looks[67].y - 1.5;
+       s.changed(3);
+     },
+     true},
+    {"child_erased",
+     [](DamageScene& s, OdGsView&) {
+       s.root.children.erase(s.root.children.begin() + 41);
+       s.model->onErased(&s.children[41], &s.root);
+     },
+     true},
+    {"child_added",
+     [](DamageScene& s, OdGsView&) {
+       s.looks[kChildren].x = s.looks[25].x + 3.0, s.looks[kChildren].y = s.looks[25].y;
+       s.root.children.push_back(&s.children[kChildren]);
+       s.model->onAdded(&s.children[kChildren], &s.root);
+     },
+     true},
+    {"lower_of_two_overlapping_changed",
+     [](DamageScene& s, OdGsView&) {
+       s.looks[34].color = OdCmEntityColor(255, 0, 0);
+       s.looks[34].half = 6.0;
+       s.changed(34);
+     },
+     true},
+    {"wide_line_moved",
+     [](DamageScene& s, OdGsView&) {
+       s.looks[51].weight = OdDb::kLnWt200;
+       s.looks[51].x += 1.7;
+       s.changed(51);
+     },
+     true},
+    {"child_moved_under_the_cursor",
+     [](DamageScene& s, OdGsView&) {
+       s.looks[12].x = s.cursorX + 1.0, s.looks[12].y = s.cursorY - 2.0;
+       s.changed(12);
+     },
+     true},
+    {"cursor_moved", [](DamageScene& s, OdGsView&) { s.cursorX += 37.0, s.cursorY -= 21.0; }, true},
+    {"nothing_changed", [](DamageScene&, OdGsView&) {}, true},
+    {"pan",
+     [](DamageScene& s, OdGsView& v) {
+       v.dolly(3, 2, 0);
+       s.changed(5);
+     },
+     false},
+};
+
+class GsDamageTest : public GsFixture, public ::testing::WithParamInterface<DamageCase> {
+protected:
+  std::vector<std::uint8_t> frame() const {
+    auto s = vhwinGetSurface(window);
+    const std::uint8_t* p = s->pixels();
+    return std::vector<std::uint8_t>(p, p + static_cast<std::size_t>(s->stride()) * s->height());
+  }
+};
+
+TEST_P(GsDamageTest, ARedrawOfWhatChangedLeavesTheFrameOfAFullRedraw) {
+  const DamageCase& c = GetParam();
+  DamageScene scene;
+  scene.show(*device, *view);
+  update();
+  const std::vector<std::uint8_t> before = frame();
+  c.change(scene, *view);
+  OdGsDCRect drawn;
+  device->update(&drawn);
+  const long area = long(drawn.m_max.x - drawn.m_min.x) * (drawn.m_max.y - drawn.m_min.y);
+  if (c.partial) {
+    EXPECT_LT(area, long(kWidth) * kHeight / 2);
+  } else {
+    EXPECT_EQ(area, long(kWidth) * kHeight);
+  }
+  const bool nothing = std::string(c.name) == "nothing_changed";
+  if (nothing) {
+    EXPECT_EQ(area, 0);
+  }
+  const std::vector<std::uint8_t> kept = frame();
+  EXPECT_EQ(kept == before, nothing);
+  // Everything recorded and drawn afresh.
+  device->invalidate();
+  scene.model->invalidate(OdGsModel::kInvalidateAll);
+  update();
+  const std::vector<std::uint8_t> fresh = frame();
+  std::size_t differ = 0;
+  for (std::size_t k = 0; k < kept.size(); ++k) differ += kept[k] != fresh[k];
+  EXPECT_EQ(differ, 0u) << "bytes differ from a full redraw";
+  view->eraseAll();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GsDamageTest, ::testing::ValuesIn(kDamageCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
