@@ -157,6 +157,12 @@ void Shapes(benchmark::State& state, const char* file) {
     benchmark::DoNotOptimize(shapes.data());
     state.PauseTiming();
     shapes.clear();
+    // glibc merges the small chunks a thread has freed at its next large allocation: made here,
+    // the merge of this thread's frees (all of them on one thread, 10 ms and more for the large
+    // model) is not charged to the next run, where it came first and before the pool started.
+    // The chunks the other threads made go back to their arenas, merged there in the next run.
+    std::vector<char> large(1 << 16);
+    benchmark::DoNotOptimize(large.data());
     state.ResumeTiming();
   }
   state.counters["products"] = static_cast<double>(products.size());

@@ -121,7 +121,7 @@ void addSolidsOf(const TopoDS_Shape& shape, const std::optional<gp_Vec>& directi
   }
 }
 
-void convertItem(const Units& units, const std::shared_ptr<BuildingEntity>& item, ItemShapes& out, int depth);
+void convertItem(const Units& units, const BuildingEntity* item, ItemShapes& out, int depth);
 
 // --- extrusions
 
@@ -140,12 +140,12 @@ struct Sweep {
 };
 
 std::optional<Sweep> sweepOf(const Units& units, const IfcExtrudedAreaSolid& solid) {
-  const gp_Vec d = direction(solid.m_ExtrudedDirection, gp_Vec(0, 0, 1));
+  const gp_Vec d = direction(solid.m_ExtrudedDirection.get(), gp_Vec(0, 0, 1));
   const double depth = solid.m_Depth ? solid.m_Depth->m_value * units.length : 0.0;
   if (!(std::abs(depth) > 1e-9) || std::abs(d.Z()) < 1e-9) return std::nullopt;
   Sweep sweep;
   sweep.along = d * depth;
-  sweep.position = placement3D(units, solid.m_Position);
+  sweep.position = placement3D(units, solid.m_Position.get());
   sweep.direction = sweep.along.Normalized().Transformed(sweep.position).Normalized();
   return sweep;
 }
@@ -161,7 +161,7 @@ void extrusion(const Units& units, const IfcExtrudedAreaSolid& solid, std::vecto
   if (!sweep) return;
   // A profile of straight edges is swept as polygons (caps and a quad per edge), several times
   // faster than Open CASCADE's sweep; one with arcs as its face.
-  const std::vector<std::vector<gp_Pnt>> low = profilePolygons(units, solid.m_SweptArea);
+  const std::vector<std::vector<gp_Pnt>> low = profilePolygons(units, solid.m_SweptArea.get());
   if (!low.empty()) {
     TopoDS_Shape prism = polygonPrism(low, moved(low, sweep->along));
     if (!prism.IsNull()) {
@@ -169,7 +169,7 @@ void extrusion(const Units& units, const IfcExtrudedAreaSolid& solid, std::vecto
       return;
     }
   }
-  TopoDS_Face face = profileFace(units, solid.m_SweptArea);
+  TopoDS_Face face = profileFace(units, solid.m_SweptArea.get());
   if (face.IsNull()) return;
   // The profile faces +Z; it is turned to face the way it is swept so that the solid faces out.
   if (sweep->along.Z() < 0) face.Reverse();
@@ -181,7 +181,7 @@ std::optional<ConvexPolyhedron> convexExtrusion(const Units& units, const IfcExt
                                                 gp_Vec& direction) {
   const std::optional<Sweep> sweep = sweepOf(units, solid);
   if (!sweep) return std::nullopt;
-  const std::vector<std::vector<gp_Pnt>> low = profilePolygons(units, solid.m_SweptArea);
+  const std::vector<std::vector<gp_Pnt>> low = profilePolygons(units, solid.m_SweptArea.get());
   if (low.size() != 1) return std::nullopt;
   std::optional<ConvexPolyhedron> body = ConvexPolyhedron::prism(low[0], moved(low, sweep->along)[0]);
   if (!body) return std::nullopt;
@@ -221,11 +221,11 @@ TopoDS_Shape booleanOf(BOPAlgo_Operation operation, const TopoDS_Shape& body, co
 // dropped; none for another curve or fewer than three corners.
 std::vector<gp_Pnt> boundaryCorners(const Units& units, const std::shared_ptr<IfcBoundedCurve>& curve) {
   std::vector<gp_Pnt> corners;
-  auto polyline = std::dynamic_pointer_cast<IfcPolyline>(curve);
+  auto polyline = dynamic_cast<const IfcPolyline*>(curve.get());
   if (!polyline) return corners;
   for (const auto& p : polyline->m_Points) {
     if (!p) continue;
-    gp_Pnt q = point(units, p);
+    gp_Pnt q = point(units, p.get());
     q.SetZ(0);
     if (corners.empty() || q.Distance(corners.back()) > 1e-9) corners.push_back(q);
   }
@@ -276,9 +276,9 @@ TopoDS_Shape boundedPrism(const std::vector<gp_Pnt>& corners, const gp_Trsf& fra
 }
 
 std::optional<HalfSpacePlane> planeOf(const Units& units, const IfcHalfSpaceSolid& half) {
-  auto surface = std::dynamic_pointer_cast<IfcPlane>(half.m_BaseSurface);
+  auto surface = dynamic_cast<const IfcPlane*>(half.m_BaseSurface.get());
   if (!surface) return std::nullopt;
-  const gp_Trsf frame = placement3D(units, surface->m_Position);
+  const gp_Trsf frame = placement3D(units, surface->m_Position.get());
   HalfSpacePlane plane;
   plane.origin = gp::Origin().Transformed(frame);
   plane.normal = gp_Vec(0, 0, 1).Transformed(frame);
@@ -298,7 +298,7 @@ TopoDS_Shape halfSpaceSolid(const Units& units, const IfcHalfSpaceSolid& half, c
   if (bounded) {
     const std::vector<gp_Pnt> corners = boundaryCorners(units, bounded->m_PolygonalBoundary);
     if (!corners.empty()) {
-      TopoDS_Shape prism = boundedPrism(corners, placement3D(units, bounded->m_Position), plane, box);
+      TopoDS_Shape prism = boundedPrism(corners, placement3D(units, bounded->m_Position.get()), plane, box);
       if (!prism.IsNull()) return prism;
     }
   }
@@ -320,8 +320,8 @@ TopoDS_Shape halfSpaceSolid(const Units& units, const IfcHalfSpaceSolid& half, c
   TopoDS_Shape slab = prismOf(face.Face(), plane.material * length);
   if (!bounded || slab.IsNull()) return slab;
   // A boundary of curves, or an axis along the plane: the slab within the boundary's prism.
-  const gp_Trsf bframe = placement3D(units, bounded->m_Position);
-  TopoDS_Face outline = planarFace(units, bounded->m_PolygonalBoundary);
+  const gp_Trsf bframe = placement3D(units, bounded->m_Position.get());
+  TopoDS_Face outline = planarFace(units, bounded->m_PolygonalBoundary.get());
   if (outline.IsNull()) return {};
   const gp_Vec bz = gp_Vec(0, 0, 1).Transformed(bframe);
   const double reach = gp::Origin().Transformed(bframe).Distance(c) + diagonal + 1.0;
@@ -333,7 +333,7 @@ TopoDS_Shape halfSpaceSolid(const Units& units, const IfcHalfSpaceSolid& half, c
   return booleanOf(BOPAlgo_COMMON, slab, {column});
 }
 
-void operandPieces(const Units& units, const std::shared_ptr<BuildingEntity>& operand, std::vector<Piece>& out,
+void operandPieces(const Units& units, const BuildingEntity* operand, std::vector<Piece>& out,
                    int depth) {
   ItemShapes shapes;
   convertItem(units, operand, shapes, depth);
@@ -370,7 +370,7 @@ ConvexPolyhedron::Cut clipConvex(const Units& units, const IfcHalfSpaceSolid& ha
   if (auto bounded = dynamic_cast<const IfcPolygonalBoundedHalfSpace*>(&half)) {
     const std::vector<gp_Pnt> corners = boundaryCorners(units, bounded->m_PolygonalBoundary);
     if (!isConvex(corners)) return ConvexPolyhedron::Cut::failed;
-    const gp_Trsf inverse = placement3D(units, bounded->m_Position).Inverted();
+    const gp_Trsf inverse = placement3D(units, bounded->m_Position.get()).Inverted();
     double turn = 0;
     for (std::size_t i = 0; i < corners.size(); ++i) {
       const gp_Pnt& a = corners[i];
@@ -401,7 +401,7 @@ std::optional<ConvexPolyhedron> halfSpaceTool(const Units& units, const IfcHalfS
   if (auto bounded = dynamic_cast<const IfcPolygonalBoundedHalfSpace*>(&half)) {
     std::vector<gp_Pnt> low = boundaryCorners(units, bounded->m_PolygonalBoundary);
     if (!isConvex(low)) return std::nullopt;
-    const gp_Trsf boundary = frame * placement3D(units, bounded->m_Position);
+    const gp_Trsf boundary = frame * placement3D(units, bounded->m_Position.get());
     const double length = gp::Origin().Transformed(boundary).Distance(centre) + reach;
     std::vector<gp_Pnt> high = low;
     for (gp_Pnt& p : low) p.SetZ(-length);
@@ -429,13 +429,13 @@ std::optional<ConvexPolyhedron> halfSpaceTool(const Units& units, const IfcHalfS
 // solids sharing their top and bottom planes takes some ten times as long. False, with nothing
 // added, when a clipping is not of that kind.
 bool uprightClipping(const Units& units, const IfcExtrudedAreaSolid& solid,
-                     const std::vector<std::shared_ptr<IfcHalfSpaceSolid>>& halves, std::vector<Piece>& out) {
+                     const std::vector<const IfcHalfSpaceSolid*>& halves, std::vector<Piece>& out) {
   const std::optional<Sweep> sweep = sweepOf(units, solid);
   if (!sweep) return false;
   const gp_Vec& along = sweep->along;
   if (std::abs(along.X()) > 1e-9 * std::abs(along.Z()) || std::abs(along.Y()) > 1e-9 * std::abs(along.Z()))
     return false;
-  const std::vector<std::vector<gp_Pnt>> profile = profilePolygons(units, solid.m_SweptArea);
+  const std::vector<std::vector<gp_Pnt>> profile = profilePolygons(units, solid.m_SweptArea.get());
   if (profile.empty()) return false;
   // In the profile's coordinates the body stands between z0 and z1 over the profile.
   const double z0 = std::min(0.0, along.Z()), z1 = std::max(0.0, along.Z());
@@ -493,20 +493,20 @@ bool uprightClipping(const Units& units, const IfcExtrudedAreaSolid& solid,
 // A difference by half spaces whose first operand is again one (writers clip a wall's top and its
 // ends so, one clipping inside the other): the innermost body cut by all of them at once.
 bool halfSpaceChain(const Units& units, const IfcBooleanResult& result, std::vector<Piece>& out, int depth) {
-  std::vector<std::shared_ptr<IfcHalfSpaceSolid>> halves;
-  std::shared_ptr<BuildingEntity> body;
+  std::vector<const IfcHalfSpaceSolid*> halves;
+  const BuildingEntity* body = nullptr;
   for (const IfcBooleanResult* at = &result; at && depth + static_cast<int>(halves.size()) <= kMaxDepth;) {
-    auto half = std::dynamic_pointer_cast<IfcHalfSpaceSolid>(at->m_SecondOperand);
+    auto half = dynamic_cast<const IfcHalfSpaceSolid*>(at->m_SecondOperand.get());
     if (!half || operatorOf(*at) != IfcBooleanOperator::ENUM_DIFFERENCE) break;
     halves.push_back(half);
-    body = std::dynamic_pointer_cast<BuildingEntity>(at->m_FirstOperand);
-    at = dynamic_cast<const IfcBooleanResult*>(body.get());
+    body = dynamic_cast<const BuildingEntity*>(at->m_FirstOperand.get());
+    at = dynamic_cast<const IfcBooleanResult*>(body);
   }
   if (halves.empty()) return false;
   std::reverse(halves.begin(), halves.end());  // innermost first
   std::vector<Piece> first;
   std::size_t next = 0;  // the first half space left to the booleans
-  if (auto extruded = std::dynamic_pointer_cast<IfcExtrudedAreaSolid>(body)) {
+  if (auto extruded = dynamic_cast<const IfcExtrudedAreaSolid*>(body)) {
     // The common wall: a convex extrusion whose clippings act as plain planes on it, cut plane by
     // plane without a boolean until one does not.
     gp_Vec along;
@@ -549,15 +549,15 @@ bool halfSpaceChain(const Units& units, const IfcBooleanResult& result, std::vec
 void booleanResult(const Units& units, const IfcBooleanResult& result, std::vector<Piece>& out, int depth) {
   if (halfSpaceChain(units, result, out, depth)) return;
   std::vector<Piece> first;
-  operandPieces(units, std::dynamic_pointer_cast<BuildingEntity>(result.m_FirstOperand), first, depth + 1);
+  operandPieces(units, dynamic_cast<const BuildingEntity*>(result.m_FirstOperand.get()), first, depth + 1);
   if (first.empty()) return;
   const int op = operatorOf(result);
   // A half space in a union or intersection is not a closed solid: only differences clip, and
   // those are the chains above.
   std::vector<TopoDS_Shape> tools;
-  if (!std::dynamic_pointer_cast<IfcHalfSpaceSolid>(result.m_SecondOperand)) {
+  if (!dynamic_cast<const IfcHalfSpaceSolid*>(result.m_SecondOperand.get())) {
     std::vector<Piece> second;
-    operandPieces(units, std::dynamic_pointer_cast<BuildingEntity>(result.m_SecondOperand), second, depth + 1);
+    operandPieces(units, dynamic_cast<const BuildingEntity*>(result.m_SecondOperand.get()), second, depth + 1);
     for (const Piece& p : second) tools.push_back(p.shape);
   }
   if (tools.empty()) {
@@ -580,12 +580,12 @@ void booleanResult(const Units& units, const IfcBooleanResult& result, std::vect
 using Loop = std::vector<gp_Pnt>;
 
 std::optional<Loop> polyLoop(const Units& units, const std::shared_ptr<IfcFaceBound>& bound) {
-  auto loop = bound ? std::dynamic_pointer_cast<IfcPolyLoop>(bound->m_Bound) : nullptr;
+  auto loop = bound ? dynamic_cast<const IfcPolyLoop*>(bound->m_Bound.get()) : nullptr;
   if (!loop) return std::nullopt;
   Loop points;
   points.reserve(loop->m_Polygon.size());
   for (const auto& p : loop->m_Polygon)
-    if (p) points.push_back(point(units, p));
+    if (p) points.push_back(point(units, p.get()));
   if (bound->m_Orientation && !bound->m_Orientation->m_value) std::reverse(points.begin(), points.end());
   return points;
 }
@@ -597,7 +597,7 @@ void addIfcFace(const Units& units, const std::shared_ptr<IfcFace>& face, Polygo
   for (const auto& bound : face->m_Bounds) {
     auto loop = polyLoop(units, bound);
     if (!loop) continue;
-    if (outer < 0 && std::dynamic_pointer_cast<IfcFaceOuterBound>(bound)) outer = static_cast<int>(loops.size());
+    if (outer < 0 && dynamic_cast<const IfcFaceOuterBound*>(bound.get())) outer = static_cast<int>(loops.size());
     loops.push_back(std::move(*loop));
   }
   if (loops.empty()) return;
@@ -663,7 +663,7 @@ TopoDS_Shape tessellation(const Units& units, const IfcTessellatedFaceSet& set) 
       if (!face) continue;
       std::vector<Loop> loops(1);
       if (!loopOf(face->m_CoordIndex, loops[0])) continue;
-      if (auto withVoids = std::dynamic_pointer_cast<IfcIndexedPolygonalFaceWithVoids>(face)) {
+      if (auto withVoids = dynamic_cast<const IfcIndexedPolygonalFaceWithVoids*>(face.get())) {
         for (const auto& inner : withVoids->m_InnerCoordIndices) {
           Loop hole;
           if (loopOf(inner, hole)) loops.push_back(std::move(hole));
@@ -680,10 +680,10 @@ TopoDS_Shape tessellation(const Units& units, const IfcTessellatedFaceSet& set) 
 void mappedItem(const Units& units, const IfcMappedItem& mapped, ItemShapes& out, int depth) {
   const auto& source = mapped.m_MappingSource;
   if (!source || !source->m_MappedRepresentation) return;
-  const gp_Trsf t = transformationOperator(units, mapped.m_MappingTarget) * placement(units, source->m_MappingOrigin);
+  const gp_Trsf t = transformationOperator(units, mapped.m_MappingTarget.get()) * placement(units, source->m_MappingOrigin.get());
   for (const auto& item : source->m_MappedRepresentation->m_Items) {
     ItemShapes inner;
-    convertItem(units, item, inner, depth + 1);
+    convertItem(units, item.get(), inner, depth + 1);
     for (const TopoDS_Wire& w : inner.curves) {
       TopoDS_Shape moved = transformed(w, t);
       if (!moved.IsNull()) out.curves.push_back(TopoDS::Wire(moved));
@@ -697,106 +697,106 @@ void mappedItem(const Units& units, const IfcMappedItem& mapped, ItemShapes& out
   }
 }
 
-void convertItem(const Units& units, const std::shared_ptr<BuildingEntity>& item, ItemShapes& out, int depth) {
+void convertItem(const Units& units, const BuildingEntity* item, ItemShapes& out, int depth) {
   if (!item || depth > kMaxDepth) return;
-  if (auto solid = std::dynamic_pointer_cast<IfcExtrudedAreaSolid>(item)) {
+  if (auto solid = dynamic_cast<const IfcExtrudedAreaSolid*>(item)) {
     extrusion(units, *solid, out.bodies);
-  } else if (auto result = std::dynamic_pointer_cast<IfcBooleanResult>(item)) {
+  } else if (auto result = dynamic_cast<const IfcBooleanResult*>(item)) {
     booleanResult(units, *result, out.bodies, depth);
-  } else if (auto brep = std::dynamic_pointer_cast<IfcManifoldSolidBrep>(item)) {
+  } else if (auto brep = dynamic_cast<const IfcManifoldSolidBrep*>(item)) {
     if (brep->m_Outer) addSolidsOf(faceSetShape(units, brep->m_Outer->m_CfsFaces), std::nullopt, out.bodies);
-  } else if (auto shells = std::dynamic_pointer_cast<IfcShellBasedSurfaceModel>(item)) {
+  } else if (auto shells = dynamic_cast<const IfcShellBasedSurfaceModel*>(item)) {
     for (const auto& shell : shells->m_SbsmBoundary) {
-      if (auto faces = std::dynamic_pointer_cast<IfcConnectedFaceSet>(shell))
+      if (auto faces = dynamic_cast<const IfcConnectedFaceSet*>(shell.get()))
         addSolidsOf(faceSetShape(units, faces->m_CfsFaces), std::nullopt, out.bodies);
     }
-  } else if (auto model = std::dynamic_pointer_cast<IfcFaceBasedSurfaceModel>(item)) {
+  } else if (auto model = dynamic_cast<const IfcFaceBasedSurfaceModel*>(item)) {
     std::vector<std::shared_ptr<IfcFace>> faces;
     for (const auto& set : model->m_FbsmFaces)
       if (set) faces.insert(faces.end(), set->m_CfsFaces.begin(), set->m_CfsFaces.end());
     addSolidsOf(faceSetShape(units, faces), std::nullopt, out.bodies);
-  } else if (auto tessellated = std::dynamic_pointer_cast<IfcTessellatedFaceSet>(item)) {
+  } else if (auto tessellated = dynamic_cast<const IfcTessellatedFaceSet*>(item)) {
     addSolidsOf(tessellation(units, *tessellated), std::nullopt, out.bodies);
-  } else if (auto csg = std::dynamic_pointer_cast<IfcCsgSolid>(item)) {
-    if (auto root = std::dynamic_pointer_cast<BuildingEntity>(csg->m_TreeRootExpression))
+  } else if (auto csg = dynamic_cast<const IfcCsgSolid*>(item)) {
+    if (auto root = dynamic_cast<const BuildingEntity*>(csg->m_TreeRootExpression.get()))
       convertItem(units, root, out, depth + 1);
-  } else if (auto block = std::dynamic_pointer_cast<IfcBlock>(item)) {
+  } else if (auto block = dynamic_cast<const IfcBlock*>(item)) {
     const double x = block->m_XLength ? block->m_XLength->m_value * units.length : 0;
     const double y = block->m_YLength ? block->m_YLength->m_value * units.length : 0;
     const double z = block->m_ZLength ? block->m_ZLength->m_value * units.length : 0;
     if (x > 1e-9 && y > 1e-9 && z > 1e-9) {
       BRepPrimAPI_MakeBox box(x, y, z);
-      addSolidsOf(transformed(box.Shape(), placement3D(units, block->m_Position)), std::nullopt, out.bodies);
+      addSolidsOf(transformed(box.Shape(), placement3D(units, block->m_Position.get())), std::nullopt, out.bodies);
     }
-  } else if (auto mapped = std::dynamic_pointer_cast<IfcMappedItem>(item)) {
+  } else if (auto mapped = dynamic_cast<const IfcMappedItem*>(item)) {
     mappedItem(units, *mapped, out, depth);
-  } else if (auto set = std::dynamic_pointer_cast<IfcGeometricSet>(item)) {
+  } else if (auto set = dynamic_cast<const IfcGeometricSet*>(item)) {
     for (const auto& element : set->m_Elements) {
-      if (auto curve = std::dynamic_pointer_cast<IfcCurve>(element)) {
+      if (auto curve = dynamic_cast<const IfcCurve*>(element.get())) {
         TopoDS_Wire wire = curveWire(units, curve);
         if (!wire.IsNull()) out.curves.push_back(wire);
       }
     }
-  } else if (auto curve = std::dynamic_pointer_cast<IfcCurve>(item)) {
+  } else if (auto curve = dynamic_cast<const IfcCurve*>(item)) {
     TopoDS_Wire wire = curveWire(units, curve);
     if (!wire.IsNull()) out.curves.push_back(wire);
   }
 }
 
 // The extrusion directions of an item's bodies, in the item's coordinates.
-void itemDirections(const Units& units, const std::shared_ptr<BuildingEntity>& item, const gp_Trsf& t,
+void itemDirections(const Units& units, const BuildingEntity* item, const gp_Trsf& t,
                     std::vector<gp_Vec>& out, int depth) {
   if (!item || depth > kMaxDepth) return;
-  if (auto solid = std::dynamic_pointer_cast<IfcExtrudedAreaSolid>(item)) {
-    const gp_Vec d = direction(solid->m_ExtrudedDirection, gp_Vec(0, 0, 1));
+  if (auto solid = dynamic_cast<const IfcExtrudedAreaSolid*>(item)) {
+    const gp_Vec d = direction(solid->m_ExtrudedDirection.get(), gp_Vec(0, 0, 1));
     const double depthValue = solid->m_Depth ? solid->m_Depth->m_value : 0.0;
     if (!(std::abs(depthValue) > 0) || std::abs(d.Z()) < 1e-9) return;
     const gp_Vec v = depthValue < 0 ? -d : d;
-    out.push_back(v.Transformed(t * placement3D(units, solid->m_Position)).Normalized());
-  } else if (auto result = std::dynamic_pointer_cast<IfcBooleanResult>(item)) {
-    itemDirections(units, std::dynamic_pointer_cast<BuildingEntity>(result->m_FirstOperand), t, out, depth + 1);
-  } else if (auto csg = std::dynamic_pointer_cast<IfcCsgSolid>(item)) {
-    itemDirections(units, std::dynamic_pointer_cast<BuildingEntity>(csg->m_TreeRootExpression), t, out, depth + 1);
-  } else if (auto mapped = std::dynamic_pointer_cast<IfcMappedItem>(item)) {
+    out.push_back(v.Transformed(t * placement3D(units, solid->m_Position.get())).Normalized());
+  } else if (auto result = dynamic_cast<const IfcBooleanResult*>(item)) {
+    itemDirections(units, dynamic_cast<const BuildingEntity*>(result->m_FirstOperand.get()), t, out, depth + 1);
+  } else if (auto csg = dynamic_cast<const IfcCsgSolid*>(item)) {
+    itemDirections(units, dynamic_cast<const BuildingEntity*>(csg->m_TreeRootExpression.get()), t, out, depth + 1);
+  } else if (auto mapped = dynamic_cast<const IfcMappedItem*>(item)) {
     const auto& source = mapped->m_MappingSource;
     if (!source || !source->m_MappedRepresentation) return;
-    const gp_Trsf m = t * transformationOperator(units, mapped->m_MappingTarget) * placement(units, source->m_MappingOrigin);
-    for (const auto& inner : source->m_MappedRepresentation->m_Items) itemDirections(units, inner, m, out, depth + 1);
+    const gp_Trsf m = t * transformationOperator(units, mapped->m_MappingTarget.get()) * placement(units, source->m_MappingOrigin.get());
+    for (const auto& inner : source->m_MappedRepresentation->m_Items) itemDirections(units, inner.get(), m, out, depth + 1);
   }
 }
 
 // A rough measure of an item's conversion: an extrusion 20, a face of a brep or face set 2, each
 // boolean's tools 1000 (a cut of boxes with faces in common takes some fifty extrusions' time).
-std::size_t itemWork(const std::shared_ptr<BuildingEntity>& item, int depth) {
+std::size_t itemWork(const BuildingEntity* item, int depth) {
   if (!item || depth > kMaxDepth) return 0;
-  if (std::dynamic_pointer_cast<IfcExtrudedAreaSolid>(item)) return 20;
-  if (auto result = std::dynamic_pointer_cast<IfcBooleanResult>(item)) {
-    return 1000 + itemWork(std::dynamic_pointer_cast<BuildingEntity>(result->m_FirstOperand), depth + 1) +
-           itemWork(std::dynamic_pointer_cast<BuildingEntity>(result->m_SecondOperand), depth + 1);
+  if (dynamic_cast<const IfcExtrudedAreaSolid*>(item)) return 20;
+  if (auto result = dynamic_cast<const IfcBooleanResult*>(item)) {
+    return 1000 + itemWork(dynamic_cast<const BuildingEntity*>(result->m_FirstOperand.get()), depth + 1) +
+           itemWork(dynamic_cast<const BuildingEntity*>(result->m_SecondOperand.get()), depth + 1);
   }
-  if (auto brep = std::dynamic_pointer_cast<IfcManifoldSolidBrep>(item))
+  if (auto brep = dynamic_cast<const IfcManifoldSolidBrep*>(item))
     return brep->m_Outer ? 2 * brep->m_Outer->m_CfsFaces.size() : 0;
-  if (auto shells = std::dynamic_pointer_cast<IfcShellBasedSurfaceModel>(item)) {
+  if (auto shells = dynamic_cast<const IfcShellBasedSurfaceModel*>(item)) {
     std::size_t work = 0;
     for (const auto& shell : shells->m_SbsmBoundary)
-      if (auto faces = std::dynamic_pointer_cast<IfcConnectedFaceSet>(shell)) work += 2 * faces->m_CfsFaces.size();
+      if (auto faces = dynamic_cast<const IfcConnectedFaceSet*>(shell.get())) work += 2 * faces->m_CfsFaces.size();
     return work;
   }
-  if (auto model = std::dynamic_pointer_cast<IfcFaceBasedSurfaceModel>(item)) {
+  if (auto model = dynamic_cast<const IfcFaceBasedSurfaceModel*>(item)) {
     std::size_t work = 0;
     for (const auto& set : model->m_FbsmFaces)
       if (set) work += 2 * set->m_CfsFaces.size();
     return work;
   }
-  if (auto triangles = std::dynamic_pointer_cast<IfcTriangulatedFaceSet>(item)) return 2 * triangles->m_CoordIndex.size();
-  if (auto polygons = std::dynamic_pointer_cast<IfcPolygonalFaceSet>(item)) return 2 * polygons->m_Faces.size();
-  if (auto csg = std::dynamic_pointer_cast<IfcCsgSolid>(item))
-    return itemWork(std::dynamic_pointer_cast<BuildingEntity>(csg->m_TreeRootExpression), depth + 1);
-  if (auto mapped = std::dynamic_pointer_cast<IfcMappedItem>(item)) {
+  if (auto triangles = dynamic_cast<const IfcTriangulatedFaceSet*>(item)) return 2 * triangles->m_CoordIndex.size();
+  if (auto polygons = dynamic_cast<const IfcPolygonalFaceSet*>(item)) return 2 * polygons->m_Faces.size();
+  if (auto csg = dynamic_cast<const IfcCsgSolid*>(item))
+    return itemWork(dynamic_cast<const BuildingEntity*>(csg->m_TreeRootExpression.get()), depth + 1);
+  if (auto mapped = dynamic_cast<const IfcMappedItem*>(item)) {
     const auto& source = mapped->m_MappingSource;
     if (!source || !source->m_MappedRepresentation) return 0;
     std::size_t work = 0;
-    for (const auto& inner : source->m_MappedRepresentation->m_Items) work += itemWork(inner, depth + 1);
+    for (const auto& inner : source->m_MappedRepresentation->m_Items) work += itemWork(inner.get(), depth + 1);
     return work;
   }
   return 1;
@@ -805,10 +805,10 @@ std::size_t itemWork(const std::shared_ptr<BuildingEntity>& item, int depth) {
 std::size_t objectWork(const std::shared_ptr<IfcObjectDefinition>& object, bool withChildren, int depth) {
   if (!object || depth > kMaxDepth) return 0;
   std::size_t work = 1;
-  if (auto product = std::dynamic_pointer_cast<IfcProduct>(object); product && product->m_Representation) {
+  if (auto product = dynamic_cast<const IfcProduct*>(object.get()); product && product->m_Representation) {
     for (const auto& representation : product->m_Representation->m_Representations)
-      if (std::dynamic_pointer_cast<IfcShapeModel>(representation))
-        for (const auto& item : representation->m_Items) work += itemWork(item, 0);
+      if (dynamic_cast<const IfcShapeModel*>(representation.get()))
+        for (const auto& item : representation->m_Items) work += itemWork(item.get(), 0);
   }
   if (!withChildren) return work;
   for (const auto& weak : object->m_IsDecomposedBy_inverse)
@@ -824,16 +824,16 @@ std::wstring textOf(const std::shared_ptr<IfcLabel>& label) { return label ? lab
 double angleUnitOf(const std::shared_ptr<IfcProject>& project) {
   if (!project || !project->m_UnitsInContext) return 1.0;
   for (const auto& unit : project->m_UnitsInContext->m_Units) {
-    auto named = std::dynamic_pointer_cast<IfcNamedUnit>(unit);
+    auto named = dynamic_cast<const IfcNamedUnit*>(unit.get());
     if (!named || !named->m_UnitType || named->m_UnitType->m_enum != IfcUnitEnum::ENUM_PLANEANGLEUNIT) continue;
-    if (std::dynamic_pointer_cast<IfcSIUnit>(unit)) return 1.0;
-    auto converted = std::dynamic_pointer_cast<IfcConversionBasedUnit>(unit);
+    if (dynamic_cast<const IfcSIUnit*>(unit.get())) return 1.0;
+    auto converted = dynamic_cast<const IfcConversionBasedUnit*>(unit.get());
     if (!converted || !converted->m_ConversionFactor) continue;
     const auto& v = converted->m_ConversionFactor->m_ValueComponent;
     double factor = 0;
-    if (auto a = std::dynamic_pointer_cast<IfcPlaneAngleMeasure>(v)) factor = a->m_value;
-    else if (auto r = std::dynamic_pointer_cast<IfcRatioMeasure>(v)) factor = r->m_value;
-    else if (auto x = std::dynamic_pointer_cast<IfcReal>(v)) factor = x->m_value;
+    if (auto a = dynamic_cast<const IfcPlaneAngleMeasure*>(v.get())) factor = a->m_value;
+    else if (auto r = dynamic_cast<const IfcRatioMeasure*>(v.get())) factor = r->m_value;
+    else if (auto x = dynamic_cast<const IfcReal*>(v.get())) factor = x->m_value;
     if (std::isfinite(factor) && factor > 0) return factor;
   }
   return 1.0;
@@ -893,7 +893,7 @@ gp_Trsf OCC_GeometryConverter::placementTransform(const std::shared_ptr<IfcObjec
   }
   const Units units{m_lengthFactor, m_angleFactor};
   gp_Trsf world;
-  while (length > 0) world = world * geometry::placement(units, chain[--length]->m_RelativePlacement);
+  while (length > 0) world = world * geometry::placement(units, chain[--length]->m_RelativePlacement.get());
   return world;
 }
 
@@ -907,10 +907,10 @@ std::shared_ptr<OCC_ProductShapeData> OCC_GeometryConverter::getIfcObjectDefinit
       auto data = std::make_shared<OCC_ProductShapeData>();
       data->object = object;
       if (!object) return data;
-      if (auto product = std::dynamic_pointer_cast<IfcProduct>(object); product && product->m_Representation) {
+      if (auto product = dynamic_cast<const IfcProduct*>(object.get()); product && product->m_Representation) {
         const gp_Trsf world = converter.placementTransform(product->m_ObjectPlacement);
         for (const auto& representation : product->m_Representation->m_Representations) {
-          if (!std::dynamic_pointer_cast<IfcShapeModel>(representation)) continue;
+          if (!dynamic_cast<const IfcShapeModel*>(representation.get())) continue;
           auto rep = std::make_shared<OCC_RepresentationData>();
           rep->identifier = textOf(representation->m_RepresentationIdentifier);
           rep->type = textOf(representation->m_RepresentationType);
@@ -919,7 +919,7 @@ std::shared_ptr<OCC_ProductShapeData> OCC_GeometryConverter::getIfcObjectDefinit
             auto itemData = std::make_shared<OCC_ItemData>();
             try {
               ItemShapes shapes;
-              convertItem(units, item, shapes, 0);
+              convertItem(units, item.get(), shapes, 0);
               for (const TopoDS_Wire& w : shapes.curves) {
                 TopoDS_Shape moved = transformed(w, world);
                 if (!moved.IsNull()) itemData->curves.push_back(TopoDS::Wire(moved));
@@ -943,7 +943,7 @@ std::shared_ptr<OCC_ProductShapeData> OCC_GeometryConverter::getIfcObjectDefinit
         if (!rel) continue;
         for (const auto& part : rel->m_RelatedObjects) {
           if (!part || part == object) continue;
-          data->children.push_back(std::dynamic_pointer_cast<IfcProduct>(part) ? convert(part, true, depth + 1)
+          data->children.push_back(dynamic_cast<const IfcProduct*>(part.get()) ? convert(part, true, depth + 1)
                                                                               : nullptr);
         }
       }
@@ -966,13 +966,13 @@ std::size_t OCC_GeometryConverter::conversionWork(const std::shared_ptr<IfcObjec
 
 std::vector<gp_Vec> OCC_GeometryConverter::getExtrusionDirections(const std::shared_ptr<IfcObjectDefinition>& object) {
   std::vector<gp_Vec> out;
-  auto product = std::dynamic_pointer_cast<IfcProduct>(object);
+  auto product = dynamic_cast<const IfcProduct*>(object.get());
   if (!m_model || !product || !product->m_Representation) return out;
   const Units units{m_lengthFactor, m_angleFactor};
   const gp_Trsf world = placementTransform(product->m_ObjectPlacement);
   for (const auto& representation : product->m_Representation->m_Representations) {
     if (!representation || textOf(representation->m_RepresentationIdentifier) != L"Body") continue;
-    for (const auto& item : representation->m_Items) itemDirections(units, item, world, out, 0);
+    for (const auto& item : representation->m_Items) itemDirections(units, item.get(), world, out, 0);
   }
   return out;
 }

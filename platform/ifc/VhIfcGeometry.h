@@ -12,9 +12,10 @@
 // by their openings: an opening is a product of its own.
 //
 // Threads: getIfcObjectDefinitionShape and getExtrusionDirections may be called from several
-// threads at once. The model is only read and the converter keeps no cache. Every call builds
-// its shapes anew, so no two results share a shape and a caller may mesh, move or cut what it
-// gets without touching another's.
+// threads at once. The model is only read (through plain pointers, so that the threads do not
+// count references on the entities products share) and the converter keeps no cache. Every
+// call builds its shapes anew, so no two results share a shape and a caller may mesh, move or
+// cut what it gets without touching another's.
 
 #include <memory>
 #include <string>

@@ -104,7 +104,7 @@ void appendPolyline(const Units& units, const std::vector<std::shared_ptr<IfcCar
   gp_Pnt last;
   for (const auto& p : points) {
     if (!p) continue;
-    const gp_Pnt q = point(units, p);
+    const gp_Pnt q = point(units, p.get());
     if (!first && q.Distance(last) > kSame) out.push_back({last, q, false, {}});
     if (first || q.Distance(last) > kSame) last = q;
     first = false;
@@ -123,8 +123,8 @@ std::optional<gp_Pnt> trimPoint(const Units& units, const std::vector<std::share
   std::optional<gp_Pnt> cartesian;
   std::optional<double> parameter;
   for (const auto& t : trim) {
-    if (auto p = std::dynamic_pointer_cast<IfcCartesianPoint>(t)) cartesian = point(units, p);
-    else if (auto v = std::dynamic_pointer_cast<IfcParameterValue>(t)) parameter = v->m_value;
+    if (auto p = dynamic_cast<const IfcCartesianPoint*>(t.get())) cartesian = point(units, p);
+    else if (auto v = dynamic_cast<const IfcParameterValue*>(t.get())) parameter = v->m_value;
   }
   if (parameter && (preferParameter || !cartesian)) return at(*parameter);
   return cartesian;
@@ -135,10 +135,10 @@ bool appendTrimmed(const Units& units, const IfcTrimmedCurve& curve, Segments& o
       curve.m_MasterRepresentation &&
       curve.m_MasterRepresentation->m_enum == IfcTrimmingPreference::ENUM_PARAMETER;
   const bool sense = !curve.m_SenseAgreement || curve.m_SenseAgreement->m_value;
-  if (auto circle = std::dynamic_pointer_cast<IfcCircle>(curve.m_BasisCurve)) {
+  if (auto circle = dynamic_cast<const IfcCircle*>(curve.m_BasisCurve.get())) {
     const double r = valueOf(circle->m_Radius) * units.length;
     if (!(r > kSame)) return false;
-    const gp_Trsf frame = placement(units, circle->m_Position);
+    const gp_Trsf frame = placement(units, circle->m_Position.get());
     const gp_Ax2 axes = gp_Ax2(gp::Origin(), gp::DZ(), gp::DX()).Transformed(frame);
     const gp_Circ c(axes, r);
     auto at = [&](double u) { return ElCLib::Value(u * units.angle, c); };
@@ -168,11 +168,11 @@ bool appendTrimmed(const Units& units, const IfcTrimmedCurve& curve, Segments& o
     out.push_back(s);
     return true;
   }
-  if (auto line = std::dynamic_pointer_cast<IfcLine>(curve.m_BasisCurve)) {
-    const gp_Pnt origin = point(units, line->m_Pnt);
+  if (auto line = dynamic_cast<const IfcLine*>(curve.m_BasisCurve.get())) {
+    const gp_Pnt origin = point(units, line->m_Pnt.get());
     gp_Vec along(1, 0, 0);
     if (line->m_Dir) {
-      along = direction(line->m_Dir->m_Orientation, gp_Vec(1, 0, 0)) *
+      along = direction(line->m_Dir->m_Orientation.get(), gp_Vec(1, 0, 0)) *
               valueOf(line->m_Dir->m_Magnitude, 1.0) * units.length;
     }
     auto at = [&](double u) { return origin.Translated(along * u); };
@@ -186,24 +186,24 @@ bool appendTrimmed(const Units& units, const IfcTrimmedCurve& curve, Segments& o
   return false;
 }
 
-bool appendCurve(const Units& units, const std::shared_ptr<IfcCurve>& curve, Segments& out, int depth) {
+bool appendCurve(const Units& units, const IfcCurve* curve, Segments& out, int depth) {
   if (!curve || depth > 16) return false;
-  if (auto polyline = std::dynamic_pointer_cast<IfcPolyline>(curve)) {
+  if (auto polyline = dynamic_cast<const IfcPolyline*>(curve)) {
     appendPolyline(units, polyline->m_Points, out);
     return true;
   }
-  if (auto trimmed = std::dynamic_pointer_cast<IfcTrimmedCurve>(curve)) {
+  if (auto trimmed = dynamic_cast<const IfcTrimmedCurve*>(curve)) {
     Segments piece;
     if (!appendTrimmed(units, *trimmed, piece)) return false;
     out.insert(out.end(), piece.begin(), piece.end());
     return true;
   }
-  if (auto composite = std::dynamic_pointer_cast<IfcCompositeCurve>(curve)) {
+  if (auto composite = dynamic_cast<const IfcCompositeCurve*>(curve)) {
     bool any = false;
     for (const auto& segment : composite->m_Segments) {
       if (!segment) continue;
       Segments piece;
-      if (!appendCurve(units, segment->m_ParentCurve, piece, depth + 1)) continue;
+      if (!appendCurve(units, segment->m_ParentCurve.get(), piece, depth + 1)) continue;
       if (segment->m_SameSense && !segment->m_SameSense->m_value) reverse(piece);
       out.insert(out.end(), piece.begin(), piece.end());
       any = true;
@@ -277,7 +277,7 @@ double signedArea(const Segments& segments) {
 
 // A curve as an outline of the profile plane (z = 0), anticlockwise (`outer`) or clockwise (a
 // hole). False when it is not read or has no area.
-bool planarLoop(const Units& units, const std::shared_ptr<IfcCurve>& curve, bool outer, Segments& segments) {
+bool planarLoop(const Units& units, const IfcCurve* curve, bool outer, Segments& segments) {
   segments.clear();
   if (!appendCurve(units, curve, segments, 0) || segments.empty()) return false;
   for (Segment& s : segments) {
@@ -292,7 +292,7 @@ bool planarLoop(const Units& units, const std::shared_ptr<IfcCurve>& curve, bool
 }
 
 // A closed outline of the profile plane as a wire; null when it does not close.
-TopoDS_Wire loopWire(const Units& units, const std::shared_ptr<IfcCurve>& curve, bool outer) {
+TopoDS_Wire loopWire(const Units& units, const IfcCurve* curve, bool outer) {
   Segments segments;
   if (!planarLoop(units, curve, outer, segments)) return {};
   TopoDS_Wire wire = wireOf(segments);
@@ -344,7 +344,7 @@ TopoDS_Face faceOf(const TopoDS_Wire& outer, const std::vector<TopoDS_Wire>& hol
 
 }  // namespace
 
-gp_Pnt point(const Units& units, const std::shared_ptr<IfcCartesianPoint>& p) {
+gp_Pnt point(const Units& units, const IfcCartesianPoint* p) {
   double c[3] = {0, 0, 0};
   if (p) {
     for (std::size_t i = 0; i < 3 && i < p->m_Coordinates.size(); ++i)
@@ -353,7 +353,7 @@ gp_Pnt point(const Units& units, const std::shared_ptr<IfcCartesianPoint>& p) {
   return gp_Pnt(c[0], c[1], c[2]);
 }
 
-gp_Vec direction(const std::shared_ptr<IfcDirection>& d, const gp_Vec& fallback) {
+gp_Vec direction(const IfcDirection* d, const gp_Vec& fallback) {
   if (!d) return fallback;
   double c[3] = {0, 0, 0};
   for (std::size_t i = 0; i < 3 && i < d->m_DirectionRatios.size(); ++i)
@@ -384,37 +384,37 @@ gp_Trsf frame(const gp_Pnt& origin, gp_Vec z, gp_Vec x) {
 
 }  // namespace
 
-gp_Trsf placement3D(const Units& units, const std::shared_ptr<IfcAxis2Placement3D>& p) {
+gp_Trsf placement3D(const Units& units, const IfcAxis2Placement3D* p) {
   if (!p) return {};
-  return frame(point(units, p->m_Location), direction(p->m_Axis, gp_Vec(0, 0, 1)),
-               direction(p->m_RefDirection, gp_Vec(1, 0, 0)));
+  return frame(point(units, p->m_Location.get()), direction(p->m_Axis.get(), gp_Vec(0, 0, 1)),
+               direction(p->m_RefDirection.get(), gp_Vec(1, 0, 0)));
 }
 
-gp_Trsf placement2D(const Units& units, const std::shared_ptr<IfcAxis2Placement2D>& p) {
+gp_Trsf placement2D(const Units& units, const IfcAxis2Placement2D* p) {
   if (!p) return {};
-  gp_Vec x = direction(p->m_RefDirection, gp_Vec(1, 0, 0));
+  gp_Vec x = direction(p->m_RefDirection.get(), gp_Vec(1, 0, 0));
   x.SetZ(0);
-  return frame(point(units, p->m_Location), gp_Vec(0, 0, 1), x);
+  return frame(point(units, p->m_Location.get()), gp_Vec(0, 0, 1), x);
 }
 
-gp_Trsf placement(const Units& units, const std::shared_ptr<IfcAxis2Placement>& p) {
-  if (auto p3 = std::dynamic_pointer_cast<IfcAxis2Placement3D>(p)) return placement3D(units, p3);
-  if (auto p2 = std::dynamic_pointer_cast<IfcAxis2Placement2D>(p)) return placement2D(units, p2);
+gp_Trsf placement(const Units& units, const IfcAxis2Placement* p) {
+  if (auto p3 = dynamic_cast<const IfcAxis2Placement3D*>(p)) return placement3D(units, p3);
+  if (auto p2 = dynamic_cast<const IfcAxis2Placement2D*>(p)) return placement2D(units, p2);
   return {};
 }
 
 gp_Trsf transformationOperator(const Units& units,
-                               const std::shared_ptr<IfcCartesianTransformationOperator>& op) {
+                               const IfcCartesianTransformationOperator* op) {
   if (!op) return {};
-  const gp_Pnt origin = point(units, op->m_LocalOrigin);
+  const gp_Pnt origin = point(units, op->m_LocalOrigin.get());
   gp_Vec z(0, 0, 1);
-  if (auto op3 = std::dynamic_pointer_cast<IfcCartesianTransformationOperator3D>(op))
-    z = direction(op3->m_Axis3, gp_Vec(0, 0, 1));
-  gp_Vec x = direction(op->m_Axis1, gp_Vec(1, 0, 0));
+  if (auto op3 = dynamic_cast<const IfcCartesianTransformationOperator3D*>(op))
+    z = direction(op3->m_Axis3.get(), gp_Vec(0, 0, 1));
+  gp_Vec x = direction(op->m_Axis1.get(), gp_Vec(1, 0, 0));
   gp_Trsf t = frame(origin, z, x);
   // A second axis against the right-handed frame's mirrors.
   if (op->m_Axis2) {
-    const gp_Vec y = direction(op->m_Axis2, gp_Vec(0, 1, 0));
+    const gp_Vec y = direction(op->m_Axis2.get(), gp_Vec(0, 1, 0));
     const gp_Vec right = gp_Vec(0, 1, 0).Transformed(t);
     if (y.Dot(right) < -1e-9) {
       gp_Trsf mirror;
@@ -441,13 +441,13 @@ TopoDS_Shape transformed(const TopoDS_Shape& shape, const gp_Trsf& t) {
   return copy.IsDone() ? copy.Shape() : TopoDS_Shape();
 }
 
-TopoDS_Wire curveWire(const Units& units, const std::shared_ptr<IfcCurve>& curve) {
+TopoDS_Wire curveWire(const Units& units, const IfcCurve* curve) {
   Segments segments;
   if (!appendCurve(units, curve, segments, 0)) return {};
   return wireOf(std::move(segments));
 }
 
-TopoDS_Face planarFace(const Units& units, const std::shared_ptr<IfcCurve>& curve) {
+TopoDS_Face planarFace(const Units& units, const IfcCurve* curve) {
   return faceOf(loopWire(units, curve, true), {});
 }
 
@@ -469,11 +469,11 @@ bool anticlockwise(Segments segments, bool outer, Segments& out) {
 
 // False when the profile is not one this reader reads or is degenerate; a hole that is not read
 // is left out.
-bool profileLoops(const Units& units, const std::shared_ptr<IfcProfileDef>& profile, ProfileLoops& out) {
+bool profileLoops(const Units& units, const IfcProfileDef* profile, ProfileLoops& out) {
   if (!profile) return false;
-  if (auto parameterized = std::dynamic_pointer_cast<IfcParameterizedProfileDef>(profile))
-    out.position = placement2D(units, parameterized->m_Position);
-  if (auto hollow = std::dynamic_pointer_cast<IfcRectangleHollowProfileDef>(profile)) {
+  if (auto parameterized = dynamic_cast<const IfcParameterizedProfileDef*>(profile))
+    out.position = placement2D(units, parameterized->m_Position.get());
+  if (auto hollow = dynamic_cast<const IfcRectangleHollowProfileDef*>(profile)) {
     const double x = valueOf(hollow->m_XDim) * units.length, y = valueOf(hollow->m_YDim) * units.length;
     const double t = valueOf(hollow->m_WallThickness) * units.length;
     if (!(x > kSame && y > kSame && t > kSame && 2 * t < std::min(x, y))) return false;
@@ -481,27 +481,27 @@ bool profileLoops(const Units& units, const std::shared_ptr<IfcProfileDef>& prof
     return anticlockwise(rectangle(x, y), true, out.outer) &&
            anticlockwise(rectangle(x - 2 * t, y - 2 * t), false, out.holes.back());
   }
-  if (auto rect = std::dynamic_pointer_cast<IfcRectangleProfileDef>(profile)) {
+  if (auto rect = dynamic_cast<const IfcRectangleProfileDef*>(profile)) {
     const double x = valueOf(rect->m_XDim) * units.length, y = valueOf(rect->m_YDim) * units.length;
     return x > kSame && y > kSame && anticlockwise(rectangle(x, y), true, out.outer);
   }
-  if (auto ring = std::dynamic_pointer_cast<IfcCircleHollowProfileDef>(profile)) {
+  if (auto ring = dynamic_cast<const IfcCircleHollowProfileDef*>(profile)) {
     const double r = valueOf(ring->m_Radius) * units.length;
     const double t = valueOf(ring->m_WallThickness) * units.length;
     if (!(r > kSame && t > kSame && t < r)) return false;
     out.holes.emplace_back();
     return anticlockwise(circle(r), true, out.outer) && anticlockwise(circle(r - t), false, out.holes.back());
   }
-  if (auto round = std::dynamic_pointer_cast<IfcCircleProfileDef>(profile)) {
+  if (auto round = dynamic_cast<const IfcCircleProfileDef*>(profile)) {
     const double r = valueOf(round->m_Radius) * units.length;
     return r > kSame && anticlockwise(circle(r), true, out.outer);
   }
-  if (auto arbitrary = std::dynamic_pointer_cast<IfcArbitraryClosedProfileDef>(profile)) {
-    if (!planarLoop(units, arbitrary->m_OuterCurve, true, out.outer)) return false;
-    if (auto voids = std::dynamic_pointer_cast<IfcArbitraryProfileDefWithVoids>(profile)) {
+  if (auto arbitrary = dynamic_cast<const IfcArbitraryClosedProfileDef*>(profile)) {
+    if (!planarLoop(units, arbitrary->m_OuterCurve.get(), true, out.outer)) return false;
+    if (auto voids = dynamic_cast<const IfcArbitraryProfileDefWithVoids*>(profile)) {
       for (const auto& inner : voids->m_InnerCurves) {
         Segments hole;
-        if (planarLoop(units, inner, false, hole)) out.holes.push_back(std::move(hole));
+        if (planarLoop(units, inner.get(), false, hole)) out.holes.push_back(std::move(hole));
       }
     }
     return true;
@@ -515,7 +515,7 @@ bool hasArc(const Segments& segments) {
 
 }  // namespace
 
-TopoDS_Face profileFace(const Units& units, const std::shared_ptr<IfcProfileDef>& profile) {
+TopoDS_Face profileFace(const Units& units, const IfcProfileDef* profile) {
   ProfileLoops loops;
   if (!profileLoops(units, profile, loops)) return {};
   TopoDS_Wire outer = wireOf(loops.outer);
@@ -530,7 +530,7 @@ TopoDS_Face profileFace(const Units& units, const std::shared_ptr<IfcProfileDef>
   return TopoDS::Face(transformed(face, loops.position));
 }
 
-std::vector<std::vector<gp_Pnt>> profilePolygons(const Units& units, const std::shared_ptr<IfcProfileDef>& profile) {
+std::vector<std::vector<gp_Pnt>> profilePolygons(const Units& units, const IfcProfileDef* profile) {
   ProfileLoops loops;
   if (!profileLoops(units, profile, loops) || hasArc(loops.outer)) return {};
   std::vector<std::vector<gp_Pnt>> polygons{polygonOf(loops.outer)};

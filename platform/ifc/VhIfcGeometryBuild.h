@@ -1,6 +1,9 @@
 #pragma once
 // The converter's shape building, in model entities' own coordinates (already in metres): curves
 // into edges and wires, profiles into planar faces, polygon faces into shells and solids.
+// Entities are read through plain pointers, never copied shared pointers: many products share
+// theirs (a storey's placement, a mapped representation, a profile), and a copy from every
+// converting thread at once would make their reference counts the threads' common cache line.
 
 #include <memory>
 #include <optional>
@@ -31,17 +34,17 @@ struct Units {
   double angle = 1.0;   // model plane angle unit to radians
 };
 
-gp_Pnt point(const Units& units, const std::shared_ptr<IfcCartesianPoint>& point);
+gp_Pnt point(const Units& units, const IfcCartesianPoint* point);
 // The direction's ratios, normalised; `fallback` when absent or of no length.
-gp_Vec direction(const std::shared_ptr<IfcDirection>& direction, const gp_Vec& fallback);
+gp_Vec direction(const IfcDirection* direction, const gp_Vec& fallback);
 
 // Placements and transformation operators as transformations of their local coordinates into
 // the parent's. A transformation operator may scale or mirror (gp_Trsf's negative scale).
-gp_Trsf placement3D(const Units& units, const std::shared_ptr<IfcAxis2Placement3D>& placement);
-gp_Trsf placement2D(const Units& units, const std::shared_ptr<IfcAxis2Placement2D>& placement);
-gp_Trsf placement(const Units& units, const std::shared_ptr<IfcAxis2Placement>& placement);
+gp_Trsf placement3D(const Units& units, const IfcAxis2Placement3D* placement);
+gp_Trsf placement2D(const Units& units, const IfcAxis2Placement2D* placement);
+gp_Trsf placement(const Units& units, const IfcAxis2Placement* placement);
 gp_Trsf transformationOperator(const Units& units,
-                               const std::shared_ptr<IfcCartesianTransformationOperator>& op);
+                               const IfcCartesianTransformationOperator* op);
 // True when the transformation can move a shape as a location (no scale, no mirror).
 bool isRigid(const gp_Trsf& transform);
 // The shape moved by `transform`: as a location when rigid, else copied and transformed.
@@ -49,19 +52,19 @@ TopoDS_Shape transformed(const TopoDS_Shape& shape, const gp_Trsf& transform);
 
 // A curve as a wire of edges joined end to end (gaps below 0.1 mm closed). Null when the curve
 // is not one this reader reads or has no length.
-TopoDS_Wire curveWire(const Units& units, const std::shared_ptr<IfcCurve>& curve);
+TopoDS_Wire curveWire(const Units& units, const IfcCurve* curve);
 
 // A closed curve as a face in the XY plane (z = 0, normal +Z). Null when it does not close.
-TopoDS_Face planarFace(const Units& units, const std::shared_ptr<IfcCurve>& curve);
+TopoDS_Face planarFace(const Units& units, const IfcCurve* curve);
 
 // A profile as a face in its own XY plane (z = 0, normal +Z, outer boundary anticlockwise), its
 // Position applied. Null when the profile is not one this reader reads or is degenerate.
-TopoDS_Face profileFace(const Units& units, const std::shared_ptr<IfcProfileDef>& profile);
+TopoDS_Face profileFace(const Units& units, const IfcProfileDef* profile);
 
 // A profile of straight edges as polygons in its own XY plane (z = 0), its Position applied: the
 // outline anticlockwise, then the holes clockwise. Empty when the profile has arcs or is not read
 // (profileFace makes its face).
-std::vector<std::vector<gp_Pnt>> profilePolygons(const Units& units, const std::shared_ptr<IfcProfileDef>& profile);
+std::vector<std::vector<gp_Pnt>> profilePolygons(const Units& units, const IfcProfileDef* profile);
 
 // The prism between the polygons `low` and `high` (the first of each the outline, the others its
 // holes, corner for corner, each corner joined to its partner by a straight edge): planar caps
