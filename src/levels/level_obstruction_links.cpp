@@ -160,12 +160,14 @@ VhLevelObjManager::LinkBoxes VhLevelObjManager::readLinkBoxes(bool walls) {
       VhWallObjPtr wall = VhWallObj::cast(object.get());
       if (wall.isNull()) throw OdError(eNotThatKindOfClass);
       boxes.walls.emplace_back(entry.wallId, wallBox(*wall));
+      boxes.wallBounds.push_back(boxes.walls.back().second.bounds());
     }
   }
   boxes.rooms.reserve(roomNodes_.size());
   for (const auto& [roomId, node] : roomNodes_) {
     if (roomId.isNull() || !node || !node->ownRegion) continue;
     boxes.rooms.emplace_back(roomId, node->ownRegion.get(), regionBox(*node->ownRegion));
+    boxes.roomBounds.push_back(std::get<2>(boxes.rooms.back()).bounds());
   }
   boxes.obstructions.reserve(obstructionLinks_.size());
   for (auto& [id, links] : obstructionLinks_) {
@@ -173,8 +175,10 @@ VhLevelObjManager::LinkBoxes VhLevelObjManager::readLinkBoxes(bool walls) {
     OdDbObjectPtr object = id.openObject();
     if (object.isNull()) continue;
     if (OdDbEntity::cast(object.get()).isNull()) throw OdError(eNotThatKindOfClass);
-    if (const auto* obstruction = dynamic_cast<const VhObstructionObj*>(object.get()))
+    if (const auto* obstruction = dynamic_cast<const VhObstructionObj*>(object.get())) {
       boxes.obstructions.emplace_back(id, obstruction->placementFrame(), &links);
+      boxes.obstructionBounds.push_back(std::get<1>(boxes.obstructions.back()).bounds());
+    }
   }
   return boxes;
 }
@@ -182,11 +186,13 @@ VhLevelObjManager::LinkBoxes VhLevelObjManager::readLinkBoxes(bool walls) {
 void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstruction, const OdDbObjectIdArray& skip,
                                                bool clear, const OdGeTol& tol) {
   // Walls join only the obstructions placed like walls: the others need not read them.
-  updateObstructionLinks(obstruction, skip, clear, tol,
+  const std::unordered_set<OdDbObjectId> skipped(skip.begin(), skip.end());
+  updateObstructionLinks(obstruction, skipped.empty() ? nullptr : &skipped, 0, clear, tol,
                          readLinkBoxes(dynamic_cast<const VhAdvancedObstructionObj*>(&obstruction) != nullptr));
 }
 
-void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstruction, const OdDbObjectIdArray& skip,
+void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstruction,
+                                               const std::unordered_set<OdDbObjectId>* skip, std::size_t firstOther,
                                                bool clear, const OdGeTol& tol, const LinkBoxes& boxes) {
   const OdDbObjectId id = obstruction.objectId();
   if (id.isNull()) return;
@@ -194,20 +200,24 @@ void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstructi
   if (clear) links.clear();
   const double margin = tol.equalPoint();
   const OrientedBox2d box = obstruction.placementFrame();
+  const OrientedBox2d::Bounds bounds = box.bounds();
 
   // Walls join only the obstructions placed like walls.
   if (dynamic_cast<const VhAdvancedObstructionObj*>(&obstruction)) {
-    for (const auto& [wallId, footprint] : boxes.walls)
+    for (std::size_t i = 0; i < boxes.walls.size(); ++i) {
+      if (boxes.wallBounds[i].apart(bounds, margin)) continue;
+      const auto& [wallId, footprint] = boxes.walls[i];
       if (footprint.overlaps(box, margin)) links.insert(wallId);
+    }
   }
 
   // Obstructions: each pair linked on both sides, or the other side's link dropped; only the ones
   // whose boxes meet are opened.
-  const std::unordered_set<OdDbObjectId> skipped(skip.begin(), skip.end());
-  for (const auto& [otherId, otherBox, otherLinks] : boxes.obstructions) {
-    if (otherId == id || skipped.count(otherId) != 0) continue;
+  for (std::size_t i = firstOther; i < boxes.obstructions.size(); ++i) {
+    const auto& [otherId, otherBox, otherLinks] = boxes.obstructions[i];
+    if (otherId == id || (skip && skip->count(otherId) != 0)) continue;
     bool linked = false;
-    if (otherBox.overlaps(box, margin)) {
+    if (!boxes.obstructionBounds[i].apart(bounds, margin) && otherBox.overlaps(box, margin)) {
       const VhObstructionObjPtr other = openObstruction(otherId);
       linked = !other.isNull() && obstructionsMeet(obstruction, *other);
     }
@@ -220,7 +230,9 @@ void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstructi
   }
 
   // Rooms whose own region shares area with the outline.
-  for (const auto& [roomId, region, regionBounds] : boxes.rooms) {
+  for (std::size_t i = 0; i < boxes.rooms.size(); ++i) {
+    if (boxes.roomBounds[i].apart(bounds, margin)) continue;
+    const auto& [roomId, region, regionBounds] = boxes.rooms[i];
     if (!regionBounds.overlaps(box, margin)) continue;
     if (regionHasCommonArea(*region, obstruction)) links.insert(roomId);
   }
@@ -230,18 +242,19 @@ void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstructi
 
 void VhLevelObjManager::updateAllObstructionLinks(const OdGeTol& tol) {
   for (auto& [id, links] : obstructionLinks_) links.clear();
-  // Each pair once: by the obstruction that comes first.
-  OdDbObjectIdArray skip;
+  // Each pair once: by the obstruction that comes first. The boxes list the obstructions in the
+  // map's order too, so the ones after an obstruction are those after its place in the boxes.
   std::vector<OdDbObjectId> ids;
   ids.reserve(obstructionLinks_.size());
   for (const auto& [id, links] : obstructionLinks_)
     if (!id.isNull()) ids.push_back(id);
   const LinkBoxes boxes = readLinkBoxes(true);
+  std::size_t place = 0;
   for (const OdDbObjectId& id : ids) {
-    skip.push_back(id);
+    if (place < boxes.obstructions.size() && std::get<0>(boxes.obstructions[place]) == id) ++place;
     const VhObstructionObjPtr obstruction = openObstruction(id);
     if (obstruction.isNull()) continue;
-    updateObstructionLinks(*obstruction, skip, false, tol, boxes);
+    updateObstructionLinks(*obstruction, nullptr, place, false, tol, boxes);
   }
   dropReadIndex();
 }

@@ -407,15 +407,21 @@ public:
                               const OdGeTol& tol);
   // What the links compare an obstruction's box with, read once for a pass over many obstructions
   // instead of once per obstruction: the walls' footprints and the rooms' own regions with their
-  // boxes (the regions are the room nodes', which the pass leaves alone).
+  // boxes (the regions are the room nodes', which the pass leaves alone). Each list has the boxes'
+  // axis-aligned bounds beside it, in the same order, for the quick reject.
   struct LinkBoxes {
     std::vector<std::pair<OdDbObjectId, OrientedBox2d>> walls;
+    std::vector<OrientedBox2d::Bounds> wallBounds;
     std::vector<std::tuple<OdDbObjectId, Boundary*, OrientedBox2d>> rooms;
+    std::vector<OrientedBox2d::Bounds> roomBounds;
     // The listed obstructions that open, with their placement boxes and link sets.
     std::vector<std::tuple<OdDbObjectId, OrientedBox2d, std::set<OdDbObjectId>*>> obstructions;
+    std::vector<OrientedBox2d::Bounds> obstructionBounds;
   };
-  void updateObstructionLinks(const VhObstructionObj& obstruction, const OdDbObjectIdArray& skip, bool clear,
-                              const OdGeTol& tol, const LinkBoxes& boxes);
+  // The same against boxes read before: the obstructions listed from firstOther on, not in skip
+  // (if any), are the ones compared.
+  void updateObstructionLinks(const VhObstructionObj& obstruction, const std::unordered_set<OdDbObjectId>* skip,
+                              std::size_t firstOther, bool clear, const OdGeTol& tol, const LinkBoxes& boxes);
   // Every set emptied and computed again, each pair of obstructions examined once.
   void updateAllObstructionLinks(const OdGeTol& tol);
   // The wall into (or out of) the sets of the advanced obstructions its box overlaps (no longer

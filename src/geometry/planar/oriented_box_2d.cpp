@@ -131,6 +131,12 @@ int OrientedBox2d::sideFacing(const OdGeVector2d& direction) const {
   return a >= 0.0 ? 1 : 3;
 }
 
+OrientedBox2d::Bounds OrientedBox2d::bounds() const {
+  const OdGeVector2d u = axisU * halfU, v = axisV * halfV;
+  const double ex = std::fabs(u.x) + std::fabs(v.x), ey = std::fabs(u.y) + std::fabs(v.y);
+  return {centre.x - ex, centre.y - ey, centre.x + ex, centre.y + ey};
+}
+
 bool OrientedBox2d::overlaps(const OrientedBox2d& other, double m) const {
   const OrientedBox2d& A = *this;
   const OrientedBox2d& B = other;

@@ -20,6 +20,7 @@ class OdGiCommonDraw;
 
 class OrientedBox2d {
 public:
+  static constexpr double kBoundsSlack = 1e-6;  // metres
   // The smallest half-extent any builder produces.
   static constexpr double kMinHalfExtent = kPlanarBoxMinHalfExtent;
 
@@ -50,6 +51,18 @@ public:
   int sideFacing(const OdGeVector2d& direction) const;
   // Separating axes on both boxes grown by margin; touching boxes overlap.
   bool overlaps(const OrientedBox2d& other, double margin) const;
+
+  // Axis-aligned bounds, for a quick reject before the separating axes: boxes whose bounds are
+  // apart never overlap (the test keeps a micrometre and a little over the margins to spare, so
+  // that the separating axes decide every pair their rounding could call touching).
+  struct Bounds {
+    double x0, y0, x1, y1;
+    bool apart(const Bounds& other, double margin) const {
+      const double reach = 3.0 * margin + kBoundsSlack;
+      return x0 > other.x1 + reach || other.x0 > x1 + reach || y0 > other.y1 + reach || other.y0 > y1 + reach;
+    }
+  };
+  Bounds bounds() const;
   // Both ends inside the box grown by kMinHalfExtent (its outline counts as inside).
   bool containsSegment(const OdGeLineSeg2d& segment) const;
 

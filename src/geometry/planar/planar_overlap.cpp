@@ -1,9 +1,10 @@
 #include "geometry/planar/planar_overlap.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
-#include <utility>
 #include <optional>
+#include <utility>
 
 #include <clipper.hpp>
 
@@ -17,6 +18,9 @@ namespace {
 constexpr double kUnit = kPlanarMicrometre;
 // How far a round join may fall short of its arc, in grid units (1 mm): far inside the band.
 constexpr double kArcTolerance = 1000.0;
+// How far the grid moves an outline, in metres: a unit for the points taken to the grid, one for
+// the offset's points, one for the boolean's crossings, and as much again to spare.
+constexpr double kRoundingReach = 6.0 * kUnit;
 
 // The region on the grid, the outer loop counter-clockwise and the holes clockwise, as the offset
 // needs them.
@@ -127,14 +131,204 @@ bool liesInsideWithMargin(const ClipperLib::Paths& inner, const ClipperLib::Path
   return true;
 }
 
+// --- Answers from the polygons themselves, before any grid or offset. Most pairs that reach the
+// test are plainly apart or plainly overlapping; these decide them in doubles about a local
+// point, without an allocation, and give exactly what the offsets on the grid would: they answer
+// only where the grid's rounding (a unit per point) and the round joins (which fall short of
+// their arcs, never beyond) cannot change the result, and leave every closer call to the grid.
+
+struct Point {
+  double x, y;
+};
+
+// Loops about the origin as given; false for a loop of fewer than three points, a coordinate that
+// is not finite or one too far from the origin for the grid (the grid path answers those).
+constexpr double kLocalReach = 1e6;  // metres
+constexpr std::size_t kMaxConvexPoints = 32;
+
+bool localPoint(const OdGePoint2d& p, const OdGePoint2d& origin, Point& out) {
+  out = {p.x - origin.x, p.y - origin.y};
+  return std::isfinite(out.x) && std::isfinite(out.y) && std::fabs(out.x) < kLocalReach &&
+         std::fabs(out.y) < kLocalReach;
+}
+
+double cross(const Point& o, const Point& a, const Point& b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+double pointSegmentDistance2(const Point& p, const Point& a, const Point& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y, px = p.x - a.x, py = p.y - a.y;
+  const double length2 = dx * dx + dy * dy;
+  const double t = length2 > 0.0 ? std::clamp((px * dx + py * dy) / length2, 0.0, 1.0) : 0.0;
+  const double ex = px - t * dx, ey = py - t * dy;
+  return ex * ex + ey * ey;
+}
+
+// Whether the segments come closer than the distance (squared); crossing ones do.
+bool segmentsWithin(const Point& a, const Point& b, const Point& c, const Point& d, double distance2) {
+  const double abc = cross(a, b, c), abd = cross(a, b, d), cda = cross(c, d, a), cdb = cross(c, d, b);
+  if (((abc > 0.0 && abd < 0.0) || (abc < 0.0 && abd > 0.0)) && ((cda > 0.0 && cdb < 0.0) || (cda < 0.0 && cdb > 0.0)))
+    return true;
+  return pointSegmentDistance2(a, c, d) < distance2 || pointSegmentDistance2(b, c, d) < distance2 ||
+         pointSegmentDistance2(c, a, b) < distance2 || pointSegmentDistance2(d, a, b) < distance2;
+}
+
+// Even-odd test of the point against a loop (a point on the loop may go either way: the callers
+// ask only when every edge is far from the point's loop).
+bool insideLoop(const Point& p, const std::vector<OdGePoint2d>& loop, const OdGePoint2d& origin) {
+  bool inside = false;
+  for (std::size_t i = 0, j = loop.size() - 1; i < loop.size(); j = i++) {
+    const Point a{loop[i].x - origin.x, loop[i].y - origin.y}, b{loop[j].x - origin.x, loop[j].y - origin.y};
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+  }
+  return inside;
+}
+
+template <class Visit>
+bool forEachLoop(const HoledPolygon<OdGePoint2d>& polygon, Visit visit) {
+  if (!visit(polygon.outer)) return false;
+  for (const auto& hole : polygon.holes)
+    if (!visit(hole)) return false;
+  return true;
+}
+
+// The regions' outlines keep more than `gap` apart everywhere and neither outer loop lies inside
+// the other's: the regions are apart by more than the gap. False also when a loop cannot be read.
+bool farApart(const HoledPolygon<OdGePoint2d>& a, const HoledPolygon<OdGePoint2d>& b, const OdGePoint2d& origin,
+              double gap) {
+  const double gap2 = gap * gap;
+  const bool far = forEachLoop(a, [&](const std::vector<OdGePoint2d>& la) {
+    if (la.size() < 3) return false;
+    return forEachLoop(b, [&](const std::vector<OdGePoint2d>& lb) {
+      if (lb.size() < 3) return false;
+      for (std::size_t i = 0; i < la.size(); ++i) {
+        Point p, q;
+        if (!localPoint(la[i], origin, p) || !localPoint(la[(i + 1) % la.size()], origin, q)) return false;
+        for (std::size_t j = 0; j < lb.size(); ++j) {
+          Point r, s;
+          if (!localPoint(lb[j], origin, r) || !localPoint(lb[(j + 1) % lb.size()], origin, s)) return false;
+          if (segmentsWithin(p, q, r, s, gap2)) return false;
+        }
+      }
+      return true;
+    });
+  });
+  if (!far) return false;
+  Point pa, pb;
+  localPoint(a.outer.front(), origin, pa);
+  localPoint(b.outer.front(), origin, pb);
+  return !insideLoop(pa, b.outer, origin) && !insideLoop(pb, a.outer, origin);
+}
+
+// A loop without holes as a convex counter-clockwise polygon (collinear points kept); 0 when it is
+// not one, has more than kMaxConvexPoints points or cannot be read.
+std::size_t convexLoop(const HoledPolygon<OdGePoint2d>& polygon, const OdGePoint2d& origin, Point* out) {
+  const std::vector<OdGePoint2d>& loop = polygon.outer;
+  if (!polygon.holes.empty() || loop.size() < 3 || loop.size() > kMaxConvexPoints) return 0;
+  std::size_t n = 0;
+  for (const OdGePoint2d& p : loop) {
+    if (!localPoint(p, origin, out[n])) return 0;
+    if (n == 0 || out[n].x != out[n - 1].x || out[n].y != out[n - 1].y) ++n;
+  }
+  if (n > 1 && out[n - 1].x == out[0].x && out[n - 1].y == out[0].y) --n;
+  if (n < 3) return 0;
+  double area = 0.0;
+  for (std::size_t i = 0; i < n; ++i) area += out[i].x * out[(i + 1) % n].y - out[(i + 1) % n].x * out[i].y;
+  if (area < 0.0) std::reverse(out, out + n);
+  if (area == 0.0) return 0;
+  for (std::size_t i = 0; i < n; ++i)
+    if (cross(out[i], out[(i + 1) % n], out[(i + 2) % n]) < 0.0) return 0;
+  // Turning always one way, a loop could still wind round more than once: its edges' directions
+  // then change sign in x (or y) more than twice.
+  const auto signChanges = [&](auto component) {
+    int changes = 0, last = 0;
+    for (std::size_t i = 0; i <= n; ++i) {
+      const double d = component(out[(i + 1) % n]) - component(out[i % n]);
+      const int sign = d > 0.0 ? 1 : (d < 0.0 ? -1 : 0);
+      if (sign == 0) continue;
+      if (last != 0 && sign != last) ++changes;
+      last = sign;
+    }
+    return changes;
+  };
+  if (signChanges([](const Point& p) { return p.x; }) > 2 || signChanges([](const Point& p) { return p.y; }) > 2)
+    return 0;
+  return n;
+}
+
+constexpr std::size_t kClipCapacity = 3 * kMaxConvexPoints + 4;
+using ClipBuffer = std::array<Point, kClipCapacity>;
+
+// The convex polygon cut by the half plane left of p -> q moved `inset` inwards.
+std::size_t clipByEdge(const Point* in, std::size_t n, const Point& p, const Point& q, double inset, Point* out) {
+  const double ex = q.x - p.x, ey = q.y - p.y, length = std::sqrt(ex * ex + ey * ey);
+  const auto depth = [&](const Point& x) { return (ex * (x.y - p.y) - ey * (x.x - p.x)) / length - inset; };
+  std::size_t m = 0;
+  for (std::size_t i = 0; i < n && m + 2 <= kClipCapacity; ++i) {
+    const Point& c = in[i];
+    const Point& d = in[(i + 1) % n];
+    const double dc = depth(c), dd = depth(d);
+    if (dc >= 0.0) out[m++] = c;
+    if ((dc >= 0.0) != (dd >= 0.0)) {
+      const double t = dc / (dc - dd);
+      out[m++] = {c.x + t * (d.x - c.x), c.y + t * (d.y - c.y)};
+    }
+  }
+  return m;
+}
+
+double perimeter(const Point* points, std::size_t n) {
+  double length = 0.0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const double dx = points[(i + 1) % n].x - points[i].x, dy = points[(i + 1) % n].y - points[i].y;
+    length += std::sqrt(dx * dx + dy * dy);
+  }
+  return length;
+}
+
+// The area both convex polygons share once each is shrunk by the inset (a convex polygon shrinks
+// to the meet of its edges' half planes moved inwards: no joins, no arcs).
+double shrunkCommonArea(const Point* a, std::size_t na, const Point* b, std::size_t nb, double inset) {
+  ClipBuffer one, other;
+  std::copy(a, a + na, one.begin());
+  std::size_t n = na;
+  Point* current = one.data();
+  Point* next = other.data();
+  const auto cutBy = [&](const Point* loop, std::size_t count) {
+    for (std::size_t i = 0; i < count && n >= 3; ++i) {
+      const Point& p = loop[i];
+      const Point& q = loop[(i + 1) % count];
+      if (p.x == q.x && p.y == q.y) continue;
+      n = clipByEdge(current, n, p, q, inset, next);
+      std::swap(current, next);
+    }
+  };
+  cutBy(a, na);
+  cutBy(b, nb);
+  if (n < 3) return 0.0;
+  double area = 0.0;
+  for (std::size_t i = 0; i < n; ++i)
+    area += current[i].x * current[(i + 1) % n].y - current[(i + 1) % n].x * current[i].y;
+  return 0.5 * std::fabs(area);
+}
+
 }  // namespace
 
 PlanarOverlap classifyPlanarOverlap(const HoledPolygon<OdGePoint2d>& a, const HoledPolygon<OdGePoint2d>& b,
                                     double band, double minArea, double touchBand) {
   if (a.outer.size() < 3 || b.outer.size() < 3 || !(band > 0.0)) return PlanarOverlap::kUnsure;
+  const OdGePoint2d origin = a.outer.front();
+  // Grown by the band the grid's regions stay within the band and a few units of each outline.
+  if (farApart(a, b, origin, 2.0 * band + kRoundingReach)) return PlanarOverlap::kApart;
+  std::array<Point, kMaxConvexPoints> ca, cb;
+  const std::size_t na = convexLoop(a, origin, ca.data()), nb = convexLoop(b, origin, cb.data());
+  if (na != 0 && nb != 0) {
+    // The grid's shrunk regions differ from the exact ones by a few units along their outlines.
+    const double uncertain = kRoundingReach * (perimeter(ca.data(), na) + perimeter(cb.data(), nb));
+    if (shrunkCommonArea(ca.data(), na, cb.data(), nb, band) > minArea + uncertain) return PlanarOverlap::kOverlap;
+  }
   ClipperLib::Paths ga, gb;
   try {
-    const OdGePoint2d origin = a.outer.front();
     ga = toPaths(a, origin);
     gb = toPaths(b, origin);
   } catch (...) {

@@ -40,6 +40,10 @@ struct OverlapCase {
 std::vector<OverlapCase> overlapCases() {
   HoledPolygon<OdGePoint2d> courtyard = rectangle(0, 0, 10, 10);
   courtyard.addHole({{3, 3}, {7, 3}, {7, 7}, {3, 7}});
+  HoledPolygon<OdGePoint2d> ell, hexagon, collinear;
+  ell.setOuterLoop({{0, 0}, {6, 0}, {6, 2}, {2, 2}, {2, 6}, {0, 6}});
+  hexagon.setOuterLoop({{1, 0}, {3, 0}, {4, 1.5}, {3, 3}, {1, 3}, {0, 1.5}});
+  collinear.setOuterLoop({{0, 0}, {1, 0}, {2, 0}, {2, 2}, {0, 2}});
   return {
       {"a_metre_apart", rectangle(0, 0, 2, 2), rectangle(3, 0, 5, 2), PlanarOverlap::kApart},
       {"twelve_centimetres_apart", rectangle(0, 0, 2, 2), rectangle(2.12, 0, 4, 2), PlanarOverlap::kApart},
@@ -50,6 +54,11 @@ std::vector<OverlapCase> overlapCases() {
       {"one_inside_the_other", rectangle(0, 0, 10, 10), rectangle(4, 4, 5, 5), PlanarOverlap::kOverlap},
       {"in_the_courtyard", courtyard, rectangle(4, 4, 6, 6), PlanarOverlap::kApart},
       {"across_the_courtyards_edge", courtyard, rectangle(2, 4, 4, 6), PlanarOverlap::kOverlap},
+      {"in_the_notch_of_an_ell", ell, rectangle(3, 3, 5, 5), PlanarOverlap::kApart},
+      {"across_the_ells_corner", ell, rectangle(1, 1, 3, 3), PlanarOverlap::kOverlap},
+      {"hexagon_over_a_corner", hexagon, rectangle(3, 2, 5, 4), PlanarOverlap::kOverlap},
+      {"hexagon_beside_a_slanted_edge", hexagon, rectangle(4.2, 1.4, 5, 1.6), PlanarOverlap::kApart},
+      {"points_along_an_edge", collinear, rectangle(1, 1, 3, 3), PlanarOverlap::kOverlap},
       {"too_thin_to_shrink", rectangle(0, 0, 2, 2), rectangle(0.5, 0.5, 0.56, 1.5), PlanarOverlap::kUnsure},
       {"no_outer_loop", HoledPolygon<OdGePoint2d>{}, rectangle(0, 0, 2, 2), PlanarOverlap::kUnsure},
   };
