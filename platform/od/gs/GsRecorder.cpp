@@ -84,6 +84,7 @@ void GsRecorder::record(const OdGiDrawable* root) {
   if (m_children != nullptr) {
     m_previousChildren = std::move(m_children->records);
     m_children->records.clear();
+    m_children->records.reserve(m_previousChildren.size());
     m_children->runs.clear();
   }
   // A recording that takes children over is about as large as the last one: the arrays are made
@@ -115,17 +116,15 @@ void GsRecorder::doDraw(OdUInt32 drawableFlags, const OdGiDrawable* d) {
     drawNode(drawableFlags, d);
 }
 
-std::vector<double> GsRecorder::childContext() {
+void GsRecorder::childContext(std::vector<double>& key) {
   // What a child takes from the root as it starts: its by-block colour and linetype, the layer
   // it falls back on, the marker, the transforms and the clips in force.
   const OdCmEntityColor byBlock = effectiveColor(m_color);
-  std::vector<double> key{double(byBlock.color()), double(reinterpret_cast<std::uintptr_t>(effectiveLinetype())),
-                          double(reinterpret_cast<std::uintptr_t>(m_layer)), double(m_marker),
-                          double(clipStack().size())};
+  key.assign({double(byBlock.color()), double(reinterpret_cast<std::uintptr_t>(effectiveLinetype())),
+              double(reinterpret_cast<std::uintptr_t>(m_layer)), double(m_marker), double(clipStack().size())});
   const OdGeMatrix3d m = OdGsBaseVectorizer::getModelToWorldTransform();
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) key.push_back(m.entry[r][c]);
-  return key;
 }
 
 bool GsRecorder::current(const GsChildRecord& child, const std::vector<double>& context) const {
@@ -139,11 +138,15 @@ bool GsRecorder::current(const GsChildRecord& child, const std::vector<double>& 
 
 void GsRecorder::drawChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
   OdDbStub* const id = d->id();
-  std::vector<double> context = childContext();
+  // Made in the recorder's own array: a child kept, as most are, allocates nothing for it.
+  std::vector<double>& context = m_context;
+  childContext(context);
   auto kept = m_previousChildren.find(id);
   if (kept != m_previousChildren.end() && m_previous != nullptr && current(kept->second, context)) {
-    // Its nodes and primitives move over from the last recording, renumbered.
-    GsChildRecord& child = kept->second;
+    // Its nodes and primitives move over from the last recording, renumbered; its record moves
+    // to the new cache as it is.
+    auto record = m_previousChildren.extract(kept);
+    GsChildRecord& child = record.mapped();
     const int base = static_cast<int>(m_out.path.size());
     const int oldBase = static_cast<int>(child.firstNode);
     for (std::size_t k = child.firstNode; k < child.firstNode + child.nodes; ++k) {
@@ -163,8 +166,7 @@ void GsRecorder::drawChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
       m_out.extents.addPoint(child.extents.minPoint());
       m_out.extents.addPoint(child.extents.maxPoint());
     }
-    m_children->records.emplace(id, std::move(child));
-    m_previousChildren.erase(kept);
+    m_children->records.insert(std::move(record));
     return;
   }
   if (kept != m_previousChildren.end()) m_previousChildren.erase(kept);
@@ -175,6 +177,7 @@ void GsRecorder::drawChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
   m_out.extents = OdGeExtents3d();
   m_out.viewDependent = false;
   GsChildRecord child;
+  child.context = context;
   child.stamp = m_model->lastStamp();
   {
     OdDbOpenTrace trace;
@@ -198,7 +201,6 @@ void GsRecorder::drawChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
   child.primitives = m_out.primitives.size() - firstPrimitive;
   for (std::size_t k = firstNode; k < m_out.path.size(); ++k)
     if (m_out.path[k].persistentId != nullptr) child.drawnFrom.push_back(m_out.path[k].persistentId);
-  child.context = std::move(context);
   m_children->records.insert_or_assign(id, std::move(child));
 }
 

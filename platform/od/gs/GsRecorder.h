@@ -67,7 +67,7 @@ private:
   // A persistent child of the root: its kept record spliced in when still current, else drawn
   // and kept.
   void drawChild(OdUInt32 drawableFlags, const OdGiDrawable* pDrawable);
-  std::vector<double> childContext();
+  void childContext(std::vector<double>& key);
   bool current(const GsChildRecord& child, const std::vector<double>& context) const;
   // The colour and alpha that the current traits resolve to.
   void effectiveRgba(OdUInt8 rgba[4]) const;
@@ -98,5 +98,6 @@ private:
   GsGraphics* m_previous = nullptr;
   // The children's records of the last recording, taken out while this one refills the cache.
   std::unordered_map<OdDbStub*, GsChildRecord> m_previousChildren;
+  std::vector<double> m_context;  // the context of the child being drawn
 
 };
