@@ -270,7 +270,14 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     graph.extractFilaments();
     collectRoomRegions(graph, leftovers, reference);
   }
-  std::sort(roomRegions_.begin(), roomRegions_.end(), compareRoomBoundaryArea);
+  {
+    // Largest first, each area summed once rather than at every comparison (the same order).
+    std::vector<std::pair<double, std::shared_ptr<RoomBoundary>>> sized;
+    sized.reserve(roomRegions_.size());
+    for (std::shared_ptr<RoomBoundary>& region : roomRegions_) sized.emplace_back(region->area(), std::move(region));
+    std::sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t k = 0; k < sized.size(); ++k) roomRegions_[k] = std::move(sized[k].second);
+  }
   assignRegionHoles(roomRegions_);
   attachRoomsToRegions(refreshAllParts, markModified, compareLoops);
   dropReadIndex();

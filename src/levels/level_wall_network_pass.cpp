@@ -2,7 +2,9 @@
 // meets (crossing or corner, collinear ends, parallel with a gap), and the junctions and gap links
 // that record it; for the whole level at load, for one wall after an edit, in reverse on erase.
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include <boost/geometry.hpp>
@@ -171,7 +173,86 @@ private:
   std::vector<OdDbObjectId> ids_;
 };
 
+// An axis-aligned box as x0, y0, x1, y1: what a turn looked for walls near, and a wall's key in
+// the index; two meet as the index's boxes do (closed).
+using Rect = std::array<double, 4>;
+
+Rect rectOf(const IndexBox& b) {
+  return {bg::get<bg::min_corner, 0>(b), bg::get<bg::min_corner, 1>(b), bg::get<bg::max_corner, 0>(b),
+          bg::get<bg::max_corner, 1>(b)};
+}
+
+bool meets(const Rect& a, const Rect& b) { return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3]; }
+
+bool sameGeometry(const WallGeometry& a, const WallGeometry& b) {
+  return a.isWall == b.isWall && sameLine(a.centerLine, b.centerLine) && a.perpDir.x == b.perpDir.x &&
+         a.perpDir.y == b.perpDir.y && a.width == b.width;
+}
+
 }  // namespace
+
+// One wall's turn of a pass as the log keeps it: the walls whose geometry and whose junctions it
+// read (by their slot in the log), the boxes it looked for walls near, the junctions it left on
+// the walls it changed, and the gap links it dropped and made.
+struct VhLevelObjManager::WallPassRound {
+  std::uint32_t slot = 0;
+  bool first = false;  // the wall's first round of its turn; else a round for a wall that grew
+  std::vector<std::uint32_t> geometryReads, junctionReads;
+  std::vector<Rect> plainLooks, stretchedLooks;
+  // The junctions it left on each wall it changed, with the wall's stretched centre line then.
+  struct Left {
+    std::uint32_t slot = 0;
+    std::vector<WallJunction> junctions;
+    OdGeLineSeg2d stretched;
+  };
+  std::vector<Left> left;
+  bool droppedLinks = false;
+  std::vector<WallLink> links;
+  // The walls that grew, in the order they did (each gets a round of its own).
+  std::vector<OdDbObjectId> grown;
+  // While the round runs: the ids whose geometry it read, the entries whose junctions it read with
+  // their revision then; notes held while the index moves its boxes (no input of the turn's).
+  std::vector<OdDbObjectId> geometrySeen;
+  std::vector<std::pair<const LevelWallEntry*, std::uint32_t>> junctionsSeen;
+  int held = 0;
+};
+
+// A whole pass turn by turn: the walls (by slot), their geometry as the pass read it, and each
+// wall's turn in list order.
+struct VhLevelObjManager::WallPassLog {
+  std::vector<OdDbObjectId> ids;
+  std::unordered_map<OdDbObjectId, std::uint32_t> slotOf;
+  std::vector<WallGeometry> geometry;
+  // The rounds in the order they ran, and where each wall's turn begins (one more at the end).
+  std::vector<WallPassRound> rounds;
+  std::vector<std::size_t> turnBegin;
+  bool complete = true;
+};
+
+namespace {
+
+// Points the manager at the turn being written while it lives.
+template <class Turn>
+class RoundWriter {
+public:
+  RoundWriter(Turn*& current, Turn& turn) : current_(current) { current_ = &turn; }
+  ~RoundWriter() { current_ = nullptr; }
+  RoundWriter(const RoundWriter&) = delete;
+  RoundWriter& operator=(const RoundWriter&) = delete;
+
+private:
+  Turn*& current_;
+};
+
+}  // namespace
+
+void VhLevelObjManager::noteGeometryRead(const OdDbObjectId& id) const {
+  if (passRound_ && passRound_->held == 0) passRound_->geometrySeen.push_back(id);
+}
+
+void VhLevelObjManager::noteJunctionsRead(const LevelWallEntry& entry) const {
+  if (passRound_ && passRound_->held == 0) passRound_->junctionsSeen.emplace_back(&entry, entry.revision);
+}
 
 // Keeps the walls' geometry for the outermost pass on the manager.
 class WallPassScope {
@@ -199,6 +280,7 @@ private:
 
 WallGeometry VhLevelObjManager::geometryOf(const OdDbObjectId& wallId) const {
   if (passDepth_ == 0) return readWallGeometry(wallId);
+  noteGeometryRead(wallId);
   const auto it = passGeometry_.find(wallId);
   if (it != passGeometry_.end()) return it->second;
   return passGeometry_.emplace(wallId, readWallGeometry(wallId)).first->second;
@@ -209,6 +291,7 @@ OdGeLineSeg2d VhLevelObjManager::passLine(const LevelWallEntry& entry, const Wal
     const WallGeometry g = geometryOf(entry.wallId);
     return g.isWall ? g.centerLine : OdGeLineSeg2d(OdGePoint2d(), OdGePoint2d());
   }
+  noteJunctionsRead(entry);
   if (passDepth_ > 0 && entry.stretchedValid) return entry.stretched;
   const OdGeLineSeg2d line = entry.extendedCenterLine(options, geometryLookup());
   if (passDepth_ > 0) {
@@ -272,6 +355,7 @@ void VhLevelObjManager::wallListChanged() const {
   entryById_.clear();
   entryByIdValid_ = false;
   passIndex_.reset();
+  passLog_.reset();
 }
 
 void VhLevelObjManager::sortWalls() {
@@ -376,6 +460,7 @@ void VhLevelObjManager::rebuildWallNetwork(bool markModified, bool refreshRoofLi
     // (An entry that is not a wall sorts at the origin; the pass raises on it.)
     WallGraphPause pause(wallGraphEnabled_);
     WallPassScope scope(*this);
+    passLog_.reset();
     runWallNetworkPass(markModified);
     modelChanged_ = true;
     if (markModified || refreshRoofLinks)
@@ -387,7 +472,7 @@ void VhLevelObjManager::rebuildWallNetwork(bool markModified, bool refreshRoofLi
   }
 }
 
-void VhLevelObjManager::runWallNetworkPass(bool markModified) {
+void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) {
   WallPassScope scope(*this);
   sortWalls();
   for (LevelWallEntry& e : walls_) {
@@ -398,23 +483,360 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified) {
   std::vector<OdDbObjectId> ids;
   for (const LevelWallEntry& e : walls_)
     if (!e.wallId.isNull()) ids.push_back(e.wallId);
-  for (const OdDbObjectId& id : ids) {
-    VhWallObjPtr wall = openListedWall(id);
-    if (wall.isNull()) continue;
-    connectWallJunctions(*wall, markModified);
+  if (log) {
+    log->ids = ids;
+    for (std::uint32_t k = 0; k < ids.size(); ++k) {
+      log->slotOf.emplace(ids[k], k);
+      log->geometry.push_back(geometryOf(ids[k]));
+    }
+    log->complete = log->slotOf.size() == ids.size();
+  }
+  const WallRound plainRound = [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) {
+    runWallRound(e, first, grown, markModified);
+  };
+  const WallRound loggedRound = [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) {
+    log->rounds.emplace_back();
+    WallPassRound& round = log->rounds.back();
+    round.slot = log->slotOf.at(e.wallId);
+    round.first = first;
+    {
+      RoundWriter<WallPassRound> writer(passRound_, round);
+      runWallRound(e, first, grown, markModified);
+    }
+    finishRound(round, grown, *log);
+  };
+  for (std::uint32_t k = 0; k < ids.size(); ++k) {
+    VhWallObjPtr wall = openListedWall(ids[k]);
+    if (wall.isNull()) {
+      // The log's turns stand for every listed wall.
+      if (log) log->complete = false;
+      continue;
+    }
+    if (log) log->turnBegin.push_back(log->rounds.size());
+    driveWallTurn(ids[k], log ? loggedRound : plainRound);
     wall->markCachesOutOfDate();
   }
+  if (log) log->turnBegin.push_back(log->rounds.size());
   sortWallJunctions();
   networkStale_ = false;
   networkEdits_.clear();
+}
+
+void VhLevelObjManager::finishRound(WallPassRound& round, const std::vector<OdDbObjectId>& grown,
+                                    const WallPassLog& log) const {
+  const auto slotOf = [&](const OdDbObjectId& id, std::uint32_t& slot) {
+    const auto it = log.slotOf.find(id);
+    if (it == log.slotOf.end()) return false;
+    slot = it->second;
+    return true;
+  };
+  std::uint32_t slot = 0;
+  for (const OdDbObjectId& id : round.geometrySeen)
+    if (slotOf(id, slot)) round.geometryReads.push_back(slot);
+  std::sort(round.geometryReads.begin(), round.geometryReads.end());
+  round.geometryReads.erase(std::unique(round.geometryReads.begin(), round.geometryReads.end()),
+                            round.geometryReads.end());
+  // Each entry with its revision when the round first read it: the round changed those whose
+  // revision moved since (every change of the junctions is one the round read first).
+  std::stable_sort(round.junctionsSeen.begin(), round.junctionsSeen.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  round.junctionsSeen.erase(std::unique(round.junctionsSeen.begin(), round.junctionsSeen.end(),
+                                        [](const auto& a, const auto& b) { return a.first == b.first; }),
+                            round.junctionsSeen.end());
+  for (const auto& [entry, revision] : round.junctionsSeen) {
+    if (!slotOf(entry->wallId, slot)) continue;
+    round.junctionReads.push_back(slot);
+    if (entry->revision != revision)
+      round.left.push_back({slot, entry->junctions, passLine(*entry, WallPassOptions{true})});
+  }
+  std::sort(round.junctionReads.begin(), round.junctionReads.end());
+  round.grown = grown;
+  round.geometrySeen = {};
+  round.junctionsSeen = {};
+}
+
+// The pass is order dependent: each wall's turn drops its junctions (and their other halves)
+// and meets its neighbours again, a junction once made is kept as it was, the stretched boxes
+// grow with the junctions found so far, and a wall that grew meets the walls its grown box
+// touches in a round of its own (the first turn of a storey reaches most of it so). So the same
+// pass is run again round by round, turns in the new list order: a round whose inputs are those
+// it had in the last pass (no wall it read has other junctions or geometry at that point, no
+// wall whose box changed lies in a box it looked in) would do what it did then, and its logged
+// result is taken; the others run. A wall differs from the last pass at a point of the pass
+// until a round leaves it as the last pass left it there. Where the rounds of a turn (or the
+// turns) come in another order than then, they all run, and the walls are compared again with
+// the last pass where the orders meet.
+bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
+  if (!passLog_ || !passLog_->complete) return false;
+  WallPassLog& old = *passLog_;
+  const std::size_t n = old.ids.size();
+  WallPassScope scope(*this);
+  sortWalls();
+  std::vector<std::uint32_t> order;
+  order.reserve(n);
+  std::vector<LevelWallEntry*> entryOf(n, nullptr);
+  for (LevelWallEntry& e : walls_) {
+    if (e.wallId.isNull()) continue;
+    const auto it = old.slotOf.find(e.wallId);
+    if (it == old.slotOf.end() || entryOf[it->second]) return false;
+    entryOf[it->second] = &e;
+    order.push_back(it->second);
+  }
+  if (order.size() != n || old.turnBegin.size() != n + 1) return false;
+  std::vector<WallGeometry> geometry(n);
+  std::vector<char> isMoved(n, 0);
+  std::vector<std::uint32_t> movedSlots;
+  for (std::uint32_t s = 0; s < n; ++s) {
+    geometry[s] = geometryOf(old.ids[s]);
+    if (!geometry[s].isWall) return false;
+    if (sameGeometry(geometry[s], old.geometry[s])) continue;
+    isMoved[s] = 1;
+    movedSlots.push_back(s);
+  }
+  // The last pass's turn of each wall, and where the new list order differs from the last.
+  std::vector<std::uint32_t> oldTurn(n);
+  for (std::uint32_t k = 0; k < n; ++k) oldTurn[old.rounds[old.turnBegin[k]].slot] = k;
+  std::size_t a = 0, b = n;
+  while (a < n && oldTurn[order[a]] == a) ++a;
+  while (b > a && oldTurn[order[b - 1]] == b - 1) --b;
+  // Each wall's junctions as the last pass left them after each round that changed them: one
+  // array, wall by wall, rounds in order.
+  using Left = WallPassRound::Left;
+  std::vector<std::size_t> historyBegin(n + 1, 0);
+  for (const WallPassRound& round : old.rounds)
+    for (const Left& l : round.left) ++historyBegin[l.slot + 1];
+  for (std::size_t s = 0; s < n; ++s) historyBegin[s + 1] += historyBegin[s];
+  std::vector<std::pair<std::size_t, const Left*>> history(historyBegin[n]);
+  {
+    std::vector<std::size_t> next(historyBegin.begin(), historyBegin.end() - 1);
+    for (std::size_t r = 0; r < old.rounds.size(); ++r)
+      for (const Left& l : old.rounds[r].left) history[next[l.slot]++] = {r, &l};
+  }
+  const auto historyAt = [&](std::uint32_t s, std::size_t time) {
+    return std::lower_bound(history.begin() + historyBegin[s], history.begin() + historyBegin[s + 1], time,
+                            [](const auto& e, std::size_t v) { return e.first < v; });
+  };
+  // What the last pass had left on the wall before the round at time (none yet: null).
+  const auto lastLeft = [&](std::uint32_t s, std::size_t time) -> const Left* {
+    const auto it = historyAt(s, time);
+    return it == history.begin() + historyBegin[s] ? nullptr : std::prev(it)->second;
+  };
+  static const std::vector<WallJunction> kNone;
+  const auto junctionsOf = [&](const Left* l) -> const std::vector<WallJunction>& { return l ? l->junctions : kNone; };
+  std::vector<OdDbObjectId> movedIds;
+  for (const std::uint32_t s : movedSlots) movedIds.push_back(old.ids[s]);
+  const auto namesMoved = [&](const std::vector<WallJunction>& list) {
+    for (const WallJunction& j : list)
+      for (const OdDbObjectId& id : movedIds)
+        if (j.otherWallId == id || j.secondRef == id) return true;
+    return false;
+  };
+  // Walls that differ: moved ones, and those whose junctions differ from the last pass's at that
+  // point or name a moved wall (their stretched box reads its geometry).
+  std::vector<char> differs(isMoved);
+  std::vector<std::uint32_t> differing(movedSlots);
+  const auto setDiffers = [&](std::uint32_t s, bool d) {
+    if (d && !differs[s]) differing.push_back(s);
+    differs[s] = d;
+  };
+  const auto judge = [&](std::uint32_t s, std::size_t time) {
+    const std::vector<WallJunction>& now = entryOf[s]->junctions;
+    setDiffers(s, isMoved[s] || !sameJunctions(now, junctionsOf(lastLeft(s, time))) || namesMoved(now));
+  };
+  std::vector<Rect> plainKey(n);
+  std::vector<char> plainIn(n, 0);
+  for (const std::uint32_t s : movedSlots) {
+    if (degenerate(geometry[s].centerLine)) continue;
+    plainIn[s] = 1;
+    plainKey[s] = rectOf(indexBox(Bounds(geometryFootprint(geometry[s], geometry[s].centerLine)), 0.0));
+  }
+  bool live = false;
+  // A differing wall's stretched key now: from its entry once the walls hold the pass's state,
+  // before that from the junctions the last pass had there.
+  const WallPassOptions stretched{true};
+  std::vector<std::pair<std::uint64_t, Rect>> stretchedKeys(n, {~std::uint64_t(0), Rect{}});
+  const auto stretchedKey = [&](std::uint32_t s, std::size_t time) -> const Rect& {
+    const std::uint64_t stamp = live ? (std::uint64_t(1) << 40) | entryOf[s]->revision
+                                     : static_cast<std::uint64_t>(historyAt(s, time) - history.begin());
+    if (stretchedKeys[s].first != stamp) {
+      OdGeLineSeg2d line;
+      if (live) {
+        line = passLine(*entryOf[s], stretched);
+      } else {
+        LevelWallEntry then(old.ids[s]);
+        then.junctions = junctionsOf(lastLeft(s, time));
+        line = then.extendedCenterLine(stretched, geometryLookup());
+      }
+      Rect key{1.0, 1.0, -1.0, -1.0};  // meets nothing: in no tree
+      if (!degenerate(geometry[s].centerLine) && !degenerate(line))
+        key = rectOf(indexBox(Bounds(geometryFootprint(geometry[s], line)), 0.0));
+      stretchedKeys[s] = {stamp, key};
+    }
+    return stretchedKeys[s].second;
+  };
+  const auto unchanged = [&](const WallPassRound& round, std::size_t time) {
+    for (const std::uint32_t s : round.geometryReads)
+      if (isMoved[s]) return false;
+    for (const std::uint32_t s : round.junctionReads)
+      if (differs[s]) return false;
+    for (const Rect& look : round.plainLooks)
+      for (const std::uint32_t s : movedSlots)
+        if (plainIn[s] && meets(plainKey[s], look)) return false;
+    if (round.stretchedLooks.empty()) return true;
+    for (const std::uint32_t s : differing) {
+      if (!differs[s]) continue;
+      const Rect& key = stretchedKey(s, time);
+      for (const Rect& look : round.stretchedLooks)
+        if (meets(key, look)) return false;
+    }
+    return true;
+  };
+  // The wall as the last pass left it: its junctions, and its stretched line then while nothing
+  // it reads moved.
+  const auto take = [&](std::uint32_t s, const Left* l) {
+    LevelWallEntry& e = *entryOf[s];
+    e.junctions = junctionsOf(l);
+    e.junctionsChanged();
+    if (l && !isMoved[s] && !namesMoved(l->junctions)) {
+      e.stretched = l->stretched;
+      e.stretchedValid = true;
+    }
+  };
+  const auto becomeLive = [&](std::size_t time) {
+    if (live) return;
+    for (std::uint32_t w = 0; w < n; ++w) take(w, lastLeft(w, time));
+    live = true;
+  };
+  // The new pass's rounds: an old one taken over (its index) or a new one.
+  std::vector<WallPassRound> ran;
+  std::vector<std::pair<bool, std::size_t>> sequence;
+  std::vector<std::size_t> turnBegin;
+  sequence.reserve(old.rounds.size());
+  turnBegin.reserve(n + 1);
+  std::vector<std::uint32_t> touched;
+  // Runs a round for real, written into the new log.
+  const auto runRound = [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) -> WallPassRound& {
+    ran.emplace_back();
+    WallPassRound& round = ran.back();
+    round.slot = old.slotOf.at(e.wallId);
+    round.first = first;
+    {
+      RoundWriter<WallPassRound> writer(passRound_, round);
+      runWallRound(e, first, grown, false);
+    }
+    finishRound(round, grown, old);
+    sequence.emplace_back(true, ran.size() - 1);
+    return round;
+  };
+  // The stretch of turns in another order than the last pass's: all run.
+  const WallRound unaligned = [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) {
+    const WallPassRound& round = runRound(e, first, grown);
+    for (const Left& l : round.left) {
+      setDiffers(l.slot, true);
+      touched.push_back(l.slot);
+    }
+  };
+  for (std::size_t t = 0; t < n; ++t) {
+    const std::uint32_t s = order[t];
+    turnBegin.push_back(sequence.size());
+    if (t >= a && t < b) {
+      if (t == a) {
+        becomeLive(old.turnBegin[a]);
+        touched.clear();
+      }
+      driveWallTurn(old.ids[s], unaligned);
+      if (t + 1 == b) {
+        for (std::size_t r = old.turnBegin[a]; r < old.turnBegin[b]; ++r)
+          for (const Left& l : old.rounds[r].left) touched.push_back(l.slot);
+        for (const std::uint32_t w : touched) judge(w, old.turnBegin[b]);
+      }
+      continue;
+    }
+    // The turn's rounds against the last pass's rounds of the same turn, while they come in the
+    // same order.
+    std::size_t cursor = old.turnBegin[t];
+    const std::size_t end = old.turnBegin[t + 1];
+    bool aligned = true;
+    touched.clear();
+    const WallRound replayed = [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) {
+      const std::uint32_t slot = old.slotOf.at(e.wallId);
+      if (aligned && cursor < end && old.rounds[cursor].slot == slot && old.rounds[cursor].first == first) {
+        const WallPassRound& was = old.rounds[cursor];
+        if (unchanged(was, cursor)) {
+          if (live)
+            for (const Left& l : was.left) take(l.slot, &l);
+          grown = was.grown;
+          sequence.emplace_back(false, cursor);
+          ++cursor;
+          return;
+        }
+        becomeLive(cursor);
+        const WallPassRound& round = runRound(e, first, grown);
+        ++cursor;
+        for (const Left& l : round.left) judge(l.slot, cursor);
+        for (const Left& l : was.left) judge(l.slot, cursor);
+        if (round.grown != was.grown) {
+          aligned = false;
+          for (const Left& l : round.left) touched.push_back(l.slot);
+        }
+        return;
+      }
+      aligned = false;
+      becomeLive(cursor);
+      unaligned(e, first, grown);
+    };
+    driveWallTurn(old.ids[s], replayed);
+    if (!aligned || cursor != end) {
+      for (std::size_t r = cursor; r < end; ++r)
+        for (const Left& l : old.rounds[r].left) touched.push_back(l.slot);
+      for (const std::uint32_t w : touched) judge(w, end);
+    }
+  }
+  turnBegin.push_back(sequence.size());
+  becomeLive(old.rounds.size());
+  // The gap links: each first round drops those naming its wall when it had a gap junction, then
+  // every round makes its own, in order.
+  const auto roundOf = [&](const std::pair<bool, std::size_t>& at) -> WallPassRound& {
+    return at.first ? ran[at.second] : old.rounds[at.second];
+  };
+  std::vector<WallLink> links;
+  for (const auto& at : sequence) {
+    const WallPassRound& round = roundOf(at);
+    if (round.droppedLinks) {
+      const OdDbObjectId& id = old.ids[round.slot];
+      links.erase(std::remove_if(links.begin(), links.end(),
+                                 [&](const WallLink& l) { return l.wallA == id || l.wallB == id; }),
+                  links.end());
+    }
+    links.insert(links.end(), round.links.begin(), round.links.end());
+  }
+  wallLinks_ = std::move(links);
+  sortWallJunctions();
+  auto next = std::make_shared<WallPassLog>();
+  next->ids = std::move(old.ids);
+  next->slotOf = std::move(old.slotOf);
+  next->geometry = std::move(geometry);
+  next->turnBegin = std::move(turnBegin);
+  next->rounds.reserve(sequence.size());
+  for (const auto& at : sequence) next->rounds.push_back(std::move(roundOf(at)));
+  passLog_ = std::move(next);
+  for (const OdDbObjectId& id : movedIds) moved.insert(id);
+  networkStale_ = false;
+  networkEdits_.clear();
+  return true;
 }
 
 void VhLevelObjManager::rerunWallNetwork(bool markModified) {
   WallPassScope scope(*this);
   std::unordered_map<const LevelWallEntry*, std::vector<WallJunction>> before;
   for (const LevelWallEntry& e : walls_) before.emplace(&e, e.junctions);
-  const IdSet edited = std::move(networkEdits_);
-  runWallNetworkPass(false);
+  IdSet edited = std::move(networkEdits_);
+  // Again over the last pass's log when there is one; else a whole pass, written for the next.
+  if (!replayWallNetworkPass(edited)) {
+    auto log = std::make_shared<WallPassLog>();
+    runWallNetworkPass(false, log.get());
+    if (log->complete) passLog_ = std::move(log);
+  }
   // A wall's outline follows its junctions and the boxes of the walls they name.
   for (const LevelWallEntry& e : walls_) {
     bool changed = !sameJunctions(before[&e], e.junctions) || edited.count(e.wallId) != 0;
@@ -438,7 +860,9 @@ void VhLevelObjManager::updateWallJunctions(const VhWallObj& wall, bool markModi
   {
     WallPassScope scope(*this);
     if (!findOrAddWallEntry(wallId)) return;
-    connectWallJunctions(wall, markModified);
+    // With the graph on, the rebuild below runs the pass again at once, from the last pass's
+    // log or from no junctions: a local answer would be overwritten unread.
+    if (!wallGraphEnabled_) connectWallJunctions(wall, markModified);
   }
   networkStale_ = true;
   networkEdits_.insert(wallId);
@@ -449,40 +873,58 @@ void VhLevelObjManager::updateWallJunctions(const VhWallObj& wall, bool markModi
 }
 
 void VhLevelObjManager::connectWallJunctions(const VhWallObj& wall, bool markModified) {
-  const OdDbObjectId wallId = wall.objectId();
   WallPassScope scope(*this);
-  removeWallJunctions(wallId, markModified);
+  driveWallTurn(wall.objectId(), [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) {
+    runWallRound(e, first, grown, markModified);
+  });
+}
+
+void VhLevelObjManager::driveWallTurn(const OdDbObjectId& wallId, const WallRound& round) {
   LevelWallEntry* entry = findOrAddWallEntry(wallId);
   if (!entry) return;
-  IdSet done{wallId};
+  std::vector<OdDbObjectId> grown;
+  round(*entry, true, grown);
   PendingWalls pending;
-  auto connectRound = [&](LevelWallEntry& e, std::vector<WallCandidate>& candidates, const WallPassOptions& options) {
-    candidates.push_back({false, &e});
+  for (const OdDbObjectId& id : grown) pending.add(id);
+  while (!pending.empty()) {
+    for (const OdDbObjectId& id : pending.take()) {
+      LevelWallEntry* other = findWallEntry(id);
+      if (!other) continue;
+      grown.clear();
+      round(*other, false, grown);
+      for (const OdDbObjectId& g : grown) pending.add(g);
+    }
+  }
+}
+
+void VhLevelObjManager::runWallRound(LevelWallEntry& entry, bool first, std::vector<OdDbObjectId>& grown,
+                                     bool markModified) {
+  auto connectRound = [&](std::vector<WallCandidate>& candidates, const WallPassOptions& options) {
+    candidates.push_back({false, &entry});
     std::unordered_map<const LevelWallEntry*, OdGePoint2d> keys;
     for (const WallCandidate& c : candidates) keys[c.entry] = geometryOf(c.entry->wallId).centerLine.midPoint();
     std::stable_sort(candidates.begin(), candidates.end(), [&](const WallCandidate& a, const WallCandidate& b) {
       return centreBefore(keys[a.entry], keys[b.entry]);
     });
-    connectWallWithCandidates(e, candidates, options, markModified);
+    connectWallWithCandidates(entry, candidates, options, markModified);
     for (const WallCandidate& c : candidates)
-      if (c.entry != &e && c.grew) pending.add(c.entry->wallId);
+      if (c.entry != &entry && c.grew) grown.push_back(c.entry->wallId);
   };
   const WallPassOptions plain{false}, stretched{true};
-  std::vector<WallCandidate> candidates = findOverlappingWalls(*entry, done, plain);
+  if (!first) {
+    std::vector<WallCandidate> candidates = findOverlappingWalls(entry, IdSet{entry.wallId}, stretched);
+    if (!candidates.empty()) connectRound(candidates, stretched);
+    return;
+  }
+  removeWallJunctions(entry.wallId, markModified);
+  IdSet done{entry.wallId};
+  std::vector<WallCandidate> candidates = findOverlappingWalls(entry, done, plain);
   if (!candidates.empty()) {
-    connectRound(*entry, candidates, plain);
+    connectRound(candidates, plain);
     for (const WallCandidate& c : candidates) done.insert(c.entry->wallId);
   }
-  candidates = findOverlappingWalls(*entry, done, stretched);
-  if (!candidates.empty()) connectRound(*entry, candidates, stretched);
-  while (!pending.empty()) {
-    for (const OdDbObjectId& id : pending.take()) {
-      LevelWallEntry* other = findWallEntry(id);
-      if (!other) continue;
-      candidates = findOverlappingWalls(*other, IdSet{id}, stretched);
-      if (!candidates.empty()) connectRound(*other, candidates, stretched);
-    }
-  }
+  candidates = findOverlappingWalls(entry, done, stretched);
+  if (!candidates.empty()) connectRound(candidates, stretched);
 }
 
 std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlappingWalls(
@@ -495,6 +937,8 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
   if (degenerate(wall.centerLine) || degenerate(line)) return out;
   const OrientedBox2d box = geometryFootprint(wall, line);
   const Bounds bounds(box);
+  // The index's boxes follow the walls' state; what the turn reads is what it finds below.
+  if (passRound_) ++passRound_->held;
   WallPassIndex& index = passIndex();
   IndexTree& tree = options.stretchToJunctions ? index.stretched : index.plain;
   if (options.stretchToJunctions && !index.stretchedLoaded) {
@@ -538,13 +982,19 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
       tree.insert(IndexValue(item.stretchedKey, i));
     }
   }
+  if (passRound_) --passRound_->held;
+  const IndexBox look = indexBox(bounds, 2 * kFootprintMargin + 1e-6);
+  if (passRound_ && passRound_->held == 0)
+    (options.stretchToJunctions ? passRound_->stretchedLooks : passRound_->plainLooks).push_back(rectOf(look));
   std::vector<std::size_t> hits;
-  tree.query(bgi::intersects(indexBox(bounds, 2 * kFootprintMargin + 1e-6)),
+  tree.query(bgi::intersects(look),
              boost::make_function_output_iterator([&](const IndexValue& v) { hits.push_back(v.second); }));
   std::sort(hits.begin(), hits.end());
   for (const std::size_t i : hits) {
     const WallPassIndex::Item& item = index.items[i];
     LevelWallEntry& other = *item.entry;
+    noteGeometryRead(other.wallId);
+    if (options.stretchToJunctions) noteJunctionsRead(other);
     if (other.wallId.isNull() || skip.count(other.wallId)) continue;
     const OrientedBox2d& otherBox = options.stretchToJunctions ? item.stretchedBox : item.plainBox;
     if (bounds.apart(Bounds(otherBox), kFootprintMargin)) continue;
@@ -585,6 +1035,8 @@ bool VhLevelObjManager::connectWalls(LevelWallEntry& first, const OdGeLineSeg2d&
                                      const OrientedBox2d& firstBox, LevelWallEntry& second,
                                      const OdGeLineSeg2d& secondLine, const OrientedBox2d& secondBox,
                                      bool& firstGrew, bool& secondGrew) {
+  noteJunctionsRead(first);
+  noteJunctionsRead(second);
   if (second.wallId.isNull()) {
     findOrAddWallEntry(first.wallId);
     return false;
@@ -629,7 +1081,10 @@ bool VhLevelObjManager::connectWalls(LevelWallEntry& first, const OdGeLineSeg2d&
     const bool addedA = first.addJunction(a, firstGrew);
     const bool addedB = second.addJunction(b, secondGrew);
     // Only a new gap gets its link: re-processing a wall must not append the same link again.
-    if (addedA || addedB) wallLinks_.push_back({first.wallId, a.point, second.wallId, b.point});
+    if (addedA || addedB) {
+      wallLinks_.push_back({first.wallId, a.point, second.wallId, b.point});
+      if (passRound_) passRound_->links.push_back(wallLinks_.back());
+    }
     OdGePoint2d t;
     const OdGeLineSeg2d axisA = firstBox.axisSegment(0), axisB = secondBox.axisSegment(0);
     if (endOnAxis(axisA, axisB, t, VhGeometric::zero_CmTol) || endOnAxis(axisB, axisA, t, VhGeometric::zero_CmTol)) {
@@ -651,6 +1106,7 @@ bool VhLevelObjManager::connectWalls(LevelWallEntry& first, const OdGeLineSeg2d&
 void VhLevelObjManager::removeWallJunctions(const OdDbObjectId& wallId, bool markModified) {
   LevelWallEntry* entry = findWallEntry(wallId);
   if (!entry) return;
+  noteJunctionsRead(*entry);
   auto removeFirst = [](LevelWallEntry& e, auto&& match) {
     const auto it = std::find_if(e.junctions.begin(), e.junctions.end(), match);
     if (it == e.junctions.end()) return;
@@ -661,14 +1117,17 @@ void VhLevelObjManager::removeWallJunctions(const OdDbObjectId& wallId, bool mar
     OdDbObjectId touched;
     if (!j.otherWallId.isNull()) {
       if (LevelWallEntry* other = findWallEntry(j.otherWallId)) {
+        noteJunctionsRead(*other);
         removeFirst(*other, [&](const WallJunction& x) { return x.otherWallId == wallId; });
         touched = j.otherWallId;
       }
     } else if (!j.secondRef.isNull()) {
+      if (passRound_) passRound_->droppedLinks = true;
       for (std::size_t k = wallLinks_.size(); k-- > 0;)
         if (wallLinks_[k].wallA == wallId || wallLinks_[k].wallB == wallId)
           wallLinks_.erase(wallLinks_.begin() + static_cast<std::ptrdiff_t>(k));
       if (LevelWallEntry* other = findWallEntry(j.secondRef)) {
+        noteJunctionsRead(*other);
         removeFirst(*other, [&](const WallJunction& x) { return x.otherWallId.isNull() && x.secondRef == wallId; });
         touched = j.secondRef;
       }

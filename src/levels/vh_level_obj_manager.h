@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -576,8 +577,28 @@ private:
   // One wall's round of the network pass: its junctions dropped, then met again with the walls
   // whose boxes touch it, plain and stretched, and those that grew met again too.
   void connectWallJunctions(const VhWallObj& wall, bool markModified);
-  // The whole pass from no junctions, walls in list order.
-  void runWallNetworkPass(bool markModified);
+  // The whole pass from no junctions, walls in list order; each round of each wall's turn
+  // written to the log when one is given.
+  struct WallPassLog;
+  struct WallPassRound;
+  void runWallNetworkPass(bool markModified, WallPassLog* log = nullptr);
+  // A wall's turn: its first round, then a round for each wall that grew, in the order they did.
+  using WallRound = std::function<void(LevelWallEntry& entry, bool first, std::vector<OdDbObjectId>& grown)>;
+  void driveWallTurn(const OdDbObjectId& wallId, const WallRound& round);
+  // One round: the first drops the wall's junctions and meets the walls its plain and then its
+  // stretched box touches; a later one the walls its stretched box touches. Adds the walls that
+  // grew to grown.
+  void runWallRound(LevelWallEntry& entry, bool first, std::vector<OdDbObjectId>& grown, bool markModified);
+  // The pass again over the log of the last one: only the rounds whose inputs changed are run,
+  // the others leave what they left then. The walls whose geometry changed since the log are
+  // added to moved. False when the log does not fit the listed walls (the caller's whole pass
+  // then starts afresh).
+  bool replayWallNetworkPass(IdSet& moved);
+  // What the round being written read: a wall's geometry, a wall's junctions.
+  void noteGeometryRead(const OdDbObjectId& id) const;
+  void noteJunctionsRead(const LevelWallEntry& entry) const;
+  // The round's reads in slots, the junctions it left on the walls it changed, the walls it grew.
+  void finishRound(WallPassRound& round, const std::vector<OdDbObjectId>& grown, const WallPassLog& log) const;
   // The pass run again after edits: the walls whose junctions changed, and those meeting an
   // edited wall, get their caches (and with markModified their graphics) marked.
   void rerunWallNetwork(bool markModified);
@@ -634,6 +655,9 @@ private:
   mutable bool entryByIdValid_ = false;
   mutable std::unordered_map<OdDbObjectId, WallGeometry> passGeometry_;
   mutable int passDepth_ = 0;
+  // The last pass written round by round (after an edit), and the round being written.
+  mutable std::shared_ptr<WallPassLog> passLog_;
+  mutable WallPassRound* passRound_ = nullptr;
   mutable std::mutex readIndexLock_;
   mutable int readPassDepth_ = 0;
   mutable std::shared_ptr<const GuestIndex> guestIndex_;
