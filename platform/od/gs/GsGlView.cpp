@@ -342,7 +342,7 @@ void GsGlView::regenerate(Root& root) {
   // The last recording: the children still current move over from it, and what else it showed
   // is compared with the new one.
   std::vector<GsChildCache::Run> lastRuns;
-  if (keep && m_preparing) lastRuns = root.children.runs;
+  if (keep && m_preparing) lastRuns = std::move(root.children.runs);
   GsGraphics previous = std::move(g);
   GsRecorder rec(*this, m_info.viewportObjectId, mode, m_device != nullptr ? m_device->userGiContext() : nullptr,
                  m_device != nullptr ? m_device->palette() : GsGlDevice::defaultPalette(), g);
@@ -432,27 +432,25 @@ void GsGlView::noteDamage(const Root& root, const GsGraphics& previous,
     return;
   }
   // Children kept show as they did, provided they come in their last order (a later one covers
-  // an earlier); the others differ where they lay and where they lie.
-  std::unordered_map<OdDbStub*, std::size_t> lastIndex;
-  lastIndex.reserve(lastRuns->size());
-  for (std::size_t k = 0; k < lastRuns->size(); ++k) lastIndex.emplace((*lastRuns)[k].id, k);
-  std::vector<char> keptLast(lastRuns->size(), 0);
-  std::size_t next = 0;
+  // an earlier); the others differ where they lay and where they lie. The last runs are in
+  // drawing order: a walk along them meets each kept child where it began, those passed over
+  // were not kept.
+  const std::vector<GsChildCache::Run>& last = *lastRuns;
+  std::size_t k = 0;
   for (const GsChildCache::Run& run : root.children.runs) {
     if (!run.kept) {
       addDamage(run.extents);
       continue;
     }
-    const auto it = lastIndex.find(run.id);
-    if (it == lastIndex.end() || it->second < next) {
+    for (; k < last.size() && (last[k].first < run.lastFirst || (last[k].first == run.lastFirst && last[k].id != run.id)); ++k)
+      addDamage(last[k].extents);
+    if (k == last.size() || last[k].id != run.id) {
       m_damageKnown = false;
       return;
     }
-    keptLast[it->second] = 1;
-    next = it->second + 1;
+    ++k;
   }
-  for (std::size_t k = 0; k < lastRuns->size(); ++k)
-    if (!keptLast[k]) addDamage((*lastRuns)[k].extents);
+  for (; k < last.size(); ++k) addDamage(last[k].extents);
   // The root's own primitives between its children.
   const std::vector<std::size_t> ownBefore = ownPrimitives(*lastRuns, previous.primitives.size());
   const std::vector<std::size_t> ownNow = ownPrimitives(root.children.runs, g.primitives.size());

@@ -88,12 +88,13 @@ struct GsChildRecord {
 // world-to-device transform and chord deviation): another view draws them afresh.
 struct GsChildCache {
   // One child's primitives in the last recording, in drawing order, with their world box; kept:
-  // taken over unchanged.
+  // taken over unchanged, from where they began in the recording before (lastFirst).
   struct Run {
     OdDbStub* id = nullptr;
     std::size_t first = 0, count = 0;
     bool kept = false;
     OdGeExtents3d extents;
+    std::size_t lastFirst = 0;
   };
   std::unordered_map<OdDbStub*, GsChildRecord> records;
   std::vector<Run> runs;

@@ -86,6 +86,7 @@ void GsRecorder::record(const OdGiDrawable* root) {
     m_children->records.clear();
     m_children->records.reserve(m_previousChildren.size());
     m_children->runs.clear();
+    m_children->runs.reserve(m_previousChildren.size());
   }
   // A recording that takes children over is about as large as the last one: the arrays are made
   // once at that size rather than moved as they grow.
@@ -159,9 +160,10 @@ void GsRecorder::drawChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
       m_out.primitives.push_back(std::move(m_previous->primitives[k]));
       m_out.primitives.back().pathIndex += base - oldBase;
     }
+    const std::size_t lastFirst = child.firstPrimitive;
     child.firstNode = static_cast<std::size_t>(base);
     child.firstPrimitive = firstPrimitive;
-    m_children->runs.push_back({id, firstPrimitive, child.primitives, true, child.extents});
+    m_children->runs.push_back({id, firstPrimitive, child.primitives, true, child.extents, lastFirst});
     if (child.extents.isValidExtents()) {
       m_out.extents.addPoint(child.extents.minPoint());
       m_out.extents.addPoint(child.extents.maxPoint());
