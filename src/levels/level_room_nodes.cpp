@@ -117,26 +117,36 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
     }
   }
   // The rooms with a point, in the nodes' order; each region's box once.
+  // Each point's probe box bounds too, so that most region-room pairs are told apart by bounds.
   struct Placed {
     OdDbObjectId roomId;
     RoomNode* node;
     OdGePoint2d point;
+    OrientedBox2d::Bounds bounds;
   };
   std::vector<Placed> placed;
   for (auto& [roomId, node] : roomNodes_) {
     const auto p = points.find(roomId);
-    if (node && p != points.end()) placed.push_back({roomId, node.get(), p->second});
+    if (!node || p == points.end()) continue;
+    OrientedBox2d probe;
+    probe.centre = p->second;
+    probe.halfU = probe.halfV = kRoomPointBox;
+    placed.push_back({roomId, node.get(), p->second, probe.bounds()});
   }
   const double margin = VhGeometric::zero_MmTol.equalPoint();
   for (const auto& region : roomRegions_) {
     OrientedBox2d box;
-    if (regionBox(*region, box))
+    if (regionBox(*region, box)) {
+      const OrientedBox2d::Bounds bounds = box.bounds();
       for (const Placed& p : placed) {
-        if (!std::isfinite(p.point.x) || !std::isfinite(p.point.y) || !boxHoldsPoint(box, p.point, margin)) continue;
+        if (!std::isfinite(p.point.x) || !std::isfinite(p.point.y) || bounds.apart(p.bounds, margin) ||
+            !boxHoldsPoint(box, p.point, margin))
+          continue;
         if (!regionTrianglesHoldPoint(*region, p.point, VhGeometric::zero_MmTol)) continue;
         region->addRoom(p.roomId);
         if (!p.node->containingRegion) p.node->containingRegion = region;
       }
+    }
     if (region->roomIds.size() == 1)
       if (auto node = nodeOrNull(region->roomIds.front())) node->ownRegion = region;
   }

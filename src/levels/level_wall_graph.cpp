@@ -113,10 +113,11 @@ void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions) {
     std::size_t container = n;
     for (std::size_t i = 0; i < n; ++i) {
       const auto& outer = regions[i];
-      if (i == k || areas[i] <= areas[k] || candidate->hasHole(outer)) continue;
+      if (i == k || areas[i] <= areas[k]) continue;
       if (container < n && areas[i] >= areas[container]) continue;
       const std::array<double, 4>& b = bounds[i];
       if (p.x < b[0] || p.y < b[1] || p.x > b[2] || p.y > b[3]) continue;
+      if (candidate->hasHole(outer)) continue;
       if (!VhGeometric::_pointInPolygon(boxes[i], p, false, OdGeContext::gTol)) continue;
       if (!inTriangles(outer->outlineTriangles(), p)) continue;
       if (outer->isPointOnEdges(p, VhGeometric::zero_MmTol)) continue;
