@@ -35,7 +35,9 @@ TEST_F(RoofRooms, RoofsCloseTheRoomsUnderThem) {
       const auto* data = static_cast<const vhRoomData*>(record->payload);
       volumes.push_back(data->params.netVolume);
       EXPECT_NEAR(data->params.netArea, 74.69, 1e-6);
-      if (c.ownFlatCeiling >= 0) EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(data)[696], c.ownFlatCeiling);
+      if (c.ownFlatCeiling >= 0) {
+        EXPECT_EQ(reinterpret_cast<const std::uint8_t*>(data)[696], c.ownFlatCeiling);
+      }
       FreeUnmanagedItemMemory(record);
     }
     std::sort(volumes.begin(), volumes.end());
