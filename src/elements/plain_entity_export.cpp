@@ -27,7 +27,7 @@ void appendPolylineWithHatch(const OdDbObjectId& blockRecordId, const OdString& 
   OdSmartPtr<OdDbPolyline> outline = OdDbPolyline::createObject();
   outline->setDatabaseDefaults(db);
   const OdDbObjectId outlineId = record->appendOdDbEntity(outline);
-  outline->setLayer(layerName);
+  putOnLayer(*outline, layerName);
   outline->setColor(colour);
   outline->setElevation(0.0);
   for (int i = 0; i < count; ++i)
@@ -41,7 +41,7 @@ void appendPolylineWithHatch(const OdDbObjectId& blockRecordId, const OdString& 
   hatch->setPattern(OdDbHatch::kPreDefined, patternName);
   hatch->setPatternScale(patternScale);
   hatch->setHatchStyle(OdDbHatch::kNormal);
-  hatch->setLayer(layerName);
+  putOnLayer(*hatch, layerName);
   hatch->setColor(colour);
   OdDbObjectIdArray loop;
   loop.append(outlineId);
@@ -53,6 +53,12 @@ OdCmColor plainColourOf(std::uint32_t colourWord) {
   colour.setRGB(static_cast<OdUInt8>(colourWord & 0xFF), static_cast<OdUInt8>((colourWord >> 8) & 0xFF),
                 static_cast<OdUInt8>((colourWord >> 16) & 0xFF));
   return colour;
+}
+
+void putOnLayer(OdDbEntity& entity, const OdString& layerName) {
+  if (layerName.isEmpty()) return;
+  if (const OdResult r = entity.setLayer(layerName); r != eOk)
+    throw OdError(r, OdString(u"No layer \"") + layerName + u"\" for an exported entity");
 }
 
 OdString layerNameOf(const OdDbEntity& entity) {

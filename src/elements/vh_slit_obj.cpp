@@ -108,7 +108,7 @@ bool VhSlitObj::writePlainEntities(OdDbDatabase* target, int displayMode) const 
   OdSmartPtr<OdDbPolyline> outline = OdDbPolyline::createObject();
   outline->setDatabaseDefaults(target);
   space->appendOdDbEntity(outline);
-  outline->setLayer(layerName);
+  putOnLayer(*outline, layerName);
   outline->setColor(colour);
   for (unsigned i = 0; i <= corners.size(); ++i)
     outline->addVertexAt(i, corners[i % corners.size()], 0.0, -1.0, -1.0);

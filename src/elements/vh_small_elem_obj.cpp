@@ -90,7 +90,7 @@ bool VhSmallElemObj::writePlainEntities(OdDbDatabase* target, int displayMode) c
   const auto append = [&](OdDbEntity* entity) {
     entity->setDatabaseDefaults(target);
     space->appendOdDbEntity(entity);
-    entity->setLayer(layerName);
+    putOnLayer(*entity, layerName);
     entity->setColor(colour);
   };
   // A circle of radius 0 is no circle to the plain export; the chords still mark the element.

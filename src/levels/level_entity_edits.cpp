@@ -14,6 +14,7 @@
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "engine/vh_cad_engine.h"
+#include "geometry/planar/vh_geometric.h"
 #include "levels/level_tolerances.h"
 #include "levels/level_wall_access.h"
 #include "levels/vh_level_obj_manager.h"
@@ -341,6 +342,25 @@ void VhLevelObjManager::snapTransformedWalls(const OdDbObjectIdArray& wallIds) {
   WallGraphPause pause(wallGraphEnabled_);
   for (const OdDbObjectId& id : snapped)
     if (VhWallObjPtr wall = openListedWall(id); !wall.isNull()) updateWallJunctions(*wall, true, true);
+}
+
+void VhLevelObjManager::snapWallsEndingAt(const OdDbObjectId& editedId, const std::vector<OdGePoint2d>& points) {
+  if (points.empty()) return;
+  OdDbObjectIdArray meeting;
+  for (const LevelWallEntry& entry : walls_) {
+    if (entry.wallId == editedId || entry.wallId.isNull()) continue;
+    const VhWallObjPtr wall = openListedWall(entry.wallId);
+    if (wall.isNull()) continue;
+    const OdGeLineSeg2d line = wall->getLocationLine();
+    for (const OdGePoint2d& p : points)
+      if (line.startPoint().isEqualTo(p, VhGeometric::zero_MmTol) || line.endPoint().isEqualTo(p, VhGeometric::zero_MmTol)) {
+        meeting.push_back(entry.wallId);
+        break;
+      }
+  }
+  if (meeting.isEmpty()) return;
+  snapTransformedWalls(meeting);
+  rebuildWallGraph(false, true, true);
 }
 
 // --- level copy

@@ -363,6 +363,9 @@ public:
   // through the wall and whose opening mask holds every bit of it.
   OdDbObjectIdArray getWallGuests(const OdDbObjectId& wallId, int requiredMask);
   OdDbObjectIdArray getWallHostBalconies(const OdDbObjectId& wallId);
+  // The walls other than the edited one whose location line ends at one of the points (within a
+  // millimetre) snapped onto the network as after a transform, and the graph rebuilt.
+  void snapWallsEndingAt(const OdDbObjectId& editedId, const std::vector<OdGePoint2d>& points);
   // Re-place the wall's openings, thermal bridges and host balconies after the wall changed from
   // the snapshot; those that no longer fit on it are erased.
   void refitWallGuests(const VhWallObj& wall, const WallSnapshot& snapshot);

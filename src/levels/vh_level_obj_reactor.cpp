@@ -149,6 +149,21 @@ void VhLevelObjReactor::modified(const OdDbObject* pObject) {
         m.refitWallGuests(*wall, before);
         m.refitWallThermalBridges(*wall, before);
         m.refitWallHostBalconies(*wall, before);
+        // The walls that ended where an end of this one lay join it where it lies now, as after
+        // a transform: a later rigid edit of them all then changes no length.
+        if (!snappingNeighbours_) {
+          std::vector<OdGePoint2d> left;
+          if (!line.startPoint().isEqualTo(before.start)) left.push_back(before.start);
+          if (!line.endPoint().isEqualTo(before.end)) left.push_back(before.end);
+          snappingNeighbours_ = true;
+          try {
+            m.snapWallsEndingAt(id, left);
+          } catch (...) {
+            snappingNeighbours_ = false;
+            throw;
+          }
+          snappingNeighbours_ = false;
+        }
       }
     }
   } else if (const auto* guest = dynamic_cast<const VhGuestObj*>(pObject)) {

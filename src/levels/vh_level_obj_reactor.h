@@ -81,4 +81,7 @@ private:
   // A host balcony's host wall before its edit.
   std::unordered_map<OdDbObjectId, OdDbObjectId> balconySnapshots_;
   std::unordered_map<OdDbObjectId, OdDbObjectId> skylightSnapshots_;
+  // True while the walls that met an edited wall's moved end are snapped onto it: their own
+  // notices do not snap further.
+  bool snappingNeighbours_ = false;
 };

@@ -63,7 +63,7 @@ void appendPlainOutline(OdDbBlockTableRecord& space, OdDbDatabase* target, const
   OdSmartPtr<OdDbPolyline> polyline = OdDbPolyline::createObject();
   polyline->setDatabaseDefaults(target);
   space.appendOdDbEntity(polyline);
-  polyline->setLayer(layer);
+  putOnLayer(*polyline, layer);
   polyline->setColor(plainColourOf(colour));
   unsigned k = 0;
   for (const OdGePoint2d& p : loop) polyline->addVertexAt(k++, p, 0.0, -1.0, -1.0);

@@ -210,7 +210,7 @@ bool VhDormerObj::writePlainEntities(OdDbDatabase* target, int displayMode) cons
   OdSmartPtr<OdDbPolyline> polyline = OdDbPolyline::createObject();
   polyline->setDatabaseDefaults(target);
   space->appendOdDbEntity(polyline);
-  polyline->setLayer(OdString(u"VhDormerLayerName"));
+  putOnLayer(*polyline, OdString(u"VhDormerLayerName"));
   polyline->setColor(plainColourOf(colour));
   unsigned k = 0;
   // The outline from the ridge's end round to it again, then the ridge back to the front.

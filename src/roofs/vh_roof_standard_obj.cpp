@@ -316,7 +316,7 @@ bool VhRoofStandardObj::writePlainEntities(OdDbDatabase* target, int displayMode
         OdSmartPtr<OdDbLine> line = OdDbLine::createObject();
         line->setDatabaseDefaults(target);
         space->appendOdDbEntity(line);
-        line->setLayer(layer);
+        putOnLayer(*line, layer);
         line->setColor(plainColourOf(colour));
         line->setStartPoint(OdGePoint3d(a.x, a.y, 0.0));
         line->setEndPoint(OdGePoint3d(b.x, b.y, 0.0));

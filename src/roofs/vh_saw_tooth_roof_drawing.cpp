@@ -184,7 +184,7 @@ bool VhSawToothRoofObj::writePlainEntities(OdDbDatabase* target, int displayMode
       OdSmartPtr<OdDbPolyline> polyline = OdDbPolyline::createObject();
       polyline->setDatabaseDefaults(target);
       space->appendOdDbEntity(polyline);
-      polyline->setLayer(layer);
+      putOnLayer(*polyline, layer);
       polyline->setColor(plainColourOf(colour));
       unsigned k = 0;
       for (int v = 0; v <= 4; ++v) {

@@ -13,6 +13,7 @@
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_obj.h"
 #include "engine/engine_names.h"
+#include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDwgFiler.h"
@@ -488,8 +489,11 @@ bool VhSkylightObj::writePlainEntities(OdDbDatabase* target, int displayMode) co
   OdDbPolyFaceMeshPtr mesh = OdDbPolyFaceMesh::createObject();
   mesh->setDatabaseDefaults(target);
   space->appendOdDbEntity(mesh);
-  mesh->setLayer(layer);
+  putOnLayer(*mesh, layer);
   mesh->setColor(colour);
+  // The vertex and face records are not in the drawing until the mesh takes them: they get the
+  // mesh's layer by its id.
+  const OdDbObjectId layerId = mesh->layerId();
   std::vector<OdGePoint3d> points;
   for (const OdGePoint2d& c : box.corners(0.0)) points.emplace_back(c.x, c.y, 0.0);
   const OdGeLineSeg2d axis = box.axisSegment(1);
@@ -504,14 +508,14 @@ bool VhSkylightObj::writePlainEntities(OdDbDatabase* target, int displayMode) co
   for (const OdGePoint3d& p : points) {
     OdDbPolyFaceMeshVertexPtr vertex = OdDbPolyFaceMeshVertex::createObject();
     vertex->setPosition(p);
-    vertex->setLayer(layer);
+    if (const OdResult r = vertex->setLayer(layerId); r != eOk) throw OdError(r);
     vertex->setColor(colour);
     mesh->appendVertex(vertex);
   }
   for (OdInt16 first : {OdInt16(1), OdInt16(5)}) {
     OdDbFaceRecordPtr face = OdDbFaceRecord::createObject();
     for (int k = 0; k < 4; ++k) face->setVertexAt(k, static_cast<OdInt16>(first + k));
-    face->setLayer(layer);
+    if (const OdResult r = face->setLayer(layerId); r != eOk) throw OdError(r);
     face->setColor(colour);
     mesh->appendFaceRecord(face);
   }

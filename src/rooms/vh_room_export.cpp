@@ -111,7 +111,7 @@ void exportPartOutline(OdDbDatabase* target, const OdString& layerName, std::uin
     OdSmartPtr<OdDbPolyline> outline = OdDbPolyline::createObject();
     outline->setDatabaseDefaults(target);
     space->appendOdDbEntity(outline);
-    outline->setLayer(layerName);
+    putOnLayer(*outline, layerName);
     outline->setColor(plainColourOf(colourWord));
     unsigned k = 0;
     for (const WallEdge& e : loop) outline->addVertexAt(k++, e.getSegment().startPoint(), 0.0, -1.0, -1.0);

@@ -40,7 +40,6 @@ public:
 
   VhRoomObj();
 
-  int selectionPriority() const override { return 1; }
   int structureKind() const override { return 2; }
   OdResult locationPoint3d(OdGePoint3d& point) const override;
   void setFromHostRecord(const vhEntityData* record) override;

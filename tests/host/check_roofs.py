@@ -87,6 +87,10 @@ def check_skylights_dxf(out):
         faces = list(mesh.faces())
         if mesh.dxf.layer != "VhSkylightLayerName" or len(mesh.vertices) != 10 or len(faces) != 2:
             why.append(f"a skylight mesh on {mesh.dxf.layer}: {len(mesh.vertices)} vertices, {len(faces)} faces")
+        # The vertex and face records under the mesh carry its layer too.
+        off = sorted({v.dxf.layer for v in mesh.vertices if v.dxf.layer != "VhSkylightLayerName"})
+        if off:
+            why.append(f"a skylight mesh's vertex or face records on {', '.join(off)}")
     return why
 
 

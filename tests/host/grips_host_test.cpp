@@ -50,11 +50,14 @@ protected:
     EXPECT_EQ(host.queuedActions(), 0u) << "an answer was not asked for";
     host.pump();
   }
-  std::vector<std::uint64_t> selectedHandles() {
+  std::vector<std::uint64_t> selectedHandles(std::vector<int>* kinds = nullptr) {
     std::vector<std::uint64_t> handles;
     vhEntityData* list = api().vhGetSelectedEntities(doc);
     for (vhEntityData* r = list; r; r = r->next)
-      if (r->kind != VH_KIND_LEVEL) handles.push_back(r->handle);
+      if (r->kind != VH_KIND_LEVEL) {
+        handles.push_back(r->handle);
+        if (kinds) kinds->push_back(r->kind);
+      }
     for (vhEntityData* r = list; r;) {
       vhEntityData* next = r->next;
       api().FreeUnmanagedItemMemory(r);
@@ -69,11 +72,9 @@ protected:
     api().FreeUnmanagedItemMemory(r);
     return length;
   }
-  // The first wall, selected by a window from empty space round it alone (a click on it would
-  // take the room, which its walls' outline bounds and which goes before walls).
+  // The first wall, selected by a click on its axis.
   std::uint64_t selectFirstWall() {
-    click(11, 1);
-    idleClick(-1, -1);
+    idleClick(5, 0);
     const std::vector<std::uint64_t> selected = selectedHandles();
     EXPECT_EQ(selected.size(), 1u);
     return selected.empty() ? 0 : selected.front();
@@ -86,6 +87,68 @@ protected:
     return lengths;
   }
 };
+
+// A wall under the pick point goes before the room its walls bound, though the room's outline
+// along the wall's inner face lies within the pick box.
+TEST_F(Grips, AClickOnAWallTakesTheWallBeforeTheRoomItBounds) {
+  std::vector<int> kinds;
+  const std::vector<std::uint64_t> picked = (idleClick(5, 0), selectedHandles(&kinds));
+  EXPECT_EQ(kinds, (std::vector<int>{VH_KIND_WALL}));
+  EXPECT_EQ(picked.size(), 1u);
+  EXPECT_NE(picked, (std::vector<std::uint64_t>{roomHandle}));
+}
+
+// A stretch joins the wall again to the walls that meet it, as every other wall edit does: a rigid
+// move, turn or mirror of the whole storey afterwards changes no wall's length and not the room's
+// area.
+TEST_F(Grips, AfterAStretchRigidTransformsKeepEveryLengthAndTheRoomsArea) {
+  const std::uint64_t wall = selectFirstWall();
+  host.post([this] {  // the cursor a little off the wall's axis while the stretch waits
+    int px = 0, py = 0;
+    pixel(11.3, 0.05, px, py);
+    api().vhViewOnMouseMove(view, px, py);
+  });
+  type(u"12");
+  idleClick(10, 0);
+  ASSERT_NEAR(lengthOf(wall), 12.0, 1e-9);
+  auto state = [&] {
+    std::vector<double> lengths = wallLengths(doc);
+    std::sort(lengths.begin(), lengths.end());
+    lengths.push_back(netAreaOf(roomHandle));
+    return lengths;
+  };
+  auto expectSame = [](const std::vector<double>& a, const std::vector<double>& b, const char* what) {
+    ASSERT_EQ(a.size(), b.size()) << what;
+    for (std::size_t i = 0; i < a.size(); ++i) EXPECT_NEAR(a[i], b[i], 1e-9) << what << " #" << i << " " << a[i] << " " << b[i];
+  };
+  const std::vector<double> before = state();
+  auto selectAll = [&] {
+    api().vhViewOnKeyDown(view, 1, 0, 0, 0);
+    click(16, -6);
+    idleClick(-0.6, 8.6);
+  };
+  selectAll();
+  type(u"0,0");
+  type(u"3,3");
+  EXPECT_EQ(run(64), 0);
+  expectSame(state(), before, "move");
+  // The selection stays through the transforms.
+  for (const char16_t* angle : {u"90", u"180", u"-90", u"45"}) {
+    type(u"3,3");
+    type(u"4,3");
+    type(angle);
+    EXPECT_EQ(run(65), 0);
+    expectSame(state(), before, "turn");
+  }
+  type(u"0,20");
+  type(u"20,20");
+  EXPECT_EQ(run(66), 0);  // mirrored copies; the sources stay
+  std::vector<double> lengths = wallLengths(doc);
+  std::sort(lengths.begin(), lengths.end());
+  ASSERT_EQ(lengths.size(), 8u);
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_NEAR(lengths[i], before[i / 2], 1e-9) << i;
+  EXPECT_NEAR(netAreaOf(roomHandle), before.back(), 1e-9);
+}
 
 TEST_F(Grips, TheEndGripStretchesTheWallByATypedLengthEscapeAndAGridClickAndUndo) {
   const std::uint64_t wall = selectFirstWall();

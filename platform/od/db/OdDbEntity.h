@@ -33,8 +33,9 @@ public:
   OdDbObjectId layerId() const;
   OdString layer() const;
   virtual OdResult setLayer(const OdDbObjectId& layerId, bool doSubents = true);
-  // eKeyNotFound when the drawing has no layer of that name.
-  OdResult setLayer(const OdString& layerName, bool doSubents = true);
+  // eKeyNotFound when the drawing has no layer of that name, eNoDatabase for an entity outside a
+  // drawing: the entity keeps its layer then.
+  [[nodiscard]] OdResult setLayer(const OdString& layerName, bool doSubents = true);
 
   OdCmColor color() const;
   OdCmEntityColor entityColor() const { return m_color; }

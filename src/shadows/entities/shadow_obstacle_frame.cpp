@@ -143,7 +143,7 @@ bool appendRegions(const VhSelectableObj& element, OdDbDatabase* target, const O
     if (region.isNull()) continue;
     region->setDatabaseDefaults(target);
     space->appendOdDbEntity(region);
-    if (!layer.isEmpty()) region->setLayer(layer);
+    putOnLayer(*region, layer);
     region->setColorIndex(OdCmEntityColor::kACIbyLayer);
   }
   return true;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "elements/plain_entity_export.h"
 #include "elements/vh_element_host.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_obj.h"
@@ -208,7 +209,7 @@ bool VhLabelLegendObj::writePlainEntities(OdDbDatabase* target) const {
   OdDbMLeaderPtr leader = OdDbMLeader::createObject();
   leader->setDatabaseDefaults(target);
   leader->setMLeaderStyle(style);
-  leader->setLayer(layer(), false);
+  putOnLayer(*leader, layer());
   leader->setBlockContentId(block);
   const OdDbObjectId ownDefinition = firstAttributeDefinition(blockContentId());
   const OdDbObjectId targetDefinition = firstAttributeDefinition(block);

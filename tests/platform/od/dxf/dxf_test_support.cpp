@@ -229,7 +229,7 @@ OdDbDatabasePtr plainDrawing() {
     face->setVertexAt(0, 1);
     face->setVertexAt(1, static_cast<OdInt16>(2 + f));
     face->setVertexAt(2, static_cast<OdInt16>(3 + f));
-    if (f == 1) face->setLayer(u"Texts");
+    if (f == 1 && face->setLayer(u"Texts") != eOk) throw OdError(eKeyNotFound);
     mesh->appendFaceRecord(face);
   }
   return db;
