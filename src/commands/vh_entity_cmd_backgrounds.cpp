@@ -21,6 +21,8 @@
 #include "input/typed_number.h"
 #include "input/vh_edit_aids.h"
 #include "levels/vh_level_obj_manager.h"
+#include "levels/vh_levels_host.h"
+#include "levels/vh_levels_manager.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -195,16 +197,57 @@ OdGePoint3d VhEntityCmd::onStorey(OdGePoint3d p) const {
   return p;
 }
 
+namespace {
+
+// Every storey's records of its background and map: an insertion erases the old ones and drops
+// the records; the undo of a step that ends without a new background brings the entities back
+// but not the records, which are put back from here.
+class BackgroundRecords {
+public:
+  explicit BackgroundRecords(OdDbDatabase* db) {
+    VhLevelsHost* host = levelsHostOf(db);
+    if (!host) return;
+    for (const OdDbObjectId& levelId : host->levelsManager().levels())
+      if (VhLevelObjManager* manager = host->getLevelObjManager(levelId))
+        kept_.push_back({manager, manager->backgroundRefId(), manager->geoMapRefId()});
+  }
+  void restore() const {
+    for (const Kept& k : kept_) {
+      if (alive(k.background)) {
+        k.manager->setBackgroundRefId(k.background);
+        k.manager->attachReactorTo(k.background);
+      }
+      if (alive(k.map)) {
+        k.manager->setGeoMapRefId(k.map);
+        k.manager->attachReactorTo(k.map);
+      }
+    }
+  }
+
+private:
+  struct Kept {
+    VhLevelObjManager* manager;
+    OdDbObjectId background, map;
+  };
+  static bool alive(const OdDbObjectId& id) { return !id.isNull() && !id.isErased(); }
+  std::vector<Kept> kept_;
+};
+
+}  // namespace
+
 template <class Body>
 void VhEntityCmd::withOwnStep(Body&& body) {
+  const BackgroundRecords before(database_);
   try {
     body();
   } catch (const OdEdKeyword&) {
     // Ended without a new background: the old one comes back and no empty reference stays.
     undoOwnStep();
+    before.restore();
     throw;
   } catch (const OdEdCancel&) {
     undoOwnStep();
+    before.restore();
     throw;
   }
 }

@@ -125,6 +125,38 @@ TEST_F(BackgroundCommands, ADrawingIsCopiedBesideTheDocumentAndPlacedAtATypedPoi
   ASSERT_EQ(refs.size(), 1u);
 }
 
+// A placement cancelled by Escape leaves the storey's background as it was, recorded as the one
+// the next insertion replaces: a drawing, then an image.
+TEST_F(BackgroundCommands, AfterACancelledPlacementTheNextInsertionStillReplacesTheBackground) {
+  level = levelHandle();
+  drawingPath = (dir / "plan.dxf").string();
+  writeRectangleDxf(drawingPath);
+  for (const char* next : {"drawing", "image"}) {
+    type(u"0,0");
+    ASSERT_EQ(run(48), 0);
+    escape();
+    ASSERT_EQ(run(48), 1);
+    ASSERT_EQ(records(VH_KIND_BLOCK_REF, sizeof(vhBlockRefData)).size(), 1u);
+    if (std::string(next) == "drawing") {
+      type(u"0,0");
+      ASSERT_EQ(run(48), 0);
+      EXPECT_EQ(records(VH_KIND_BLOCK_REF, sizeof(vhBlockRefData)).size(), 1u) << "the new drawing replaces the old";
+      continue;
+    }
+    imagePath = (dir / "scan.png").string();
+    ASSERT_TRUE(writePng(imagePath, 100, 80));
+    for (const char16_t* t : {u"1,1", u"1,1", u"5,1"}) type(t);
+    host.post([this] {
+      referenceLength = 10.0;
+      api().vhSetString(doc, u"VHREADPARAMS");
+    });
+    type(u"VHENTER");
+    ASSERT_EQ(run(49), 0);
+    EXPECT_TRUE(records(VH_KIND_BLOCK_REF, sizeof(vhBlockRefData)).empty()) << "the image replaces the drawing";
+    EXPECT_EQ(records(VH_KIND_RASTER_IMAGE, sizeof(vhRasterImgData)).size(), 1u);
+  }
+}
+
 TEST_F(BackgroundCommands, AnEmptyPathFailsBeforeTheDrawingChanges) {
   drawingPath.clear();
   EXPECT_EQ(run(48), 2);
