@@ -54,5 +54,3 @@ void PrepareBackgroundDrawing(benchmark::State& state) {
 BENCHMARK(PrepareBackgroundDrawing)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -152,5 +152,3 @@ BENCHMARK(BM_FullExport)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillis
 BENCHMARK(BM_FullExportUnderRoofs)->Arg(0)->Arg(1)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

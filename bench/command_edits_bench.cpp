@@ -116,5 +116,3 @@ void BM_RoomRecordWithParts(benchmark::State& state) {
 BENCHMARK(BM_RoomRecordWithParts)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -83,5 +83,3 @@ void BM_RoomPreviewMove(benchmark::State& state) {
 BENCHMARK(BM_RoomPreviewMove)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

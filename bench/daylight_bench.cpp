@@ -137,5 +137,3 @@ BENCHMARK(BM_DaylightExport)
     ->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -93,5 +93,3 @@ void BM_EightStoreysLinks(benchmark::State& state) {
 BENCHMARK(BM_EightStoreysLinks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

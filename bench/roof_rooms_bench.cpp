@@ -166,5 +166,3 @@ void BM_AllSlopeSlabs(benchmark::State& state) {
 BENCHMARK(BM_AllSlopeSlabs)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-BENCHMARK_MAIN();

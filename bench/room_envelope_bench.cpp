@@ -95,5 +95,3 @@ void BM_SideDrawing(benchmark::State& state) {
 BENCHMARK(BM_SideDrawing)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -118,5 +118,3 @@ void BM_RenderingExport(benchmark::State& state) {
 BENCHMARK(BM_RenderingExport)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -108,5 +108,6 @@ function(vh_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_compile_options(${name} PRIVATE ${VH_WARNINGS})
-  target_link_libraries(${name} PRIVATE ${A_DEPS} benchmark::benchmark benchmark::benchmark_main)
+  # bench/bench_main.cpp: the library's main, with CSV rows that may count different things.
+  target_link_libraries(${name} PRIVATE ${A_DEPS} vh_bench_main benchmark::benchmark)
 endfunction()

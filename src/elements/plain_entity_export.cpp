@@ -4,6 +4,7 @@
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbLayerTableRecord.h"
+#include "od/db/OdDbSymbolTable.h"
 #include "od/ents/OdDbHatch.h"
 #include "od/ents/OdDbPolyline.h"
 
@@ -55,10 +56,22 @@ OdCmColor plainColourOf(std::uint32_t colourWord) {
   return colour;
 }
 
+OdDbObjectId addLayerRecord(OdDbDatabase* db, const OdString& name) {
+  OdSmartPtr<OdDbSymbolTable> table = db->getLayerTableId().openObject(OdDb::kForWrite);
+  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
+  layer->setName(name);
+  return table->add(layer.get());
+}
+
 void putOnLayer(OdDbEntity& entity, const OdString& layerName) {
   if (layerName.isEmpty()) return;
-  if (const OdResult r = entity.setLayer(layerName); r != eOk)
-    throw OdError(r, OdString(u"No layer \"") + layerName + u"\" for an exported entity");
+  OdResult r = entity.setLayer(layerName);
+  if (r == eKeyNotFound && entity.database()) {
+    // A target drawing without the element's layer gets it: the record keeps its layer's name.
+    const OdDbObjectId id = addLayerRecord(entity.database(), layerName);
+    r = id.isNull() ? eKeyNotFound : entity.setLayer(id);
+  }
+  if (r != eOk) throw OdError(r, OdString(u"No layer \"") + layerName + u"\" for an exported entity");
 }
 
 OdString layerNameOf(const OdDbEntity& entity) {

@@ -26,9 +26,11 @@ void appendElementOutline(OdDbDatabase* target, const OdDbEntity& element, std::
 OdCmColor plainColourOf(std::uint32_t colourWord);
 // The name of the entity's layer; empty when it has none.
 OdString layerNameOf(const OdDbEntity& entity);
-// Puts an entity of the target drawing on the named layer (an empty name leaves it where it is);
-// throws OdError when the entity is in no drawing or the drawing has no such layer, so that an
-// export never writes a record on another layer than its element's.
+// Adds a layer of the name, in the default colour, to the drawing's layer table; its id.
+OdDbObjectId addLayerRecord(OdDbDatabase* db, const OdString& name);
+// Puts an entity of the target drawing on the named layer (an empty name leaves it where it is),
+// adding the layer to a drawing without it; throws OdError for an entity in no drawing, so that
+// an export never writes a record on another layer than its element's.
 void putOnLayer(OdDbEntity& entity, const OdString& layerName);
 
 // The predefined pattern of every element outline.

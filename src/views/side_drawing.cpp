@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "elements/plain_entity_export.h"
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_slit_obj.h"
@@ -97,13 +98,6 @@ OdSmartPtr<OdDbDatabase> newDrawingDatabase() {
     OutputDebugStringW(text.c_str());
   }
   return {};
-}
-
-OdDbObjectId addLayerRecord(OdDbDatabase* db, const OdString& name) {
-  OdSmartPtr<OdDbSymbolTable> table = db->getLayerTableId().openObject(OdDb::kForWrite);
-  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
-  layer->setName(name);
-  return table->add(layer.get());
 }
 
 std::vector<OdGePoint3d> liftLoopTo3d(const std::vector<OdGePoint2d>& loop, double z) {

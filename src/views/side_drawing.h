@@ -41,8 +41,6 @@ bool prepare3DSideDrawing(const OdString& folder, const std::vector<OdDbObjectId
 // --- the steps
 // A new drawing with the platform's default objects (English measurement); null on error.
 OdSmartPtr<OdDbDatabase> newDrawingDatabase();
-// The layer record of that name added to the drawing.
-OdDbObjectId addLayerRecord(OdDbDatabase* db, const OdString& name);
 // The floor faces of the room: one set per floor part with a structure and a region ("f[i]"),
 // or one of its own floor ("f[-1]"), each polygon lifted to its floor elevation.
 void collectRoomFloorFaces(const OdDbObjectId& roomId, const RoomNode& node, std::vector<EntityFaceSets>& out);
