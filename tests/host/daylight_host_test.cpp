@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "catalogue_records.h"
+#include "placed_storey.h"
 #include "sqlite_program.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_building_data.h"
@@ -495,3 +496,44 @@ TEST_F(Daylight, ASkylightLightsItsOutlineGrownByItsHeightOverTheReferencePlaneC
   EXPECT_GT(k, 0.0);
   EXPECT_LE(k, 1.0);
 }
+
+namespace {
+
+class SideWallDaylight : public Daylight, public ::testing::WithParamInterface<Placement> {};
+
+// A window 1.0 wide and 1.4 high over a 0.8 sill in the south wall of an 8 x 6 room, its jamb a
+// gap away from a side wall's inner face: its zone, 3.5 deep, widens by 0.875 towards the far
+// side and by the gap towards the near one, whichever side it is on.
+TEST_P(SideWallDaylight, TheZoneWidensOnlyUpToTheSideFace) {
+  catalogue.add(2, 6, 602).transparent(1.0, 1.4);
+  window = catalogue.transparents.back().get();
+  setDaylightValues(1.0, 1.0, 0.8, 0.9);
+  const double gaps[] = {0.0, 0.0001, 0.0005, 0.001, 0.0015, 0.002, 0.005, 0.01};
+  int opened = 0;
+  for (const double gap : gaps)
+    for (const bool east : {false, true}) {
+      const double x = east ? 7.85 - gap - 0.5 : 0.15 + gap + 0.5;
+      Storey s(GetParam(), "level L0 elevation 0 height 3.0 ceiling 0.3 floor-structure 1 ceiling-structure 1");
+      s.box("W", 0, 0, 8, 6).window("N1", x, 0, "W1", "structure 2 width 1.0 height 1.4 bottom 0.8").room("R1", 4, 3);
+      SCOPED_TRACE(::testing::Message() << "gap " << gap << (east ? " east" : " west"));
+      vhDocHandle d = open("side" + std::to_string(++opened), s.text());
+      ASSERT_NE(d, nullptr);
+      const Tree tree = ask(d);
+      ASSERT_TRUE(tree);
+      const vhElementRecord* n1 = record(tree, "N1");
+      ASSERT_NE(n1, nullptr);
+      EXPECT_NEAR(n1->area, 1.4, 1e-9);
+      const double lit = (1.0 + 0.875 + gap) * 3.5;
+      EXPECT_NEAR(n1->daylightFactor, 20.0 * 1.4 / lit + 4.13 - 1.36 * 3.5 / 1.4, 1e-7);
+      vhDestroyDocument(d);
+      docs.pop_back();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Placements, SideWallDaylight,
+                         ::testing::Values(Placement{0, 0, 0}, Placement{30, 0, 0}, Placement{0, 512345.678, 5123456.789},
+                                           Placement{30, 512345.678, 5123456.789}, Placement{0, 1e7, 1e7},
+                                           Placement{30, 1e7, 1e7}),
+                         placementName);
+
+}  // namespace

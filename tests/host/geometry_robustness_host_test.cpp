@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "catalogue_records.h"
+#include "placed_storey.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_engine.h"
 #include "vhcad/vh_entity_records.h"
@@ -31,56 +32,8 @@ vhChar g_buffer[512];
 
 std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
-struct Placement {
-  double degrees, dx, dy;
-};
-
-std::string placementName(const ::testing::TestParamInfo<Placement>& info) {
-  std::ostringstream s;
-  s << "turn" << static_cast<int>(info.param.degrees) << "_at" << static_cast<long long>(info.param.dx);
-  return s.str();
-}
-
-void PrintTo(const Placement& p, std::ostream* out) { *out << p.degrees << " degrees at (" << p.dx << ", " << p.dy << ")"; }
-
 struct Room {
   double netArea, grossArea;
-};
-
-// A storey description in local coordinates: each point pair "x y" in a wall, room or split
-// option is written moved by the placement.
-class Storey {
-public:
-  explicit Storey(const Placement& p) : p_(p) {}
-  std::string at(double x, double y) const {
-    const double a = p_.degrees * M_PI / 180.0, c = std::cos(a), s = std::sin(a);
-    std::ostringstream out;
-    out.precision(17);
-    out << (p_.dx + c * x - s * y) << ' ' << (p_.dy + s * x + c * y);
-    return out.str();
-  }
-  Storey& line(const std::string& text) {
-    text_ << text << '\n';
-    return *this;
-  }
-  Storey& wall(const std::string& name, double x1, double y1, double x2, double y2, int structure = 1) {
-    return line("wall " + name + " " + at(x1, y1) + " " + at(x2, y2) + " structure " + std::to_string(structure));
-  }
-  Storey& room(const std::string& name, double x, double y, const std::string& options = "") {
-    return line("room " + name + " " + at(x, y) + " " + options);
-  }
-  // The walls around a rectangle, counter-clockwise.
-  Storey& box(const std::string& prefix, double x0, double y0, double x1, double y1, int structure = 1) {
-    wall(prefix + "1", x0, y0, x1, y0, structure);
-    wall(prefix + "2", x1, y0, x1, y1, structure);
-    wall(prefix + "3", x1, y1, x0, y1, structure);
-    return wall(prefix + "4", x0, y1, x0, y0, structure);
-  }
-  std::string text() const { return "level L0 elevation 0 height 3.0 ceiling 0.3\n" + text_.str(); }
-
-private:
-  Placement p_;
-  std::ostringstream text_;
 };
 
 // Opens storey descriptions through vhsample and reads their rooms back.

@@ -18,6 +18,7 @@
 #include "export/daylight/daylight_factor.h"
 #include "export/vh_building_data_exporter.h"
 #include "export/wall_plane_polygons.h"
+#include "geometry/planar/plan_region.h"
 #include "geometry/planar/vh_geometric.h"
 #include "geometry/solid/planar_face_set.h"
 #include "levels/room_node.h"
@@ -41,6 +42,9 @@ constexpr double kMinOpeningLength = 0.1;
 constexpr double kDepthPerHeight = 2.5;
 constexpr double kStartPointTolerance = 1e-10;
 constexpr double kPieceTolerance = 1e-6;
+// A cut that changes a zone's area by no more than this (m²) left it whole: the grid of the exact
+// booleans moves the area of an uncut zone by some 1e-8 at most.
+constexpr double kUncutAreaTolerance = 1e-7;
 // A zone whose floor keeps no more than this share after the voids stays in the room below.
 constexpr double kKeptFloorShare = 0.1;
 
@@ -61,13 +65,18 @@ bool passesThrough(const DaylightZone& piece, const OdGePoint2d& point) {
 }
 
 // The outline's part inside the candidate, all about the local origin: the single piece, or of
-// several the first through the start point; empty when none has area.
+// several the first through the start point; empty when none has area. The cut is exact: a fuzzy
+// boolean would snap a jamb that stands a millimetre from a side face onto it and grow the zone.
 DaylightZone clipToRoom(const DaylightZone& localOutline, const DaylightZone& localCandidate,
                         const OdGePoint2d& localStart) {
-  PlanarFaceSet set(localOutline, false);
-  std::vector<DaylightZone> pieces;
-  set.intersectWithHoledPolygon(localCandidate, pieces, false);
-  if (pieces.size() == 1) return daylightZoneArea(pieces.front()) > 0.0 ? pieces.front() : DaylightZone{};
+  const std::vector<DaylightZone> pieces = PlanRegion(localOutline).common(localCandidate, 0.0);
+  if (pieces.size() == 1) {
+    const double area = daylightZoneArea(pieces.front());
+    // A candidate the outline does not cut stays as it came, free of the grid's rounding.
+    if (pieces.front().holes.empty() && std::fabs(area - daylightZoneArea(localCandidate)) <= kUncutAreaTolerance)
+      return localCandidate;
+    return area > 0.0 ? pieces.front() : DaylightZone{};
+  }
   for (const DaylightZone& piece : pieces)
     if (passesThrough(piece, localStart) && daylightZoneArea(piece) > 0.0) return piece;
   return {};
