@@ -70,9 +70,7 @@ bool boxHoldsPoint(const OrientedBox2d& box, const OdGePoint2d& point, double ma
 
 // regionHoldsPoint past its box test.
 bool regionTrianglesHoldPoint(Boundary& region, const OdGePoint2d& point, const OdGeTol& edgeTol) {
-  const std::vector<Triangle2D>& triangles = region.axisRegion().triangles;
-  if (!std::any_of(triangles.begin(), triangles.end(), [&](const Triangle2D& t) { return t.contains(point); }))
-    return false;
+  if (!trianglesHoldPoint(region.axisRegion().triangles, point)) return false;
   return !region.isPointOnEdges(point, edgeTol);
 }
 

@@ -50,15 +50,13 @@ bool Boundary::isPointOnEdges(const OdGePoint2d& point, const OdGeTol& tol) cons
 
 bool Boundary::isPointInside(const OdGePoint2d& point, bool strict, bool outerOnly, const OdGeTol& tol) {
   const std::vector<Triangle2D>& triangles = outerOnly ? outlineTriangles() : axisRegion().triangles;
-  const bool found =
-      std::any_of(triangles.begin(), triangles.end(), [&](const Triangle2D& t) { return t.contains(point); });
+  const bool found = trianglesHoldPoint(triangles, point);
   const bool onEdges = isPointOnEdges(point, tol);
   return strict ? found && !onEdges : found || onEdges;
 }
 
 bool Boundary::isPointInNetRegion(const OdGePoint2d& point) {
-  const std::vector<Triangle2D>& triangles = netRegion().triangles;
-  return std::any_of(triangles.begin(), triangles.end(), [&](const Triangle2D& t) { return t.contains(point); });
+  return trianglesHoldPoint(netRegion().triangles, point);
 }
 
 bool Boundary::isNestedHoleOf(const std::vector<std::shared_ptr<Boundary>>& regions) const {

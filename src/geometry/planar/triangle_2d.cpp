@@ -1,8 +1,11 @@
 #include "geometry/planar/triangle_2d.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "geometry/planar/planar_linear_math.h"
+#include "geometry/planar/planar_tolerances.h"
 #include "geometry/planar/shell_data.h"
 #include "od/gi/OdGiEdgeData.h"
 #include "od/gi/OdGiGeometry.h"
@@ -14,6 +17,37 @@ bool Triangle2D::contains(const OdGePoint2d& q) const {
   const bool t2 = (p0 - p1).crossProduct(q - p1) > 0.0;
   const bool t3 = (p2 - p0).crossProduct(q - p0) > 0.0;
   return t1 == t2 && t2 == t3;
+}
+
+namespace {
+
+// The least signed distance of q from the triangle's edge lines, positive inside, whatever the
+// vertex order; each edge measured about its own start point. A degenerate triangle gives -inf.
+double leastInsideDistance(const Triangle2D& t, const OdGePoint2d& q) {
+  const double turn = (t.p1 - t.p0).crossProduct(t.p2 - t.p0);
+  if (!(std::fabs(turn) > 0.0)) return -std::numeric_limits<double>::infinity();
+  const double sense = turn > 0.0 ? 1.0 : -1.0;
+  double least = std::numeric_limits<double>::infinity();
+  const OdGePoint2d* corners[] = {&t.p0, &t.p1, &t.p2};
+  for (int k = 0; k < 3; ++k) {
+    const OdGePoint2d& a = *corners[k];
+    const OdGePoint2d& b = *corners[(k + 1) % 3];
+    const OdGeVector2d edge = b - a;
+    const double length = edge.length();
+    if (!(length > 0.0)) return -std::numeric_limits<double>::infinity();
+    least = std::min(least, sense * edge.crossProduct(q - a) / length);
+  }
+  return least;
+}
+
+}  // namespace
+
+bool trianglesHoldPoint(const std::vector<Triangle2D>& triangles, const OdGePoint2d& q) {
+  if (std::any_of(triangles.begin(), triangles.end(), [&](const Triangle2D& t) { return t.contains(q); })) return true;
+  const double magnitude = std::max({std::fabs(q.x), std::fabs(q.y), 1.0});
+  const double slack = kPlanarCoordinateRoundingUlps * (std::nextafter(magnitude, 2.0 * magnitude) - magnitude);
+  return std::any_of(triangles.begin(), triangles.end(),
+                     [&](const Triangle2D& t) { return leastInsideDistance(t, q) >= -slack; });
 }
 
 OdGePoint2d Triangle2D::centroid() const {

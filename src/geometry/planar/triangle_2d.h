@@ -2,6 +2,8 @@
 // A plan-view triangle: the unit in which tessellated regions are measured, tested and drawn.
 // The vertex order is kept as given; nothing enforces an orientation.
 
+#include <vector>
+
 #include "od/ge/OdGePoint2d.h"
 
 class OdGiGeometry;
@@ -31,3 +33,9 @@ public:
   OdGePoint2d p1;
   OdGePoint2d p2;
 };
+
+// Whether one of the triangles of a partition (the tessellation of a region) contains the point.
+// A point on an edge two triangles share belongs to one of them even when rounding puts it a hair
+// outside both: failing the exact test, a triangle holds a point that lies no further outside it
+// than the rounding of the point's coordinates.
+bool trianglesHoldPoint(const std::vector<Triangle2D>& triangles, const OdGePoint2d& q);

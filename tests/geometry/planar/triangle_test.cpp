@@ -82,6 +82,27 @@ TEST_P(TriangleContains, SignTest) {
 INSTANTIATE_TEST_SUITE_P(Points, TriangleContains, ::testing::ValuesIn(kContainsCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Rectangles turned by random angles, each split into two triangles on a diagonal, at the
+// origin and at drawing coordinates: the middle, on the shared diagonal, belongs to one of them
+// whatever the rounding, and a point a millimetre outside the rectangle to neither.
+TEST(Triangle2D, APointOnASharedEdgeBelongsToOneOfItsTriangles) {
+  std::mt19937 random(93);
+  std::uniform_real_distribution<double> angle(0.0, 2.0 * M_PI), side(1.0, 40.0);
+  int lostByTheSignTest = 0;
+  for (const P2 offset : {P2(0, 0), P2(5e5, 5e6), P2(1e7, 1e7)})
+    for (int k = 0; k < 20000; ++k) {
+      const double a = angle(random), w = side(random), h = side(random);
+      const OdGeVector2d u(std::cos(a), std::sin(a)), v(-std::sin(a), std::cos(a));
+      const P2 c0 = offset + side(random) * u, c1 = c0 + w * u, c2 = c1 + h * v, c3 = c0 + h * v;
+      const std::vector<Triangle2D> halves = {Triangle2D(c0, c1, c2), Triangle2D(c0, c2, c3)};
+      const P2 middle((c0.x + c2.x) / 2.0, (c0.y + c2.y) / 2.0);
+      if (!halves[0].contains(middle) && !halves[1].contains(middle)) ++lostByTheSignTest;
+      ASSERT_TRUE(trianglesHoldPoint(halves, middle)) << "rectangle " << k << " at " << offset.x;
+      EXPECT_FALSE(trianglesHoldPoint(halves, c0 - 0.001 * v)) << "rectangle " << k << " at " << offset.x;
+    }
+  EXPECT_GT(lostByTheSignTest, 0) << "the cases include middles that rounding puts outside both halves";
+}
+
 TEST(Triangle2D, CentroidAndDegenerateFallback) {
   EXPECT_TRUE(Triangle2D(P2(0, 0), P2(3, 0), P2(0, 3)).centroid().isEqualTo(P2(1, 1), OdGeTol(1e-12)));
   EXPECT_TRUE(Triangle2D(P2(0, 0), P2(1, 0), P2(2, 0)).centroid().isEqualTo(P2(1, 0), OdGeTol(1e-12)));
