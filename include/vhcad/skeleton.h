@@ -35,8 +35,8 @@ typedef struct ss_output_face {
 /* Runs the skeleton over count corners. Returns the face array and writes its length to
  * *faceCount, or returns null (and leaves *faceCount untouched) for fewer than three corners or
  * an outline it refuses (non-finite values, angles outside [0, pi/2), clockwise or degenerate
- * outlines). tolerance: distance under which consecutive face points merge (the roof passes
- * 0.001). The array lives until ss_cleanup. */
+ * outlines). tolerance: the ends of a side no longer than this become one point of every face
+ * that has them (the roof passes 1e-9). The array lives until ss_cleanup. */
 VH_EXPORT ss_output_face* ss_skeleton(const ss_input_corner* corners, int count, int* faceCount,
                                       double tolerance);
 

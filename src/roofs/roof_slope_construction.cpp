@@ -17,6 +17,10 @@ namespace {
 constexpr double kShortest = 0.001;
 constexpr double kVerticalAngleTolerance = 1e-4;
 constexpr double kDegenerateEdge = 1e-10;
+// A skeleton face whose fall is no longer than this has no plane. A face less than a millimetre
+// deep is still a face: a short steep edge between two shallower ones rises that little before
+// its neighbours close over it, and dropping its outline would leave a hole in the roof.
+constexpr double kShortestFall = 1e-9;
 
 double degrees(double radians) { return radians * 180.0 / std::numbers::pi; }
 
@@ -133,7 +137,7 @@ RoofSlope makeRoofSlopeFromFace(const ss_output_face& face) {
   }
   setOutlineFromPlan(slope, plan);
   const double fall = far3.distanceTo(mid3);
-  if (fall <= kShortest) {
+  if (fall <= kShortestFall) {
     slope.outline = HoledPolygon<OdGePoint2d>();
     return slope;
   }

@@ -17,7 +17,9 @@
 
 namespace {
 
-constexpr double kSkeletonTolerance = 0.001;
+// The skeleton merges the ends of arcs no longer than this: far below any drawn length, so that a
+// ridge a tenth of a millimetre long keeps its faces' true shapes.
+constexpr double kSkeletonTolerance = 1e-9;
 constexpr double kMatchTolerance = 1e-9;  // squared distance
 
 double radians(double degrees) { return degrees * std::numbers::pi / 180.0; }

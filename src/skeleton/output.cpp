@@ -66,13 +66,16 @@ int Output::nodeRoot(int n) const {
 }
 
 void Output::calulate(double tolerance, double nodeMergeTol) {
-  // Sides traced by a corner that was born and died at one place are points, not sides: their two
-  // ends become one node so that the face walks see one vertex there.
+  // Sides traced by a corner that was born and died at one place are points, not sides, and sides
+  // no longer than the tolerance count as points too: their two ends become one node, so that every
+  // face through either end sees the same vertex there and the faces still tile the outline. Merged
+  // face by face instead, a short ridge would vanish from the faces along it and stay in the faces
+  // at its ends, leaving a gap between them.
+  const double mergeTol = std::max(tolerance, nodeMergeTol);
   for (const auto& list : sides_)
     for (const Side& s : list) {
       const int a = nodeRoot(s.from), b = nodeRoot(s.to);
-      if (a != b && nodes_[static_cast<std::size_t>(a)].distance(nodes_[static_cast<std::size_t>(b)]) <=
-                        nodeMergeTol)
+      if (a != b && nodes_[static_cast<std::size_t>(a)].distance(nodes_[static_cast<std::size_t>(b)]) <= mergeTol)
         nodeParent_[static_cast<std::size_t>(std::max(a, b))] = std::min(a, b);
     }
   // Sides of merged faces move to the face they joined, base sides first.

@@ -28,8 +28,9 @@ public:
   void merge(int keep, int go);
   int faceOf(int face) const;
 
-  // Walks every face into loops; points closer than tolerance to the last one kept are merged, and
-  // points within nodeMergeTol of the line through their neighbours are dropped.
+  // Walks every face into loops. The ends of a side no longer than the tolerance (or nodeMergeTol)
+  // become one node of every face that has them; points within nodeMergeTol of the line through
+  // their neighbours are dropped.
   void calulate(double tolerance, double nodeMergeTol);
 
   // The loops of the face entered under input edge `entry`, empty when it received none.

@@ -162,6 +162,42 @@ TEST_P(PlacedRoomMeasures, ARoomOnTheDiagonalOfItsRegionIsFoundInIt) {
   EXPECT_NEAR(data.netVolume, 29.7 * 13.7 * 3.0, 1e-6);
 }
 
+// A hipped roof at 30 degrees over 8.001 x 8: its ridge is a millimetre long, so the long slopes
+// are trapezoids of (8.001 + 0.001) / 2 x 4 and the short ones triangles of 8 x 4 / 2, each over
+// the cosine; together the footprint over the cosine.
+TEST_P(PlacedRoomMeasures, AMillimetreRidgeKeepsTheRoofsFacesClosed) {
+  Storey s(GetParam(), kLevel);
+  s.roof("RH", "elevation 3.0").edge(0, 0, 30).edge(8.001, 0, 30).edge(8.001, 8, 30).edge(0, 8, 30);
+  vhDocHandle d = open(s);
+  ASSERT_NE(d, nullptr);
+  vhEntityData* record = vhGetEntityData(d, names.at("RH"));
+  ASSERT_NE(record, nullptr);
+  ASSERT_EQ(record->kind, VH_KIND_ROOF_STANDARD);
+  const double cosine = std::cos(std::numbers::pi / 6.0);
+  const double expected[] = {16.004 / cosine, 16.0 / cosine, 16.004 / cosine, 16.0 / cosine};
+  std::vector<double> tops;
+  for (const vhEntityData* i = static_cast<const vhRoofData*>(record->payload)->slopes; i; i = i->next)
+    tops.push_back(static_cast<const vhRoofSlopeData*>(i->payload)->topArea);
+  FreeUnmanagedItemMemory(record);
+  ASSERT_EQ(tops.size(), 4u);
+  for (std::size_t k = 0; k < 4; ++k) EXPECT_NEAR(tops[k], expected[k], 1e-6) << "slope " << k;
+  EXPECT_NEAR(expected[0], 18.479827, 1e-6);
+
+  char request[VH_BUILDING_REQUEST_BYTES] = {};
+  request[VH_BUILDING_ROOF_SLOPES] = 1;
+  const Tree tree(vhGetBuildingData(d, request));
+  ASSERT_TRUE(tree);
+  double listed = 0.0;
+  int count = 0;
+  for (const vhEntityData* r = static_cast<const vhBuildingDataRoot*>(tree->payload)->roofSlopes; r; r = r->next) {
+    listed += static_cast<const vhRoofSlopeRecord*>(r->payload)->area;
+    ++count;
+  }
+  EXPECT_EQ(count, 4);
+  EXPECT_NEAR(listed, 8.001 * 8.0 / cosine, 1e-6);
+  EXPECT_NEAR(listed, 73.910072, 1e-6);
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, PlacedRoomMeasures, ::testing::ValuesIn(turnedAndMoved()), placementName);
 
 }  // namespace

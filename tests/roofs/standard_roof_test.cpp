@@ -4,10 +4,12 @@
 // edits, at offsets as large as a drawing's coordinates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <memory>
 #include <random>
+#include <string>
 
 #include "od/base/OdError.h"
 #include "elements/vh_grip_app_data.h"
@@ -261,18 +263,38 @@ std::vector<OdGePoint2d> clipBelow(const std::vector<OdGePoint2d>& poly, const E
   return out;
 }
 
-double exactVolume(const std::vector<OdGePoint2d>& footprint, const std::vector<double>& pitches) {
+std::vector<EdgePlane> edgePlanes(const std::vector<OdGePoint2d>& footprint, const std::vector<double>& pitches) {
   const std::size_t n = footprint.size();
   std::vector<EdgePlane> planes;
   for (std::size_t i = 0; i < n; ++i) {
     const OdGeVector2d d = (footprint[(i + 1) % n] - footprint[i]).normal();
     planes.push_back({footprint[i], OdGeVector2d(-d.y, d.x), std::tan(pitches[i] * std::numbers::pi / 180.0)});
   }
+  return planes;
+}
+
+// Where edge i's plane is the lowest: the footprint cut by every other plane; fewer than three
+// points when it is nowhere the lowest.
+std::vector<OdGePoint2d> lowestCell(const std::vector<OdGePoint2d>& footprint, const std::vector<EdgePlane>& planes,
+                                    std::size_t i) {
+  std::vector<OdGePoint2d> cell = footprint;
+  for (std::size_t j = 0; j < planes.size() && !cell.empty(); ++j)
+    if (j != i) cell = clipBelow(cell, planes[i], planes[j]);
+  return cell;
+}
+
+double polygonArea(const std::vector<OdGePoint2d>& p) {
+  double twice = 0.0;
+  for (std::size_t i = 1; i + 1 < p.size(); ++i) twice += (p[i] - p[0]).crossProduct(p[i + 1] - p[0]);
+  return std::fabs(twice / 2.0);
+}
+
+double exactVolume(const std::vector<OdGePoint2d>& footprint, const std::vector<double>& pitches) {
+  const std::size_t n = footprint.size();
+  const std::vector<EdgePlane> planes = edgePlanes(footprint, pitches);
   double volume = 0.0;
   for (std::size_t i = 0; i < n; ++i) {
-    std::vector<OdGePoint2d> cell = footprint;
-    for (std::size_t j = 0; j < n && !cell.empty(); ++j)
-      if (j != i) cell = clipBelow(cell, planes[i], planes[j]);
+    const std::vector<OdGePoint2d> cell = lowestCell(footprint, planes, i);
     if (cell.size() < 3) continue;
     double twice = 0.0;
     OdGeVector2d c;
@@ -304,6 +326,82 @@ TEST_P(StandardRoof, ConvexMixedPitchVolumeIsTheLowestPlanesIntegral) {
     const OdDbObjectId id = addRoof(at(convex), pitches);
     const double expected = exactVolume(convex, pitches);
     EXPECT_NEAR(roofVolume(roof(id)->slopes()), expected, 1e-9 * expected + 1e-6);
+  }
+}
+
+// Convex footprints whose skeletons have very short arcs: hipped rectangles a hair longer than
+// wide, regular and random convex outlines of 5 to 100 corners, one pitch and mixed. Every slope
+// is the cell where its edge's plane is the lowest (its area, and each of its corners on the
+// lowest plane), so the slopes tile the footprint and their tops sum to the cells over their
+// cosines.
+TEST_P(StandardRoof, ConvexSlopesAreTheCellsOfTheLowestPlane) {
+  struct Case {
+    std::string what;
+    std::vector<OdGePoint2d> footprint;
+    std::vector<double> pitches;
+  };
+  std::vector<Case> cases;
+  for (const double delta : {0.0001, 0.0002, 0.0005, 0.001, 0.0015, 0.002, 0.005, 0.01})
+    cases.push_back({"8 + " + std::to_string(delta) + " x 8", rectangle(8 + delta, 8), {30, 30, 30, 30}});
+  std::mt19937 random(93);
+  std::uniform_real_distribution<double> pitch(20.0, 50.0), turn(0.0, 2.0 * std::numbers::pi);
+  const auto pitches = [&](std::size_t n, bool mixed) {
+    std::vector<double> out(n, 30.0);
+    if (mixed)
+      for (double& p : out) p = pitch(random);
+    return out;
+  };
+  for (const int n : {5, 8, 12, 20, 40, 60, 100})
+    for (const bool mixed : {false, true}) {
+      std::vector<OdGePoint2d> regular;
+      for (int k = 0; k < n; ++k) {
+        const double a = 2.0 * std::numbers::pi * k / n;
+        regular.emplace_back(8 * std::cos(a), 8 * std::sin(a));
+      }
+      cases.push_back({"regular " + std::to_string(n) + (mixed ? " mixed" : ""), regular, pitches(regular.size(), mixed)});
+    }
+  for (int r = 0; r < 40; ++r) {
+    const int n = std::uniform_int_distribution<int>(5, 100)(random);
+    std::vector<double> angles;
+    for (int k = 0; k < n; ++k) angles.push_back(turn(random));
+    std::sort(angles.begin(), angles.end());
+    std::vector<OdGePoint2d> convex;
+    for (const double a : angles) {
+      const OdGePoint2d p(10 * std::cos(a), 7 * std::sin(a));
+      if (convex.empty() || p.distanceTo(convex.back()) > 1e-3) convex.push_back(p);
+    }
+    if (convex.size() < 5 || convex.back().distanceTo(convex.front()) <= 1e-3) continue;
+    const bool mixed = r % 2 == 1;
+    cases.push_back({"random " + std::to_string(r) + (mixed ? " mixed" : ""), convex, pitches(convex.size(), mixed)});
+  }
+  const OdGeVector2d offset(GetParam(), GetParam());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // The footprint as the drawing holds it, brought back exactly: far out, the corners carry
+    // the rounding of their coordinates, and a skeleton of nearly parallel edges follows it.
+    std::vector<OdGePoint2d> footprint = at(c.footprint);
+    const OdDbObjectId id = addRoof(footprint, c.pitches);
+    for (OdGePoint2d& p : footprint) p -= offset;
+    const std::vector<EdgePlane> planes = edgePlanes(footprint, c.pitches);
+    const std::vector<RoofSlope> slopes = roof(id)->slopes();
+    ASSERT_EQ(slopes.size(), c.footprint.size());
+    double plan = 0.0, tops = 0.0, expectedTops = 0.0;
+    for (std::size_t i = 0; i < slopes.size(); ++i) {
+      const double cell = polygonArea(lowestCell(footprint, planes, i));
+      const double cosine = std::cos(c.pitches[i] * std::numbers::pi / 180.0);
+      EXPECT_NEAR(planArea(slopes[i]), cell, 1e-6) << "slope " << i;
+      plan += planArea(slopes[i]);
+      tops += planArea(slopes[i]) / cosine;
+      expectedTops += cell / cosine;
+      for (const OdGePoint2d& drawn : slopes[i].outline.outer) {
+        const OdGePoint2d p = drawn - offset;
+        double lowest = 1e300;
+        for (const EdgePlane& e : planes) lowest = std::min(lowest, e.at(p));
+        EXPECT_NEAR(planes[i].at(p), lowest, 1e-6) << "slope " << i << " corner " << p.x << " " << p.y;
+      }
+    }
+    EXPECT_NEAR(plan, footprintArea(footprint), 1e-9 * footprintArea(footprint));
+    EXPECT_NEAR(tops, expectedTops, 1e-9 * expectedTops);
   }
 }
 

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr double kDegree = 3.141592653589793 / 180;
-constexpr double kMergeTolerance = 0.001;  // what the roof builder passes
+constexpr double kMergeTolerance = 1e-9;  // what the roof builder passes
 
 bool parseNumber(const std::string& text, double& out) {
   const char* end = text.data() + text.size();
