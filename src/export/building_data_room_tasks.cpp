@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "elements/structure_queries.h"
 #include "engine/vh_entity_data_list.h"
 #include "export/building_data_host.h"
 #include "export/export_progress_reporter.h"
@@ -41,9 +42,45 @@ bool isLinked(const ExportTaskContext& context, const OdDbObjectId& roomId) {
   return std::find(context.linkedRoomIds.begin(), context.linkedRoomIds.end(), roomId) != context.linkedRoomIds.end();
 }
 
-bool roomAcceptable(const ExportTaskContext& context, const VhRoomObj& room, bool unconditionedUnit) {
+constexpr int kFloorKind = 2;
+constexpr int kCeilingKind = 3;
+
+OdString slabMessage(const OdChar* slab, int number) {
+  OdString text;
+  if (number <= 0) return text.format(u"neither it nor its storey names a %s structure the catalogue holds", slab);
+  return text.format(u"its %s structure %d is not in the catalogue", slab, number);
+}
+
+// Why the room's structure check failed, as the line the host is shown: the room by its name and
+// the structure the catalogue does not have.
+OdString structureCheckMessage(const VhRoomObj& room, const OdDbObjectId& failing) {
+  OdString what;
+  const OdDbDatabase* db = room.database();
+  if (failing.isNull() || failing != room.objectId()) {
+    what.format(u"the structure of element %s is not in the catalogue",
+                failing.isNull() ? OdString(u"0") : failing.getHandle().ascii());
+  } else if (room.floorParts().empty() && !findThermStructure(db, room.getFloorStructureKey(), kFloorKind)) {
+    what = slabMessage(u"floor", room.getFloorStructureKey());
+  } else if (room.ceilingParts().empty() && !findThermStructure(db, room.getCeilingStructureKey(), kCeilingKind)) {
+    what = slabMessage(u"ceiling", room.getCeilingStructureKey());
+  } else {
+    what = u"the structure of one of its floor or ceiling parts is not in the catalogue";
+  }
+  OdString text;
+  text.format(u"Room \"%s\" is left out of the building data: %s\r\n", room.getRoomName(), what);
+  return text;
+}
+
+// A room of its own that fails its structure check is left out, and the host is told which and
+// why: on a storey that names no floor or ceiling structure it would otherwise vanish from the
+// calculation without a word. A group with such a member is left out as it stands.
+bool roomAcceptable(const ExportTaskContext& context, const VhRoomObj& room, bool unconditionedUnit,
+                    bool tellWhy = false) {
   OdDbObjectId failing;
-  if (!room.checkBoundaryStructures(failing)) return false;
+  if (!room.checkBoundaryStructures(failing)) {
+    if (tellWhy) context.messages.append(structureCheckMessage(room, failing));
+    return false;
+  }
   return !(unconditionedUnit && isLinked(context, room.objectId()));
 }
 
@@ -51,7 +88,7 @@ bool roomAcceptable(const ExportTaskContext& context, const VhRoomObj& room, boo
 // unconditioned unit none shares a linked structure with another unit.
 bool unitAcceptable(const ExportTaskContext& context, const OdDbObject& unit) {
   if (const VhRoomObjPtr room = VhRoomObj::cast(&unit); !room.isNull())
-    return roomAcceptable(context, *room, !room->isConditioned());
+    return roomAcceptable(context, *room, !room->isConditioned(), true);
   const VhRoomGroupObjPtr group = VhRoomGroupObj::cast(&unit);
   if (group.isNull()) return true;
   const bool unconditioned = !group->isConditioned();
