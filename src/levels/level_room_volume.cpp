@@ -26,9 +26,23 @@ namespace {
 constexpr double kMinFaceArea = 1e-6;
 constexpr double kPolygonTolerance = 1e-6;
 
+// The area a loop encloses, about its first point (drawing coordinates are large).
+double loopArea(const std::vector<OdGePoint2d>& loop) {
+  double twice = 0.0;
+  for (std::size_t i = 1; i + 1 < loop.size(); ++i) twice += (loop[i] - loop[0]).crossProduct(loop[i + 1] - loop[0]);
+  return std::fabs(twice) / 2.0;
+}
+
+// The plan area of the polygons from their loops. The pieces left of a region cut by roof slopes
+// far out can touch themselves where two cuts met a grid unit apart; a triangulation would stumble
+// over such a loop, the shoelace sum does not.
 double polygonsArea(const std::vector<HoledPolygon<OdGePoint2d>>& polygons) {
   double sum = 0.0;
-  for (const HoledPolygon<OdGePoint2d>& p : polygons) sum += sumTriangleAreas(triangulateHoledPolygon2d(p));
+  for (const HoledPolygon<OdGePoint2d>& p : polygons) {
+    double area = loopArea(p.outer);
+    for (const std::vector<OdGePoint2d>& hole : p.holes) area -= loopArea(hole);
+    sum += std::max(0.0, area);
+  }
   return sum;
 }
 
@@ -73,10 +87,7 @@ const Boundary::Region& measuredRegion(Boundary& region, bool gross) {
 }
 
 bool regionHoldsPointOrEdge(Boundary& region, const OdGePoint2d& point, const OdGeTol& tol) {
-  const std::vector<Triangle2D>& triangles = region.axisRegion().triangles;
-  if (std::any_of(triangles.begin(), triangles.end(), [&](const Triangle2D& t) { return t.contains(point); }))
-    return true;
-  return region.isPointOnEdges(point, tol);
+  return trianglesHoldPoint(region.axisRegion().triangles, point) || region.isPointOnEdges(point, tol);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <memory>
 #include <numbers>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -49,10 +50,105 @@ struct RoomData {
   std::vector<double> ceilings, roofFaces;
 };
 
+// Plane geometry in a room's own frame, for the values the tests expect: convex polygons cut by
+// half-planes, their areas, and a plane's exact integral over them (area times the height at the
+// centroid).
+struct Point {
+  double x, y;
+};
+using Polygon = std::vector<Point>;
+
+// The part of the polygon where a x + b y + c <= 0.
+Polygon cut(const Polygon& polygon, double a, double b, double c) {
+  Polygon out;
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const Point p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+    const double fp = a * p.x + b * p.y + c, fq = a * q.x + b * q.y + c;
+    if (fp <= 0.0) out.push_back(p);
+    if ((fp < 0.0 && fq > 0.0) || (fp > 0.0 && fq < 0.0)) {
+      const double t = fp / (fp - fq);
+      out.push_back({p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t});
+    }
+  }
+  return out;
+}
+
+double area(const Polygon& p) {
+  double twice = 0.0;
+  for (std::size_t i = 0; i < p.size(); ++i)
+    twice += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+  return std::fabs(twice) / 2.0;
+}
+
+Point centroid(const Polygon& p) {
+  double twice = 0.0, cx = 0.0, cy = 0.0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    const Point a = p[i], b = p[(i + 1) % p.size()];
+    const double w = a.x * b.y - b.x * a.y;
+    twice += w, cx += (a.x + b.x) * w, cy += (a.y + b.y) * w;
+  }
+  return {cx / (3.0 * twice), cy / (3.0 * twice)};
+}
+
+Polygon box(double x0, double y0, double x1, double y1) { return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}}; }
+
+// A room inside walls 0.3 wide on the centre lines of x0..x1 by y0..y1, partly under a hipped
+// roof over rx0..rx1 by ry0..ry1 whose slopes all rise at the pitch from the eaves at the eave
+// height: what its floor, its ceiling and its volume must be on a storey 3.0 high.
+struct RoomUnderRoof {
+  double x0, y0, x1, y1;
+  double rx0, ry0, rx1, ry1, pitch, eave;
+
+  Polygon net() const { return box(x0 + 0.15, y0 + 0.15, x1 - 0.15, y1 - 0.15); }
+  Polygon covered() const {
+    Polygon p = net();
+    p = cut(p, -1, 0, rx0);
+    p = cut(p, 1, 0, -rx1);
+    p = cut(p, 0, -1, ry0);
+    return cut(p, 0, 1, -ry1);
+  }
+  double netArea() const { return area(net()); }
+  double ceiling() const { return netArea() - area(covered()); }
+  double roofFaces() const { return area(covered()) / std::cos(pitch * std::numbers::pi / 180.0); }
+  // The underside over the covered part: over each slope's cell (where its eave is the nearest)
+  // the plane's integral; the storey's 3.0 over the rest.
+  double volume() const {
+    const double t = std::tan(pitch * std::numbers::pi / 180.0);
+    // Distance to each eave as a x + b y + c.
+    const double eaves[4][3] = {{1, 0, -rx0}, {-1, 0, rx1}, {0, 1, -ry0}, {0, -1, ry1}};
+    double under = 0.0;
+    for (int i = 0; i < 4; ++i) {
+      Polygon cell = covered();
+      for (int j = 0; j < 4 && cell.size() >= 3; ++j)
+        if (j != i)
+          cell = cut(cell, eaves[i][0] - eaves[j][0], eaves[i][1] - eaves[j][1], eaves[i][2] - eaves[j][2]);
+      if (cell.size() < 3) continue;
+      const Point c = centroid(cell);
+      under += area(cell) * (eave + t * (eaves[i][0] * c.x + eaves[i][1] * c.y + eaves[i][2]));
+    }
+    return under + ceiling() * 3.0;
+  }
+  void describe(Storey& s, const std::string& n) const {
+    s.wall(n + "S", x0, y0, x1, y0).wall(n + "E", x1, y0, x1, y1).wall(n + "N", x1, y1, x0, y1).wall(n + "W", x0, y1, x0, y0);
+    s.room(n, (x0 + x1) / 2.0, (y0 + y1) / 2.0);
+    std::ostringstream options;
+    options.precision(17);
+    options << "elevation " << eave << " mode 1";
+    s.roof(n + "R", options.str()).edge(rx0, ry0, pitch).edge(rx1, ry0, pitch).edge(rx1, ry1, pitch).edge(rx0, ry1, pitch);
+  }
+};
+
+// The texts of the message boxes the engine asked the host to show.
+std::vector<std::u16string> g_messages;
+extern "C" void onMessageBox(HostMessageBoxRequest* request) {
+  g_messages.emplace_back(request->text ? request->text : u"");
+  request->result = 1;
+}
+
 const char* const kLevel = "level L0 elevation 0 height 3.0 ceiling 0.3 floor-structure 1 ceiling-structure 1";
 
 class RoomMeasures : public ::testing::Test {
-protected:
+public:
   void SetUp() override {
     char pattern[] = "/tmp/vhroommeasuresXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -61,7 +157,8 @@ protected:
     catalogue.add(1, 2, 201).opaque(0.3).layer(0.3, u"floor");
     catalogue.add(1, 3, 301).opaque(0.3).layer(0.3, u"ceiling");
     catalogue.add(1, 4, 401).opaque(0.3).layer(0.3, u"roof");
-    ASSERT_TRUE(vhInitializeCAD(nullptr, EngineCallbacks{}, buffer));
+    ASSERT_TRUE(vhInitializeCAD(nullptr, EngineCallbacks{nullptr, &onMessageBox, nullptr}, buffer));
+    g_messages.clear();
   }
   void TearDown() override {
     for (vhDocHandle d : docs) vhDestroyDocument(d);
@@ -127,6 +224,44 @@ protected:
   std::map<std::string, std::uint64_t> names;
   vhChar buffer[512] = {};
 };
+
+// A conditioned room on a storey that names no floor or ceiling structure, or one the catalogue
+// does not hold, stays out of the building data, and the host is shown why, with the room's name;
+// named, the room is there and nothing is shown.
+TEST_F(RoomMeasures, ARoomLeftOutForAMissingSlabStructureIsNamedToTheHost) {
+  struct Case {
+    const char* level;
+    const char* told;  // empty: the room is exported
+  };
+  const Case cases[] = {
+      {"level L0 elevation 0 height 3.0 ceiling 0.3", "names a floor structure the catalogue holds"},
+      {"level L0 elevation 0 height 3.0 ceiling 0.3 floor-structure 1", "names a ceiling structure the catalogue holds"},
+      {"level L0 elevation 0 height 3.0 ceiling 0.3 floor-structure 1 ceiling-structure 7",
+       "names a ceiling structure the catalogue holds"},
+      {kLevel, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    g_messages.clear();
+    Storey s(Placement{0, 0, 0}, c.level);
+    s.box("W", 0, 0, 10, 8).room("Office", 5, 4);
+    vhDocHandle d = open(s);
+    ASSERT_NE(d, nullptr);
+    RoomData data;
+    const bool exported = buildingData(d, "Office", data);
+    if (*c.told == '\0') {
+      EXPECT_TRUE(exported);
+      EXPECT_TRUE(g_messages.empty());
+    } else {
+      EXPECT_FALSE(exported);
+      ASSERT_EQ(g_messages.size(), 1u);
+      const std::string told(g_messages[0].begin(), g_messages[0].end());
+      EXPECT_NE(told.find("Room \"Office\""), std::string::npos) << told;
+      EXPECT_NE(told.find(c.told), std::string::npos) << told;
+    }
+    close(d);
+  }
+}
 
 // The placements of the turned and moved cases: the origin, a drawing's usual coordinates and
 // 1e7 m, each as drawn and turned by 30 degrees.
@@ -196,6 +331,94 @@ TEST_P(PlacedRoomMeasures, AMillimetreRidgeKeepsTheRoofsFacesClosed) {
   EXPECT_EQ(count, 4);
   EXPECT_NEAR(listed, 8.001 * 8.0 / cosine, 1e-6);
   EXPECT_NEAR(listed, 73.910072, 1e-6);
+}
+
+// What the room must give, read through vhGetEntityData and the building data.
+void expectRoomUnderRoof(RoomMeasures& t, vhDocHandle d, const std::string& name, const RoomUnderRoof& r) {
+  SCOPED_TRACE(name);
+  const double volume = r.volume();
+  EXPECT_NEAR(t.entity(d, name.c_str()).netVolume, volume, 1e-6 * volume);
+  RoomData data;
+  ASSERT_TRUE(t.buildingData(d, name.c_str(), data));
+  EXPECT_NEAR(data.netArea, r.netArea(), 1e-6 * r.netArea());
+  EXPECT_NEAR(data.netVolume, volume, 1e-6 * volume);
+  double ceilings = 0.0, roofFaces = 0.0;
+  for (const double a : data.ceilings) ceilings += a;
+  for (const double a : data.roofFaces) roofFaces += a;
+  EXPECT_NEAR(ceilings, r.ceiling(), 1e-6 * r.netArea());
+  EXPECT_NEAR(roofFaces, r.roofFaces(), 1e-6 * r.netArea());
+  for (const double a : data.ceilings) EXPECT_GT(a, 1e-6) << "an empty ceiling record";
+}
+
+// A room 12.755 x 6.416 turned 43.967 degrees at 1e7 with a hipped roof at 36.379 degrees over its
+// corner: its volume is the one it has at the origin, unturned.
+TEST_F(RoomMeasures, AFarTurnedRoomUnderARoofKeepsItsVolume) {
+  const RoomUnderRoof r{0, 0, 12.755, 6.416, 5.245, 2.237, 12.886, 6.017, 36.379, 2.496};
+  EXPECT_NEAR(r.volume(), 231.190141, 1e-6);
+  EXPECT_NEAR(r.ceiling(), 48.353980, 1e-6);
+  EXPECT_NEAR(r.roofFaces(), 34.555225, 1e-6);
+  for (const Placement& placement : {Placement{0, 0, 0}, Placement{43.967, 1e7, 1e7}}) {
+    Storey s(placement, kLevel);
+    r.describe(s, "R1");
+    vhDocHandle d = open(s);
+    ASSERT_NE(d, nullptr);
+    expectRoomUnderRoof(*this, d, "R1", r);
+    close(d);
+  }
+}
+
+// A room 10 x 10 turned 82.7 degrees with a hipped roof at 30 degrees across it: the ceiling is
+// left in two pieces, 2.85 and 3.45 wide, 9.7 long.
+TEST_F(RoomMeasures, ARoofAcrossATurnedRoomLeavesItsCeilingInTwo) {
+  const RoomUnderRoof r{0, 0, 10, 10, 3, 0.06, 6.4, 9.9, 30, 2.4};
+  EXPECT_NEAR(r.ceiling(), 61.11, 1e-9);
+  Storey s(Placement{82.7, 0, 0}, kLevel);
+  r.describe(s, "R1");
+  vhDocHandle d = open(s);
+  ASSERT_NE(d, nullptr);
+  expectRoomUnderRoof(*this, d, "R1", r);
+  RoomData data;
+  ASSERT_TRUE(buildingData(d, "R1", data));
+  std::sort(data.ceilings.begin(), data.ceilings.end());
+  ASSERT_EQ(data.ceilings.size(), 2u);
+  EXPECT_NEAR(data.ceilings[0], 2.85 * 9.7, 1e-6);
+  EXPECT_NEAR(data.ceilings[1], 3.45 * 9.7, 1e-6);
+}
+
+// Seeded rooms partly under hipped roofs (room, roof rectangle, pitch and eave height drawn at
+// random), ten to a storey, turned by random angles and placed at the origin, at a drawing's
+// usual coordinates and at 1e7: each room's volume, ceiling and roof faces as the exact integral
+// gives them, at every placement.
+TEST_F(RoomMeasures, RoomsPartlyUnderHippedRoofsMeasureTheSameWherePlaced) {
+  std::mt19937 random(931);
+  const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+  for (int storey = 0; storey < 3; ++storey) {
+    std::vector<RoomUnderRoof> rooms;
+    for (int k = 0; k < 10; ++k) {
+      const double x0 = 30.0 * k, w = uniform(4, 14), h = uniform(4, 10), pitch = uniform(20, 50), eave = uniform(2.0, 2.8);
+      const double rx0 = x0 + uniform(0.5, w - 2.5);
+      if (k % 2 == 0) {
+        // Over a corner or a side of the room.
+        const double ry0 = uniform(-0.1, h - 2.5);
+        rooms.push_back({x0, 0, x0 + w, h, rx0, ry0, std::min(x0 + w + 0.1, rx0 + uniform(2, 10)),
+                         std::min(h + 0.1, ry0 + uniform(2, 8)), pitch, eave});
+      } else {
+        // Across the room, leaving its ceiling in two.
+        rooms.push_back({x0, 0, x0 + w, h, rx0, uniform(-0.1, 0.1), rx0 + uniform(1.5, w - 2.0 - (rx0 - x0)),
+                         h + uniform(-0.1, 0.1), pitch, eave});
+      }
+    }
+    const double degrees = uniform(0, 360);
+    for (const Placement& placement : {Placement{degrees, 0, 0}, Placement{degrees, 5e5, 5e6}, Placement{degrees, 1e7, 1e7}}) {
+      SCOPED_TRACE(::testing::Message() << "storey " << storey << " turned " << degrees << " at " << placement.dx);
+      Storey s(placement, kLevel);
+      for (std::size_t k = 0; k < rooms.size(); ++k) rooms[k].describe(s, "R" + std::to_string(k));
+      vhDocHandle d = open(s);
+      ASSERT_NE(d, nullptr);
+      for (std::size_t k = 0; k < rooms.size(); ++k) expectRoomUnderRoof(*this, d, "R" + std::to_string(k), rooms[k]);
+      close(d);
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Placements, PlacedRoomMeasures, ::testing::ValuesIn(turnedAndMoved()), placementName);

@@ -92,6 +92,20 @@ bool runClip(ClipperLib::ClipType type, const ClipperLib::Paths& subject, const 
   return clipper.Execute(type, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
 }
 
+// The part of the paths more than the spike width from their boundary, grown back by twice that
+// width: it holds every part of the region but the bands thinner than the spike width.
+ClipperLib::Paths withoutThinBands(const ClipperLib::Paths& paths) {
+  ClipperLib::Paths eroded, grown;
+  ClipperLib::ClipperOffset inward;
+  inward.AddPaths(paths, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+  inward.Execute(eroded, -kSpikeUnits);
+  if (eroded.empty()) return eroded;
+  ClipperLib::ClipperOffset outward;
+  outward.AddPaths(eroded, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
+  outward.Execute(grown, 2.0 * kSpikeUnits);
+  return grown;
+}
+
 }  // namespace
 
 std::size_t PlanRegion::PointHash::operator()(const PointKey& k) const {
@@ -215,7 +229,16 @@ void PlanRegion::subtract(const std::vector<HoledPolygon<OdGePoint2d>>& polygons
   }
   if (operand.empty() || boundsMiss(operand)) return;
   ClipperLib::PolyTree tree;
-  if (runClip(ClipperLib::ctDifference, subjectPaths(), &operand, tree)) setPieces(tree);
+  if (!runClip(ClipperLib::ctDifference, subjectPaths(), &operand, tree)) return;
+  setPieces(tree);
+  // A piece read from the region meets the region's own edges at crossing points rounded to the
+  // grid, up to a unit off those edges where they run askew to it; taken out, it leaves a band a
+  // fraction of a unit wide along them, which can join the pieces on either side of a cut into
+  // one loop that touches itself. What is left is kept as it is but for such bands.
+  const ClipperLib::Paths left = subjectPaths();
+  const ClipperLib::Paths kept = withoutThinBands(left);
+  ClipperLib::PolyTree trimmed;
+  if (runClip(ClipperLib::ctIntersection, left, &kept, trimmed)) setPieces(trimmed);
 }
 
 std::vector<HoledPolygon<OdGePoint2d>> PlanRegion::pieces(double minArea) const {

@@ -142,3 +142,37 @@ TEST_P(PlanRegionAt, IslandsAreTheirOwnPiecesAndSliversDropOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// A square turned by many angles and cut across by a strip that reaches past two of its sides:
+// the cut leaves exactly two pieces, each a plain four-point loop, their areas the square's less
+// the strip's, at every turn and offset. Rounded to the grid where the sides run askew to it, the
+// strip's pieces would otherwise leave a band a fraction of a unit wide along the far side that
+// joins the two into one loop touching itself.
+TEST_P(PlanRegionAt, AStripAcrossATurnedSquareLeavesTwoPlainPieces) {
+  for (int step = 0; step < 90; ++step) {
+    const double a = (step + 0.37) * M_PI / 90.0, c = std::cos(a), s = std::sin(a);
+    const auto turned = [&](const std::vector<P2>& local) {
+      std::vector<P2> out;
+      for (const P2& p : local) out.emplace_back(c * p.x - s * p.y, s * p.x + c * p.y);
+      return polygon(out);
+    };
+    SCOPED_TRACE(step);
+    PlanRegion region(turned({{0.15, 0.15}, {9.85, 0.15}, {9.85, 9.85}, {0.15, 9.85}}));
+    // The strip in three pieces, as the slopes of a roof across the square cut it.
+    for (const auto& part : {std::vector<P2>{{3, 0.06}, {3.05, 0.06}, {3.05, 9.9}, {3, 9.9}},
+                             std::vector<P2>{{3.05, 0.06}, {6.35, 0.06}, {6.35, 9.9}, {3.05, 9.9}},
+                             std::vector<P2>{{6.35, 0.06}, {6.4, 0.06}, {6.4, 9.9}, {6.35, 9.9}}})
+      region.subtract(region.common(turned(part), PlanRegion::kMinPieceArea));
+    const std::vector<HoledPolygon<P2>> rest = region.pieces(PlanRegion::kMinPieceArea);
+    ASSERT_EQ(rest.size(), 2u);
+    for (const HoledPolygon<P2>& piece : rest) {
+      EXPECT_EQ(piece.outer.size(), 4u);
+      EXPECT_TRUE(piece.holes.empty());
+    }
+    EXPECT_NEAR(areaOf(rest), 9.7 * 9.7 - 3.4 * 9.7, 1e-7);
+  }
+}
+
+}  // namespace
