@@ -430,7 +430,15 @@ bool VhArchDoc::exportShadowRenderingData(const OdString& path, vhChar* errorBuf
       std::filesystem::remove(partial, ignored);
       throw OdError(static_cast<OdResult>(result));
     }
-    std::filesystem::rename(partial, target);
+    // A target that cannot be replaced (a folder, "." or "..") fails here: the partial file goes
+    // with it.
+    std::error_code renamed;
+    std::filesystem::rename(partial, target, renamed);
+    if (renamed) {
+      std::filesystem::remove(partial, ignored);
+      throw OdError(eFileAccessErr, OdString("cannot replace ") + OdString(target.string().c_str()) +
+                                        OdString(": ") + OdString(renamed.message().c_str()));
+    }
     return true;
   });
 }

@@ -72,8 +72,13 @@ bool VhShadowCalculatorPrivate::openStore() {
 }
 
 bool VhShadowCalculatorPrivate::computeShadows(const vhShadowSettings* request) {
-  if (settingsId_.isNull()) return false;
+  if (settingsId_.isNull() || computing_) return false;
   if (request && !isAcceptable(*request)) return false;
+  computing_ = true;
+  struct Running {
+    bool& flag;
+    ~Running() { flag = false; }
+  } running{computing_};
   try {
     if (request) {
       // The half range is kept within a quarter turn and rounded down to a whole number of

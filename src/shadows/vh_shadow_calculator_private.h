@@ -33,7 +33,7 @@ class VhShadowCalculatorPrivate {
 public:
   // The tangent of one degree: blocking intervals this close count as touching.
   static constexpr double kAngleTolerance = 0.017455064928217585;
-  static constexpr std::int32_t kHalfRangeLimit = 90;  // degrees
+  static constexpr std::int32_t kHalfRangeLimit = ShadowAzimuthRange::kHalfRangeLimit;  // degrees
 
   explicit VhShadowCalculatorPrivate(VhShadowHost& document);
   VhShadowCalculatorPrivate(const VhShadowCalculatorPrivate&) = delete;
@@ -47,7 +47,8 @@ public:
   bool openStore();
 
   // A request's settings stored (rounded), then the stages run; null computes with the stored
-  // settings. False for a refused request (nothing changed), a failed or cancelled stage.
+  // settings. False for a refused request (nothing changed), a failed or cancelled stage, and
+  // for a request made while a computation of this calculator runs (from its progress callback).
   bool computeShadows(const vhShadowSettings* request);
 
   // The stages, in the order a computation runs them.
@@ -117,4 +118,7 @@ private:
   OdGeTol tolerance_{0.001, 0.001};
   ShadowProgressRecord progress_{};
   VhShadowStore store_;
+  // Set while a computation runs: the host's progress callback may ask for another one, which
+  // would clear the lists the running stages walk.
+  bool computing_ = false;
 };

@@ -15,6 +15,7 @@
 
 #include "catalogue_records.h"
 #include "host_driver.h"
+#include "in_child.h"
 #include "vhcad/vh_entity_records.h"
 #include "win/WinCapture.h"
 
@@ -182,17 +183,6 @@ protected:
     const std::uint64_t h = current ? current->handle : 0;
     if (current) api().FreeUnmanagedItemMemory(current);
     return h;
-  }
-  // Runs the body in a process of its own, the test's fixture made anew there: a host action that
-  // crashes the engine fails this case alone. The child's failures make its exit code.
-  void inChild(const std::function<void()>& body) {
-    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
-    EXPECT_EXIT(
-        {
-          body();
-          std::_Exit(::testing::Test::HasFailure() ? 1 : 0);
-        },
-        ::testing::ExitedWithCode(0), "");
   }
 
   HostDriver host;

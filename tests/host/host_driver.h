@@ -19,6 +19,8 @@
 
 #include "vhcad/vh_ac_lists.h"
 #include "vhcad/vh_building.h"
+#include "vhcad/vh_building_data.h"
+#include "vhcad/vh_legends.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
 #include "vhcad/vh_levels.h"

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catalogue_records.h"
+#include "in_child.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
@@ -357,6 +358,21 @@ TEST_F(LegendsHost, TablesListTheRoofsAndTheirGuests) {
       "412S", "", "413S", "", "414S", "", "607W", "80 x 100", "607W", "100 x 100", "608W", "100 x 80",
       "608W", "120 x 80"};
   EXPECT_EQ(cells[0], expected);
+}
+
+// A table entry whose count names columns the host gave no list for has no columns: the update,
+// the engine's kept copy and the storey's export go on with the other tables.
+TEST_F(LegendsHost, ATableEntryWithoutItsColumnListHasNoColumns) {
+  inChild([this] {
+    vhDocHandle d = example("one-room");
+    ASSERT_NE(d, nullptr);
+    std::uint8_t columns[] = {10};
+    const auto cells = tableCells(d, {{u"Rooms", 0x1, 1, columns}, {u"Without", 0x1, 3, nullptr}});
+    ASSERT_EQ(cells.size(), 1u);
+    EXPECT_EQ(cells[0].front(), "Rooms");
+    // Updated again (the copy replaced) and exported once more.
+    EXPECT_EQ(tableCells(d, {{u"Without", 0x2, 3, nullptr}}).size(), 0u);
+  });
 }
 
 // A room group over two storeys is one row of each storey's rooms table, in place of its room

@@ -468,6 +468,26 @@ TEST_F(RoomsZones, TheShadowRenderersFileLeavesAnEarlierOneAsItWasWhenItCannotBe
   EXPECT_FALSE(vhExportShadowRenderingData(nullptr, u16(target.string()).c_str(), error));
 }
 
+// A target the finished file cannot replace (a folder, "." or ".."): false with the reason, and
+// nothing of the export is left behind.
+TEST_F(RoomsZones, TheShadowRenderersFileLeavesNothingWhenItsTargetIsAFolder) {
+  vhDocHandle d = example("one-room");
+  ASSERT_NE(d, nullptr);
+  const fs::path out = dir / "out";
+  fs::create_directories(out / "folder" / "inside");
+  for (const fs::path& target : {out / "folder", out / ".", out / "folder" / ".."}) {
+    SCOPED_TRACE(target.string());
+    vhChar error[256] = {};
+    EXPECT_FALSE(vhExportShadowRenderingData(d, u16(target.string()).c_str(), error));
+    EXPECT_EQ(std::u16string(error).rfind(u"vhExportShadowRenderingData: ", 0), 0u);
+    EXPECT_GT(std::u16string(error).size(), 30u);
+    std::vector<std::string> left;
+    for (const auto& e : fs::recursive_directory_iterator(out)) left.push_back(e.path().lexically_relative(out).string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"folder", "folder/inside"}));
+  }
+}
+
 TEST_F(RoomsZones, TheAcFormOfADrawingDropsWhatItsOptionsDoNotEnable) {
   // Made once; each case opens the file again with its options (the pass changes the drawing in
   // memory only).

@@ -21,6 +21,7 @@
 
 #include "catalogue_records.h"
 #include "host_texts.h"
+#include "in_child.h"
 #include "sqlite_program.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
@@ -54,11 +55,20 @@ static_assert(sizeof(Progress) == 525);
 
 std::u16string g_cancelAt;  // the stage whose second step the host cancels
 std::vector<std::string> g_stages;
+// The progress call (counted from 1) from which the host asks for another computation of the
+// document, and what that request answered.
+int g_nestAt = 0, g_progressCalls = 0;
+vhDocHandle g_nestDoc = nullptr;
+int g_nestedAnswer = -1;
 extern "C" void onProgress(void* record) {
   auto* p = static_cast<Progress*>(record);
   const std::u16string text(p->text);
   if (p->position == 0) g_stages.push_back(std::string(text.begin(), text.end()));
   if (!g_cancelAt.empty() && text == g_cancelAt && p->position >= 2) p->cancel = 1;
+  if (++g_progressCalls == g_nestAt) {
+    const vhShadowSettings request{75, 15, 1.0, 0.25};
+    g_nestedAnswer = vhComputeShadows(g_nestDoc, &request) ? 1 : 0;
+  }
 }
 
 // Every result row of the store, in key order.
@@ -91,6 +101,8 @@ protected:
     ASSERT_TRUE(vhInitializeCAD(nullptr, EngineCallbacks{&keysAsTexts, nullptr, nullptr}, buffer));
     g_cancelAt.clear();
     g_stages.clear();
+    g_nestAt = g_progressCalls = 0;
+    g_nestedAnswer = -1;
   }
   void TearDown() override {
     if (doc) vhDestroyDocument(doc);
@@ -277,6 +289,29 @@ TEST_F(ShadowAnglesHost, OneWorkerAndEightGiveTheSameRowsAndACancelKeepsThem) {
   EXPECT_EQ(sqlite(store, "SELECT min(Azimuth), max(Azimuth) FROM BlockageAnglesByExternalSource b JOIN ShadowData s "
                           "ON b.ID = s.ID AND b.SubID = s.SubID WHERE s.EntityType = 6;"),
             "-75|70");
+}
+
+// The host's progress callback asks for a computation of the same document, at the first call or
+// inside a stage: refused, and the running computation stores what it would have alone.
+TEST_F(ShadowAnglesHost, AComputationAskedForFromItsOwnProgressIsRefused) {
+  inChild([this] {
+    open("shadow-doors", "doors");
+    const vhShadowSettings request{75, 15, 1.0, 0.25};
+    ASSERT_TRUE(vhComputeShadows(doc, &request));
+    const std::string alone = resultRows(store);
+    ASSERT_GT(alone.size(), 1000u);
+    g_nestDoc = doc;
+    for (const int at : {1, 3}) {
+      SCOPED_TRACE(at);
+      g_progressCalls = 0;
+      g_nestAt = at;
+      g_nestedAnswer = -1;
+      EXPECT_TRUE(vhComputeShadows(doc, &request));
+      EXPECT_EQ(g_nestedAnswer, 0);
+      EXPECT_TRUE(resultRows(store) == alone) << "the rows differ";
+    }
+    g_nestAt = 0;
+  });
 }
 
 namespace {

@@ -14,6 +14,7 @@
 #include <map>
 #include <string>
 
+#include "in_child.h"
 #include "sqlite_program.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
@@ -190,6 +191,47 @@ TEST_F(ShadowsHost, AStoredRecordReadsBackWithItsArraysAndTheHostsValues) {
   EXPECT_TRUE(vhComputeShadows(d, &request));
   EXPECT_EQ(vhGetShadowData(d, wall, 0), nullptr);
   EXPECT_EQ(sqlite(store, "SELECT COUNT(*) FROM ShadowData; SELECT COUNT(*) FROM ExtraFlowData;"), "0\n0");
+}
+
+// Settings rows no computation makes (millions of sectors, a span beyond 32 bits) mark the store
+// as damaged: a record reads without sectors, at the cost of its stored rows, and says why.
+TEST_F(ShadowsHost, AStoredRangeNoComputationMakesReadsWithoutSectors) {
+  const fs::path dwg = makeDrawing(dir);
+  const fs::path store = dir / "VhShadows.db";
+  const std::string w = std::to_string(names.at("W1"));
+  struct Case {
+    const char* range;  // minimum, maximum, step
+    int sectors;
+  };
+  const Case cases[] = {{"0, 3000000, 1", 0},         {"0, 2000000000, 1", 0}, {"-2147483648, 2147483647, 1", 0},
+                        {"-2147483648, 2147483647, 3", 0}, {"-90, 91, 1", 0},      {"-90, 90, 10", 18}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.range);
+    std::string rows = std::string("DELETE FROM ShadowData; DELETE FROM BlockageAnglesMontly;"
+                                   "DELETE FROM BlockageAnglesByExternalSource;"
+                                   "UPDATE ShadowSettings SET (AzimuthMinValue, AzimuthMaxValue, AzimuthStep) = (") +
+                       c.range + ");INSERT INTO ShadowData (ID, SubID, EntityType, ObservationDirection, "
+                                 "VerticalProjection) VALUES (" + w + ", 0, 1, 180.0, 0.0);"
+                       "INSERT INTO BlockageAnglesByExternalSource VALUES (" + w + ", 0, 6, -70, 33.0);";
+    for (int m = 0; m < 12; ++m)
+      rows += "INSERT INTO BlockageAnglesMontly VALUES (" + w + ", 0, " + std::to_string(m) + ", 10, 1.5);";
+    inChild([&] {
+      vhDocHandle d = open(dwg);
+      ASSERT_NE(d, nullptr);
+      ASSERT_EQ(sqlite(store, rows), "");
+      DebugOutputCapture output;
+      vhEntityData* r = vhGetShadowData(d, names.at("W1"), 0);
+      ASSERT_NE(r, nullptr);
+      const auto* p = static_cast<const vhShadowData*>(r->payload);
+      EXPECT_EQ(p->sectorCount, c.sectors);
+      EXPECT_EQ(p->monthSectors != nullptr, c.sectors > 0);
+      EXPECT_DOUBLE_EQ(p->observationDirection, 180.0);
+      ASSERT_NE(p->monthExternalSource, nullptr);
+      EXPECT_DOUBLE_EQ(p->monthExternalSource[3], 10.0);
+      FreeUnmanagedItemMemory(r);
+      EXPECT_EQ(narrow(output.text()).find("azimuth range") != std::string::npos, c.sectors == 0) << narrow(output.text());
+    });
+  }
 }
 
 TEST_F(ShadowsHost, AStoreItCannotUseKeepsItsBytesAndTheDrawingWorks) {

@@ -12,13 +12,23 @@
 // The relative azimuths of the stored sectors, whole degrees. A step of 0 or less (a new store's
 // (0, 0, 0), an older store without sector rows) means there are no sectors.
 struct ShadowAzimuthRange {
+  // A computation scans at most a quarter turn either side of the observation direction.
+  static constexpr std::int32_t kHalfRangeLimit = 90;
+
   std::int32_t minimum = 0;
   std::int32_t maximum = 0;
   std::int32_t step = 0;
 
-  bool hasSectors() const { return step > 0 && maximum > minimum; }
+  bool hasSectors() const { return step > 0 && std::int64_t{maximum} > std::int64_t{minimum}; }
   // The number of sectors, n; 0 without sectors.
-  std::int32_t sectorCount() const { return hasSectors() ? (maximum - minimum) / step : 0; }
+  std::int32_t sectorCount() const {
+    return hasSectors() ? static_cast<std::int32_t>((std::int64_t{maximum} - std::int64_t{minimum}) / step) : 0;
+  }
+  // Whether a computation can have stored the range (within a quarter turn either side, a step
+  // of at least a degree): at most 180 sectors. A store holding another one is damaged.
+  static bool isComputable(std::int64_t minimum, std::int64_t maximum, std::int64_t step) {
+    return step <= 0 || (minimum >= -kHalfRangeLimit && maximum <= kHalfRangeLimit && minimum <= maximum);
+  }
   // The sector index of a stored azimuth; -1 for one off the range or between its sectors.
   std::int32_t sectorIndex(std::int64_t azimuth) const;
 };

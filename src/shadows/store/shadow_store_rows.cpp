@@ -13,6 +13,7 @@
 #include "shadows/store/shadow_store.h"
 #include "shadows/store/shadow_store_impl.h"
 #include "vhcad/vh_building.h"
+#include "win/WinDebugOutput.h"
 
 namespace {
 
@@ -23,9 +24,18 @@ constexpr int kOctants = 8;
 bool selectSettings(sqlite3* db, const char* sql, ShadowAzimuthRange& range) {
   ShadowStatement q(db, sql);
   if (!q.row()) return false;
-  range.minimum = static_cast<std::int32_t>(q.integer(0));
-  range.maximum = static_cast<std::int32_t>(q.integer(1));
-  range.step = static_cast<std::int32_t>(q.integer(2));
+  const std::int64_t minimum = q.integer(0), maximum = q.integer(1), step = q.integer(2);
+  if (!ShadowAzimuthRange::isComputable(minimum, maximum, step)) {
+    // No computation stores such a range: the store is damaged, and sizing the records' arrays
+    // by it would cost what no stored row holds. Its records read without sectors.
+    OutputDebugStringW(u"Shadow store: the stored azimuth range is one no computation makes; the records are read "
+                       u"without their sectors\n");
+    range = ShadowAzimuthRange{};
+    return true;
+  }
+  range.minimum = static_cast<std::int32_t>(minimum);
+  range.maximum = static_cast<std::int32_t>(maximum);
+  range.step = static_cast<std::int32_t>(step);
   return true;
 }
 

@@ -116,10 +116,11 @@ LegendLayoutData* copyLegendLayoutData(const LegendLayoutData* record) {
         copy->tables = tables;
         for (std::size_t i = 0; i < count; ++i) {
           tables[i].contentMask = record->tables[i].contentMask;
-          tables[i].columnCount = record->tables[i].columnCount;
+          // A count without its list is a table of no columns.
+          tables[i].columnCount = record->tables[i].columns ? record->tables[i].columnCount : 0;
           tables[i].title = copyText(record->tables[i].title);
-          if (record->tables[i].columnCount > 0)
-            tables[i].columns = copyBlock(record->tables[i].columns, std::size_t(record->tables[i].columnCount));
+          if (tables[i].columnCount > 0)
+            tables[i].columns = copyBlock(record->tables[i].columns, std::size_t(tables[i].columnCount));
         }
       }
       copy->tableFont = copyText(record->tableFont);

@@ -362,7 +362,10 @@ LegendTableContent buildLegendTableContent(const LegendLayoutData& record, int i
   const LegendTableEntry& entry = record.tables[i];
   content.title = entry.title ? OdString(entry.title) : OdString();
   const bool headers = record.tableShowsHeader && record.tableShowsHeader[i] != 0;
-  const std::vector<std::uint8_t> codes(entry.columns, entry.columns + std::max(entry.columnCount, 0));
+  // The update works on the host's own record: a count without its list is no columns.
+  const std::vector<std::uint8_t> codes = entry.columns
+                                              ? std::vector<std::uint8_t>(entry.columns, entry.columns + std::max(entry.columnCount, 0))
+                                              : std::vector<std::uint8_t>();
   for (std::uint8_t code : codes) content.headers.push_back(headers ? legendPropertyHeader(code, kTableHeader) : OdString());
 
   if (entry.contentMask & kLegendRooms) {
@@ -454,7 +457,7 @@ void placeTables(OdDbDatabase* db, const LegendLayoutData& record, std::vector<L
   if (space.isNull()) throw OdError(eNotThatKindOfClass);
   const OdDbObjectId layer = makeLegendTablesLayer(db);
   for (int j = 1; j < record.tableCount; ++j) {
-    if (record.tables[j].columnCount == 0) continue;
+    if (record.tables[j].columnCount == 0 || !record.tables[j].columns) continue;
     OdSmartPtr<OdDbTable> table = make(j);
     table->setDatabaseDefaults(db);
     table->setLayer(layer, false);
