@@ -176,10 +176,11 @@ OdDbObjectPtr openObstacle(const OdDbObjectId& id, const PolygonObstacle& obstac
 AdvancedObstructionParams advancedParamsOf(const AdvancedObstructionData& d) {
   AdvancedObstructionParams p;
   p.constrainsHeight = d.constrainsHeight != 0;
-  p.height = d.height;
+  // A panel's value that is no usable number keeps the element's default, as a record does.
+  takeFinite(p.height, d.height);
   p.structureNumber = d.dbkey;
   p.placement = d.placement;
-  p.width = d.width;
+  takeFinite(p.width, d.width);
   p.ceilingKeyOverride = d.ceilingKeyOverride != 0;
   p.ceilingKey = d.ceilingVerticalTBDbKey;
   p.floorKeyOverride = d.floorKeyOverride != 0;
@@ -293,7 +294,7 @@ void VhEntityCmd::addPolygonObstacle(std::int16_t typeCode) {
       const auto* data = payload<vhSimpleObstructionData>();
       ObstructionBaseParams params;
       params.constrainsHeight = data->constrainsHeight != 0;
-      params.height = data->height;
+      takeFinite(params.height, data->height);
       OdArray<OdGePoint2d> points;
       for (const OdGePoint2d& p : outline) points.push_back(p);
       appendToLevel(createSimpleObstruction(&params, points, levelId, layer).get());
@@ -424,7 +425,7 @@ void VhEntityCmd::addAdvancedObstruction() {
   placement.dimStyle = dimStyle;
   placement.colour = previewColour(layer);
   placement.justification = [data] { return static_cast<std::uint8_t>(data->placement); };
-  placement.width = [data] { return data->width; };
+  placement.width = [data] { return isUsableValue(data->width) ? data->width : 0.0; };
   placement.create = [this, data, layer, linetype](const OdGePoint2d& start, const OdGePoint2d& end) {
     const AdvancedObstructionParams params = advancedParamsOf(*data);
     appendToLevel(createAdvancedObstruction(&params, start, end, param().levelId, layer, linetype).get());

@@ -510,6 +510,9 @@ OdResult VhAdvancedObstructionObj::dwgInFields(OdDbDwgFiler* pFiler) {
     segment_.set(start, end);
   }
   geometryChanged();
+  if (!allUsableValues(width_, sidePoint_.x, sidePoint_.y, segment_.startPoint().x, segment_.startPoint().y,
+                       segment_.endPoint().x, segment_.endPoint().y))
+    return eInvalidInput;
   return pFiler->filerStatus();
 }
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "elements/element_drawing.h"
+#include "elements/host_values.h"
 #include "elements/plain_entity_export.h"
 #include "elements/vh_level_obj.h"
 #include "geometry/planar/sub_entity_traits_saver.h"
@@ -186,6 +187,9 @@ OdResult VhObstructionObj::dwgInFields(OdDbDwgFiler* pFiler) {
     height_ = pFiler->rdDouble();
   }
   recordGraphicsModified();
+  // A record with sound bytes whose height is no usable number is damaged all the same: the
+  // rooms' tops would be cut by a prism of that height.
+  if (!isUsableValue(height_)) return eInvalidInput;
   return eOk;
 }
 

@@ -193,6 +193,8 @@ OdResult VhSimpleObstructionObj::dwgInFields(OdDbDwgFiler* pFiler) {
   }
   markFaceOutOfDate();
   markShellOutOfDate();
+  for (const OdGePoint2d& p : outline_)
+    if (!allUsableValues(p.x, p.y)) return eInvalidInput;
   return pFiler->filerStatus();
 }
 

@@ -9,6 +9,7 @@
 #include <TopoDS.hxx>
 #include <gp_Vec.hxx>
 
+#include "elements/host_values.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_obstruction_obj.h"
 #include "geometry/planar/plan_region.h"
@@ -77,6 +78,8 @@ bool extrudeFaceUp(const TopoDS_Face& face, double base, double length, const Od
 
 void ObstructionPrismCut::cut(const VhObstructionObj& obstruction, double base, const TopoDS_Face& footprint) {
   const double length = obstruction.constrainsHeight() ? topElevation : obstruction.height();
+  // A prism of no usable height never ends its boolean: such an obstruction cuts nothing.
+  if (!allUsableValues(length, base)) return;
   TopoDS_Solid solid;
   if (!extrudeFaceUp(footprint, base, length, obstruction.objectId(), solid)) return;
   cutFacesBySolid(*faces, solid);

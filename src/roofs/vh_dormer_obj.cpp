@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "elements/host_values.h"
 #include "elements/structure_key.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_level_obj.h"
@@ -335,7 +336,16 @@ const vhDormerParams& VhDormerObj::parameters() const {
   return params_;
 }
 
-void VhDormerObj::setParameters(const vhDormerParams* params) { storeParameters(params_, params); }
+void VhDormerObj::setParameters(const vhDormerParams* params) {
+  if (!params) return;
+  // The record's sizes and angles that are no usable number keep the element's.
+  vhDormerParams given = *params;
+  for (auto field : {&vhDormerParams::roofThickness, &vhDormerParams::roofSlopeAngle, &vhDormerParams::wallThickness,
+                     &vhDormerParams::width, &vhDormerParams::frontHeight, &vhDormerParams::windowWidth,
+                     &vhDormerParams::windowHeight, &vhDormerParams::windowSillHeight})
+    if (!isUsableValue(given.*field)) given.*field = params_.*field;
+  storeParameters(params_, &given);
+}
 
 void VhDormerObj::setFromHostRecord(const vhEntityData* record) {
   vhDormerParams p;

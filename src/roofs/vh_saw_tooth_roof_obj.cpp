@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numbers>
 
+#include "elements/host_values.h"
 #include "elements/structure_key.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_str_trasp.h"
@@ -382,7 +383,29 @@ const vhSawToothRoofParams& VhSawToothRoofObj::parameters() const {
   return params_;
 }
 
-void VhSawToothRoofObj::setParameters(const vhSawToothRoofParams* params) { storeParameters(params_, params); }
+namespace {
+
+// The record's sizes and angles that are no usable number keep the element's.
+void keepUsableFace(vhSawToothFaceParams& given, const vhSawToothFaceParams& own) {
+  for (auto field : {&vhSawToothFaceParams::thickness, &vhSawToothFaceParams::slopeAngle,
+                     &vhSawToothFaceParams::windowWidth, &vhSawToothFaceParams::windowHeight})
+    if (!isUsableValue(given.*field)) given.*field = own.*field;
+}
+
+}  // namespace
+
+void VhSawToothRoofObj::setParameters(const vhSawToothRoofParams* params) {
+  if (!params) return;
+  vhSawToothRoofParams given = *params;
+  keepUsableFace(given.face1, params_.face1);
+  keepUsableFace(given.face2, params_.face2);
+  if (!isUsableValue(given.end1.thickness)) given.end1.thickness = params_.end1.thickness;
+  if (!isUsableValue(given.end2.thickness)) given.end2.thickness = params_.end2.thickness;
+  for (auto field : {&vhSawToothRoofParams::toothWidth, &vhSawToothRoofParams::toothGap,
+                     &vhSawToothRoofParams::toothLength})
+    if (!isUsableValue(given.*field)) given.*field = params_.*field;
+  storeParameters(params_, &given);
+}
 
 void VhSawToothRoofObj::setFromHostRecord(const vhEntityData* record) {
   vhSawToothRoofParams p;

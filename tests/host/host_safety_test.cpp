@@ -10,11 +10,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <unistd.h>
 
 #include "host_driver.h"
+#include "in_child.h"
 #include "vhcad/vh_entity_records.h"
 #include "win/WinCapture.h"
 
@@ -427,6 +429,60 @@ TEST_F(HostFiles, ElementsWithValuesBeyondAnyNumberAreLeftOutOfTheDrawing) {
     api().vhDestroyDocument(doc);
     host.closeViewWindows();
   }
+}
+
+// Obstructions of the examples whose height or outline lies beyond any number: left out as
+// damaged, and the rooms they stood in still compute (a prism of such a height never ends the
+// boolean that cuts the room's top).
+TEST_F(HostFiles, ObstructionsBeyondAnyNumberAreLeftOutAndTheirRoomsCompute) {
+  struct Case {
+    const char* example;
+    const char* from;  // a line's words, and what they become
+    const char* to;
+    std::uint8_t kind;  // the kind left out
+    int kept;           // obstructions of that kind still there
+  };
+  const Case cases[] = {
+      {"obstacles", "height 1.5 bounded off", "height 1.7e308 bounded off", VH_KIND_ADVANCED_OBSTRUCTION, 0},
+      {"obstacles", "1 1 2 1 2 2 1 2 height 1.0", "1 1 2 1 2 2 1 2 height 1.7e308", VH_KIND_SIMPLE_OBSTRUCTION, 2},
+      {"obstacles", "1 1 2 1 2 2 1 2 height 1.0", "1 1 2 1 2 1e300 1 2 height 1.0", VH_KIND_SIMPLE_OBSTRUCTION, 2},
+      {"obstacles", "3 6 5 6 width 0.2", "3 6 5 6 width 1e300", VH_KIND_ADVANCED_OBSTRUCTION, 0},
+      {"courtyard-obstacles", "height 2.0 bounded off", "height -1.7e308 bounded off", VH_KIND_SIMPLE_OBSTRUCTION, 0},
+  };
+  inChild([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.example) + ": " + c.to);
+      std::ifstream in(std::string(VHCAD_LEVEL_EXAMPLES) + "/" + c.example + ".txt");
+      std::string text((std::istreambuf_iterator<char>(in)), {});
+      const std::size_t at = text.find(c.from);
+      ASSERT_NE(at, std::string::npos);
+      text.replace(at, std::strlen(c.from), c.to);
+      std::ofstream(folder / "building.txt") << text;
+      const std::string command = std::string(VHCAD_SAMPLE) + " building " + (folder / "building.txt").string() +
+                                  " " + (folder / "building.dwg").string() + " > /dev/null";
+      ASSERT_EQ(std::system(command.c_str()), 0);
+      host.events.messageBoxes.clear();
+      vhDocHandle doc = host.createBuilding(file("building.dwg"));
+      ASSERT_NE(doc, nullptr) << std::string(host.error().begin(), host.error().end());
+      ASSERT_EQ(host.events.messageBoxes.size(), 1u);
+      EXPECT_EQ(host.events.messageBoxes[0].text, u"strVhCadMsgDrawingRecovered");
+      int kept = 0, rooms = 0;
+      for (std::uint64_t h = 1; h < 1024; ++h)
+        if (vhEntityData* r = api().vhGetEntityData(doc, h)) {
+          kept += r->kind == c.kind;
+          rooms += r->kind == VH_KIND_ROOM;
+          api().FreeUnmanagedItemMemory(r);
+        }
+      EXPECT_EQ(kept, c.kept);
+      EXPECT_GE(rooms, 1);
+      char request[VH_BUILDING_REQUEST_BYTES] = {};
+      request[VH_BUILDING_CONDITIONED] = request[VH_BUILDING_UNCONDITIONED] = request[VH_BUILDING_ELEMENTS] = 1;
+      vhEntityData* tree = api().vhGetBuildingData(doc, request);
+      EXPECT_NE(tree, nullptr);
+      if (tree) api().FreeUnmanagedItemMemory(tree);
+      api().vhDestroyDocument(doc);
+    }
+  });
 }
 
 // A drawing saved while its only view was the 3D view keeps its active viewport for the plan: the

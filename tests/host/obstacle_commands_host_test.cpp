@@ -43,7 +43,7 @@ protected:
       } else if (r->kind == VH_KIND_SIMPLE_OBSTRUCTION) {
         auto* o = static_cast<vhSimpleObstructionData*>(r->payload);
         o->constrainsHeight = 0;
-        o->height = 7.0;
+        o->height = obstructionHeight;
       } else if (r->kind == VH_KIND_HOST_BALCONY) {
         auto* b = static_cast<vhShadowBalconyData*>(r->payload);
         b->depth = 1.2;
@@ -57,7 +57,7 @@ protected:
         t->monthsPresenceProfile = kEveryMonth;
       } else if (r->kind == VH_KIND_ADVANCED_OBSTRUCTION) {
         auto* a = static_cast<AdvancedObstructionData*>(r->payload);
-        a->height = 3.0;
+        a->height = obstructionHeight == 7.0 ? 3.0 : obstructionHeight;
         a->placement = 1;
         a->width = 0.2;
       }
@@ -143,6 +143,7 @@ protected:
   }
 
   double buildingHeight = 10.0;
+  double obstructionHeight = 7.0;
   double treeRadius = 2.0;
   bool chainObstructions = false;
 };
@@ -172,6 +173,36 @@ TEST_F(ObstacleCommands, PolygonObstaclesAreTypedPointByPointWithTheHostsRecords
   const auto o = recordOf<vhSimpleObstructionData>(obstructions[0]);
   EXPECT_DOUBLE_EQ(o.height, 7.0);
   EXPECT_EQ(o.constrainsHeight, 0);
+}
+
+// The panel answers a height that is no usable number: the new obstruction keeps the default
+// height, in the room and outside it, and the room still computes.
+TEST_F(ObstacleCommands, APanelsHeightThatIsNoNumberKeepsTheDefault) {
+  for (const double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1.7e308}) {
+    SCOPED_TRACE(bad);
+    inChild([&] {
+      drawRectangle();
+      type(u"5,4");
+      ASSERT_EQ(run(5), 0);
+      ASSERT_NE(roomHandle, 0u);
+      obstructionHeight = bad;
+      answer({u"2,2", u"6,2", u"4,5", u"VHENTER"});
+      EXPECT_EQ(runOn(89, 0), 0);
+      answer({u"12,10", u"16,10", u"14,13", u"VHENTER"});
+      EXPECT_EQ(runOn(89, 0), 0);
+      answer({u"3,6", u"5,6", u"VHENTER"});
+      EXPECT_EQ(runOn(97, 0), 0);
+      const auto simple = handlesOf(VH_KIND_SIMPLE_OBSTRUCTION);
+      ASSERT_EQ(simple.size(), 2u);
+      for (const std::uint64_t h : simple) EXPECT_DOUBLE_EQ(recordOf<vhSimpleObstructionData>(h).height, 1.0);
+      const auto advanced = handlesOf(VH_KIND_ADVANCED_OBSTRUCTION);
+      ASSERT_EQ(advanced.size(), 1u);
+      const auto a = recordOf<AdvancedObstructionData>(advanced[0]);
+      EXPECT_DOUBLE_EQ(a.height, 1.0);
+      // The room loses the triangle's 6 m² under it and the advanced obstruction's footprint.
+      EXPECT_LT(netAreaOf(roomHandle), 74.69 - 5.9);
+    });
+  }
 }
 
 TEST_F(ObstacleCommands, AnOutlineThatEnclosesNothingIsRefusedUntilTheHostCancels) {

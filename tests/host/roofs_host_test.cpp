@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -648,4 +651,69 @@ TEST_F(RoofsHost, SawToothRecordsReportAndExport) {
   static_cast<vhSawToothRoofParams*>(fewer->payload)->toothCount = 2;
   vhModifyEntity(doc, fewer.release(), 3);
   expectLines(exportLines(), expected(2));
+}
+
+// A saw-tooth roof's or a dormer's record whose size or angle is NaN, an infinity or beyond any
+// site: that field keeps the element's value, the record's other fields apply, and the element
+// keeps its shape in the storey's DXF file.
+TEST_F(RoofsHost, RoofGuestRecordsKeepTheirValuesForFieldsThatAreNoNumber) {
+  catalogue.add(1, 1, 101).opaque(0.3).layer(0.3, u"wall");
+  catalogue.add(9, 9, 909).transparent(1.2, 0.8);
+  const double bad[] = {std::numeric_limits<double>::quiet_NaN(), HUGE_VAL, -HUGE_VAL, 1.7e308};
+  const auto polylines = [&](const char* layer) {
+    const fs::path folder = dir / ("dxf" + std::to_string(++exports));
+    fs::create_directories(folder);
+    EXPECT_TRUE(vhExportDxf(doc, u16(folder.string()).c_str(), buffer));
+    return layerPolylines((folder / "L0.dxf").string(), layer).size();
+  };
+  // Each field's place in the record, the field changed beside it, the element's layer.
+  struct Kind {
+    const char* example;
+    const char* element;
+    const char* layer;
+    std::vector<std::size_t> fields;
+    std::size_t changed;  // the glass position (a byte of 0 to 2) that the record changes each time
+  };
+  using S = vhSawToothRoofParams;
+  using F = vhSawToothFaceParams;
+  using D = vhDormerParams;
+  const Kind kinds[] = {
+      {"roofs-sawtooth", "ST1", "VhSawToothRoofLayerName",
+       {offsetof(S, toothWidth), offsetof(S, toothGap), offsetof(S, toothLength), offsetof(S, end1.thickness),
+        offsetof(S, end2.thickness), offsetof(S, face1) + offsetof(F, thickness),
+        offsetof(S, face1) + offsetof(F, slopeAngle), offsetof(S, face1) + offsetof(F, windowWidth),
+        offsetof(S, face2) + offsetof(F, windowHeight), offsetof(S, face2) + offsetof(F, slopeAngle)},
+       offsetof(S, face1) + offsetof(F, windowPosition)},
+      {"roofs-dormers", "D1", "VhDormerLayerName",
+       {offsetof(D, roofThickness), offsetof(D, roofSlopeAngle), offsetof(D, wallThickness), offsetof(D, width),
+        offsetof(D, frontHeight), offsetof(D, windowWidth), offsetof(D, windowHeight), offsetof(D, windowSillHeight)},
+       offsetof(D, windowPosition)},
+  };
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.example);
+    openExample(k.example);
+    const std::size_t lines = polylines(k.layer);
+    ASSERT_GT(lines, 0u);
+    Record original = record(k.element);
+    ASSERT_TRUE(original);
+    const auto* before = static_cast<const unsigned char*>(original->payload);
+    std::uint8_t code = 0;
+    for (const std::size_t at : k.fields)
+      for (const double value : bad) {
+        SCOPED_TRACE(std::to_string(at) + " " + std::to_string(value));
+        Record edit = record(k.element);
+        auto* bytes = static_cast<unsigned char*>(edit->payload);
+        std::memcpy(bytes + at, &value, sizeof value);
+        code = static_cast<std::uint8_t>((code + 1) % 3);
+        bytes[k.changed] = code;
+        vhModifyEntity(doc, edit.release(), 3);
+        Record back = record(k.element);
+        const auto* now = static_cast<const unsigned char*>(back->payload);
+        EXPECT_EQ(std::memcmp(now + at, before + at, sizeof(double)), 0);
+        EXPECT_EQ(now[k.changed], code);
+      }
+    EXPECT_EQ(polylines(k.layer), lines);
+    vhDestroyDocument(doc);
+    doc = nullptr;
+  }
 }
