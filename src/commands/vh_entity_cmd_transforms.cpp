@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "commands/vh_entity_cmd.h"
+#include "elements/host_values.h"
 #include "engine/host_boundary.h"
 #include "engine/vh_cad_settings.h"
 #include "input/live_dimension.h"
@@ -46,6 +47,14 @@ void withDocumentDetached(VhCommandHost* host, bool markOnFailure, Body&& body) 
     throw;
   }
   if (host != nullptr) host->setDatabaseReactor(true, true);
+}
+
+// The points of a transform must give a line or vector within reach of the arithmetic: two
+// finite points far apart can still differ by an infinity, whose direction is NaN.
+void requireUsableTransform(const OdGePoint3d& base, const OdGePoint3d& second) {
+  const OdGeVector3d v = second - base;
+  if (!isUsablePoint(base) || !isUsablePoint(second) || !allUsableValues(v.x, v.y, v.z))
+    throw OdError(eInvalidInput, OdString(u"the points give no usable line or vector for the transform"));
 }
 
 OdDbObjectId dimStyleOf(const VhEntityCmd& cmd) {
@@ -131,7 +140,8 @@ void VhEntityCmd::moveSelection(OdDbSelectionSetPtr set, const OdDbObjectId& lev
     second = base + direction * readTypedNumber(typed.string());
   }
   state.step = TransformState::kDone;
-  if (second.isEqualTo(base) || !isUsablePoint(second)) return;
+  if (second.isEqualTo(base)) return;
+  requireUsableTransform(base, second);
   withDocumentDetached(host(), true, [&] {
     if (VhLevelObjManager* manager = levelsHost()->getLevelObjManager(levelId))
       manager->transformEntities(set->objectIdArray(), OdGeMatrix3d::translation(second - base),
@@ -188,6 +198,7 @@ void VhEntityCmd::rotateSelection(OdDbSelectionSetPtr set, const OdDbObjectId& l
   }
   state.step = TransformState::kDone;
   if (!(angle > 0.0 && angle < kTwoPi)) return;
+  requireUsableTransform(base, base);
   withDocumentDetached(host(), false, [&] {
     if (VhLevelObjManager* manager = levelsHost()->getLevelObjManager(levelId))
       manager->transformEntities(set->objectIdArray(), OdGeMatrix3d::rotation(angle, OdGeVector3d::kZAxis, base),
@@ -210,6 +221,8 @@ void VhEntityCmd::mirrorSelection(OdDbSelectionSetPtr set, const OdDbObjectId& l
   const OdGePoint3d second = base + state.vector;
   state.step = TransformState::kDone;
   if (second.isEqualTo(base)) return;
+  requireUsableTransform(base, answered);
+  requireUsableTransform(base, second);
   const OdGeVector3d v = state.vector.normal();
   const OdGeMatrix3d mirror = OdGeMatrix3d::mirroring(OdGePlane(base, OdGeVector3d(v.y, -v.x, 0.0)));
   withDocumentDetached(host(), false, [&] {

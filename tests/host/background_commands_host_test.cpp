@@ -25,6 +25,22 @@ void writeRectangleDxf(const fs::path& path) {
   out << "0\nENDSEC\n0\nEOF\n";
 }
 
+// Blocks nested `depth` deep in a text DXF: B0 inserts B1, B1 inserts B2 ... the last holds a line;
+// model space inserts B0.
+void writeNestedBlocksDxf(const fs::path& path, int depth) {
+  std::ofstream out(path);
+  out << "0\nSECTION\n2\nBLOCKS\n";
+  for (int i = 0; i < depth; ++i) {
+    out << "0\nBLOCK\n8\n0\n2\nB" << i << "\n70\n0\n10\n0\n20\n0\n30\n0\n";
+    if (i + 1 < depth)
+      out << "0\nINSERT\n8\n0\n2\nB" << i + 1 << "\n10\n0.001\n20\n0\n30\n0\n";
+    else
+      out << "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n10\n21\n8\n31\n0\n";
+    out << "0\nENDBLK\n8\n0\n";
+  }
+  out << "0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nINSERT\n8\n0\n2\nB0\n10\n0\n20\n0\n30\n0\n0\nENDSEC\n0\nEOF\n";
+}
+
 bool writePng(const fs::path& path, unsigned width, unsigned height) {
   std::vector<unsigned char> px(width * height * 4, 200);
   for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
@@ -154,6 +170,34 @@ TEST_F(BackgroundCommands, AfterACancelledPlacementTheNextInsertionStillReplaces
     ASSERT_EQ(run(49), 0);
     EXPECT_TRUE(records(VH_KIND_BLOCK_REF, sizeof(vhBlockRefData)).empty()) << "the image replaces the drawing";
     EXPECT_EQ(records(VH_KIND_RASTER_IMAGE, sizeof(vhRasterImgData)).size(), 1u);
+  }
+}
+
+// Drawings whose blocks nest deep are copied in without a stack frame per level: nested as deep
+// as a reference is drawn (64 levels), the drawing is placed at the typed point; 20,000 deep, it
+// is refused as a background without extents. Either way the command ends, and the document
+// draws, saves and goes on.
+TEST_F(BackgroundCommands, DrawingsOfDeeplyNestedBlocksEndTheCommandAndTheDocumentGoesOn) {
+  for (const int depth : {60, 20000}) {
+    SCOPED_TRACE(depth);
+    inChild([this, depth] {
+      drawingPath = (dir / "nested.dxf").string();
+      writeNestedBlocksDxf(drawingPath, depth);
+      const bool placed = depth <= 64;
+      if (placed) type(u"5,5");
+      EXPECT_EQ(run(48), placed ? 0 : 2);
+      EXPECT_EQ(records(VH_KIND_BLOCK_REF, sizeof(vhBlockRefData)).size(), placed ? 1u : 0u);
+      if (!placed) {
+        EXPECT_GE(prompts(u"strVhCadErrNoXRefDefBlock"), 1);
+      }
+      api().vhViewUpdate(view);
+      const std::string saved = (dir / "saved.dwg").string();
+      EXPECT_TRUE(api().vhSaveDB(doc, std::u16string(saved.begin(), saved.end()).c_str(), host.errorText));
+      drawRectangle();
+      type(u"5,4");
+      EXPECT_EQ(run(5), 0);
+      EXPECT_NEAR(netAreaOf(roomHandle), 74.69, 1e-6);
+    });
   }
 }
 

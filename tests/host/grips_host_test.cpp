@@ -266,6 +266,28 @@ TEST_F(Grips, TypedDistancesAndAnglesMoveAndTurnTheSelectedWall) {
   EXPECT_NEAR(lengthOf(wall), 10.0, 1e-9);
 }
 
+// Points that are finite but whose difference is not (or that lie beyond any site) give no line
+// or vector: each transform is refused as the command's failure and the storey keeps its walls.
+TEST_F(Grips, TransformsByPointsBeyondAnyNumberAreRefused) {
+  struct Case {
+    int code;
+    std::vector<const char16_t*> answers;
+  };
+  const Case cases[] = {
+      {66, {u"-1e308,0", u"1e308,0"}}, {66, {u"0,0", u"1e308,0"}}, {66, {u"0,-1e300", u"0,1e300"}},
+      {64, {u"-1e308,0", u"1e308,0"}}, {67, {u"0,0", u"1e20,0"}},  {65, {u"1e308,0", u"0,0", u"90"}},
+  };
+  const std::uint64_t wall = selectFirstWall();
+  ASSERT_NE(wall, 0u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    for (const char16_t* a : c.answers) type(a);
+    EXPECT_EQ(run(c.code), 2);
+    EXPECT_EQ(sortedLengths(), (std::vector<double>{8, 8, 10, 10}));
+  }
+  EXPECT_EQ(selectedHandles(), (std::vector<std::uint64_t>{wall}));
+}
+
 TEST_F(Grips, WithNothingSelectedARotationAsksForObjectsAndEscapeCancels) {
   escape();
   EXPECT_EQ(run(65), 1);

@@ -2,6 +2,8 @@
 // id mapping, the duplicate rule for symbol-table records and the translation of the copied
 // references.
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "od/base/OdError.h"
@@ -44,7 +46,11 @@ public:
   // The prefix of the records an external reference brings (kDrcXrefMangleName).
   void setXrefPrefix(const OdString& prefix) { m_xrefPrefix = prefix; }
 
-  void clonePrimary(const OdDbObjectId& id, const OdDbObjectId& owner) { cloneInto(id, owner, true); }
+  void clonePrimary(const OdDbObjectId& id, const OdDbObjectId& owner) {
+    const std::size_t mark = m_pending.size();
+    cloneInto(id, owner, true);
+    settle(mark);
+  }
 
   // The copies still refer to the source's ids: each is filed out and read back through the
   // mapping. Inside one database an unmapped id stays; into another one it becomes null unless
@@ -95,16 +101,35 @@ private:
   }
 
   // What the copy needs besides its fields: what it owns, and in another database the records
-  // its hard pointers name.
+  // its hard pointers name. The references are followed later, from a list rather than by
+  // recursion: blocks nested thousands deep would otherwise take a stack frame per level.
   void followReferences(const OdDbObject* src, const OdDbObjectId& cloneId) {
-    for (const auto& [ref, kind] : referencesOf(src)) {
+    m_pending.push_back(Pending{referencesOf(src), src->extensionDictionary(), cloneId, 0});
+  }
+
+  // Follows the pending references above the mark, in the order a depth-first walk takes them:
+  // what one reference brings is followed before the next reference of the same object.
+  void settle(std::size_t mark) {
+    std::reverse(m_pending.begin() + static_cast<std::ptrdiff_t>(mark), m_pending.end());
+    while (m_pending.size() > mark) {
+      Pending& top = m_pending.back();
+      if (top.next == top.refs.size()) {
+        m_pending.pop_back();
+        continue;
+      }
+      const auto [ref, kind] = top.refs[top.next++];
+      const OdDbObjectId cloneId = top.cloneId;
+      const OdDbObjectId ownDictionary = top.extensionDictionary;
       if (ref.isNull() || ref.database() != m_src) continue;
+      // The objects this one brings push their own references above it.
+      const std::size_t before = m_pending.size();
       if (kind == OdDbDwgFiler::kHardOwnership || kind == OdDbDwgFiler::kSoftOwnership) {
-        if (ref == src->extensionDictionary()) continue;
+        if (ref == ownDictionary) continue;
         cloneInto(ref, cloneId, false);
       } else if (m_wblock && kind == OdDbDwgFiler::kHardPointer) {
         ensureInDestination(ref);
       }
+      std::reverse(m_pending.begin() + static_cast<std::ptrdiff_t>(before), m_pending.end());
     }
   }
 
@@ -227,6 +252,14 @@ private:
   bool m_wblock;
   OdString m_xrefPrefix;
   std::vector<OdDbObjectId> m_cloned;
+  // An object copied whose references are still to be followed.
+  struct Pending {
+    Refs refs;
+    OdDbObjectId extensionDictionary;
+    OdDbObjectId cloneId;
+    std::size_t next;
+  };
+  std::vector<Pending> m_pending;
 };
 
 }  // namespace

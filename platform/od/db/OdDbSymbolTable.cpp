@@ -1,5 +1,6 @@
 #include "od/db/OdDbSymbolTable.h"
 
+#include "od/base/OdCharCase.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/rx/OdRxClass.h"
@@ -9,10 +10,37 @@ ODRX_NO_CONS_DEFINE_MEMBERS(OdDbSymbolTable, OdDbObject);
 
 OdRxClass* OdDbSymbolTable::recordClass() const { return OdDbSymbolTableRecord::desc(); }
 
+std::u16string OdDbSymbolTable::folded(const OdString& name) {
+  std::u16string key(name.str());
+  for (char16_t& c : key) c = odToLower(c);
+  return key;
+}
+
+const OdDbSymbolTable::NameIndex& OdDbSymbolTable::nameIndex() const {
+  const unsigned long long renames = OdDbSymbolTableRecord::renameCount();
+  if (m_index.valid && m_index.renames == renames) return m_index;
+  m_index.byName.clear();
+  m_index.renames = renames;
+  for (const OdDbObjectId& id : m_records) {
+    OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(id.openObject(OdDb::kForRead, true));
+    if (!rec.isNull()) m_index.byName[folded(rec->getName())].push_back(id);
+  }
+  m_index.valid = true;
+  return m_index;
+}
+
 OdDbObjectId OdDbSymbolTable::getAt(const OdString& name, bool getErasedRecord) const {
   assertReadEnabled();
+  std::vector<OdDbObjectId> candidates;
+  {
+    std::lock_guard<std::mutex> lock(m_indexLock);
+    const NameIndex& index = nameIndex();
+    const auto found = index.byName.find(folded(name));
+    if (found == index.byName.end()) return OdDbObjectId();
+    candidates = found->second;
+  }
   OdDbObjectId erasedMatch;
-  for (const OdDbObjectId& id : m_records) {
+  for (const OdDbObjectId& id : candidates) {
     const bool erased = id.isErased();
     if (erased && !getErasedRecord) continue;
     OdDbSymbolTableRecordPtr rec = OdDbSymbolTableRecord::cast(id.openObject(OdDb::kForRead, true));
@@ -51,6 +79,10 @@ OdDbObjectId OdDbSymbolTable::add(OdDbSymbolTableRecord* pRecord) {
     pRecord->setOwnerId(objectId());
   }
   m_records.append(id);
+  {
+    std::lock_guard<std::mutex> lock(m_indexLock);
+    if (m_index.valid) m_index.byName[folded(name)].push_back(id);
+  }
   return id;
 }
 
@@ -76,6 +108,10 @@ OdResult OdDbSymbolTable::dwgInFields(OdDbDwgFiler* pFiler) {
   if (r != eOk) return r;
   const OdUInt32 n = pFiler->rdUInt32();
   m_records.clear();
+  {
+    std::lock_guard<std::mutex> lock(m_indexLock);
+    m_index.valid = false;
+  }
   for (OdUInt32 i = 0; i < n; ++i) {
     const OdDbObjectId id = pFiler->rdHardOwnershipId();
     if (!id.isNull()) m_records.append(id);

@@ -2,6 +2,12 @@
 // OdDbSymbolTable: the owner of named records of one kind, in the order they were added. Lookup
 // by name ignores case and passes erased records by; a name is held by one live record at most.
 
+#include <memory>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 #include "od/db/OdDbObject.h"
 #include "od/db/OdDbSymbolTableIterator.h"
 #include "od/db/OdDbSymbolTableRecord.h"
@@ -31,7 +37,20 @@ protected:
   virtual OdRxClass* recordClass() const;
 
 private:
+  // The records by their names folded to lower case, in the order of m_records: made on the first
+  // lookup and kept up by add, it serves until a record is renamed or the table is filed in
+  // (a table of thousands of blocks would otherwise open every record for every lookup).
+  struct NameIndex {
+    std::unordered_map<std::u16string, std::vector<OdDbObjectId>> byName;
+    unsigned long long renames = 0;
+    bool valid = false;
+  };
+  const NameIndex& nameIndex() const;  // with m_indexLock held
+  static std::u16string folded(const OdString& name);
+
   OdDbObjectIdArray m_records;
+  mutable std::mutex m_indexLock;
+  mutable NameIndex m_index;
 };
 
 using OdDbSymbolTablePtr = OdSmartPtr<OdDbSymbolTable>;

@@ -1,8 +1,16 @@
 #include "od/db/OdDbSymbolTableRecord.h"
 
+#include <atomic>
+
 #include "od/rx/OdRxDefineMembers.h"
 
 ODRX_NO_CONS_DEFINE_MEMBERS(OdDbSymbolTableRecord, OdDbObject);
+
+namespace {
+std::atomic<unsigned long long> g_renames{0};
+}  // namespace
+
+unsigned long long OdDbSymbolTableRecord::renameCount() { return g_renames.load(std::memory_order_acquire); }
 
 OdString OdDbSymbolTableRecord::getName() const {
   assertReadEnabled();
@@ -27,6 +35,7 @@ OdResult OdDbSymbolTableRecord::setName(const OdString& name) {
   if (!isValidName(name)) return eInvalidInput;
   assertWriteEnabled();
   m_name = name;
+  if (!objectId().isNull()) g_renames.fetch_add(1, std::memory_order_acq_rel);
   return eOk;
 }
 
@@ -36,6 +45,7 @@ OdResult OdDbSymbolTableRecord::dwgInFields(OdDbDwgFiler* pFiler) {
   const OdResult r = OdDbObject::dwgInFields(pFiler);
   if (r != eOk) return r;
   m_name = pFiler->rdString();
+  if (!objectId().isNull()) g_renames.fetch_add(1, std::memory_order_acq_rel);
   return eOk;
 }
 

@@ -20,6 +20,9 @@ public:
   void dwgOutFields(OdDbDwgFiler* pFiler) const override;
 
   static bool isValidName(const OdString& name);
+  // Counts the renames of records that live in a database (setName, and filing in, which undo
+  // and copies run): the tables' name indexes are good while it stays as it was.
+  static unsigned long long renameCount();
 
 protected:
   // For filing, which runs on objects that are not open.

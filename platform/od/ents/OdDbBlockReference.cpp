@@ -225,11 +225,13 @@ OdResult OdDbBlockReference::subGetGeomExtents(OdGeExtents3d& extents) const {
     for (const OdDbObjectId& id : block->entityIds()) {
       OdDbEntityPtr e = OdDbEntity::cast(id.openObject());
       if (e.isNull() || e->isKindOf(OdDbAttributeDefinition::desc())) continue;
-      // The exact box of the transformed entity where it can be had, else the box's image.
+      // The exact box of the transformed entity where it can be had, else the box's image. A
+      // copy without a box is not asked again untransformed: for references nested to the limit
+      // that would ask each level twice, and the levels below it four times, and so on.
       OdDbEntityPtr copy;
       OdGeExtents3d ext;
-      if (e->getTransformedCopy(m, copy) == eOk && !copy.isNull() && copy->getGeomExtents(ext) == eOk) {
-        extents.addExt(ext);
+      if (e->getTransformedCopy(m, copy) == eOk && !copy.isNull()) {
+        if (copy->getGeomExtents(ext) == eOk) extents.addExt(ext);
       } else if (e->getGeomExtents(ext) == eOk) {
         ext.transformBy(m);
         extents.addExt(ext);
