@@ -94,7 +94,7 @@ OdGeVector2d VhWallObj::normalAwayFromRoom(const OdDbObjectId& roomId) const {
   // the region's outline.
   const OdGePoint2d q = s.midPoint() + n * (width_ / 2.0);
   const std::vector<Triangle2D>& triangles = region->axisRegion().triangles;
-  const bool inside = std::any_of(triangles.begin(), triangles.end(), [&](const Triangle2D& t) { return t.contains(q); }) ||
+  const bool inside = trianglesHoldPoint(triangles, q) ||
                       region->isPointOnEdges(q, OdGeContext::gTol);
   return inside ? -n : n;
 }

@@ -51,12 +51,7 @@ void LinkRoomTracker::setValue(const OdGePoint3d& point) {
     if (!region) continue;
     // The later of overlapping candidates wins.
     const std::vector<Triangle2D>& triangles = region->netRegion().triangles;
-    bool hit = false;
-    for (const Triangle2D& t : triangles)
-      if (t.contains(p)) {
-        hit = true;
-        break;
-      }
+    bool hit = trianglesHoldPoint(triangles, p);
     if (!hit && triangles.empty()) hit = region->isPointOnEdges(p, OdGeContext::gTol);
     if (hit) list.hovered = static_cast<std::int32_t>(i);
   }

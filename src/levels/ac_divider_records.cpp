@@ -185,7 +185,7 @@ OdGeVector2d outwardNormalOfRoomSide(const OdGeLineSeg2d& side, double width, co
   const OdGeVector2d n = side.direction().perpVector();
   const OdGePoint2d test = side.midPoint() + n * (width / 2.0);
   const std::vector<Triangle2D>& triangles = node.ownRegion->axisRegion().triangles;
-  const bool inside = std::any_of(triangles.begin(), triangles.end(), [&](const Triangle2D& t) { return t.contains(test); }) ||
+  const bool inside = trianglesHoldPoint(triangles, test) ||
                       node.ownRegion->isPointOnEdges(test, OdGeContext::gTol);
   return inside ? -n : n;
 }

@@ -22,7 +22,7 @@ std::shared_ptr<RoomNode> nodeOfRoom(const VhRoomObj* room) {
 }
 
 bool inTriangles(const std::vector<Triangle2D>& triangles, const OdGePoint2d& p) {
-  return std::any_of(triangles.begin(), triangles.end(), [&](const Triangle2D& t) { return t.contains(p); });
+  return trianglesHoldPoint(triangles, p);
 }
 
 void ensureWritable(VhRoomObj* room) {

@@ -70,7 +70,7 @@ double outlineArea(Boundary& region) {
 }
 
 bool inTriangles(const std::vector<Triangle2D>& triangles, const OdGePoint2d& p) {
-  return std::any_of(triangles.begin(), triangles.end(), [&](const Triangle2D& t) { return t.contains(p); });
+  return trianglesHoldPoint(triangles, p);
 }
 
 void addRegionOnce(std::vector<std::shared_ptr<Boundary>>& list, const std::shared_ptr<Boundary>& region) {

@@ -394,7 +394,7 @@ void nestRegions(std::vector<BoundaryPtr>& regions, const OdGeTol& tol) {
       if (p == q || q->hasHole(p) || q->edges.empty()) continue;
       const OdGePoint2d label = largestTriangleCentroid(q->axisRegion().triangles);
       const std::vector<Triangle2D>& inside = p->axisRegion().triangles;
-      if (!std::any_of(inside.begin(), inside.end(), [&](const Triangle2D& t) { return t.contains(label); })) continue;
+      if (!trianglesHoldPoint(inside, label)) continue;
       if (p->isPointOnEdges(label, tol)) continue;
       p->addHole(q);
       q->isHole = true;

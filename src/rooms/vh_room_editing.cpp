@@ -43,10 +43,7 @@ void transformLabels(std::vector<RoomSlabPart>& parts, const OdGeMatrix3d& xform
 bool insidePart(Boundary& region, const OdGePoint2d& p) {
   region.updateHoledTriangulation();
   const std::vector<Triangle2D>& triangles = region.axisRegion().triangles;
-  bool inside = false;
-  for (const Triangle2D& t : triangles)
-    if (t.contains(p)) inside = true;
-  return inside && !region.isPointOnEdges(p, OdGeContext::gTol);
+  return trianglesHoldPoint(triangles, p) && !region.isPointOnEdges(p, OdGeContext::gTol);
 }
 
 }  // namespace
