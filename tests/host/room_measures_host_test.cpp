@@ -42,12 +42,13 @@ const vhElementRecord& element(const vhEntityData* r) { return *static_cast<cons
 
 constexpr int kRoofKindCode = 4;
 constexpr int kRoomKindCode = 8;
+constexpr int kFloorStructureKind = 2;
 constexpr int kCeilingStructureKind = 3;
 
 // What the building data say of one room: its measures and its ceiling and roof records.
 struct RoomData {
   double netArea = 0.0, grossArea = 0.0, netVolume = 0.0;
-  std::vector<double> ceilings, roofFaces;
+  std::vector<double> floors, ceilings, roofFaces;
 };
 
 // Plane geometry in a room's own frame, for the values the tests expect: convex polygons cut by
@@ -206,8 +207,10 @@ public:
     for (const vhEntityData* r = static_cast<const vhBuildingDataRoot*>(tree->payload)->rooms; r; r = r->next) {
       if (r->handle != names.at(room)) continue;
       const RoomParams& p = params(r);
-      out = RoomData{p.netArea, p.grossArea, p.netVolume, {}, {}};
+      out = RoomData{p.netArea, p.grossArea, p.netVolume, {}, {}, {}};
       for (const vhEntityData* e = p.nested; e; e = e->next) {
+        if (element(e).elementKind == kRoomKindCode && element(e).structureKind == kFloorStructureKind)
+          out.floors.push_back(element(e).area);
         if (element(e).elementKind == kRoomKindCode && element(e).structureKind == kCeilingStructureKind)
           out.ceilings.push_back(element(e).area);
         if (element(e).elementKind == kRoofKindCode) out.roofFaces.push_back(element(e).area);
@@ -347,6 +350,10 @@ void expectRoomUnderRoof(RoomMeasures& t, vhDocHandle d, const std::string& name
   for (const double a : data.roofFaces) roofFaces += a;
   EXPECT_NEAR(ceilings, r.ceiling(), 1e-6 * r.netArea());
   EXPECT_NEAR(roofFaces, r.roofFaces(), 1e-6 * r.netArea());
+  // The floor under the whole plan, closed above by the ceiling and the roof faces.
+  ASSERT_EQ(data.floors.size(), 1u);
+  EXPECT_NEAR(data.floors[0], r.netArea(), 1e-6 * r.netArea());
+  EXPECT_NEAR(ceilings + roofFaces * std::cos(r.pitch * std::numbers::pi / 180.0), data.floors[0], 1e-6 * r.netArea());
   for (const double a : data.ceilings) EXPECT_GT(a, 1e-6) << "an empty ceiling record";
 }
 
