@@ -73,6 +73,32 @@ TEST(SkeletonEntry, RectangleWithTwoGablesGivesVerticalTrianglesAndSlopedQuads) 
   EXPECT_TRUE(hasPoint(r.faces[static_cast<std::size_t>(left)], 0, 5, 5));
 }
 
+// 8.001 x 8 at 45 degrees has a ridge 1 mm long. Under a tolerance of 0.001 its ends become one
+// point of the long faces and the hip faces alike: the long faces are triangles, the hips meet at
+// the point kept (one of them 4.001 high), and the faces still cover the outline. Under a finer
+// tolerance each face keeps its own shape.
+TEST(SkeletonEntry, ASideWithinTheToleranceMergesInEveryFaceThatHasIt) {
+  const std::vector<P2> o = rectangle(8.001, 8);
+  struct Case {
+    double tolerance, longFace, hips;
+  };
+  for (const Case& c : {Case{0.001, 8.001 * 4 / 2, 8.0 * 8.001 / 2}, Case{1e-9, 8.002 * 4 / 2, 8.0 * 8 / 2}}) {
+    SCOPED_TRACE(c.tolerance);
+    const SkeletonRun r = run(o, kQuarterPi, c.tolerance);
+    ASSERT_TRUE(r.ok);
+    double areas[4];
+    for (std::size_t i = 0; i < 4; ++i) {
+      const int f = faceOfEdge(r, o[i], o[(i + 1) % 4]);
+      ASSERT_GE(f, 0) << i;
+      areas[i] = std::fabs(signedArea(plan(r.faces[static_cast<std::size_t>(f)])));
+    }
+    EXPECT_NEAR(areas[0], c.longFace, 1e-9);
+    EXPECT_NEAR(areas[2], c.longFace, 1e-9);
+    EXPECT_NEAR(areas[1] + areas[3], c.hips, 1e-9);
+    EXPECT_NEAR(areas[0] + areas[1] + areas[2] + areas[3], 8.001 * 8, 1e-9);
+  }
+}
+
 TEST(SkeletonEntry, ThreeCornersRunAndFewerReturnNullLeavingTheCountAlone) {
   const SkeletonRun tri = run({{0, 0}, {4, 0}, {0, 3}}, kQuarterPi);
   EXPECT_TRUE(tri.ok);
