@@ -104,8 +104,9 @@ public:
   // The rooms whose boundary pieces of this wall cross the wall's perpendicular through the
   // point, the longest crossing piece first.
   std::vector<OdDbObjectId> roomsAt(const OdGePoint2d& point) const;
-  // The number of rooms at the point; the normal away from the room when there is exactly one,
-  // else the centre line's left normal.
+  // The number of rooms at the point; the normal away from the rooms when they all lie on one
+  // side of the wall (one room, or the rooms either side of a wall meeting this one there), else
+  // the centre line's left normal.
   int normalAt(const OdGePoint2d& point, OdGeVector2d& normal) const;
   // The wall's unit normal pointing away from the room; zero when the network has no region for
   // the room or the wall has no piece in it.

@@ -71,7 +71,20 @@ std::vector<OdDbObjectId> VhWallObj::roomsAt(const OdGePoint2d& point) const {
 
 int VhWallObj::normalAt(const OdGePoint2d& point, OdGeVector2d& normal) const {
   const std::vector<OdDbObjectId> rooms = roomsAt(point);
-  if (rooms.size() == 1) {
+  // Where another wall meets this one at the point, the rooms either side of that wall both
+  // touch it: when they all lie on one side, the wall still faces away from them.
+  OdGeVector2d away;
+  for (const OdDbObjectId& room : rooms) {
+    const OdGeVector2d n = normalAwayFromRoom(room);
+    if (n.isZeroLength() || (!away.isZeroLength() && !n.isCodirectionalTo(away))) {
+      away = OdGeVector2d();
+      break;
+    }
+    away = n;
+  }
+  if (!away.isZeroLength()) {
+    normal = away;
+  } else if (rooms.size() == 1) {
     normal = normalAwayFromRoom(rooms.front());
   } else {
     const OdGeVector2d d = getCenterLine().direction();

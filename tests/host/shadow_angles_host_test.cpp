@@ -222,6 +222,22 @@ TEST_P(ShadowDoorsAngles, TheDoorsSeeTheBuildingTheTreeAndTheBalconyAtTheirExact
 INSTANTIATE_TEST_SUITE_P(Offsets, ShadowDoorsAngles,
                          ::testing::Values("shadow-doors", "shadow-doors-5e6", "shadow-doors-1e7"));
 
+// Every outside wall of the house looks out of it, also where an inside wall meets it at its
+// middle (the east wall downstairs, the south and north walls upstairs): the rooms either side of
+// that junction both touch the wall there, on the same side of it.
+TEST_F(ShadowAnglesHost, OutsideWallsLookOutwardsAlsoWithAnInsideWallAtTheirMiddle) {
+  open("house", "house");
+  const vhShadowSettings request{75, 15, 0.5, 0.25};
+  ASSERT_TRUE(vhComputeShadows(doc, &request));
+  const std::pair<const char*, int> facing[] = {{"W1", 180}, {"W2", 90}, {"W3", 0}, {"W4", 270},
+                                                {"W5", 180}, {"W6", 90}, {"W7", 0}, {"W8", 270}};
+  for (const auto& [wall, direction] : facing)
+    EXPECT_EQ(sqlite(store, "SELECT CAST(ROUND(ObservationDirection) AS INT) FROM ShadowData WHERE ID = " +
+                                std::to_string(handles.at(wall)) + " AND SubID = 0;"),
+              std::to_string(direction))
+        << wall;
+}
+
 TEST_F(ShadowAnglesHost, ADoorSetBackInItsWallSeesThroughItsReveals) {
   // A door 1.0 by 2.1, 0.05 thick, centred in a 0.35 wall: a reveal 0.3 deep, half of it in
   // front of the door.
