@@ -80,7 +80,8 @@ bool ScenarioRunner::buildingDataStep(const ScenarioStep& step) {
     const auto* p = static_cast<const RoomParams*>(r->payload);
     out << separator << "  {\"handle\": " << r->handle << ", \"level\": " << r->secondHandle
         << ", \"name\": " << jsonText(boundedUtf8(p->name, VH_NAME_UNITS)) << ", \"number\": " << p->number
-        << ", \"conditioned\": " << int(p->conditioned) << ", \"netArea\": " << number(p->netArea)
+        << ", \"conditioned\": " << int(p->conditioned) << ", \"zone\": " << p->zoneHandle
+        << ", \"netArea\": " << number(p->netArea)
         << ", \"grossArea\": " << number(p->grossArea) << ", \"netVolume\": " << number(p->netVolume)
         << ", \"height\": " << number(p->height) << ", \"meanReflectance\": " << number(p->meanReflectance)
         << ", \"innerArea\": " << number(p->innerArea) << ", \"daylightFactor\": " << number(p->daylightFactor)
