@@ -92,15 +92,19 @@ bool runClip(ClipperLib::ClipType type, const ClipperLib::Paths& subject, const 
   return clipper.Execute(type, tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
 }
 
+// Mitred corners reach this many offsets out before they are squared off: a sharp corner of the
+// region comes back whole down to an angle of about a tenth of a degree.
+constexpr double kBandMiterLimit = 1000.0;
+
 // The part of the paths more than the spike width from their boundary, grown back by twice that
 // width: it holds every part of the region but the bands thinner than the spike width.
 ClipperLib::Paths withoutThinBands(const ClipperLib::Paths& paths) {
   ClipperLib::Paths eroded, grown;
-  ClipperLib::ClipperOffset inward;
+  ClipperLib::ClipperOffset inward(kBandMiterLimit);
   inward.AddPaths(paths, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
   inward.Execute(eroded, -kSpikeUnits);
   if (eroded.empty()) return eroded;
-  ClipperLib::ClipperOffset outward;
+  ClipperLib::ClipperOffset outward(kBandMiterLimit);
   outward.AddPaths(eroded, ClipperLib::jtMiter, ClipperLib::etClosedPolygon);
   outward.Execute(grown, 2.0 * kSpikeUnits);
   return grown;
