@@ -14,7 +14,7 @@
 #include "document/vh_arch_doc.h"
 #include "elements/structure_key.h"
 #include "elements/vh_str_opaque.h"
-#include "engine/root/legend_bindings.h"
+#include "document/document_legends.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
 #include "views/legends/legend_tables.h"

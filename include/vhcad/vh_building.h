@@ -243,15 +243,16 @@ VH_EXPORT bool vhSetShadowData(vhDocHandle doc, vhEntityData* record);
  * progress callback (nothing of it is left then; the reason goes to the debugger output). */
 VH_EXPORT vhEntityData* vhGetBuildingData(vhDocHandle doc, const char* request);
 
-/* Functions whose work belongs to subsystems that are not in this library yet. Each checks its
- * arguments and, until its subsystem is there, answers its failure value and says (to the error
- * buffer where it has one, else to the debugger output) that it is not available yet. */
-/* A new result the host frees with FreeUnmanagedMemory (status 1 and the reason in errorBuffer
- * on failure). */
+/* The IFC import: a new result the host frees with FreeUnmanagedMemory (status 1 and the reason
+ * in errorBuffer on failure). The engine does not yet make a building document of an IFC file:
+ * the import checks its arguments and answers status 1, saying it is not available yet. */
 VH_EXPORT IfcImportResult* vhImportIFC(const void* importSettings, const vhChar* drawingPath,
                                        const vhDocOptions* options, const vhChar* ifcPath,
                                        EngineCallbacks callbacks, vhIfcImportCallbacks importCallbacks,
                                        int32_t option, vhChar* errorBuffer);
+/* The 3D side drawing of the rooms' envelopes beside the document, and the legend layout the
+ * document keeps and brings its storeys' legends up to (a null layout: none kept, nothing
+ * updated). */
 VH_EXPORT bool vhPrepare3Dview(vhDocHandle doc);
 VH_EXPORT void vhLegendLayoutInit(vhDocHandle doc, const void* layout);
 VH_EXPORT void vhLegendLayoutUpdate(vhDocHandle doc, const void* layout, int32_t currentLevelOnly,

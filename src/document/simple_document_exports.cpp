@@ -1,12 +1,13 @@
 // The host's preview functions: the preview document and its views on the host's windows, its
 // save, and the legend previews built in it.
 #include "document/host_object_destroyer.h"
-#include "document/later_subsystem_bindings.h"
 #include "document/vh_simple_document.h"
 #include "document/vh_simple_view.h"
 #include "engine/host_boundary.h"
 #include "engine/vh_cad_engine.h"
 #include "od/base/OdError.h"
+#include "views/legends/legend_layout.h"
+#include "views/legends/legend_previews.h"
 #include "vhcad/vh_preview.h"
 
 namespace {
@@ -24,10 +25,6 @@ VhSimpleView* asPreviewView(void* view) {
 template <class Work>
 void onView(const char* name, void* view, Work&& work) {
   if (VhSimpleView* v = asPreviewView(view)) ExportGuard::silent(name).run([&] { work(*v); });
-}
-
-[[noreturn]] void notAvailable() {
-  throw OdError(eNotImplementedYet, OdString("The legend previews are not available yet"));
 }
 }  // namespace
 
@@ -55,10 +52,10 @@ VH_EXPORT bool vhSimpleDocument_PreviewLegendLabel(void* doc, void* legend, uint
   VhSimpleDocument* d = asPreview(doc);
   if (!d || !legend) return false;
   return ExportGuard::silent("vhSimpleDocument_PreviewLegendLabel").run(false, [&] {
-    if (!legendExports().previewLegendLabel) notAvailable();
     // The drawing is held for the call: the legend code may replace the document's pointer.
     OdDbDatabasePtr held(d->database());
-    return legendExports().previewLegendLabel(*d, legend, flag, data);
+    return previewLegendLabel(held.get(), *static_cast<const LegendLayoutData*>(legend), flag,
+                              static_cast<const vhChar* const*>(data));
   });
 }
 
@@ -66,9 +63,9 @@ VH_EXPORT bool vhSimpleDocument_PreviewLegendTable(void* doc, void* legend, int3
   VhSimpleDocument* d = asPreview(doc);
   if (!d || !legend) return false;
   return ExportGuard::silent("vhSimpleDocument_PreviewLegendTable").run(false, [&] {
-    if (!legendExports().previewLegendTable) notAvailable();
     OdDbDatabasePtr held(d->database());
-    return legendExports().previewLegendTable(*d, legend, count, texts);
+    return previewLegendTable(held.get(), *static_cast<const LegendLayoutData*>(legend), count,
+                              static_cast<const vhChar* const*>(texts));
   });
 }
 

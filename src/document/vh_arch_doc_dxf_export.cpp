@@ -10,7 +10,6 @@
 
 #include <unistd.h>
 
-#include "document/later_subsystem_bindings.h"
 #include "document/vh_arch_doc.h"
 #include "document/vh_export_legends.h"
 #include "elements/vh_advanced_obstruction_obj.h"
@@ -40,6 +39,9 @@
 #include "roofs/vh_saw_tooth_roof_obj.h"
 #include "roofs/vh_skylight_obj.h"
 #include "rooms/vh_room_obj.h"
+#include "shadows/rendering/shadow_rendering_export.h"
+#include "views/legends/legend_layout.h"
+#include "views/legends/legend_tables.h"
 #include "views/vh_view_base.h"
 
 namespace {
@@ -361,8 +363,7 @@ bool VhArchDoc::exportDxf(const OdString& folder, vhChar* errorBuffer) {
       level.release();
       OdDbDatabasePtr copy = base->wblock();
       OdDbDatabase* target = copy.get();
-      if ((options8 & kAcOptionBit) == 0 && legendExports().rebuildLegendLayouts)
-        legendExports().rebuildLegendLayouts(*this, *target);
+      if ((options8 & kAcOptionBit) == 0) rebuildLegendLayouts(target, legendLayout());
       OdSmartPtr<OdDbLayerTableRecord> zero =
           OdDbLayerTableRecord::cast(OdDbSymbolTable::cast(target->getLayerTableId().openObject().get())
                                          ->getAt(OdString(u"0"), OdDb::kForWrite).get());
@@ -397,7 +398,7 @@ bool VhArchDoc::exportDxf(const OdString& folder, vhChar* errorBuffer) {
           reference->setPosition(OdGePoint3d(extents.maxPoint().x + kLegendOffset, extents.maxPoint().y + kLegendOffset, 0.0));
         space->appendOdDbEntity(reference);
       }
-      if (legendExports().addLevelLegendTables) legendExports().addLevelLegendTables(*this, levelId, *target);
+      exportLegendTables(levelId, legendLayout(), target);
       resetViewports(target);
       translateNames(target);
       const std::filesystem::path path = std::filesystem::path(folder.toUtf8()) / (fileName + kDxfExtension);
@@ -411,8 +412,6 @@ bool VhArchDoc::exportDxf(const OdString& folder, vhChar* errorBuffer) {
 
 bool VhArchDoc::exportShadowRenderingData(const OdString& path, vhChar* errorBuffer) {
   return ExportGuard::withPrefix("vhExportShadowRenderingData: ", errorBuffer).run(false, [&] {
-    if (!shadowExports().writeRenderingData)
-      throw OdError(eNotImplementedYet, OdString(u"The shadow rendering data is not available yet"));
     // The writer fills a file beside the target, which replaces the target only once complete.
     const std::filesystem::path target(path.toUtf8());
     std::filesystem::path partial = target;
@@ -420,7 +419,7 @@ bool VhArchDoc::exportShadowRenderingData(const OdString& path, vhChar* errorBuf
     std::error_code ignored;
     int result = 0;
     try {
-      result = shadowExports().writeRenderingData(*this, OdString(partial.string()));
+      result = writeShadowRenderingFile(database(), OdString(partial.string()));
     } catch (...) {
       std::filesystem::remove(partial, ignored);
       throw;

@@ -16,7 +16,7 @@
 #include "elements/vh_str_opaque.h"
 #include "elements/vh_str_trasp.h"
 #include "elements/vh_wall_obj.h"
-#include "engine/root/legend_bindings.h"
+#include "document/document_legends.h"
 #include "engine_test_support.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/db/OdDbBlockTable.h"

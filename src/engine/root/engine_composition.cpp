@@ -9,10 +9,8 @@
 #include "document/document_classes.h"
 #include "elements/element_classes.h"
 #include "engine/engine_classes.h"
-#include "engine/root/building_data_binding.h"
 #include "engine/root/legend_bindings.h"
 #include "engine/root/shadow_bindings.h"
-#include "engine/root/side_drawing_binding.h"
 #include "export/daylight/daylight_parameter_objects.h"
 #include "input/vh_db_selection_filter.h"
 #include "levels/vh_level_obj_manager.h"
@@ -38,8 +36,6 @@ void composeEngine() {
   registerHookUpWallCommand(); // aligning a wall
   registerMeasureCommand();    // lengths, areas and room heights measured
   installLevelModelServices(); // the walls' answers to the region geometry
-  bindShadowServices();        // the shadow exports and the landscape's dictionary data
-  bindSideDrawing();           // the 3D side drawing of the rooms' envelopes
-  bindBuildingDataServices();  // vhGetBuildingData
-  bindLegends();               // the legend entities, the elements' labels and the legend exports
+  bindShadowServices();        // the landscape's and the daylight parameters' dictionary data
+  bindLegends();               // the legend entities and the elements' labels
 }

@@ -2,15 +2,12 @@
 
 #include <vector>
 
-#include "document/later_subsystem_bindings.h"
 #include "document/vh_arch_doc.h"
-#include "document/vh_simple_document.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_element_host.h"
 #include "elements/label_hooks.h"
 #include "elements/vh_selectable_obj.h"
 #include "engine/architecture_classes.h"
-#include "levels/vh_levels_manager.h"
 #include "od/gi/OdGiViewportDraw.h"
 #include "roofs/roof_labels.h"
 #include "roofs/vh_roof_base_obj.h"
@@ -19,9 +16,6 @@
 #include "views/legends/element_labels.h"
 #include "views/legends/label_builders.h"
 #include "views/legends/legend_entities.h"
-#include "views/legends/legend_layout.h"
-#include "views/legends/legend_previews.h"
-#include "views/legends/legend_tables.h"
 
 namespace {
 
@@ -87,36 +81,6 @@ OdDbEntityPtr slopeLabelOf(const VhRoofBaseObj& roof, int slopeIndex, int labelN
 
 }  // namespace
 
-void updateDocumentLegends(VhArchDoc& doc, const LegendLayoutData* record, bool currentLevelOnly, bool forceAll) {
-  // The label and table steps read the record: without one the update has nothing to do.
-  if (!record) return;
-  doc.beginModification();
-  try {
-    doc.setLegendLayout(record);
-    std::vector<OdDbObjectId> levels;
-    if (currentLevelOnly) {
-      if (!doc.currentLevelId().isNull()) levels.push_back(doc.currentLevelId());
-    } else {
-      const OdDbObjectIdArray& ordered = doc.levelsManager().levels();
-      levels.assign(ordered.begin(), ordered.end());
-    }
-    for (const OdDbObjectId& level : levels) {
-      OdDbObjectPtr object = level.openObject();
-      if (object.isNull()) continue;
-      OdDbDatabase* db = object->database();
-      object.release();
-      rebuildLegendLayouts(db, record);
-      updateLevelLegendLabels(level, *record, forceAll);
-      rebuildLevelLegendTables(level, *record);
-    }
-  } catch (...) {
-    doc.commandFinished(nullptr, true);
-    throw;
-  }
-  doc.commandFinished(nullptr, true);
-  doc.regenAllViews();
-}
-
 void bindLegends() {
   bindArchitectureClass(OdString(u"VhLabelLegendObj"), architectureClassBindingOf<VhLabelLegendObj>());
   bindArchitectureClass(OdString(u"VhTableLegendObj"), architectureClassBindingOf<VhTableLegendObj>());
@@ -131,28 +95,4 @@ void bindLegends() {
   roomLabels.write = &writeRoomLabelsOf;
   setRoomLabelHooks(roomLabels);
   setSlopeLabelBuilder(&slopeLabelOf);
-
-  LegendExportsBinding exports = legendExports();  // the side drawing's entry stays
-  exports.legendLayoutInit = [](VhArchDoc& d, const void* layout) {
-    d.setLegendLayout(static_cast<const LegendLayoutData*>(layout));
-    d.regenAllViews();
-  };
-  exports.legendLayoutUpdate = [](VhArchDoc& d, const void* layout, bool currentLevelOnly, std::int32_t forceAll) {
-    updateDocumentLegends(d, static_cast<const LegendLayoutData*>(layout), currentLevelOnly, (forceAll & 0xFF) != 0);
-  };
-  exports.rebuildLegendLayouts = [](VhArchDoc& d, OdDbDatabase& target) {
-    rebuildLegendLayouts(&target, d.legendLayout());
-  };
-  exports.addLevelLegendTables = [](VhArchDoc& d, const OdDbObjectId& levelId, OdDbDatabase& target) {
-    exportLegendTables(levelId, d.legendLayout(), &target);
-  };
-  exports.previewLegendLabel = [](VhSimpleDocument& d, void* legend, std::uint8_t kind, void* texts) {
-    return previewLegendLabel(d.database(), *static_cast<const LegendLayoutData*>(legend), kind,
-                              static_cast<const vhChar* const*>(texts));
-  };
-  exports.previewLegendTable = [](VhSimpleDocument& d, void* legend, std::int32_t index, void* texts) {
-    return previewLegendTable(d.database(), *static_cast<const LegendLayoutData*>(legend), index,
-                              static_cast<const vhChar* const*>(texts));
-  };
-  bindLegendExports(exports);
 }

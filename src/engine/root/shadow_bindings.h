@@ -1,4 +1,4 @@
 #pragma once
-// The shadow calculator's answers to the host's shadow exports and the maker of its dictionary
-// data, bound into the document's services.
+// The makers of the dictionary data of the shadows' landscape and the daylight parameters, bound
+// into the document's dictionary data.
 void bindShadowServices();

@@ -9,6 +9,7 @@
 #include "od/base/OdDToStr.h"
 #include "od/base/OdError.h"
 #include "od/base/OdStreamBuf.h"
+#include "od/db/OdDbAtomicFileStream.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbObjectId.h"
@@ -258,5 +259,16 @@ int exportShadowRenderingText(OdDbDatabase* pDb, OdStreamBuf* pStream) {
     return e.code();
   } catch (...) {
     return kOtherFailure;
+  }
+}
+
+int writeShadowRenderingFile(OdDbDatabase* pDb, const OdString& path) {
+  try {
+    OdDbAtomicFileStream stream(path);
+    const int result = exportShadowRenderingText(pDb, &stream);
+    if (result == 0) stream.commit();
+    return result;
+  } catch (const OdError& e) {
+    return static_cast<int>(e.code());
   }
 }

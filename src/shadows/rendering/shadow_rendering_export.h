@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "od/base/OdString.h"
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeVector3d.h"
 
@@ -34,6 +35,9 @@ struct OdDbStub;
 // 0 on success, the code of an OdError that ended the export, or 314 for any other failure.
 // Nothing is written after a failure beyond what the stream already received.
 int exportShadowRenderingText(OdDbDatabase* pDb, OdStreamBuf* pStream);
+// The same written to the file at path, which it replaces only once the whole text is written;
+// after a failure the file is as it was.
+int writeShadowRenderingFile(OdDbDatabase* pDb, const OdString& path);
 
 // One collected triangle.
 struct StlFacet {

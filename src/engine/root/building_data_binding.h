@@ -1,3 +1,0 @@
-#pragma once
-// Binds the building data export to vhGetBuildingData.
-void bindBuildingDataServices();

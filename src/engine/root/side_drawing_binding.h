@@ -1,4 +1,0 @@
-#pragma once
-// Binds the 3D side drawing of the views to its export (vhPrepare3Dview).
-
-void bindSideDrawing();
