@@ -3,7 +3,7 @@
 // the device modules registered, the engine composed and initialised with the test host's
 // callbacks, the platform's entities initialised; terminated at exit.
 
-#include "engine/root/engine_composition.h"
+#include "root/engine_composition.h"
 #include "engine/vh_cad_engine.h"
 #include "engine_test_support.h"
 #include "od/ents/OdDbEntsModule.h"

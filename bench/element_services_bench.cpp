@@ -18,7 +18,7 @@
 #include "bench_engine.h"
 #include "catalogue_records.h"
 #include "document/vh_arch_doc.h"
-#include "engine/root/engine_composition.h"
+#include "root/engine_composition.h"
 #include "engine/vh_cad_engine.h"
 #include "engine/vh_entity_data_list.h"
 #include "engine_test_support.h"

@@ -25,6 +25,7 @@
 #include "shadows/vh_shadow_calculator.h"
 #include "shadows/vh_shadow_host.h"
 #include "views/legends/legend_layout.h"
+#include "views/legends/legend_layout_source.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_entity_records.h"
 
@@ -32,11 +33,9 @@ class OdDbSelectionSet;
 class VhViewBase;
 
 class VhArchDoc : public VhDocBase, public StructureCatalogueOwner, public VhLevelsHost, public VhElementHost,
-                  public VhRoomDrawHost, public VhCommandHost, public VhShadowHost, public VhBuildingDataHost {
+                  public VhRoomDrawHost, public VhCommandHost, public VhShadowHost, public VhBuildingDataHost,
+                  public VhLegendLayoutSource {
 public:
-  // Room label items without a legend layout of the host.
-  static constexpr std::uint8_t kDefaultRoomLabelItems[] = {8, 7, 9, 14, 15};
-
   // options may be null (all zero).
   explicit VhArchDoc(const vhDocOptions* options);
   ~VhArchDoc() override;
@@ -261,12 +260,7 @@ public:
   // The display mode of the view's viewport (0 to 255), then the view redrawn.
   void setViewMode(VhViewBase& view, std::int32_t mode);
   std::uint16_t viewMode(const VhViewBase& view);
-  std::vector<std::uint8_t> getRoomLabelItems() const;
-  std::vector<std::uint8_t> getFloorLabelItems() const;
-  std::vector<std::uint8_t> getCeilingLabelItems() const;
-  std::vector<std::uint8_t> getSlopeLabelItems() const;
-  // The document's own copy of the host's legend layout; null before the host installs one.
-  const LegendLayoutData* legendLayout() const { return legendLayout_.get(); }
+  const LegendLayoutData* legendLayout() const override { return legendLayout_.get(); }
   // Replaces the copy by one of the record (none for a null record).
   void setLegendLayout(const LegendLayoutData* record) { legendLayout_.reset(copyLegendLayoutData(record)); }
 

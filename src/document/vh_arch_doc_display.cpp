@@ -1,5 +1,5 @@
 // The building document's display services: the roof slope width method, the display mode of
-// each view and the label items of the room, floor, ceiling and slope labels.
+// each view and the north arrow's colour.
 #include "document/vh_arch_doc.h"
 #include "elements/vh_arch_settings.h"
 #include "elements/vh_wall_obj.h"
@@ -62,31 +62,6 @@ std::uint16_t VhArchDoc::viewMode(const VhViewBase& view) {
   VhArchSettingsPtr settings = object;
   return static_cast<std::uint16_t>(settings->getViewMode(view.viewportId()));
 }
-
-namespace {
-// The codes a floor, ceiling or slope label shows: the first and second property each when shown.
-std::vector<std::uint8_t> shownCodes(const LegendLayoutData* layout, int kind) {
-  if (!layout) return {};
-  const LegendLabelContent& content = layout->contents[kind];
-  std::vector<std::uint8_t> codes;
-  if (content.showFirst) codes.push_back(content.firstProperty);
-  if (content.showSecond) codes.push_back(content.secondProperty);
-  return codes;
-}
-}  // namespace
-
-// Without the host's legend layout room labels show their defaults and the others nothing.
-std::vector<std::uint8_t> VhArchDoc::getRoomLabelItems() const {
-  const LegendLayoutData* layout = legendLayout();
-  if (!layout) return {std::begin(kDefaultRoomLabelItems), std::end(kDefaultRoomLabelItems)};
-  if (layout->roomLabelCount <= 0 || !layout->roomLabelCodes) return {};
-  return {layout->roomLabelCodes, layout->roomLabelCodes + layout->roomLabelCount};
-}
-std::vector<std::uint8_t> VhArchDoc::getFloorLabelItems() const { return shownCodes(legendLayout(), VH_LEGEND_FLOOR); }
-std::vector<std::uint8_t> VhArchDoc::getCeilingLabelItems() const {
-  return shownCodes(legendLayout(), VH_LEGEND_CEILING);
-}
-std::vector<std::uint8_t> VhArchDoc::getSlopeLabelItems() const { return shownCodes(legendLayout(), VH_LEGEND_SLOPE); }
 
 bool VhArchDoc::activeNorthArrowColour(OdCmEntityColor& colour) const {
   const auto* plan = dynamic_cast<const VhView2D*>(getActiveView());

@@ -3,7 +3,7 @@
 // files into drawings, the order they are removed in, and the bindings through which each
 // subsystem hands over its class's registration. The engine sits below the subsystems that
 // define most of these classes: each binds its rows from its own register function, which the
-// composition root (src/engine/root) calls before the start-up. Start-up registers the bound
+// composition root (src/root) calls before the start-up. Start-up registers the bound
 // classes in table order; a row no subsystem has bound is passed over.
 
 #include <cstddef>

@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "engine/root/engine_composition.h"
+#include "root/engine_composition.h"
 #include "od/ed/OdEdCommandStack.h"
 #include "win/WinMessagePump.h"
 #include "win/WinMessages.h"

@@ -15,7 +15,7 @@
 #include "document/vh_base_db_database.h"
 #include "document/vh_doc_base.h"
 #include "engine/cad_settings_placement.h"
-#include "engine/root/engine_composition.h"
+#include "root/engine_composition.h"
 #include "engine/vh_cad_engine.h"
 #include "engine_test_support.h"
 #include "od/db/OdDbLayerTable.h"

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "document/vh_doc_base.h"
-#include "engine/root/engine_composition.h"
+#include "root/engine_composition.h"
 #include "engine/vh_cad_engine.h"
 #include "engine_test_support.h"
 #include "od/ents/OdDbEntsModule.h"

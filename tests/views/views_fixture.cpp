@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "document/vh_arch_doc.h"
-#include "engine/root/engine_composition.h"
+#include "root/engine_composition.h"
 #include "engine/vh_cad_engine.h"
 #include "od/db/OdDbViewportTable.h"
 #include "od/db/OdDbViewportTableRecord.h"

@@ -1,10 +1,8 @@
-#include "engine/root/legend_bindings.h"
+#include "views/legends/legend_bindings.h"
 
 #include <vector>
 
-#include "document/vh_arch_doc.h"
 #include "elements/structure_queries.h"
-#include "elements/vh_element_host.h"
 #include "elements/label_hooks.h"
 #include "elements/vh_selectable_obj.h"
 #include "engine/architecture_classes.h"
@@ -16,6 +14,7 @@
 #include "views/legends/element_labels.h"
 #include "views/legends/label_builders.h"
 #include "views/legends/legend_entities.h"
+#include "views/legends/legend_layout_source.h"
 
 namespace {
 
@@ -42,9 +41,8 @@ struct RoomLabelCodes {
   std::vector<std::uint8_t> room, floor, ceiling;
 };
 RoomLabelCodes roomLabelCodes(const OdDbDatabase* db) {
-  if (const auto* doc = dynamic_cast<const VhArchDoc*>(elementHostOf(db)))
-    return {doc->getRoomLabelItems(), doc->getFloorLabelItems(), doc->getCeilingLabelItems()};
-  return {{std::begin(VhArchDoc::kDefaultRoomLabelItems), std::end(VhArchDoc::kDefaultRoomLabelItems)}, {}, {}};
+  const LegendLayoutData* layout = legendLayoutOf(db);
+  return {roomLabelItems(layout), shownLabelItems(layout, VH_LEGEND_FLOOR), shownLabelItems(layout, VH_LEGEND_CEILING)};
 }
 
 // Every label of the room: its own, then those of its floor and ceiling parts while its parts are
@@ -74,8 +72,7 @@ void writeRoomLabelsOf(const VhRoomObj& room, OdDbDatabase* target, int displayM
 
 // A selected roof's slope label, with the slope entries of the document's layout (none without).
 OdDbEntityPtr slopeLabelOf(const VhRoofBaseObj& roof, int slopeIndex, int labelNumber, const OdDbObjectId& viewportId) {
-  const auto* doc = dynamic_cast<const VhArchDoc*>(elementHostOf(roof.database()));
-  const std::vector<std::uint8_t> codes = doc ? doc->getSlopeLabelItems() : std::vector<std::uint8_t>();
+  const std::vector<std::uint8_t> codes = shownLabelItems(legendLayoutOf(roof.database()), VH_LEGEND_SLOPE);
   return OdDbEntityPtr(buildSlopeLabelEntityForViewport(roof, slopeIndex, labelNumber, viewportId, codes).get());
 }
 

@@ -1,6 +1,6 @@
 // The engine's start and stop, as the host calls them.
 #include "engine/host_boundary.h"
-#include "engine/root/engine_composition.h"
+#include "root/engine_composition.h"
 #include "engine/vh_cad_engine.h"
 #include "vhcad/vh_engine.h"
 

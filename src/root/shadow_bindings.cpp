@@ -1,4 +1,4 @@
-#include "engine/root/shadow_bindings.h"
+#include "root/shadow_bindings.h"
 
 #include "document/dic_entity_data.h"
 #include "export/daylight/daylight_parameter_objects.h"

@@ -1,4 +1,4 @@
-#include "engine/root/engine_composition.h"
+#include "root/engine_composition.h"
 
 #include "commands/level_commands.h"
 #include "commands/vh_entity_cmd.h"
@@ -9,8 +9,8 @@
 #include "document/document_classes.h"
 #include "elements/element_classes.h"
 #include "engine/engine_classes.h"
-#include "engine/root/legend_bindings.h"
-#include "engine/root/shadow_bindings.h"
+#include "views/legends/legend_bindings.h"
+#include "root/shadow_bindings.h"
 #include "export/daylight/daylight_parameter_objects.h"
 #include "input/vh_db_selection_filter.h"
 #include "levels/vh_level_obj_manager.h"
