@@ -264,7 +264,6 @@ public:
   ExDbCommandContext* commandContext() const { return commandContext_.get(); }
   OdDbObjectId settingsId() const override { return settingsId_; }
   const OdDbObjectIdArray& changedEntityIds() const { return changedEntityIds_; }
-  void clearChangedEntityIds() { changedEntityIds_.clear(); }
   const OdString& currentPrompt() const { return currentPrompt_; }
   bool isModified() const { return modified_; }
   void setModified(bool modified) { modified_ = modified; }
@@ -283,8 +282,6 @@ public:
   void releaseAfterHostCall() override;
   // True once the document was destroyed while in use: it only unwinds from then on.
   bool isClosing() const { return closing_; }
-  // Frames active on the document (an export called from inside a callback makes it two or more).
-  int activeFrames() const { return frames_; }
   // vhDestroyDocument and the engine's final shut-down: deletes the document now, or closes it
   // and leaves the deletion to its outermost frame.
   static void destroy(VhDocBase* doc);

@@ -20,9 +20,9 @@
 #include "elements/vh_wall_network.h"
 #include "elements/vh_wall_obj.h"
 #include "engine/engine_names.h"
+#include "geometry/planar/loop_measures.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
-#include "geometry/planar/vh_geometric_impl.h"
 #include "od/base/OdCmTransparency.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDwgFiler.h"
@@ -83,7 +83,7 @@ void face(OdGiGeometry& geometry, const OdGePoint3d& a, const OdGePoint3d& b, co
 void faceAbout(OdGiGeometry& geometry, OdGePoint3d a, OdGePoint3d b, OdGePoint3d c, OdGePoint3d d,
                const OdGeVector3d& normal) {
   const OdGePoint3d loop[4] = {a, b, c, d};
-  if (vh_planar_detail::signedAreaAboutNormal(loop, 4, normal) < 0.0) std::swap(b, d);
+  if (signedAreaAboutNormal(loop, 4, normal) < 0.0) std::swap(b, d);
   face(geometry, a, b, c, d);
 }
 

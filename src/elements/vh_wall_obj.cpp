@@ -401,8 +401,8 @@ void VhWallObj::setLocationLineType(OdInt32 type) {
     const OdGeVector2d shift = perp * (change.shiftWidths * width_);
     const OdGePoint2d start = locationLine_.startPoint() + shift;
     const OdGePoint2d end = locationLine_.endPoint() + shift;
-    // The joints of the wall network come with the level model; until then the ends stay where
-    // the shift puts them.
+    // The ends stay where the shift puts them: the storey's model joins the moved wall to its
+    // neighbours again when it hears of the change.
     if (start.distanceTo(end) >= kVhMinWallLength) {
       sidePoint_ = start + perp * change.side;
       locationLine_.set(start, end);

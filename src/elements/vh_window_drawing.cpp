@@ -11,8 +11,8 @@
 #include "elements/vh_str_trasp.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
+#include "geometry/planar/loop_measures.h"
 #include "geometry/planar/oriented_box_2d.h"
-#include "geometry/planar/vh_geometric_impl.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbLayerTableRecord.h"
 #include "od/db/OdDbSymbolTable.h"
@@ -93,7 +93,7 @@ void VhWindowObj::drawThermal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase*, 
                                : OdCmEntityColor(kGrey3d, kGrey3d, kGrey3d));
     OdArray<OdGePoint2d> c = copy.corners(0.0);
     if (c.size() != 4) return;
-    if (vh_planar_detail::signedAreaOfPoints2d(c.asArrayPtr(), 4) < 0.0) std::swap(c[1], c[3]);
+    if (signedAreaOfPoints2d(c.asArrayPtr(), 4) < 0.0) std::swap(c[1], c[3]);
     drawPrismSides(geometry, c, z0, z1);
   };
   if (s->upperSizeSet > 0 && s->upperHeight > 0.0) part(s->upperSizeSet, s->upperWidth, hb + hw, hb + hw + s->upperHeight);

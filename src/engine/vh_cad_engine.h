@@ -96,9 +96,6 @@ public:
   void retireDocument(VhDocBase* doc);
   // Called by the code that deleted a document (after its destructor has run).
   void documentDeleted(VhDocBase* doc) noexcept;
-  std::size_t numRetiringDocuments() const { return retiring_.size(); }
-  // True while the final shut-down waits for documents still in use.
-  bool isShutDownPending() const { return shutDownPending_; }
 
   // The document layer installs how its documents are destroyed: at once, or when they are no
   // longer in use. The engine itself knows only their addresses.

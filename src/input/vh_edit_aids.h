@@ -60,11 +60,6 @@ public:
   // base point, and keeps the ortho line from the base to the point's ortho end; true when the
   // point changed.
   bool constrainPoint(OdGePoint3d& point, const OdGePoint3d* basePoint, int options);
-  // The ortho line of the last constrained point: from the base point (when there was one) to
-  // the point moved onto the axis of its larger delta.
-  bool hasOrthoBase() const { return ortho_.hasBase; }
-  const OdGePoint3d& orthoBase() const { return ortho_.basePoint; }
-  const OdGePoint3d& orthoEnd() const { return ortho_.orthoEnd; }
   // A device pixel as a world point of the attached view; (x, y, 0) unchanged while detached.
   OdGePoint3d screenToWorld(std::int32_t x, std::int32_t y) const;
   // A click while no command waits: button 1 picks the element under the pixel (the one of
@@ -116,11 +111,8 @@ public:
   OdDbCommandContext* commandContext() const { return context_; }
   OdGsModel* overlayModel() const;
   OdEdInputTracker* snapAwareTracker() const { return snapAwareTracker_; }
-  // The ortho flag as the aids last read or set it.
-  bool cachedOrtho() const { return ortho_.orthoOn; }
   VhOSnapManager& snapManager() { return snap_; }
   VhGripManager& gripManager() { return grips_; }
-  const VhOrthoTracker& orthoTracker() const { return ortho_; }
 
 private:
   OdSmartPtr<VhCadSettings> openSettings(bool forWrite) const;

@@ -14,7 +14,7 @@
 #include "elements/vh_level_obj.h"
 #include "elements/vh_obstruction_obj.h"
 #include "elements/vh_obstruction_shells.h"
-#include "geometry/planar/vh_geometric_impl.h"
+#include "geometry/planar/loop_measures.h"
 #include "geometry/solid/occ_utilities.h"
 #include "levels/level_wall_faces.h"
 #include "levels/vh_level_obj_manager.h"
@@ -100,7 +100,7 @@ std::vector<HoledPolygon<OdGePoint3d>> cutPolygonByObstructionPrisms(const Holed
                                                                      double baseZ,
                                                                      const ObstructionLinkRecord& record) {
   if (polygon.outer.size() <= 2) return {};
-  const OdGeVector3d normal = vh_planar_detail::loopNormalOfPoints(polygon.outer.data(), polygon.outer.size());
+  const OdGeVector3d normal = loopNormalOfPoints(polygon.outer.data(), polygon.outer.size());
   if (normal.isZeroLength(OdGeContext::gTol)) return {};
   const OdGePlane plane(polygon.outer.front(), normal);
   double zTop = 0.0;

@@ -12,9 +12,9 @@
 #include "elements/host_values.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_obstruction_obj.h"
+#include "geometry/planar/loop_measures.h"
 #include "geometry/planar/plan_region.h"
 #include "geometry/planar/vh_geometric.h"
-#include "geometry/planar/vh_geometric_impl.h"
 #include "geometry/solid/occ_utilities.h"
 #include "levels/index_tags.h"
 #include "levels/level_obstruction_shell.h"
@@ -149,7 +149,7 @@ std::vector<HoledPolygon<OdGePoint3d>> VhLevelObjManager::cutFaceByObstructions(
     const HoledPolygon<OdGePoint3d>& polygon, const VhRoomObj& room, double levelElevation) const {
   std::vector<HoledPolygon<OdGePoint3d>> out;
   if (polygon.outer.size() < 3) return out;
-  const OdGeVector3d normal = vh_planar_detail::loopNormalOfPoints(polygon.outer.data(), polygon.outer.size());
+  const OdGeVector3d normal = loopNormalOfPoints(polygon.outer.data(), polygon.outer.size());
   if (normal.isZeroLength(OdGeContext::gTol)) return out;
   const OdGePlane plane(polygon.outer.front(), normal);
   std::vector<TopoDS_Face> faces{OCCUtilities::getFaceOf(polygon, kFaceMinEdgeLength, kFaceTolerance)};

@@ -1,7 +1,7 @@
 #pragma once
 // RoomNode: the level manager's node of one room: the region its point lies in, the region it
 // owns alone, the loops saved across a wall-graph rebuild, and the part lists of its floor and
-// ceiling (the part regions come with the floor and ceiling parts; until then they stay empty).
+// ceiling: the split lines' open chains and the part regions they cut.
 
 #include <cstdint>
 #include <memory>

@@ -118,8 +118,7 @@ void VhLevelObjManager::detachAndClear() {
 // --- reactors
 
 void VhLevelObjManager::attachReactorTo(const OdDbObjectId& id) {
-  // Neighbouring buildings and trees never carry the reactor; their classes come with the
-  // shadow obstacles, and until then nothing of theirs reaches the lists.
+  // Neighbouring buildings and trees never carry the reactor: no list of the storey holds them.
   if (id.isNull()) return;
   OdDbObjectPtr object = id.openObject(OdDb::kForRead, true);
   if (object.isNull()) return;

@@ -265,7 +265,6 @@ void VhRoomObj::clearCeilingSplitLines() {
   ceilingSplitLines_.clear();
   recordGraphicsModified();
 }
-void VhRoomObj::addFloorPart(const RoomSlabPart& part) { assertWriteEnabled(); floorParts_.push_back(part); }
 void VhRoomObj::addCeilingPart(const RoomSlabPart& part) { assertWriteEnabled(); ceilingParts_.push_back(part); }
 
 const std::vector<OdGeLineSeg2d>& VhRoomObj::splitLines(bool floor) const {

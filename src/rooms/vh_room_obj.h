@@ -98,7 +98,6 @@ public:
   void addCeilingSplitLine(const OdGeLineSeg2d& line);
   void clearFloorSplitLines();
   void clearCeilingSplitLines();
-  void addFloorPart(const RoomSlabPart& part);
   void addCeilingPart(const RoomSlabPart& part);
   // The floor's (true) or the ceiling's lists.
   const std::vector<OdGeLineSeg2d>& splitLines(bool floor) const;

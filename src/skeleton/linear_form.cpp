@@ -54,10 +54,6 @@ double rowNorm(const LinearForm& p) { return std::sqrt(p.A * p.A + p.B * p.B + p
 
 }  // namespace
 
-bool LinearForm::hasNaN() const {
-  return std::isnan(A) || std::isnan(B) || std::isnan(C) || std::isnan(D);
-}
-
 Line3D LinearForm::meetLine(const LinearForm& q) const {
   const double lu = rowNorm(*this), lw = rowNorm(q);
   const Vector3D u(A / lu, B / lu, C / lu), w(q.A / lw, q.B / lw, q.C / lw);

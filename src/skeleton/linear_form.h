@@ -12,7 +12,6 @@ struct Line3D {
 struct LinearForm {
   double A = 0, B = 0, C = 0, D = 0;
 
-  bool hasNaN() const;
   // The line on both planes; origin and direction zero when the planes are parallel.
   Line3D meetLine(const LinearForm& other) const;
   // The point on all three planes. Throws std::runtime_error "Matrix is singular" when the

@@ -14,7 +14,7 @@
 #include "elements/vh_solid_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "engine/vh_cad_engine.h"
-#include "geometry/planar/vh_geometric_impl.h"
+#include "geometry/planar/loop_measures.h"
 #include "geometry/solid/occ_utilities.h"
 #include "levels/index_tags.h"
 #include "levels/room_node.h"
@@ -216,7 +216,7 @@ bool addRoomSideEntities(OdDbDatabase* db, const OdDbObjectId& opaqueLayer, cons
       const std::vector<std::vector<OdGePoint3d>>& outlines = entry.groups[group].outlines;
       if (outlines.empty() || outlines.front().empty()) continue;
       const OdGeVector3d planeNormal =
-          vh_planar_detail::loopNormalOfPoints(outlines.front().data(), outlines.front().size());
+          loopNormalOfPoints(outlines.front().data(), outlines.front().size());
       if (planeNormal.isZeroLength()) continue;
       const OdGePlane plane(outlines.front().front(), planeNormal);
       std::vector<OdGeLineSeg2d> spans;

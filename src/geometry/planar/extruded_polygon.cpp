@@ -13,7 +13,7 @@ ExtrudedPolygon::ExtrudedPolygon(const OdGePoint2d* points, std::size_t count, d
     : extrusion(OdGeVector3d::kZAxis * (top - bottom)) {
   if (points == nullptr || count == 0) return;
   // Clockwise outlines keep their order; counter-clockwise and degenerate ones are reversed.
-  const bool keepOrder = vh_planar_detail::signedAreaOfPoints2d(points, count) < 0.0;
+  const bool keepOrder = signedAreaOfPoints2d(points, count) < 0.0;
   base.reserve(count);
   for (std::size_t k = 0; k < count; ++k) {
     const OdGePoint2d& p = points[keepOrder ? k : count - 1 - k];

@@ -6,20 +6,20 @@
 namespace {
 
 double areaAbout(const std::vector<OdGePoint2d>& loop, const OdGeVector3d& normal) {
-  return vh_planar_detail::signedAreaOfPoints2d(loop.data(), loop.size()) * normal.z;
+  return signedAreaOfPoints2d(loop.data(), loop.size()) * normal.z;
 }
 
 double areaAbout(const std::vector<OdGePoint3d>& loop, const OdGeVector3d& normal) {
-  return vh_planar_detail::signedAreaAboutNormal(loop.data(), loop.size(), normal);
+  return signedAreaAboutNormal(loop.data(), loop.size(), normal);
 }
 
 OdGeVector3d derivedNormal(const std::vector<OdGePoint2d>& loop) {
-  return vh_planar_detail::signedAreaOfPoints2d(loop.data(), loop.size()) < 0.0 ? -OdGeVector3d::kZAxis
+  return signedAreaOfPoints2d(loop.data(), loop.size()) < 0.0 ? -OdGeVector3d::kZAxis
                                                                                    : OdGeVector3d::kZAxis;
 }
 
 OdGeVector3d derivedNormal(const std::vector<OdGePoint3d>& loop) {
-  return vh_planar_detail::loopNormalOfPoints(loop.data(), loop.size());
+  return loopNormalOfPoints(loop.data(), loop.size());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "geometry/planar/holed_polygon.h"
+#include "geometry/planar/loop_measures.h"
 #include "geometry/planar/vh_geometric_impl.h"
 #include "geometry/planar/wall_edge.h"
 #include "od/ge/OdGeMatrix2d.h"
@@ -32,9 +33,39 @@ double shoelaceXY(const P* p, std::size_t n) {
   return 0.5 * sum;
 }
 
-double signedAreaOfPoints2d(const OdGePoint2d* p, std::size_t n) { return shoelaceXY(p, n); }
-
 double signedAreaOfPoints3dXY(const OdGePoint3d* p, std::size_t n) { return shoelaceXY(p, n); }
+
+namespace {
+
+// Every pair of non-adjacent edges through the platform's segment intersection, which also
+// reports collinear edges that touch at one end.
+template <class Seg, class P>
+int simplePolygon(std::size_t n, const P* p, const OdGeTol& tol) {
+  if (n < 2) return -1;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Seg ei(p[i], p[(i + 1) % n]);
+    for (std::size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;  // the closing edge shares the first edge's start
+      P x;
+      if (ei.intersectWith(Seg(p[j], p[(j + 1) % n]), x, tol)) return -2;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+int isSimplePolygon2d(std::size_t n, const OdGePoint2d* p, const OdGeTol& tol) {
+  return simplePolygon<OdGeLineSeg2d>(n, p, tol);
+}
+
+int isSimplePolygon3d(std::size_t n, const OdGePoint3d* p, const OdGeTol& tol) {
+  return simplePolygon<OdGeLineSeg3d>(n, p, tol);
+}
+
+}  // namespace vh_planar_detail
+
+double signedAreaOfPoints2d(const OdGePoint2d* p, std::size_t n) { return vh_planar_detail::shoelaceXY(p, n); }
 
 double signedAreaAboutNormal(const OdGePoint3d* p, std::size_t n, const OdGeVector3d& normal) {
   if (n < 3) return 0.0;
@@ -76,36 +107,6 @@ OdGeVector3d loopNormalOfPoints(const OdGePoint3d* p, std::size_t n) {
   N = d1.crossProduct(di);
   return N.isZeroLength(tol) ? OdGeVector3d() : N.normal(tol);
 }
-
-namespace {
-
-// Every pair of non-adjacent edges through the platform's segment intersection, which also
-// reports collinear edges that touch at one end.
-template <class Seg, class P>
-int simplePolygon(std::size_t n, const P* p, const OdGeTol& tol) {
-  if (n < 2) return -1;
-  for (std::size_t i = 0; i < n; ++i) {
-    const Seg ei(p[i], p[(i + 1) % n]);
-    for (std::size_t j = i + 2; j < n; ++j) {
-      if (i == 0 && j == n - 1) continue;  // the closing edge shares the first edge's start
-      P x;
-      if (ei.intersectWith(Seg(p[j], p[(j + 1) % n]), x, tol)) return -2;
-    }
-  }
-  return 0;
-}
-
-}  // namespace
-
-int isSimplePolygon2d(std::size_t n, const OdGePoint2d* p, const OdGeTol& tol) {
-  return simplePolygon<OdGeLineSeg2d>(n, p, tol);
-}
-
-int isSimplePolygon3d(std::size_t n, const OdGePoint3d* p, const OdGeTol& tol) {
-  return simplePolygon<OdGeLineSeg3d>(n, p, tol);
-}
-
-}  // namespace vh_planar_detail
 
 using namespace vh_planar_detail;
 

@@ -61,7 +61,7 @@ double startPointArea(const std::vector<WallEdge>& loop) {
   std::vector<OdGePoint2d> pts;
   pts.reserve(loop.size());
   for (const WallEdge& e : loop) pts.push_back(e.getSegment().startPoint());
-  return vh_planar_detail::signedAreaOfPoints2d(pts.data(), pts.size());
+  return signedAreaOfPoints2d(pts.data(), pts.size());
 }
 
 }  // namespace

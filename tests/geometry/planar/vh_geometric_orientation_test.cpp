@@ -84,7 +84,7 @@ TEST(SignedArea3D, FollowsTheNormalWhateverItsLength) {
 
 TEST(SignedArea3D, ZeroNormalGivesNanAndCountsAsCounterClockwise) {
   const std::vector<P3> sq = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
-  EXPECT_TRUE(std::isnan(vh_planar_detail::signedAreaAboutNormal(sq.data(), sq.size(), V3())));
+  EXPECT_TRUE(std::isnan(signedAreaAboutNormal(sq.data(), sq.size(), V3())));
   EXPECT_TRUE(VhGeometric::_isCounterClockWise(sq, V3()));
   EXPECT_FALSE(VhGeometric::_isClockWise(sq, V3()));
 }
