@@ -5,6 +5,7 @@
 #include "elements/structure_key.h"
 #include "engine/architecture_classes.h"
 #include "engine/engine_names.h"
+#include "engine/settings_accessors.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDwgFiler.h"
 #include "od/rx/OdRxDefineMembers.h"
@@ -139,23 +140,13 @@ std::size_t VhArchSettings::numViewModes() const {
   return f_.viewModes.size();
 }
 
-#define VH_ARCH_SETTING(Type, Getter, Setter, member) \
-  Type VhArchSettings::Getter() const {               \
-    assertReadEnabled();                              \
-    return member;                                    \
-  }                                                   \
-  void VhArchSettings::Setter(Type value) {           \
-    assertWriteEnabled();                             \
-    member = value;                                   \
-  }
 
-VH_ARCH_SETTING(OdInt32, thermalStepCount, setThermalStepCount, f_.stepCount)
-VH_ARCH_SETTING(float, thermalLowerBound, setThermalLowerBound, f_.lowerBound)
-VH_ARCH_SETTING(float, thermalUpperBound, setThermalUpperBound, f_.upperBound)
-VH_ARCH_SETTING(bool, intervOwnColors, setIntervOwnColors, f_.intervOwnColors)
-VH_ARCH_SETTING(OdInt8, layerColorVariant, setLayerColorVariant, f_.layerColorVariant)
-VH_ARCH_SETTING(OdUInt8, roofSlopeWidthMethod, setRoofSlopeWidthMethod, f_.roofSlopeWidthMethod)
-#undef VH_ARCH_SETTING
+VH_SETTING_ACCESSORS(VhArchSettings, OdInt32, thermalStepCount, setThermalStepCount, f_.stepCount)
+VH_SETTING_ACCESSORS(VhArchSettings, float, thermalLowerBound, setThermalLowerBound, f_.lowerBound)
+VH_SETTING_ACCESSORS(VhArchSettings, float, thermalUpperBound, setThermalUpperBound, f_.upperBound)
+VH_SETTING_ACCESSORS(VhArchSettings, bool, intervOwnColors, setIntervOwnColors, f_.intervOwnColors)
+VH_SETTING_ACCESSORS(VhArchSettings, OdInt8, layerColorVariant, setLayerColorVariant, f_.layerColorVariant)
+VH_SETTING_ACCESSORS(VhArchSettings, OdUInt8, roofSlopeWidthMethod, setRoofSlopeWidthMethod, f_.roofSlopeWidthMethod)
 
 bool VhArchSettings::findAcColor(OdInt32 code, OdUInt32& colour) const {
   assertReadEnabled();

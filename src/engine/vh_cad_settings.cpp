@@ -1,6 +1,7 @@
 #include "engine/vh_cad_settings.h"
 
 #include "engine/engine_names.h"
+#include "engine/settings_accessors.h"
 #include "od/rx/OdRxDefineMembers.h"
 
 ODRX_DEFINE_MEMBERS_EX(VhCadSettings, OdDbObject, VhCadSettings::pseudoConstructor,
@@ -24,29 +25,19 @@ VhCadSettings::ViewSettingsMap VhCadSettings::newViewSettingsMap() {
 
 VhCadSettings::VhCadSettings() : viewSettings_(newViewSettingsMap()) {}
 
-#define VH_CAD_SETTING(Type, Getter, Setter, member) \
-  Type VhCadSettings::Getter() const {               \
-    assertReadEnabled();                             \
-    return member;                                   \
-  }                                                  \
-  void VhCadSettings::Setter(Type value) {           \
-    assertWriteEnabled();                            \
-    member = value;                                  \
-  }
 
-VH_CAD_SETTING(bool, isNorthArrowVisible, setNorthArrowVisible, f_.northArrowVisible)
-VH_CAD_SETTING(double, northAzimuth, setNorthAzimuth, f_.northAzimuth)
-VH_CAD_SETTING(bool, isOSnapOn, setOSnapOn, f_.oSnapOn)
-VH_CAD_SETTING(OdInt32, oSnapModes, setOSnapModes, f_.oSnapModes)
-VH_CAD_SETTING(OdInt32, oSnapModes2, setOSnapModes2, f_.oSnapModes2)
-VH_CAD_SETTING(OdInt8, snapAperture, setSnapAperture, f_.snapAperture)
-VH_CAD_SETTING(bool, isOTrackOn, setOTrackOn, f_.oTrackOn)
-VH_CAD_SETTING(bool, isOrthoOn, setOrthoOn, f_.orthoOn)
-VH_CAD_SETTING(OdInt8, dimensionUnit, setDimensionUnit, f_.dimensionUnit)
-VH_CAD_SETTING(double, labelTextSize, setLabelTextSize, f_.labelTextSize)
-VH_CAD_SETTING(bool, isAutoSaveOn, setAutoSaveOn, f_.autoSaveOn)
-VH_CAD_SETTING(OdInt32, autoSaveInterval, setAutoSaveInterval, f_.autoSaveInterval)
-#undef VH_CAD_SETTING
+VH_SETTING_ACCESSORS(VhCadSettings, bool, isNorthArrowVisible, setNorthArrowVisible, f_.northArrowVisible)
+VH_SETTING_ACCESSORS(VhCadSettings, double, northAzimuth, setNorthAzimuth, f_.northAzimuth)
+VH_SETTING_ACCESSORS(VhCadSettings, bool, isOSnapOn, setOSnapOn, f_.oSnapOn)
+VH_SETTING_ACCESSORS(VhCadSettings, OdInt32, oSnapModes, setOSnapModes, f_.oSnapModes)
+VH_SETTING_ACCESSORS(VhCadSettings, OdInt32, oSnapModes2, setOSnapModes2, f_.oSnapModes2)
+VH_SETTING_ACCESSORS(VhCadSettings, OdInt8, snapAperture, setSnapAperture, f_.snapAperture)
+VH_SETTING_ACCESSORS(VhCadSettings, bool, isOTrackOn, setOTrackOn, f_.oTrackOn)
+VH_SETTING_ACCESSORS(VhCadSettings, bool, isOrthoOn, setOrthoOn, f_.orthoOn)
+VH_SETTING_ACCESSORS(VhCadSettings, OdInt8, dimensionUnit, setDimensionUnit, f_.dimensionUnit)
+VH_SETTING_ACCESSORS(VhCadSettings, double, labelTextSize, setLabelTextSize, f_.labelTextSize)
+VH_SETTING_ACCESSORS(VhCadSettings, bool, isAutoSaveOn, setAutoSaveOn, f_.autoSaveOn)
+VH_SETTING_ACCESSORS(VhCadSettings, OdInt32, autoSaveInterval, setAutoSaveInterval, f_.autoSaveInterval)
 
 VhCadViewSettings VhCadSettings::viewSettings(const OdDbObjectId& viewportId) const {
   assertReadEnabled();

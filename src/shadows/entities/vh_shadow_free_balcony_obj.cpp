@@ -21,18 +21,13 @@ ODRX_DEFINE_MEMBERS_EX(VhShadowFreeBalconyObj, VhSelectableObj, VhShadowFreeBalc
                        "VHSHADOWFREEBALCONYOBJ", "ZeZarirazuzedi|Description: Varnholt Architecture module", 0);
 ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(VhShadowFreeBalconyObj);
 
-VhShadowFreeBalconyObj::VhShadowFreeBalconyObj() = default;
+VhShadowFreeBalconyObj::VhShadowFreeBalconyObj() : VhShadowObstacleObj(kAllMonthsPresent) {}
 
 VhShadowFreeBalconyObjPtr VhShadowFreeBalconyObj::castChecked(OdRxObject* object) {
   if (!object) return {};
   VhShadowFreeBalconyObjPtr balcony = cast(object);
   if (balcony.isNull()) throw OdError(eNotThatKindOfClass);
   return balcony;
-}
-
-std::uint16_t VhShadowFreeBalconyObj::monthMask() const {
-  assertReadEnabled();
-  return monthsPresenceProfile_;
 }
 
 double VhShadowFreeBalconyObj::thickness() const {
@@ -64,8 +59,8 @@ void VhShadowFreeBalconyObj::fillHostRecord(vhShadowFreeBalconyData& data) const
 }
 
 void VhShadowFreeBalconyObj::setFromHostRecord(const vhEntityData* record) {
-  if (!record || record->kind != VH_KIND_FREE_BALCONY || !record->payload) return;
-  const auto* data = static_cast<const vhShadowFreeBalconyData*>(record->payload);
+  const auto* data = hostPayload<vhShadowFreeBalconyData>(record, VH_KIND_FREE_BALCONY);
+  if (!data) return;
   if (!allUsableValues(data->thickness, data->elevation)) return;
   assertWriteEnabled();
   thickness_ = data->thickness;
@@ -77,10 +72,7 @@ void VhShadowFreeBalconyObj::setFromHostRecord(const vhEntityData* record) {
 // --- drawing and export
 
 bool VhShadowFreeBalconyObj::worldDrawTransient(OdGiWorldDraw* pWd) const {
-  OdGiSubEntityTraits& traits = pWd->subEntityTraits();
-  traits.setLayer(layerId());
-  if (database()) traits.setLineType(database()->getLinetypeContinuousId());
-  traits.setFillType(kOdGiFillAlways);
+  setTransientTraits(pWd);
   if (outline_.size() >= 3) drawOutline2d(pWd->rawGeometry(), outline_, ownLevelElevation(*this), false);
   return true;
 }
@@ -167,8 +159,7 @@ OdResult VhShadowFreeBalconyObj::subMoveGripPointsAt(const OdDbVoidPtrArray& gri
 // --- filing
 
 void VhShadowFreeBalconyObj::dwgOutFields(OdDbDwgFiler* pFiler) const {
-  VhSelectableObj::dwgOutFields(pFiler);
-  pFiler->wrInt16(kFilingVersion);
+  writeObstacleHead(pFiler, kFilingVersion);
   pFiler->wrDouble(thickness_);
   pFiler->wrDouble(elevation_);
   writeFiledOutline(pFiler, outline_);
@@ -176,10 +167,8 @@ void VhShadowFreeBalconyObj::dwgOutFields(OdDbDwgFiler* pFiler) const {
 }
 
 OdResult VhShadowFreeBalconyObj::dwgInFields(OdDbDwgFiler* pFiler) {
-  assertWriteEnabled();
-  if (const OdResult res = VhSelectableObj::dwgInFields(pFiler); res != eOk) return res;
-  const OdInt16 version = pFiler->rdInt16();
-  if (version > kFilingVersion) return eMakeMeProxy;
+  OdInt16 version = 0;
+  if (const OdResult res = readObstacleHead(pFiler, kFilingVersion, version); res != eOk) return res;
   if (version >= 1) {
     thickness_ = pFiler->rdDouble();
     elevation_ = pFiler->rdDouble();

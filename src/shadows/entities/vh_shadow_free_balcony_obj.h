@@ -5,16 +5,14 @@
 
 #include <vector>
 
-#include "elements/vh_level_obstacle.h"
-#include "elements/vh_selectable_obj.h"
-#include "elements/vh_shadow_render_entity.h"
 #include "od/ge/OdGePoint2d.h"
+#include "shadows/entities/vh_shadow_obstacle_obj.h"
 #include "vhcad/vh_entity_records.h"
 
 class VhShadowFreeBalconyObj;
 using VhShadowFreeBalconyObjPtr = OdSmartPtr<VhShadowFreeBalconyObj>;
 
-class VhShadowFreeBalconyObj : public VhSelectableObj, public VhShadowRenderEntity, public VhLevelObstacle {
+class VhShadowFreeBalconyObj : public VhShadowObstacleObj {
 public:
   ODRX_DECLARE_MEMBERS(VhShadowFreeBalconyObj);
 
@@ -33,7 +31,6 @@ public:
   void writeXml(std::ostream& out) const override;
   void setFromHostRecord(const vhEntityData* record) override;
 
-  std::uint16_t monthMask() const override;
   Kind obstacleKind() const override { return Kind::kFreeBalcony; }
   bool spansCurrentLevel() const override { return false; }
 
@@ -60,7 +57,6 @@ private:
   double thickness_ = kDefaultThickness;
   double elevation_ = 0.0;
   std::vector<OdGePoint2d> outline_;
-  OdUInt16 monthsPresenceProfile_ = 0x0FFF;
 };
 
 // A new free balcony (in no block yet): the payload when given, then the storey, a copy of the

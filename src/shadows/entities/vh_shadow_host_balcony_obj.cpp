@@ -61,7 +61,7 @@ bool lineMeetsSegment(const OdGePoint2d& p, const OdGeVector2d& n, const OdGePoi
 
 }  // namespace
 
-VhShadowHostBalconyObj::VhShadowHostBalconyObj() = default;
+VhShadowHostBalconyObj::VhShadowHostBalconyObj() : VhShadowObstacleObj(kAllMonthsPresent) {}
 
 VhShadowHostBalconyObjPtr VhShadowHostBalconyObj::castChecked(OdRxObject* object) {
   if (!object) return {};
@@ -71,11 +71,6 @@ VhShadowHostBalconyObjPtr VhShadowHostBalconyObj::castChecked(OdRxObject* object
 }
 
 // --- members
-
-std::uint16_t VhShadowHostBalconyObj::monthMask() const {
-  assertReadEnabled();
-  return monthsPresenceProfile_;
-}
 
 OdDbObjectId VhShadowHostBalconyObj::hostWallId() const {
   assertReadEnabled();
@@ -185,8 +180,8 @@ void VhShadowHostBalconyObj::fillHostRecord(vhShadowBalconyData& data) const {
 }
 
 void VhShadowHostBalconyObj::setFromHostRecord(const vhEntityData* record) {
-  if (!record || record->kind != VH_KIND_HOST_BALCONY || !record->payload) return;
-  const auto* data = static_cast<const vhShadowBalconyData*>(record->payload);
+  const auto* data = hostPayload<vhShadowBalconyData>(record, VH_KIND_HOST_BALCONY);
+  if (!data) return;
   // A size that is no usable number leaves the balcony as it was.
   if (!allUsableValues(data->depth, data->thickness, data->elevation)) return;
   assertWriteEnabled();
@@ -317,8 +312,7 @@ OdResult VhShadowHostBalconyObj::subMoveGripPointsAt(const OdDbVoidPtrArray& gri
 // --- filing
 
 void VhShadowHostBalconyObj::dwgOutFields(OdDbDwgFiler* pFiler) const {
-  VhSelectableObj::dwgOutFields(pFiler);
-  pFiler->wrInt16(kFilingVersion);
+  writeObstacleHead(pFiler, kFilingVersion);
   pFiler->wrSoftPointerId(hostWallId_);
   pFiler->wrUInt8(static_cast<OdUInt8>(side_));
   pFiler->wrDouble(depth_);
@@ -330,10 +324,8 @@ void VhShadowHostBalconyObj::dwgOutFields(OdDbDwgFiler* pFiler) const {
 }
 
 OdResult VhShadowHostBalconyObj::dwgInFields(OdDbDwgFiler* pFiler) {
-  assertWriteEnabled();
-  if (const OdResult res = VhSelectableObj::dwgInFields(pFiler); res != eOk) return res;
-  const OdInt16 version = pFiler->rdInt16();
-  if (version > kFilingVersion) return eMakeMeProxy;
+  OdInt16 version = 0;
+  if (const OdResult res = readObstacleHead(pFiler, kFilingVersion, version); res != eOk) return res;
   if (version >= 1) {
     hostWallId_ = pFiler->rdSoftPointerId();
     side_ = pFiler->rdUInt8();

@@ -4,11 +4,9 @@
 // `thickness` thick. It keeps its base segment on the wall's centre line; its outline, prism and
 // grips follow from that segment, the wall's direction and half width, and its own values.
 
-#include "elements/vh_level_obstacle.h"
-#include "elements/vh_selectable_obj.h"
-#include "elements/vh_shadow_render_entity.h"
 #include "od/ge/OdGeLineSeg2d.h"
 #include "od/ge/OdGeVector2d.h"
+#include "shadows/entities/vh_shadow_obstacle_obj.h"
 #include "vhcad/vh_entity_records.h"
 
 #include <vector>
@@ -16,9 +14,7 @@
 class VhShadowHostBalconyObj;
 using VhShadowHostBalconyObjPtr = OdSmartPtr<VhShadowHostBalconyObj>;
 
-class VhShadowHostBalconyObj : public VhSelectableObj,
-                               public VhShadowRenderEntity,
-                               public VhLevelObstacle,
+class VhShadowHostBalconyObj : public VhShadowObstacleObj,
                                public VhWallHostedObstacle {
 public:
   ODRX_DECLARE_MEMBERS(VhShadowHostBalconyObj);
@@ -42,7 +38,6 @@ public:
   void setFromHostRecord(const vhEntityData* record) override;
 
   // --- the obstacle interfaces
-  std::uint16_t monthMask() const override;
   Kind obstacleKind() const override { return Kind::kHostBalcony; }
   bool spansCurrentLevel() const override { return false; }
   OdDbObjectId hostWallId() const override;
@@ -88,7 +83,6 @@ private:
   double thickness_ = kDefaultThickness;
   double elevation_ = 0.0;
   OdGeLineSeg2d locationLine_;
-  OdUInt16 monthsPresenceProfile_ = 0x0FFF;
 };
 
 // A new host balcony (in no block yet): the payload when given, then the storey, base segment,

@@ -32,12 +32,7 @@ const OdGeTol kOutlineSimplicityTol(0.01, 0.01);
 
 }  // namespace
 
-VhShadowNeighboringBuildingObj::VhShadowNeighboringBuildingObj() = default;
-
-std::uint16_t VhShadowNeighboringBuildingObj::monthMask() const {
-  assertReadEnabled();
-  return monthsPresenceProfile_;
-}
+VhShadowNeighboringBuildingObj::VhShadowNeighboringBuildingObj() : VhShadowObstacleObj(kAllMonthsPresent) {}
 
 bool VhShadowNeighboringBuildingObj::spansCurrentLevel() const {
   assertReadEnabled();
@@ -73,8 +68,8 @@ void VhShadowNeighboringBuildingObj::fillHostRecord(vhShadowNeighboringBuildingD
 }
 
 void VhShadowNeighboringBuildingObj::setFromHostRecord(const vhEntityData* record) {
-  if (!record || record->kind != VH_KIND_NEIGHBORING_BUILDING || !record->payload) return;
-  const auto* data = static_cast<const vhShadowNeighboringBuildingData*>(record->payload);
+  const auto* data = hostPayload<vhShadowNeighboringBuildingData>(record, VH_KIND_NEIGHBORING_BUILDING);
+  if (!data) return;
   if (!allUsableValues(data->height)) return;
   assertWriteEnabled();
   height_ = data->height;
@@ -85,10 +80,7 @@ void VhShadowNeighboringBuildingObj::setFromHostRecord(const vhEntityData* recor
 // --- drawing and export
 
 bool VhShadowNeighboringBuildingObj::worldDrawTransient(OdGiWorldDraw* pWd) const {
-  OdGiSubEntityTraits& traits = pWd->subEntityTraits();
-  traits.setLayer(layerId());
-  if (database()) traits.setLineType(database()->getLinetypeContinuousId());
-  traits.setFillType(kOdGiFillAlways);
+  setTransientTraits(pWd);
   drawOutline2d(pWd->rawGeometry(), outline_, currentLevelElevationOr0(database()), true);
   return true;
 }
@@ -194,18 +186,15 @@ OdResult VhShadowNeighboringBuildingObj::subMoveGripPointsAt(const OdDbVoidPtrAr
 // --- filing
 
 void VhShadowNeighboringBuildingObj::dwgOutFields(OdDbDwgFiler* pFiler) const {
-  VhSelectableObj::dwgOutFields(pFiler);
-  pFiler->wrInt16(kFilingVersion);
+  writeObstacleHead(pFiler, kFilingVersion);
   pFiler->wrDouble(height_);
   writeFiledOutline(pFiler, outline_);
   pFiler->wrInt16(static_cast<OdInt16>(monthsPresenceProfile_));
 }
 
 OdResult VhShadowNeighboringBuildingObj::dwgInFields(OdDbDwgFiler* pFiler) {
-  assertWriteEnabled();
-  if (const OdResult res = VhSelectableObj::dwgInFields(pFiler); res != eOk) return res;
-  const OdInt16 version = pFiler->rdInt16();
-  if (version > kFilingVersion) return eMakeMeProxy;
+  OdInt16 version = 0;
+  if (const OdResult res = readObstacleHead(pFiler, kFilingVersion, version); res != eOk) return res;
   if (version >= 1) {
     height_ = pFiler->rdDouble();
     if (const OdResult res = readFiledOutline(pFiler, outline_); res != eOk) return res;

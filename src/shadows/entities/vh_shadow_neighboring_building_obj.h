@@ -5,17 +5,15 @@
 
 #include <vector>
 
-#include "elements/vh_level_obstacle.h"
-#include "elements/vh_selectable_obj.h"
-#include "elements/vh_shadow_render_entity.h"
 #include "od/base/OdArray.h"
 #include "od/ge/OdGePoint2d.h"
+#include "shadows/entities/vh_shadow_obstacle_obj.h"
 #include "vhcad/vh_entity_records.h"
 
 class VhShadowNeighboringBuildingObj;
 using VhShadowNeighboringBuildingObjPtr = OdSmartPtr<VhShadowNeighboringBuildingObj>;
 
-class VhShadowNeighboringBuildingObj : public VhSelectableObj, public VhShadowRenderEntity, public VhLevelObstacle {
+class VhShadowNeighboringBuildingObj : public VhShadowObstacleObj {
 public:
   ODRX_DECLARE_MEMBERS(VhShadowNeighboringBuildingObj);
 
@@ -32,7 +30,6 @@ public:
   void writeXml(std::ostream& out) const override;
   void setFromHostRecord(const vhEntityData* record) override;
 
-  std::uint16_t monthMask() const override;
   Kind obstacleKind() const override { return Kind::kNeighbouringBuilding; }
   bool spansCurrentLevel() const override;
 
@@ -59,7 +56,6 @@ protected:
 private:
   double height_ = kDefaultHeight;
   std::vector<OdGePoint2d> outline_;
-  OdUInt16 monthsPresenceProfile_ = 0x0FFF;
 };
 
 // A new neighbouring building (in no block yet): height and profile from the payload when given,

@@ -32,12 +32,7 @@ constexpr int kSouthGrip = 4;
 
 }  // namespace
 
-VhShadowTreeObj::VhShadowTreeObj() = default;
-
-std::uint16_t VhShadowTreeObj::monthMask() const {
-  assertReadEnabled();
-  return monthsPresenceProfile_;
-}
+VhShadowTreeObj::VhShadowTreeObj() : VhShadowObstacleObj(0) {}
 
 bool VhShadowTreeObj::spansCurrentLevel() const {
   assertReadEnabled();
@@ -82,8 +77,8 @@ void VhShadowTreeObj::fillHostRecord(vhShadowTreeData& data) const {
 }
 
 void VhShadowTreeObj::setFromHostRecord(const vhEntityData* record) {
-  if (!record || record->kind != VH_KIND_TREE || !record->payload) return;
-  const auto* data = static_cast<const vhShadowTreeData*>(record->payload);
+  const auto* data = hostPayload<vhShadowTreeData>(record, VH_KIND_TREE);
+  if (!data) return;
   if (!allUsableValues(data->height, data->radius)) return;
   assertWriteEnabled();
   height_ = data->height;
@@ -95,10 +90,7 @@ void VhShadowTreeObj::setFromHostRecord(const vhEntityData* record) {
 // --- drawing and export
 
 bool VhShadowTreeObj::worldDrawTransient(OdGiWorldDraw* pWd) const {
-  OdGiSubEntityTraits& traits = pWd->subEntityTraits();
-  traits.setLayer(layerId());
-  if (database()) traits.setLineType(database()->getLinetypeContinuousId());
-  traits.setFillType(kOdGiFillAlways);
+  setTransientTraits(pWd);
   const double z = currentLevelElevationOr0(database());
   pWd->rawGeometry().circle(OdGePoint3d(center_.x, center_.y, z), radius_, OdGeVector3d::kZAxis);
   return true;
@@ -199,8 +191,7 @@ OdResult VhShadowTreeObj::subMoveGripPointsAt(const OdDbVoidPtrArray& grips, con
 // --- filing
 
 void VhShadowTreeObj::dwgOutFields(OdDbDwgFiler* pFiler) const {
-  VhSelectableObj::dwgOutFields(pFiler);
-  pFiler->wrInt16(kFilingVersion);
+  writeObstacleHead(pFiler, kFilingVersion);
   pFiler->wrPoint2d(center_);
   pFiler->wrDouble(height_);
   pFiler->wrDouble(radius_);
@@ -208,10 +199,8 @@ void VhShadowTreeObj::dwgOutFields(OdDbDwgFiler* pFiler) const {
 }
 
 OdResult VhShadowTreeObj::dwgInFields(OdDbDwgFiler* pFiler) {
-  assertWriteEnabled();
-  if (const OdResult res = VhSelectableObj::dwgInFields(pFiler); res != eOk) return res;
-  const OdInt16 version = pFiler->rdInt16();
-  if (version > kFilingVersion) return eMakeMeProxy;
+  OdInt16 version = 0;
+  if (const OdResult res = readObstacleHead(pFiler, kFilingVersion, version); res != eOk) return res;
   if (version >= 1) {
     center_ = pFiler->rdPoint2d();
     height_ = pFiler->rdDouble();

@@ -3,16 +3,14 @@
 // standing on its storey's elevation and `height` high; its presence profile lets it shade only
 // in the months with leaves. Shown, snapped and edited on every storey its height reaches.
 
-#include "elements/vh_level_obstacle.h"
-#include "elements/vh_selectable_obj.h"
-#include "elements/vh_shadow_render_entity.h"
 #include "od/ge/OdGePoint2d.h"
+#include "shadows/entities/vh_shadow_obstacle_obj.h"
 #include "vhcad/vh_entity_records.h"
 
 class VhShadowTreeObj;
 using VhShadowTreeObjPtr = OdSmartPtr<VhShadowTreeObj>;
 
-class VhShadowTreeObj : public VhSelectableObj, public VhShadowRenderEntity, public VhLevelObstacle {
+class VhShadowTreeObj : public VhShadowObstacleObj {
 public:
   ODRX_DECLARE_MEMBERS(VhShadowTreeObj);
 
@@ -32,7 +30,6 @@ public:
   void writeXml(std::ostream& out) const override;
   void setFromHostRecord(const vhEntityData* record) override;
 
-  std::uint16_t monthMask() const override;
   Kind obstacleKind() const override { return Kind::kTree; }
   bool spansCurrentLevel() const override;
 
@@ -62,5 +59,4 @@ private:
   OdGePoint2d center_;
   double height_ = 0.0;
   double radius_ = 0.0;
-  OdUInt16 monthsPresenceProfile_ = 0;
 };
