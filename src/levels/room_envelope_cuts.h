@@ -4,15 +4,36 @@
 // above it.
 
 #include <memory>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Solid.hxx>
 
+#include "elements/vh_obstruction_obj.h"
+#include "od/base/OdError.h"
 #include "od/db/OdDbObjectId.h"
 
 class Boundary;
-class VhObstructionObj;
+
+// Every obstruction of the storey's links that is linked with the room and has an outline face:
+// each(obstruction, outline), the obstruction open for read. A link to an object of another
+// class is a damaged drawing: eNotThatKindOfClass.
+template <class Each>
+void forObstructionsInRoom(const std::unordered_map<OdDbObjectId, std::set<OdDbObjectId>>& links,
+                           const OdDbObjectId& roomId, Each&& each) {
+  for (const auto& [id, rooms] : links) {
+    if (id.isNull() || rooms.count(roomId) == 0) continue;
+    OdDbObjectPtr object = id.openObject();
+    if (object.isNull()) continue;
+    const VhObstructionObjPtr obstruction = VhObstructionObj::cast(object.get());
+    if (obstruction.isNull()) throw OdError(eNotThatKindOfClass);
+    const TopoDS_Face& outline = obstruction->outlineFace();
+    if (outline.IsNull()) continue;
+    each(*obstruction, outline);
+  }
+}
 
 // The face moved up to base and extruded along +Z by length; false (the owner named on the
 // debugger output) when that gives no solid.

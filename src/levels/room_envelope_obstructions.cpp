@@ -86,14 +86,7 @@ std::vector<ObstructionFaceEntry> VhLevelObjManager::buildRoomObstructionFaces(
   const std::vector<RoomSlabPart>& floorParts = room.floorParts();
   const double ownFloor = roomOwnFloorElevation(false, f, room);
   const OdString ownFloorName = envelopeFaceName(EnvelopeFaceKind::kFloor, -1);
-  for (const auto& [id, links] : obstructionLinks_) {
-    if (id.isNull() || links.count(roomId) == 0) continue;
-    OdDbObjectPtr object = id.openObject();
-    if (object.isNull()) continue;
-    const VhObstructionObjPtr obstruction = VhObstructionObj::cast(object.get());
-    if (obstruction.isNull()) throw OdError(eNotThatKindOfClass);
-    const TopoDS_Face& outline = obstruction->outlineFace();
-    if (outline.IsNull()) continue;
+  const auto eachObstruction = [&](const VhObstructionObj& obstruction, const TopoDS_Face& outline) {
     for (const HoledPolygon<OdGePoint2d>& overlap : commonFacesAsHoledPolygons(roomFace, outline, kPolygonTolerance)) {
       const std::vector<OdGePoint2d>& outer = overlap.outer;
       for (std::size_t i = 0; i < outer.size(); ++i) {
@@ -102,7 +95,7 @@ std::vector<ObstructionFaceEntry> VhLevelObjManager::buildRoomObstructionFaces(
         for (const OdGeLineSeg2d& part : OCCUtilities::differenceEdgeListEdge(edge, loops, kEdgeFuzzy)) {
           if (part.length() <= kMinEdgeLength) continue;
           if (floorParts.empty()) {
-            buildObstructionEdgeFaces(part, *obstruction, room, level, ownFloor, ownFloorName, slopes,
+            buildObstructionEdgeFaces(part, obstruction, room, level, ownFloor, ownFloorName, slopes,
                                       slopeWidthMethod, node.ceilingParts, result);
             continue;
           }
@@ -113,16 +106,16 @@ std::vector<ObstructionFaceEntry> VhLevelObjManager::buildRoomObstructionFaces(
             const double floor = slabPartFloorElevation(false, f, floorParts[j], room);
             const OdString name = envelopeFaceName(EnvelopeFaceKind::kFloor, static_cast<std::int32_t>(j));
             for (const OdGeLineSeg2d& piece : OCCUtilities::commonEdgeFaceArea(part, partLoops, kEdgeFuzzy))
-              buildObstructionEdgeFaces(piece, *obstruction, room, level, floor, name, slopes, slopeWidthMethod,
+              buildObstructionEdgeFaces(piece, obstruction, room, level, floor, name, slopes, slopeWidthMethod,
                                         node.ceilingParts, result);
           }
         }
       }
-      if (obstruction->constrainsHeight()) continue;
+      if (obstruction.constrainsHeight()) continue;
       if (floorParts.empty()) {
         HoledPolygon<OdGePoint2d> top;
         top.setOuterLoop(outer);
-        buildObstructionTopFace(top, *obstruction, room, level, ownFloor, node, slopes, slopeWidthMethod, result);
+        buildObstructionTopFace(top, obstruction, room, level, ownFloor, node, slopes, slopeWidthMethod, result);
         continue;
       }
       for (std::size_t j = 0; j < floorParts.size(); ++j) {
@@ -132,10 +125,11 @@ std::vector<ObstructionFaceEntry> VhLevelObjManager::buildRoomObstructionFaces(
         const double floor = slabPartFloorElevation(false, f, floorParts[j], room);
         for (const HoledPolygon<OdGePoint2d>& common :
              OCCUtilities::commonPlanarFaces(outer, partLoops, kEdgeFuzzy, kPolygonTolerance))
-          buildObstructionTopFace(common, *obstruction, room, level, floor, node, slopes, slopeWidthMethod, result);
+          buildObstructionTopFace(common, obstruction, room, level, floor, node, slopes, slopeWidthMethod, result);
       }
     }
-  }
+  };
+  forObstructionsInRoom(obstructionLinks_, roomId, eachObstruction);
   return result;
 }
 

@@ -160,18 +160,11 @@ std::vector<HoledPolygon<OdGePoint3d>> VhLevelObjManager::cutFaceByObstructions(
     if (!normal.isParallelTo(OdGeVector3d::kZAxis, OdGeTol(1e-6, 1e-6)))
       for (const OdGePoint3d& p : polygon.outer) prisms.topElevation = std::max(prisms.topElevation, p.z);
     const std::vector<RoomSlabPart>& floorParts = room.floorParts();
-    for (const auto& [id, links] : obstructionLinks_) {
-      if (id.isNull() || links.count(roomId) == 0) continue;
-      OdDbObjectPtr object = id.openObject();
-      if (object.isNull()) continue;
-      const VhObstructionObjPtr obstruction = VhObstructionObj::cast(object.get());
-      if (obstruction.isNull()) throw OdError(eNotThatKindOfClass);
-      if (!obstructionStandsInRoom(*obstruction, &room)) continue;
-      const TopoDS_Face& outline = obstruction->outlineFace();
-      if (outline.IsNull()) continue;
+    const auto eachObstruction = [&](const VhObstructionObj& obstruction, const TopoDS_Face& outline) {
+      if (!obstructionStandsInRoom(obstruction, &room)) return;
       if (floorParts.empty()) {
-        prisms.cut(*obstruction, levelElevation + room.floorOffset(), outline);
-        continue;
+        prisms.cut(obstruction, levelElevation + room.floorOffset(), outline);
+        return;
       }
       for (std::size_t i = 0; i < floorParts.size(); ++i) {
         const std::shared_ptr<Boundary> region = findSlabPartRegion(node->floorParts, static_cast<std::uint32_t>(i));
@@ -180,9 +173,10 @@ std::vector<HoledPolygon<OdGePoint3d>> VhLevelObjManager::cutFaceByObstructions(
             OCCUtilities::getFaceOf(region->netRegion().loops, kFaceMinEdgeLength, kFaceTolerance);
         if (partFace.IsNull()) continue;
         for (const TopoDS_Face& common : OCCUtilities::commonPlanarFaces(outline, partFace, kBooleanFuzzy))
-          prisms.cut(*obstruction, levelElevation + floorParts[i].heightOffset, common);
+          prisms.cut(obstruction, levelElevation + floorParts[i].heightOffset, common);
       }
-    }
+    };
+    forObstructionsInRoom(obstructionLinks_, roomId, eachObstruction);
   }
   for (const TopoDS_Face& face : faces) {
     HoledPolygon<OdGePoint3d> p = OCCUtilities::getHoledPolygon3dOf(face, plane, kPolygonTolerance);

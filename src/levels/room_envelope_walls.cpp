@@ -10,6 +10,7 @@
 #include "geometry/planar/vh_geometric.h"
 #include "geometry/solid/occ_utilities.h"
 #include "levels/room_envelope.h"
+#include "levels/room_envelope_cuts.h"
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/base/OdError.h"
@@ -155,29 +156,22 @@ std::vector<std::pair<OdGeLineSeg2d, double>> VhLevelObjManager::splitWallEdgeAt
   const OdGeVector2d reference = (segment.endPoint() - segment.startPoint()).normal();
   std::vector<WallEdgePiece> pieces{{segment, floor, false}};
   const OdDbObjectId roomId = room.objectId();
-  for (const auto& [id, links] : obstructionLinks_) {
-    if (id.isNull() || links.count(roomId) == 0) continue;
-    OdDbObjectPtr object = id.openObject();
-    if (object.isNull()) continue;
-    const VhObstructionObjPtr obstruction = VhObstructionObj::cast(object.get());
-    if (obstruction.isNull()) throw OdError(eNotThatKindOfClass);
-    if (!obstructionStandsInRoom(*obstruction, &room)) continue;
-    const TopoDS_Face& face = obstruction->outlineFace();
-    if (face.IsNull()) continue;
+  forObstructionsInRoom(obstructionLinks_, roomId, [&](const VhObstructionObj& obstruction, const TopoDS_Face& face) {
+    if (!obstructionStandsInRoom(obstruction, &room)) return;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
       if (pieces[i].covered) continue;
       const std::vector<OdGeLineSeg2d> common = OCCUtilities::commonEdgeFaceArea(pieces[i].segment, face, kEdgeFuzzy);
       if (common.empty()) continue;
       const WallEdgePiece split = pieces[i];
       pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
-      if (!obstruction->constrainsHeight())
+      if (!obstruction.constrainsHeight())
         for (const OdGeLineSeg2d& c : common)
-          appendWallEdgePiece(pieces, c, reference, floor + obstruction->height(), true);
+          appendWallEdgePiece(pieces, c, reference, floor + obstruction.height(), true);
       for (const OdGeLineSeg2d& d : OCCUtilities::differenceEdgeFaceArea(split.segment, face, kEdgeFuzzy))
         appendWallEdgePiece(pieces, d, reference, floor, false);
       break;
     }
-  }
+  });
   std::sort(pieces.begin(), pieces.end(), [&](const WallEdgePiece& a, const WallEdgePiece& b) {
     return segment.paramOf(a.segment.startPoint()) < segment.paramOf(b.segment.startPoint());
   });
