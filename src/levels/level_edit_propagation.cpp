@@ -199,8 +199,7 @@ void VhLevelObjManager::invalidateRoofDependents(const VhRoofGuestObj& guest) {
 }
 
 void VhLevelObjManager::attachReactorToObject(const OdDbObject* object) {
-  // Neighbouring buildings and trees never carry it; their classes come with the shadow
-  // obstacles.
+  // Neighbouring buildings and trees never carry it: the storey's lists do not hold them.
   if (object) object->addReactor(&reactor_);
 }
 

@@ -216,8 +216,8 @@ void VhLevelObjManager::updateRoomNode(const OdDbObjectId& roomId, bool compare)
     node->containingRegion = region;
     break;
   }
-  // Compared data comes with the edit propagation; a room placed anew is stale, and its parts
-  // are cut again from its new region.
+  // A room placed anew is stale whatever it is compared with: its parts are cut again from its
+  // new region.
   (void)compare;
   rebuildRoomNode(roomId, node, false, false, false);
   if (old && old != node->containingRegion && old->roomIds.size() == 1) {

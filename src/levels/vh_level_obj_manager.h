@@ -169,7 +169,7 @@ public:
   void removeSkylight(const OdDbObjectId& id);
   void removeRoofGuest(const OdDbObjectId& id);
   void removeHostBalcony(const OdDbObjectId& id);
-  // Roofs and obstructions with their link sets (the links come with the level solids).
+  // The roofs with their link sets: the walls, rooms and obstructions under their slopes.
   const std::unordered_map<OdDbObjectId, IdSet>& roofLinks() const { return roofLinks_; }
   // A null id is never a key.
   void addRoof(const OdDbObjectId& roofId) {
@@ -392,7 +392,8 @@ public:
   void transformEntities(const OdDbObjectIdArray& selection, const OdGeMatrix3d& matrix, int mode);
   // Replaces this level's content with copies of the source's walls and what hangs on them.
   void cloneLevelFrom(VhLevelObjManager& source);
-  // Shadow obstacles gathered from model space (no classes of theirs yet: empty lists).
+  // Shadow obstacles of the kind gathered from model space: those of this storey, or (not
+  // sameLevelOnly) those whose height reaches the current storey.
   OdDbObjectIdArray getNeighboringBuildingIds(bool sameLevelOnly) const;
   OdDbObjectIdArray getTreeIds(bool sameLevelOnly) const;
   OdDbObjectIdArray getFreeBalconyIds() const;

@@ -71,7 +71,7 @@ bool VhRoomObj::worldDrawTransient(OdGiWorldDraw* pWd) const {
   const OdGiTextStyle style = labelTextStyle(db);
   OdStaticRxObject<OdGiContextForDbDatabase> context;
   context.setDatabase(db);
-  // The room's own label comes with the label legends; the part labels of a grip drag are here.
+  // The label legends draw the room's own label; the part labels of a grip drag are drawn here.
   for (const auto& [grip, ref] : gripParts_) {
     const std::vector<RoomSlabPart>& parts = ref.floor ? floorParts_ : ceilingParts_;
     if (ref.partIndex < 0 || static_cast<std::size_t>(ref.partIndex) >= parts.size()) continue;

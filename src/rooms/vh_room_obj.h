@@ -181,7 +181,7 @@ public:
   bool areCachesOutOfDate() const;
 
   // --- drawing
-  // The label of a room not in the drawing (labels come with the label legends).
+  // The label of a room not in the drawing (the label legends draw the labels of the others).
   bool worldDrawTransient(OdGiWorldDraw* pWd) const override;
   // The plan: the room's region by the room view mode, its floor and ceiling parts, the display
   // flags' outlines.
