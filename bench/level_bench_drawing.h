@@ -12,6 +12,7 @@
 #include "elements/vh_level_host.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_selectable_obj.h"
+#include "elements/vh_solid_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "level_bench_storey.h"
 #include "levels/level_tasks.h"
@@ -80,6 +81,8 @@ struct Platform {
     VhRoomObj::rxInit();
     VhRoomGroupObj::rxInit();
     VhZoneObj::rxInit();
+    // The side drawing's face sets.
+    VhSolidObj::rxInit();
     installLevelModelServices();
   }
 };
