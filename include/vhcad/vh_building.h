@@ -227,7 +227,8 @@ typedef struct vhIfcImportCallbacks {
  * output), has none, and then vhComputeShadows, vhGetShadowData and vhSetShadowData fail.
  * vhGetShadowSettings: a new record (calloc) of the drawing's settings. vhComputeShadows: the
  * settings of the request stored (a step of 0 or less, a negative half range or a strip width
- * that is not finite is refused, nothing changed), then the results computed and replacing the
+ * that is not finite is refused, nothing changed; a null request keeps the stored settings),
+ * then the results computed and replacing the
  * stored ones in one step; false, the previous results kept, when it fails or the host cancels
  * through the progress callback. vhGetShadowData: a new kind-20 record of the stored results of
  * the element's surface (null when none were stored). vhSetShadowData: the host's own values of

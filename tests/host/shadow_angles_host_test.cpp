@@ -261,6 +261,12 @@ TEST_F(ShadowAnglesHost, ADoorSetBackInItsWallSeesThroughItsReveals) {
   // Nothing stands around it.
   ASSERT_EQ(a.sectorCount, 12);
   for (int k = 0; k < 12 * 12; ++k) EXPECT_EQ(a.monthSectors[k], 0.0);
+
+  // Without a request the calculator runs again on the settings it keeps: the same rows.
+  const std::string computed = resultRows(store);
+  ASSERT_TRUE(vhComputeShadows(doc, nullptr));
+  EXPECT_EQ(resultRows(store), computed);
+  EXPECT_EQ(computed.substr(0, 10), "-90|90|15\n");
 }
 
 TEST_F(ShadowAnglesHost, OneWorkerAndEightGiveTheSameRowsAndACancelKeepsThem) {

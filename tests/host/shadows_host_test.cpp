@@ -99,7 +99,7 @@ TEST_F(ShadowsHost, TheStoreLiesBesideTheDrawingAndKeepsTheSettings) {
 
   const vhShadowSettings request{50, 15, 0.5, 0.2};
   EXPECT_TRUE(vhComputeShadows(d, &request));
-  EXPECT_FALSE(vhComputeShadows(d, nullptr));
+  EXPECT_TRUE(vhComputeShadows(d, nullptr));  // on the settings just stored
   EXPECT_EQ(sqlite(store, "SELECT * FROM ShadowSettings; SELECT * FROM Version;"), "-45|45|15\n2");
   ASSERT_TRUE(vhSaveDB(d, dwg.u16string().c_str(), buffer)) << narrow(buffer);
   close(d);
