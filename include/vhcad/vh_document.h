@@ -104,7 +104,9 @@ VH_EXPORT bool vhOpenDB(vhDocHandle doc, const vhChar* path, vhChar* errorBuffer
 VH_EXPORT bool vhSaveDB(vhDocHandle doc, const vhChar* path, vhChar* errorBuffer);
 /* Whether the drawing changed since it was created, opened or saved. */
 VH_EXPORT bool vhIsDBmodified(vhDocHandle doc);
-/* Writes the model space as STL to path. */
+/* Writes the surfaces of the model space as a binary STL to path: those the 3D view shows of the
+ * building's elements (walls, floors, roofs, obstacles), whether a view is open or not. The file is
+ * written whole or not at all; a file already at path is kept when the export fails. */
 VH_EXPORT bool vhExportSTL(vhDocHandle doc, const vhChar* path, vhChar* errorBuffer);
 /* Redraws every view of the document from scratch. */
 VH_EXPORT void vhRegenViews(vhDocHandle doc);

@@ -18,8 +18,9 @@ public:
   // Writes the triangles of every visible entity of pBlock (a block of pDb) to pOut: shells,
   // meshes, filled polygons, filled circles and arcs sampled at deviation (largest chord
   // distance, drawing units; not positive or not finite takes the platform's default), nested
-  // block references under their transforms. Lines, outlines and text are no surfaces and are
-  // left out.
+  // block references under their transforms; an entity whose world drawing leaves the rest to
+  // the views is drawn for a viewport of the export's own (OdStlTriangleCollector). Lines,
+  // outlines and text are no surfaces and are left out.
   //   asciiOutput: true writes the text form of STL, false the binary form (80-byte header,
   //     triangle count, per triangle normal, three vertices and a zero attribute word).
   //   writeNormals: true writes each triangle's unit normal, taken from its vertex order

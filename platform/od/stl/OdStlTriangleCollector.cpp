@@ -24,8 +24,25 @@ bool isFinite(const OdGePoint3d& p) { return std::isfinite(p.x) && std::isfinite
 
 OdStlTriangleCollector::OdStlTriangleCollector(double deviation) {
   m_wd.c = this;
+  m_vp.c = this;
+  m_vd.c = this;
+  m_vd.vp = &m_vp;
   setDrawContext(&m_wd);
   setDeviation(std::isfinite(deviation) ? deviation : 0.0);
+}
+
+void OdStlTriangleCollector::ExportViewport::getNumPixelsInUnitSquare(const OdGePoint3d&, OdGePoint2d& pixelDensity,
+                                                                        bool) const {
+  const double perUnit = 1.0 / c->deviation();
+  pixelDensity.set(perUnit, perUnit);
+}
+
+void OdStlTriangleCollector::ExportViewport::getViewportDcCorners(OdGePoint2d& lowerLeft,
+                                                                  OdGePoint2d& upperRight) const {
+  // The whole plane: nothing is left out for lying outside a field.
+  constexpr double kUnbounded = 1e20;
+  lowerLeft.set(-kUnbounded, -kUnbounded);
+  upperRight.set(kUnbounded, kUnbounded);
 }
 
 bool OdStlTriangleCollector::isFilled() const { return m_surface || m_fill == kOdGiFillAlways; }
@@ -47,8 +64,9 @@ void OdStlTriangleCollector::drawWithTraits(const Drawn* drawn, ApplyTraits&& ap
   m_surface = false;
   ++m_depth;
   const OdUInt32 flags = applyTraits();
-  // Only what does not depend on a view is drawn: an export has no view for the rest.
-  if ((flags & OdGiDrawable::kDrawableIsInvisible) == 0 && !layerHidden()) drawn->worldDraw(&m_wd);
+  // What the world drawing leaves to the views is drawn for the export's own viewport.
+  if ((flags & OdGiDrawable::kDrawableIsInvisible) == 0 && !layerHidden() && !drawn->worldDraw(&m_wd))
+    drawn->viewportDraw(&m_vd);
   --m_depth;
   m_layer = savedLayer;
   m_fill = savedFill;

@@ -4,11 +4,15 @@
 // Outlines, lines and text are dropped. Entities that are invisible or on a layer that is off
 // or frozen are left out, nested drawables included. Of the traits, only the layer and the fill
 // decide what is kept.
+// A drawable whose world drawing leaves the rest to the views is drawn once more for a viewport
+// of the collector's own: a parallel view from above with no viewport record (a null
+// viewportObjectId), which the drawing's owner takes for a viewport that none of its views shows.
 
 #include <vector>
 
 #include "od/gi/OdGiGeometrySimplifier.h"
 #include "od/gi/OdGiStoredSubEntityTraits.h"
+#include "od/gi/OdGiViewportDraw.h"
 #include "od/gi/OdGiWorldDraw.h"
 #include "od/stl/OdStlTriangle.h"
 
@@ -50,6 +54,41 @@ private:
     double deviation(int, const OdGePoint3d&) const override { return c->deviation(); }
   };
 
+  // A parallel view looking down the z axis, eye coordinates the world's, a pixel the size of
+  // the deviation.
+  struct ExportViewport : OdGiViewport {
+    OdStlTriangleCollector* c = nullptr;
+    OdGeMatrix3d getModelToEyeTransform() const override { return OdGeMatrix3d::kIdentity; }
+    OdGeMatrix3d getEyeToModelTransform() const override { return OdGeMatrix3d::kIdentity; }
+    OdGeMatrix3d getWorldToEyeTransform() const override { return OdGeMatrix3d::kIdentity; }
+    OdGeMatrix3d getEyeToWorldTransform() const override { return OdGeMatrix3d::kIdentity; }
+    bool isPerspective() const override { return false; }
+    bool doPerspective(OdGePoint3d&) const override { return false; }
+    bool doInversePerspective(OdGePoint3d&) const override { return false; }
+    void getNumPixelsInUnitSquare(const OdGePoint3d&, OdGePoint2d& pixelDensity, bool) const override;
+    OdGePoint3d getCameraLocation() const override { return OdGePoint3d(0.0, 0.0, 1.0); }
+    OdGePoint3d getCameraTarget() const override { return OdGePoint3d::kOrigin; }
+    OdGeVector3d getCameraUpVector() const override { return OdGeVector3d::kYAxis; }
+    OdGeVector3d viewDir() const override { return OdGeVector3d::kZAxis; }
+    OdUInt32 viewportId() const override { return 0; }
+    OdInt16 acadWindowId() const override { return 0; }
+    void getViewportDcCorners(OdGePoint2d& lowerLeft, OdGePoint2d& upperRight) const override;
+    bool getFrontAndBackClipValues(bool& clipFront, bool& clipBack, double&, double&) const override {
+      clipFront = clipBack = false;
+      return false;
+    }
+  };
+  struct ViewportDraw : OdGiViewportDraw {
+    OdStlTriangleCollector* c = nullptr;
+    ExportViewport* vp = nullptr;
+    OdGiGeometry& rawGeometry() const override { return *c; }
+    OdGiViewportGeometry& geometry() const override { return *c; }
+    OdGiSubEntityTraits& subEntityTraits() const override { return *c; }
+    double deviation(int, const OdGePoint3d&) const override { return c->deviation(); }
+    OdGiViewport& viewport() const override { return *vp; }
+    OdDbStub* viewportObjectId() const override { return nullptr; }
+  };
+
   // Draws one entity or nested drawable with its own traits; those of its container come back
   // afterwards.
   template <class Drawn, class ApplyTraits>
@@ -57,6 +96,8 @@ private:
   bool layerHidden() const;
 
   WorldDraw m_wd;
+  ExportViewport m_vp;
+  ViewportDraw m_vd;
   std::vector<OdStlTriangle> m_triangles;
   bool m_surface = false;  // inside a polygon or shell: a surface whatever the fill trait says
   int m_depth = 0;

@@ -26,6 +26,9 @@
 #include "od/ents/OdDbPolyFaceMesh.h"
 #include "od/ents/OdDbPolyline.h"
 #include "od/ents/OdDbSpatialFilter.h"
+#include "od/gi/OdGiViewportDraw.h"
+#include "od/gi/OdGiWorldDraw.h"
+#include "od/rx/OdRxDefineMembers.h"
 #include "od/rx/OdRxDynamicLinker.h"
 #include "od/stl/OdStlExportModule.h"
 #include "od/stl/OdStlTriangleCollector.h"
@@ -221,7 +224,50 @@ void scaledBoxReference(OdDbDatabase* db) {
   appendToModelSpace(db, ref);
 }
 
+// The unit cube's six faces as polygons, counter-clockwise seen from outside.
+void drawUnitCubeFaces(OdGiGeometry& geometry) {
+  const OdGePoint3d c[8] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const int quads[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  for (const auto& q : quads) {
+    const OdGePoint3d face[4] = {c[q[0]], c[q[1]], c[q[2]], c[q[3]]};
+    geometry.polygon(4, face);
+  }
+}
+
+}  // namespace
+
+// An element that leaves its form to the views, as the building elements do, drawing it only in
+// a viewport that no view's record names; or, with worldForm, one whose world drawing is whole
+// (a viewport drawing would give the cube twice).
+class ViewDrawnCube : public OdDbEntity {
+public:
+  ODRX_DECLARE_MEMBERS(ViewDrawnCube);
+  bool worldForm = false;
+
+protected:
+  bool subWorldDraw(OdGiWorldDraw* wd) const override {
+    if (worldForm) drawUnitCubeFaces(wd->geometry());
+    return worldForm;
+  }
+  void subViewportDraw(OdGiViewportDraw* vd) const override {
+    if (vd->viewportObjectId() == nullptr) drawUnitCubeFaces(vd->geometry());
+  }
+};
+ODRX_DEFINE_MEMBERS(ViewDrawnCube, OdDbEntity, ViewDrawnCube::pseudoConstructor);
+ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(ViewDrawnCube);
+
+namespace {
+
+void addViewDrawnCube(OdDbDatabase* db, bool worldForm) {
+  if (ViewDrawnCube::desc() == nullptr) ViewDrawnCube::rxInit();
+  OdSmartPtr<ViewDrawnCube> cube = ViewDrawnCube::createObject();
+  cube->worldForm = worldForm;
+  appendToModelSpace(db, cube);
+}
+
 const KeptCase kKeptCases[] = {
+    {"cube_the_views_draw", [](OdDbDatabase* db) { addViewDrawnCube(db, false); }, 12, 6.0},
+    {"cube_drawn_whole_by_the_world_drawing", [](OdDbDatabase* db) { addViewDrawnCube(db, true); }, 12, 6.0},
     {"box_mesh", [](OdDbDatabase* db) { addUnitBox(db); }, 12, 6.0},
     // The hole's four sides need more triangles than the plain square's two.
     {"solid_square_with_hole", [](OdDbDatabase* db) { addSolidSquare(db, 0, 0, 4, true); }, 8, 12.0},
