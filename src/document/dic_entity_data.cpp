@@ -2,6 +2,7 @@
 
 #include "engine/entity_data.h"
 #include "od/rx/OdRxClassDictionary.h"
+#include "od/rx/OdRxDefineMembers.h"
 
 namespace {
 DicEntityDataBinding& binding() {
@@ -36,6 +37,9 @@ OdDbObjectPtr createDicEntityDataObject(std::uint8_t kind) {
   if (!binding().create || getDicEntityDataDxfName(kind).isEmpty()) return OdDbObjectPtr();
   return binding().create(kind);
 }
+
+ODRX_DEFINE_MEMBERS(VhDicEntityDataContainerObj, OdRxObject, VhDicEntityDataContainerObj::pseudoConstructor);
+ODRX_DEFINE_PSEUDOCONSTRUCTOR_IMPL(VhDicEntityDataContainerObj);
 
 VhDicEntityDataContainerObj::~VhDicEntityDataContainerObj() {
   for (auto& [kind, chain] : defaults_) freeEntityDataList(chain);

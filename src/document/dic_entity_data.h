@@ -33,6 +33,7 @@ OdDbObjectPtr createDicEntityDataObject(std::uint8_t kind);
 // filed with the drawing).
 class VhDicEntityDataContainerObj : public OdRxObject {
 public:
+  ODRX_DECLARE_MEMBERS(VhDicEntityDataContainerObj);
   static constexpr const char16_t* kKey = u"VhDicEntityDataContainerObj";
   VhDicEntityDataContainerObj() = default;
   ~VhDicEntityDataContainerObj() override;

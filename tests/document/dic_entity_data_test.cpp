@@ -10,7 +10,9 @@
 #include "document/dic_entity_data.h"
 #include "document/vh_arch_doc.h"
 #include "document_test_support.h"
+#include "engine/architecture_classes.h"
 #include "engine/entity_data.h"
+#include "od/rx/OdRxClassDictionary.h"
 #include "vhcad/vh_document.h"
 
 namespace {
@@ -72,6 +74,27 @@ TEST_F(DicEntityData, SetGetAndTheDefaultsApplied) {
   EXPECT_DOUBLE_EQ(firstValue(d->getDicEntityDataRecord(handle, OdString(kKey))), 4.0);
   d->database()->undo();
   EXPECT_DOUBLE_EQ(firstValue(d->getDicEntityDataRecord(handle, OdString(kKey))), 9.0);
+  vhDestroyDocument(d);
+}
+
+// Every row of the class table has its class once the engine is up, the defaults' container
+// among them: the document's container is one of that class.
+TEST_F(DicEntityData, EveryRowOfTheClassTableIsRegisteredTheContainerToo) {
+  for (const ArchitectureClassRow& row : architectureClassTable()) {
+    OdRxClassPtr cls = OdRxClassDictionary::instance().lookup(OdString(row.name));
+    ASSERT_FALSE(cls.isNull()) << OdString(row.name).toUtf8();
+    ASSERT_NE(cls->myParent(), nullptr) << OdString(row.name).toUtf8();
+    EXPECT_EQ(cls->myParent()->name(), OdString(row.parent)) << OdString(row.name).toUtf8();
+  }
+  HostCatalogue catalogue;
+  VhArchDoc* d = VhArchDoc::createDocument(OdString(), catalogue.first(), nullptr, nullptr, buffer);
+  ASSERT_NE(d, nullptr) << text(buffer);
+  vhEntityData* defaults = record(0, 7.0);
+  EXPECT_TRUE(d->setDicEntityData(defaults, true));
+  freeEntityDataList(defaults);
+  OdRxObjectPtr held = d->commandContext()->arbitraryData(OdString(VhDicEntityDataContainerObj::kKey));
+  ASSERT_FALSE(held.isNull());
+  EXPECT_TRUE(held->isKindOf(VhDicEntityDataContainerObj::desc()));
   vhDestroyDocument(d);
 }
 
