@@ -1,9 +1,10 @@
 // The walls as the region geometry sees them (widths, sides, counted shares, structure types),
-// and the level's junctions it asks for, installed for the process by the level model.
+// the level's junctions and the openings its walls host, installed for the process by the level model.
 #include <memory>
 
 #include "elements/structure_queries.h"
 #include "elements/vh_level_host.h"
+#include "elements/vh_guest_obj.h"
 #include "elements/vh_therm_structure.h"
 #include "geometry/planar/wall_owner_services.h"
 #include "levels/level_wall_access.h"
@@ -49,9 +50,20 @@ public:
       }
     return false;
   }
-  std::vector<PlanarGuestData> wallGuests(const OdDbObjectId&) const override {
-    // The openings join the level with their classes.
-    return {};
+  std::vector<PlanarGuestData> wallGuests(const OdDbObjectId& wallId) const override {
+    std::vector<PlanarGuestData> guests;
+    VhWallObjPtr w = openListedWall(wallId);
+    if (w.isNull()) return guests;
+    VhLevelObjManager* manager = managerOf(w->levelId());
+    if (!manager) return guests;
+    for (const OdDbObjectId& id : manager->getWallGuests(wallId)) {
+      OdDbObjectPtr object = id.openObject();
+      if (object.isNull()) continue;
+      const VhGuestObjPtr guest = VhGuestObj::cast(object.get());
+      if (guest.isNull()) throw OdError(eNotThatKindOfClass);
+      guests.push_back({id, guest->structureNumber(), guest->position()});
+    }
+    return guests;
   }
 };
 

@@ -4,6 +4,8 @@
 #include <sstream>
 #include <string>
 
+#include "elements/vh_door_obj.h"
+#include "elements/vh_window_obj.h"
 #include "elements_test_support.h"
 #include "level_model_fixture.h"
 #include "levels/level_slab_parts.h"
@@ -11,6 +13,7 @@
 #include "od/db/OdDbObjectIterator.h"
 #include "od/ents/OdDbPolyline.h"
 #include "rooms/vh_room_obj.h"
+#include "engine/xml_text.h"
 
 TEST_F(LevelModel, ARoomsXmlFragmentAndItsPartOutlines) {
   addRectangle({0, 0}, {10, 8});
@@ -51,4 +54,49 @@ TEST_F(LevelModel, ARoomsXmlFragmentAndItsPartOutlines) {
     EXPECT_FALSE(p->isClosed());
   }
   EXPECT_EQ(polylines, 2u);
+}
+
+// The openings of the room's walls are listed under the wall they lie on: a window and a door of
+// the bottom wall, a window of the right one.
+TEST_F(LevelModel, ARoomsXmlListsTheOpeningsOfItsWalls) {
+  addRectangle({0, 0}, {10, 8});
+  pass();
+  const OdDbObjectId id = addRoom({5, 4});
+  const OdDbObjectId bottom = manager->walls().front().wallId;
+  OdDbObjectId right;
+  for (const auto& entry : manager->walls()) {
+    VhWallObjPtr w = VhWallObj::cast(entry.wallId.openObject().get());
+    if (w->getCenterLine().startPoint().x > 9.0 && w->getCenterLine().endPoint().x > 9.0) right = entry.wallId;
+  }
+  ASSERT_FALSE(right.isNull());
+  vhWindowData w{};
+  w.structure = 2;
+  w.width = 1.0;
+  w.height = 1.2;
+  w.bottomHeight = 0.9;
+  vhGuestData g{};
+  g.structure = 3;
+  g.width = 1.0;
+  g.height = 2.1;
+  const OdDbObjectId window = appendToModelSpace(d.db, createWindow(&w, {3, 0}, level, bottom, OdDbObjectId()));
+  const OdDbObjectId door = appendToModelSpace(d.db, createDoor(&g, {7, 0}, level, bottom, OdDbObjectId()));
+  const OdDbObjectId side = appendToModelSpace(d.db, createWindow(&w, {10, 4}, level, right, OdDbObjectId()));
+  for (const OdDbObjectId& guest : {window, door, side}) manager->addGuest(guest);
+  std::ostringstream out;
+  VhRoomObj::cast(id.openObject().get())->writeXml(out);
+  const std::string text = out.str();
+  const auto guestEntry = [](const OdDbObjectId& guest) { return "<guest id=\"" + xmlIdText(guest).toUtf8() + "\"/>"; };
+  const auto wallEntry = [](const OdDbObjectId& wall) { return "<wall id=\"" + xmlIdText(wall).toUtf8() + "\""; };
+  std::size_t guests = 0;
+  for (std::size_t at = text.find("<guest "); at != std::string::npos; at = text.find("<guest ", at + 1)) ++guests;
+  EXPECT_EQ(guests, 3u) << text;
+  // Each right after its wall's entry (the net boundary lists every wall once).
+  const std::size_t b = text.find(wallEntry(bottom)), r = text.find(wallEntry(right));
+  ASSERT_NE(b, std::string::npos);
+  ASSERT_NE(r, std::string::npos);
+  const std::size_t afterBottom = text.find("/>", b) + 2, afterRight = text.find("/>", r) + 2;
+  const std::string bottomGuests = text.substr(afterBottom, text.find("<wall ", afterBottom) - afterBottom);
+  EXPECT_NE(bottomGuests.find(guestEntry(window)), std::string::npos) << text;
+  EXPECT_NE(bottomGuests.find(guestEntry(door)), std::string::npos) << text;
+  EXPECT_EQ(text.substr(afterRight, guestEntry(side).size()), guestEntry(side)) << text;
 }
