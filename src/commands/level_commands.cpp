@@ -107,12 +107,16 @@ void VhModifyLevelCmd::run(OdEdCommandContext* pCmdCtx) {
     if (!host) {
       level->setElevation(record->elevation);
     } else {
-      updateLevelRooms(db, levelId, false, false);
       OdDbObjectId newPrev =
           record->prevLevelHandle ? db->getOdDbObjectId(OdDbHandle(record->prevLevelHandle)) : OdDbObjectId();
       // A handle that names no level puts the level on none.
       if (!newPrev.isNull() && VhLevelObj::cast(newPrev.openObject().get()).isNull()) newPrev = OdDbObjectId();
-      if (!newPrev.isNull()) {
+      // A room group joins rooms of storeys next to each other: it is the host's data and stays
+      // while the storeys keep their order (a new elevation, the same previous level). A new
+      // order takes the rooms of the storeys it moves apart out of their groups.
+      const bool reordered = newPrev != level->prevLevelId();
+      if (reordered) updateLevelRooms(db, levelId, false, false);
+      if (reordered && !newPrev.isNull()) {
         const OdDbObjectIdArray& levels = host->levelsManager().levels();
         OdDbObjectIdArray::size_type levelAt = 0, prevAt = 0;
         const bool listed = levels.find(levelId, levelAt);

@@ -344,6 +344,67 @@ TEST_F(LevelRooms, TheHallsGroupRecordSumsItsRoomsAndGoesBackThroughModify) {
   FreeUnmanagedItemMemory(record);
 }
 
+// The hall's group joins the hall on the ground floor and the gallery above it. A new elevation or
+// a new name of the ground floor keeps the storeys' order and so the group; moving the ground
+// floor over the upper storey changes the order and dissolves it.
+TEST_F(LevelRooms, TheHallsGroupOutlivesAnElevationEditAndARenameButNotANewOrder) {
+  vhDocHandle d = example("hall");
+  ASSERT_NE(d, nullptr);
+  std::uint64_t ground = 0, upper = 0;
+  for (vhEntityData* l = vhGetLevelsList(d); l;) {
+    const std::u16string name = static_cast<const vhLevelData*>(l->payload)->name;
+    (name == u"L0" ? ground : upper) = l->handle;
+    vhEntityData* next = l->next;
+    FreeUnmanagedItemMemory(l);
+    l = next;
+  }
+  ASSERT_NE(ground, 0u);
+  ASSERT_NE(upper, 0u);
+  // The group each room is in, by the rooms' names.
+  const auto groups = [&] {
+    std::map<std::u16string, std::uint64_t> in;
+    const Listed ids = listed(d);
+    for (std::uint64_t h : ids.rooms) {
+      vhEntityData* r = vhGetEntityData(d, h);
+      if (r && r->kind == VH_KIND_ROOM) {
+        const RoomParams& p = static_cast<const vhRoomData*>(r->payload)->params;
+        in[p.name] = p.roomGroupHandle;
+      }
+      FreeUnmanagedItemMemory(r);
+    }
+    return in;
+  };
+  const std::uint64_t group = groups()[u"Hall"];
+  ASSERT_NE(group, 0u);
+  ASSERT_EQ(groups()[u"Gallery"], group);
+  // The ground floor's own record with a new elevation, its order kept (no storey under it).
+  vhEntityData* record = vhGetEntityData(d, ground);
+  ASSERT_NE(record, nullptr);
+  auto* level = static_cast<vhLevelData*>(record->payload);
+  level->elevation = -0.5;
+  ASSERT_TRUE(vhExeModifyLevelCommand(d, ground, level));
+  EXPECT_EQ(groups()[u"Hall"], group);
+  EXPECT_EQ(groups()[u"Gallery"], group);
+  // A new name through the host's record.
+  const std::u16string name = u"Ground floor";
+  std::fill(std::begin(level->name), std::end(level->name), 0);
+  name.copy(level->name, name.size());
+  vhModifyEntity(d, record, 3);
+  EXPECT_EQ(groups()[u"Hall"], group);
+  EXPECT_EQ(groups()[u"Gallery"], group);
+  // Over the upper storey: a new order.
+  record = vhGetEntityData(d, ground);
+  ASSERT_NE(record, nullptr);
+  level = static_cast<vhLevelData*>(record->payload);
+  EXPECT_EQ(std::u16string(level->name), name);
+  level->prevLevelHandle = upper;
+  ASSERT_TRUE(vhExeModifyLevelCommand(d, ground, level));
+  FreeUnmanagedItemMemory(record);
+  EXPECT_EQ(groups()[u"Hall"], 0u);
+  EXPECT_EQ(groups()[u"Gallery"], 0u);
+  EXPECT_EQ(vhGetEntityData(d, group), nullptr);
+}
+
 // Seeded random edits of the cross through the host's records (wall widths, the storey's height,
 // room floors), each one undo step: undoing them one by one gives each earlier state's room values
 // back, redoing them gives the later ones, and the last state equals a save and reload.
