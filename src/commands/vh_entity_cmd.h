@@ -217,6 +217,10 @@ public:
     std::function<void(const OdGePoint2d& start, const OdGePoint2d& end)> create;
   };
   void placeBoxes(const BoxPlacement& placement);
+  // The first point of a box: text that gives no point asks again.
+  OdGePoint3d askFirstPoint(const OdString& prompt, const OdString& keywords);
+  // The answer of ask; coordinates that cannot be read ask again, with the reason shown.
+  OdGePoint3d askAgainOnMalformedText(const std::function<OdGePoint3d()>& ask);
   // Roofs (vh_entity_cmd_roofs.cpp, vh_entity_cmd_roof_guests.cpp): a simple roof drawn as its
   // footprint's lines (6) or its outline reshaped (36); saw-tooth roofs (8) and skylights (7)
   // placed on the storey's roofs, dormers (10) on the selected roof, a curved roof (9); the

@@ -6,6 +6,7 @@
 #include "engine/host_boundary.h"
 #include "input/box_tracker.h"
 #include "levels/vh_level_obj_manager.h"
+#include "od/base/OdError.h"
 #include "od/ed/OdDbUserIO.h"
 #include "od/ed/OdEdCancel.h"
 #include "od/ed/OdEdKeyword.h"
@@ -47,21 +48,47 @@ void VhEntityCmd::addWalls() {
   placeBoxes(placement);
 }
 
+OdGePoint3d VhEntityCmd::askAgainOnMalformedText(const std::function<OdGePoint3d()>& ask) {
+  while (true) {
+    try {
+      return ask();
+    } catch (const OdError& error) {
+      // Coordinates the units formatter cannot read ("1e400,0", "0,nan"): its reason is shown
+      // and the prompt comes again.
+      if (error.code() != eInvalidInput) throw;
+      userIO_->putString(error.description());
+    }
+  }
+}
+
+OdGePoint3d VhEntityCmd::askFirstPoint(const OdString& prompt, const OdString& keywords) {
+  while (true) {
+    try {
+      return askAgainOnMalformedText([&] { return getPoint(prompt, 0, keywords, nullptr, Action([] {})); });
+    } catch (const OdEdOtherInput& typed) {
+      // A word is no point either: asked again, as the last point's prompt does with text that
+      // gives no length. Enter leaves as thrown.
+      if (dynamic_cast<const OdEdEmptyInput*>(&typed) != nullptr) throw;
+    }
+  }
+}
+
 void VhEntityCmd::placeBoxes(const BoxPlacement& placement) {
   const OdString keywords = OdString(kVhEnterKeyword) + OdString(u" ") + OdString(kVhCancelKeyword) +
                             OdString(u" ") + OdString(kVhReadParamsKeyword);
   bool chained = false;
   OdGePoint3d chainPoint;
   while (true) {
-    const OdGePoint3d first =
-        chained ? chainPoint : getPoint(placement.firstPrompt, 0, keywords, nullptr, Action([] {}));
+    const OdGePoint3d first = chained ? chainPoint : askFirstPoint(placement.firstPrompt, keywords);
     BoxTracker tracker(first, placement.justification(), placement.width(), placement.linetype, placement.colour,
                        placement.dimStyle, database());
     OdGePoint3d last;
     try {
-      last = getPoint(placement.lastPrompt, kLastPointOptions, keywords, &tracker, [&] {
-        tracker.setJustification(placement.justification());
-        tracker.setWidth(placement.width());
+      last = askAgainOnMalformedText([&] {
+        return getPoint(placement.lastPrompt, kLastPointOptions, keywords, &tracker, [&] {
+          tracker.setJustification(placement.justification());
+          tracker.setWidth(placement.width());
+        });
       });
       tracker.setValue(last);
       last.z = first.z;

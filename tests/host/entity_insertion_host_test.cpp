@@ -319,6 +319,31 @@ TEST_F(EntityInsertion, TypedPointsBeyondAnyNumberAreAskedAgain) {
   });
 }
 
+// Text at a wall's prompts that gives no usable point (a coordinate beyond any number, one that is
+// no number, a word, no number at all) asks for that point again instead of ending the command;
+// one wall 10 long is made.
+TEST_F(EntityInsertion, UnusableTextAtTheWallPromptsIsAskedAgain) {
+  struct Case {
+    const char16_t* text;
+    bool atFirst;
+  };
+  for (const Case c : {Case{u"1e400,0", true}, Case{u"0,nan", true}, Case{u"north", true}, Case{u",", true},
+                       Case{u"1e400,0", false}, Case{u"0,nan", false}}) {
+    SCOPED_TRACE(std::string(c.text, c.text + std::u16string(c.text).size()) + (c.atFirst ? " first" : " last"));
+    inChild([this, c] {
+      chain = false;
+      const std::vector<const char16_t*> answers =
+          c.atFirst ? std::vector<const char16_t*>{c.text, u"0,0", u"10,0", u"VHENTER"}
+                    : std::vector<const char16_t*>{u"0,0", c.text, u"10,0", u"VHENTER"};
+      for (const char16_t* p : answers) type(p);
+      EXPECT_EQ(run(1), 0);
+      EXPECT_EQ(wallLengths(doc), std::vector<double>{10.0});
+      EXPECT_EQ(prompts(u"strVhCadParamWallFirstPnt"), c.atFirst ? 3 : 2) << "the wall's, the end";
+      EXPECT_EQ(prompts(u"strVhCadParamWallLastPnt"), c.atFirst ? 1 : 2);
+    });
+  }
+}
+
 // A window on a wall so long that its coordinates no longer tell the window's sides apart: the
 // wall's outline is cut once, and the view finishes drawing.
 TEST_F(EntityInsertion, AWindowOnAVeryLongWallIsDrawn) {
