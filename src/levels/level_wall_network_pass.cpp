@@ -121,21 +121,10 @@ void setWallCachesOutOfDate(const OdDbObjectId& id, bool markModified) {
   invalidateLevelElement(id);
 }
 
-// Axis-aligned bounds of a box, for the quick reject before the separating-axis test.
-struct Bounds {
-  double x0, y0, x1, y1;
-  explicit Bounds(const OrientedBox2d& b) {
-    const OdGeVector2d u = b.axisU * b.halfU, v = b.axisV * b.halfV;
-    const double ex = std::fabs(u.x) + std::fabs(v.x), ey = std::fabs(u.y) + std::fabs(v.y);
-    x0 = b.centre.x - ex;
-    x1 = b.centre.x + ex;
-    y0 = b.centre.y - ey;
-    y1 = b.centre.y + ey;
-  }
-  bool apart(const Bounds& o, double margin) const {
-    return x0 > o.x1 + 2 * margin || o.x0 > x1 + 2 * margin || y0 > o.y1 + 2 * margin || o.y0 > y1 + 2 * margin;
-  }
-};
+// Axis-aligned bounds of a box, for the quick reject before the separating-axis test: it rejects
+// only pairs whose grown footprints cannot overlap (three margins and a micrometre, more than the
+// 2.83 margins two footprints grown along their own axes reach towards each other).
+using Bounds = OrientedBox2d::Bounds;
 
 namespace bg = boost::geometry;
 namespace bgi = boost::geometry::index;
@@ -339,7 +328,7 @@ VhLevelObjManager::WallPassIndex& VhLevelObjManager::passIndex() const {
       if (g.isWall && !degenerate(g.centerLine)) {
         item.plainIn = true;
         item.plainBox = geometryFootprint(g, g.centerLine);
-        plainValues.emplace_back(indexBox(Bounds(item.plainBox), 0.0), index->items.size());
+        plainValues.emplace_back(indexBox(item.plainBox.bounds(), 0.0), index->items.size());
       }
     }
     index->items.push_back(item);
@@ -648,7 +637,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
   for (const std::uint32_t s : movedSlots) {
     if (degenerate(geometry[s].centerLine)) continue;
     plainIn[s] = 1;
-    plainKey[s] = rectOf(indexBox(Bounds(geometryFootprint(geometry[s], geometry[s].centerLine)), 0.0));
+    plainKey[s] = rectOf(indexBox(geometryFootprint(geometry[s], geometry[s].centerLine).bounds(), 0.0));
   }
   bool live = false;
   // A differing wall's stretched key now: from its entry once the walls hold the pass's state,
@@ -669,7 +658,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
       }
       Rect key{1.0, 1.0, -1.0, -1.0};  // meets nothing: in no tree
       if (!degenerate(geometry[s].centerLine) && !degenerate(line))
-        key = rectOf(indexBox(Bounds(geometryFootprint(geometry[s], line)), 0.0));
+        key = rectOf(indexBox(geometryFootprint(geometry[s], line).bounds(), 0.0));
       stretchedKeys[s] = {stamp, key};
     }
     return stretchedKeys[s].second;
@@ -936,7 +925,7 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
   // A wall of no length meets nothing: it would stand for a box at the origin.
   if (degenerate(wall.centerLine) || degenerate(line)) return out;
   const OrientedBox2d box = geometryFootprint(wall, line);
-  const Bounds bounds(box);
+  const Bounds bounds = box.bounds();
   // The index's boxes follow the walls' state; what the turn reads is what it finds below.
   if (passRound_) ++passRound_->held;
   WallPassIndex& index = passIndex();
@@ -953,7 +942,7 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
       item.stretchedIn = !degenerate(item.stretchedLine);
       if (!item.stretchedIn) continue;
       item.stretchedBox = geometryFootprint(geometryOf(item.entry->wallId), item.stretchedLine);
-      item.stretchedKey = indexBox(Bounds(item.stretchedBox), 0.0);
+      item.stretchedKey = indexBox(item.stretchedBox.bounds(), 0.0);
       values.emplace_back(item.stretchedKey, i);
     }
     index.stretched = IndexTree(values.begin(), values.end());
@@ -978,12 +967,13 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
       item.stretchedIn = !degenerate(stretchedLine);
       if (!item.stretchedIn) continue;
       item.stretchedBox = geometryFootprint(geometryOf(item.entry->wallId), stretchedLine);
-      item.stretchedKey = indexBox(Bounds(item.stretchedBox), 0.0);
+      item.stretchedKey = indexBox(item.stretchedBox.bounds(), 0.0);
       tree.insert(IndexValue(item.stretchedKey, i));
     }
   }
   if (passRound_) --passRound_->held;
-  const IndexBox look = indexBox(bounds, 2 * kFootprintMargin + 1e-6);
+  // The look reaches as far as the quick reject lets a pair through.
+  const IndexBox look = indexBox(bounds, 3 * kFootprintMargin + OrientedBox2d::kBoundsSlack);
   if (passRound_ && passRound_->held == 0)
     (options.stretchToJunctions ? passRound_->stretchedLooks : passRound_->plainLooks).push_back(rectOf(look));
   std::vector<std::size_t> hits;
@@ -997,7 +987,7 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
     if (options.stretchToJunctions) noteJunctionsRead(other);
     if (other.wallId.isNull() || skip.count(other.wallId)) continue;
     const OrientedBox2d& otherBox = options.stretchToJunctions ? item.stretchedBox : item.plainBox;
-    if (bounds.apart(Bounds(otherBox), kFootprintMargin)) continue;
+    if (bounds.apart(otherBox.bounds(), kFootprintMargin)) continue;
     if (box.overlaps(otherBox, kFootprintMargin)) out.push_back({false, &other});
   }
   return out;

@@ -48,6 +48,15 @@ const MeetingCase kMeetings[] = {
     {"15 degrees apart", {0, 0}, {5, 0}, {5, 0}, {5 + 5 * std::cos(0.2618), 5 * std::sin(0.2618)}, 1, 1, 1, false,
      {0, 0}, 0.0, 0.0},
     {"apart", {0, 0}, {5, 0}, {0, 2}, {5, 2}, 0, 0, 0, false, {0, 0}, 0.0, 0.0},
+    // Turned 45 degrees, 0.3 wide, corner to corner 2.4 cm apart across x: each footprint grown by
+    // the 1 cm margin along its own axes reaches 1.41 cm towards the other, so the footprints
+    // overlap and the walls meet where their lines cross, (5 + d, 5 + d) with d = 0.15 / sqrt(2)
+    // + 0.012, as an L short of both ends.
+    {"45 degrees corner to corner 2.4 cm", {0, 0}, {5, 5}, {5.236132034, 5}, {10.236132034, 0}, 1, 1, 0, true,
+     {5.118066017, 5.118066017}, 5.118066017 / 5, -0.118066017 / 5},
+    // 2.9 cm apart the grown footprints are apart too.
+    {"45 degrees corner to corner 2.9 cm", {0, 0}, {5, 5}, {5.241132034, 5}, {10.241132034, 0}, 0, 0, 0, false,
+     {0, 0}, 0.0, 0.0},
 };
 
 }  // namespace
