@@ -79,7 +79,7 @@ const std::vector<StructureApplyRow>& structureApplyRows() {
       skylightStructureApplyRow(),
       dormerStructureApplyRow(),
       sawToothRoofStructureApplyRow(),
-      // advanced obstructions go here as their class comes
+      advancedObstructionStructureApplyRow(),
       smallElemStructureApplyRow(),
       slitStructureApplyRow(),
   };
@@ -100,7 +100,7 @@ const std::vector<StructureCheckRow>& structureCheckRows() {
       roomGroupStructureCheckRow(),
       dormerStructureCheckRow(),
       sawToothRoofStructureCheckRow(),
-      // advanced obstructions go here as their class comes
+      advancedObstructionStructureCheckRow(),
       smallElemStructureCheckRow(),
       slitStructureCheckRow(),
   };

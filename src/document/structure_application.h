@@ -113,6 +113,8 @@ StructureApplyRow windowStructureApplyRow();
 StructureApplyRow doorStructureApplyRow();
 StructureApplyRow opaqueModStructureApplyRow();
 StructureApplyRow thermalBridgeStructureApplyRow();
+StructureApplyRow advancedObstructionStructureApplyRow();
+StructureCheckRow advancedObstructionStructureCheckRow();
 StructureApplyRow smallElemStructureApplyRow();
 StructureApplyRow slitStructureApplyRow();
 StructureCheckRow levelStructureCheckRow();

@@ -5,6 +5,7 @@
 
 #include "document/structure_application.h"
 #include "elements/structure_key.h"
+#include "elements/vh_advanced_obstruction_obj.h"
 #include "elements/vh_door_obj.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_opaque_mod_obj.h"
@@ -258,6 +259,33 @@ void checkThermalBridge(const StructureLookup& lookup, const OdDbEntity& entity,
   if (bridge.joinsWallType1() && lookup.missing(bridge.structureNumber(), kVhStrThermalBridge)) m.add(kGroup, 72);
 }
 
+// --- advanced obstructions
+
+void applyToAdvancedObstruction(const StructureLookup& lookup, OdDbEntity& entity, StructureWriter& w) {
+  auto& obstruction = static_cast<VhAdvancedObstructionObj&>(entity);
+  if (const VhThermStructure* s = lookup.find(obstruction.structureNumber(), obstruction.structureKind())) {
+    double thickness = 0.0;
+    if (StructureLookup::thicknessOf(s, thickness))
+      w.set(obstruction.width(), thickness, [&](double t) { obstruction.setWidth(t); });
+  } else {
+    w.reset(obstruction.structureNumber(), true, [&](int n) { obstruction.setStructureNumber(n); });
+  }
+  // The keys in force are looked up; what is reset is the obstruction's own value.
+  w.reset(obstruction.ownFloorKey(), lookup.missing(obstruction.floorVerticalTBDbKey(), kVhStrThermalBridge),
+          [&](int) { obstruction.invalidateFloorKey(); });
+  w.reset(obstruction.ownCeilingKey(), lookup.missing(obstruction.ceilingVerticalTBDbKey(), kVhStrThermalBridge),
+          [&](int) { obstruction.invalidateCeilingKey(); });
+}
+
+void checkAdvancedObstruction(const StructureLookup& lookup, const OdDbEntity& entity,
+                              const StructureCheckSwitches& on, VhEntityDataList& out) {
+  if (!on.energy) return;
+  const auto& obstruction = static_cast<const VhAdvancedObstructionObj&>(entity);
+  constexpr std::uint8_t kKind = 36, kGroup = 13, kMissing = 120;
+  StructureMarkers m(out, handleOf(obstruction.objectId()), handleOf(obstruction.levelId()), kKind);
+  if (lookup.missing(obstruction.structureNumber(), obstruction.structureKind())) m.add(kGroup, kMissing);
+}
+
 }  // namespace
 
 StructureApplyRow levelStructureApplyRow() { return {&isEntityOf<VhLevelObj>, &applyToLevel}; }
@@ -267,6 +295,12 @@ StructureApplyRow doorStructureApplyRow() { return guestApplyRow<VhDoorObj, kDoo
 StructureApplyRow opaqueModStructureApplyRow() { return guestApplyRow<VhOpaqueModObj, kOpaqueModCodes>(); }
 StructureApplyRow thermalBridgeStructureApplyRow() {
   return {&isEntityOf<VhThermalBridgeObj>, &applyToThermalBridge};
+}
+StructureApplyRow advancedObstructionStructureApplyRow() {
+  return {&isEntityOf<VhAdvancedObstructionObj>, &applyToAdvancedObstruction};
+}
+StructureCheckRow advancedObstructionStructureCheckRow() {
+  return {&isEntityOf<VhAdvancedObstructionObj>, &checkAdvancedObstruction};
 }
 StructureApplyRow smallElemStructureApplyRow() { return guestApplyRow<VhSmallElemObj, kSmallElemCodes>(); }
 StructureApplyRow slitStructureApplyRow() { return guestApplyRow<VhSlitObj, kSlitCodes>(); }

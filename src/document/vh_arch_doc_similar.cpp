@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "document/vh_arch_doc.h"
+#include "elements/vh_advanced_obstruction_obj.h"
 #include "elements/vh_door_obj.h"
 #include "elements/vh_opaque_mod_obj.h"
 #include "elements/vh_slit_obj.h"
@@ -49,6 +50,12 @@ bool sameSkylight(const OdDbEntity& c, const OdDbEntity& r) {
   return reference && static_cast<const VhSkylightObj&>(c).structureNumber() == reference->structureNumber();
 }
 
+bool sameAdvancedObstruction(const OdDbEntity& c, const OdDbEntity& r) {
+  const auto* reference = dynamic_cast<const VhAdvancedObstructionObj*>(&r);
+  return reference &&
+         static_cast<const VhAdvancedObstructionObj&>(c).structureNumber() == reference->structureNumber();
+}
+
 const std::vector<SimilarRow>& similarRows() {
   static const std::vector<SimilarRow> rows = {
       {&isA<VhWallObj>, &sameWall},
@@ -59,7 +66,7 @@ const std::vector<SimilarRow>& similarRows() {
       {&isA<VhSmallElemObj>, &sameGuestStructure<VhSmallElemObj>},
       {&isA<VhSlitObj>, &sameGuestStructure<VhSlitObj>},
       {&isA<VhSkylightObj>, &sameSkylight},
-      // advanced obstructions join here with their class
+      {&isA<VhAdvancedObstructionObj>, &sameAdvancedObstruction},
   };
   return rows;
 }

@@ -255,6 +255,16 @@ OdInt32 VhAdvancedObstructionObj::floorVerticalTBDbKey() const {
   return level.isNull() ? floorKey_ : level->junctionBridge(kFloorJunction);
 }
 
+OdInt32 VhAdvancedObstructionObj::ownCeilingKey() const {
+  assertReadEnabled();
+  return ceilingKey_;
+}
+
+OdInt32 VhAdvancedObstructionObj::ownFloorKey() const {
+  assertReadEnabled();
+  return floorKey_;
+}
+
 void VhAdvancedObstructionObj::invalidateCeilingKey() {
   assertWriteEnabled();
   ceilingKey_ = -1;

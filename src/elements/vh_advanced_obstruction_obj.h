@@ -78,6 +78,9 @@ public:
   void setFloorKey(bool override, OdInt32 key);
   OdInt32 ceilingVerticalTBDbKey() const;
   OdInt32 floorVerticalTBDbKey() const;
+  // The own keys, whether in force or not.
+  OdInt32 ownCeilingKey() const;
+  OdInt32 ownFloorKey() const;
   void invalidateCeilingKey();
   void invalidateFloorKey();
 

@@ -341,9 +341,13 @@ protected:
                                            "wall A3 10 8 0 8 structure 3\n"
                                            "wall AC 0 8 0 0 structure 12 type curtain\n"
                                            "wall AD 0 0 -5 0 structure 12 type curtain\n"
+                                           "advancedobstruction O1 2 2 4 2 width 0.3 height 1.5 structure 12\n"
+                                           "advancedobstruction O2 2 5 4 5 width 0.3 height 1.5 structure 12\n"
+                                           "advancedobstruction O3 6 5 8 5 width 0.3 height 1.5 structure 3\n"
                                            "level L1 elevation 3 height 3.0\n"
                                            "wall B1 0 0 10 0 structure 12\n"
-                                           "wall B2 10 0 10 8 structure 12\n";
+                                           "wall B2 10 0 10 8 structure 12\n"
+                                           "advancedobstruction O4 2 2 4 2 width 0.3 height 1.5 structure 12\n";
     const std::string command = std::string(VHSAMPLE_TOOL) + " building " + (dir / "similar.txt").string() + " " +
                                 (dir / "similar.dwg").string() + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
@@ -403,6 +407,15 @@ TEST_F(SimilarSelection, WallsOfTheStructureOnTheReferencesLevel) {
   vhSelectSimilarEntity(doc, 0xFFFFFF);
   EXPECT_EQ(selected(), (std::set<std::string>{"B1", "B2"}));
   vhSelectSimilarEntity(nullptr, handles.at("A1"));
+}
+
+TEST_F(SimilarSelection, AdvancedObstructionsOfTheStructureOnTheReferencesLevel) {
+  vhSelectSimilarEntity(doc, handles.at("O1"));
+  EXPECT_EQ(selected(), (std::set<std::string>{"O1", "O2"}));
+  vhSelectSimilarEntity(doc, handles.at("O3"));
+  EXPECT_EQ(selected(), (std::set<std::string>{"O3"}));
+  vhSelectSimilarEntity(doc, handles.at("O4"));
+  EXPECT_EQ(selected(), (std::set<std::string>{"O4"}));
 }
 
 // The backgrounds sample: the geographic map stands on the third storey (elevation 6).
