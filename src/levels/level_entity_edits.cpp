@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "elements/background_drawing.h"
+#include "elements/vh_advanced_obstruction_obj.h"
 #include "elements/vh_block_ref_obj.h"
 #include "elements/vh_geo_map_obj.h"
 #include "elements/vh_guest_obj.h"
@@ -23,6 +24,9 @@
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/ge/OdGeMatrix3d.h"
+#include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_roof_guest_obj.h"
+#include "roofs/vh_skylight_obj.h"
 #include "rooms/object_segment_loops.h"
 
 namespace {
@@ -139,6 +143,11 @@ void VhLevelObjManager::eraseEntities(const OdDbObjectIdArray& selection) {
   try {
     for (const OdDbObjectId& id : own) {
       OdDbEntityPtr entity = openEntity(id);
+      if (dynamic_cast<const VhRoofBaseObj*>(entity.get())) {
+        for (const OdDbObjectIdArray& dependants : {getSkylightsOfRoof(id), getRoofGuestsOfRoof(id)})
+          for (const OdDbObjectId& d : dependants) addOnce(working, d);
+        continue;
+      }
       const auto* wall = dynamic_cast<const VhWallObj*>(entity.get());
       if (!wall) continue;
       for (const OdDbObjectIdArray& dependants : {getWallGuests(id, 0), getWallThermalBridges(id), getWallHostBalconies(id)})
@@ -180,14 +189,14 @@ void VhLevelObjManager::transformEntities(const OdDbObjectIdArray& selection, co
   const bool mirror = (mode & kTransformMirror) != 0;
   const OdDbObjectIdArray own = ownElements(selection, levelId_);
   OdDbObjectIdArray working;
-  OdDbObjectIdArray snapWalls;
+  OdDbObjectIdArray snapWalls, snapObstructions;
   try {
     if (copy) {
       OdDbDatabase* db = levelId_.database();
       if (!db) throw OdError(eNoDatabase);
       OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
       if (space.isNull()) throw OdError(eNoDatabase);
-      std::unordered_map<OdDbObjectId, OdDbObjectId> wallCopies;
+      std::unordered_map<OdDbObjectId, OdDbObjectId> wallCopies, roofCopies;
       for (const OdDbObjectId& id : own) {
         OdDbEntityPtr entity = openEntity(id);
         if (const auto* wall = dynamic_cast<const VhWallObj*>(entity.get())) {
@@ -200,6 +209,12 @@ void VhLevelObjManager::transformEntities(const OdDbObjectIdArray& selection, co
           }
           registerWall(c.get());
           wallCopies[id] = copyId;
+          working.push_back(copyId);
+        } else if (const auto* roof = dynamic_cast<const VhRoofBaseObj*>(entity.get())) {
+          OdDbEntityPtr c = cloneEntity(*roof);
+          const OdDbObjectId copyId = appendCopy(*space, entity, c.get());
+          addRoof(copyId);
+          roofCopies[id] = copyId;
           working.push_back(copyId);
         } else if (const auto* obstruction = dynamic_cast<const VhObstructionObj*>(entity.get())) {
           VhObstructionObjPtr c = cloneEntity(*obstruction);
@@ -214,7 +229,6 @@ void VhLevelObjManager::transformEntities(const OdDbObjectIdArray& selection, co
           appendCopy(*space, entity, c.get());
           if (const OdResult r = c->transformBy(matrix); r != eOk) throw OdError(r);
         }
-        // Roofs take their row with their class.
       }
       // The hosted elements, each when it was selected itself and its host was copied.
       auto copyOf = [&](const OdDbObjectId& id) {
@@ -247,6 +261,32 @@ void VhLevelObjManager::transformEntities(const OdDbObjectIdArray& selection, co
         working.push_back(copyId);
         addThermalBridge(copyId);
       }
+      auto roofCopyOf = [&](const OdDbObjectId& id) {
+        const auto it = roofCopies.find(id);
+        return it == roofCopies.end() ? OdDbObjectId() : it->second;
+      };
+      for (const OdDbObjectId& id : OdDbObjectIdArray(skylightIds_)) {
+        if (!listed(own, id)) continue;
+        OdDbEntityPtr entity = openEntity(id);
+        const auto* skylight = dynamic_cast<const VhSkylightObj*>(entity.get());
+        if (!skylight || roofCopyOf(skylight->hostRoof()).isNull()) continue;
+        VhSkylightObjPtr c = cloneEntity(*skylight);
+        c->setHostRoof(roofCopyOf(skylight->hostRoof()));
+        const OdDbObjectId copyId = appendCopy(*space, entity, c.get());
+        working.push_back(copyId);
+        addSkylight(copyId);
+      }
+      for (const OdDbObjectId& id : OdDbObjectIdArray(roofGuestIds_)) {
+        if (!listed(own, id)) continue;
+        OdDbEntityPtr entity = openEntity(id);
+        const auto* guest = dynamic_cast<const VhRoofGuestObj*>(entity.get());
+        if (!guest || roofCopyOf(guest->hostId()).isNull()) continue;
+        VhRoofGuestObjPtr c = cloneEntity(*guest);
+        c->setHost(roofCopyOf(guest->hostId()));
+        const OdDbObjectId copyId = appendCopy(*space, entity, c.get());
+        working.push_back(copyId);
+        addRoofGuest(copyId);
+      }
     } else {
       for (const OdDbObjectId& id : own) {
         // A geographic map moves with the storey but does not turn.
@@ -255,6 +295,15 @@ void VhLevelObjManager::transformEntities(const OdDbObjectIdArray& selection, co
       }
       for (const OdDbObjectId& id : own) {
         OdDbEntityPtr entity = openEntity(id);
+        if (dynamic_cast<const VhRoofBaseObj*>(entity.get())) {
+          for (const OdDbObjectIdArray& dependants : {getSkylightsOfRoof(id), getRoofGuestsOfRoof(id)})
+            for (const OdDbObjectId& d : dependants) addOnce(working, d);
+          continue;
+        }
+        if (dynamic_cast<const VhAdvancedObstructionObj*>(entity.get())) {
+          snapObstructions.push_back(id);
+          continue;
+        }
         const auto* wall = dynamic_cast<const VhWallObj*>(entity.get());
         if (!wall) continue;
         snapWalls.push_back(id);
@@ -277,6 +326,10 @@ void VhLevelObjManager::transformEntities(const OdDbObjectIdArray& selection, co
           stays = !listed(working, bridge->firstWallId()) || !listed(working, bridge->secondWallId());
         else if (const auto* balcony = dynamic_cast<const VhWallHostedObstacle*>(entity.get()))
           stays = !listed(working, balcony->hostWallId());
+        else if (const auto* skylight = dynamic_cast<const VhSkylightObj*>(entity.get()))
+          stays = !listed(working, skylight->hostRoof());
+        else if (const auto* roofGuest = dynamic_cast<const VhRoofGuestObj*>(entity.get()))
+          stays = !listed(working, roofGuest->hostId());
         if (!stays) continue;
         entity.release();
         removeFrom(working, id);
@@ -302,6 +355,7 @@ void VhLevelObjManager::transformEntities(const OdDbObjectIdArray& selection, co
       }
     }
     snapTransformedWalls(snapWalls);
+    snapTransformedObstructions(snapObstructions);
     for (const OdDbObjectId& id : working) attachReactorTo(id);
     if (copy) moveEntitiesToTop();
     modelChanged_ = true;
@@ -316,25 +370,43 @@ void VhLevelObjManager::transformEntities(const OdDbObjectIdArray& selection, co
   rebuildWallGraph(false, true, true);
 }
 
+namespace {
+
+// The ends of the segment snapped by the wall network, the side offset turned with the segment
+// about its new start; false when nothing moved or the snapped ends fall closer than the least
+// length (the element keeps its transformed ends).
+template <class Snap>
+bool snapSegment(Snap snap, const OdGeLineSeg2d& line, const OdGePoint2d& sidePoint, OdGeLineSeg2d& snappedLine,
+                 OdGePoint2d& snappedSide) {
+  OdGePoint2d start = line.startPoint(), end = line.endPoint();
+  if (!snap(start, end)) return false;
+  if (start.isEqualTo(end) || start.distanceTo(end) < kMinSnappedWallLength) return false;
+  const OdGeVector2d was = line.endPoint() - line.startPoint();
+  const double sign = was.crossProduct(end - start) < 0.0 ? -1.0 : 1.0;
+  OdGeVector2d side = sidePoint - line.startPoint();
+  side.rotateBy(sign * was.angleTo(end - start));
+  snappedSide = start + side;
+  snappedLine = OdGeLineSeg2d(start, end);
+  return true;
+}
+
+}  // namespace
+
 void VhLevelObjManager::snapTransformedWalls(const OdDbObjectIdArray& wallIds) {
   std::vector<OdDbObjectId> snapped;
   for (const OdDbObjectId& id : wallIds) {
     VhWallObjPtr wall = openListedWall(id);
     if (wall.isNull()) continue;
     const OdGeLineSeg2d line = wall->getLocationLine();
-    const OdGeVector2d perp = wall->sidePoint() - line.startPoint();
-    OdGePoint2d start = line.startPoint(), end = line.endPoint();
+    const OdGePoint2d sidePoint = wall->sidePoint();
     wall.release();
-    if (!snapWallEnds(id, start, end)) continue;
-    if (start.isEqualTo(end) || start.distanceTo(end) < kMinSnappedWallLength) continue;
+    OdGeLineSeg2d snappedLine;
+    OdGePoint2d snappedSide;
+    auto snap = [&](OdGePoint2d& start, OdGePoint2d& end) { return snapWallEnds(id, start, end); };
+    if (!snapSegment(snap, line, sidePoint, snappedLine, snappedSide)) continue;
     VhWallObjPtr writable = openListedWall(id, OdDb::kForWrite);
-    // The side point turns with the line, about its new start.
-    const double turn = (line.endPoint() - line.startPoint()).angleTo(end - start);
-    const double sign = (line.endPoint() - line.startPoint()).crossProduct(end - start) < 0.0 ? -1.0 : 1.0;
-    OdGeVector2d side = perp;
-    side.rotateBy(sign * turn);
-    writable->setSidePoint(start + side);
-    writable->setLocationLine(OdGeLineSeg2d(start, end));
+    writable->setSidePoint(snappedSide);
+    writable->setLocationLine(snappedLine);
     writable->markCachesOutOfDate();
     snapped.push_back(id);
   }
@@ -361,6 +433,23 @@ void VhLevelObjManager::snapWallsEndingAt(const OdDbObjectId& editedId, const st
   if (meeting.isEmpty()) return;
   snapTransformedWalls(meeting);
   rebuildWallGraph(false, true, true);
+}
+
+void VhLevelObjManager::snapTransformedObstructions(const OdDbObjectIdArray& obstructionIds) {
+  for (const OdDbObjectId& id : obstructionIds) {
+    VhAdvancedObstructionObjPtr obstruction = VhAdvancedObstructionObj::cast(openEntity(id).get());
+    if (obstruction.isNull()) continue;
+    const OdGeLineSeg2d line = obstruction->locationSegment();
+    const OdGePoint2d sidePoint = obstruction->sidePoint();
+    obstruction.release();
+    OdGeLineSeg2d snappedLine;
+    OdGePoint2d snappedSide;
+    auto snap = [&](OdGePoint2d& start, OdGePoint2d& end) { return snapWallEnds(id, start, end); };
+    if (!snapSegment(snap, line, sidePoint, snappedLine, snappedSide)) continue;
+    VhAdvancedObstructionObjPtr writable = VhAdvancedObstructionObj::cast(id.openObject(OdDb::kForWrite).get());
+    writable->setSidePoint(snappedSide);
+    writable->setLocationSegment(snappedLine);
+  }
 }
 
 // --- level copy

@@ -620,6 +620,8 @@ private:
   void updateElementAfterEdit(const OdDbObjectId& id, bool openErased, bool propagate);
   // The snapping step of a transform: each wall's ends onto the network, when they stay apart.
   void snapTransformedWalls(const OdDbObjectIdArray& wallIds);
+  // The same for the advanced obstructions, with their location segment and side point.
+  void snapTransformedObstructions(const OdDbObjectIdArray& obstructionIds);
   // The wall's geometry; read once per pass while a pass keeps them (walls do not change
   // during a pass).
   WallGeometry geometryOf(const OdDbObjectId& wallId) const;

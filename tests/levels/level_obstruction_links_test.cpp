@@ -21,6 +21,7 @@
 #include "levels/level_obstruction_shell.h"
 #include "levels/level_slab_parts.h"
 #include "levels/level_tasks.h"
+#include "od/ge/OdGeMatrix3d.h"
 #include "od/thread/OdThreadPoolModule.h"
 #include "rooms/vh_room_obj.h"
 
@@ -104,6 +105,27 @@ TEST_F(Obstructions, WallsJoinOnlyAdvancedObstructionsAndFollowTheWallsMoves) {
   };
   EXPECT_TRUE(movedTo(0.0, 3.0)) << "moved along inside the overlap: kept, and still marked";
   EXPECT_FALSE(movedTo(-2.0, 0.0)) << "moved away: dropped and marked";
+}
+
+TEST_F(Obstructions, AMovedAdvancedObstructionEndSnapsOntoTheWalls) {
+  addWall({0, 0}, {10, 0});
+  pass();
+  const OdDbObjectId post = addAdvanced({5, 1}, {5, 6}, 0.2);
+  const auto segment = [&] { return VhAdvancedObstructionObj::cast(post.openObject().get())->locationSegment(); };
+  const auto side = [&] { return VhAdvancedObstructionObj::cast(post.openObject().get())->sidePoint(); };
+  const OdGeVector2d offset = side() - segment().startPoint();
+  manager->attachReactors(true);
+  // Down by 1.05: its start lands 0.05 below the wall's location line, inside its box.
+  manager->transformEntities({post}, OdGeMatrix3d::translation(OdGeVector3d(0.0, -1.05, 0.0)),
+                             VhLevelObjManager::kTransformMove);
+  EXPECT_TRUE(segment().startPoint().isEqualTo(OdGePoint2d(5, 0), OdGeTol(1e-9)))
+      << segment().startPoint().x << " " << segment().startPoint().y;
+  EXPECT_TRUE(segment().endPoint().isEqualTo(OdGePoint2d(5, 4.95), OdGeTol(1e-9)));
+  EXPECT_TRUE((side() - segment().startPoint()).isEqualTo(offset, OdGeTol(1e-9))) << "the side point goes along";
+  // Moved clear of the wall: the ends stay where the move put them.
+  manager->transformEntities({post}, OdGeMatrix3d::translation(OdGeVector3d(0.0, 2.0, 0.0)),
+                             VhLevelObjManager::kTransformMove);
+  EXPECT_TRUE(segment().startPoint().isEqualTo(OdGePoint2d(5, 2), OdGeTol(1e-9)));
 }
 
 // The same through the level reactor: a wall edited and closed relinks the advanced obstructions

@@ -367,6 +367,54 @@ TEST_P(Skylights, Drawings) {
   EXPECT_TRUE(none.recorded().polygons.empty());
 }
 
+// A roof's skylights and roof guests go with it: moved along (one selected without its roof
+// stays), copied onto the copy when selected with it, erased with it.
+TEST_P(Skylights, ARoofsSkylightsAndGuestsGoWithItsMoveCopyAndErase) {
+  const OdDbObjectId roofId = addHipped();
+  const OdDbObjectId other = addRoof({at(20, 0), at(30, 0), at(30, 8), at(20, 8)}, {30, 30, 30, 30});
+  const OdDbObjectId sk = addSkylight(roofId, 5, 1, 0.5, 0.5);
+  const OdDbObjectId alone = addSkylight(other, 25, 1, 0.5, 0.5);
+  VhRoofGuestObjPtr g = VhRoofGuestObj::createObject();
+  g->setLevelId(level);
+  g->setHost(roofId);
+  g->setLocation(at(5, 6));
+  const OdDbObjectId guest = appendToModelSpace(d.db, g);
+  g.release();
+  manager->addRoofGuest(guest);
+  manager->attachReactors(true);
+  const auto skylightAt = [](const OdDbObjectId& id) { return skylight(id)->location(); };
+  const auto guestAt = [](const OdDbObjectId& id) { return VhRoofGuestObj::cast(id.openObject().get())->location(); };
+
+  manager->transformEntities({roofId, alone}, OdGeMatrix3d::translation(OdGeVector3d(1.0, 2.0, 0.0)),
+                             VhLevelObjManager::kTransformMove);
+  expectPoint(skylightAt(sk), 6, 3, "the roof's skylight moves with it");
+  expectPoint(guestAt(guest), 6, 8, "the roof's guest moves with it");
+  expectPoint(skylightAt(alone), 25, 1, "a skylight without its roof stays");
+
+  manager->transformEntities({roofId, sk, guest, alone}, OdGeMatrix3d::translation(OdGeVector3d(0.0, 10.0, 0.0)),
+                             VhLevelObjManager::kTransformMove | VhLevelObjManager::kTransformCopy);
+  ASSERT_EQ(manager->roofLinks().size(), 3u);
+  ASSERT_EQ(manager->skylightIds().size(), 3u) << "the skylight of the other roof is not copied";
+  ASSERT_EQ(manager->roofGuestIds().size(), 2u);
+  const OdDbObjectId skCopy = manager->skylightIds()[2], guestCopy = manager->roofGuestIds()[1];
+  const OdDbObjectId roofCopy = skylight(skCopy)->hostRoof();
+  EXPECT_NE(roofCopy, roofId);
+  EXPECT_TRUE(manager->roofLinks().contains(roofCopy));
+  EXPECT_EQ(VhRoofGuestObj::cast(guestCopy.openObject().get())->hostId(), roofCopy);
+  expectPoint(skylightAt(skCopy), 6, 13, "the copy of the skylight");
+  expectPoint(guestAt(guestCopy), 6, 18, "the copy of the roof guest");
+  expectPoint(skylightAt(sk), 6, 3, "the source stays");
+
+  manager->eraseEntities({roofId});
+  EXPECT_TRUE(sk.isErased());
+  EXPECT_TRUE(guest.isErased());
+  EXPECT_FALSE(skCopy.isErased());
+  EXPECT_FALSE(guestCopy.isErased());
+  EXPECT_FALSE(alone.isErased());
+  EXPECT_FALSE(manager->skylightIds().contains(sk));
+  EXPECT_FALSE(manager->roofGuestIds().contains(guest));
+}
+
 INSTANTIATE_TEST_SUITE_P(Offsets, Skylights, ::testing::Values(0.0, 5e6, 1e7));
 
 class SkylightRecords : public Skylights {};
