@@ -63,7 +63,7 @@ EXAMPLES = [
     # two storeys, three rooms below and two above, windows on every facade and an entrance door
     ("house", ["L0", "L1", "3d"], [13.69, 13.69, 36.19, 36.19, 43.89]),
     # obstructions standing in the rooms: their footprints off the net areas
-    ("obstacles", ["L0", "3d"], [72.54]),
+    ("obstacles", ["L0", "3d"], [72.34]),
     ("courtyard-obstacles", ["L0", "3d"], [20.09, 282.2]),
 ]
 
@@ -79,8 +79,8 @@ def check_obstacles(out):
         name, handle = line.split()
         names[name] = int(handle)
     expected = {
-        "obstacles": [(72.54, 221.22, 85.49, 286.3915)],
-        "obstacles_reopened": [(72.54, 221.22, 85.49, 286.3915)],
+        "obstacles": [(72.34, 220.92, 85.49, 286.3915)],
+        "obstacles_reopened": [(72.34, 220.92, 85.49, 286.3915)],
         "courtyard-obstacles": None,
     }
     for name, values in expected.items():

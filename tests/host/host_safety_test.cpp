@@ -446,7 +446,7 @@ TEST_F(HostFiles, ObstructionsBeyondAnyNumberAreLeftOutAndTheirRoomsCompute) {
       {"obstacles", "height 1.5 bounded off", "height 1.7e308 bounded off", VH_KIND_ADVANCED_OBSTRUCTION, 0},
       {"obstacles", "1 1 2 1 2 2 1 2 height 1.0", "1 1 2 1 2 2 1 2 height 1.7e308", VH_KIND_SIMPLE_OBSTRUCTION, 2},
       {"obstacles", "1 1 2 1 2 2 1 2 height 1.0", "1 1 2 1 2 1e300 1 2 height 1.0", VH_KIND_SIMPLE_OBSTRUCTION, 2},
-      {"obstacles", "3 6 5 6 width 0.2", "3 6 5 6 width 1e300", VH_KIND_ADVANCED_OBSTRUCTION, 0},
+      {"obstacles", "3 6 5 6 width 0.3", "3 6 5 6 width 1e300", VH_KIND_ADVANCED_OBSTRUCTION, 0},
       {"courtyard-obstacles", "height 2.0 bounded off", "height -1.7e308 bounded off", VH_KIND_SIMPLE_OBSTRUCTION, 0},
   };
   inChild([&] {

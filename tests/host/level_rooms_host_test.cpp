@@ -22,10 +22,23 @@
 
 #include "level_rooms_fixture.h"
 
+namespace {
+
+// Walls 1 and 2 (and the advanced obstructions' structure 1), 0.3 thick like the examples' walls.
+HostCatalogue wallsCatalogue() {
+  HostCatalogue c;
+  c.add(1, 1, 101).opaque(0.3).layer(0.3, u"core");
+  c.add(2, 1, 102).opaque(0.3).layer(0.3, u"core");
+  return c;
+}
+
+}  // namespace
+
 TEST_F(LevelRooms, RoomAreasOfTheLevelExamples) {
   struct Case {
     const char* name;
     std::vector<double> netAreas;  // sorted
+    bool catalogue = false;
   };
   const Case cases[] = {
       {"one-room", {74.69}},
@@ -33,12 +46,16 @@ TEST_F(LevelRooms, RoomAreasOfTheLevelExamples) {
       {"cross", {4.7 * 3.7, 4.7 * 3.7, 4.7 * 3.7, 4.7 * 3.7}},
       {"courtyard", {5.7 * 3.7, 19.7 * 15.7 - 6.3 * 4.3}},
       {"two-storeys", {74.69, 74.69}},
-      {"obstacles", {74.69 - 0.25 - 1.5 - 0.4}},
-      {"courtyard-obstacles", {5.7 * 3.7 - 1.0, 19.7 * 15.7 - 6.3 * 4.3}},
+      {"obstacles", {74.69 - 0.25 - 1.5 - 0.6}},
+      // A1 keeps its structure and bounds the unconditioned room; without a catalogue the
+      // structure is reset on loading and it stands in the room like B1.
+      {"courtyard-obstacles", {5.7 * 3.7 - 1.0, 19.7 * 15.7 - 6.3 * 4.3}, true},
+      {"courtyard-obstacles", {5.7 * 3.7 - 1.0 - 0.3, 19.7 * 15.7 - 6.3 * 4.3}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    vhDocHandle d = example(c.name);
+    HostCatalogue catalogue = wallsCatalogue();
+    vhDocHandle d = example(c.name, c.catalogue ? catalogue.first() : nullptr);
     if (!d) continue;
     std::vector<RoomSeen> seen = rooms(d);
     ASSERT_EQ(seen.size(), c.netAreas.size());
@@ -60,14 +77,15 @@ TEST_F(LevelRooms, ObstructionsTakeTheirPrismsOffTheNetVolumeInEveryLoad) {
     if (!d) return;
     const std::vector<RoomSeen> seen = rooms(d);
     ASSERT_EQ(seen.size(), 1u);
-    EXPECT_NEAR(seen[0].netArea, 72.54, 1e-9);
-    EXPECT_NEAR(seen[0].netVolume, 224.07 - 0.75 - 1.5 - 0.6, 1e-9);
+    EXPECT_NEAR(seen[0].netArea, 74.69 - 0.25 - 1.5 - 0.6, 1e-9);
+    EXPECT_NEAR(seen[0].netVolume, 224.07 - 0.75 - 1.5 - 0.9, 1e-9);
     vhDestroyDocument(d);
     docs.clear();
   }
   // The inner room of the courtyard is unconditioned: the structured advanced obstruction does not
   // stand in it, the plain one does.
-  vhDocHandle d = example("courtyard-obstacles");
+  HostCatalogue catalogue = wallsCatalogue();
+  vhDocHandle d = example("courtyard-obstacles", catalogue.first());
   ASSERT_NE(d, nullptr);
   std::vector<RoomSeen> seen = rooms(d);
   ASSERT_EQ(seen.size(), 2u);
@@ -156,9 +174,7 @@ std::vector<vhEntityData*> recordsOfKind(vhDocHandle d, int kind) {
 
 TEST_F(LevelRooms, SplittingTheCrossedWallsOfTheCross) {
   // Walls 1 (outside) and 2 (the crossing walls, an AC divider), 0.3 thick like the example's.
-  HostCatalogue c;
-  c.add(1, 1, 101).opaque(0.3).layer(0.3, u"core");
-  c.add(2, 1, 102).opaque(0.3).layer(0.3, u"core");
+  HostCatalogue c = wallsCatalogue();
   static_cast<vhOpaqueStructureData*>(c.records.back().subRecord)->colorCode = 1;
   vhDocHandle d = example("cross", &c.records.front());
   ASSERT_NE(d, nullptr);

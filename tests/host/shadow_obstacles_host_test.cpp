@@ -56,6 +56,7 @@ protected:
     catalogue.add(1, 2, 201).opaque(0.3).layer(0.3, u"floor");
     catalogue.add(1, 3, 301).opaque(0.3).layer(0.3, u"ceiling");
     catalogue.add(1, 5, 501).opaque(0.05).layer(0.05, u"door");
+    catalogue.add(9, 7, 709);  // a thermal bridge, for the obstruction's ceiling key
     ASSERT_TRUE(vhInitializeCAD(nullptr, EngineCallbacks{&translate, nullptr, nullptr}, buffer));
   }
   void TearDown() override {
@@ -291,7 +292,7 @@ TEST_F(ShadowObstaclesHost, ObstructionRecordsAndTheirEdits) {
   const auto a = payload<AdvancedObstructionData>("A1", VH_KIND_ADVANCED_OBSTRUCTION);
   EXPECT_EQ(a.dbkey, 1);
   EXPECT_EQ(a.placement, 1);
-  EXPECT_DOUBLE_EQ(a.width, 0.2);
+  EXPECT_DOUBLE_EQ(a.width, 0.3);
   EXPECT_DOUBLE_EQ(a.height, 1.5);
   EXPECT_DOUBLE_EQ(a.length, 2.0);
   EXPECT_EQ(a.constrainsHeight, 0);
@@ -304,21 +305,23 @@ TEST_F(ShadowObstaclesHost, ObstructionRecordsAndTheirEdits) {
     Record r = record("A1");
     auto* data = static_cast<AdvancedObstructionData*>(r->payload);
     data->width = 0.4;
+    data->height = 2.0;
     data->ceilingKeyOverride = 1;
     data->ceilingVerticalTBDbKey = 9;
     vhModifyEntity(doc, r.release(), 3);
   }
   EXPECT_DOUBLE_EQ(payload<vhSimpleObstructionData>("B1", VH_KIND_SIMPLE_OBSTRUCTION).height, 2.25);
   const auto changed = payload<AdvancedObstructionData>("A1", VH_KIND_ADVANCED_OBSTRUCTION);
-  EXPECT_DOUBLE_EQ(changed.width, 0.4);
+  EXPECT_DOUBLE_EQ(changed.width, 0.3) << "the structure's thickness wins over the record's width";
+  EXPECT_DOUBLE_EQ(changed.height, 2.0);
   EXPECT_EQ(changed.ceilingVerticalTBDbKey, 9);
   vhUndo(doc);
-  EXPECT_DOUBLE_EQ(payload<AdvancedObstructionData>("A1", VH_KIND_ADVANCED_OBSTRUCTION).width, 0.2);
+  EXPECT_DOUBLE_EQ(payload<AdvancedObstructionData>("A1", VH_KIND_ADVANCED_OBSTRUCTION).height, 1.5);
   const fs::path saved = dir / "saved.dwg";
   ASSERT_TRUE(vhSaveDB(doc, u16(saved.string()).c_str(), buffer));
   ASSERT_TRUE(vhOpenDB(doc, u16(saved.string()).c_str(), buffer));
   EXPECT_DOUBLE_EQ(payload<vhSimpleObstructionData>("B1", VH_KIND_SIMPLE_OBSTRUCTION).height, 2.25);
-  EXPECT_DOUBLE_EQ(payload<AdvancedObstructionData>("A1", VH_KIND_ADVANCED_OBSTRUCTION).width, 0.2);
+  EXPECT_DOUBLE_EQ(payload<AdvancedObstructionData>("A1", VH_KIND_ADVANCED_OBSTRUCTION).height, 1.5);
 }
 
 TEST_F(ShadowObstaclesHost, XmlLogReadByXmllint) {
