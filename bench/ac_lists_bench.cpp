@@ -8,10 +8,10 @@
 #include <tuple>
 
 #include "element_bench_host.h"
-#include "elements/structure_key.h"
-#include "elements/vh_str_opaque.h"
 #include "level_bench_drawing.h"
 #include "levels/ac_facade_records.h"
+#include "structures/structure_key.h"
+#include "structures/vh_str_opaque.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include "catalogue_records.h"
 #include "document/vh_structure_catalogue.h"
-#include "elements/structure_key.h"
-#include "elements/vh_arch_settings.h"
 #include "engine/vh_cad_engine.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDictionary.h"
 #include "od/rx/OdInitialize.h"
+#include "structures/structure_key.h"
+#include "structures/vh_arch_settings.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include "elements/thermal_ramp.h"
 #include "elements/vh_element_host.h"
 #include "elements/vh_level_host.h"
-#include "elements/vh_therm_structure.h"
 #include "od/db/OdDbObjectId.h"
+#include "structures/vh_therm_structure.h"
 
 namespace element_bench {
 

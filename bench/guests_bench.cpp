@@ -10,14 +10,10 @@
 
 #include "counting_draw.h"
 #include "element_bench_host.h"
-#include "elements/structure_key.h"
 #include "elements/thermal_ramp.h"
-#include "elements/vh_arch_settings.h"
 #include "elements/vh_element_host.h"
 #include "elements/vh_level_host.h"
 #include "elements/vh_level_obj.h"
-#include "elements/vh_str_trasp.h"
-#include "elements/vh_therm_structure.h"
 #include "elements/vh_wall_network.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
@@ -32,6 +28,10 @@
 #include "od/rx/OdInitialize.h"
 #include "od/rx/OdRxDefineMembers.h"
 #include "od/rx/OdStaticRxObject.h"
+#include "structures/structure_key.h"
+#include "structures/vh_arch_settings.h"
+#include "structures/vh_str_trasp.h"
+#include "structures/vh_therm_structure.h"
 
 using element_bench::BenchHost;
 

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "bench_engine.h"
-#include "document/vh_arch_doc.h"
-#include "elements/structure_key.h"
-#include "elements/vh_str_opaque.h"
 #include "document/document_legends.h"
+#include "document/vh_arch_doc.h"
+#include "structures/structure_key.h"
+#include "structures/vh_str_opaque.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
 #include "views/legends/legend_tables.h"

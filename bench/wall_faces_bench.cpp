@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "element_bench_host.h"
-#include "elements/structure_key.h"
 #include "elements/vh_guest_obj.h"
-#include "elements/vh_str_trasp.h"
 #include "elements/vh_window_obj.h"
 #include "level_bench_drawing.h"
+#include "structures/structure_key.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 

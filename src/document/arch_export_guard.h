@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "document/vh_arch_doc.h"
-#include "elements/vh_arch_settings.h"
 #include "engine/host_boundary.h"
 #include "engine/vh_cad_engine.h"
-#include "views/view_host_call.h"
+#include "structures/vh_arch_settings.h"
 #include "vhcad/vh_document.h"
+#include "views/view_host_call.h"
 
 // The building document behind a handle, looked up in the engine's registry; null for a null
 // or stale handle or a plain document (the functions for buildings answer their failure value

@@ -1,9 +1,9 @@
 #include "document/structure_application.h"
 
-#include "elements/vh_str_opaque.h"
-#include "elements/vh_therm_structure.h"
 #include "engine/entity_marker_appender.h"
 #include "engine/vh_entity_data_list.h"
+#include "structures/vh_str_opaque.h"
+#include "structures/vh_therm_structure.h"
 
 namespace {
 // A structure of this type is taken as it is: its number stays, nothing is copied from it.

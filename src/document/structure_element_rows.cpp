@@ -4,17 +4,17 @@
 #include <cstdint>
 
 #include "document/structure_application.h"
-#include "elements/structure_key.h"
 #include "elements/vh_advanced_obstruction_obj.h"
 #include "elements/vh_door_obj.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_opaque_mod_obj.h"
 #include "elements/vh_slit_obj.h"
 #include "elements/vh_small_elem_obj.h"
-#include "elements/vh_str_trasp.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
+#include "structures/structure_key.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 

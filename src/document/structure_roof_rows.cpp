@@ -9,14 +9,14 @@
 #include <cstring>
 
 #include "document/structure_application.h"
-#include "elements/structure_key.h"
-#include "elements/vh_str_opaque.h"
-#include "elements/vh_str_trasp.h"
 #include "roofs/vh_dormer_obj.h"
 #include "roofs/vh_roof_base_obj.h"
 #include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_saw_tooth_roof_obj.h"
 #include "roofs/vh_skylight_obj.h"
+#include "structures/structure_key.h"
+#include "structures/vh_str_opaque.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 

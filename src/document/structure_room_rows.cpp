@@ -5,11 +5,11 @@
 #include <cstdint>
 
 #include "document/structure_application.h"
-#include "elements/structure_key.h"
-#include "elements/vh_therm_structure.h"
 #include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_model.h"
 #include "rooms/vh_room_obj.h"
+#include "structures/structure_key.h"
+#include "structures/vh_therm_structure.h"
 
 namespace {
 

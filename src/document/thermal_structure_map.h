@@ -7,9 +7,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "elements/structure_key.h"
-#include "elements/vh_therm_structure.h"
 #include "od/base/OdString.h"
+#include "structures/structure_key.h"
+#include "structures/vh_therm_structure.h"
 
 // One shadow structure of the host's catalogue.
 struct VhShadowStructure {

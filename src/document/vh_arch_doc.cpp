@@ -9,12 +9,12 @@
 #include "document/vh_arch_db_database.h"
 #include "engine/cad_settings_placement.h"
 #include "engine/host_boundary.h"
-#include "elements/vh_arch_settings.h"
 #include "engine/vh_cad_engine.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDictionary.h"
 #include "od/db/OdDbLayerTable.h"
 #include "od/db/OdDbLayerTableRecord.h"
+#include "structures/vh_arch_settings.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
 // The building document's display services: the roof slope width method, the display mode of
 // each view and the north arrow's colour.
 #include "document/vh_arch_doc.h"
-#include "elements/vh_arch_settings.h"
 #include "elements/vh_wall_obj.h"
+#include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
+#include "od/gs/OdGsView.h"
 #include "roofs/vh_roof_base_obj.h"
 #include "roofs/vh_roof_guest_obj.h"
 #include "roofs/vh_skylight_obj.h"
 #include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
-#include "od/base/OdError.h"
-#include "od/gs/OdGsView.h"
+#include "structures/vh_arch_settings.h"
 #include "views/vh_view_2d.h"
 #include "views/vh_view_base.h"
 

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "document/vh_arch_doc.h"
-#include "elements/vh_arch_settings.h"
 #include "elements/vh_wall_obj.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -21,6 +20,7 @@
 #include "roofs/vh_roof_obj.h"
 #include "roofs/vh_roof_standard_obj.h"
 #include "roofs/vh_skylight_obj.h"
+#include "structures/vh_arch_settings.h"
 #include "win/WinDebugOutput.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include "document/vh_arch_db_database.h"
 #include "document/vh_arch_doc.h"
 #include "elements/background_drawing.h"
-#include "elements/vh_arch_settings.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_selectable_obj.h"
 #include "engine/entity_data.h"
@@ -27,6 +26,7 @@
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbObjectIterator.h"
 #include "rooms/vh_room_group_obj.h"
+#include "structures/vh_arch_settings.h"
 #include "views/vh_view_base.h"
 
 namespace {

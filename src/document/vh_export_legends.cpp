@@ -4,11 +4,8 @@
 #include <cstdio>
 
 #include "elements/plain_entity_export.h"
-#include "elements/structure_key.h"
 #include "elements/structure_queries.h"
 #include "elements/thermal_ramp.h"
-#include "elements/vh_arch_settings.h"
-#include "elements/vh_therm_structure.h"
 #include "engine/host_boundary.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTable.h"
@@ -16,6 +13,9 @@
 #include "od/db/OdDbDatabase.h"
 #include "od/ents/OdDbPolyline.h"
 #include "od/ents/OdDbText.h"
+#include "structures/structure_key.h"
+#include "structures/vh_arch_settings.h"
+#include "structures/vh_therm_structure.h"
 
 namespace {
 

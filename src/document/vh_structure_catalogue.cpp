@@ -6,12 +6,12 @@
 #include <memory>
 #include <vector>
 
-#include "elements/structure_key.h"
-#include "elements/vh_str_opaque.h"
-#include "elements/vh_str_trasp.h"
 #include "engine/host_boundary.h"
-#include "elements/vh_arch_settings.h"
 #include "od/base/OdError.h"
+#include "structures/structure_key.h"
+#include "structures/vh_arch_settings.h"
+#include "structures/vh_str_opaque.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 constexpr std::uint8_t kLinkKindNotGiven = 255;

@@ -4,6 +4,3 @@
 // Binds the rows of the element classes (the face set, the level, the selectable base, the wall,
 // the thermal bridge, the grip data) to their classes; harmless when done already.
 void registerElementClasses();
-
-// Binds the architecture settings' row to its class; harmless when done already.
-void registerStructureClasses();

@@ -4,11 +4,11 @@
 
 #include "elements/structure_queries.h"
 #include "elements/vh_guest_obj.h"
-#include "elements/vh_therm_structure.h"
 #include "elements/vh_wall_network.h"
 #include "elements/vh_wall_obj.h"
 #include "geometry/planar/wall_owner_services.h"
 #include "od/base/OdError.h"
+#include "structures/vh_therm_structure.h"
 
 namespace {
 

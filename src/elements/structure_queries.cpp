@@ -4,16 +4,16 @@
 #include <cmath>
 #include <string>
 
-#include "elements/structure_key.h"
 #include "elements/thermal_ramp.h"
 #include "elements/vh_element_host.h"
-#include "elements/vh_str_opaque.h"
-#include "elements/vh_therm_structure.h"
-#include "elements/vh_arch_settings.h"
 #include "engine/vh_cad_engine.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbLayerTableRecord.h"
 #include "od/db/OdDbSymbolTable.h"
+#include "structures/structure_key.h"
+#include "structures/vh_arch_settings.h"
+#include "structures/vh_str_opaque.h"
+#include "structures/vh_therm_structure.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "elements/vh_arch_settings.h"
 #include "od/base/OdCmEntityColor.h"
 #include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
+#include "structures/vh_arch_settings.h"
 
 class OdDbDatabase;
 class VhElementHost;

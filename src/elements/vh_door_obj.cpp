@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "elements/structure_key.h"
 #include "elements/vh_grip_app_data.h"
 #include "engine/engine_names.h"
 #include "geometry/planar/oriented_box_2d.h"
@@ -10,6 +9,7 @@
 #include "od/gi/OdGiViewportDraw.h"
 #include "od/gi/OdGiWorldDraw.h"
 #include "od/rx/OdRxDefineMembers.h"
+#include "structures/structure_key.h"
 
 ODRX_DEFINE_MEMBERS_EX(VhDoorObj, VhGuestObj, VhDoorObj::pseudoConstructor, kVhClassDwgVersion,
                        kVhClassMaintVersion, 0x8E, "VhDoorObj", "VHDOORBJ",

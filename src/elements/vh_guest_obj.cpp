@@ -15,8 +15,6 @@
 #include "elements/vh_element_host.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_obj.h"
-#include "elements/vh_str_opaque.h"
-#include "elements/vh_str_trasp.h"
 #include "elements/vh_wall_network.h"
 #include "elements/vh_wall_obj.h"
 #include "engine/engine_names.h"
@@ -32,6 +30,8 @@
 #include "od/gi/OdGiSubEntityTraits.h"
 #include "od/gi/OdGiViewportDraw.h"
 #include "od/rx/OdRxDefineMembers.h"
+#include "structures/vh_str_opaque.h"
+#include "structures/vh_str_trasp.h"
 
 ODRX_DEFINE_MEMBERS_EX(VhGuestObj, VhSelectableObj, VhGuestObj::pseudoConstructor, kVhClassDwgVersion,
                        kVhClassMaintVersion, 0x8E, "VhGuestObj", "VHGUESTOBJ",

@@ -1,11 +1,11 @@
 #include "elements/vh_opaque_mod_obj.h"
 
-#include "elements/structure_key.h"
 #include "engine/engine_names.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "od/gi/OdGiViewportDraw.h"
 #include "od/gi/OdGiWorldDraw.h"
 #include "od/rx/OdRxDefineMembers.h"
+#include "structures/structure_key.h"
 
 ODRX_DEFINE_MEMBERS_EX(VhOpaqueModObj, VhGuestObj, VhOpaqueModObj::pseudoConstructor, kVhClassDwgVersion,
                        kVhClassMaintVersion, 0x8E, "VhOpaqueModObj", "VHOpaqueModBJ",

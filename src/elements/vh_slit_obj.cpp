@@ -1,7 +1,6 @@
 #include "elements/vh_slit_obj.h"
 
 #include "elements/plain_entity_export.h"
-#include "elements/structure_key.h"
 #include "elements/structure_queries.h"
 #include "engine/engine_names.h"
 #include "geometry/planar/oriented_box_2d.h"
@@ -14,6 +13,7 @@
 #include "od/gi/OdGiViewportDraw.h"
 #include "od/gi/OdGiWorldDraw.h"
 #include "od/rx/OdRxDefineMembers.h"
+#include "structures/structure_key.h"
 
 ODRX_DEFINE_MEMBERS_EX(VhSlitObj, VhGuestObj, VhSlitObj::pseudoConstructor, kVhClassDwgVersion,
                        kVhClassMaintVersion, 0x8E, "VhSlitObj", "VHSLTEBJ",

@@ -5,7 +5,6 @@
 #include <numbers>
 
 #include "elements/plain_entity_export.h"
-#include "elements/structure_key.h"
 #include "elements/structure_queries.h"
 #include "engine/engine_names.h"
 #include "geometry/planar/oriented_box_2d.h"
@@ -17,6 +16,7 @@
 #include "od/gi/OdGiViewportDraw.h"
 #include "od/gi/OdGiWorldDraw.h"
 #include "od/rx/OdRxDefineMembers.h"
+#include "structures/structure_key.h"
 
 ODRX_DEFINE_MEMBERS_EX(VhSmallElemObj, VhGuestObj, VhSmallElemObj::pseudoConstructor, kVhClassDwgVersion,
                        kVhClassMaintVersion, 0x8E, "VhSmallElementObj", "VHSMLEBJ",

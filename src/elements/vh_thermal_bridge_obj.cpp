@@ -12,7 +12,6 @@
 #include "elements/vh_element_host.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_obj.h"
-#include "elements/vh_therm_structure.h"
 #include "elements/vh_wall_network.h"
 #include "elements/vh_wall_obj.h"
 #include "engine/engine_names.h"
@@ -30,6 +29,7 @@
 #include "od/gi/OdGiViewportDraw.h"
 #include "od/gi/OdGiWorldDraw.h"
 #include "od/rx/OdRxDefineMembers.h"
+#include "structures/vh_therm_structure.h"
 
 ODRX_DEFINE_MEMBERS_EX(VhThermalBridgeObj, VhSelectableObj, VhThermalBridgeObj::pseudoConstructor,
                        kVhClassDwgVersion, kVhClassMaintVersion, 0x8E, "VhThermalBridgeObj",

@@ -6,7 +6,6 @@
 
 #include "elements/structure_queries.h"
 #include "elements/vh_element_host.h"
-#include "elements/vh_therm_structure.h"
 #include "elements/vh_wall_network.h"
 #include "elements/vh_wall_obj.h"
 #include "engine/entity_data.h"
@@ -15,6 +14,7 @@
 #include "geometry/planar/boundary.h"
 #include "geometry/planar/vh_geometric.h"
 #include "geometry/planar/wall_edge_loop_operations.h"
+#include "structures/vh_therm_structure.h"
 
 namespace {
 

@@ -13,8 +13,6 @@
 #include "elements/vertical_side_hits.h"
 #include "elements/vh_element_host.h"
 #include "elements/vh_level_obj.h"
-#include "elements/vh_str_opaque.h"
-#include "elements/vh_therm_structure.h"
 #include "engine/engine_names.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "od/base/OdError.h"
@@ -24,6 +22,8 @@
 #include "od/ge/OdGeExtents3d.h"
 #include "od/ge/OdGeMatrix3d.h"
 #include "od/rx/OdRxDefineMembers.h"
+#include "structures/vh_str_opaque.h"
+#include "structures/vh_therm_structure.h"
 
 ODRX_DEFINE_MEMBERS_EX(VhWallObj, VhSelectableObj, VhWallObj::pseudoConstructor, kVhClassDwgVersion,
                        kVhClassMaintVersion, 0x8E, "VhWallObj", "VHWALLOBJ",

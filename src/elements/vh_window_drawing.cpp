@@ -6,9 +6,7 @@
 #include <vector>
 
 #include "elements/element_drawing.h"
-#include "elements/structure_key.h"
 #include "elements/structure_queries.h"
-#include "elements/vh_str_trasp.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
 #include "geometry/planar/loop_measures.h"
@@ -19,6 +17,8 @@
 #include "od/gi/OdGiGeometry.h"
 #include "od/gi/OdGiSubEntityTraits.h"
 #include "od/gi/OdGiViewportDraw.h"
+#include "structures/structure_key.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 

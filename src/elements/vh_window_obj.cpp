@@ -8,11 +8,9 @@
 
 #include "elements/element_drawing.h"
 #include "elements/host_values.h"
-#include "elements/structure_key.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_element_host.h"
 #include "elements/vh_grip_app_data.h"
-#include "elements/vh_str_trasp.h"
 #include "elements/vh_wall_obj.h"
 #include "engine/engine_names.h"
 #include "geometry/planar/oriented_box_2d.h"
@@ -26,6 +24,8 @@
 #include "od/gi/OdGiViewportDraw.h"
 #include "od/gi/OdGiWorldDraw.h"
 #include "od/rx/OdRxDefineMembers.h"
+#include "structures/structure_key.h"
+#include "structures/vh_str_trasp.h"
 
 ODRX_DEFINE_MEMBERS_EX(VhWindowObj, VhGuestObj, VhWindowObj::pseudoConstructor, kVhClassDwgVersion,
                        kVhClassMaintVersion, 0x8E, "VhWindowObj", "VHWINDOWBJ",

@@ -6,10 +6,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "elements/structure_key.h"
 #include "elements/structure_queries.h"
-#include "elements/vh_str_trasp.h"
-#include "elements/vh_therm_structure.h"
 #include "engine/vh_entity_data_list.h"
 #include "export/daylight/opening_coefficient.h"
 #include "export/vh_building_data_exporter.h"
@@ -26,6 +23,9 @@
 #include "roofs/vh_saw_tooth_roof_obj.h"
 #include "roofs/vh_skylight_obj.h"
 #include "rooms/vh_room_obj.h"
+#include "structures/structure_key.h"
+#include "structures/vh_str_trasp.h"
+#include "structures/vh_therm_structure.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <TopoDS_Face.hxx>

@@ -6,7 +6,6 @@
 
 #include "elements/structure_queries.h"
 #include "elements/vh_advanced_obstruction_obj.h"
-#include "elements/vh_arch_settings.h"
 #include "elements/vh_element_host.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_obstruction_obj.h"
@@ -22,6 +21,7 @@
 #include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
 #include "shadows/vh_shadow_calculator_private.h"
+#include "structures/vh_arch_settings.h"
 #include "win/WinDebugOutput.h"
 
 namespace {

@@ -11,7 +11,6 @@
 #include "elements/vh_opaque_mod_obj.h"
 #include "elements/vh_slit_obj.h"
 #include "elements/vh_small_elem_obj.h"
-#include "elements/vh_therm_structure.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
@@ -24,6 +23,7 @@
 #include "levels/vh_levels_host.h"
 #include "od/base/OdError.h"
 #include "rooms/vh_room_obj.h"
+#include "structures/vh_therm_structure.h"
 
 namespace {
 

@@ -4,7 +4,6 @@
 
 #include "elements/structure_queries.h"
 #include "elements/vh_guest_obj.h"
-#include "elements/vh_therm_structure.h"
 #include "elements/vh_wall_obj.h"
 #include "export/export_tolerances.h"
 #include "levels/room_node.h"
@@ -13,6 +12,7 @@
 #include "rooms/room_slab_part.h"
 #include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
+#include "structures/vh_therm_structure.h"
 
 namespace {
 

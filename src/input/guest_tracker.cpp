@@ -8,7 +8,6 @@
 #include "elements/vh_opaque_mod_obj.h"
 #include "elements/vh_slit_obj.h"
 #include "elements/vh_small_elem_obj.h"
-#include "elements/vh_str_trasp.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
 #include "levels/vh_level_obj_manager.h"
@@ -16,6 +15,7 @@
 #include "od/db/OdDbSymbolTable.h"
 #include "od/gi/OdGiSubEntityTraits.h"
 #include "od/gi/OdGiViewportDraw.h"
+#include "structures/vh_str_trasp.h"
 #include "win/WinDebugOutput.h"
 
 namespace {

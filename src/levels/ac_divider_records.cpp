@@ -6,7 +6,6 @@
 #include "elements/structure_queries.h"
 #include "elements/vh_element_host.h"
 #include "elements/vh_level_obj.h"
-#include "elements/vh_str_opaque.h"
 #include "geometry/planar/boundary_edges_boolean.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/index_tags.h"
@@ -23,6 +22,7 @@
 #include "rooms/vh_room_model.h"
 #include "rooms/vh_room_obj.h"
 #include "rooms/vh_zone_obj.h"
+#include "structures/vh_str_opaque.h"
 
 
 // --- elements and junctions

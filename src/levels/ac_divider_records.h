@@ -18,7 +18,6 @@
 #include <utility>
 #include <vector>
 
-#include "elements/vh_arch_settings.h"
 #include "geometry/planar/wall_edge.h"
 #include "geometry/planar/wall_edge_loops.h"
 #include "od/base/OdString.h"
@@ -27,6 +26,7 @@
 #include "od/ge/OdGePoint2d.h"
 #include "od/ge/OdGeTol.h"
 #include "od/ge/OdGeVector2d.h"
+#include "structures/vh_arch_settings.h"
 
 class Boundary;
 class OdDbDatabase;

@@ -4,13 +4,13 @@
 #include "elements/structure_queries.h"
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_level_obj.h"
-#include "elements/vh_therm_structure.h"
 #include "elements/vh_window_obj.h"
 #include "geometry/planar/graph_wall_edge.h"
 #include "levels/level_wall_access.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/base/OdError.h"
 #include "od/ge/OdGeLine2d.h"
+#include "structures/vh_therm_structure.h"
 
 namespace {
 

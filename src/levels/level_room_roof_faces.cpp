@@ -7,7 +7,6 @@
 #include <limits>
 
 #include "elements/structure_queries.h"
-#include "elements/vh_arch_settings.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_selectable_obj.h"
 #include "geometry/planar/boundary_edges_boolean.h"
@@ -23,10 +22,11 @@
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
 #include "od/base/OdError.h"
-#include "rooms/room_slab_part.h"
-#include "rooms/vh_room_obj.h"
 #include "roofs/roof_surfaces.h"
 #include "roofs/vh_roof_base_obj.h"
+#include "rooms/room_slab_part.h"
+#include "rooms/vh_room_obj.h"
+#include "structures/vh_arch_settings.h"
 
 namespace {
 

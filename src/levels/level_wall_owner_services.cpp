@@ -3,12 +3,12 @@
 #include <memory>
 
 #include "elements/structure_queries.h"
-#include "elements/vh_level_host.h"
 #include "elements/vh_guest_obj.h"
-#include "elements/vh_therm_structure.h"
+#include "elements/vh_level_host.h"
 #include "geometry/planar/wall_owner_services.h"
 #include "levels/level_wall_access.h"
 #include "levels/vh_level_obj_manager.h"
+#include "structures/vh_therm_structure.h"
 
 namespace {
 

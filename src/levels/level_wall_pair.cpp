@@ -6,13 +6,13 @@
 #include "elements/structure_queries.h"
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_level_obj.h"
-#include "elements/vh_therm_structure.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/ge/OdGeCircArc2d.h"
+#include "structures/vh_therm_structure.h"
 
 namespace {
 

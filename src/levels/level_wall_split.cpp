@@ -7,7 +7,6 @@
 #include "elements/structure_queries.h"
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_level_obj.h"
-#include "elements/vh_str_opaque.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "engine/vh_cad_engine.h"
 #include "levels/level_tolerances.h"
@@ -18,6 +17,7 @@
 #include "levels/wall_graph_pause.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
+#include "structures/vh_str_opaque.h"
 #include "win/WinDebugOutput.h"
 
 namespace {

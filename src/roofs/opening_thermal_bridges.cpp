@@ -4,14 +4,14 @@
 #include <cstdint>
 
 #include "elements/element_drawing.h"
-#include "elements/structure_key.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_element_host.h"
-#include "elements/vh_str_trasp.h"
 #include "geometry/planar/vh_geometric.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/gi/OdGiGeometry.h"
 #include "od/gi/OdGiSubEntityTraits.h"
+#include "structures/structure_key.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 

@@ -6,11 +6,9 @@
 
 #include "elements/element_drawing.h"
 #include "elements/plain_entity_export.h"
-#include "elements/structure_key.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_obj.h"
-#include "elements/vh_str_trasp.h"
 #include "geometry/planar/vh_geometric.h"
 #include "od/base/OdCmTransparency.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -25,6 +23,8 @@
 #include "od/gi/OdGiWorldDraw.h"
 #include "roofs/roof_surfaces.h"
 #include "roofs/vh_dormer_obj.h"
+#include "structures/structure_key.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 

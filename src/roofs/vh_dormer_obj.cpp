@@ -8,10 +8,8 @@
 #include <numbers>
 
 #include "elements/host_values.h"
-#include "elements/structure_key.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_level_obj.h"
-#include "elements/vh_str_trasp.h"
 #include "engine/engine_names.h"
 #include "engine/entity_data.h"
 #include "engine/host_boundary.h"
@@ -21,6 +19,8 @@
 #include "od/ge/OdGeTol.h"
 #include "od/rx/OdRxDefineMembers.h"
 #include "roofs/roof_surfaces.h"
+#include "structures/structure_key.h"
+#include "structures/vh_str_trasp.h"
 
 ODRX_DEFINE_MEMBERS_EX(VhDormerObj, VhRoofGuestObj, VhDormerObj::pseudoConstructor, kVhClassDwgVersion,
                        kVhClassMaintVersion, 0x8E, "VhDormerObj", "VHDORMEROBJ",

@@ -2,8 +2,8 @@
 // of the slope along the vertical and raised from there. The outer faces of the teeth (extents,
 // shadows), the windows' outer rectangles (bridge bands) and the shells of the 3D view by part,
 // with the faces' thickness, the openings through the slope and the windows' reveals.
-#include "elements/vh_str_trasp.h"
 #include "roofs/vh_saw_tooth_roof_obj.h"
+#include "structures/vh_str_trasp.h"
 
 std::vector<VhSawToothRoofObj::WindowCorners> VhSawToothRoofObj::windowCorners(const GeomData& g, int face,
                                                                                const OdGePlane& top,

@@ -8,11 +8,9 @@
 
 #include "elements/element_drawing.h"
 #include "elements/plain_entity_export.h"
-#include "elements/structure_key.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_obj.h"
-#include "elements/vh_str_trasp.h"
 #include "geometry/planar/sub_entity_traits_saver.h"
 #include "od/base/OdCmTransparency.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -25,6 +23,8 @@
 #include "od/gi/OdGiViewportDraw.h"
 #include "od/gi/OdGiWorldDraw.h"
 #include "roofs/vh_saw_tooth_roof_obj.h"
+#include "structures/structure_key.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 

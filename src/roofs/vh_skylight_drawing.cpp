@@ -5,20 +5,20 @@
 #include <cstdint>
 
 #include "elements/element_drawing.h"
-#include "elements/structure_key.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_level_obj.h"
-#include "elements/vh_str_trasp.h"
 #include "od/base/OdCmTransparency.h"
 #include "od/db/OdDbDatabase.h"
+#include "od/ge/OdGeMatrix3d.h"
 #include "od/gi/OdGiGeometry.h"
 #include "od/gi/OdGiSubEntityTraits.h"
 #include "od/gi/OdGiViewportDraw.h"
 #include "od/gi/OdGiWorldDraw.h"
-#include "od/ge/OdGeMatrix3d.h"
 #include "roofs/roof_surfaces.h"
 #include "roofs/vh_roof_base_obj.h"
 #include "roofs/vh_skylight_obj.h"
+#include "structures/structure_key.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 

@@ -7,7 +7,6 @@
 #include <numbers>
 
 #include "elements/plain_entity_export.h"
-#include "elements/structure_key.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_element_host.h"
 #include "elements/vh_grip_app_data.h"
@@ -24,6 +23,7 @@
 #include "od/rx/OdRxDefineMembers.h"
 #include "roofs/roof_storey.h"
 #include "roofs/vh_roof_base_obj.h"
+#include "structures/structure_key.h"
 
 ODRX_DEFINE_MEMBERS_EX(VhSkylightObj, VhSelectableObj, VhSkylightObj::pseudoConstructor, kVhClassDwgVersion,
                        kVhClassMaintVersion, 0x8E, "VhSkylightObj", "VHSKYLIGHTOBJ",

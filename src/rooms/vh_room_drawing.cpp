@@ -24,11 +24,11 @@
 #include "od/gi/OdGiViewportDraw.h"
 #include "od/gi/OdGiWorldDraw.h"
 #include "od/rx/OdStaticRxObject.h"
-#include "elements/vh_arch_settings.h"
 #include "rooms/room_envelope_drawing.h"
 #include "rooms/room_label_hooks.h"
 #include "rooms/vh_room_model.h"
 #include "rooms/vh_room_obj.h"
+#include "structures/vh_arch_settings.h"
 
 namespace {
 

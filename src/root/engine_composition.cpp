@@ -17,6 +17,7 @@
 #include "roofs/roof_classes.h"
 #include "rooms/room_classes.h"
 #include "shadows/shadow_classes.h"
+#include "structures/structure_classes.h"
 
 void composeEngine() {
   // A subsystem that joins the engine adds its register call here, at its first row's place.

@@ -7,18 +7,17 @@
 
 #include "elements/structure_queries.h"
 #include "elements/vh_guest_obj.h"
-#include "elements/vh_therm_structure.h"
 #include "elements/vh_wall_obj.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbObjectIterator.h"
 #include "od/ge/OdGeTol.h"
-#include "rooms/room_slab_part.h"
 #include "roofs/vh_dormer_obj.h"
 #include "roofs/vh_roof_base_obj.h"
 #include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_saw_tooth_roof_obj.h"
 #include "roofs/vh_skylight_obj.h"
+#include "rooms/room_slab_part.h"
 #include "rooms/vh_room_obj.h"
 #include "shadows/entities/vh_shadow_free_balcony_obj.h"
 #include "shadows/entities/vh_shadow_host_balcony_obj.h"
@@ -27,6 +26,7 @@
 #include "shadows/shadow_extraction.h"
 #include "shadows/vh_shadow_calculator_private.h"
 #include "shadows/vh_shadow_host.h"
+#include "structures/vh_therm_structure.h"
 #include "win/WinDebugOutput.h"
 
 namespace {

@@ -10,17 +10,17 @@
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_opaque_mod_obj.h"
-#include "elements/vh_str_trasp.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
-#include "roofs/vh_dormer_obj.h"
 #include "od/ge/OdGeLine3d.h"
 #include "od/ge/OdGeLineSeg3d.h"
+#include "roofs/vh_dormer_obj.h"
 #include "shadows/shadow_wall_data.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 

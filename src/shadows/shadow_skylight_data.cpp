@@ -5,11 +5,11 @@
 #include <algorithm>
 
 #include "elements/structure_queries.h"
-#include "elements/vh_str_trasp.h"
-#include "elements/vh_therm_structure.h"
 #include "roofs/roof_slope.h"
 #include "roofs/vh_roof_base_obj.h"
 #include "roofs/vh_skylight_obj.h"
+#include "structures/vh_str_trasp.h"
+#include "structures/vh_therm_structure.h"
 
 namespace {
 

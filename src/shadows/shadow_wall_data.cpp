@@ -3,12 +3,12 @@
 #include "shadows/shadow_wall_data.h"
 
 #include "elements/structure_queries.h"
-#include "elements/vh_therm_structure.h"
 #include "elements/vh_wall_obj.h"
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
 #include "roofs/vh_dormer_obj.h"
 #include "shadows/shadow_roof_slope_data.h"
+#include "structures/vh_therm_structure.h"
 
 bool isShadowedStructureType(int type) { return type == 1 || type == 2 || type == 7 || type == 8; }
 

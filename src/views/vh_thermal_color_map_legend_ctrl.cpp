@@ -4,12 +4,12 @@
 
 #include "elements/structure_queries.h"
 #include "elements/thermal_ramp.h"
-#include "elements/vh_arch_settings.h"
 #include "elements/vh_element_host.h"
 #include "engine/vh_cad_settings.h"
 #include "od/db/OdDbObject.h"
 #include "od/gi/OdGiSubEntityTraits.h"
 #include "od/gi/OdGiViewportDraw.h"
+#include "structures/vh_arch_settings.h"
 #include "views/view_tolerances.h"
 
 namespace {

@@ -8,12 +8,12 @@
 #include "document/vh_doc_base.h"
 #include "document/vh_export_legends.h"
 #include "document_test_support.h"
-#include "elements/structure_key.h"
 #include "elements/thermal_ramp.h"
-#include "elements/vh_therm_structure.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbObjectIterator.h"
 #include "od/ents/OdDbText.h"
+#include "structures/structure_key.h"
+#include "structures/vh_therm_structure.h"
 #include "vhcad/vh_document.h"
 
 namespace {

@@ -14,9 +14,9 @@
 #include "document/structure_application.h"
 #include "document/vh_arch_doc.h"
 #include "document_test_support.h"
-#include "elements/structure_key.h"
 #include "engine/vh_entity_data_list.h"
 #include "od/db/OdDbBlockTableRecord.h"
+#include "structures/structure_key.h"
 #include "vhcad/vh_document.h"
 
 template <class Guest, class Params, std::uint8_t kMarkerKind, std::uint8_t kMarkerGroup>

@@ -9,14 +9,14 @@
 
 #include "catalogue_records.h"
 #include "document/vh_structure_catalogue.h"
-#include "elements/structure_key.h"
-#include "elements/vh_str_opaque.h"
-#include "elements/vh_str_trasp.h"
-#include "elements/vh_arch_settings.h"
 #include "engine/vh_cad_engine.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDictionary.h"
 #include "od/rx/OdInitialize.h"
+#include "structures/structure_key.h"
+#include "structures/vh_arch_settings.h"
+#include "structures/vh_str_opaque.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 

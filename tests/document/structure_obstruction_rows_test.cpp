@@ -11,10 +11,10 @@
 #include "document/structure_application.h"
 #include "document/vh_arch_doc.h"
 #include "document_test_support.h"
-#include "elements/structure_key.h"
 #include "elements/vh_advanced_obstruction_obj.h"
 #include "engine/vh_entity_data_list.h"
 #include "od/db/OdDbBlockTableRecord.h"
+#include "structures/structure_key.h"
 #include "vhcad/vh_document.h"
 
 namespace {

@@ -1,11 +1,11 @@
 #include "element_host_fixture.h"
 
 #include "elements_test_support.h"
-#include "elements/vh_arch_settings.h"
 #include "engine/vh_cad_settings.h"
 #include "od/db/OdDbDictionary.h"
 #include "od/rx/OdRxDefineMembers.h"
 #include "od/rx/OdStaticRxObject.h"
+#include "structures/vh_arch_settings.h"
 
 ODRX_DEFINE_MEMBERS(ElementsTestDatabase, OdDbDatabase, ElementsTestDatabase::pseudoConstructor);
 ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(ElementsTestDatabase);

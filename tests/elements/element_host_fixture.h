@@ -10,16 +10,16 @@
 #include <utility>
 #include <vector>
 
-#include "elements/structure_key.h"
 #include "elements/thermal_ramp.h"
 #include "elements/vh_element_host.h"
 #include "elements/vh_level_host.h"
 #include "elements/vh_wall_network.h"
 #include "elements/vh_wall_obj.h"
-#include "elements/vh_therm_structure.h"
 #include "geometry/planar/boundary.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "od/db/OdDbDatabase.h"
+#include "structures/structure_key.h"
+#include "structures/vh_therm_structure.h"
 
 class TestElementHost : public VhElementHost {
 public:

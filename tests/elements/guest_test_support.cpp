@@ -1,7 +1,7 @@
 #include "guest_test_support.h"
 
-#include "elements/vh_arch_settings.h"
 #include "elements/vh_level_obj.h"
+#include "structures/vh_arch_settings.h"
 
 void GuestTest::SetUp() {
   d.db->levels = &network;

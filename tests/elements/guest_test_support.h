@@ -13,11 +13,11 @@
 
 #include "element_host_fixture.h"
 #include "elements/vh_guest_obj.h"
-#include "elements/vh_str_opaque.h"
-#include "elements/vh_str_trasp.h"
 #include "elements/vh_wall_obj.h"
 #include "elements_test_support.h"
 #include "od/gi/OdGiWorldDraw.h"
+#include "structures/vh_str_opaque.h"
+#include "structures/vh_str_trasp.h"
 
 class GuestNetwork : public TestNetwork {
 public:

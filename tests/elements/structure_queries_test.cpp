@@ -7,10 +7,10 @@
 
 #include "element_host_fixture.h"
 #include "elements_test_support.h"
-#include "elements/structure_key.h"
-#include "elements/vh_str_opaque.h"
-#include "elements/vh_str_trasp.h"
-#include "elements/vh_arch_settings.h"
+#include "structures/structure_key.h"
+#include "structures/vh_arch_settings.h"
+#include "structures/vh_str_opaque.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 

@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "elements/structure_key.h"
-#include "elements/vh_arch_settings.h"
 #include "engine/vh_cad_engine.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbMemoryFiler.h"
 #include "od/rx/OdInitialize.h"
+#include "structures/structure_key.h"
+#include "structures/vh_arch_settings.h"
 #include "vhcad/vh_building.h"
 
 namespace {

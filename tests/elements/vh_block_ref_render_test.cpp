@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include "element_host_fixture.h"
-#include "elements/vh_arch_settings.h"
 #include "elements/vh_block_ref_obj.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_obj.h"
@@ -23,6 +22,7 @@
 #include "od/ents/OdDbLine.h"
 #include "od/gs/OdGsView.h"
 #include "od/rx/OdStaticRxObject.h"
+#include "structures/vh_arch_settings.h"
 
 namespace {
 

@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "element_host_fixture.h"
-#include "elements/vh_arch_settings.h"
 #include "elements/vh_door_obj.h"
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_selectable_obj.h"
-#include "elements/vh_str_trasp.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
 #include "engine/vh_cad_settings.h"
@@ -19,6 +17,8 @@
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/gi/OdGiTextStyle.h"
 #include "od/gs/OdGsView.h"
+#include "structures/vh_arch_settings.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 

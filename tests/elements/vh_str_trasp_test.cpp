@@ -1,4 +1,4 @@
-#include "elements/vh_str_trasp.h"
+#include "structures/vh_str_trasp.h"
 
 #include <gtest/gtest.h>
 

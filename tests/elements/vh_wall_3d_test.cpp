@@ -8,13 +8,13 @@
 
 #include "element_host_fixture.h"
 #include "elements/structure_queries.h"
-#include "elements/vh_arch_settings.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "elements_test_support.h"
 #include "geometry/planar/boundary.h"
 #include "od/gi/OdGiTextStyle.h"
+#include "structures/vh_arch_settings.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 
 #include "element_host_fixture.h"
 #include "elements/vh_level_obj.h"
-#include "elements/vh_str_opaque.h"
 #include "elements_test_support.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "od/base/OdError.h"
@@ -20,6 +19,7 @@
 #include "od/db/OdDbSymbolTable.h"
 #include "od/ge/OdGeLine3d.h"
 #include "od/ge/OdGeMatrix3d.h"
+#include "structures/vh_str_opaque.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <map>
 
-#include "elements/vh_str_trasp.h"
-#include "elements/vh_therm_structure.h"
 #include "export/daylight/reflectance_sums.h"
+#include "structures/vh_str_trasp.h"
+#include "structures/vh_therm_structure.h"
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "elements/vh_door_obj.h"
-#include "elements/vh_str_trasp.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_window_obj.h"
 #include "elements_test_support.h"
@@ -23,6 +22,7 @@
 #include "od/ge/OdGeMatrix3d.h"
 #include "od/ge/OdGePlane.h"
 #include "rooms/vh_room_obj.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 

@@ -11,19 +11,19 @@
 #include <set>
 #include <vector>
 
-#include "elements/structure_key.h"
 #include "elements/vh_advanced_obstruction_obj.h"
 #include "elements/vh_simple_obstruction_obj.h"
 #include "elements_test_support.h"
 #include "geometry/planar/polygon_tessellator.h"
 #include "level_model_fixture.h"
-#include "obstruction_model_fixture.h"
 #include "levels/level_obstruction_shell.h"
 #include "levels/level_slab_parts.h"
 #include "levels/level_tasks.h"
+#include "obstruction_model_fixture.h"
 #include "od/ge/OdGeMatrix3d.h"
 #include "od/thread/OdThreadPoolModule.h"
 #include "rooms/vh_room_obj.h"
+#include "structures/structure_key.h"
 
 namespace {
 

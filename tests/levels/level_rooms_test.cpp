@@ -9,11 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "level_model_fixture.h"
-#include "elements_test_support.h"
-#include "elements/structure_key.h"
 #include "elements/vh_door_obj.h"
 #include "elements/vh_window_obj.h"
+#include "elements_test_support.h"
+#include "level_model_fixture.h"
 #include "levels/level_slab_parts.h"
 #include "levels/room_node.h"
 #include "od/base/OdError.h"
@@ -23,6 +22,7 @@
 #include "rooms/room_boundary.h"
 #include "rooms/room_slab_part.h"
 #include "rooms/vh_room_obj.h"
+#include "structures/structure_key.h"
 #include "win/WinDebugOutput.h"
 
 namespace {

@@ -12,15 +12,15 @@
 
 #include "elements/vh_slit_obj.h"
 #include "elements/vh_small_elem_obj.h"
-#include "elements/vh_str_trasp.h"
 #include "elements/vh_window_obj.h"
 #include "elements_test_support.h"
+#include "geometry/planar/plan_region.h"
 #include "geometry/planar/polygon_tessellator.h"
 #include "geometry/planar/vh_geometric.h"
-#include "geometry/planar/plan_region.h"
 #include "level_model_fixture.h"
 #include "levels/level_wall_faces.h"
 #include "od/base/OdError.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 

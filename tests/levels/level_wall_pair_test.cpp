@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "elements/vh_door_obj.h"
-#include "elements/vh_str_trasp.h"
 #include "elements/vh_window_obj.h"
 #include "elements_test_support.h"
 #include "level_model_fixture.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <algorithm>
 #include <memory>
 
-#include "elements/vh_str_opaque.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_window_obj.h"
 #include "elements_test_support.h"
 #include "level_model_fixture.h"
 #include "od/base/OdError.h"
+#include "structures/vh_str_opaque.h"
 
 namespace {
 

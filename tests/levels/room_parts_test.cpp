@@ -11,14 +11,14 @@
 #include <random>
 #include <vector>
 
-#include "elements/vh_str_opaque.h"
 #include "elements/vh_wall_obj.h"
+#include "geometry/planar/vh_geometric.h"
 #include "level_model_fixture.h"
 #include "levels/level_slab_parts.h"
 #include "levels/room_node.h"
-#include "geometry/planar/vh_geometric.h"
 #include "rooms/region_splitting.h"
 #include "rooms/vh_room_obj.h"
+#include "structures/vh_str_opaque.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <sstream>
 
-#include "elements/vh_str_trasp.h"
 #include "elements_test_support.h"
 #include "od/db/OdDbMemoryFiler.h"
 #include "roof_fixture.h"
 #include "roofs/opening_thermal_bridges.h"
 #include "roofs/vh_roof_guest_obj.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 

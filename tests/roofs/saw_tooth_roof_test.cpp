@@ -10,10 +10,7 @@
 #include <numbers>
 #include <random>
 
-#include "elements/structure_key.h"
-#include "elements/vh_arch_settings.h"
 #include "elements/vh_level_obj.h"
-#include "elements/vh_str_trasp.h"
 #include "elements_test_support.h"
 #include "engine/vh_entity_data_list.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -25,6 +22,9 @@
 #include "roof_fixture.h"
 #include "roofs/roof_surfaces.h"
 #include "roofs/vh_saw_tooth_roof_obj.h"
+#include "structures/structure_key.h"
+#include "structures/vh_arch_settings.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 

@@ -10,10 +10,7 @@
 #include <numbers>
 #include <random>
 
-#include "elements/structure_key.h"
-#include "elements/vh_arch_settings.h"
 #include "elements/vh_grip_app_data.h"
-#include "elements/vh_str_trasp.h"
 #include "elements_test_support.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbMemoryFiler.h"
@@ -25,6 +22,9 @@
 #include "roofs/roof_surfaces.h"
 #include "roofs/vh_roof_guest_obj.h"
 #include "roofs/vh_skylight_obj.h"
+#include "structures/structure_key.h"
+#include "structures/vh_arch_settings.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 

@@ -10,12 +10,12 @@
 #include "elements/structure_queries.h"
 #include "elements/vh_element_host.h"
 #include "elements/vh_level_obj.h"
-#include "elements/vh_str_trasp.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
 #include "engine/entity_data.h"
 #include "export/building_data_host.h"
 #include "export/daylight/daylight_factor.h"
+#include "export/daylight/utilisation_factor.h"
 #include "export/vh_building_data_exporter.h"
 #include "export/wall_plane_polygons.h"
 #include "geometry/planar/plan_region.h"
@@ -25,7 +25,6 @@
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
 #include "od/ge/OdGeTol.h"
-#include "export/daylight/utilisation_factor.h"
 #include "roofs/roof_slope.h"
 #include "roofs/vh_dormer_obj.h"
 #include "roofs/vh_roof_base_obj.h"
@@ -35,6 +34,7 @@
 #include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
 #include "shadows/vh_shadow_calculator_private.h"
+#include "structures/vh_str_trasp.h"
 
 namespace {
 

@@ -7,14 +7,11 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "elements/structure_key.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_advanced_obstruction_obj.h"
 #include "elements/vh_door_obj.h"
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_opaque_mod_obj.h"
-#include "elements/vh_str_trasp.h"
-#include "elements/vh_therm_structure.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
 #include "export/export_tolerances.h"
@@ -24,13 +21,16 @@
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
-#include "rooms/room_slab_part.h"
 #include "roofs/vh_dormer_obj.h"
 #include "roofs/vh_roof_base_obj.h"
 #include "roofs/vh_saw_tooth_roof_obj.h"
 #include "roofs/vh_skylight_obj.h"
 #include "rooms/room_envelope_faces.h"
+#include "rooms/room_slab_part.h"
 #include "rooms/vh_room_obj.h"
+#include "structures/structure_key.h"
+#include "structures/vh_str_trasp.h"
+#include "structures/vh_therm_structure.h"
 
 namespace {
 

@@ -3,19 +3,19 @@
 #include <stdexcept>
 #include <string>
 
-#include "elements/structure_key.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_element_host.h"
 #include "elements/vh_level_obj.h"
 #include "engine/host_boundary.h"
 #include "od/db/OdDbDatabase.h"
+#include "roofs/roof_slope.h"
+#include "roofs/vh_roof_base_obj.h"
 #include "rooms/room_envelope_drawing.h"
 #include "rooms/room_slab_part.h"
 #include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
 #include "rooms/vh_zone_obj.h"
-#include "roofs/roof_slope.h"
-#include "roofs/vh_roof_base_obj.h"
+#include "structures/structure_key.h"
 #include "views/legends/legend_texts.h"
 
 namespace {

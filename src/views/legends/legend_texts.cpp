@@ -4,14 +4,14 @@
 #include <string>
 
 #include "elements/structure_queries.h"
-#include "elements/vh_str_opaque.h"
-#include "elements/vh_str_trasp.h"
-#include "elements/vh_therm_structure.h"
 #include "engine/host_boundary.h"
 #include "od/db/OdDbObjectId.h"
 #include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
 #include "rooms/vh_zone_obj.h"
+#include "structures/vh_str_opaque.h"
+#include "structures/vh_str_trasp.h"
+#include "structures/vh_therm_structure.h"
 
 namespace {
 

@@ -10,11 +10,11 @@
 #include <unordered_map>
 #include <vector>
 
-#include "elements/structure_key.h"
 #include "od/base/OdString.h"
 #include "od/base/OdTypes.h"
 #include "od/db/OdDbObject.h"
 #include "od/db/OdDbObjectId.h"
+#include "structures/structure_key.h"
 
 struct vhThermStructureData;
 

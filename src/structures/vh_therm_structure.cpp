@@ -1,4 +1,4 @@
-#include "elements/vh_therm_structure.h"
+#include "structures/vh_therm_structure.h"
 
 VhThermStructure::VhThermStructure(int number_, int displayCode_, const OdString& description_, int colour_,
                                    int type_, int kind_, double transmittance_)

@@ -1,6 +1,6 @@
-#include "elements/vh_str_opaque.h"
+#include "structures/vh_str_opaque.h"
 
-#include "elements/structure_key.h"
+#include "structures/structure_key.h"
 
 OdString VhStrOpaque::codeLetters() const {
   switch (colourCode) {

@@ -1,14 +1,14 @@
-#include "elements/vh_arch_settings.h"
+#include "structures/vh_arch_settings.h"
 
 #include <cstring>
 
-#include "elements/structure_key.h"
 #include "engine/architecture_classes.h"
 #include "engine/engine_names.h"
 #include "engine/settings_accessors.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDwgFiler.h"
 #include "od/rx/OdRxDefineMembers.h"
+#include "structures/structure_key.h"
 #include "vhcad/vh_building.h"
 
 ODRX_DEFINE_MEMBERS_EX(VhArchSettings, OdDbObject, VhArchSettings::pseudoConstructor,

@@ -1,4 +1,4 @@
-#include "elements/structure_key.h"
+#include "structures/structure_key.h"
 
 #include <charconv>
 

@@ -3,9 +3,9 @@
 // and size data of its window type. The members keep the order in which the host's record names
 // them; the unnamed ones are host values that only the host reads.
 
-#include "elements/vh_therm_structure.h"
 #include "od/ge/OdGePoint3dArray.h"
 #include "od/ge/OdGeVector3d.h"
+#include "structures/vh_therm_structure.h"
 
 // The parts of a window type that bound a room's daylight, sized for the reference area: the two
 // components whose heights the window's height includes (1 and 5, each of a wall structure), two

@@ -1,11 +1,11 @@
-#include "elements/vh_str_trasp.h"
+#include "structures/vh_str_trasp.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
-#include "elements/structure_key.h"
 #include "geometry/planar/vh_geometric.h"
+#include "structures/structure_key.h"
 
 namespace {
 

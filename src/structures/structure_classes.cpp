@@ -1,6 +1,7 @@
-#include "elements/element_classes.h"
-#include "elements/vh_arch_settings.h"
+#include "structures/structure_classes.h"
+
 #include "engine/architecture_classes.h"
+#include "structures/vh_arch_settings.h"
 
 void registerStructureClasses() {
   bindArchitectureClass(OdString(u"VhArchSettings"), architectureClassBindingOf<VhArchSettings>());

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "elements/vh_therm_structure.h"
+#include "structures/vh_therm_structure.h"
 
 struct VhStrOpaqueLayer {
   double thickness = 0.0;  // m
