@@ -4,15 +4,20 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <numbers>
 
 #include "document/vh_arch_doc.h"
 #include "elements/background_host_records.h"
 #include "elements/vh_geo_map_obj.h"
+#include "elements/vh_level_obstacle.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_selectable_obj.h"
 #include "engine/host_boundary.h"
 #include "od/base/OdError.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbDatabase.h"
+#include "od/db/OdDbObjectIterator.h"
 #include "od/ents/OdDbRasterImageDef.h"
 #include "od/ge/OdGeMatrix3d.h"
 
@@ -34,8 +39,22 @@ double VhArchDoc::getGroundElevation() {
     VhLevelObjPtr level = VhLevelObj::openLevel(levelId, OdDb::kForRead);
     if (!level.isNull()) return level->elevation();
   }
-  // Without a map: the lowest storey of the neighbouring buildings (they join with their class),
-  // else the first level.
+  // Without a map: the lowest storey of the neighbouring buildings, else the first level.
+  double ground = std::numeric_limits<double>::quiet_NaN();
+  if (OdDbDatabase* db = database()) {
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForRead));
+    for (OdDbObjectIteratorPtr it = space.isNull() ? OdDbObjectIteratorPtr() : space->newIterator(); !it.isNull() && !it->done();
+         it->step()) {
+      OdDbObjectPtr object = it->objectId().openObject(OdDb::kForRead);
+      const auto* obstacle = dynamic_cast<const VhLevelObstacle*>(object.get());
+      if (!obstacle || obstacle->obstacleKind() != VhLevelObstacle::Kind::kNeighbouringBuilding) continue;
+      const auto* element = dynamic_cast<const VhSelectableObj*>(object.get());
+      VhLevelObjPtr level = element ? VhLevelObj::openLevel(element->levelId(), OdDb::kForRead) : VhLevelObjPtr();
+      if (level.isNull()) continue;
+      ground = std::isnan(ground) ? level->elevation() : std::min(ground, level->elevation());
+    }
+  }
+  if (!std::isnan(ground)) return ground;
   if (levels_.levels().empty()) throw OdError(eInvalidIndex);
   VhLevelObjPtr first = VhLevelObj::openLevel(levels_.levels()[0], OdDb::kForRead);
   if (first.isNull()) throw OdError(eInvalidIndex);

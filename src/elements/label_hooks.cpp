@@ -7,6 +7,7 @@ namespace {
 std::atomic<bool (*)(const OdDbObject*)> g_isLabel{nullptr};
 std::atomic<bool (*)(const OdDbObject*, OdDbDatabase*, int)> g_exportLabel{nullptr};
 std::atomic<void (*)(const OdDbObject*)> g_followElement{nullptr};
+std::atomic<OdDbObjectId (*)(const OdDbObject*)> g_legendLevel{nullptr};
 thread_local bool t_labelLinkEdit = false;
 }  // namespace
 
@@ -19,6 +20,7 @@ VhLabelHooks setLabelHooks(const VhLabelHooks& hooks) {
   previous.isLabel = g_isLabel.exchange(hooks.isLabel);
   previous.exportLabel = g_exportLabel.exchange(hooks.exportLabel);
   previous.followElement = g_followElement.exchange(hooks.followElement);
+  previous.legendLevel = g_legendLevel.exchange(hooks.legendLevel);
   return previous;
 }
 
@@ -35,4 +37,9 @@ bool exportLabelObject(const OdDbObject* label, OdDbDatabase* target, int displa
 void followLabelElement(const OdDbObject* element) {
   const auto follow = g_followElement.load();
   if (follow && element) follow(element);
+}
+
+OdDbObjectId legendLevelOf(const OdDbObject* object) {
+  const auto legendLevel = g_legendLevel.load();
+  return object && legendLevel ? legendLevel(object) : OdDbObjectId();
 }

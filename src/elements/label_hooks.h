@@ -3,6 +3,8 @@
 // the views tell the elements which objects are labels and write a label's plain entities. Until
 // they do, no object is a label.
 
+#include "od/db/OdDbObjectId.h"
+
 class OdDbDatabase;
 class OdDbObject;
 
@@ -12,6 +14,8 @@ struct VhLabelHooks {
   bool (*exportLabel)(const OdDbObject* label, OdDbDatabase* target, int displayMode) = nullptr;
   // Moves the arrow of the element's label back onto the modified element.
   void (*followElement)(const OdDbObject* element) = nullptr;
+  // The storey a label or table legend stands on; null for any other object.
+  OdDbObjectId (*legendLevel)(const OdDbObject* object) = nullptr;
 };
 
 // Inside the scope (on this thread) the edits of elements change only which label they carry:
@@ -34,3 +38,5 @@ VhLabelHooks setLabelHooks(const VhLabelHooks& hooks);
 bool isLabelObject(const OdDbObject* object);
 bool exportLabelObject(const OdDbObject* label, OdDbDatabase* target, int displayMode);
 void followLabelElement(const OdDbObject* element);
+// The storey of a label or table legend; null for other objects and while no hook is bound.
+OdDbObjectId legendLevelOf(const OdDbObject* object);

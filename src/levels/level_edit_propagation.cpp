@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "elements/background_drawing.h"
+#include "elements/label_hooks.h"
 #include "elements/vh_block_ref_obj.h"
 #include "elements/vh_geo_map_obj.h"
 #include "elements/vh_guest_obj.h"
@@ -18,6 +19,9 @@
 #include "levels/vh_level_obj_reactor.h"
 #include "levels/wall_graph_pause.h"
 #include "od/base/OdError.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbDatabase.h"
+#include "od/db/OdDbObjectIterator.h"
 #include "roofs/vh_roof_base_obj.h"
 #include "roofs/vh_roof_guest_obj.h"
 #include "roofs/vh_skylight_obj.h"
@@ -319,5 +323,16 @@ void VhLevelObjManager::eraseAllEntities() {
   }
   roomNodes_.clear();
   releaseWallGraph();
-  // Label and table legends go with their classes.
+  // The storey's label and table legends, told apart by the legends' hook.
+  if (levelId_.isNull()) return;
+  OdDbDatabase* db = levelId_.database();
+  OdDbBlockTableRecordPtr space =
+      db ? OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForRead)) : OdDbBlockTableRecordPtr();
+  if (space.isNull()) return;
+  OdDbObjectIdArray legends;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())
+    if (OdDbObjectPtr object = it->objectId().openObject(); !object.isNull() && legendLevelOf(object.get()) == levelId_)
+      legends.push_back(it->objectId());
+  space.release();
+  for (const OdDbObjectId& id : legends) erase(id, false);
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "elements/vh_level_obstacle.h"
 #include "elements/vh_wall_obj.h"
 #include "levels/level_tasks.h"
 #include "levels/level_wall_access.h"
@@ -266,8 +267,8 @@ double sumTriangleAreas(const std::vector<Triangle2D>& triangles) {
 OdGeExtents3d VhLevelObjManager::computeGeomExtents(const OdDbObjectId& levelId) const {
   OdDbDatabase* db = levelId.isNull() ? nullptr : levelId.database();
   if (!db) return OdGeExtents3d();
-  // The walls and roofs count; shadow obstacles join as their classes land. Rooms, openings,
-  // bridges and the level itself never do.
+  // The walls, roofs and shadow obstacles (balconies, neighbouring buildings, trees) count.
+  // Rooms, openings, bridges, legends and the level itself never do.
   OdDbObjectIdArray ids;
   OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForRead));
   if (space.isNull()) return OdGeExtents3d();
@@ -275,7 +276,8 @@ OdGeExtents3d VhLevelObjManager::computeGeomExtents(const OdDbObjectId& levelId)
     OdDbObjectPtr object = it->objectId().openObject(OdDb::kForRead);
     const VhSelectableObj* element = object.isNull() ? nullptr : dynamic_cast<const VhSelectableObj*>(object.get());
     if (!element || element->isErased() || element->levelId() != levelId) continue;
-    if (dynamic_cast<const VhWallObj*>(element) || dynamic_cast<const VhRoofBaseObj*>(element))
+    if (dynamic_cast<const VhWallObj*>(element) || dynamic_cast<const VhRoofBaseObj*>(element) ||
+        dynamic_cast<const VhLevelObstacle*>(element))
       ids.push_back(it->objectId());
   }
   return mergeEntityExtents(db, ids);

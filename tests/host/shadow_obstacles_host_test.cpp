@@ -11,6 +11,7 @@
 #include <limits>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -64,10 +65,10 @@ protected:
     vhTerminateCAD();
     fs::remove_all(dir);
   }
-  void openExample(const std::string& name) {
+  void openExample(const std::string& name, const fs::path& description = {}) {
     const fs::path drawing = dir / (name + ".dwg");
-    const std::string command = std::string(VHSAMPLE) + " building " + (fs::path(VH_EXAMPLES) / (name + ".txt")).string() +
-                                " " + drawing.string() + " > /dev/null";
+    const fs::path text = description.empty() ? fs::path(VH_EXAMPLES) / (name + ".txt") : description;
+    const std::string command = std::string(VHSAMPLE) + " building " + text.string() + " " + drawing.string() + " > /dev/null";
     ASSERT_EQ(std::system(command.c_str()), 0);
     std::ifstream names(dir / (name + ".names.txt"));
     std::string n;
@@ -338,4 +339,30 @@ TEST_F(ShadowObstaclesHost, XmlLogReadByXmllint) {
                             "<VhShadowNeighboringBuildingObj", "<height>11.0000000000</height>",
                             "<VhShadowFreeBalconyObj"})
     EXPECT_NE(text.find(piece), std::string::npos) << piece;
+  // The building's extents take in the neighbouring building's 2000 m front and its 11 m.
+  const std::size_t at = text.find("<geomExtents><min x=\"");
+  ASSERT_NE(at, std::string::npos);
+  const auto value = [&](const char* name, std::size_t from) {
+    const std::size_t p = text.find(name, from);
+    return p == std::string::npos ? std::nan("") : std::stod(text.substr(p + std::strlen(name)));
+  };
+  const std::size_t max = text.find("<max ", at);
+  EXPECT_NEAR(value("x=\"", at), -1000.0, 1e-9);
+  EXPECT_NEAR(value("x=\"", max), 1000.0, 1e-9);
+  EXPECT_NEAR(value("z=\"", max), 11.0, 1e-9);
+}
+
+// Without a map the ground is the lowest storey a neighbouring building stands on, not the first.
+TEST_F(ShadowObstaclesHost, TheGroundIsTheLowestStoreyOfTheNeighbouringBuildings) {
+  const fs::path text = dir / "ground.txt";
+  std::ofstream(text) << "level L0 elevation 0 height 3.0 ceiling 0.3\n"
+                         "wall W1 0 0 10 0 structure 1\n"
+                         "level L1 elevation 3.3 height 3.0 ceiling 0.3\n"
+                         "wall W2 0 0 10 0 structure 1\n"
+                         "neighbour N2 20 0 25 0 25 5 20 5 height 12\n"
+                         "level L2 elevation 6.6 height 3.0 ceiling 0.3\n"
+                         "wall W3 0 0 10 0 structure 1\n"
+                         "neighbour N1 20 10 25 10 25 15 20 15 height 12\n";
+  openExample("ground", text);
+  EXPECT_DOUBLE_EQ(vhGetGroudElevation(doc), 3.3);
 }

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
 
+#include "elements/label_hooks.h"
 #include "elements/vh_door_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_window_obj.h"
@@ -19,6 +21,7 @@
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbObjectIterator.h"
+#include "od/ents/OdDbLine.h"
 #include "od/ge/OdGeMatrix3d.h"
 #include "od/ge/OdGePlane.h"
 #include "rooms/vh_room_obj.h"
@@ -237,6 +240,34 @@ TEST_P(LevelEdits, ACopiedLevelHasTheWallsAndOpeningsButNoRooms) {
     EXPECT_EQ(wall(e.wallId)->levelId(), other);
     EXPECT_EQ(e.junctions.size(), 2u);
   }
+}
+
+// Lines stand in for the legends: the hook puts one on this storey and one on another; emptying
+// the storey erases its own only, and nothing while no hook is bound.
+TEST_F(LevelModel, EmptyingAStoreyErasesTheLegendsStandingOnIt) {
+  static std::map<OdDbObjectId, OdDbObjectId> owners;
+  const OdDbObjectId other = addLevel(3.0);
+  const auto line = [&] {
+    OdDbLinePtr l = OdDbLine::createObject();
+    return appendToModelSpace(d.db, l);
+  };
+  const OdDbObjectId mine = line(), theirs = line(), unbound = line();
+  owners = {{mine, level}, {theirs, other}};
+  addWall({0, 0}, {10, 0});
+  manager->eraseAllEntities();
+  EXPECT_FALSE(mine.isErased()) << "no hook, no legends";
+  owners[unbound] = level;
+  VhLabelHooks hooks;
+  hooks.legendLevel = [](const OdDbObject* object) {
+    const auto it = owners.find(object->objectId());
+    return it == owners.end() ? OdDbObjectId() : it->second;
+  };
+  const VhLabelHooks previous = setLabelHooks(hooks);
+  manager->eraseAllEntities();
+  setLabelHooks(previous);
+  EXPECT_TRUE(mine.isErased());
+  EXPECT_TRUE(unbound.isErased());
+  EXPECT_FALSE(theirs.isErased()) << "another storey's legend stays";
 }
 
 TEST_F(LevelModel, TheBatchUpdateGoesOnPastAFailingElement) {

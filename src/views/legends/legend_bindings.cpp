@@ -25,6 +25,12 @@ bool exportLabel(const OdDbObject* label, OdDbDatabase* target, int) {
   return legend ? legend->writePlainEntities(target) : true;
 }
 
+OdDbObjectId legendLevel(const OdDbObject* object) {
+  if (const VhLabelLegendObj* label = VhLabelLegendObj::cast(object).get()) return label->levelId();
+  if (const VhTableLegendObj* table = VhTableLegendObj::cast(object).get()) return table->levelId();
+  return OdDbObjectId();
+}
+
 void followElement(const OdDbObject* object) {
   const auto* element = dynamic_cast<const VhSelectableObj*>(object);
   if (!element) return;
@@ -86,6 +92,7 @@ void bindLegends() {
   hooks.isLabel = &isLabel;
   hooks.exportLabel = &exportLabel;
   hooks.followElement = &followElement;
+  hooks.legendLevel = &legendLevel;
   setLabelHooks(hooks);
   VhRoomLabelHooks roomLabels;
   roomLabels.draw = &drawRoomLabelsOf;
