@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "commands/vh_command_host.h"
 #include "commands/vh_dummy_cmd.h"
 #include "elements/vh_level_obj.h"
 #include "engine/engine_names.h"
@@ -70,6 +71,11 @@ CommandSetting settingOf(OdEdCommandContext* pCmdCtx) {
   s.host = levelsHostOf(s.db);
   if (s.host == nullptr) raiseHostError("strVhCadErrNoParameters");
   return s;
+}
+
+// The views follow the record a zoom or a pan wrote, and the host is asked to redraw them.
+void showMovedView(const OdDbDatabase* db) {
+  if (VhCommandHost* host = commandHostOf(db)) host->redrawAllViews();
 }
 
 void finish(OdEdCommandContext* pCmdCtx, CommandSetting& s, bool changed) {
@@ -223,6 +229,7 @@ void VhZoomWinCmd::execute(OdEdCommandContext* pCmdCtx) {
   if (!selected.isNull()) {
     if (VhEditAids* aids = editAidsOf(s.context)) aids->selectEntity(selected);
   }
+  showMovedView(s.db);
   finish(pCmdCtx, s, !selected.isNull());
 }
 
@@ -287,6 +294,9 @@ void VhDollyTracker::setValue(const OdGePoint3d& point) {
   pe->setView(view.get(), pe->target(view.get()) + axis * eye.z, pe->direction(view.get()), pe->upVector(view.get()),
               pe->fieldWidth(view.get()), pe->fieldHeight(view.get()), pe->isPerspective(view.get()), offset);
   position_ = viewCentre(*pe, view.get());
+  OdDbDatabase* db = view->database();
+  view.release();
+  showMovedView(db);
 }
 
 // --- free functions

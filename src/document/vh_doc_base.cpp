@@ -224,6 +224,13 @@ void VhDocBase::refreshViews() {
 
 void VhDocBase::updateAllViews() {
   forEachView([](VhViewBase& view) {
+    // A command may have moved the record a view shows (a zoom, a pan): the view takes it up now,
+    // so that what the host is asked to redraw and where its mouse points are the new view.
+    try {
+      view.syncGsViewFromViewport();
+    } catch (const OdError&) {
+      // A record that cannot be read now is taken up at the view's next refresh.
+    }
     view.invalidate();
     view.requestRedraw();
   });

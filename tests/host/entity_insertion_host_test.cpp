@@ -394,3 +394,23 @@ TEST_F(EntityInsertion, ALevelRecordWithoutNumbersKeepsTheLevelsHeights) {
 }
 
 }  // namespace
+
+// The wheel zooms far out; zooming to the room by its handle then shows the room across the
+// window the host sees at once: the host is asked to redraw, and its mouse points into the new
+// view without waiting for a paint.
+TEST_F(EntityInsertion, AZoomCommandMovesThePlanTheHostSees) {
+  drawRectangle();
+  type(u"5,4");
+  EXPECT_EQ(run(5), 0);
+  ASSERT_NE(roomHandle, 0u);
+  api().vhZoom(view, 0.01);
+  int redraws = 0;
+  host.onRedraw = [&](int) { ++redraws; };
+  api().vhZoomAndSelectEntity(view, roomHandle);
+  host.onRedraw = nullptr;
+  EXPECT_GT(redraws, 0);
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  ASSERT_TRUE(host.pixelOf(view, 1.0, 1.0, x0, y0));
+  ASSERT_TRUE(host.pixelOf(view, 9.0, 7.0, x1, y1));
+  EXPECT_GT(std::hypot(x1 - x0, y1 - y0), 50.0) << "from (" << x0 << ", " << y0 << ") to (" << x1 << ", " << y1 << ")";
+}
