@@ -54,19 +54,22 @@ public:
   std::vector<PlanarGuestData> wallGuests(const OdDbObjectId& wallId) const override {
     const VhWallObjPtr w = ownerWall(wallId);
     VhWallNetwork* network = wallNetworkOf(w->database(), w->levelId());
-    std::vector<PlanarGuestData> guests;
-    if (!network) return guests;
-    for (const OdDbObjectId& id : network->getWallGuests(wallId)) {
-      OdDbObjectPtr object = id.openObject();
-      if (object.isNull()) continue;
-      const VhGuestObjPtr guest = VhGuestObj::cast(object.get());
-      if (guest.isNull()) throw OdError(eNotThatKindOfClass);
-      guests.push_back({id, guest->structureNumber(), guest->position()});
-    }
-    return guests;
+    return network ? planarGuestsOf(network->getWallGuests(wallId)) : std::vector<PlanarGuestData>();
   }
 };
 
 }  // namespace
+
+std::vector<PlanarGuestData> planarGuestsOf(const OdDbObjectIdArray& ids) {
+  std::vector<PlanarGuestData> guests;
+  for (const OdDbObjectId& id : ids) {
+    OdDbObjectPtr object = id.openObject();
+    if (object.isNull()) continue;
+    const VhGuestObjPtr guest = VhGuestObj::cast(object.get());
+    if (guest.isNull()) throw OdError(eNotThatKindOfClass);
+    guests.push_back({id, guest->structureNumber(), guest->position()});
+  }
+  return guests;
+}
 
 void installElementWallOwnerServices() { installWallOwnerServices(std::make_shared<ElementWallOwnerServices>()); }

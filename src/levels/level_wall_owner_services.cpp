@@ -2,6 +2,7 @@
 // the level's junctions and the openings its walls host, installed for the process by the level model.
 #include <memory>
 
+#include "elements/element_wall_owner_services.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_level_host.h"
@@ -51,19 +52,9 @@ public:
     return false;
   }
   std::vector<PlanarGuestData> wallGuests(const OdDbObjectId& wallId) const override {
-    std::vector<PlanarGuestData> guests;
     VhWallObjPtr w = openListedWall(wallId);
-    if (w.isNull()) return guests;
-    VhLevelObjManager* manager = managerOf(w->levelId());
-    if (!manager) return guests;
-    for (const OdDbObjectId& id : manager->getWallGuests(wallId)) {
-      OdDbObjectPtr object = id.openObject();
-      if (object.isNull()) continue;
-      const VhGuestObjPtr guest = VhGuestObj::cast(object.get());
-      if (guest.isNull()) throw OdError(eNotThatKindOfClass);
-      guests.push_back({id, guest->structureNumber(), guest->position()});
-    }
-    return guests;
+    VhLevelObjManager* manager = w.isNull() ? nullptr : managerOf(w->levelId());
+    return manager ? planarGuestsOf(manager->getWallGuests(wallId)) : std::vector<PlanarGuestData>();
   }
 };
 
