@@ -8,7 +8,8 @@
 //
 // It answers the walls' questions as their storey's wall network. One header, files by concern:
 // vh_level_obj_manager.cpp (lists, extents, reactors), level_wall_outline.cpp (outlines against
-// neighbours), level_wall_network_pass.cpp (junctions), level_wall_network.cpp (the walls'
+// neighbours), level_wall_list.cpp (the wall list), level_wall_network_pass.cpp (junctions) with
+// level_wall_pass_replay.cpp (the replay of a logged pass), level_wall_network.cpp (the walls'
 // queries), level_read_pass.cpp (their index while a read pass runs), level_wall_graph.cpp (graph
 // and regions), level_room_nodes.cpp (rooms).
 
@@ -652,7 +653,7 @@ private:
   // The junctions hold local answers to edits since the last full pass; the walls edited.
   bool networkStale_ = false;
   IdSet networkEdits_;
-  // The "walls near this box" index of the running pass (level_wall_network_pass.cpp) and the
+  // The "walls near this box" index of the running pass (level_wall_pass_support.h) and the
   // wall list by id; both dropped whenever the list changes.
   struct WallPassIndex;
   mutable std::shared_ptr<WallPassIndex> passIndex_;
