@@ -4,6 +4,7 @@
 
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_engine.h"
 #include "input/vh_edit_aids.h"
 #include "od/base/OdError.h"
@@ -23,10 +24,6 @@ constexpr char16_t kBasePointPrompt[] = u"Specificare punto base di allineamento
 constexpr char16_t kTargetPrompt[] = u"Specificare punto di allineamento: ";
 constexpr char16_t kCannotAlign[] = u"Impossibile allineare il muro a quel punto.";
 
-OdSmartPtr<VhWallObj> openWall(const OdDbObjectId& id) {
-  OdDbObjectPtr obj = id.isNull() ? OdDbObjectPtr() : id.openObject(OdDb::kForWrite);
-  return OdSmartPtr<VhWallObj>(dynamic_cast<VhWallObj*>(obj.get()));
-}
 
 // The wall's grips by their index: 0 start, 1 middle, 2 end.
 bool wallGrips(VhWallObj& wall, OdDbGripDataPtrArray& byIndex) {
@@ -73,10 +70,10 @@ void VhHookUpWallCmd::execute(OdEdCommandContext* pCmdCtx) {
   if (io == nullptr) throw OdError_NotThatKindOfClass(OdString(u"OdEdUserIO"), OdString(u"OdDbUserIO"));
   OdSmartPtr<VhWallObj> wall;
   OdDbSelectionSetPtr working = getWorkingSelectionSet(context);
-  if (!working.isNull() && working->numEntities() == 1) wall = openWall(working->objectIdArray().front());
+  if (!working.isNull() && working->numEntities() == 1) wall = openAsOrNull<VhWallObj>(working->objectIdArray().front(), OdDb::kForWrite);
   while (wall.isNull()) {
     OdDbSelectionSetPtr picked = io->select(OdString(kSelectWallPrompt), kWallSelectionOptions);
-    if (!picked.isNull() && picked->numEntities() > 0) wall = openWall(picked->objectIdArray().front());
+    if (!picked.isNull() && picked->numEntities() > 0) wall = openAsOrNull<VhWallObj>(picked->objectIdArray().front(), OdDb::kForWrite);
   }
   const OdGePoint3d base = io->getPoint(OdString(kBasePointPrompt));
   OdEdPointDefTrackerPtr band = io->createRubberBand(base);

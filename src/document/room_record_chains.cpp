@@ -3,6 +3,7 @@
 #include "document/vh_doc_base.h"
 #include "engine/entity_data.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "engine/vh_entity_data_list.h"
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
@@ -15,15 +16,6 @@
 #include "vhcad/vh_entity_records.h"
 
 namespace {
-
-template <class T>
-OdSmartPtr<T> openAs(const OdDbObjectId& id) {
-  OdDbObjectPtr object = id.openObject();
-  if (object.isNull()) return OdSmartPtr<T>();
-  OdSmartPtr<T> typed = T::cast(object.get());
-  if (typed.isNull()) throw OdError(eNotThatKindOfClass);
-  return typed;
-}
 
 // The part's record for the host: no entity named, the part's area when it is known.
 vhEntityData* newPartRecord(const VhRoomObj& room, bool floor, std::size_t index, bool areaKnown, double area) {

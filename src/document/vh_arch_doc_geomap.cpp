@@ -10,10 +10,11 @@
 #include "document/vh_arch_doc.h"
 #include "elements/background_host_records.h"
 #include "elements/vh_geo_map_obj.h"
-#include "elements/vh_level_obstacle.h"
 #include "elements/vh_level_obj.h"
+#include "elements/vh_level_obstacle.h"
 #include "elements/vh_selectable_obj.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -157,10 +158,8 @@ void VhArchDoc::setCurrentLevelGeoMapOn(bool on) {
 void VhArchDoc::settingsChanged() {
   const OdDbObjectId mapId = findGeoMapId();
   if (mapId.isNull()) return;
-  OdDbObjectPtr object = mapId.openObject(OdDb::kForWrite);
-  if (object.isNull()) return;
-  VhGeoMapObjPtr map = VhGeoMapObj::cast(object.get());
-  if (map.isNull()) throw OdError(eNotThatKindOfClass);
+  VhGeoMapObjPtr map = openAs<VhGeoMapObj>(mapId, OdDb::kForWrite);
+  if (map.isNull()) return;
   OdGePoint3d origin;
   OdGeVector3d u, v;
   map->getOrientation(origin, u, v);

@@ -3,6 +3,7 @@
 // renumbered, a zone removed, the calculation results the host stores in rooms and room groups by
 // (zone number, room number), and the calculation codes it stores by handle.
 #include "document/vh_arch_doc.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -18,10 +19,8 @@ OdDbObjectId idOf(OdDbDatabase* db, std::uint64_t handle) {
 
 // The zone under the id opened in the mode; another class raises the wrong-class error.
 VhZoneObjPtr openZone(const OdDbObjectId& id, OdDb::OpenMode mode) {
-  OdDbObjectPtr object = id.openObject(mode);
-  if (object.isNull()) return VhZoneObjPtr();
-  VhZoneObjPtr zone = VhZoneObj::cast(object.get());
-  if (zone.isNull()) throw OdError(eNotThatKindOfClass);
+  VhZoneObjPtr zone = openAs<VhZoneObj>(id, mode);
+  if (zone.isNull()) return VhZoneObjPtr();
   return zone;
 }
 

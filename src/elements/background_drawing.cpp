@@ -9,6 +9,7 @@
 #include "elements/vh_geo_map_obj.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_raster_img_obj.h"
+#include "engine/open_as.h"
 #include "engine/xml_text.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
@@ -27,10 +28,8 @@ constexpr double kPixelStepNoise = 1e-12;
 OdSmartPtr<OdDbRasterImageDef> openDefinition(const OdDbRasterImage* image, OdDb::OpenMode mode) {
   const OdDbObjectId id = image->imageDefId();
   if (id.isNull()) return {};
-  OdDbObjectPtr object = id.openObject(mode);
-  if (object.isNull()) return {};
-  OdSmartPtr<OdDbRasterImageDef> def = OdDbRasterImageDef::cast(object.get());
-  if (def.isNull()) throw OdError(eNotThatKindOfClass);
+  OdSmartPtr<OdDbRasterImageDef> def = openAs<OdDbRasterImageDef>(id, mode);
+  if (def.isNull()) return {};
   return def;
 }
 

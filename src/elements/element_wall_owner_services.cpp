@@ -6,6 +6,7 @@
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_wall_network.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/wall_owner_services.h"
 #include "od/base/OdError.h"
 #include "structures/vh_therm_structure.h"
@@ -63,10 +64,8 @@ public:
 std::vector<PlanarGuestData> planarGuestsOf(const OdDbObjectIdArray& ids) {
   std::vector<PlanarGuestData> guests;
   for (const OdDbObjectId& id : ids) {
-    OdDbObjectPtr object = id.openObject();
-    if (object.isNull()) continue;
-    const VhGuestObjPtr guest = VhGuestObj::cast(object.get());
-    if (guest.isNull()) throw OdError(eNotThatKindOfClass);
+    const VhGuestObjPtr guest = openAs<VhGuestObj>(id);
+    if (guest.isNull()) continue;
     guests.push_back({id, guest->structureNumber(), guest->position()});
   }
   return guests;

@@ -11,6 +11,7 @@
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_host.h"
 #include "engine/engine_names.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -52,10 +53,8 @@ OdGeExtents3d emptyExtents() {
 OdDbBlockTableRecordPtr openBlock(const OdDbBlockReference* ref, OdDb::OpenMode mode) {
   const OdDbObjectId id = ref->blockTableRecord();
   if (id.isNull()) return {};
-  OdDbObjectPtr object = id.openObject(mode);
-  if (object.isNull()) return {};
-  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(object.get());
-  if (block.isNull()) throw OdError(eNotThatKindOfClass);
+  OdDbBlockTableRecordPtr block = openAs<OdDbBlockTableRecord>(id, mode);
+  if (block.isNull()) return {};
   return block;
 }
 

@@ -18,6 +18,7 @@
 #include "elements/vh_wall_network.h"
 #include "elements/vh_wall_obj.h"
 #include "engine/engine_names.h"
+#include "engine/open_as.h"
 #include "geometry/planar/loop_measures.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
@@ -55,22 +56,6 @@ std::string formatted(const char* format, double a) {
   return buffer;
 }
 
-// The wall of an id; null for a null id, an id that does not open or another class.
-VhWallObjPtr wallOrNull(const OdDbObjectId& id) {
-  if (id.isNull()) return {};
-  return VhWallObj::cast(id.openObject().get());
-}
-
-// The wall of an id; null for a null id or one that does not open; another class throws.
-VhWallObjPtr wallOrThrow(const OdDbObjectId& id) {
-  if (id.isNull()) return {};
-  OdDbObjectPtr object = id.openObject();
-  if (object.isNull()) return {};
-  VhWallObjPtr wall = VhWallObj::cast(object.get());
-  if (wall.isNull()) throw OdError(eNotThatKindOfClass);
-  return wall;
-}
-
 // One face of the box: four corners and the first again, filled by the caller's traits.
 void face(OdGiGeometry& geometry, const OdGePoint3d& a, const OdGePoint3d& b, const OdGePoint3d& c,
           const OdGePoint3d& d) {
@@ -95,7 +80,7 @@ VhGuestObj::VhGuestObj() = default;
 
 OdResult VhGuestObj::locationSegment3d(OdGeLineSeg3d& segment) const {
   assertReadEnabled();
-  const VhWallObjPtr wall = wallOrNull(hostId_);
+  const VhWallObjPtr wall = openAsOrNull<VhWallObj>(hostId_);
   if (wall.isNull()) return eNotApplicable501;
   const OdGeVector2d half = wall->getCenterLine().direction() * (getWidth() / 2.0);
   const double z = levelElevation();
@@ -111,7 +96,7 @@ OdResult VhGuestObj::locationPoint3d(OdGePoint3d& point) const {
 
 OdResult VhGuestObj::outwardNormal(OdGeVector3d& normal) const {
   assertReadEnabled();
-  const VhWallObjPtr wall = wallOrNull(hostId_);
+  const VhWallObjPtr wall = openAsOrNull<VhWallObj>(hostId_);
   if (wall.isNull()) {
     normal = OdGeVector3d(0.0, 1.0, 0.0);
     return eNotApplicable;
@@ -147,7 +132,7 @@ std::uint16_t VhGuestObj::monthMask() const {
 
 void VhGuestObj::snapToHost() {
   assertReadEnabled();
-  const VhWallObjPtr wall = wallOrThrow(hostId_);
+  const VhWallObjPtr wall = openAs<VhWallObj>(hostId_);
   if (wall.isNull()) return;
   const OdGeLineSeg2d centre = wall->getCenterLine();
   const double length = centre.length();
@@ -183,7 +168,7 @@ double VhGuestObj::getThickness() const {
 
 OdGeVector2d VhGuestObj::hostDirection() const {
   assertReadEnabled();
-  const VhWallObjPtr wall = wallOrThrow(hostId_);
+  const VhWallObjPtr wall = openAs<VhWallObj>(hostId_);
   return wall.isNull() ? OdGeVector2d(0.0, 0.0) : wall->getCenterLine().direction();
 }
 
@@ -212,7 +197,7 @@ double VhGuestObj::grossArea() const { return getWidth() * getHeight(); }
 double VhGuestObj::netArea() const { return getWidth() * getHeight(); }
 
 std::vector<OdGePoint3d> VhGuestObj::getOutline(const OdGePoint2d& p, double z) const {
-  const VhWallObjPtr wall = wallOrNull(hostId_);
+  const VhWallObjPtr wall = openAsOrNull<VhWallObj>(hostId_);
   if (wall.isNull()) return {};
   const OdGeVector2d half = wall->getCenterLine().direction() * (getWidth() / 2.0);
   const double b = z + getBottomHeight(), t = b + getHeight();
@@ -225,7 +210,7 @@ OdGeVector2d VhGuestObj::outlineAxis() const {
   assertReadEnabled();
   OdGeVector2d axis = placementFrame().axisU;
   const VhThermStructure* s = structure();
-  const VhWallObjPtr wall = wallOrNull(hostId_);
+  const VhWallObjPtr wall = openAsOrNull<VhWallObj>(hostId_);
   if (!s || wall.isNull()) return axis;
   axis = wall->getCenterLine().direction();
   const auto* transparent = dynamic_cast<const VhStrTrasp*>(s);
@@ -338,7 +323,7 @@ const VhThermStructure* VhGuestObj::structure() const {
 
 const VhStrTrasp* VhGuestObj::transparentStructure() const { return dynamic_cast<const VhStrTrasp*>(structure()); }
 
-VhWallObjPtr VhGuestObj::hostWall() const { return wallOrNull(hostId_); }
+VhWallObjPtr VhGuestObj::hostWall() const { return openAsOrNull<VhWallObj>(hostId_); }
 
 // --- filing
 
@@ -365,7 +350,7 @@ OdResult VhGuestObj::dwgInFields(OdDbDwgFiler* pFiler) {
     flipHand_ = kHandPlain;
     // Older drawings kept the side the element opens to in the wall: a host whose side point lies
     // left of its location line reverses it.
-    if (const VhWallObjPtr wall = wallOrNull(hostId_); !wall.isNull()) {
+    if (const VhWallObjPtr wall = openAsOrNull<VhWallObj>(hostId_); !wall.isNull()) {
       const OdGeVector2d d = wall->getLocationLine().direction(), n = wall->perpDir();
       if (d.x * n.y - d.y * n.x > 0.0) flipSide_ = kSideReversed;
     }
@@ -438,7 +423,7 @@ OdResult VhGuestObj::subMoveGripPointsAt(const OdDbVoidPtrArray& grips, const Od
       if (VhWallNetwork* network = wallNetworkOf(database(), levelId()); network && network->findWallAt(wanted, under))
         candidate = under;
     }
-    const VhWallObjPtr wall = wallOrNull(candidate);
+    const VhWallObjPtr wall = openAsOrNull<VhWallObj>(candidate);
     if (!wall.isNull()) {
       const OdGeLineSeg2d centre = wall->getCenterLine();
       const double length = centre.length(), e = effectiveWidth();
@@ -609,7 +594,7 @@ OrientedBox2d guestPlacementFrame(const OdDbObjectId& hostId, const OdGePoint2d&
                                   OdUInt8 flipHand) {
   OdGeVector2d d(1.0, 0.0);
   double t = 0.0;
-  if (const VhWallObjPtr wall = wallOrNull(hostId); !wall.isNull()) {
+  if (const VhWallObjPtr wall = openAsOrNull<VhWallObj>(hostId); !wall.isNull()) {
     const OdGeVector2d along = wall->getCenterLine().direction();
     if (!along.isZeroLength()) d = along;
     t = wall->width();

@@ -15,6 +15,7 @@
 #include "elements/vh_wall_network.h"
 #include "elements/vh_wall_obj.h"
 #include "engine/engine_names.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
 #include "od/base/OdCmColor.h"
@@ -42,22 +43,6 @@ constexpr int kBridgeKind = 7;
 constexpr double kParallelSquareHalf = 0.1;
 constexpr double kMatchMargin = 0.1;
 constexpr OdUInt32 kLocationGripIndex = 0xEFFFFFFFu;
-
-// The wall of an id; null for a null id; another class throws.
-VhWallObjPtr openWall(const OdDbObjectId& id) {
-  if (id.isNull()) return {};
-  OdDbObjectPtr object = id.openObject();
-  if (object.isNull()) return {};
-  VhWallObjPtr wall = VhWallObj::cast(object.get());
-  if (wall.isNull()) throw OdError(eNotThatKindOfClass);
-  return wall;
-}
-
-// The wall of an id, or null for anything else.
-VhWallObjPtr wallOrNull(const OdDbObjectId& id) {
-  if (id.isNull()) return {};
-  return VhWallObj::cast(id.openObject().get());
-}
 
 bool qualifies(const OdDbDatabase* db, int number, int kind) {
   if (number < 0) return false;
@@ -121,7 +106,7 @@ OdResult VhThermalBridgeObj::outwardNormal(OdGeVector3d& normal) const {
   assertReadEnabled();
   const auto wallNormal = [](const OdDbObjectId& id, OdGeVector3d& n) {
     n = OdGeVector3d::kYAxis;
-    const VhWallObjPtr wall = wallOrNull(id);
+    const VhWallObjPtr wall = openAsOrNull<VhWallObj>(id);
     return wall.isNull() ? eNotApplicable : wall->outwardNormal(n);
   };
   OdGeVector3d first, second;
@@ -264,7 +249,7 @@ void VhThermalBridgeObj::setSecondWall(const OdDbObjectId& id) {
 bool VhThermalBridgeObj::joinsWallType1() const {
   assertReadEnabled();
   for (const OdDbObjectId& id : {firstWallId_, secondWallId_}) {
-    const VhWallObjPtr wall = openWall(id);
+    const VhWallObjPtr wall = openAs<VhWallObj>(id);
     if (!wall.isNull() && wall->wallType() == VhWallObj::kSlopedTop) return true;
   }
   return false;
@@ -274,7 +259,7 @@ bool VhThermalBridgeObj::matchWalls() {
   if (firstWallId_.isNull() || secondWallId_.isNull()) return false;
   VhWallNetwork* network = wallNetworkOf(database(), levelId());
   if (!network) return false;
-  const VhWallObjPtr first = wallOrNull(firstWallId_);
+  const VhWallObjPtr first = openAsOrNull<VhWallObj>(firstWallId_);
   if (first.isNull()) return false;
   if (firstWallId_ == secondWallId_) {
     OrientedBox2d grown = first->box();
@@ -288,7 +273,7 @@ bool VhThermalBridgeObj::matchWalls() {
     setLocation(nearestOnSegment(from, to, location_));
     return true;
   }
-  const VhWallObjPtr second = wallOrNull(secondWallId_);
+  const VhWallObjPtr second = openAsOrNull<VhWallObj>(secondWallId_);
   if (second.isNull()) return false;
   const double radius = std::max(first->width(), second->width());
   for (const WallJunctionPoint& junction : network->junctionsOf(firstWallId_)) {
@@ -343,7 +328,7 @@ OdResult VhThermalBridgeObj::subMoveGripPointsAt(const OdDbVoidPtrArray& grips, 
         result = eInvalidInput;
       }
     } else if (firstWallId_ == secondWallId_ && !firstWallId_.isNull()) {
-      const VhWallObjPtr wall = openWall(firstWallId_);
+      const VhWallObjPtr wall = openAs<VhWallObj>(firstWallId_);
       OdGePoint2d from, to;
       if (!wall.isNull() && bridgeTrack(*wall, from, to)) location_ = nearestOnSegment(from, to, wanted);
     } else {
@@ -401,7 +386,7 @@ VhThermalBridgeObjPtr createThermalBridge(const vhThermalBridgeData* params, con
 }
 
 bool wallHasQualifyingStructure(const OdDbObjectId& wallId) {
-  const VhWallObjPtr wall = wallOrNull(wallId);
+  const VhWallObjPtr wall = openAsOrNull<VhWallObj>(wallId);
   if (wall.isNull()) return false;
   const OdDbDatabase* db = wall->database();
   if (qualifies(db, wall->structureNumber(), wall->structureKind())) return true;
@@ -417,7 +402,7 @@ void thermalBridgeOutline(OdGePoint3dArray& points, const OdGePoint2d& p, const 
     for (const OdGeVector2d& corner : {OdGeVector2d(h, h), OdGeVector2d(h, -h), OdGeVector2d(-h, -h), OdGeVector2d(-h, h)})
       put(p + corner);
     if (a.isNull() || b.isNull()) return;
-    const VhWallObjPtr wa = openWall(a), wb = openWall(b);
+    const VhWallObjPtr wa = openAs<VhWallObj>(a), wb = openAs<VhWallObj>(b);
     if (wa.isNull() || wb.isNull()) return;
     OdGeLine2d aPlus, aMinus, bPlus, bMinus;
     faceLines(*wa, aPlus, aMinus);
@@ -431,7 +416,7 @@ void thermalBridgeOutline(OdGePoint3dArray& points, const OdGePoint2d& p, const 
     return;
   }
   if (a.isNull()) return;
-  const VhWallObjPtr wall = openWall(a);
+  const VhWallObjPtr wall = openAs<VhWallObj>(a);
   if (wall.isNull()) return;
   const OdGeVector2d d = wall->getCenterLine().direction();
   if (d.isZeroLength()) return;

@@ -10,6 +10,7 @@
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_network.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbLayerTableRecord.h"
@@ -134,10 +135,8 @@ void VhWallObj::cutAtThermalBridges(VhWallNetwork& network) const {
   const OdGeLineSeg2d centre = getCenterLine();
   const OdGeLine2d axis(centre.startPoint(), centre.direction());
   for (const OdDbObjectId& id : network.getWallThermalBridges(objectId())) {
-    OdDbObjectPtr object = id.openObject();
-    if (object.isNull()) continue;
-    const VhThermalBridgeObjPtr bridge = VhThermalBridgeObj::cast(object.get());
-    if (bridge.isNull()) throw OdError(eNotThatKindOfClass);
+    const VhThermalBridgeObjPtr bridge = openAs<VhThermalBridgeObj>(id);
+    if (bridge.isNull()) continue;
     // A bridge on a layer that is off cuts nothing; the bridges after it still cut.
     if (isOnLayerThatIsOff(*bridge)) continue;
     OdGePoint3dArray p;

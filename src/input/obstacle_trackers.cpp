@@ -2,6 +2,7 @@
 
 #include "elements/vh_level_obj.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/vh_level_obj_manager.h"
@@ -14,10 +15,6 @@
 namespace {
 
 OdGePoint2d plan(const OdGePoint3d& p) { return OdGePoint2d(p.x, p.y); }
-
-VhWallObjPtr openWall(const OdDbObjectId& id) {
-  return id.isNull() ? VhWallObjPtr() : VhWallObj::cast(id.openObject().get());
-}
 
 OdGeVector2d unitDirection(const OdGeLineSeg2d& c) {
   const OdGeVector2d d = c.endPoint() - c.startPoint();
@@ -38,7 +35,7 @@ BalconyTracker::BalconyTracker(const vhShadowBalconyData* record, VhLevelObjMana
 }
 
 bool BalconyTracker::hostWall(OdGeLineSeg2d& centre, double& width) const {
-  VhWallObjPtr wall = openWall(wallId);
+  VhWallObjPtr wall = openAsOrNull<VhWallObj>(wallId);
   if (wall.isNull()) return false;
   centre = wall->getCenterLine();
   width = wall->width();
@@ -51,7 +48,7 @@ void BalconyTracker::setValue(const OdGePoint3d& point) {
     wallId = OdDbObjectId();
     OdDbObjectId found;
     if (levelManager_ == nullptr || !levelManager_->findWallAt3d(point, found)) return;
-    VhWallObjPtr wall = openWall(found);
+    VhWallObjPtr wall = openAsOrNull<VhWallObj>(found);
     if (wall.isNull()) return;
     wallId = found;
     startPoint = atElevation(VhGeometric::_getClosestPointTo(wall->getCenterLine(), p));
@@ -64,7 +61,7 @@ void BalconyTracker::setValue(const OdGePoint3d& point) {
   const OdGePoint2d q = plan(pickPoint);
   OdDbObjectId other;
   if (levelManager_ != nullptr && levelManager_->findWallAt(p, other) && other != wallId) {
-    if (VhWallObjPtr wall = openWall(other); !wall.isNull()) {
+    if (VhWallObjPtr wall = openAsOrNull<VhWallObj>(other); !wall.isNull()) {
       const OdGeLineSeg2d centre = wall->getCenterLine();
       const OrientedBox2d box = OrientedBox2d::fromSegment(centre, wall->perpDir(), wall->width());
       if (VhGeometric::_pointInPolygon(box.corners(kCornerReach), q, false, OdGeContext::gTol)) {

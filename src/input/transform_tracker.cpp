@@ -7,6 +7,7 @@
 #include "elements/vh_obstruction_obj.h"
 #include "elements/vh_raster_img_obj.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "input/live_dimension.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbEntity.h"
@@ -120,10 +121,8 @@ void EntitiesTransformCmdTracker::setEntities(const OdDbSelectionSet* selection)
   if (selection == nullptr) return;
   for (const OdDbObjectId& id : selection->objectIdArray()) {
     if (id.isNull()) continue;
-    OdDbObjectPtr object = id.openObject();
-    if (object.isNull()) continue;
-    OdDbEntityPtr entity = OdDbEntity::cast(object.get());
-    if (entity.isNull()) throw OdError(eNotThatKindOfClass);
+    OdDbEntityPtr entity = openAs<OdDbEntity>(id);
+    if (entity.isNull()) continue;
     if (isPreviewed(entity.get())) previews_.push_back(VhEntityDragPreview::make(id));
   }
 }

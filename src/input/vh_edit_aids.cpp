@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "elements/vh_selectable_obj.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_settings.h"
 #include "input/vh_db_selection_filter.h"
 #include "od/base/OdError.h"
@@ -165,10 +166,8 @@ void VhEditAids::refreshGrips() {
 
 VhCadSettingsPtr VhEditAids::openSettings(bool forWrite) const {
   if (document_ == nullptr || document_->settingsId().isNull()) return VhCadSettingsPtr();
-  OdDbObjectPtr obj = document_->settingsId().openObject(forWrite ? OdDb::kForWrite : OdDb::kForRead);
-  if (obj.isNull()) return VhCadSettingsPtr();
-  VhCadSettingsPtr settings = VhCadSettings::cast(obj.get());
-  if (settings.isNull()) throw OdError(eNotThatKindOfClass);
+  VhCadSettingsPtr settings = openAs<VhCadSettings>(document_->settingsId(), forWrite ? OdDb::kForWrite : OdDb::kForRead);
+  if (settings.isNull()) return VhCadSettingsPtr();
   return settings;
 }
 

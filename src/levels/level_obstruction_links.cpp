@@ -10,6 +10,7 @@
 #include "elements/vh_level_obj.h"
 #include "elements/vh_obstruction_obj.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/planar_overlap.h"
 #include "geometry/planar/vh_geometric.h"
@@ -37,17 +38,6 @@ constexpr double kTouchBand = kBooleanFuzzy / 4.0;
 
 bool contains(const OdDbObjectIdArray& ids, const OdDbObjectId& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
-}
-
-// The obstruction of an id open for read; null for a null id or one that no longer opens; an
-// object of another class raises the not-that-kind-of-class error.
-VhObstructionObjPtr openObstruction(const OdDbObjectId& id) {
-  if (id.isNull()) return {};
-  OdDbObjectPtr object = id.openObject();
-  if (object.isNull()) return {};
-  VhObstructionObjPtr obstruction = VhObstructionObj::cast(object.get());
-  if (obstruction.isNull()) throw OdError(eNotThatKindOfClass);
-  return obstruction;
 }
 
 OrientedBox2d wallBox(const VhWallObj& wall) { return wallFootprint(wall, wall.getCenterLine()); }
@@ -218,7 +208,7 @@ void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstructi
     if (otherId == id || (skip && skip->count(otherId) != 0)) continue;
     bool linked = false;
     if (!boxes.obstructionBounds[i].apart(bounds, margin) && otherBox.overlaps(box, margin)) {
-      const VhObstructionObjPtr other = openObstruction(otherId);
+      const VhObstructionObjPtr other = openAs<VhObstructionObj>(otherId);
       linked = !other.isNull() && obstructionsMeet(obstruction, *other);
     }
     if (linked) {
@@ -252,7 +242,7 @@ void VhLevelObjManager::updateAllObstructionLinks(const OdGeTol& tol) {
   std::size_t place = 0;
   for (const OdDbObjectId& id : ids) {
     if (place < boxes.obstructions.size() && std::get<0>(boxes.obstructions[place]) == id) ++place;
-    const VhObstructionObjPtr obstruction = openObstruction(id);
+    const VhObstructionObjPtr obstruction = openAs<VhObstructionObj>(id);
     if (obstruction.isNull()) continue;
     updateObstructionLinks(*obstruction, nullptr, place, false, tol, boxes);
   }
@@ -266,7 +256,7 @@ void VhLevelObjManager::linkWallToObstructions(const VhWallObj& wall, const OdGe
   std::vector<OdDbObjectId> touched;
   for (auto& [id, links] : obstructionLinks_) {
     if (id.isNull()) continue;
-    const VhObstructionObjPtr obstruction = openObstruction(id);
+    const VhObstructionObjPtr obstruction = openAs<VhObstructionObj>(id);
     if (obstruction.isNull() || !dynamic_cast<const VhAdvancedObstructionObj*>(obstruction.get())) continue;
     if (obstruction->placementFrame().overlaps(box, tol.equalPoint())) {
       links.insert(wallId);
@@ -287,7 +277,7 @@ void VhLevelObjManager::updateRoomObstructionLinks(const OdDbObjectId& roomId, c
   const OrientedBox2d box = regionBox(*region);
   for (auto& [id, links] : obstructionLinks_) {
     if (id.isNull()) continue;
-    const VhObstructionObjPtr obstruction = openObstruction(id);
+    const VhObstructionObjPtr obstruction = openAs<VhObstructionObj>(id);
     if (obstruction.isNull()) continue;
     if (obstruction->placementFrame().overlaps(box, tol.equalPoint()) &&
         regionHasCommonArea(*region, *obstruction))

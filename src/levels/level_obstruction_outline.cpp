@@ -5,6 +5,7 @@
 
 #include "elements/vh_advanced_obstruction_obj.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/vh_level_obj_manager.h"
@@ -70,10 +71,8 @@ void extendFreeSideEnds(const std::vector<JoinedElement>& elements, const OdGeVe
 
 OdArray<OdGePoint2d> VhLevelObjManager::computeAdvancedObstructionOutline(const OdDbObjectId& obstructionId) const {
   if (obstructionId.isNull()) return {};
-  OdDbObjectPtr object = obstructionId.openObject();
-  if (object.isNull()) return {};
-  VhAdvancedObstructionObjPtr obstruction = VhAdvancedObstructionObj::cast(object.get());
-  if (obstruction.isNull()) throw OdError(eNotThatKindOfClass);
+  VhAdvancedObstructionObjPtr obstruction = openAs<VhAdvancedObstructionObj>(obstructionId);
+  if (obstruction.isNull()) return {};
   return computeAdvancedObstructionOutline(*obstruction);
 }
 

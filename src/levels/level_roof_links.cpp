@@ -8,6 +8,7 @@
 #include "elements/vh_level_obj.h"
 #include "elements/vh_obstruction_obj.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/boundary.h"
 #include "geometry/planar/boundary_edges_boolean.h"
 #include "geometry/planar/oriented_box_2d.h"
@@ -19,10 +20,10 @@
 #include "levels/vh_level_obj_manager.h"
 #include "od/base/OdError.h"
 #include "od/ge/OdGeMatrix3d.h"
-#include "rooms/vh_room_obj.h"
 #include "roofs/vh_roof_base_obj.h"
 #include "roofs/vh_roof_guest_obj.h"
 #include "roofs/vh_skylight_obj.h"
+#include "rooms/vh_room_obj.h"
 
 namespace {
 
@@ -70,29 +71,11 @@ double levelElevationOf(const OdDbObjectId& levelId) {
   return level->elevation();
 }
 
-VhWallObjPtr openWallStrict(const OdDbObjectId& id) {
-  if (id.isNull()) return {};
-  OdDbObjectPtr object = id.openObject();
-  if (object.isNull()) return {};
-  VhWallObjPtr wall = VhWallObj::cast(object.get());
-  if (wall.isNull()) throw OdError(eNotThatKindOfClass);
-  return wall;
-}
-
 void recordModified(OdDbEntity& entity) {
   if (!entity.isWriteEnabled()) entity.recordGraphicsModified(true);
 }
 
 }  // namespace
-
-VhRoofBaseObjPtr openRoofOrThrow(const OdDbObjectId& id) {
-  if (id.isNull()) return {};
-  OdDbObjectPtr object = id.openObject();
-  if (object.isNull()) return {};
-  VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(object.get());
-  if (roof.isNull()) throw OdError(eNotThatKindOfClass);
-  return roof;
-}
 
 bool isCountingRoofSlope(const RoofSlope& slope) { return slope.hasOutline() && !slope.isExcluded(); }
 
@@ -150,7 +133,7 @@ void VhLevelObjManager::updateRoofLinks(const VhRoofBaseObj& roof, const OdGeTol
   const double margin = tol.equalPoint();
 
   for (const LevelWallEntry& entry : walls_) {
-    const VhWallObjPtr wall = openWallStrict(entry.wallId);
+    const VhWallObjPtr wall = openAs<VhWallObj>(entry.wallId);
     if (wall.isNull()) continue;
     if (!wallFootprint(*wall, wall->getCenterLine()).overlaps(box, margin)) continue;
     if (wallOutlineCrossesSlopes(*wall, elevation, slopes)) links.insert(entry.wallId);
@@ -177,7 +160,7 @@ void VhLevelObjManager::updateAllRoofLinks() {
   for (const auto& [roofId, links] : roofLinks_)
     if (!roofId.isNull()) roofIds.push_back(roofId);
   for (const OdDbObjectId& roofId : roofIds) {
-    const VhRoofBaseObjPtr roof = openRoofOrThrow(roofId);
+    const VhRoofBaseObjPtr roof = openAs<VhRoofBaseObj>(roofId);
     if (!roof.isNull()) updateRoofLinks(*roof, OdGeContext::gTol);
   }
 }
@@ -209,12 +192,12 @@ void VhLevelObjManager::invalidateRoofLinks(const OdDbObjectId& roofId, const Od
 
 void VhLevelObjManager::updateWallRoofLinks(const OdDbObjectId& wallId, const OdGeTol& tol) {
   if (wallId.isNull() || roofLinks_.empty()) return;
-  const VhWallObjPtr wall = openWallStrict(wallId);
+  const VhWallObjPtr wall = openAs<VhWallObj>(wallId);
   if (wall.isNull()) return;
   const double elevation = levelElevationOf(levelId_);
   const OrientedBox2d box = wallFootprint(*wall, wall->getCenterLine());
   for (auto& [roofId, links] : roofLinks_) {
-    const VhRoofBaseObjPtr roof = openRoofOrThrow(roofId);
+    const VhRoofBaseObjPtr roof = openAs<VhRoofBaseObj>(roofId);
     if (roof.isNull()) continue;
     const OdArray<OdGePoint2d> footprint = roof->getFootprint();
     const bool under = !footprint.empty() && footprintBox(footprint).overlaps(box, tol.equalPoint()) &&
@@ -234,7 +217,7 @@ void VhLevelObjManager::updateRoomRoofLinks(const OdDbObjectId& roomId, const st
   }
   const OrientedBox2d box = regionBox(*region);
   for (auto& [roofId, links] : roofLinks_) {
-    const VhRoofBaseObjPtr roof = openRoofOrThrow(roofId);
+    const VhRoofBaseObjPtr roof = openAs<VhRoofBaseObj>(roofId);
     if (roof.isNull()) continue;
     const OdArray<OdGePoint2d> footprint = roof->getFootprint();
     if (!footprint.empty() && footprintBox(footprint).overlaps(box, tol.equalPoint()) &&
@@ -250,7 +233,7 @@ void VhLevelObjManager::linkObstructionToRoofs(const VhObstructionObj& obstructi
   if (id.isNull()) return;
   const OrientedBox2d box = obstruction.placementFrame();
   for (auto& [roofId, links] : roofLinks_) {
-    const VhRoofBaseObjPtr roof = openRoofOrThrow(roofId);
+    const VhRoofBaseObjPtr roof = openAs<VhRoofBaseObj>(roofId);
     if (roof.isNull()) continue;
     const OdArray<OdGePoint2d> footprint = roof->getFootprint();
     if (!footprint.empty() && footprintBox(footprint).overlaps(box, tol.equalPoint()) &&

@@ -9,6 +9,7 @@
 #include "elements/vh_element_host.h"
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_level_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/level_slab_parts.h"
@@ -29,10 +30,8 @@ constexpr int kCeilingKind = 3;
 
 VhRoomObjPtr openRoom(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
   if (id.isNull()) return VhRoomObjPtr();
-  OdDbObjectPtr object = id.openObject(mode);
-  if (object.isNull()) return VhRoomObjPtr();
-  VhRoomObjPtr room = VhRoomObj::cast(object.get());
-  if (room.isNull()) throw OdError(eNotThatKindOfClass);
+  VhRoomObjPtr room = openAs<VhRoomObj>(id, mode);
+  if (room.isNull()) return VhRoomObjPtr();
   return room;
 }
 

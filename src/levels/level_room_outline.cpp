@@ -4,6 +4,7 @@
 
 #include "elements/vh_advanced_obstruction_obj.h"
 #include "elements/vh_level_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/polygon_tessellator.h"
 #include "geometry/planar/vh_geometric.h"
@@ -53,10 +54,8 @@ std::vector<OdDbObjectId> VhLevelObjManager::cuttingObstructions(const WallEdgeL
   for (const auto& [id, links] : obstructionLinks_) {
     if (id.isNull()) continue;
     if (!roomId.isNull() && links.count(roomId) == 0) continue;
-    OdDbObjectPtr object = id.openObject();
-    if (object.isNull()) continue;
-    VhObstructionObjPtr obstruction = VhObstructionObj::cast(object.get());
-    if (obstruction.isNull()) throw OdError(eNotThatKindOfClass);
+    VhObstructionObjPtr obstruction = openAs<VhObstructionObj>(id);
+    if (obstruction.isNull()) continue;
     if (!roomId.isNull() && !obstructionStandsInRoom(*obstruction, room.get())) continue;
     if (!obstruction->placementFrame().overlaps(box, tol.equalPoint())) continue;
     const bool bounded = obstruction->constrainsHeight();

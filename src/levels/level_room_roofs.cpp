@@ -8,6 +8,7 @@
 
 #include "elements/vh_level_obj.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/boundary.h"
 #include "geometry/planar/boundary_edges_boolean.h"
 #include "geometry/planar/oriented_box_2d.h"
@@ -19,10 +20,10 @@
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
 #include "od/base/OdError.h"
-#include "rooms/vh_room_obj.h"
 #include "roofs/roof_slope_construction.h"
 #include "roofs/roof_surfaces.h"
 #include "roofs/vh_roof_base_obj.h"
+#include "rooms/vh_room_obj.h"
 
 namespace {
 
@@ -101,10 +102,8 @@ std::vector<RoofSlopeRecord> VhLevelObjManager::findRoofSlopesOverRoom(const OdD
                                                                        const OdGeTol& tol) const {
   std::vector<RoofSlopeRecord> result;
   if (roomId.isNull()) return result;
-  OdDbObjectPtr object = roomId.openObject();
-  if (object.isNull()) return result;
-  const VhRoomObjPtr room = VhRoomObj::cast(object.get());
-  if (room.isNull()) throw OdError(eNotThatKindOfClass);
+  const VhRoomObjPtr room = openAs<VhRoomObj>(roomId);
+  if (room.isNull()) return result;
   const std::shared_ptr<RoomNode> node = getRoomNode(roomId);
   if (!node || !node->ownRegion) return result;
   const WallEdgeLoops loops = node->ownRegion->netRegion().loops;
@@ -116,7 +115,7 @@ std::vector<RoofSlopeRecord> VhLevelObjManager::findRoofSlopesOverRoom(const OdD
 
   std::vector<RoofSlopeRecord> found;
   for (const OdDbObjectId& roofId : documentRoofIds(*this, level.database())) {
-    const VhRoofBaseObjPtr roof = openRoofOrThrow(roofId);
+    const VhRoofBaseObjPtr roof = openAs<VhRoofBaseObj>(roofId);
     if (roof.isNull()) continue;
     const OdArray<OdGePoint2d> footprint = roof->getFootprint();
     if (footprint.empty() ||
@@ -183,7 +182,7 @@ std::vector<RoofSlopeRecord> VhLevelObjManager::findRoofSlopesOverRoom(const OdD
   // A roof that closes the room brings all its slopes: those it claimed nothing with come without
   // cover loops.
   for (const OdDbObjectId& roofId : contributing) {
-    const VhRoofBaseObjPtr roof = openRoofOrThrow(roofId);
+    const VhRoofBaseObjPtr roof = openAs<VhRoofBaseObj>(roofId);
     if (roof.isNull()) continue;
     const std::vector<RoofSlope>& slopes = roof->slopes();
     for (std::size_t i = 0; i < slopes.size(); ++i) {

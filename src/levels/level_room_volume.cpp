@@ -5,6 +5,7 @@
 
 #include "elements/vh_level_obj.h"
 #include "elements/vh_obstruction_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/plan_region.h"
 #include "geometry/planar/polygon_tessellator.h"
@@ -16,10 +17,10 @@
 #include "levels/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/base/OdError.h"
-#include "rooms/vh_room_obj.h"
 #include "roofs/roof_surfaces.h"
 #include "roofs/vh_roof_base_obj.h"
 #include "roofs/vh_roof_guest_obj.h"
+#include "rooms/vh_room_obj.h"
 
 namespace {
 
@@ -71,15 +72,6 @@ double slopedTopVolume(const std::vector<HoledPolygon<OdGePoint3d>>& pieces, dou
   return volume;
 }
 
-VhRoomObjPtr openRoomForRead(const OdDbObjectId& id) {
-  if (id.isNull()) return {};
-  OdDbObjectPtr object = id.openObject();
-  if (object.isNull()) return {};
-  VhRoomObjPtr room = VhRoomObj::cast(object.get());
-  if (room.isNull()) throw OdError(eNotThatKindOfClass);
-  return room;
-}
-
 // The loops a floor or ceiling region is measured on: its gross region in the gross variant, its
 // pruned (net) region in the net one, each brought up to date under the region's lock.
 const Boundary::Region& measuredRegion(Boundary& region, bool gross) {
@@ -114,7 +106,7 @@ double VhLevelObjManager::roomVolume(const OdDbObjectId& roomId, bool gross, int
 
 double VhLevelObjManager::computeRoomVolume(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod) const {
   VhLevelObjPtr level = VhLevelObj::openLevel(levelId_, OdDb::kForRead);
-  const VhRoomObjPtr room = openRoomForRead(roomId);
+  const VhRoomObjPtr room = openAs<VhRoomObj>(roomId);
   const std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
   if (level.isNull() || room.isNull() || !node) return 0.0;
   const double e = level->elevation();
@@ -292,7 +284,7 @@ double VhLevelObjManager::measureRoomHeightAt(const OdGePoint2d& point, int, con
   const OdDbObjectId roomId = findRoomAt(point, tol);
   if (roomId.isNull()) return -1.0;
   VhLevelObjPtr level = VhLevelObj::openLevel(levelId_, OdDb::kForRead);
-  const VhRoomObjPtr room = openRoomForRead(roomId);
+  const VhRoomObjPtr room = openAs<VhRoomObj>(roomId);
   const std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
   if (level.isNull() || room.isNull() || !node) return -1.0;
   const double e = level->elevation();

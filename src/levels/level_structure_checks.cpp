@@ -1,6 +1,7 @@
 // Whether the elements bounding a room region fit the kind of room: its walls and the windows and
 // doors on them, then the obstructions that must not stand in an unconditioned room.
 #include "elements/vh_obstruction_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/solid/occ_utilities.h"
 #include "levels/vh_level_obj_manager.h"
@@ -36,10 +37,8 @@ bool VhLevelObjManager::checkRegionObstructions(Boundary& region, bool condition
   TopoDS_Face face;
   for (const auto& [id, links] : obstructionLinks_) {
     if (id.isNull()) continue;
-    OdDbObjectPtr object = id.openObject();
-    if (object.isNull()) continue;
-    VhObstructionObjPtr obstruction = VhObstructionObj::cast(object.get());
-    if (obstruction.isNull()) throw OdError(eNotThatKindOfClass);
+    VhObstructionObjPtr obstruction = openAs<VhObstructionObj>(id);
+    if (obstruction.isNull()) continue;
     // Only an advanced obstruction with a structure bounds a room, and an unconditioned room
     // cannot take it.
     if (!advancedObstructionIsKeyed(*obstruction)) continue;

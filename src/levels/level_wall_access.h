@@ -3,15 +3,14 @@
 // the not-that-kind-of-class error for an object that is not a wall.
 
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbObjectId.h"
 
 inline VhWallObjPtr openListedWall(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
   if (id.isNull()) return VhWallObjPtr();
-  OdDbObjectPtr object = id.openObject(mode);
-  if (object.isNull()) return VhWallObjPtr();
-  VhWallObjPtr wall = VhWallObj::cast(object.get());
-  if (wall.isNull()) throw OdError(eNotThatKindOfClass);
+  VhWallObjPtr wall = openAs<VhWallObj>(id, mode);
+  if (wall.isNull()) return VhWallObjPtr();
   return wall;
 }
 

@@ -52,9 +52,6 @@ void sortSlopeRecords(std::vector<RoofSlopeRecord>& records);
 // The roofs listed by every storey of the document, or by this one outside a document.
 std::vector<OdDbObjectId> documentRoofIds(const VhLevelObjManager& manager, OdDbDatabase* pDb);
 
-// The roof of an id, open for read; null for a null id or one that no longer opens; another class
-// raises not-that-kind-of-class (level_roof_links.cpp).
-OdSmartPtr<VhRoofBaseObj> openRoofOrThrow(const OdDbObjectId& id);
 // The parts of the region under the slope, lifted onto its lower surface (its upper one over the
 // upper surface's plan when gross) and cut to the band from low to high; the region unchanged.
 std::vector<HoledPolygon<OdGePoint3d>> slopePiecesOverRegion(const VhRoofBaseObj& roof, const RoofSlope& slope,

@@ -8,6 +8,7 @@
 #include "elements/vh_level_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/vh_level_obj_manager.h"
@@ -19,15 +20,10 @@ namespace {
 // The catalogue's types of structures that take no bridge: none, curtain walls, not counted.
 bool typeTakesNoBridge(int type) { return type == 0 || type == 6 || type == 9; }
 
-VhWallObjPtr wallOrNull(const OdDbObjectId& id) {
-  if (id.isNull()) return {};
-  return VhWallObj::cast(id.openObject().get());
-}
-
 // Whether the point lies within the larger of the two walls' widths from the junction point.
 bool nearJunction(const VhWallObj& wall, const OdDbObjectId& otherId, const OdGePoint2d& junction,
                   const OdGePoint2d& point) {
-  const VhWallObjPtr other = wallOrNull(otherId);
+  const VhWallObjPtr other = openAsOrNull<VhWallObj>(otherId);
   if (other.isNull()) return false;
   const double r = std::max(other->width(), wall.width());
   return OdGeCircArc2d(junction, r).isInside(point, OdGeContext::gTol);
@@ -36,7 +32,7 @@ bool nearJunction(const VhWallObj& wall, const OdDbObjectId& otherId, const OdGe
 }  // namespace
 
 bool wallAcceptsThermalBridge(const OdDbObjectId& wallId) {
-  const VhWallObjPtr wall = wallOrNull(wallId);
+  const VhWallObjPtr wall = openAsOrNull<VhWallObj>(wallId);
   if (wall.isNull()) return false;
   const int number = wall->structureNumber();
   if (number < 0) return false;
@@ -50,7 +46,7 @@ bool VhLevelObjManager::findWallPairAt(OdGePoint2d& point, OdDbObjectId& wallId,
   if (!findWallAt(point, found) || found.isNull() || !wallAcceptsThermalBridge(found)) return false;
   const LevelWallEntry* entry = findWallEntry(found);
   if (!entry) return false;
-  const VhWallObjPtr wall = wallOrNull(found);
+  const VhWallObjPtr wall = openAsOrNull<VhWallObj>(found);
   if (wall.isNull()) return false;
   wallId = found;
   for (const WallJunction& j : entry->junctions) {
@@ -92,7 +88,7 @@ std::vector<OdGePoint3d> VhLevelObjManager::openingOutline3d(const OdDbObjectId&
   const OdGePoint2d position = guest->position();
   const OrientedBox2d frame =
       guestPlacementFrame(hostId, position, guest->getWidth(), guest->flipSide(), guest->flipHand());
-  const VhWallObjPtr wall = wallOrNull(hostId);
+  const VhWallObjPtr wall = openAsOrNull<VhWallObj>(hostId);
   if (wall.isNull()) return out;
   OdGeVector2d normal;
   wall->normalAt(position, normal);

@@ -1,6 +1,7 @@
 // The envelope of a room, entry and shadow variant: its level, room and node, the roof slopes
 // over it, then the wall, top and obstruction faces.
 #include "elements/vh_level_obj.h"
+#include "engine/open_as.h"
 #include "levels/level_tasks.h"
 #include "levels/room_envelope.h"
 #include "levels/room_node.h"
@@ -52,10 +53,8 @@ std::vector<EntityFaceSets> VhLevelObjManager::buildRoomShadowTopFaces(const OdD
 double VhLevelObjManager::roomFloorElevation(const OdDbObjectId& roomId, int part, bool gross) const {
   const VhLevelObjPtr level = VhLevelObj::openLevel(levelId_, OdDb::kForRead);
   if (level.isNull() || roomId.isNull()) return 0.0;
-  OdDbObjectPtr object = roomId.openObject();
-  if (object.isNull()) return 0.0;
-  const VhRoomObjPtr room = VhRoomObj::cast(object.get());
-  if (room.isNull()) throw OdError(eNotThatKindOfClass);
+  const VhRoomObjPtr room = openAs<VhRoomObj>(roomId);
+  if (room.isNull()) return 0.0;
   const std::vector<RoomSlabPart>& parts = room->floorParts();
   if (part >= 0 && static_cast<std::size_t>(part) < parts.size())
     return slabPartFloorElevation(gross, level->elevation(), parts[static_cast<std::size_t>(part)], *room);

@@ -12,6 +12,7 @@
 #include <TopoDS_Solid.hxx>
 
 #include "elements/vh_obstruction_obj.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbObjectId.h"
 
@@ -25,10 +26,8 @@ void forObstructionsInRoom(const std::unordered_map<OdDbObjectId, std::set<OdDbO
                            const OdDbObjectId& roomId, Each&& each) {
   for (const auto& [id, rooms] : links) {
     if (id.isNull() || rooms.count(roomId) == 0) continue;
-    OdDbObjectPtr object = id.openObject();
-    if (object.isNull()) continue;
-    const VhObstructionObjPtr obstruction = VhObstructionObj::cast(object.get());
-    if (obstruction.isNull()) throw OdError(eNotThatKindOfClass);
+    const VhObstructionObjPtr obstruction = openAs<VhObstructionObj>(id);
+    if (obstruction.isNull()) continue;
     const TopoDS_Face& outline = obstruction->outlineFace();
     if (outline.IsNull()) continue;
     each(*obstruction, outline);

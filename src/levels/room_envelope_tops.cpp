@@ -12,6 +12,7 @@
 #include "elements/host_values.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_obstruction_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/loop_measures.h"
 #include "geometry/planar/plan_region.h"
 #include "geometry/planar/vh_geometric.h"
@@ -189,10 +190,8 @@ void VhLevelObjManager::sumRoomCeilingAreas(const OdDbObjectId& roomId, std::uno
   if (roomId.isNull()) return;
   const VhLevelObjPtr level = VhLevelObj::openLevel(levelId_, OdDb::kForRead);
   if (level.isNull()) return;
-  OdDbObjectPtr object = roomId.openObject();
-  if (object.isNull()) return;
-  const VhRoomObjPtr room = VhRoomObj::cast(object.get());
-  if (room.isNull()) throw OdError(eNotThatKindOfClass);
+  const VhRoomObjPtr room = openAs<VhRoomObj>(roomId);
+  if (room.isNull()) return;
   const std::shared_ptr<RoomNode> node = getRoomNode(roomId);
   if (!node) return;
   const int method = roofSlopeWidthMethodOf(level->database());

@@ -6,6 +6,7 @@
 #include "elements/vh_level_obj.h"
 #include "elements/vh_obstruction_obj.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/triangle_operations.h"
 #include "geometry/planar/vh_geometric.h"
 #include "geometry/solid/occ_utilities.h"
@@ -31,15 +32,6 @@ WallFaceEntry& wallEntry(std::vector<WallFaceEntry>& result, const OdDbObjectId&
     if (e.wallId == wallId) return e;
   result.push_back({wallId, std::vector<VerticalFaceGroup>(2)});
   return result.back();
-}
-
-// A throwing open: null for an id that does not open, the error for another class.
-VhWallObjPtr openWall(const OdDbObjectId& id) {
-  OdDbObjectPtr object = id.openObject();
-  if (object.isNull()) return {};
-  VhWallObjPtr wall = VhWallObj::cast(object.get());
-  if (wall.isNull()) throw OdError(eNotThatKindOfClass);
-  return wall;
 }
 
 }  // namespace
@@ -124,7 +116,7 @@ void VhLevelObjManager::buildRegionWallFaces(const VhRoomObj& room, const WallEd
   for (const WallEdge& edge : loops.outer) {
     const OdDbObjectId owner = edge.ownerId();
     if (owner.isNull()) continue;
-    const VhWallObjPtr wall = openWall(owner);
+    const VhWallObjPtr wall = openAs<VhWallObj>(owner);
     if (wall.isNull()) continue;
     const OdGeLineSeg2d segment = edge.getSegment();
     if (gross) {
@@ -141,7 +133,7 @@ void VhLevelObjManager::buildRegionWallFaces(const VhRoomObj& room, const WallEd
     for (const WallEdge& edge : hole) {
       const OdDbObjectId owner = edge.ownerId();
       if (owner.isNull()) continue;
-      const VhWallObjPtr wall = openWall(owner);
+      const VhWallObjPtr wall = openAs<VhWallObj>(owner);
       if (wall.isNull()) continue;
       buildWallEdgeFaces(*wall, edge.getSegment(), room, level, floor, floorName, slopes, slopeWidthMethod,
                          ceilingParts, gross, result);

@@ -6,19 +6,20 @@
 #include "elements/element_drawing.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_level_obj.h"
+#include "engine/engine_names.h"
 #include "engine/entity_data.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "engine/vh_entity_data_list.h"
-#include "engine/engine_names.h"
 #include "engine/xml_text.h"
 #include "geometry/planar/vh_geometric.h"
+#include "od/base/OdCmTransparency.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDwgFiler.h"
-#include "od/base/OdCmTransparency.h"
 #include "od/db/OdDbSymbolTable.h"
-#include "od/gi/OdGiSubEntityTraits.h"
 #include "od/ge/OdGeMatrix3d.h"
 #include "od/ge/OdGeTol.h"
+#include "od/gi/OdGiSubEntityTraits.h"
 #include "od/rx/OdRxDefineMembers.h"
 #include "roofs/vh_roof_base_obj.h"
 
@@ -189,10 +190,8 @@ double VhRoofGuestObj::levelElevation() const {
 OdResult VhRoofGuestObj::moveLocationGrip(const OdGeVector3d& offset) {
   if (host_.isNull()) return eGripOpFailure;
   // A host that no longer opens refuses the move; one that is no roof is a fault.
-  OdDbObjectPtr object = host_.openObject();
-  if (object.isNull()) return eGripOpFailure;
-  const VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(object.get());
-  if (roof.isNull()) throw OdError(eNotThatKindOfClass);
+  const VhRoofBaseObjPtr roof = openAs<VhRoofBaseObj>(host_);
+  if (roof.isNull()) return eGripOpFailure;
   const OdGePoint2d candidate = location_ + OdGeVector2d(offset.x, offset.y);
   // A drag copy follows the grip wherever a slope lies under it.
   const bool resident = !objectId().isNull();

@@ -6,6 +6,7 @@
 #include "elements/vh_wall_network.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/ge/OdGeTol.h"
 
@@ -41,10 +42,8 @@ bool checkLoopStructures(const std::vector<WallEdge>& loop, bool conditioned, bo
     wall.release();
     object.release();
     for (const OdDbObjectId& guestId : network->getWallGuests(owner)) {
-      OdDbObjectPtr guestObject = guestId.openObject();
-      if (guestObject.isNull()) continue;
-      VhGuestObjPtr guest = VhGuestObj::cast(guestObject.get());
-      if (guest.isNull()) throw OdError(eNotThatKindOfClass);
+      VhGuestObjPtr guest = openAs<VhGuestObj>(guestId);
+      if (guest.isNull()) continue;
       const bool window = dynamic_cast<const VhWindowObj*>(guest.get()) != nullptr;
       if (!window && !dynamic_cast<const VhDoorObj*>(guest.get())) continue;
       if (slopedTop && window) continue;

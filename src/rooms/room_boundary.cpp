@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "rooms/vh_room_obj.h"
 
@@ -18,10 +19,8 @@ void RoomBoundary::removeRoom(const OdDbObjectId& roomId) {
 
 void RoomBoundary::applySingleRoomRule() {
   if (roomIds.size() != 1) return;
-  OdDbObjectPtr object = roomIds.front().openObject();
-  if (object.isNull()) return;
-  VhRoomObjPtr room = VhRoomObj::cast(object.get());
-  if (room.isNull()) throw OdError(eNotThatKindOfClass);
+  VhRoomObjPtr room = openAs<VhRoomObj>(roomIds.front());
+  if (room.isNull()) return;
   widthShareFlag = room->isConditioned();
   // The derived (gross) outline follows the flag.
   markDerivedOutOfDate();

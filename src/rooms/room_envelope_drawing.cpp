@@ -7,6 +7,7 @@
 #include "elements/vh_element_host.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/boundary.h"
 #include "geometry/planar/polygon_drawing.h"
 #include "geometry/planar/polygon_tessellator.h"
@@ -252,10 +253,8 @@ void drawRoomJunctionBridges(const VhRoomObj& room, const VhRoomModel& model, Od
   const OdDbObjectId roomId = room.objectId();
   for (const WallFaceEntry& entry : envelopeOf(model, room, true, slopeWidthMethod).walls) {
     if (entry.wallId.isNull() || entry.groups.size() < 2) continue;
-    OdDbObjectPtr object = entry.wallId.openObject();
-    if (object.isNull()) continue;
-    const VhWallObjPtr wall = VhWallObj::cast(object.get());
-    if (wall.isNull()) throw OdError(eNotThatKindOfClass);
+    const VhWallObjPtr wall = openAs<VhWallObj>(entry.wallId);
+    if (wall.isNull()) continue;
     const OdGeVector2d normal = wall->normalAwayFromRoom(roomId);
     if (normal.isZeroLength(OdGeContext::gTol)) continue;
     const OdInt32 floorBridge = firstModes ? wall->getJunctionBridge4() : wall->getJunctionBridge3();

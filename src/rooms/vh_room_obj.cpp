@@ -6,6 +6,7 @@
 #include "elements/vh_level_obj.h"
 #include "engine/engine_names.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/rx/OdRxClass.h"
@@ -40,10 +41,8 @@ VhRoomObj::VhRoomObj() = default;
 
 VhRoomObjPtr openRoomOrNull(const OdDbObjectId& id, OdDb::OpenMode mode) {
   if (id.isNull()) return VhRoomObjPtr();
-  OdDbObjectPtr object = id.openObject(mode);
-  if (object.isNull()) return VhRoomObjPtr();
-  VhRoomObjPtr room = VhRoomObj::cast(object.get());
-  if (room.isNull()) throw OdError(eNotThatKindOfClass);
+  VhRoomObjPtr room = openAs<VhRoomObj>(id, mode);
+  if (room.isNull()) return VhRoomObjPtr();
   return room;
 }
 

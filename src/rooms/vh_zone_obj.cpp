@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/engine_names.h"
+#include "engine/open_as.h"
 #include "engine/xml_text.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -41,10 +42,8 @@ template <class Visit>
 void forEachMemberNumber(const std::vector<OdDbObjectId>& members, const OdDbObjectId& excluded, Visit&& visit) {
   for (const OdDbObjectId& id : members) {
     if (id == excluded || id.isNull()) continue;
-    OdDbObjectPtr object = id.openObject();
-    if (object.isNull()) continue;
-    VhRoomObjPtr room = VhRoomObj::cast(object.get());
-    if (room.isNull()) throw OdError(eNotThatKindOfClass);
+    VhRoomObjPtr room = openAs<VhRoomObj>(id);
+    if (room.isNull()) continue;
     if (visit(room->number())) return;
     const OdDbObjectId groupId = getRoomGroupIdOfRoom(*room);
     if (groupId.isNull() || groupId == excluded) continue;

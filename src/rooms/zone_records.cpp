@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "engine/entity_data_kinds.h"
+#include "engine/open_as.h"
 #include "engine/vh_entity_data_list.h"
 #include "od/base/OdError.h"
 #include "rooms/vh_room_obj.h"
@@ -56,10 +57,8 @@ vhEntityData* buildZoneRecords(OdDbDatabase* db, bool onlyWithRooms, bool withTo
   try {
     for (const OdDbObjectId& id : getZoneIds(db)) {
       if (id.isNull()) continue;
-      OdDbObjectPtr object = id.openObject();
-      if (object.isNull()) continue;
-      VhZoneObjPtr zone = VhZoneObj::cast(object.get());
-      if (zone.isNull()) throw OdError(eNotThatKindOfClass);
+      VhZoneObjPtr zone = openAs<VhZoneObj>(id);
+      if (zone.isNull()) continue;
       if (onlyWithRooms && !zoneHasMemberRoom(*zone)) continue;
       vhEntityData* record = newZoneRecord(*zone);
       if (!record) throw std::runtime_error(kZoneRecordAllocFailed);

@@ -13,6 +13,7 @@
 #include "elements/vh_small_elem_obj.h"
 #include "elements/vh_solid_obj.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_engine.h"
 #include "geometry/planar/loop_measures.h"
 #include "geometry/solid/occ_utilities.h"
@@ -44,16 +45,6 @@ constexpr double kPolygonTolerance = 1e-6;
 // Openings of this mask bit (doors, opaque modules, curtain-wall windows) cross a span also by
 // their edges.
 constexpr int kEdgeCrossingMask = 2;
-
-template <class T>
-OdSmartPtr<T> openAs(const OdDbObjectId& id) {
-  if (id.isNull()) return {};
-  OdDbObjectPtr object = id.openObject();
-  if (object.isNull()) return {};
-  OdSmartPtr<T> typed = T::cast(object.get());
-  if (typed.isNull()) throw OdError(eNotThatKindOfClass);
-  return typed;
-}
 
 std::string handleText(const OdDbObjectId& id) { return std::to_string(static_cast<std::uint64_t>(id.getHandle())); }
 

@@ -8,22 +8,23 @@
 #include "elements/vh_level_obj.h"
 #include "elements/vh_selectable_obj.h"
 #include "engine/engine_names.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTable.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDictionary.h"
 #include "od/db/OdDbDwgFiler.h"
+#include "od/db/OdDbObjectIterator.h"
+#include "od/db/OdDbTextStyleTableRecord.h"
 #include "od/ents/OdDbAttribute.h"
 #include "od/ents/OdDbAttributeDefinition.h"
 #include "od/ents/OdDbEntityDrawable.h"
+#include "od/ge/OdGeMatrix3d.h"
 #include "od/gi/OdGiGeometry.h"
 #include "od/gi/OdGiSubEntityTraits.h"
 #include "od/gi/OdGiViewportDraw.h"
 #include "od/gi/OdGiWorldDraw.h"
-#include "od/ge/OdGeMatrix3d.h"
-#include "od/db/OdDbObjectIterator.h"
-#include "od/db/OdDbTextStyleTableRecord.h"
 #include "od/rx/OdRxClass.h"
 #include "od/rx/OdRxDefineMembers.h"
 #include "views/legends/legend_layout.h"
@@ -45,11 +46,6 @@ ODRX_DEFINE_PSEUDOCONSTRUCTOR_NEW(VhLabelLegendSubObj);
 namespace {
 
 constexpr double kShowingOffset = 0.01;
-
-VhLevelObjPtr openLevelObj(const OdDbObjectId& id) {
-  if (id.isNull()) return {};
-  return VhLevelObj::cast(id.openObject().get());
-}
 
 OdDbObjectId currentLevelOf(const OdDbDatabase* db) {
   const VhElementHost* host = elementHostOf(db);
@@ -116,7 +112,7 @@ bool VhLabelLegendObj::subWorldDraw(OdGiWorldDraw*) const { return false; }
 
 void VhLabelLegendObj::subViewportDraw(OdGiViewportDraw* pVd) const {
   if (isLegendHiddenViewport(database(), pVd)) return;
-  VhLevelObjPtr level = openLevelObj(levelId_);
+  VhLevelObjPtr level = openAsOrNull<VhLevelObj>(levelId_);
   if (level.isNull() || level->showingMode() != VhLevelObj::kCurrent) return;
   bool isCurrent = false;
   const double e = level->getShowingElevation(kShowingOffset, isCurrent);
@@ -143,7 +139,7 @@ bool VhLabelLegendObj::leaderPoint(OdGePoint3d& point, double elevation) const {
 
 OdResult VhLabelLegendObj::subGetGripPoints(OdDbGripDataPtrArray& grips, double, int, const OdGeVector3d&, int) const {
   if (levelId_ != currentLevelOf(database())) return eInvalidInput;
-  VhLevelObjPtr level = openLevelObj(levelId_);
+  VhLevelObjPtr level = openAsOrNull<VhLevelObj>(levelId_);
   if (level.isNull()) return eInvalidInput;
   const double e = level->elevation();
   OdGePoint3d block = blockPosition();
@@ -181,7 +177,7 @@ OdResult VhLabelLegendObj::subMoveGripPointsAt(const OdDbVoidPtrArray& grips, co
     if (grip->index == 0) {
       setBlockPosition(blockPosition() + offset);
     } else if (grip->index == 1) {
-      VhLevelObjPtr level = openLevelObj(levelId_);
+      VhLevelObjPtr level = openAsOrNull<VhLevelObj>(levelId_);
       OdGePoint3d p;
       if (!leaderPoint(p, level.isNull() ? 0.0 : level->elevation())) continue;
       moveArrowOntoOwner(p + offset);
@@ -276,7 +272,7 @@ void VhTableLegendObj::setTableIndex(OdInt32 index) {
 bool VhTableLegendObj::subWorldDraw(OdGiWorldDraw* pWd) const {
   // A table whose level does not open stands at elevation 0.
   double e = 0.0;
-  if (VhLevelObjPtr level = openLevelObj(levelId_); !level.isNull()) {
+  if (VhLevelObjPtr level = openAsOrNull<VhLevelObj>(levelId_); !level.isNull()) {
     bool isCurrent = false;
     e = level->getShowingElevation(kShowingOffset, isCurrent);
   }
@@ -288,7 +284,7 @@ bool VhTableLegendObj::subWorldDraw(OdGiWorldDraw* pWd) const {
 
 OdResult VhTableLegendObj::subGetGripPoints(OdDbGripDataPtrArray& grips, double, int, const OdGeVector3d&, int) const {
   if (levelId_ != currentLevelOf(database())) return eInvalidInput;
-  VhLevelObjPtr level = openLevelObj(levelId_);
+  VhLevelObjPtr level = openAsOrNull<VhLevelObj>(levelId_);
   if (level.isNull()) return eInvalidInput;
   OdGePoint3d p = position();
   p.z = level->elevation();
