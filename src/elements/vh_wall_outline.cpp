@@ -118,10 +118,8 @@ void VhWallObj::cutAtGuests(VhWallNetwork& network) const {
   const OdGeVector2d d = locationLine_.direction();
   const OdGeVector2d n(-d.y, d.x);
   for (const OdDbObjectId& id : network.getWallGuests(objectId())) {
-    OdDbObjectPtr object = id.openObject();
-    if (object.isNull()) continue;
-    const VhGuestObjPtr guest = VhGuestObj::cast(object.get());
-    if (guest.isNull()) throw OdError(eNotThatKindOfClass);
+    const VhGuestObjPtr guest = openAs<VhGuestObj>(id);
+    if (guest.isNull()) continue;
     // Small elements sit in the wall without opening it; a guest on a layer that is off cuts
     // nothing.
     if (guest->isKindOf(VhSmallElemObj::desc()) || isOnLayerThatIsOff(*guest)) continue;

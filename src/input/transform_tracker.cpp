@@ -81,10 +81,8 @@ OdDbEntity* VhEntityDragPreview::previewClone() const { return clone_.get(); }
 void VhEntityDragPreview::refreshClone() {
   clone_.release();
   if (id_.isNull()) return;
-  OdDbObjectPtr object = id_.openObject();
-  if (object.isNull()) return;
-  OdDbEntityPtr entity = OdDbEntity::cast(object.get());
-  if (entity.isNull()) throw OdError(eNotThatKindOfClass);
+  OdDbEntityPtr entity = openAs<OdDbEntity>(id_);
+  if (entity.isNull()) return;
   if (!entity->cloneMeForDragging()) return;
   clone_ = OdDbEntity::cast(entity->clone().get());
   if (!clone_.isNull()) clone_->setPropertiesFrom(entity.get());

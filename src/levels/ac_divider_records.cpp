@@ -6,6 +6,7 @@
 #include "elements/structure_queries.h"
 #include "elements/vh_element_host.h"
 #include "elements/vh_level_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/boundary_edges_boolean.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/index_tags.h"
@@ -94,10 +95,8 @@ bool isAcStructure(const OdDbDatabase* pDb, int number, int kind, int roleFlag) 
 
 VhRoomObjPtr openAcRoom(const OdDbObjectId& id) {
   if (id.isNull()) return VhRoomObjPtr();
-  OdDbObjectPtr object = id.openObject();
-  if (object.isNull()) return VhRoomObjPtr();
-  VhRoomObjPtr room = VhRoomObj::cast(object.get());
-  if (room.isNull()) throw OdError(eNotThatKindOfClass);
+  VhRoomObjPtr room = openAs<VhRoomObj>(id);
+  if (room.isNull()) return VhRoomObjPtr();
   return room;
 }
 

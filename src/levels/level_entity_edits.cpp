@@ -14,6 +14,7 @@
 #include "elements/vh_obstruction_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_engine.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/level_tolerances.h"
@@ -47,10 +48,8 @@ void removeFrom(OdDbObjectIdArray& ids, const OdDbObjectId& id) {
 // not-that-kind-of-class error for an object that is no entity.
 OdDbEntityPtr openEntity(const OdDbObjectId& id) {
   if (id.isNull() || id.isErased()) return OdDbEntityPtr();
-  OdDbObjectPtr object = id.openObject(OdDb::kForRead);
-  if (object.isNull()) return OdDbEntityPtr();
-  OdDbEntityPtr entity = OdDbEntity::cast(object.get());
-  if (entity.isNull()) throw OdError(eNotThatKindOfClass);
+  OdDbEntityPtr entity = openAs<OdDbEntity>(id, OdDb::kForRead);
+  if (entity.isNull()) return OdDbEntityPtr();
   return entity;
 }
 

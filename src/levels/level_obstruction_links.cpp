@@ -121,10 +121,8 @@ bool regionHasCommonArea(Boundary& region, const VhObstructionObj& obstruction) 
 
 void invalidateLinkedElement(const OdDbObjectId& id) {
   if (id.isNull()) return;
-  OdDbObjectPtr object = id.openObject(OdDb::kForNotify);
-  if (object.isNull()) return;
-  OdDbEntityPtr entity = OdDbEntity::cast(object.get());
-  if (entity.isNull()) throw OdError(eNotThatKindOfClass);
+  OdDbEntityPtr entity = openAs<OdDbEntity>(id, OdDb::kForNotify);
+  if (entity.isNull()) return;
   if (const auto* obstruction = dynamic_cast<const VhObstructionObj*>(entity.get())) {
     obstruction->markFaceOutOfDate();
     if (const auto* advanced = dynamic_cast<const VhAdvancedObstructionObj*>(obstruction))
@@ -145,10 +143,8 @@ VhLevelObjManager::LinkBoxes VhLevelObjManager::readLinkBoxes(bool walls) {
     boxes.walls.reserve(walls_.size());
     for (const LevelWallEntry& entry : walls_) {
       if (entry.wallId.isNull()) continue;
-      OdDbObjectPtr object = entry.wallId.openObject();
-      if (object.isNull()) continue;
-      VhWallObjPtr wall = VhWallObj::cast(object.get());
-      if (wall.isNull()) throw OdError(eNotThatKindOfClass);
+      VhWallObjPtr wall = openAs<VhWallObj>(entry.wallId);
+      if (wall.isNull()) continue;
       boxes.walls.emplace_back(entry.wallId, wallBox(*wall));
       boxes.wallBounds.push_back(boxes.walls.back().second.bounds());
     }

@@ -64,10 +64,8 @@ bool wallOutlineCrossesSlopes(const VhWallObj& wall, double elevation, const std
 
 double levelElevationOf(const OdDbObjectId& levelId) {
   if (levelId.isNull()) return 0.0;
-  OdDbObjectPtr object = levelId.openObject();
-  if (object.isNull()) return 0.0;
-  VhLevelObjPtr level = VhLevelObj::cast(object.get());
-  if (level.isNull()) throw OdError(eNotThatKindOfClass);
+  VhLevelObjPtr level = openAs<VhLevelObj>(levelId);
+  if (level.isNull()) return 0.0;
   return level->elevation();
 }
 
@@ -100,10 +98,8 @@ bool boundaryOverlapsSlopes(Boundary& region, const std::vector<RoofSlope>& slop
 
 void VhLevelObjManager::invalidateRoofLinkedElement(const OdDbObjectId& id) {
   if (id.isNull()) return;
-  OdDbObjectPtr object = id.openObject(OdDb::kForNotify);
-  if (object.isNull()) return;
-  OdDbEntityPtr entity = OdDbEntity::cast(object.get());
-  if (entity.isNull()) throw OdError(eNotThatKindOfClass);
+  OdDbEntityPtr entity = openAs<OdDbEntity>(id, OdDb::kForNotify);
+  if (entity.isNull()) return;
   bool flagged = false;
   if (const auto* wall = dynamic_cast<const VhWallObj*>(entity.get())) {
     wall->markCachesOutOfDate();
@@ -145,10 +141,8 @@ void VhLevelObjManager::updateRoofLinks(const VhRoofBaseObj& roof, const OdGeTol
   }
   for (const auto& [obstructionId, obstructionSet] : obstructionLinks_) {
     if (obstructionId.isNull()) continue;
-    OdDbObjectPtr object = obstructionId.openObject();
-    if (object.isNull()) continue;
-    VhObstructionObjPtr obstruction = VhObstructionObj::cast(object.get());
-    if (obstruction.isNull()) throw OdError(eNotThatKindOfClass);
+    VhObstructionObjPtr obstruction = openAs<VhObstructionObj>(obstructionId);
+    if (obstruction.isNull()) continue;
     if (!obstruction->placementFrame().overlaps(box, margin)) continue;
     if (outlineCrossesRoofSlopes(obstruction->outlinePoints(), slopes)) links.insert(obstructionId);
   }
@@ -174,17 +168,13 @@ void VhLevelObjManager::invalidateRoofLinks(const OdDbObjectId& roofId, const Od
   for (const OdDbObjectId& id : current)
     if (!contains(previous, id)) invalidateRoofLinkedElement(id);
   for (const OdDbObjectId& id : getSkylightsOfRoof(roofId)) {
-    OdDbObjectPtr object = id.openObject(OdDb::kForNotify);
-    if (object.isNull()) continue;
-    OdDbEntityPtr entity = OdDbEntity::cast(object.get());
-    if (entity.isNull()) throw OdError(eNotThatKindOfClass);
+    OdDbEntityPtr entity = openAs<OdDbEntity>(id, OdDb::kForNotify);
+    if (entity.isNull()) continue;
     recordModified(*entity);
   }
   for (const OdDbObjectId& id : getRoofGuestsOfRoof(roofId)) {
-    OdDbObjectPtr object = id.openObject(OdDb::kForNotify);
-    if (object.isNull()) continue;
-    OdDbEntityPtr entity = OdDbEntity::cast(object.get());
-    if (entity.isNull()) throw OdError(eNotThatKindOfClass);
+    OdDbEntityPtr entity = openAs<OdDbEntity>(id, OdDb::kForNotify);
+    if (entity.isNull()) continue;
     if (auto* guest = dynamic_cast<VhRoofGuestObj*>(entity.get())) guest->rebuildGeometry();
     recordModified(*entity);
   }

@@ -214,10 +214,8 @@ double VhLevelObjManager::roomObstructionVolume(const WallEdgeLoops& loops, cons
   for (const auto& [id, links] : obstructionLinks_) {
     if (id.isNull() || links.count(roomId) == 0) continue;
     if (!set.hasFaceLargerThan(kMinFaceArea)) break;
-    OdDbObjectPtr object = id.openObject();
-    if (object.isNull()) continue;
-    VhObstructionObjPtr obstruction = VhObstructionObj::cast(object.get());
-    if (obstruction.isNull()) throw OdError(eNotThatKindOfClass);
+    VhObstructionObjPtr obstruction = openAs<VhObstructionObj>(id);
+    if (obstruction.isNull()) continue;
     if (!obstructionStandsInRoom(*obstruction, &room)) continue;
     const TopoDS_Face& face = obstruction->outlineFace();
     if (face.IsNull()) continue;

@@ -17,10 +17,8 @@ void VhLevelObjManager::buildRoomEnvelopeFaces(const OdDbObjectId& roomId, bool 
   if (levelId_.isNull() || insideLevelTask()) return;
   const VhLevelObjPtr level = VhLevelObj::openLevel(levelId_, OdDb::kForRead);
   if (level.isNull() || roomId.isNull()) return;
-  OdDbObjectPtr object = roomId.openObject();
-  if (object.isNull()) return;
-  const VhRoomObjPtr room = VhRoomObj::cast(object.get());
-  if (room.isNull()) throw OdError(eNotThatKindOfClass);
+  const VhRoomObjPtr room = openAs<VhRoomObj>(roomId);
+  if (room.isNull()) return;
   const std::shared_ptr<RoomNode> node = getRoomNode(roomId);
   if (!node) return;
   const std::vector<RoofSlopeRecord> slopes = roomSlopeRecords(roomId, gross, slopeWidthMethod);

@@ -17,10 +17,8 @@ constexpr const char* kZoneRecordAllocFailed = "Memory allocation failed for str
 void addRoomSums(vhZoneData& record, const VhZoneObj& zone) {
   for (const OdDbObjectId& id : zone.roomIds()) {
     if (id.isNull()) continue;
-    OdDbObjectPtr object = id.openObject();
-    if (object.isNull()) continue;
-    VhRoomObjPtr room = VhRoomObj::cast(object.get());
-    if (room.isNull()) throw OdError(eNotThatKindOfClass);
+    VhRoomObjPtr room = openAs<VhRoomObj>(id);
+    if (room.isNull()) continue;
     record.netArea += room->netArea();
     record.grossArea += room->grossArea();
     record.netVolume += room->netVolume();
