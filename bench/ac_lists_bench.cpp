@@ -9,7 +9,7 @@
 
 #include "element_bench_host.h"
 #include "level_bench_drawing.h"
-#include "levels/ac_facade_records.h"
+#include "levels/ac/ac_facade_records.h"
 #include "structures/structure_key.h"
 #include "structures/vh_str_opaque.h"
 

@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "engine/entity_data.h"
-#include "level_bench_drawing.h"
-#include "levels/level_slab_parts.h"
-#include "od/ge/OdGeExtents2d.h"
 #include "geometry/planar/boundary.h"
+#include "level_bench_drawing.h"
+#include "levels/rooms/level_slab_parts.h"
+#include "od/ge/OdGeExtents2d.h"
 #include "rooms/room_data_record.h"
 #include "vhcad/vh_entity_records.h"
 

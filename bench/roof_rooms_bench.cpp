@@ -12,7 +12,7 @@
 #include <numbers>
 
 #include "level_bench_drawing.h"
-#include "levels/room_envelope.h"
+#include "levels/rooms/room_envelope.h"
 #include "roofs/vh_roof_base_obj.h"
 #include "roofs/vh_roof_curved_obj.h"
 #include "roofs/vh_roof_guest_obj.h"

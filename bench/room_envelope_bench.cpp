@@ -9,7 +9,7 @@
 #include <string>
 
 #include "level_solids_drawing.h"
-#include "levels/room_envelope.h"
+#include "levels/rooms/room_envelope.h"
 #include "views/side_drawing.h"
 
 namespace {

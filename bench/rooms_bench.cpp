@@ -7,10 +7,10 @@
 
 #include "engine/entity_data.h"
 #include "level_bench_drawing.h"
-#include "levels/level_slab_parts.h"
 #include "levels/level_tasks.h"
+#include "levels/rooms/level_slab_parts.h"
+#include "levels/rooms/room_group_links.h"
 #include "od/thread/OdThreadPoolModule.h"
-#include "levels/room_group_links.h"
 #include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_zone_obj.h"
 #include "rooms/zone_records.h"

@@ -13,7 +13,7 @@
 #include "geometry/planar/boundary.h"
 #include "geometry/planar/boundary_edges_boolean.h"
 #include "input/link_room_tracker.h"
-#include "levels/room_group_links.h"
+#include "levels/rooms/room_group_links.h"
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
 #include "od/base/OdError.h"

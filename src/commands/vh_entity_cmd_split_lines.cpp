@@ -12,7 +12,7 @@
 #include "geometry/planar/boundary.h"
 #include "input/divide_entity_tracker.h"
 #include "input/vh_edit_aids.h"
-#include "levels/level_slab_parts.h"
+#include "levels/rooms/level_slab_parts.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/ed/OdDbUserIO.h"

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "levels/ac_divider_records.h"
-#include "levels/ac_facade_records.h"
+#include "levels/ac/ac_divider_records.h"
+#include "levels/ac/ac_facade_records.h"
 #include "vhcad/vh_entity_data.h"
 
 class VhArchDoc;

@@ -5,7 +5,7 @@
 #include "engine/host_boundary.h"
 #include "engine/open_as.h"
 #include "engine/vh_entity_data_list.h"
-#include "levels/room_node.h"
+#include "levels/rooms/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
 #include "od/base/OdError.h"

@@ -14,7 +14,7 @@
 #include "elements/vh_selectable_obj.h"
 #include "engine/host_boundary.h"
 #include "engine/xml_text.h"
-#include "levels/level_read_pass.h"
+#include "levels/network/level_read_pass.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbObjectIterator.h"

@@ -12,7 +12,7 @@
 #include "engine/entity_data.h"
 #include "export/building_data_host.h"
 #include "export/vh_building_data_exporter.h"
-#include "levels/room_node.h"
+#include "levels/rooms/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
 #include "od/base/OdError.h"

@@ -6,7 +6,7 @@
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "export/export_tolerances.h"
-#include "levels/room_node.h"
+#include "levels/rooms/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
 #include "rooms/room_slab_part.h"

@@ -5,9 +5,9 @@
 
 #include "elements/vh_wall_obj.h"
 #include "export/export_tolerances.h"
-#include "levels/room_envelope.h"
-#include "rooms/room_envelope_faces.h"
+#include "levels/rooms/room_envelope.h"
 #include "od/ge/OdGeVector3d.h"
+#include "rooms/room_envelope_faces.h"
 
 namespace {
 

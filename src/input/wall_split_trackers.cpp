@@ -3,12 +3,12 @@
 #include <algorithm>
 
 #include "elements/vh_wall_obj.h"
-#include "levels/level_wall_records.h"
+#include "levels/network/level_wall_records.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/base/OdError.h"
 #include "od/ents/OdDbEntityDrawable.h"
-#include "od/ge/OdGeTol.h"
 #include "od/ge/OdGeLine2d.h"
+#include "od/ge/OdGeTol.h"
 #include "od/gi/OdGiGeometry.h"
 #include "od/gi/OdGiSubEntityTraits.h"
 #include "od/gi/OdGiViewportDraw.h"

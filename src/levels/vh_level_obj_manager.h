@@ -6,12 +6,8 @@
 // maps of its roofs and obstructions, its background and geographic map references, and the
 // reactor that follows the edits of its entities.
 //
-// It answers the walls' questions as their storey's wall network. One header, files by concern:
-// vh_level_obj_manager.cpp (lists, extents, reactors), level_wall_outline.cpp (outlines against
-// neighbours), level_wall_list.cpp (the wall list), level_wall_network_pass.cpp (junctions) with
-// level_wall_pass_replay.cpp (the replay of a logged pass), level_wall_network.cpp (the walls'
-// queries), level_read_pass.cpp (their index while a read pass runs), level_wall_graph.cpp (graph
-// and regions), level_room_nodes.cpp (rooms).
+// It answers the walls' questions as their storey's wall network. One class, one header; its
+// members are defined by concern in this folder and its wings (network/, rooms/, solids/, ac/).
 
 #include <array>
 #include <cstdint>
@@ -35,17 +31,17 @@
 #include "geometry/planar/triangle_2d.h"
 #include "geometry/planar/wall_edge.h"
 #include "geometry/planar/wall_edge_loops.h"
-#include "levels/level_wall_faces.h"
-#include "levels/level_wall_records.h"
-#include "levels/room_envelope.h"
+#include "levels/network/level_wall_faces.h"
+#include "levels/network/level_wall_records.h"
+#include "levels/rooms/room_envelope.h"
 #include "levels/vh_level_obj_reactor.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGeExtents3d.h"
 #include "od/ge/OdGeLineSeg3d.h"
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeTol.h"
-#include "rooms/vh_room_model.h"
 #include "roofs/roof_storey.h"
+#include "rooms/vh_room_model.h"
 
 class OdDbDatabase;
 class OdDbEntity;
@@ -105,7 +101,7 @@ public:
   void detachReactorFrom(const OdDbObjectId& id);
 
   // --- VhLevelContent
-  // The storey's overlay (level_overlay.cpp): the bridge bands of the thermal-bridge modes (not
+  // The storey's overlay: the bridge bands of the thermal-bridge modes (not
   // in 3D) and, while the storey's wall-network display is on, the junction marks, the polyline
   // through each wall's junctions and the gap links; none of it can be picked.
   void drawLevelViewport(OdGiViewportDraw* pVd, const VhLevelObj& level) const override;
@@ -123,7 +119,6 @@ public:
   // True when a point moved (by more than a millimetre).
   bool snapWallEnds(const OdDbObjectId& wallId, OdGePoint2d& start, OdGePoint2d& end) override;
   std::vector<WallJunctionPoint> junctionsOf(const OdDbObjectId& wallId) override;
-  // level_wall_pair.cpp
   bool findWallPairAt(OdGePoint2d& point, OdDbObjectId& wallId, OdDbObjectId& secondWallId) override;
   bool findWallAt(const OdGePoint2d& point, OdDbObjectId& wallId) override {
     return static_cast<const VhLevelObjManager&>(*this).findWallAt(point, wallId);
@@ -141,7 +136,7 @@ public:
     return static_cast<const VhLevelObjManager&>(*this).getRoomsBoundedBy(elementId);
   }
 
-  // --- VhRoofStorey (level_roof_slopes.cpp)
+  // --- VhRoofStorey
   // Each valid slope (or each valid sub-slope of a slope that has them) under its index, with the
   // openings of the roof's skylights and roof guests cut out; slabs with a shell of two vertices
   // or fewer are dropped.
@@ -150,7 +145,7 @@ public:
   std::vector<SlopeSurfacePair> collectRoofSlopeSurfaces(const OdDbObjectId& roofId) override;
   bool findRoofAtPoint(const OdGePoint3d& point, OdDbObjectId& roofId) override;
 
-  // --- VhObstructionShells (level_obstruction_shell.cpp)
+  // --- VhObstructionShells
   ShellData obstructionShell(const OdDbObjectId& obstructionId, OdUInt8 mode) override;
 
   // --- the entity lists the scan and the level model fill (each id once)
@@ -179,7 +174,7 @@ public:
   // Drops the roof's entry (its linked elements are not marked: the callers mark them first),
   // takes it out of the obstruction sets and takes the reactor off it, key or not.
   void removeRoof(const OdDbObjectId& roofId);
-  // --- roof links (level_roof_links.cpp)
+  // --- roof links
   // The roof's whole set computed again: the walls whose outline, the rooms whose own region and
   // the obstructions whose outline meet a counting slope of the roof, boxes tested first. Marks
   // nothing. A wall-list entry, obstruction key or level of another class throws.
@@ -289,7 +284,7 @@ public:
   OdDbObjectIdArray getRoomsBoundedBy(const OdDbObjectId& elementId) const;
   // Flags the opening's host wall and the rooms it bounds for rebuild and redraw.
   void invalidateGuestHosts(const VhGuestObj& opening) const;
-  // Each room of the level out of its room group (room_group_links.cpp), unless requirePrevious
+  // Each room of the level out of its room group, unless requirePrevious
   // is set and it is its group's first member, or requireNext is set and it is the last; a group
   // left with fewer than two members, or cut in two, dissolves.
   void removeRoomsFromGroups(bool requirePrevious, bool requireNext);
@@ -317,8 +312,7 @@ public:
   // ceiling; false without an own region.
   bool checkRoomStructures(const OdDbObjectId& roomId, bool conditioned, OdDbObjectId& failingId) const override;
 
-  // --- wall faces under roofs, shells (level_room_roof_faces.cpp, level_roof_spans.cpp,
-  // level_wall_faces.cpp, level_wall_shells.cpp)
+  // --- wall faces under roofs, shells
   // The height up to which roof slopes count for the room: no limit for an entity (a roof or an
   // obstacle) of this storey; else the storey's top, or with useStoreyTop clear (and a room) the
   // room's ceiling, the mean of its ceiling parts' when it has parts. 0 without a level.
@@ -350,7 +344,7 @@ public:
   // openings of the wall's windows, doors and opaque modules cut out of the long sides.
   void buildWallShells(WallFaceGroups& out, const OdDbObjectId& wallId);
 
-  // --- crossed walls, level overlay (level_wall_split.cpp, level_overlay.cpp)
+  // --- crossed walls, level overlay
   // Cuts the level's walls at every junction with another wall that lies farther than the
   // tolerance from both ends of the wall's centre line (with onlyDividers not 0, only walls whose
   // structure is an AC divider), one cut per walk over the wall list, until a walk cuts nothing;
@@ -358,8 +352,7 @@ public:
   // number of cuts; 0 when the level does not open (another class: not-that-kind-of-class).
   std::int32_t splitCrossedWalls(std::int32_t onlyDividers, double tolerance);
 
-  // --- edits kept in step (level_wall_refit.cpp, level_edit_propagation.cpp,
-  // level_entity_edits.cpp, level_obstacles.cpp, level_reveals.cpp)
+  // --- edits kept in step
   // The wall's guests of this storey; with a mask also the openings of other storeys that pass
   // through the wall and whose opening mask holds every bit of it.
   OdDbObjectIdArray getWallGuests(const OdDbObjectId& wallId, int requiredMask);
@@ -405,7 +398,7 @@ public:
   // or horizontal (width times setback). The second value is always 0.
   std::pair<double, double> sumLoopOpeningAreas(const std::vector<WallEdge>& loop, bool vertical) const;
 
-  // --- level solids: obstruction links (level_obstruction_links.cpp)
+  // --- level solids: obstruction links
   // One obstruction's links: walls (advanced obstructions only) whose box overlaps its placement
   // box, obstructions (not in skip) whose faces share area with its face, linked on both sides,
   // and rooms whose own region shares area with its outline; clear empties its set first.
@@ -443,7 +436,7 @@ public:
     return obstructionLinks_;
   }
   // The obstruction's outline trimmed against the walls and advanced obstructions it is linked
-  // with (level_obstruction_outline.cpp): four points, its placement rectangle when it meets
+  // with: four points, its placement rectangle when it meets
   // nothing.
   OdArray<OdGePoint2d> computeAdvancedObstructionOutline(const OdDbObjectId& obstructionId) const;
   OdArray<OdGePoint2d> computeAdvancedObstructionOutline(const VhAdvancedObstructionObj& obstruction) const;
@@ -451,7 +444,7 @@ public:
     return computeAdvancedObstructionOutline(obstruction);
   }
 
-  // --- level solids: room outlines and volumes (level_room_outline.cpp, level_room_volume.cpp)
+  // --- level solids: room outlines and volumes
   // The outline's faces less the footprints of the obstructions that cut it: with a room, only
   // those linked to it (a keyed advanced obstruction not in an unconditioned room); heightMode
   // false cuts those bounded above or at least minHeight high, true those bounded above or
@@ -468,7 +461,7 @@ public:
   // The clear height of the room whose own region holds the point, from its floor (the floor
   // part under the point) to its ceiling part or own ceiling there; -1 outside every room.
   double measureRoomHeightAt(const OdGePoint2d& point, int slopeWidthMethod, const OdGeTol& tol) const;
-  // The opening's outline on its host wall's face away from the room (level_wall_pair.cpp): a
+  // The opening's outline on its host wall's face away from the room: a
   // window's outline with its frame at the middle of that face, the rectangle from the bottom
   // height to the top of another opening; empty for an id that is no opening, without host wall
   // or level.
@@ -477,8 +470,7 @@ public:
   // the tolerance); null when none does.
   OdDbObjectId findRoomAt(const OdGePoint2d& point, const OdGeTol& tol) const;
 
-  // --- level solids: room envelopes (room_envelope.cpp, room_envelope_walls.cpp,
-  // room_envelope_tops.cpp, room_envelope_obstructions.cpp; records in room_envelope.h)
+  // --- level solids: room envelopes
   // The room's wall, top and obstruction faces, net or gross, each replacing what its vector
   // held; nothing changes without a level, room or node, or when an element of the wrong class
   // stops the build (the not-that-kind-of-class error leaves it).
@@ -488,7 +480,7 @@ public:
   // The top faces of the gross envelope; empty without a level, room or node, or for a level or
   // room of another class.
   std::vector<EntityFaceSets> buildRoomShadowTopFaces(const OdDbObjectId& roomId, int slopeWidthMethod) const;
-  // --- roof trimming (level_room_roofs.cpp)
+  // --- roof trimming
   // The roof slopes of every storey that close the room from above, lowest first: each claims
   // what the lower ones left of the room's own region (more than 1e-4 between the level and the
   // room's top), then the claiming roofs' other slopes follow without cover loops. Empty without
@@ -544,7 +536,7 @@ public:
   // The obstruction's link record when the map holds it.
   bool obstructionLinkRecord(const OdDbObjectId& obstructionId, ObstructionLinkRecord& record) const;
 
-  // --- level solids: structure checks (level_structure_checks.cpp)
+  // --- level solids: structure checks
   // The first wall, window or door of the region's loops whose structure does not fit a room of
   // that kind, else the obstruction checkRegionObstructions reports; null when everything fits.
   OdDbObjectId findInvalidBoundaryElement(Boundary& region, bool conditioned) const;
@@ -632,7 +624,7 @@ private:
   // The entry's centre line for the pass options, stretched ones kept while the pass runs.
   OdGeLineSeg2d passLine(const LevelWallEntry& entry, const WallPassOptions& options) const;
   friend class WallPassScope;
-  // --- the read pass's index (level_read_pass.cpp)
+  // --- the read pass's index
   friend class LevelReadPass;
   struct GuestIndex;
   struct RegionIndex;
@@ -711,7 +703,7 @@ OrientedBox2d geometryFootprint(const WallGeometry& wall, const OdGeLineSeg2d& c
 // The wall's geometry read from the drawing (not a wall: the not-that-kind-of-class error).
 WallGeometry readWallGeometry(const OdDbObjectId& id);
 
-// --- crossed walls (level_wall_split.cpp)
+// --- crossed walls
 // The AC role bits of an opaque structure.
 inline constexpr int kAcDividerFlag = 1;
 inline constexpr int kAcFacadeFlag = 2;
@@ -729,7 +721,7 @@ bool splitWallAtPoint(OdDbDatabase* pDb, VhLevelObjManager& manager, const OdDbO
 // The cuts of every level of the document's ordered list (a copy of it), summed.
 std::int32_t splitCrossedWalls(VhLevelsHost& host, std::int32_t onlyDividers, double tolerance);
 
-// --- level overlay (level_overlay.cpp)
+// --- level overlay
 // In the plan's thermal-bridge modes (5 to 8) and for a storey drawn in place: along every wall
 // edge of each room's own region that only that room touches, a band toward the room in the
 // colour of the wall's junction bridge that the mode selects (mode 5 the fourth, 8 the first), on
@@ -748,7 +740,7 @@ void drawBoundaryBridgeStrip(const OdDbDatabase* pDb, int viewMode, OdGiSubEntit
 bool regionBoxHolds(Boundary& region, const OdGePoint2d& point, double margin);
 // In the box, in a triangle of the region (holes left out) and not on its outer edges.
 bool regionHoldsPoint(Boundary& region, const OdGePoint2d& point, double margin, const OdGeTol& edgeTol);
-// --- room heights (level_room_heights.cpp)
+// --- room heights
 // A floor elevation over the base (the level's elevation) and the offset, lowered by the counted
 // share of the floor structure's thickness in the gross variant (the floor kind for a conditioned
 // room or a number the catalogue has as a floor, else the ceiling kind).
@@ -770,9 +762,9 @@ bool advancedObstructionIsKeyed(const VhObstructionObj& obstruction);
 // stands in a null room.
 bool obstructionStandsInRoom(const VhObstructionObj& obstruction, const VhRoomObj* room);
 // Whether a thermal bridge may stand on the wall: false for an id that is no wall, a negative or
-// unknown structure number, and structures of the types 0, 6 and 9 (level_wall_pair.cpp).
+// unknown structure number, and structures of the types 0, 6 and 9.
 bool wallAcceptsThermalBridge(const OdDbObjectId& wallId);
-// --- roof slabs (level_roof_slopes.cpp)
+// --- roof slabs
 // The outer loop alone.
 HoledPolygon<OdGePoint3d> holedPolygon3dFromPoints(const OdArray<OdGePoint3d>& points);
 // The slab of the slope (a sub-slope of parent, or parent itself): one unless skylights or roof
@@ -783,7 +775,7 @@ std::vector<SlopeSlabShells> buildSlopeSlabShells(const OdDbObjectId& roofId, in
                                                   const RoofSlope& parent, const RoofSlope& slope,
                                                   const OdDbObjectIdArray& skylightIds,
                                                   const OdDbObjectIdArray& roofGuestIds);
-// --- roof terms of the room volumes (level_room_volume.cpp)
+// --- roof terms of the room volumes
 // The prism between the floor and the slope over what is left of the set (its footprint then
 // taken out of the set), within the band from e to top; the gross variant on the slope's upper
 // surface.
@@ -792,7 +784,7 @@ double roofSlopePrismVolume(const VhRoofBaseObj& roof, const RoofSlope& slope, d
 // The same, net, for an obstruction's part of a room.
 double obstructionSlopeVolume(const VhRoofBaseObj& roof, const RoofSlope& slope, double e, double top, double floor,
                               PlanRegion& set);
-// --- roof links (level_roof_links.cpp)
+// --- roof links
 // A slope that counts for links and trimming: it has an outline and is not excluded.
 bool isCountingRoofSlope(const RoofSlope& slope);
 // Some edge i to i + 1 (mod n) of the outline leaves a piece in a triangle of a counting slope.

@@ -11,7 +11,7 @@
 #include "elements/vh_selectable_obj.h"
 #include "geometry/planar/vh_geometric.h"
 #include "geometry/planar/wall_edge.h"
-#include "levels/room_node.h"
+#include "levels/rooms/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
 #include "od/db/OdDbDatabase.h"

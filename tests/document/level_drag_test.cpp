@@ -23,7 +23,7 @@
 #include "elements/vh_level_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "levels/level_tasks.h"
-#include "levels/room_node.h"
+#include "levels/rooms/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbLayerTableRecord.h"

@@ -14,8 +14,8 @@
 
 #include "elements_test_support.h"
 #include "level_model_fixture.h"
-#include "levels/ac_facade_records.h"
-#include "levels/level_slab_parts.h"
+#include "levels/ac/ac_facade_records.h"
+#include "levels/rooms/level_slab_parts.h"
 #include "rooms/vh_room_obj.h"
 #include "structures/vh_str_opaque.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "level_model_fixture.h"
-#include "levels/index_tags.h"
+#include "levels/rooms/index_tags.h"
 #include "rooms/vh_room_obj.h"
 
 TEST(IndexTags, ParseTable) {

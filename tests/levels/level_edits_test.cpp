@@ -17,7 +17,7 @@
 #include "elements/vh_window_obj.h"
 #include "elements_test_support.h"
 #include "level_model_fixture.h"
-#include "levels/room_node.h"
+#include "levels/rooms/room_node.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbObjectIterator.h"

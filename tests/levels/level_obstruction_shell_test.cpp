@@ -1,6 +1,6 @@
 // The least obstruction shell: a prism over the outline, or sides up to the storey's full height
 // for an obstruction bounded above, on the storey's own or absolute elevation.
-#include "levels/level_obstruction_shell.h"
+#include "levels/solids/level_obstruction_shell.h"
 
 #include <gtest/gtest.h>
 

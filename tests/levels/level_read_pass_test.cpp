@@ -14,7 +14,7 @@
 #include "engine/vh_entity_data_list.h"
 #include "geometry/planar/boundary.h"
 #include "level_model_fixture.h"
-#include "levels/level_read_pass.h"
+#include "levels/network/level_read_pass.h"
 #include "rooms/vh_room_obj.h"
 
 namespace {

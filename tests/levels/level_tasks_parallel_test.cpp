@@ -8,7 +8,7 @@
 #include "elements_test_support.h"
 #include "level_model_fixture.h"
 #include "levels/level_tasks.h"
-#include "levels/room_node.h"
+#include "levels/rooms/room_node.h"
 #include "od/thread/OdThreadPoolModule.h"
 #include "rooms/vh_room_obj.h"
 

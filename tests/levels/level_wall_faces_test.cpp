@@ -18,7 +18,7 @@
 #include "geometry/planar/polygon_tessellator.h"
 #include "geometry/planar/vh_geometric.h"
 #include "level_model_fixture.h"
-#include "levels/level_wall_faces.h"
+#include "levels/network/level_wall_faces.h"
 #include "od/base/OdError.h"
 #include "structures/vh_str_trasp.h"
 

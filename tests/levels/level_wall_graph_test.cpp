@@ -10,7 +10,7 @@
 
 #include "geometry/planar/vh_geometric.h"
 #include "level_model_fixture.h"
-#include "levels/room_node.h"
+#include "levels/rooms/room_node.h"
 #include "rooms/room_boundary.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "elements_test_support.h"
 #include "level_model_fixture.h"
-#include "levels/level_slab_parts.h"
+#include "levels/rooms/level_slab_parts.h"
 #include "od/gi/OdGiTextStyle.h"
 #include "rooms/room_envelope_drawing.h"
 #include "rooms/vh_room_model.h"

@@ -8,7 +8,7 @@
 #include "elements/vh_grip_app_data.h"
 #include "elements_test_support.h"
 #include "level_model_fixture.h"
-#include "levels/level_slab_parts.h"
+#include "levels/rooms/level_slab_parts.h"
 #include "od/ge/OdGeExtents3d.h"
 #include "od/ge/OdGeMatrix3d.h"
 #include "od/gi/OdGiContextForDbDatabase.h"

@@ -11,9 +11,9 @@
 #include "elements/vh_simple_obstruction_obj.h"
 #include "elements_test_support.h"
 #include "level_model_fixture.h"
-#include "levels/level_slab_parts.h"
 #include "levels/level_tasks.h"
-#include "levels/room_envelope.h"
+#include "levels/rooms/level_slab_parts.h"
+#include "levels/rooms/room_envelope.h"
 #include "od/thread/OdThreadPoolModule.h"
 #include "rooms/vh_room_obj.h"
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "levels/level_slab_parts.h"
-#include "levels/room_envelope.h"
-#include "levels/room_node.h"
+#include "levels/rooms/level_slab_parts.h"
+#include "levels/rooms/room_envelope.h"
+#include "levels/rooms/room_node.h"
 #include "obstruction_model_fixture.h"
 #include "od/base/OdError.h"
 

@@ -7,13 +7,13 @@
 #include "elements/vh_door_obj.h"
 #include "elements/vh_window_obj.h"
 #include "elements_test_support.h"
+#include "engine/xml_text.h"
 #include "level_model_fixture.h"
-#include "levels/level_slab_parts.h"
+#include "levels/rooms/level_slab_parts.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbObjectIterator.h"
 #include "od/ents/OdDbPolyline.h"
 #include "rooms/vh_room_obj.h"
-#include "engine/xml_text.h"
 
 TEST_F(LevelModel, ARoomsXmlFragmentAndItsPartOutlines) {
   addRectangle({0, 0}, {10, 8});

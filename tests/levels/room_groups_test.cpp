@@ -11,8 +11,8 @@
 
 #include "elements_test_support.h"
 #include "level_model_fixture.h"
-#include "levels/level_slab_parts.h"
-#include "levels/room_group_links.h"
+#include "levels/rooms/level_slab_parts.h"
+#include "levels/rooms/room_group_links.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbMemoryFiler.h"
 #include "rooms/room_data_record.h"

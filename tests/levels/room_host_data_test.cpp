@@ -7,7 +7,7 @@
 
 #include "engine/entity_data.h"
 #include "level_model_fixture.h"
-#include "levels/level_slab_parts.h"
+#include "levels/rooms/level_slab_parts.h"
 #include "od/base/OdError.h"
 #include "rooms/room_data_record.h"
 #include "rooms/vh_room_obj.h"

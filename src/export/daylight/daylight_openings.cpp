@@ -21,7 +21,7 @@
 #include "geometry/planar/plan_region.h"
 #include "geometry/planar/vh_geometric.h"
 #include "geometry/solid/planar_face_set.h"
-#include "levels/room_node.h"
+#include "levels/rooms/room_node.h"
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
 #include "od/ge/OdGeTol.h"

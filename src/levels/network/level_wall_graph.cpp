@@ -1,0 +1,299 @@
+// The wall graph of a level: the wall axes cut at their junctions and joined across gap links,
+// its minimal closed cycles kept as room regions (largest first), regions inside others made
+// their holes, the rooms placed in them; and the free region under a point.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <unordered_map>
+
+#include "geometry/planar/oriented_box_2d.h"
+#include "geometry/planar/vh_geometric.h"
+#include "geometry/planar/wall_graph.h"
+#include "geometry/planar/wall_graph_builders.h"
+#include "levels/level_tolerances.h"
+#include "levels/network/level_wall_access.h"
+#include "levels/rooms/room_node.h"
+#include "levels/vh_level_obj_manager.h"
+#include "od/db/OdDbEntity.h"
+#include "rooms/vh_room_obj.h"
+
+namespace {
+
+// A vertex key: the point rounded to 4 decimals.
+struct RoundedPoint {
+  double x, y;
+  bool operator==(const RoundedPoint& o) const {
+    return OdGePoint2d(x, y).isEqualTo(OdGePoint2d(o.x, o.y), OdGeContext::gTol);
+  }
+};
+struct RoundedPointHash {
+  std::size_t operator()(const RoundedPoint& p) const {
+    return (std::hash<double>()(p.y) << 1) ^ std::hash<double>()(p.x);
+  }
+};
+using VertexMap = std::unordered_map<RoundedPoint, std::int32_t, RoundedPointHash>;
+
+RoundedPoint keyOf(const OdGePoint2d& p) {
+  return {VhGeometric::rdouble(p.x, kGraphKeyDecimals), VhGeometric::rdouble(p.y, kGraphKeyDecimals)};
+}
+
+std::int32_t vertexFor(WallGraph& graph, VertexMap& map, const OdGePoint2d& p) {
+  const RoundedPoint key = keyOf(p);
+  const auto it = map.find(key);
+  if (it != map.end()) return it->second;
+  const std::int32_t id = static_cast<std::int32_t>(map.size());
+  graph.addVertex(p, id);
+  map.emplace(key, id);
+  return id;
+}
+
+bool sameEnds(const OdGeLineSeg2d& s, const OdGePoint2d& a, const OdGePoint2d& b) {
+  return (s.startPoint().isEqualTo(a, OdGeContext::gTol) && s.endPoint().isEqualTo(b, OdGeContext::gTol)) ||
+         (s.startPoint().isEqualTo(b, OdGeContext::gTol) && s.endPoint().isEqualTo(a, OdGeContext::gTol));
+}
+
+// A point well inside the region's outline (its holes not cut): the centroid of the outline's
+// largest triangle.
+OdGePoint2d outlineLabelPoint(Boundary& region) {
+  const std::vector<Triangle2D>& triangles = region.outlineTriangles();
+  const Triangle2D* best = nullptr;
+  for (const Triangle2D& t : triangles)
+    if (!best || t.area() > best->area()) best = &t;
+  return best ? best->centroid() : OdGePoint2d();
+}
+
+double outlineArea(Boundary& region) {
+  double a = 0.0;
+  for (const Triangle2D& t : region.outlineTriangles()) a += t.area();
+  return a;
+}
+
+bool inTriangles(const std::vector<Triangle2D>& triangles, const OdGePoint2d& p) {
+  return trianglesHoldPoint(triangles, p);
+}
+
+void addRegionOnce(std::vector<std::shared_ptr<Boundary>>& list, const std::shared_ptr<Boundary>& region) {
+  if (std::find(list.begin(), list.end(), region) == list.end()) list.push_back(region);
+}
+
+// Each region Q lying inside the outline of another region P becomes a hole of the smallest such
+// P, its direct container: a courtyard inside a courtyard is a hole of the inner courtyard's
+// region only. Outlines of a storey's regions are nested or apart, so Q lies inside P when a point
+// inside Q's outline lies inside P's outline and P's outline is the larger; the areas shrinking
+// along every containment is what keeps the nesting free of cycles.
+void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions) {
+  const std::size_t n = regions.size();
+  std::vector<OdGePoint2d> labels(n);
+  std::vector<double> areas(n);
+  // Each region's box as a polygon, and the axis-aligned bounds of that polygon grown by far more
+  // than the point test's tolerance: a point outside the bounds is off the box, so most pairs
+  // are told apart without the polygon test.
+  std::vector<OdArray<OdGePoint2d>> boxes(n);
+  std::vector<std::array<double, 4>> bounds(n);
+  const double margin = std::max(1e-6, 100.0 * OdGeContext::gTol.equalPoint());
+  for (std::size_t i = 0; i < n; ++i) {
+    labels[i] = outlineLabelPoint(*regions[i]);
+    areas[i] = outlineArea(*regions[i]);
+    const std::vector<OdGePoint2d> points = regions[i]->getPoints();
+    boxes[i] = OrientedBox2d::fromPoints(points.data(), points.size()).corners(0.0);
+    std::array<double, 4> b{1e300, 1e300, -1e300, -1e300};
+    for (const OdGePoint2d& c : boxes[i]) {
+      b[0] = std::min(b[0], c.x);
+      b[1] = std::min(b[1], c.y);
+      b[2] = std::max(b[2], c.x);
+      b[3] = std::max(b[3], c.y);
+    }
+    bounds[i] = {b[0] - margin, b[1] - margin, b[2] + margin, b[3] + margin};
+  }
+  for (std::size_t k = 0; k < n; ++k) {
+    const auto& candidate = regions[k];
+    if (candidate->edges.empty() || areas[k] <= 0.0) continue;
+    const OdGePoint2d& p = labels[k];
+    std::size_t container = n;
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto& outer = regions[i];
+      if (i == k || areas[i] <= areas[k]) continue;
+      if (container < n && areas[i] >= areas[container]) continue;
+      const std::array<double, 4>& b = bounds[i];
+      if (p.x < b[0] || p.y < b[1] || p.x > b[2] || p.y > b[3]) continue;
+      if (candidate->hasHole(outer)) continue;
+      if (!VhGeometric::_pointInPolygon(boxes[i], p, false, OdGeContext::gTol)) continue;
+      if (!inTriangles(outer->outlineTriangles(), p)) continue;
+      if (outer->isPointOnEdges(p, VhGeometric::zero_MmTol)) continue;
+      container = i;
+    }
+    if (container == n) continue;
+    const auto& outer = regions[container];
+    outer->addHole(candidate);
+    candidate->isHole = true;
+    for (const WallEdge& e : candidate->edges)
+      if (e.graphEdge()) addRegionOnce(e.graphEdge()->regions, outer);
+  }
+}
+
+}  // namespace
+
+VhLevelObjManager::GraphEdgePtr& VhLevelObjManager::getGraphWallEdge(const OdDbObjectId& wallId, const OdGePoint2d& a,
+                                                                     const OdGePoint2d& b) {
+  std::vector<GraphEdgePtr>& list = graphWallEdges_[wallId];
+  for (GraphEdgePtr& e : list)
+    if (e && sameEnds(e->segment, a, b)) return e;
+  auto edge = std::make_shared<GraphWallEdge>();
+  edge->wallId = wallId;
+  edge->segment.set(a, b);
+  list.push_back(std::move(edge));
+  return list.back();
+}
+
+void VhLevelObjManager::releaseWallGraph() {
+  for (auto& [wallId, edges] : graphWallEdges_)
+    for (GraphEdgePtr& edge : edges)
+      if (edge) edge->regions.clear();
+  graphWallEdges_.clear();
+  roomRegions_.clear();
+  dropReadIndex();
+}
+
+void VhLevelObjManager::fillWallGraph(WallGraph& graph, const OdGeVector2d& shift) {
+  graph.clear();
+  VertexMap map;
+  for (LevelWallEntry& entry : walls_) {
+    for (WallJunction& j : entry.junctions) j.vertexIndex = vertexFor(graph, map, j.point + shift);
+    for (std::size_t k = 0; k + 1 < entry.junctions.size(); ++k) {
+      const std::int32_t a = entry.junctions[k].vertexIndex, b = entry.junctions[k + 1].vertexIndex;
+      if (a >= 0 && b >= 0 && a != b) graph.addEdge(a, b, entry.wallId, 0);
+    }
+  }
+  for (const WallLink& link : wallLinks_) {
+    // A link is not needed when a wall met by A also meets B: the walls close the gap already.
+    const LevelWallEntry* a = findWallEntry(link.wallA);
+    bool closed = false;
+    if (a) {
+      for (const WallJunction& j : a->junctions) {
+        const LevelWallEntry* met = j.otherWallId.isNull() ? nullptr : findWallEntry(j.otherWallId);
+        if (met && std::any_of(met->junctions.begin(), met->junctions.end(),
+                               [&](const WallJunction& x) { return x.otherWallId == link.wallB; })) {
+          closed = true;
+          break;
+        }
+      }
+    }
+    if (closed) continue;
+    const std::int32_t va = vertexFor(graph, map, link.pointA + shift);
+    const std::int32_t vb = vertexFor(graph, map, link.pointB + shift);
+    if (va != vb) graph.addEdge(va, vb, OdDbObjectId(), 0);
+  }
+  for (const LevelWallEntry& entry : walls_)
+    for (const WallJunction& j : entry.junctions)
+      if (j.vertexIndex >= 0) graph.dissolveVertex(entry.wallId, j.vertexIndex);
+}
+
+void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filament>& leftovers,
+                                           const OdGePoint2d& reference) {
+  leftovers.clear();
+  const OdGeVector2d back = reference.asVector();
+  for (const std::unique_ptr<WallGraphPrimitive>& prim : graph.primitives()) {
+    const auto& seq = prim->sequence;
+    if (prim->type == WallGraphPrimitive::kFilament && seq.size() >= 2) {
+      // Open chains stay in the graph's coordinates for the next round; their edges keep the
+      // wall id as owner and make no graph-edge record.
+      Filament chain;
+      for (std::size_t k = 0; k + 1 < seq.size() && k < prim->wallIds.size(); ++k)
+        chain.addEdge(WallEdge(prim->wallIds[k], OdGeLineSeg2d(seq[k].first, seq[k + 1].first), prim->flags[k]));
+      leftovers.push_back(std::move(chain));
+    } else if (prim->type == WallGraphPrimitive::kMinimalCycle && prim->wallIds.size() == seq.size()) {
+      auto region = std::make_shared<RoomBoundary>(static_cast<std::int64_t>(roomRegions_.size()));
+      std::vector<OdGePoint2d> points;
+      const std::size_t n = seq.size();
+      for (std::size_t i = 0; i < n; ++i) {
+        const OdGePoint2d p = seq[i].first + back, q = seq[(i + 1) % n].first + back;
+        points.push_back(p);
+        GraphEdgePtr& edge = getGraphWallEdge(prim->wallIds[i], p, q);
+        addRegionOnce(edge->regions, region);
+        region->edges.emplace_back(edge, OdDbObjectId(), OdGeLineSeg2d(p, q), 0);
+      }
+      if (!VhGeometric::_isValidLoop(points)) continue;
+      region->makeCounterClockwise();
+      double area = 0.0;
+      for (const Triangle2D& t : region->outlineTriangles()) area += t.area();
+      if (area > kMinRegionArea) roomRegions_.push_back(std::move(region));
+    }
+  }
+}
+
+void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified, bool compareLoops) {
+  if (!wallGraphEnabled_) return;
+  // Edits since the last pass answered locally: the regions are cut from a full pass's junctions.
+  if (networkStale_) rerunWallNetwork(markModified);
+  for (auto& [roomId, node] : roomNodes_) {
+    if (!node) continue;
+    node->containingRegion.reset();
+    node->hadOwnRegion = node->ownRegion != nullptr;
+    if (compareLoops && node->ownRegion) {
+      OdDbObjectPtr object = roomId.openObject();
+      VhRoomObjPtr room = VhRoomObj::cast(object.get());
+      if (!room.isNull()) node->savedLoops = buildRegionEdgeLoops(*node->ownRegion, room->isConditioned(), wallHeightCache_);
+    }
+    node->ownRegion.reset();
+    node->floorParts.clear();
+    node->ceilingParts.clear();
+  }
+  wallHeightCache_.clear();
+  releaseWallGraph();
+
+  OdGePoint2d reference;
+  for (const LevelWallEntry& entry : walls_) {
+    if (entry.junctions.empty()) continue;
+    const OdGePoint2d& p = entry.junctions.front().point;
+    if (p.asVector().isZeroLength(OdGeContext::gTol)) continue;
+    reference = p;
+    break;
+  }
+  const OdGeVector2d shift = -reference.asVector();
+  WallGraph graph;
+  graph.setWallCenterLineFn([shift](const OdDbObjectId& id, OdGeLineSeg2d& line) {
+    OdDbObjectPtr object = id.openObject();
+    const VhWallObj* wall = object.isNull() ? nullptr : dynamic_cast<const VhWallObj*>(object.get());
+    if (!wall) return false;
+    const OdGeLineSeg2d c = wall->getCenterLine();
+    line.set(c.startPoint() + shift, c.endPoint() + shift);
+    return true;
+  });
+  fillWallGraph(graph, shift);
+  graph.extractFilaments();
+  std::vector<Filament> leftovers;
+  collectRoomRegions(graph, leftovers, reference);
+  std::size_t before = 0;
+  while (roomRegions_.size() != before && !leftovers.empty()) {
+    before = roomRegions_.size();
+    buildWallGraphFromFilaments(graph, leftovers);
+    graph.extractFilaments();
+    collectRoomRegions(graph, leftovers, reference);
+  }
+  {
+    // Largest first, each area summed once rather than at every comparison (the same order).
+    std::vector<std::pair<double, std::shared_ptr<RoomBoundary>>> sized;
+    sized.reserve(roomRegions_.size());
+    for (std::shared_ptr<RoomBoundary>& region : roomRegions_) sized.emplace_back(region->area(), std::move(region));
+    std::sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t k = 0; k < sized.size(); ++k) roomRegions_[k] = std::move(sized[k].second);
+  }
+  assignRegionHoles(roomRegions_);
+  attachRoomsToRegions(refreshAllParts, markModified, compareLoops);
+  dropReadIndex();
+  // The level redraws its overlay; flagged in notify mode, so that neither its reactor nor the
+  // undo record takes the flag for an edit of the level.
+  if (markModified) invalidateLevelElement(levelId_);
+}
+
+std::shared_ptr<RoomBoundary> VhLevelObjManager::findRoomBoundaryAt(const OdGePoint2d& point, const OdGeTol& tol) const {
+  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return {};
+  for (const auto& region : roomRegions_) {
+    if (!region || !region->roomIds.isEmpty()) continue;
+    if (!regionBoxHolds(*region, point, tol.equalPoint())) continue;
+    if (inTriangles(region->axisRegion().triangles, point)) return region;
+    if (region->isPointOnEdges(point, tol)) return region;
+  }
+  return {};
+}

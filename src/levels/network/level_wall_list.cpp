@@ -1,0 +1,193 @@
+// The storey's wall list: the entries of the walls in centre order, their lookup by id, the scan
+// of the storey's elements, and the walls taken out of the network on erase.
+#include "levels/network/level_wall_pass_support.h"
+
+using namespace level_wall_pass;
+
+// --- the wall list
+
+void VhLevelObjManager::wallListChanged() const {
+  entryById_.clear();
+  entryByIdValid_ = false;
+  passIndex_.reset();
+  passLog_.reset();
+}
+
+void VhLevelObjManager::sortWalls() {
+  // Each wall opened once; the merge sort keeps equal centres in insertion order.
+  std::unordered_map<const LevelWallEntry*, OdGePoint2d> centres;
+  for (const LevelWallEntry& e : walls_) {
+    VhWallObjPtr wall = VhWallObj::cast(e.wallId.openObject().get());
+    centres[&e] = wall.isNull() ? OdGePoint2d() : wall->getCenterLine().midPoint();
+  }
+  walls_.sort([&](const LevelWallEntry& a, const LevelWallEntry& b) { return centreBefore(centres[&a], centres[&b]); });
+  passIndex_.reset();
+}
+
+LevelWallEntry* VhLevelObjManager::findWallEntry(const OdDbObjectId& wallId) {
+  // A pass edits the model on one thread: it builds the lookup, which outlasts it until the
+  // list changes. The first entry of an id answers, as the walk over the list does.
+  if (!entryByIdValid_ && passDepth_ > 0) {
+    entryById_.clear();
+    for (LevelWallEntry& e : walls_) entryById_.try_emplace(e.wallId, &e);
+    entryByIdValid_ = true;
+  }
+  return const_cast<LevelWallEntry*>(static_cast<const VhLevelObjManager&>(*this).findWallEntry(wallId));
+}
+
+const LevelWallEntry* VhLevelObjManager::findWallEntry(const OdDbObjectId& wallId) const {
+  // Readers may run on several threads at once: they use the lookup a pass built, or walk.
+  if (wallId.isNull()) return nullptr;
+  if (entryByIdValid_) {
+    const auto it = entryById_.find(wallId);
+    return it == entryById_.end() ? nullptr : it->second;
+  }
+  for (const LevelWallEntry& e : walls_)
+    if (e.wallId == wallId) return &e;
+  return nullptr;
+}
+
+LevelWallEntry* VhLevelObjManager::findOrAddWallEntry(const OdDbObjectId& wallId) {
+  if (wallId.isNull()) return nullptr;
+  if (LevelWallEntry* e = findWallEntry(wallId)) return e;
+  walls_.emplace_back(wallId);
+  wallListChanged();
+  LevelWallEntry* added = &walls_.back();
+  sortWalls();
+  return added;
+}
+
+LevelWallEntry* VhLevelObjManager::registerWall(const OdDbEntity* entity) {
+  return entity ? findOrAddWallEntry(entity->objectId()) : nullptr;
+}
+
+void VhLevelObjManager::addWalls(const OdDbObjectIdArray& wallIds) {
+  for (const OdDbObjectId& id : wallIds)
+    if (!id.isNull() && !findWallEntry(id)) {
+      walls_.emplace_back(id);
+      wallListChanged();
+    }
+  sortWalls();
+}
+
+void VhLevelObjManager::scanEntity(const OdDbEntity* entity) {
+  if (!entity) return;
+  const OdDbObjectId id = entity->objectId();
+  if (dynamic_cast<const VhWallObj*>(entity)) {
+    if (!findWallEntry(id)) {
+      walls_.emplace_back(id);
+      wallListChanged();
+    }
+  } else if (dynamic_cast<const VhRoomObj*>(entity)) {
+    auto& node = roomNodes_[id];
+    if (!node) node = std::make_shared<RoomNode>(id);
+  } else if (dynamic_cast<const VhThermalBridgeObj*>(entity)) {
+    addThermalBridge(id);
+  } else if (dynamic_cast<const VhGuestObj*>(entity)) {
+    addGuest(id);
+  } else if (dynamic_cast<const VhObstructionObj*>(entity)) {
+    addObstruction(id);
+  } else if (dynamic_cast<const VhRoofBaseObj*>(entity)) {
+    addRoof(id);
+  } else if (dynamic_cast<const VhSkylightObj*>(entity)) {
+    addSkylight(id);
+  } else if (dynamic_cast<const VhRoofGuestObj*>(entity)) {
+    addRoofGuest(id);
+  } else if (dynamic_cast<const VhBlockRefObj*>(entity) || dynamic_cast<const VhRasterImgObj*>(entity)) {
+    setBackgroundRefId(id);
+  } else if (dynamic_cast<const VhGeoMapObj*>(entity)) {
+    setGeoMapRefId(id);
+  }
+}
+
+void VhLevelObjManager::sortWallJunctions() {
+  for (LevelWallEntry& e : walls_) {
+    std::stable_sort(e.junctions.begin(), e.junctions.end(),
+                     [](const WallJunction& a, const WallJunction& b) { return a.param < b.param; });
+    e.junctionsChanged();
+  }
+}
+
+// --- removal
+
+void VhLevelObjManager::removeWallJunctions(const OdDbObjectId& wallId, bool markModified) {
+  LevelWallEntry* entry = findWallEntry(wallId);
+  if (!entry) return;
+  noteJunctionsRead(*entry);
+  auto removeFirst = [](LevelWallEntry& e, auto&& match) {
+    const auto it = std::find_if(e.junctions.begin(), e.junctions.end(), match);
+    if (it == e.junctions.end()) return;
+    e.junctions.erase(it);
+    e.junctionsChanged();
+  };
+  for (const WallJunction& j : entry->junctions) {
+    OdDbObjectId touched;
+    if (!j.otherWallId.isNull()) {
+      if (LevelWallEntry* other = findWallEntry(j.otherWallId)) {
+        noteJunctionsRead(*other);
+        removeFirst(*other, [&](const WallJunction& x) { return x.otherWallId == wallId; });
+        touched = j.otherWallId;
+      }
+    } else if (!j.secondRef.isNull()) {
+      if (passRound_) passRound_->droppedLinks = true;
+      for (std::size_t k = wallLinks_.size(); k-- > 0;)
+        if (wallLinks_[k].wallA == wallId || wallLinks_[k].wallB == wallId)
+          wallLinks_.erase(wallLinks_.begin() + static_cast<std::ptrdiff_t>(k));
+      if (LevelWallEntry* other = findWallEntry(j.secondRef)) {
+        noteJunctionsRead(*other);
+        removeFirst(*other, [&](const WallJunction& x) { return x.otherWallId.isNull() && x.secondRef == wallId; });
+        touched = j.secondRef;
+      }
+    }
+    if (!touched.isNull()) setWallCachesOutOfDate(touched, markModified);
+  }
+  entry->junctions.clear();
+  entry->junctionsChanged();
+}
+
+void VhLevelObjManager::removeFromWallNetwork(const OdDbObjectId& elementId, bool markModified, bool eraseDependents) {
+  removeWallJunctions(elementId, markModified);
+  walls_.remove_if([&](const LevelWallEntry& e) { return e.wallId == elementId; });
+  wallListChanged();
+  networkStale_ = true;
+  networkEdits_.insert(elementId);
+  if (eraseDependents) eraseWallDependents(elementId);
+  for (auto& [roofId, linked] : roofLinks_) linked.erase(elementId);
+  // The advanced obstructions trimmed to the wall take their plain ends again.
+  std::vector<OdDbObjectId> joined;
+  for (auto& [obstructionId, linked] : obstructionLinks_)
+    if (linked.erase(elementId) != 0) joined.push_back(obstructionId);
+  for (const OdDbObjectId& id : joined) invalidateLinkedElement(id);
+  rebuildWallGraph(false, markModified, true);
+  modelChanged_ = true;
+  detachReactorFrom(elementId);
+}
+
+void VhLevelObjManager::eraseWallDependents(const OdDbObjectId& wallId) {
+  // The wall's openings, the thermal bridges naming it and its host balconies go with it.
+  OdDbObjectIdArray dependents = getWallGuests(wallId);
+  dependents.append(getWallThermalBridges(wallId));
+  dependents.append(getWallHostBalconies(wallId));
+  for (const OdDbObjectId& id : dependents) {
+    OdDbObjectPtr element = id.openObject(OdDb::kForWrite);
+    if (!element.isNull()) element->erase();
+  }
+}
+
+void VhLevelObjManager::markWallDependentsModified(const OdDbObjectId& wallId) {
+  OdDbObjectIdArray dependents = getWallGuests(wallId);
+  dependents.append(getWallThermalBridges(wallId));
+  dependents.append(getWallHostBalconies(wallId));
+  for (const OdDbObjectId& id : dependents) invalidateLevelElement(id);
+}
+
+void invalidateLevelElement(const OdDbObjectId& id) {
+  if (id.isNull()) return;
+  OdDbObjectPtr object = id.openObject(OdDb::kForNotify);
+  OdDbEntityPtr entity = OdDbEntity::cast(object.get());
+  if (entity.isNull()) return;
+  if (const VhWallObj* wall = dynamic_cast<const VhWallObj*>(entity.get())) wall->markCachesOutOfDate();
+  // An element open for write (the one whose edit is being reported) is redrawn by its own
+  // close; flagging it here would report its edit once more.
+  if (!entity->isWriteEnabled()) entity->recordGraphicsModified();
+}

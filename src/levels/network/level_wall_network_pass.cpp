@@ -1,0 +1,440 @@
+// The wall network pass: for every wall the walls whose boxes touch or overlap it, how each pair
+// meets (crossing or corner, collinear ends, parallel with a gap), and the junctions and gap links
+// that record it; for the whole level at load and for one wall after an edit. The replay of a
+// logged pass is in level_wall_pass_replay.cpp, the wall list and the removal in level_wall_list.cpp.
+#include "levels/network/level_wall_pass_support.h"
+
+using namespace level_wall_pass;
+
+void VhLevelObjManager::noteGeometryRead(const OdDbObjectId& id) const {
+  if (passRound_ && passRound_->held == 0) passRound_->geometrySeen.push_back(id);
+}
+
+void VhLevelObjManager::noteJunctionsRead(const LevelWallEntry& entry) const {
+  if (passRound_ && passRound_->held == 0) passRound_->junctionsSeen.emplace_back(&entry, entry.revision);
+}
+
+WallGeometry VhLevelObjManager::geometryOf(const OdDbObjectId& wallId) const {
+  if (passDepth_ == 0) return readWallGeometry(wallId);
+  noteGeometryRead(wallId);
+  const auto it = passGeometry_.find(wallId);
+  if (it != passGeometry_.end()) return it->second;
+  return passGeometry_.emplace(wallId, readWallGeometry(wallId)).first->second;
+}
+
+OdGeLineSeg2d VhLevelObjManager::passLine(const LevelWallEntry& entry, const WallPassOptions& options) const {
+  if (!options.stretchToJunctions) {
+    const WallGeometry g = geometryOf(entry.wallId);
+    return g.isWall ? g.centerLine : OdGeLineSeg2d(OdGePoint2d(), OdGePoint2d());
+  }
+  noteJunctionsRead(entry);
+  if (passDepth_ > 0 && entry.stretchedValid) return entry.stretched;
+  const OdGeLineSeg2d line = entry.extendedCenterLine(options, geometryLookup());
+  if (passDepth_ > 0) {
+    entry.stretched = line;
+    entry.stretchedValid = true;
+  }
+  return line;
+}
+
+VhLevelObjManager::WallPassIndex& VhLevelObjManager::passIndex() const {
+  if (passIndex_) return *passIndex_;
+  auto index = std::make_shared<WallPassIndex>();
+  std::vector<IndexValue> plainValues;
+  for (const LevelWallEntry& e : walls_) {
+    WallPassIndex::Item item;
+    item.entry = const_cast<LevelWallEntry*>(&e);
+    e.changedSink = index->changed;
+    index->itemOf.emplace(&e, index->items.size());
+    if (!e.wallId.isNull()) {
+      const WallGeometry g = geometryOf(e.wallId);
+      if (g.isWall && !degenerate(g.centerLine)) {
+        item.plainIn = true;
+        item.plainBox = geometryFootprint(g, g.centerLine);
+        plainValues.emplace_back(indexBox(item.plainBox.bounds(), 0.0), index->items.size());
+      }
+    }
+    index->items.push_back(item);
+  }
+  index->plain = IndexTree(plainValues.begin(), plainValues.end());
+  passIndex_ = std::move(index);
+  return *passIndex_;
+}
+
+// --- the pass
+
+void VhLevelObjManager::rebuildWallNetwork(bool markModified, bool refreshRoofLinks) {
+  {
+    // (An entry that is not a wall sorts at the origin; the pass raises on it.)
+    WallGraphPause pause(wallGraphEnabled_);
+    WallPassScope scope(*this);
+    passLog_.reset();
+    runWallNetworkPass(markModified);
+    modelChanged_ = true;
+    if (markModified || refreshRoofLinks)
+      for (const LevelWallEntry& e : walls_) {
+        if (e.wallId.isNull() || openListedWall(e.wallId).isNull()) continue;
+        if (refreshRoofLinks) updateWallRoofLinks(e.wallId, OdGeContext::gTol);
+        if (markModified) markWallDependentsModified(e.wallId);
+      }
+  }
+}
+
+void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) {
+  WallPassScope scope(*this);
+  sortWalls();
+  for (LevelWallEntry& e : walls_) {
+    e.junctions.clear();
+    e.junctionsChanged();
+  }
+  wallLinks_.clear();
+  std::vector<OdDbObjectId> ids;
+  for (const LevelWallEntry& e : walls_)
+    if (!e.wallId.isNull()) ids.push_back(e.wallId);
+  if (log) {
+    log->ids = ids;
+    for (std::uint32_t k = 0; k < ids.size(); ++k) {
+      log->slotOf.emplace(ids[k], k);
+      log->geometry.push_back(geometryOf(ids[k]));
+    }
+    log->complete = log->slotOf.size() == ids.size();
+  }
+  const WallRound plainRound = [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) {
+    runWallRound(e, first, grown, markModified);
+  };
+  const WallRound loggedRound = [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) {
+    log->rounds.emplace_back();
+    WallPassRound& round = log->rounds.back();
+    round.slot = log->slotOf.at(e.wallId);
+    round.first = first;
+    {
+      RoundWriter<WallPassRound> writer(passRound_, round);
+      runWallRound(e, first, grown, markModified);
+    }
+    finishRound(round, grown, *log);
+  };
+  for (std::uint32_t k = 0; k < ids.size(); ++k) {
+    VhWallObjPtr wall = openListedWall(ids[k]);
+    if (wall.isNull()) {
+      // The log's turns stand for every listed wall.
+      if (log) log->complete = false;
+      continue;
+    }
+    if (log) log->turnBegin.push_back(log->rounds.size());
+    driveWallTurn(ids[k], log ? loggedRound : plainRound);
+    wall->markCachesOutOfDate();
+  }
+  if (log) log->turnBegin.push_back(log->rounds.size());
+  sortWallJunctions();
+  networkStale_ = false;
+  networkEdits_.clear();
+}
+
+void VhLevelObjManager::finishRound(WallPassRound& round, const std::vector<OdDbObjectId>& grown,
+                                    const WallPassLog& log) const {
+  const auto slotOf = [&](const OdDbObjectId& id, std::uint32_t& slot) {
+    const auto it = log.slotOf.find(id);
+    if (it == log.slotOf.end()) return false;
+    slot = it->second;
+    return true;
+  };
+  std::uint32_t slot = 0;
+  for (const OdDbObjectId& id : round.geometrySeen)
+    if (slotOf(id, slot)) round.geometryReads.push_back(slot);
+  std::sort(round.geometryReads.begin(), round.geometryReads.end());
+  round.geometryReads.erase(std::unique(round.geometryReads.begin(), round.geometryReads.end()),
+                            round.geometryReads.end());
+  // Each entry with its revision when the round first read it: the round changed those whose
+  // revision moved since (every change of the junctions is one the round read first).
+  std::stable_sort(round.junctionsSeen.begin(), round.junctionsSeen.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  round.junctionsSeen.erase(std::unique(round.junctionsSeen.begin(), round.junctionsSeen.end(),
+                                        [](const auto& a, const auto& b) { return a.first == b.first; }),
+                            round.junctionsSeen.end());
+  for (const auto& [entry, revision] : round.junctionsSeen) {
+    if (!slotOf(entry->wallId, slot)) continue;
+    round.junctionReads.push_back(slot);
+    if (entry->revision != revision)
+      round.left.push_back({slot, entry->junctions, passLine(*entry, WallPassOptions{true})});
+  }
+  std::sort(round.junctionReads.begin(), round.junctionReads.end());
+  round.grown = grown;
+  round.geometrySeen = {};
+  round.junctionsSeen = {};
+}
+
+void VhLevelObjManager::rerunWallNetwork(bool markModified) {
+  WallPassScope scope(*this);
+  std::unordered_map<const LevelWallEntry*, std::vector<WallJunction>> before;
+  for (const LevelWallEntry& e : walls_) before.emplace(&e, e.junctions);
+  IdSet edited = std::move(networkEdits_);
+  // Again over the last pass's log when there is one; else a whole pass, written for the next.
+  if (!replayWallNetworkPass(edited)) {
+    auto log = std::make_shared<WallPassLog>();
+    runWallNetworkPass(false, log.get());
+    if (log->complete) passLog_ = std::move(log);
+  }
+  // A wall's outline follows its junctions and the boxes of the walls they name.
+  for (const LevelWallEntry& e : walls_) {
+    bool changed = !sameJunctions(before[&e], e.junctions) || edited.count(e.wallId) != 0;
+    for (std::size_t k = 0; !changed && k < e.junctions.size(); ++k)
+      changed = edited.count(e.junctions[k].otherWallId) != 0 || edited.count(e.junctions[k].secondRef) != 0;
+    for (std::size_t k = 0; !changed && k < before[&e].size(); ++k)
+      changed = edited.count(before[&e][k].otherWallId) != 0 || edited.count(before[&e][k].secondRef) != 0;
+    if (!changed) continue;
+    if (!roofLinks_.empty()) updateWallRoofLinks(e.wallId, OdGeContext::gTol);
+    if (markModified) {
+      invalidateLevelElement(e.wallId);
+    } else {
+      OdDbObjectPtr object = e.wallId.openObject(OdDb::kForNotify);
+      if (const auto* wall = dynamic_cast<const VhWallObj*>(object.get())) wall->markCachesOutOfDate();
+    }
+  }
+}
+
+void VhLevelObjManager::updateWallJunctions(const VhWallObj& wall, bool markModified, bool refreshRoofLinks) {
+  const OdDbObjectId wallId = wall.objectId();
+  {
+    WallPassScope scope(*this);
+    if (!findOrAddWallEntry(wallId)) return;
+    // With the graph on, the rebuild below runs the pass again at once, from the last pass's
+    // log or from no junctions: a local answer would be overwritten unread.
+    if (!wallGraphEnabled_) connectWallJunctions(wall, markModified);
+  }
+  networkStale_ = true;
+  networkEdits_.insert(wallId);
+  wall.markCachesOutOfDate();
+  if (refreshRoofLinks) updateWallRoofLinks(wallId, OdGeContext::gTol);
+  rebuildWallGraph(false, markModified, true);
+  modelChanged_ = true;
+}
+
+void VhLevelObjManager::connectWallJunctions(const VhWallObj& wall, bool markModified) {
+  WallPassScope scope(*this);
+  driveWallTurn(wall.objectId(), [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) {
+    runWallRound(e, first, grown, markModified);
+  });
+}
+
+void VhLevelObjManager::driveWallTurn(const OdDbObjectId& wallId, const WallRound& round) {
+  LevelWallEntry* entry = findOrAddWallEntry(wallId);
+  if (!entry) return;
+  std::vector<OdDbObjectId> grown;
+  round(*entry, true, grown);
+  PendingWalls pending;
+  for (const OdDbObjectId& id : grown) pending.add(id);
+  while (!pending.empty()) {
+    for (const OdDbObjectId& id : pending.take()) {
+      LevelWallEntry* other = findWallEntry(id);
+      if (!other) continue;
+      grown.clear();
+      round(*other, false, grown);
+      for (const OdDbObjectId& g : grown) pending.add(g);
+    }
+  }
+}
+
+void VhLevelObjManager::runWallRound(LevelWallEntry& entry, bool first, std::vector<OdDbObjectId>& grown,
+                                     bool markModified) {
+  auto connectRound = [&](std::vector<WallCandidate>& candidates, const WallPassOptions& options) {
+    candidates.push_back({false, &entry});
+    std::unordered_map<const LevelWallEntry*, OdGePoint2d> keys;
+    for (const WallCandidate& c : candidates) keys[c.entry] = geometryOf(c.entry->wallId).centerLine.midPoint();
+    std::stable_sort(candidates.begin(), candidates.end(), [&](const WallCandidate& a, const WallCandidate& b) {
+      return centreBefore(keys[a.entry], keys[b.entry]);
+    });
+    connectWallWithCandidates(entry, candidates, options, markModified);
+    for (const WallCandidate& c : candidates)
+      if (c.entry != &entry && c.grew) grown.push_back(c.entry->wallId);
+  };
+  const WallPassOptions plain{false}, stretched{true};
+  if (!first) {
+    std::vector<WallCandidate> candidates = findOverlappingWalls(entry, IdSet{entry.wallId}, stretched);
+    if (!candidates.empty()) connectRound(candidates, stretched);
+    return;
+  }
+  removeWallJunctions(entry.wallId, markModified);
+  IdSet done{entry.wallId};
+  std::vector<WallCandidate> candidates = findOverlappingWalls(entry, done, plain);
+  if (!candidates.empty()) {
+    connectRound(candidates, plain);
+    for (const WallCandidate& c : candidates) done.insert(c.entry->wallId);
+  }
+  candidates = findOverlappingWalls(entry, done, stretched);
+  if (!candidates.empty()) connectRound(candidates, stretched);
+}
+
+std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlappingWalls(
+    const LevelWallEntry& entry, const IdSet& skip, const WallPassOptions& options) {
+  std::vector<WallCandidate> out;
+  const WallGeometry wall = geometryOf(entry.wallId);
+  if (!wall.isWall) return out;
+  const OdGeLineSeg2d line = passLine(entry, options);
+  // A wall of no length meets nothing: it would stand for a box at the origin.
+  if (degenerate(wall.centerLine) || degenerate(line)) return out;
+  const OrientedBox2d box = geometryFootprint(wall, line);
+  const Bounds bounds = box.bounds();
+  // The index's boxes follow the walls' state; what the turn reads is what it finds below.
+  if (passRound_) ++passRound_->held;
+  WallPassIndex& index = passIndex();
+  IndexTree& tree = options.stretchToJunctions ? index.stretched : index.plain;
+  if (options.stretchToJunctions && !index.stretchedLoaded) {
+    // The first look at the stretched boxes puts them all in at once.
+    std::vector<IndexValue> values;
+    for (std::size_t i = 0; i < index.items.size(); ++i) {
+      WallPassIndex::Item& item = index.items[i];
+      if (!item.plainIn) continue;
+      item.stretchedLine = passLine(*item.entry, options);
+      item.revision = item.entry->revision;
+      item.stretchedKnown = true;
+      item.stretchedIn = !degenerate(item.stretchedLine);
+      if (!item.stretchedIn) continue;
+      item.stretchedBox = geometryFootprint(geometryOf(item.entry->wallId), item.stretchedLine);
+      item.stretchedKey = indexBox(item.stretchedBox.bounds(), 0.0);
+      values.emplace_back(item.stretchedKey, i);
+    }
+    index.stretched = IndexTree(values.begin(), values.end());
+    index.stretchedLoaded = true;
+    index.changed->clear();
+  }
+  if (options.stretchToJunctions) {
+    // The stretched boxes of the walls whose junctions changed since they were put in.
+    const std::vector<const LevelWallEntry*> changed = std::exchange(*index.changed, {});
+    for (const LevelWallEntry* e : changed) {
+      const auto at = index.itemOf.find(e);
+      if (at == index.itemOf.end()) continue;
+      const std::size_t i = at->second;
+      WallPassIndex::Item& item = index.items[i];
+      if (!item.plainIn || (item.stretchedKnown && item.revision == item.entry->revision)) continue;
+      const OdGeLineSeg2d stretchedLine = passLine(*item.entry, options);
+      item.revision = item.entry->revision;
+      if (item.stretchedKnown && sameLine(stretchedLine, item.stretchedLine)) continue;
+      if (item.stretchedIn) tree.remove(IndexValue(item.stretchedKey, i));
+      item.stretchedKnown = true;
+      item.stretchedLine = stretchedLine;
+      item.stretchedIn = !degenerate(stretchedLine);
+      if (!item.stretchedIn) continue;
+      item.stretchedBox = geometryFootprint(geometryOf(item.entry->wallId), stretchedLine);
+      item.stretchedKey = indexBox(item.stretchedBox.bounds(), 0.0);
+      tree.insert(IndexValue(item.stretchedKey, i));
+    }
+  }
+  if (passRound_) --passRound_->held;
+  // The look reaches as far as the quick reject lets a pair through.
+  const IndexBox look = indexBox(bounds, 3 * kFootprintMargin + OrientedBox2d::kBoundsSlack);
+  if (passRound_ && passRound_->held == 0)
+    (options.stretchToJunctions ? passRound_->stretchedLooks : passRound_->plainLooks).push_back(rectOf(look));
+  std::vector<std::size_t> hits;
+  tree.query(bgi::intersects(look),
+             boost::make_function_output_iterator([&](const IndexValue& v) { hits.push_back(v.second); }));
+  std::sort(hits.begin(), hits.end());
+  for (const std::size_t i : hits) {
+    const WallPassIndex::Item& item = index.items[i];
+    LevelWallEntry& other = *item.entry;
+    noteGeometryRead(other.wallId);
+    if (options.stretchToJunctions) noteJunctionsRead(other);
+    if (other.wallId.isNull() || skip.count(other.wallId)) continue;
+    const OrientedBox2d& otherBox = options.stretchToJunctions ? item.stretchedBox : item.plainBox;
+    if (bounds.apart(otherBox.bounds(), kFootprintMargin)) continue;
+    if (box.overlaps(otherBox, kFootprintMargin)) out.push_back({false, &other});
+  }
+  return out;
+}
+
+void VhLevelObjManager::connectWallWithCandidates(LevelWallEntry& entry, std::vector<WallCandidate>& candidates,
+                                                  const WallPassOptions& options, bool markModified) {
+  const auto self = std::find_if(candidates.begin(), candidates.end(),
+                                 [&](const WallCandidate& c) { return c.entry == &entry; });
+  if (self == candidates.end()) return;
+  const std::size_t i = static_cast<std::size_t>(self - candidates.begin());
+  const WallGeometry wall = geometryOf(entry.wallId);
+  if (!wall.isWall) return;
+  const OdGeLineSeg2d& line = wall.centerLine;
+  const OrientedBox2d box = geometryFootprint(wall, passLine(entry, options));
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    if (k == i) continue;
+    WallCandidate& c = candidates[k];
+    const WallGeometry other = geometryOf(c.entry->wallId);
+    if (!other.isWall) continue;
+    const OdGeLineSeg2d& otherLine = other.centerLine;
+    const OrientedBox2d otherBox = geometryFootprint(other, passLine(*c.entry, options));
+    bool grewSelf = false, grewOther = false;
+    if (k > i)
+      connectWalls(*c.entry, otherLine, otherBox, entry, line, box, grewOther, grewSelf);
+    else
+      connectWalls(entry, line, box, *c.entry, otherLine, otherBox, grewSelf, grewOther);
+    c.grew = c.grew || grewOther;
+    candidates[i].grew = candidates[i].grew || grewSelf;
+    if (markModified) setWallCachesOutOfDate(c.entry->wallId, true);
+  }
+}
+
+bool VhLevelObjManager::connectWalls(LevelWallEntry& first, const OdGeLineSeg2d& firstLine,
+                                     const OrientedBox2d& firstBox, LevelWallEntry& second,
+                                     const OdGeLineSeg2d& secondLine, const OrientedBox2d& secondBox,
+                                     bool& firstGrew, bool& secondGrew) {
+  noteJunctionsRead(first);
+  noteJunctionsRead(second);
+  if (second.wallId.isNull()) {
+    findOrAddWallEntry(first.wallId);
+    return false;
+  }
+  OdGePoint2d p, q;
+  int code = connectWallEnds(firstBox, secondBox, p, q);
+  if (code == -1)
+    code = VhGeometric::_getConnectionWithin(firstBox.axisSegment(0), secondBox.axisSegment(0), p, q,
+                                             VhGeometric::zero_CmTol);
+  // Below the angle rules' threshold a crossing is taken for a side connection when one wall's
+  // end lies beside the other (the other end far beyond it): axes that cross inside both walls
+  // still meet where they cross, whichever of the two is taken first.
+  if ((code == -1 || code == 2) &&
+      crossInside(firstBox.axisSegment(0), secondBox.axisSegment(0), p, VhGeometric::zero_CmTol))
+    code = 0;
+  // A wall leaving another at a shallow angle from a point inside it, its far end beyond the
+  // other's end: the side-connection test sees the feet straddle the wall (or, with the feet on
+  // its very end, decides on the last bit) and finds nothing, yet the end on the other's axis is
+  // where they meet, a T.
+  if (code == -1 && !nearlyParallel(firstBox.axisSegment(0), secondBox.axisSegment(0), VhGeometric::zero_CmTol) &&
+      (endOnAxis(firstBox.axisSegment(0), secondBox.axisSegment(0), p, VhGeometric::zero_CmTol) ||
+       endOnAxis(secondBox.axisSegment(0), firstBox.axisSegment(0), p, VhGeometric::zero_CmTol)))
+    code = 1;
+  auto junctionAt = [](const OdGePoint2d& point, const OdGeLineSeg2d& line) {
+    WallJunction j;
+    j.point = rounded(point);
+    j.param = rounded(line.paramOf(point));
+    return j;
+  };
+  if (code == 0 || code == 1) {
+    WallJunction a = junctionAt(p, firstLine), b = junctionAt(p, secondLine);
+    a.otherWallId = second.wallId;
+    b.otherWallId = first.wallId;
+    first.addJunction(a, firstGrew);
+    second.addJunction(b, secondGrew);
+    return true;
+  }
+  if (code == 2) {
+    WallJunction a = junctionAt(p, firstLine), b = junctionAt(q, secondLine);
+    a.secondRef = second.wallId;
+    b.secondRef = first.wallId;
+    const bool addedA = first.addJunction(a, firstGrew);
+    const bool addedB = second.addJunction(b, secondGrew);
+    // Only a new gap gets its link: re-processing a wall must not append the same link again.
+    if (addedA || addedB) {
+      wallLinks_.push_back({first.wallId, a.point, second.wallId, b.point});
+      if (passRound_) passRound_->links.push_back(wallLinks_.back());
+    }
+    OdGePoint2d t;
+    const OdGeLineSeg2d axisA = firstBox.axisSegment(0), axisB = secondBox.axisSegment(0);
+    if (endOnAxis(axisA, axisB, t, VhGeometric::zero_CmTol) || endOnAxis(axisB, axisA, t, VhGeometric::zero_CmTol)) {
+      if (t.distanceTo(p) > VhGeometric::zero_CmTol.equalPoint() && t.distanceTo(q) > VhGeometric::zero_CmTol.equalPoint()) {
+        WallJunction ta = junctionAt(t, firstLine), tb = junctionAt(t, secondLine);
+        ta.otherWallId = second.wallId;
+        tb.otherWallId = first.wallId;
+        first.addJunction(ta, firstGrew);
+        second.addJunction(tb, secondGrew);
+      }
+    }
+    return true;
+  }
+  return false;
+}

@@ -1,0 +1,276 @@
+// The replay of the last wall network pass after an edit: the rounds whose inputs did not change
+// take their logged result, the others run again.
+#include "levels/network/level_wall_pass_support.h"
+
+using namespace level_wall_pass;
+
+// The pass is order dependent: each wall's turn drops its junctions (and their other halves)
+// and meets its neighbours again, a junction once made is kept as it was, the stretched boxes
+// grow with the junctions found so far, and a wall that grew meets the walls its grown box
+// touches in a round of its own (the first turn of a storey reaches most of it so). So the same
+// pass is run again round by round, turns in the new list order: a round whose inputs are those
+// it had in the last pass (no wall it read has other junctions or geometry at that point, no
+// wall whose box changed lies in a box it looked in) would do what it did then, and its logged
+// result is taken; the others run. A wall differs from the last pass at a point of the pass
+// until a round leaves it as the last pass left it there. Where the rounds of a turn (or the
+// turns) come in another order than then, they all run, and the walls are compared again with
+// the last pass where the orders meet.
+bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
+  if (!passLog_ || !passLog_->complete) return false;
+  WallPassLog& old = *passLog_;
+  const std::size_t n = old.ids.size();
+  WallPassScope scope(*this);
+  sortWalls();
+  std::vector<std::uint32_t> order;
+  order.reserve(n);
+  std::vector<LevelWallEntry*> entryOf(n, nullptr);
+  for (LevelWallEntry& e : walls_) {
+    if (e.wallId.isNull()) continue;
+    const auto it = old.slotOf.find(e.wallId);
+    if (it == old.slotOf.end() || entryOf[it->second]) return false;
+    entryOf[it->second] = &e;
+    order.push_back(it->second);
+  }
+  if (order.size() != n || old.turnBegin.size() != n + 1) return false;
+  std::vector<WallGeometry> geometry(n);
+  std::vector<char> isMoved(n, 0);
+  std::vector<std::uint32_t> movedSlots;
+  for (std::uint32_t s = 0; s < n; ++s) {
+    geometry[s] = geometryOf(old.ids[s]);
+    if (!geometry[s].isWall) return false;
+    if (sameGeometry(geometry[s], old.geometry[s])) continue;
+    isMoved[s] = 1;
+    movedSlots.push_back(s);
+  }
+  // The last pass's turn of each wall, and where the new list order differs from the last.
+  std::vector<std::uint32_t> oldTurn(n);
+  for (std::uint32_t k = 0; k < n; ++k) oldTurn[old.rounds[old.turnBegin[k]].slot] = k;
+  std::size_t a = 0, b = n;
+  while (a < n && oldTurn[order[a]] == a) ++a;
+  while (b > a && oldTurn[order[b - 1]] == b - 1) --b;
+  // Each wall's junctions as the last pass left them after each round that changed them: one
+  // array, wall by wall, rounds in order.
+  using Left = WallPassRound::Left;
+  std::vector<std::size_t> historyBegin(n + 1, 0);
+  for (const WallPassRound& round : old.rounds)
+    for (const Left& l : round.left) ++historyBegin[l.slot + 1];
+  for (std::size_t s = 0; s < n; ++s) historyBegin[s + 1] += historyBegin[s];
+  std::vector<std::pair<std::size_t, const Left*>> history(historyBegin[n]);
+  {
+    std::vector<std::size_t> next(historyBegin.begin(), historyBegin.end() - 1);
+    for (std::size_t r = 0; r < old.rounds.size(); ++r)
+      for (const Left& l : old.rounds[r].left) history[next[l.slot]++] = {r, &l};
+  }
+  const auto historyAt = [&](std::uint32_t s, std::size_t time) {
+    return std::lower_bound(history.begin() + historyBegin[s], history.begin() + historyBegin[s + 1], time,
+                            [](const auto& e, std::size_t v) { return e.first < v; });
+  };
+  // What the last pass had left on the wall before the round at time (none yet: null).
+  const auto lastLeft = [&](std::uint32_t s, std::size_t time) -> const Left* {
+    const auto it = historyAt(s, time);
+    return it == history.begin() + historyBegin[s] ? nullptr : std::prev(it)->second;
+  };
+  static const std::vector<WallJunction> kNone;
+  const auto junctionsOf = [&](const Left* l) -> const std::vector<WallJunction>& { return l ? l->junctions : kNone; };
+  std::vector<OdDbObjectId> movedIds;
+  for (const std::uint32_t s : movedSlots) movedIds.push_back(old.ids[s]);
+  const auto namesMoved = [&](const std::vector<WallJunction>& list) {
+    for (const WallJunction& j : list)
+      for (const OdDbObjectId& id : movedIds)
+        if (j.otherWallId == id || j.secondRef == id) return true;
+    return false;
+  };
+  // Walls that differ: moved ones, and those whose junctions differ from the last pass's at that
+  // point or name a moved wall (their stretched box reads its geometry).
+  std::vector<char> differs(isMoved);
+  std::vector<std::uint32_t> differing(movedSlots);
+  const auto setDiffers = [&](std::uint32_t s, bool d) {
+    if (d && !differs[s]) differing.push_back(s);
+    differs[s] = d;
+  };
+  const auto judge = [&](std::uint32_t s, std::size_t time) {
+    const std::vector<WallJunction>& now = entryOf[s]->junctions;
+    setDiffers(s, isMoved[s] || !sameJunctions(now, junctionsOf(lastLeft(s, time))) || namesMoved(now));
+  };
+  std::vector<Rect> plainKey(n);
+  std::vector<char> plainIn(n, 0);
+  for (const std::uint32_t s : movedSlots) {
+    if (degenerate(geometry[s].centerLine)) continue;
+    plainIn[s] = 1;
+    plainKey[s] = rectOf(indexBox(geometryFootprint(geometry[s], geometry[s].centerLine).bounds(), 0.0));
+  }
+  bool live = false;
+  // A differing wall's stretched key now: from its entry once the walls hold the pass's state,
+  // before that from the junctions the last pass had there.
+  const WallPassOptions stretched{true};
+  std::vector<std::pair<std::uint64_t, Rect>> stretchedKeys(n, {~std::uint64_t(0), Rect{}});
+  const auto stretchedKey = [&](std::uint32_t s, std::size_t time) -> const Rect& {
+    const std::uint64_t stamp = live ? (std::uint64_t(1) << 40) | entryOf[s]->revision
+                                     : static_cast<std::uint64_t>(historyAt(s, time) - history.begin());
+    if (stretchedKeys[s].first != stamp) {
+      OdGeLineSeg2d line;
+      if (live) {
+        line = passLine(*entryOf[s], stretched);
+      } else {
+        LevelWallEntry then(old.ids[s]);
+        then.junctions = junctionsOf(lastLeft(s, time));
+        line = then.extendedCenterLine(stretched, geometryLookup());
+      }
+      Rect key{1.0, 1.0, -1.0, -1.0};  // meets nothing: in no tree
+      if (!degenerate(geometry[s].centerLine) && !degenerate(line))
+        key = rectOf(indexBox(geometryFootprint(geometry[s], line).bounds(), 0.0));
+      stretchedKeys[s] = {stamp, key};
+    }
+    return stretchedKeys[s].second;
+  };
+  const auto unchanged = [&](const WallPassRound& round, std::size_t time) {
+    for (const std::uint32_t s : round.geometryReads)
+      if (isMoved[s]) return false;
+    for (const std::uint32_t s : round.junctionReads)
+      if (differs[s]) return false;
+    for (const Rect& look : round.plainLooks)
+      for (const std::uint32_t s : movedSlots)
+        if (plainIn[s] && meets(plainKey[s], look)) return false;
+    if (round.stretchedLooks.empty()) return true;
+    for (const std::uint32_t s : differing) {
+      if (!differs[s]) continue;
+      const Rect& key = stretchedKey(s, time);
+      for (const Rect& look : round.stretchedLooks)
+        if (meets(key, look)) return false;
+    }
+    return true;
+  };
+  // The wall as the last pass left it: its junctions, and its stretched line then while nothing
+  // it reads moved.
+  const auto take = [&](std::uint32_t s, const Left* l) {
+    LevelWallEntry& e = *entryOf[s];
+    e.junctions = junctionsOf(l);
+    e.junctionsChanged();
+    if (l && !isMoved[s] && !namesMoved(l->junctions)) {
+      e.stretched = l->stretched;
+      e.stretchedValid = true;
+    }
+  };
+  const auto becomeLive = [&](std::size_t time) {
+    if (live) return;
+    for (std::uint32_t w = 0; w < n; ++w) take(w, lastLeft(w, time));
+    live = true;
+  };
+  // The new pass's rounds: an old one taken over (its index) or a new one.
+  std::vector<WallPassRound> ran;
+  std::vector<std::pair<bool, std::size_t>> sequence;
+  std::vector<std::size_t> turnBegin;
+  sequence.reserve(old.rounds.size());
+  turnBegin.reserve(n + 1);
+  std::vector<std::uint32_t> touched;
+  // Runs a round for real, written into the new log.
+  const auto runRound = [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) -> WallPassRound& {
+    ran.emplace_back();
+    WallPassRound& round = ran.back();
+    round.slot = old.slotOf.at(e.wallId);
+    round.first = first;
+    {
+      RoundWriter<WallPassRound> writer(passRound_, round);
+      runWallRound(e, first, grown, false);
+    }
+    finishRound(round, grown, old);
+    sequence.emplace_back(true, ran.size() - 1);
+    return round;
+  };
+  // The stretch of turns in another order than the last pass's: all run.
+  const WallRound unaligned = [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) {
+    const WallPassRound& round = runRound(e, first, grown);
+    for (const Left& l : round.left) {
+      setDiffers(l.slot, true);
+      touched.push_back(l.slot);
+    }
+  };
+  for (std::size_t t = 0; t < n; ++t) {
+    const std::uint32_t s = order[t];
+    turnBegin.push_back(sequence.size());
+    if (t >= a && t < b) {
+      if (t == a) {
+        becomeLive(old.turnBegin[a]);
+        touched.clear();
+      }
+      driveWallTurn(old.ids[s], unaligned);
+      if (t + 1 == b) {
+        for (std::size_t r = old.turnBegin[a]; r < old.turnBegin[b]; ++r)
+          for (const Left& l : old.rounds[r].left) touched.push_back(l.slot);
+        for (const std::uint32_t w : touched) judge(w, old.turnBegin[b]);
+      }
+      continue;
+    }
+    // The turn's rounds against the last pass's rounds of the same turn, while they come in the
+    // same order.
+    std::size_t cursor = old.turnBegin[t];
+    const std::size_t end = old.turnBegin[t + 1];
+    bool aligned = true;
+    touched.clear();
+    const WallRound replayed = [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) {
+      const std::uint32_t slot = old.slotOf.at(e.wallId);
+      if (aligned && cursor < end && old.rounds[cursor].slot == slot && old.rounds[cursor].first == first) {
+        const WallPassRound& was = old.rounds[cursor];
+        if (unchanged(was, cursor)) {
+          if (live)
+            for (const Left& l : was.left) take(l.slot, &l);
+          grown = was.grown;
+          sequence.emplace_back(false, cursor);
+          ++cursor;
+          return;
+        }
+        becomeLive(cursor);
+        const WallPassRound& round = runRound(e, first, grown);
+        ++cursor;
+        for (const Left& l : round.left) judge(l.slot, cursor);
+        for (const Left& l : was.left) judge(l.slot, cursor);
+        if (round.grown != was.grown) {
+          aligned = false;
+          for (const Left& l : round.left) touched.push_back(l.slot);
+        }
+        return;
+      }
+      aligned = false;
+      becomeLive(cursor);
+      unaligned(e, first, grown);
+    };
+    driveWallTurn(old.ids[s], replayed);
+    if (!aligned || cursor != end) {
+      for (std::size_t r = cursor; r < end; ++r)
+        for (const Left& l : old.rounds[r].left) touched.push_back(l.slot);
+      for (const std::uint32_t w : touched) judge(w, end);
+    }
+  }
+  turnBegin.push_back(sequence.size());
+  becomeLive(old.rounds.size());
+  // The gap links: each first round drops those naming its wall when it had a gap junction, then
+  // every round makes its own, in order.
+  const auto roundOf = [&](const std::pair<bool, std::size_t>& at) -> WallPassRound& {
+    return at.first ? ran[at.second] : old.rounds[at.second];
+  };
+  std::vector<WallLink> links;
+  for (const auto& at : sequence) {
+    const WallPassRound& round = roundOf(at);
+    if (round.droppedLinks) {
+      const OdDbObjectId& id = old.ids[round.slot];
+      links.erase(std::remove_if(links.begin(), links.end(),
+                                 [&](const WallLink& l) { return l.wallA == id || l.wallB == id; }),
+                  links.end());
+    }
+    links.insert(links.end(), round.links.begin(), round.links.end());
+  }
+  wallLinks_ = std::move(links);
+  sortWallJunctions();
+  auto next = std::make_shared<WallPassLog>();
+  next->ids = std::move(old.ids);
+  next->slotOf = std::move(old.slotOf);
+  next->geometry = std::move(geometry);
+  next->turnBegin = std::move(turnBegin);
+  next->rounds.reserve(sequence.size());
+  for (const auto& at : sequence) next->rounds.push_back(std::move(roundOf(at)));
+  passLog_ = std::move(next);
+  for (const OdDbObjectId& id : movedIds) moved.insert(id);
+  networkStale_ = false;
+  networkEdits_.clear();
+  return true;
+}

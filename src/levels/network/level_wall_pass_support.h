@@ -1,0 +1,282 @@
+#pragma once
+// What the wall network pass, its replay and the wall list share: the rounding and meeting tests
+// of wall pairs, the boxes of the pass index, and the records a pass keeps of its turns. For the
+// files of the wall network only.
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iterator>
+#include <utility>
+
+#include <boost/geometry.hpp>
+#include <boost/geometry/index/rtree.hpp>
+#include <boost/iterator/function_output_iterator.hpp>
+
+#include "elements/vh_block_ref_obj.h"
+#include "elements/vh_geo_map_obj.h"
+#include "elements/vh_guest_obj.h"
+#include "elements/vh_obstruction_obj.h"
+#include "elements/vh_raster_img_obj.h"
+#include "elements/vh_thermal_bridge_obj.h"
+#include "geometry/planar/oriented_box_2d.h"
+#include "geometry/planar/vh_geometric.h"
+#include "levels/level_tolerances.h"
+#include "levels/network/level_wall_access.h"
+#include "levels/network/wall_graph_pause.h"
+#include "levels/rooms/room_node.h"
+#include "levels/solids/level_obstruction_links.h"
+#include "levels/vh_level_obj_manager.h"
+#include "od/db/OdDbEntity.h"
+#include "roofs/vh_roof_base_obj.h"
+#include "roofs/vh_roof_guest_obj.h"
+#include "roofs/vh_skylight_obj.h"
+#include "rooms/vh_room_obj.h"
+
+namespace level_wall_pass {
+
+inline double rounded(double v) { return VhGeometric::rdouble(v, kJunctionDecimals); }
+inline OdGePoint2d rounded(const OdGePoint2d& p) { return VhGeometric::rpoint(p, kJunctionDecimals); }
+
+inline bool centreBefore(const OdGePoint2d& a, const OdGePoint2d& b) {
+  if (a.y != b.y) return a.y < b.y;
+  return a.x < b.x;
+}
+
+// The cap box at one end of a footprint: a fifth of the half width deep, or the whole footprint
+// when the wall is shorter than that (a cap deeper than its wall would reach past the other end,
+// and its junction would be recorded inside the next wall).
+inline OrientedBox2d capOf(const OrientedBox2d& box, bool atStart) {
+  const double b = box.halfU > 0.0 ? std::min(kEndCapShare * box.halfV, box.halfU) : 0.0;
+  OrientedBox2d cap;
+  const OdGeVector2d shift = box.axisU * (box.halfU - b);
+  cap.centre = atStart ? box.centre - shift : box.centre + shift;
+  cap.axisU = box.axisU.isZeroLength(OdGeContext::gTol) ? OdGeVector2d::kXAxis : box.axisU;
+  cap.axisV = box.axisV.isZeroLength(OdGeContext::gTol) ? OdGeVector2d::kYAxis : box.axisV;
+  cap.halfU = std::max(b, OrientedBox2d::kMinHalfExtent);
+  cap.halfV = std::max(box.halfV, OrientedBox2d::kMinHalfExtent);
+  return cap;
+}
+
+// How the ends of two footprints meet: the first cap pair that touches and classifies.
+inline int connectWallEnds(const OrientedBox2d& first, const OrientedBox2d& second, OdGePoint2d& p, OdGePoint2d& q) {
+  const std::pair<bool, bool> pairs[] = {{true, true}, {true, false}, {false, false}, {false, true}};
+  for (const auto& [firstAtStart, secondAtStart] : pairs) {
+    const OrientedBox2d a = capOf(first, firstAtStart), b = capOf(second, secondAtStart);
+    if (!a.overlaps(b, kFootprintMargin)) continue;
+    const int code = VhGeometric::_getConnectionWithin(a.axisSegment(0), b.axisSegment(0), p, q, VhGeometric::zero_CmTol);
+    if (code != -1) return code;
+  }
+  return -1;
+}
+
+// Where two axes cross strictly inside both (farther than the tolerance from every end), found
+// relative to the first axis's start so that drawing coordinates keep the crossing exact. Walls
+// crossing at any angle meet there: the angle rules decide how ends join, not whether walls that
+// cross through each other meet.
+// Parallel within the angle the tolerance allows over the longer axis (or degenerate): two such
+// axes have no single point in common.
+inline bool nearlyParallel(const OdGeLineSeg2d& a, const OdGeLineSeg2d& b, const OdGeTol& tol) {
+  const OdGeVector2d da = a.endPoint() - a.startPoint(), db = b.endPoint() - b.startPoint();
+  const double la = da.length(), lb = db.length();
+  if (la <= tol.equalPoint() || lb <= tol.equalPoint()) return true;
+  return std::fabs(da.x * db.y - da.y * db.x) <= tol.equalPoint() * std::max(la, lb) * 1e-3;
+}
+
+inline bool crossInside(const OdGeLineSeg2d& a, const OdGeLineSeg2d& b, OdGePoint2d& p, const OdGeTol& tol) {
+  if (nearlyParallel(a, b, tol)) return false;
+  const OdGePoint2d o = a.startPoint();
+  const OdGeVector2d da = a.endPoint() - o, db = b.endPoint() - b.startPoint(), w = b.startPoint() - o;
+  const double cross = da.x * db.y - da.y * db.x;
+  const double la = da.length(), lb = db.length();
+  const double t = (w.x * db.y - w.y * db.x) / cross;
+  const double u = (w.x * da.y - w.y * da.x) / cross;
+  const double margin = tol.equalPoint();
+  if (t * la <= margin || (1.0 - t) * la <= margin || u * lb <= margin || (1.0 - u) * lb <= margin) return false;
+  p = o + da * t;
+  return true;
+}
+
+// An end of one axis lying on the other axis strictly inside it: a T. Walls nearly parallel can
+// meet twice, a T at one end and a gap at the other; the gap found first must not hide the T.
+inline bool endOnAxis(const OdGeLineSeg2d& a, const OdGeLineSeg2d& b, OdGePoint2d& p, const OdGeTol& tol) {
+  const OdGeVector2d db = b.endPoint() - b.startPoint();
+  const double lb = db.length();
+  if (lb <= tol.equalPoint()) return false;
+  for (const OdGePoint2d& end : {a.startPoint(), a.endPoint()}) {
+    const OdGeVector2d w = end - b.startPoint();
+    const double along = w.dotProduct(db) / lb;
+    const double off = std::fabs(db.x * w.y - db.y * w.x) / lb;
+    if (off <= tol.equalPoint() && along > tol.equalPoint() && along < lb - tol.equalPoint()) {
+      p = end;
+      return true;
+    }
+  }
+  return false;
+}
+
+inline bool degenerate(const OdGeLineSeg2d& line) { return line.length() <= OdGeContext::gTol.equalPoint(); }
+
+inline void setWallCachesOutOfDate(const OdDbObjectId& id, bool markModified) {
+  if (!markModified) return;
+  // In notify mode, so that the level reactor does not take the flagging for an edit.
+  invalidateLevelElement(id);
+}
+
+// Axis-aligned bounds of a box, for the quick reject before the separating-axis test: it rejects
+// only pairs whose grown footprints cannot overlap (three margins and a micrometre, more than the
+// 2.83 margins two footprints grown along their own axes reach towards each other).
+using Bounds = OrientedBox2d::Bounds;
+
+namespace bg = boost::geometry;
+namespace bgi = boost::geometry::index;
+using IndexPoint = bg::model::point<double, 2, bg::cs::cartesian>;
+using IndexBox = bg::model::box<IndexPoint>;
+using IndexValue = std::pair<IndexBox, std::size_t>;
+using IndexTree = bgi::rtree<IndexValue, bgi::quadratic<16>>;
+
+inline IndexBox indexBox(const Bounds& b, double grow) {
+  return IndexBox(IndexPoint(b.x0 - grow, b.y0 - grow), IndexPoint(b.x1 + grow, b.y1 + grow));
+}
+
+inline bool sameLine(const OdGeLineSeg2d& a, const OdGeLineSeg2d& b) {
+  return a.startPoint().x == b.startPoint().x && a.startPoint().y == b.startPoint().y &&
+         a.endPoint().x == b.endPoint().x && a.endPoint().y == b.endPoint().y;
+}
+
+inline bool sameJunctions(const std::vector<WallJunction>& a, const std::vector<WallJunction>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const WallJunction& x, const WallJunction& y) {
+    return x.otherWallId == y.otherWallId && x.secondRef == y.secondRef && x.param == y.param &&
+           x.point.x == y.point.x && x.point.y == y.point.y;
+  });
+}
+
+// Ids once each, in the order they came.
+class PendingWalls {
+public:
+  void add(const OdDbObjectId& id) {
+    if (std::find(ids_.begin(), ids_.end(), id) == ids_.end()) ids_.push_back(id);
+  }
+  bool empty() const { return ids_.empty(); }
+  std::vector<OdDbObjectId> take() { return std::exchange(ids_, {}); }
+
+private:
+  std::vector<OdDbObjectId> ids_;
+};
+
+// An axis-aligned box as x0, y0, x1, y1: what a turn looked for walls near, and a wall's key in
+// the index; two meet as the index's boxes do (closed).
+using Rect = std::array<double, 4>;
+
+inline Rect rectOf(const IndexBox& b) {
+  return {bg::get<bg::min_corner, 0>(b), bg::get<bg::min_corner, 1>(b), bg::get<bg::max_corner, 0>(b),
+          bg::get<bg::max_corner, 1>(b)};
+}
+
+inline bool meets(const Rect& a, const Rect& b) { return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3]; }
+
+inline bool sameGeometry(const WallGeometry& a, const WallGeometry& b) {
+  return a.isWall == b.isWall && sameLine(a.centerLine, b.centerLine) && a.perpDir.x == b.perpDir.x &&
+         a.perpDir.y == b.perpDir.y && a.width == b.width;
+}
+
+// Points the manager at the turn being written while it lives.
+template <class Turn>
+class RoundWriter {
+public:
+  RoundWriter(Turn*& current, Turn& turn) : current_(current) { current_ = &turn; }
+  ~RoundWriter() { current_ = nullptr; }
+  RoundWriter(const RoundWriter&) = delete;
+  RoundWriter& operator=(const RoundWriter&) = delete;
+
+private:
+  Turn*& current_;
+};
+
+}  // namespace level_wall_pass
+
+// One wall's turn of a pass as the log keeps it: the walls whose geometry and whose junctions it
+// read (by their slot in the log), the boxes it looked for walls near, the junctions it left on
+// the walls it changed, and the gap links it dropped and made.
+struct VhLevelObjManager::WallPassRound {
+  std::uint32_t slot = 0;
+  bool first = false;  // the wall's first round of its turn; else a round for a wall that grew
+  std::vector<std::uint32_t> geometryReads, junctionReads;
+  std::vector<level_wall_pass::Rect> plainLooks, stretchedLooks;
+  // The junctions it left on each wall it changed, with the wall's stretched centre line then.
+  struct Left {
+    std::uint32_t slot = 0;
+    std::vector<WallJunction> junctions;
+    OdGeLineSeg2d stretched;
+  };
+  std::vector<Left> left;
+  bool droppedLinks = false;
+  std::vector<WallLink> links;
+  // The walls that grew, in the order they did (each gets a round of its own).
+  std::vector<OdDbObjectId> grown;
+  // While the round runs: the ids whose geometry it read, the entries whose junctions it read with
+  // their revision then; notes held while the index moves its boxes (no input of the turn's).
+  std::vector<OdDbObjectId> geometrySeen;
+  std::vector<std::pair<const LevelWallEntry*, std::uint32_t>> junctionsSeen;
+  int held = 0;
+};
+
+// A whole pass turn by turn: the walls (by slot), their geometry as the pass read it, and each
+// wall's turn in list order.
+struct VhLevelObjManager::WallPassLog {
+  std::vector<OdDbObjectId> ids;
+  std::unordered_map<OdDbObjectId, std::uint32_t> slotOf;
+  std::vector<WallGeometry> geometry;
+  // The rounds in the order they ran, and where each wall's turn begins (one more at the end).
+  std::vector<WallPassRound> rounds;
+  std::vector<std::size_t> turnBegin;
+  bool complete = true;
+};
+
+// Keeps the walls' geometry for the outermost pass on the manager.
+class WallPassScope {
+public:
+  explicit WallPassScope(const VhLevelObjManager& m) : m_(m) {
+    if (m_.passDepth_++ == 0)
+      for (const LevelWallEntry& e : m_.walls_) {
+        e.changedSink.reset();
+        e.junctionsChanged();
+      }
+  }
+  ~WallPassScope() {
+    if (--m_.passDepth_ == 0) {
+      m_.passGeometry_.clear();
+      m_.passIndex_.reset();
+      for (const LevelWallEntry& e : m_.walls_) e.changedSink.reset();
+    }
+  }
+  WallPassScope(const WallPassScope&) = delete;
+  WallPassScope& operator=(const WallPassScope&) = delete;
+
+private:
+  const VhLevelObjManager& m_;
+};
+
+// The boxes the pass compares, in trees for "walls near this box": every listed wall's plain
+// footprint (fixed while the pass runs: walls do not change then) and its stretched one, moved
+// whenever the wall's junctions changed since it was put in. Hits come back in list order, the
+// order the walls are compared in without the index.
+struct VhLevelObjManager::WallPassIndex {
+  struct Item {
+    LevelWallEntry* entry = nullptr;
+    bool plainIn = false;
+    OrientedBox2d plainBox;
+    bool stretchedIn = false;
+    bool stretchedKnown = false;
+    std::uint32_t revision = 0;
+    OdGeLineSeg2d stretchedLine;
+    OrientedBox2d stretchedBox;
+    level_wall_pass::IndexBox stretchedKey;
+  };
+  std::vector<Item> items;
+  std::unordered_map<const LevelWallEntry*, std::size_t> itemOf;
+  level_wall_pass::IndexTree plain, stretched;
+  bool stretchedLoaded = false;
+  // The walls whose junctions changed since the stretched boxes were last brought up to date.
+  std::shared_ptr<std::vector<const LevelWallEntry*>> changed = std::make_shared<std::vector<const LevelWallEntry*>>();
+};

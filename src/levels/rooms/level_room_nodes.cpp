@@ -1,0 +1,366 @@
+// The rooms of a level: their nodes placed in the regions of the wall graph, the caches marked
+// when their surroundings change, and what a room asks of its region (net and gross areas on
+// the wall faces, volumes between its floor and ceiling, the structure check of its boundary).
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+
+#include "elements/structure_queries.h"
+#include "elements/vh_element_host.h"
+#include "elements/vh_guest_obj.h"
+#include "elements/vh_level_obj.h"
+#include "engine/open_as.h"
+#include "geometry/planar/oriented_box_2d.h"
+#include "geometry/planar/vh_geometric.h"
+#include "levels/level_tolerances.h"
+#include "levels/rooms/level_slab_parts.h"
+#include "levels/rooms/room_node.h"
+#include "levels/vh_level_obj_manager.h"
+#include "od/base/OdError.h"
+#include "rooms/loop_structure_check.h"
+#include "rooms/vh_room_group_obj.h"
+#include "rooms/vh_room_obj.h"
+#include "rooms/vh_zone_obj.h"
+#include "win/WinDebugOutput.h"
+
+namespace {
+
+constexpr int kFloorKind = 2;
+constexpr int kCeilingKind = 3;
+
+VhRoomObjPtr openRoom(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
+  if (id.isNull()) return VhRoomObjPtr();
+  VhRoomObjPtr room = openAs<VhRoomObj>(id, mode);
+  if (room.isNull()) return VhRoomObjPtr();
+  return room;
+}
+
+void reportFailedRoom(const OdDbObjectId& roomId, const OdString& reason) {
+  OdString text;
+  text.format(u"Room %s not refreshed after the wall graph rebuild: %s\n", roomId.getHandle().ascii(), reason);
+  OutputDebugStringW(text.c_str());
+}
+
+// The kind a slab's structure is looked up as: the preferred kind when the room is conditioned
+// or the catalogue has the number as that kind, else the other.
+int slabKind(const OdDbDatabase* db, int number, bool conditioned, int preferred, int other) {
+  if (conditioned) return preferred;
+  return findThermStructure(db, number, preferred) ? preferred : other;
+}
+
+}  // namespace
+
+namespace {
+
+// The box of the region's outline; false for a region without points.
+bool regionBox(Boundary& region, OrientedBox2d& box) {
+  const std::vector<OdGePoint2d> points = region.getPoints();
+  if (points.empty()) return false;
+  box = OrientedBox2d::fromPoints(points.data(), points.size());
+  return true;
+}
+
+bool boxHoldsPoint(const OrientedBox2d& box, const OdGePoint2d& point, double margin) {
+  OrientedBox2d probe;
+  probe.centre = point;
+  probe.halfU = probe.halfV = kRoomPointBox;
+  return box.overlaps(probe, margin);
+}
+
+// regionHoldsPoint past its box test.
+bool regionTrianglesHoldPoint(Boundary& region, const OdGePoint2d& point, const OdGeTol& edgeTol) {
+  if (!trianglesHoldPoint(region.axisRegion().triangles, point)) return false;
+  return !region.isPointOnEdges(point, edgeTol);
+}
+
+}  // namespace
+
+bool regionBoxHolds(Boundary& region, const OdGePoint2d& point, double margin) {
+  OrientedBox2d box;
+  return regionBox(region, box) && boxHoldsPoint(box, point, margin);
+}
+
+bool regionHoldsPoint(Boundary& region, const OdGePoint2d& point, double margin, const OdGeTol& edgeTol) {
+  // A point that is not a number would pass the triangle test of every region.
+  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return false;
+  if (!regionBoxHolds(region, point, margin)) return false;
+  return regionTrianglesHoldPoint(region, point, edgeTol);
+}
+
+std::shared_ptr<RoomNode> VhLevelObjManager::nodeOrNull(const OdDbObjectId& roomId) const {
+  const auto it = roomNodes_.find(roomId);
+  return it == roomNodes_.end() ? std::shared_ptr<RoomNode>() : it->second;
+}
+
+std::shared_ptr<RoomNode> VhLevelObjManager::getRoomNode(const OdDbObjectId& roomId) const { return nodeOrNull(roomId); }
+
+void VhLevelObjManager::addRoom(const OdDbObjectId& roomId) {
+  if (roomId.isNull()) return;
+  auto& node = roomNodes_[roomId];
+  if (!node) node = std::make_shared<RoomNode>(roomId);
+  updateRoomNode(roomId, false);
+}
+
+void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModified, bool compareLoops) {
+  // Each room's point once; a room that cannot be read is reported and left out, the others go on.
+  std::unordered_map<OdDbObjectId, OdGePoint2d> points;
+  for (auto& [roomId, node] : roomNodes_) {
+    if (!node) continue;
+    try {
+      VhRoomObjPtr room = openRoom(roomId);
+      if (!room.isNull()) points.emplace(roomId, room->location());
+    } catch (const OdError& error) {
+      reportFailedRoom(roomId, error.description());
+    }
+  }
+  // The rooms with a point, in the nodes' order; each region's box once.
+  // Each point's probe box bounds too, so that most region-room pairs are told apart by bounds.
+  struct Placed {
+    OdDbObjectId roomId;
+    RoomNode* node;
+    OdGePoint2d point;
+    OrientedBox2d::Bounds bounds;
+  };
+  std::vector<Placed> placed;
+  for (auto& [roomId, node] : roomNodes_) {
+    const auto p = points.find(roomId);
+    if (!node || p == points.end()) continue;
+    OrientedBox2d probe;
+    probe.centre = p->second;
+    probe.halfU = probe.halfV = kRoomPointBox;
+    placed.push_back({roomId, node.get(), p->second, probe.bounds()});
+  }
+  const double margin = VhGeometric::zero_MmTol.equalPoint();
+  for (const auto& region : roomRegions_) {
+    OrientedBox2d box;
+    if (regionBox(*region, box)) {
+      const OrientedBox2d::Bounds bounds = box.bounds();
+      for (const Placed& p : placed) {
+        if (!std::isfinite(p.point.x) || !std::isfinite(p.point.y) || bounds.apart(p.bounds, margin) ||
+            !boxHoldsPoint(box, p.point, margin))
+          continue;
+        if (!regionTrianglesHoldPoint(*region, p.point, VhGeometric::zero_MmTol)) continue;
+        region->addRoom(p.roomId);
+        if (!p.node->containingRegion) p.node->containingRegion = region;
+      }
+    }
+    if (region->roomIds.size() == 1)
+      if (auto node = nodeOrNull(region->roomIds.front())) node->ownRegion = region;
+  }
+  // Each room's group from one index of the groups, not a walk of model space per room.
+  const RoomGroupReadPass groups(levelId_.database());
+  for (auto& [roomId, node] : roomNodes_)
+    if (!roomId.isNull() && node && points.count(roomId))
+      rebuildRoomNode(roomId, node, refreshAllParts, markModified, compareLoops);
+}
+
+void VhLevelObjManager::rebuildRoomNode(const OdDbObjectId& roomId, std::shared_ptr<RoomNode> node,
+                                        bool refreshAllParts, bool markModified, bool compareLoops) {
+  try {
+    VhRoomObjPtr room = openRoom(roomId);
+    if (room.isNull()) return;
+    if (node) {
+      updateRoomRoofLinks(roomId, node->ownRegion, OdGeContext::gTol);
+      updateRoomObstructionLinks(roomId, node->ownRegion, OdGeContext::gTol);
+    }
+    bool stale = true;
+    if (compareLoops && node) {
+      // A room without a region of its own before and after measures nothing either time.
+      if (node->ownRegion)
+        stale = !equalWallEdgeLoops(buildRegionEdgeLoops(*node->ownRegion, room->isConditioned(), {}),
+                                    node->savedLoops);
+      else
+        stale = node->hadOwnRegion;
+      node->savedLoops = ObjectSegmentLoops();
+      node->hadOwnRegion = false;
+    }
+    refreshRoomGroupLinks(room.get(), refreshAllParts);
+    if (stale) room->markCachesOutOfDate();
+    // A room whose loops are those of before draws as before: only the others are redrawn.
+    if (markModified && stale && !room->isWriteEnabled()) {
+      room.release();
+      OdDbObjectPtr notified = roomId.openObject(OdDb::kForNotify);
+      if (OdDbEntityPtr entity = OdDbEntity::cast(notified.get()); !entity.isNull()) entity->recordGraphicsModified(true);
+    }
+  } catch (const OdError& error) {
+    reportFailedRoom(roomId, error.description());
+  } catch (const std::exception& error) {
+    reportFailedRoom(roomId, OdString(error.what()));
+  } catch (...) {
+    reportFailedRoom(roomId, OdString(u"unknown error"));
+  }
+}
+
+void VhLevelObjManager::updateRoomNode(const OdDbObjectId& roomId, bool compare) {
+  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
+  if (!node) return;
+  VhRoomObjPtr room = openRoom(roomId);
+  if (room.isNull()) return;
+  const OdGePoint2d point = room->location();
+  room.release();
+  node->ownRegion.reset();
+  const RoomBoundaryPtr old = node->containingRegion;
+  if (old) old->removeRoom(roomId);
+  node->containingRegion.reset();
+  for (const auto& region : roomRegions_) {
+    if (!regionHoldsPoint(*region, point, OdGeContext::gTol.equalPoint(), OdGeContext::gTol)) continue;
+    if (region->roomIds.size() == 1) {
+      if (auto other = nodeOrNull(region->roomIds.front())) {
+        other->ownRegion.reset();
+        rebuildRoomNode(other->roomId, other, false, false, false);
+      }
+    }
+    if (region->roomIds.isEmpty()) node->ownRegion = region;
+    region->addRoom(roomId);
+    node->containingRegion = region;
+    break;
+  }
+  // A room placed anew is stale whatever it is compared with: its parts are cut again from its
+  // new region.
+  (void)compare;
+  rebuildRoomNode(roomId, node, false, false, false);
+  if (old && old != node->containingRegion && old->roomIds.size() == 1) {
+    if (auto other = nodeOrNull(old->roomIds.front())) {
+      other->ownRegion = old;
+      rebuildRoomNode(other->roomId, other, false, false, false);
+    }
+  }
+}
+
+void VhLevelObjManager::removeRoom(const OdDbObjectId& roomId) {
+  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
+  if (roomId.isNull() || !node) return;
+  node->ownRegion.reset();
+  if (RoomBoundaryPtr region = node->containingRegion) {
+    region->removeRoom(roomId);
+    if (region->roomIds.size() == 1) {
+      if (auto other = nodeOrNull(region->roomIds.front())) {
+        other->ownRegion = region;
+        rebuildRoomNode(other->roomId, other, false, false, false);
+      }
+    }
+  }
+  node->containingRegion.reset();
+  // A conditioned room leaves its zone, and any room its group (the room may be erased already).
+  if (OdDbObjectPtr object = roomId.openObject(OdDb::kForRead, true); !object.isNull()) {
+    VhRoomObjPtr room = VhRoomObj::cast(object.get());
+    if (room.isNull()) throw OdError(eNotThatKindOfClass);
+    if (room->isConditioned() && !room->zoneId().isNull()) {
+      VhZoneObjPtr zone = VhZoneObj::cast(room->zoneId().openObject(OdDb::kForWrite).get());
+      if (zone.isNull()) throw OdError(eNotThatKindOfClass);
+      zone->removeRoom(roomId);
+    }
+    const OdDbObjectId groupId = findRoomGroupOfRoom(room->database(), roomId);
+    room.release();
+    object.release();
+    if (!groupId.isNull()) {
+      VhRoomGroupObjPtr group = VhRoomGroupObj::cast(groupId.openObject(OdDb::kForWrite).get());
+      if (group.isNull()) throw OdError(eNotThatKindOfClass);
+      group->removeRoom(roomId);
+    }
+  }
+  for (auto& [roofId, linked] : roofLinks_) linked.erase(roomId);
+  for (auto& [obstructionId, linked] : obstructionLinks_) linked.erase(roomId);
+  roomNodes_.erase(roomId);
+  detachReactorFrom(roomId);
+}
+
+OdDbObjectIdArray VhLevelObjManager::getRoomsBoundedBy(const OdDbObjectId& elementId) const {
+  OdDbObjectIdArray out;
+  if (elementId.isNull()) return out;
+  // A window or door lies on the edges of its host wall that face its position; one without a
+  // structure bounds no room. The guest may be open for write or being erased: it is read so.
+  const VhGuestObjPtr guest = VhGuestObj::cast(elementId.openObject(OdDb::kForRead, true).get());
+  OdDbObjectId hostId;
+  OdGePoint2d position;
+  if (!guest.isNull()) {
+    if (guest->structureNumber() <= 0 || guest->hostId().isNull()) return out;
+    hostId = guest->hostId();
+    position = guest->position();
+  }
+  for (const auto& [roomId, node] : roomNodes_) {
+    if (!node || !node->ownRegion) continue;
+    const Boundary::Region& net = node->ownRegion->netRegion();
+    auto refers = [&](const std::vector<WallEdge>& loop) {
+      return std::any_of(loop.begin(), loop.end(), [&](const WallEdge& e) {
+        if (guest.isNull()) return e.ownerId() == elementId;
+        return e.ownerId() == hostId && pointFacesEdge(e.getSegment(), position);
+      });
+    };
+    bool found = refers(net.loops.outer);
+    for (const auto& hole : net.loops.holes) found = found || refers(hole);
+    if (found) out.push_back(roomId);
+  }
+  return out;
+}
+
+bool VhLevelObjManager::checkRoomStructures(const OdDbObjectId& roomId, bool conditioned, OdDbObjectId& failingId) const {
+  VhRoomObjPtr room = openRoom(roomId);
+  if (room.isNull()) return false;
+  const OdDbDatabase* db = room->database();
+  // While the host's first option byte is 0 unconditioned rooms are not checked.
+  const VhElementHost* host = elementHostOf(db);
+  if (!conditioned && (!host || host->options().linkToZones == 0)) return true;
+  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
+  if (!node || !node->ownRegion) return false;
+  // The linked id only decides for a door structure counted on its side, which this check never
+  // asks: an unconditioned room is linked to itself.
+  const OdDbObjectId linked = conditioned ? OdDbObjectId() : roomId;
+  constexpr bool kSide = false;
+  const Boundary::Region& net = node->ownRegion->netRegion();
+  if (!checkLoopStructures(net.loops.outer, conditioned, kSide, linked, failingId)) return false;
+  for (const auto& hole : net.loops.holes)
+    if (!checkLoopStructures(hole, conditioned, kSide, linked, failingId)) return false;
+  if (!checkRegionObstructions(*node->ownRegion, conditioned, failingId, OdGeContext::gTol)) return false;
+  const auto slabFits = [&](int number, bool floor) {
+    const int kind = floor ? slabKind(db, number, conditioned, kFloorKind, kCeilingKind)
+                           : slabKind(db, number, conditioned, kCeilingKind, kFloorKind);
+    if (structureCountsForSide(db, number, kind, conditioned, kSide, linked)) return true;
+    failingId = roomId;
+    return false;
+  };
+  // Floor parts carry their own structures in place of the room's floor.
+  const std::vector<RoomSlabPart>& floorParts = room->floorParts();
+  if (floorParts.empty()) {
+    if (!slabFits(room->getFloorStructureKey(), true)) return false;
+  } else {
+    for (const RoomSlabPart& part : floorParts)
+      if (!slabFits(part.getStructureKey(), true)) return false;
+  }
+  // Ceiling parts count where they have a flat ceiling face: a region of their own and not opened
+  // to the room above. Without roofs every room without parts has a flat ceiling of its own.
+  const std::vector<RoomSlabPart>& ceilingParts = room->ceilingParts();
+  if (ceilingParts.empty()) return !room->hasFlatCeilingFaces() || slabFits(room->getCeilingStructureKey(), false);
+  std::unordered_map<int, double> areas;
+  sumRoomCeilingAreas(roomId, areas);
+  for (std::size_t i = 0; i < ceilingParts.size(); ++i) {
+    if (ceilingParts[i].locked || areas.count(static_cast<int>(i)) == 0) continue;
+    if (!slabFits(ceilingParts[i].getStructureKey(), false)) return false;
+  }
+  return true;
+}
+
+// --- areas and volumes
+
+bool VhLevelObjManager::hasRoomNode(const OdDbObjectId& roomId) const { return nodeOrNull(roomId) != nullptr; }
+
+bool VhLevelObjManager::roomHasOwnRegion(const OdDbObjectId& roomId) const {
+  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
+  return node && node->ownRegion;
+}
+
+std::shared_ptr<Boundary> VhLevelObjManager::roomOwnRegion(const OdDbObjectId& roomId) const {
+  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
+  return node ? std::shared_ptr<Boundary>(node->ownRegion) : std::shared_ptr<Boundary>();
+}
+
+std::shared_ptr<Boundary> VhLevelObjManager::slabPartRegion(const OdDbObjectId& roomId, bool floor,
+                                                            unsigned index) const {
+  std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
+  return node ? findSlabPartRegion(floor ? node->floorParts : node->ceilingParts, index) : std::shared_ptr<Boundary>();
+}
+
+void VhLevelObjManager::invalidateRoomCaches(const OdDbObjectIdArray& roomIds) const {
+  for (const OdDbObjectId& id : roomIds)
+    if (VhRoomObjPtr room = openRoom(id); !room.isNull()) room->markCachesOutOfDate();
+}

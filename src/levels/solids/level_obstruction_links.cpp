@@ -1,0 +1,294 @@
+// The obstruction links of a storey: for every obstruction the set of walls (advanced
+// obstructions only), other obstructions and rooms whose footprints share area with it, kept
+// current after loading, after each edit of an obstruction, wall or room, with the linked
+// elements' caches marked when a link changes.
+#include <algorithm>
+#include <optional>
+#include <unordered_set>
+
+#include "elements/vh_advanced_obstruction_obj.h"
+#include "elements/vh_level_obj.h"
+#include "elements/vh_obstruction_obj.h"
+#include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
+#include "geometry/planar/oriented_box_2d.h"
+#include "geometry/planar/planar_overlap.h"
+#include "geometry/planar/vh_geometric.h"
+#include "geometry/solid/occ_utilities.h"
+#include "levels/rooms/room_node.h"
+#include "levels/solids/level_obstruction_links.h"
+#include "levels/vh_level_obj_manager.h"
+#include "od/base/OdError.h"
+#include "rooms/room_boundary.h"
+#include "rooms/vh_room_obj.h"
+
+namespace {
+
+constexpr double kFaceMinEdgeLength = 0.001;
+constexpr double kFaceTolerance = 0.01;
+constexpr double kBooleanFuzzy = 0.001;
+constexpr double kMinCommonArea = 1e-6;
+// The band of the polygon pre-test: more than twice what the boolean treats as touching (the faces'
+// 1 cm tolerance on either side and the fuzzy value), so only pairs closer than that reach it.
+constexpr double kOverlapBand = 0.05;
+// Within the band, pairs drawn against each other: the boolean merges an overlap thinner than its
+// fuzzy value into the edges and keeps a deeper one whole (its common area is the exact one), so a
+// quarter of the fuzzy value tells the pairs that only touch and four quarters the ones that overlap.
+constexpr double kTouchBand = kBooleanFuzzy / 4.0;
+
+bool contains(const OdDbObjectIdArray& ids, const OdDbObjectId& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+OrientedBox2d wallBox(const VhWallObj& wall) { return wallFootprint(wall, wall.getCenterLine()); }
+
+bool hasFaceLargerThan(const std::vector<TopoDS_Face>& faces, double minArea) {
+  return std::any_of(faces.begin(), faces.end(),
+                     [&](const TopoDS_Face& f) { return OCCUtilities::computeArea(f) > minArea; });
+}
+
+HoledPolygon<OdGePoint2d> polygonOf(const OdArray<OdGePoint2d>& points) {
+  HoledPolygon<OdGePoint2d> polygon;
+  polygon.setOuterLoop(std::vector<OdGePoint2d>(points.begin(), points.end()));
+  return polygon;
+}
+
+// The polygon the link face is built from.
+HoledPolygon<OdGePoint2d> obstructionLinkPolygon(const VhObstructionObj& obstruction) {
+  if (const auto* advanced = dynamic_cast<const VhAdvancedObstructionObj*>(&obstruction))
+    return polygonOf(advanced->frameCorners());
+  return polygonOf(obstruction.outlinePoints());
+}
+
+HoledPolygon<OdGePoint2d> loopsPolygon(const WallEdgeLoops& loops) {
+  const auto corners = [](const std::vector<WallEdge>& loop) {
+    std::vector<OdGePoint2d> points;
+    points.reserve(loop.size());
+    for (const WallEdge& edge : loop) points.push_back(edge.getSegment().startPoint());
+    return points;
+  };
+  HoledPolygon<OdGePoint2d> polygon;
+  polygon.setOuterLoop(corners(loops.outer));
+  for (const std::vector<WallEdge>& hole : loops.holes) polygon.addHole(corners(hole));
+  return polygon;
+}
+
+// Most pairs are plainly apart or plainly overlapping, and their polygons say so at a fraction of
+// a face boolean's cost; only pairs overlapping by about the boolean's fuzzy value are left to it.
+std::optional<bool> quickOverlap(const HoledPolygon<OdGePoint2d>& a, const HoledPolygon<OdGePoint2d>& b) {
+  switch (classifyPlanarOverlap(a, b, kOverlapBand, kMinCommonArea, kTouchBand)) {
+    case PlanarOverlap::kApart: return false;
+    case PlanarOverlap::kOverlap: return true;
+    case PlanarOverlap::kUnsure: break;
+  }
+  return std::nullopt;
+}
+
+// Two obstructions meet when the boolean of their link faces leaves anything.
+bool obstructionsMeet(const VhObstructionObj& a, const VhObstructionObj& b) {
+  if (const std::optional<bool> quick = quickOverlap(obstructionLinkPolygon(a), obstructionLinkPolygon(b)))
+    return *quick;
+  const TopoDS_Face& face = obstructionLinkFace(a);
+  const TopoDS_Face& otherFace = obstructionLinkFace(b);
+  return !face.IsNull() && !otherFace.IsNull() &&
+         !OCCUtilities::commonPlanarFaces(face, otherFace, kBooleanFuzzy).empty();
+}
+
+}  // namespace
+
+const TopoDS_Face& obstructionLinkFace(const VhObstructionObj& obstruction) {
+  if (const auto* advanced = dynamic_cast<const VhAdvancedObstructionObj*>(&obstruction)) return advanced->frameFace();
+  return obstruction.outlineFace();
+}
+
+OrientedBox2d regionBox(Boundary& region) {
+  const std::vector<OdGePoint2d> points = region.getPoints();
+  return OrientedBox2d::fromPoints(points.data(), points.size());
+}
+
+bool regionHasCommonArea(Boundary& region, const VhObstructionObj& obstruction) {
+  // The pruned loops are brought up to date under the region's lock and copied.
+  const WallEdgeLoops loops = region.netRegion().loops;
+  if (!VhGeometric::_isValidLoop(loops.outer)) return false;
+  if (const std::optional<bool> quick = quickOverlap(loopsPolygon(loops), polygonOf(obstruction.outlinePoints())))
+    return *quick;
+  const TopoDS_Face& face = obstruction.outlineFace();
+  if (face.IsNull()) return false;
+  const TopoDS_Face regionFace = OCCUtilities::getFaceOf(loops, kFaceMinEdgeLength, kFaceTolerance);
+  if (regionFace.IsNull()) return false;
+  return hasFaceLargerThan(OCCUtilities::commonPlanarFaces(regionFace, face, kBooleanFuzzy), kMinCommonArea);
+}
+
+void invalidateLinkedElement(const OdDbObjectId& id) {
+  if (id.isNull()) return;
+  OdDbEntityPtr entity = openAs<OdDbEntity>(id, OdDb::kForNotify);
+  if (entity.isNull()) return;
+  if (const auto* obstruction = dynamic_cast<const VhObstructionObj*>(entity.get())) {
+    obstruction->markFaceOutOfDate();
+    if (const auto* advanced = dynamic_cast<const VhAdvancedObstructionObj*>(obstruction))
+      advanced->markOutlineOutOfDate();
+    obstruction->markShellOutOfDate();
+  } else if (const auto* room = dynamic_cast<const VhRoomObj*>(entity.get())) {
+    room->markNetOutOfDate();
+  } else {
+    // Walls keep their caches: an obstruction does not change their shape.
+    return;
+  }
+  entity->recordGraphicsModified(true);
+}
+
+VhLevelObjManager::LinkBoxes VhLevelObjManager::readLinkBoxes(bool walls) {
+  LinkBoxes boxes;
+  if (walls) {
+    boxes.walls.reserve(walls_.size());
+    for (const LevelWallEntry& entry : walls_) {
+      if (entry.wallId.isNull()) continue;
+      VhWallObjPtr wall = openAs<VhWallObj>(entry.wallId);
+      if (wall.isNull()) continue;
+      boxes.walls.emplace_back(entry.wallId, wallBox(*wall));
+      boxes.wallBounds.push_back(boxes.walls.back().second.bounds());
+    }
+  }
+  boxes.rooms.reserve(roomNodes_.size());
+  for (const auto& [roomId, node] : roomNodes_) {
+    if (roomId.isNull() || !node || !node->ownRegion) continue;
+    boxes.rooms.emplace_back(roomId, node->ownRegion.get(), regionBox(*node->ownRegion));
+    boxes.roomBounds.push_back(std::get<2>(boxes.rooms.back()).bounds());
+  }
+  boxes.obstructions.reserve(obstructionLinks_.size());
+  for (auto& [id, links] : obstructionLinks_) {
+    if (id.isNull()) continue;
+    OdDbObjectPtr object = id.openObject();
+    if (object.isNull()) continue;
+    if (OdDbEntity::cast(object.get()).isNull()) throw OdError(eNotThatKindOfClass);
+    if (const auto* obstruction = dynamic_cast<const VhObstructionObj*>(object.get())) {
+      boxes.obstructions.emplace_back(id, obstruction->placementFrame(), &links);
+      boxes.obstructionBounds.push_back(std::get<1>(boxes.obstructions.back()).bounds());
+    }
+  }
+  return boxes;
+}
+
+void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstruction, const OdDbObjectIdArray& skip,
+                                               bool clear, const OdGeTol& tol) {
+  // Walls join only the obstructions placed like walls: the others need not read them.
+  const std::unordered_set<OdDbObjectId> skipped(skip.begin(), skip.end());
+  updateObstructionLinks(obstruction, skipped.empty() ? nullptr : &skipped, 0, clear, tol,
+                         readLinkBoxes(dynamic_cast<const VhAdvancedObstructionObj*>(&obstruction) != nullptr));
+}
+
+void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstruction,
+                                               const std::unordered_set<OdDbObjectId>* skip, std::size_t firstOther,
+                                               bool clear, const OdGeTol& tol, const LinkBoxes& boxes) {
+  const OdDbObjectId id = obstruction.objectId();
+  if (id.isNull()) return;
+  std::set<OdDbObjectId>& links = obstructionLinks_[id];
+  if (clear) links.clear();
+  const double margin = tol.equalPoint();
+  const OrientedBox2d box = obstruction.placementFrame();
+  const OrientedBox2d::Bounds bounds = box.bounds();
+
+  // Walls join only the obstructions placed like walls.
+  if (dynamic_cast<const VhAdvancedObstructionObj*>(&obstruction)) {
+    for (std::size_t i = 0; i < boxes.walls.size(); ++i) {
+      if (boxes.wallBounds[i].apart(bounds, margin)) continue;
+      const auto& [wallId, footprint] = boxes.walls[i];
+      if (footprint.overlaps(box, margin)) links.insert(wallId);
+    }
+  }
+
+  // Obstructions: each pair linked on both sides, or the other side's link dropped; only the ones
+  // whose boxes meet are opened.
+  for (std::size_t i = firstOther; i < boxes.obstructions.size(); ++i) {
+    const auto& [otherId, otherBox, otherLinks] = boxes.obstructions[i];
+    if (otherId == id || (skip && skip->count(otherId) != 0)) continue;
+    bool linked = false;
+    if (!boxes.obstructionBounds[i].apart(bounds, margin) && otherBox.overlaps(box, margin)) {
+      const VhObstructionObjPtr other = openAs<VhObstructionObj>(otherId);
+      linked = !other.isNull() && obstructionsMeet(obstruction, *other);
+    }
+    if (linked) {
+      links.insert(otherId);
+      otherLinks->insert(id);
+    } else {
+      otherLinks->erase(id);
+    }
+  }
+
+  // Rooms whose own region shares area with the outline.
+  for (std::size_t i = 0; i < boxes.rooms.size(); ++i) {
+    if (boxes.roomBounds[i].apart(bounds, margin)) continue;
+    const auto& [roomId, region, regionBounds] = boxes.rooms[i];
+    if (!regionBounds.overlaps(box, margin)) continue;
+    if (regionHasCommonArea(*region, obstruction)) links.insert(roomId);
+  }
+  // The roofs keep it in their own sets.
+  linkObstructionToRoofs(obstruction, tol);
+}
+
+void VhLevelObjManager::updateAllObstructionLinks(const OdGeTol& tol) {
+  for (auto& [id, links] : obstructionLinks_) links.clear();
+  // Each pair once: by the obstruction that comes first. The boxes list the obstructions in the
+  // map's order too, so the ones after an obstruction are those after its place in the boxes.
+  std::vector<OdDbObjectId> ids;
+  ids.reserve(obstructionLinks_.size());
+  for (const auto& [id, links] : obstructionLinks_)
+    if (!id.isNull()) ids.push_back(id);
+  const LinkBoxes boxes = readLinkBoxes(true);
+  std::size_t place = 0;
+  for (const OdDbObjectId& id : ids) {
+    if (place < boxes.obstructions.size() && std::get<0>(boxes.obstructions[place]) == id) ++place;
+    const VhObstructionObjPtr obstruction = openAs<VhObstructionObj>(id);
+    if (obstruction.isNull()) continue;
+    updateObstructionLinks(*obstruction, nullptr, place, false, tol, boxes);
+  }
+  dropReadIndex();
+}
+
+void VhLevelObjManager::linkWallToObstructions(const VhWallObj& wall, const OdGeTol& tol) {
+  if (VhLevelObj::cast(levelId_.openObject().get()).isNull()) return;
+  const OdDbObjectId wallId = wall.objectId();
+  const OrientedBox2d box = wallBox(wall);
+  std::vector<OdDbObjectId> touched;
+  for (auto& [id, links] : obstructionLinks_) {
+    if (id.isNull()) continue;
+    const VhObstructionObjPtr obstruction = openAs<VhObstructionObj>(id);
+    if (obstruction.isNull() || !dynamic_cast<const VhAdvancedObstructionObj*>(obstruction.get())) continue;
+    if (obstruction->placementFrame().overlaps(box, tol.equalPoint())) {
+      links.insert(wallId);
+      touched.push_back(id);
+    } else if (links.erase(wallId) != 0) {
+      touched.push_back(id);
+    }
+  }
+  for (const OdDbObjectId& id : touched) invalidateLinkedElement(id);
+}
+
+void VhLevelObjManager::updateRoomObstructionLinks(const OdDbObjectId& roomId, const std::shared_ptr<Boundary>& region,
+                                                   const OdGeTol& tol) {
+  if (!region) {
+    for (auto& [id, links] : obstructionLinks_) links.erase(roomId);
+    return;
+  }
+  const OrientedBox2d box = regionBox(*region);
+  for (auto& [id, links] : obstructionLinks_) {
+    if (id.isNull()) continue;
+    const VhObstructionObjPtr obstruction = openAs<VhObstructionObj>(id);
+    if (obstruction.isNull()) continue;
+    if (obstruction->placementFrame().overlaps(box, tol.equalPoint()) &&
+        regionHasCommonArea(*region, *obstruction))
+      links.insert(roomId);
+    else
+      links.erase(roomId);
+  }
+}
+
+void VhLevelObjManager::invalidateObstructionLinks(const OdDbObjectId& obstructionId, const OdDbObjectIdArray& previous) {
+  const auto it = obstructionLinks_.find(obstructionId);
+  if (obstructionId.isNull() || it == obstructionLinks_.end()) return;
+  for (const OdDbObjectId& id : previous) invalidateLinkedElement(id);
+  // A copy: a linked element's notification may come back to this map.
+  const std::set<OdDbObjectId> current = it->second;
+  for (const OdDbObjectId& id : current)
+    if (!contains(previous, id)) invalidateLinkedElement(id);
+}
