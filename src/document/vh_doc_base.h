@@ -160,6 +160,11 @@ public:
   void cancelCommand() override;
   // Pumps the thread's messages until an answer arrives (state: kAwaitPoint or kAwaitText).
   void waitForInput(std::int32_t state);
+  // A request nobody can answer (the document closes, or no view takes clicks and no script is
+  // left) is cancelled like an Escape. A command that takes Escape as a step back asks again and
+  // would never end, so the requests that follow alternate the entity commands' cancel keyword
+  // and Escape, on one of which every command's input ends; an answer starts the count anew.
+  [[noreturn]] void refuseUnanswerable();
   // Typed text for a waiting request; ignored while nothing waits.
   void setString(const OdString& text);
   // Saves to the document's own path once the interval has passed and nothing runs or waits.
@@ -341,6 +346,7 @@ private:
   VhInputRecord inputRequest_;
   VhInputRecord inputResult_;
   std::uint8_t inputSequence_ = 0;
+  std::uint32_t unanswered_ = 0;
   bool modified_ = false;
   // Command lines running, nested ones counted: a nested line's end leaves the outer one running.
   int commandDepth_ = 0;

@@ -9,6 +9,7 @@
 #include "od/ed/OdEdCancel.h"
 #include "od/ed/OdEdCommandStack.h"
 #include "od/ed/OdEdFunctionIO.h"
+#include "od/ed/OdEdKeyword.h"
 #include "od/ed/OdEdPointTracker.h"
 #include "views/vh_view_base.h"
 #include "win/WinDebugOutput.h"
@@ -75,6 +76,7 @@ bool VhDocBase::runCommand(const OdString& line, OdRxObject* param) {
         putString(formatHostText(hostText("strVhCadErrUnknownCommad"), name));
       } else if (!commandContext_.isNull() && !closing_) {
         onCommandStart(name);
+        unanswered_ = 0;
         // The context is held for the command's run: an open of another drawing is refused while
         // the command runs, but the reference keeps the context alive whatever happens.
         ExDbCommandContextPtr context = commandContext_;
@@ -86,6 +88,10 @@ bool VhDocBase::runCommand(const OdString& line, OdRxObject* param) {
         if (!left.isNull()) context->funcIO()->setResult(nullptr);
       }
     } catch (const OdEdCancel&) {
+      putString(hostText("strVhCadCommandCancelled"));
+      if (callbacks_.commandEnded) callbacks_.commandEnded(1);
+    } catch (const OdEdKeyword&) {
+      // A keyword no command read: the cancel keyword of a request nobody could answer.
       putString(hostText("strVhCadCommandCancelled"));
       if (callbacks_.commandEnded) callbacks_.commandEnded(1);
     } catch (const OdError& error) {
@@ -128,7 +134,7 @@ OdString VhDocBase::getString(const OdString& prompt, int options, OdEdInputTrac
   ShownTracker shown(*this);
   std::uint8_t mine = 0;
   do {
-    if (closing_) throw OdEdCancel();
+    if (closing_) refuseUnanswerable();
     putString(prompt);
     inputOptions_ = options;
     shown.show(editView(), pTracker);
@@ -144,7 +150,8 @@ OdString VhDocBase::getString(const OdString& prompt, int options, OdEdInputTrac
     }
     // A request made from inside the wait consumed the answer: this one is asked again.
   } while (inputSequence_ != mine && !closing_);
-  if (closing_) throw OdEdCancel();
+  if (closing_) refuseUnanswerable();
+  unanswered_ = 0;
   switch (inputResult_.kind) {
     case kResultText:
       return inputResult_.text;
@@ -158,12 +165,12 @@ OdString VhDocBase::getString(const OdString& prompt, int options, OdEdInputTrac
 }
 
 OdGePoint3d VhDocBase::getPoint(const OdString& prompt, int options, OdEdPointTracker* pTracker) {
-  if (closing_) throw OdEdCancel();
+  if (closing_) refuseUnanswerable();
   VhViewBase* active = getActiveView();
   if (!active || !active->device() || !active->activeGsView()) {
     // Nobody can click: only the script can answer, and without one the request is cancelled
     // (answering the origin would place what the user never picked).
-    if (scriptInput_.isNull() || scriptInput_->isEof()) throw OdEdCancel();
+    if (scriptInput_.isNull() || scriptInput_->isEof()) refuseUnanswerable();
     scriptInput_->getPoint(prompt, options, pTracker);  // answers by raising, like a typed word
     throw OdEdCancel();
   }
@@ -180,7 +187,7 @@ OdGePoint3d VhDocBase::getPoint(const OdString& prompt, int options, OdEdPointTr
   ShownTracker shown(*this);
   std::uint8_t mine = 0;
   do {
-    if (closing_) throw OdEdCancel();
+    if (closing_) refuseUnanswerable();
     putString(prompt);
     inputOptions_ = options;
     shown.show(editView(), pTracker);
@@ -205,7 +212,8 @@ OdGePoint3d VhDocBase::getPoint(const OdString& prompt, int options, OdEdPointTr
       waitForInput(kAwaitPoint);
     }
   } while (inputSequence_ != mine && !closing_);
-  if (closing_) throw OdEdCancel();
+  if (closing_) refuseUnanswerable();
+  unanswered_ = 0;
   switch (inputResult_.kind) {
     case kResultPoint:
       return inputResult_.point;
@@ -218,6 +226,11 @@ OdGePoint3d VhDocBase::getPoint(const OdString& prompt, int options, OdEdPointTr
     default:
       return OdGePoint3d::kOrigin;
   }
+}
+
+void VhDocBase::refuseUnanswerable() {
+  if (++unanswered_ % 2 == 0) throw OdEdKeyword(-1, OdString(u"VHCANCEL"));
+  throw OdEdCancel();
 }
 
 void VhDocBase::waitForInput(std::int32_t state) {

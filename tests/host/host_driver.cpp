@@ -81,6 +81,12 @@ extern "C" void onOptionsNotice(vhEntityOptions* options) {
     run();
   }
 }
+extern "C" void onProgressRecord(void* record) {
+  if (gCurrent && gCurrent->events.onProgress) gCurrent->events.onProgress(record);
+}
+extern "C" void onUnitNoticeRecord(void* record) {
+  if (gCurrent && gCurrent->events.onUnitNotice) gCurrent->events.onUnitNotice(record);
+}
 extern "C" void hostTranslate(const vhChar* key, vhChar* text) {
   // The key itself is the host's text: tests read which text the engine chose.
   std::size_t n = 0;
@@ -212,6 +218,8 @@ void setDriverCallbacks(const EngineApi& api, vhDocHandle doc, bool entityRecord
     callbacks.elementDataUpdated = &onElementDataUpdated;
     callbacks.auxiliaryRequest = &onOptionsRequest;
     callbacks.auxiliaryNotice = &onOptionsNotice;
+    callbacks.progress = &onProgressRecord;
+    callbacks.unitNotice = &onUnitNoticeRecord;
   }
   api.vhSetDocumentCallbacks(doc, &callbacks);
 }

@@ -79,6 +79,9 @@ struct DocumentEvents {
   std::vector<int> noticedOptions;
   // Run by the options notice (once, then cleared), if set.
   std::function<void()> onOptionsNotice;
+  // The progress record of a computation and the building data's unit notices, as the callbacks
+  // hand them over (from whatever thread calls them), if set.
+  std::function<void(void*)> onProgress, onUnitNotice;
 };
 
 class HostDriver {

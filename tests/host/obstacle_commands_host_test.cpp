@@ -221,6 +221,32 @@ TEST_F(ObstacleCommands, AnOutlineThatEnclosesNothingIsRefusedUntilTheHostCancel
   }
 }
 
+// The outline's input takes Escape as a step back; once the host closed the view or the
+// document in its wait nobody can answer, and the command still ends.
+TEST_F(ObstacleCommands, AnOutlineWhoseViewOrDocumentTheHostClosesEndsTheCommand) {
+  for (const bool document : {false, true}) {
+    SCOPED_TRACE(document ? "the document" : "the view");
+    inChild([&] {
+      type(u"12,1");
+      host.post([&] {
+        if (document) {
+          api().vhDestroyDocument(doc);
+          doc = nullptr;
+        } else {
+          api().vhDestroyView(view);
+        }
+        view = nullptr;
+      });
+      host.events.commandEnded.clear();
+      api().vhExeEntityCommand(doc, 80, 0);
+      host.pump();
+      if (document) return;
+      EXPECT_EQ(host.events.commandEnded, (std::vector<int>{1}));
+      EXPECT_TRUE(handlesOf(VH_KIND_NEIGHBORING_BUILDING).empty());
+    });
+  }
+}
+
 TEST_F(ObstacleCommands, TheFirstVertexAgainEndsTheAddingAndEnterAcceptsTheTriangle) {
   // 12.05,1 repeats the first vertex within 0.1: no fourth point, vertex selection.
   answer({u"12,1", u"16,1", u"16,5", u"12.05,1", u"VHENTER"});
