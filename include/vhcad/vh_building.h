@@ -227,12 +227,16 @@ typedef struct vhIfcImportCallbacks {
  * output), has none, and then vhComputeShadows, vhGetShadowData and vhSetShadowData fail.
  * vhGetShadowSettings: a new record (calloc) of the drawing's settings. vhComputeShadows: the
  * settings of the request stored (a step of 0 or less, a negative half range or a strip width
- * that is not finite is refused, nothing changed; a null request keeps the stored settings),
- * then the results computed and replacing the
- * stored ones in one step; false, the previous results kept, when it fails or the host cancels
- * through the progress callback. vhGetShadowData: a new kind-20 record of the stored results of
- * the element's surface (null when none were stored). vhSetShadowData: the host's own values of
- * a kind-20 record (value, edit flag, twelve months) stored for that surface. */
+ * that is not a finite number above 0 is refused, nothing changed; a null request keeps the
+ * stored settings), then the results computed and replacing the stored ones in one step; false,
+ * the previous results kept, when it fails or the host cancels through the progress callback, and
+ * false at once for a request made while a computation of the document runs (from its progress
+ * callback; a step of the computation made on one of the engine's worker threads refuses engine
+ * functions as the building data's callbacks do, the host may cancel there). vhGetShadowData: a
+ * new kind-20 record of the stored results of the element's surface (null when none were stored).
+ * vhSetShadowData: the host's own values of a kind-20 record (value, edit flag, twelve months)
+ * stored for that surface; false, nothing stored, for handle 0 or a handle that names no element
+ * of the drawing. */
 VH_EXPORT vhShadowSettings* vhGetShadowSettings(vhDocHandle doc);
 VH_EXPORT bool vhComputeShadows(vhDocHandle doc, const vhShadowSettings* settings);
 VH_EXPORT vhEntityData* vhGetShadowData(vhDocHandle doc, uint64_t handle, int32_t subId);
@@ -241,7 +245,11 @@ VH_EXPORT bool vhSetShadowData(vhDocHandle doc, vhEntityData* record);
 /* The building data (vh_building_data.h): a new kind-38 tree the host frees with
  * FreeUnmanagedItemMemory. request: at least VH_BUILDING_REQUEST_BYTES bytes read by byte. Null
  * for a null document or request, and when the export fails or the host cancels through the
- * progress callback (nothing of it is left then; the reason goes to the debugger output). */
+ * progress callback (nothing of it is left then; the reason goes to the debugger output). Its
+ * progress and unit notices come from the engine's worker threads too, also for a single-threaded
+ * request: inside them the host may set the cancel byte and write the notice, while every engine
+ * function it calls there answers its failure value at once (the memory functions still free; a
+ * document, view or the engine it destroys or stops there goes when the export returns). */
 VH_EXPORT vhEntityData* vhGetBuildingData(vhDocHandle doc, const char* request);
 
 /* The IFC import: a new result the host frees with FreeUnmanagedMemory (status 1 and the reason

@@ -29,9 +29,13 @@ typedef struct DocumentCallbacks {
   void (*auxiliaryNotice)(vhEntityOptions* options);  /* the engine's option values, for display */
   void (*documentChanged)(void);
   void (*undoRedoState)(bool hasUndo, bool hasRedo);
+  /* The progress of the shadow computation and of the building data, from the engine's worker
+   * threads too, where the engine's functions answer their failure values (vh_building.h). */
   void (*progress)(void* record);
   /* Once per room or room group the building data export takes up, before its records exist,
-   * from worker threads: a vhUnitNoticeRecord (vh_building_data.h). */
+   * from worker threads: a vhUnitNoticeRecord (vh_building_data.h). The engine's functions
+   * called from inside it answer their failure values; what it closes goes when the export
+   * returns. */
   void (*unitNotice)(void* record);
   void (*layerModified)(void);
   void (*initDatabase)(vhDocHandle doc, uint64_t a, uint64_t b, uint64_t c);

@@ -46,6 +46,7 @@ VH_EXPORT vhDocHandle vhCreateDocBase(const vhChar* path, vhChar* errorBuffer) {
 }
 
 VH_EXPORT void vhDestroyDocument(vhDocHandle doc) {
+  if (HostCallbackFence::deferred([doc] { vhDestroyDocument(doc); })) return;
   // No frame here: a document in use elsewhere is closed and deleted when that use ends.
   ExportGuard::silent("vhDestroyDocument").run([&] { destroyHostObject(doc); });
 }

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/host_boundary.h"
 #include "commands/vh_command_host.h"
 #include "export/building_data_host.h"
 #include "document/vh_doc_base.h"
@@ -244,7 +245,11 @@ public:
 
   // --- VhBuildingDataHost
   OdDbDatabase* exportDatabase() const override { return database(); }
-  bool reportExportProgress(ShadowProgressRecord& record) override { return reportShadowProgress(record); }
+  // From the pool's threads too: the host's callback may not call the engine back.
+  bool reportExportProgress(ShadowProgressRecord& record) override {
+    const HostCallbackFence fence;
+    return reportShadowProgress(record);
+  }
   void notifyExportUnit(void* record) override;
   void showExportMessages(const OdString& text) override;
   OdString exportHostText(const char* resourceKey) const override { return shadowHostText(resourceKey); }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "document/vh_arch_doc.h"
+#include "engine/host_boundary.h"
 #include "engine/vh_cad_engine.h"
 #include "export/room_structure_links.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -71,6 +72,7 @@ bool VhArchDoc::checkLinkedUThermStructRooms() {
 
 void VhArchDoc::notifyExportUnit(void* record) {
   if (isClosing()) return;
+  const HostCallbackFence fence;
   if (callbacks().unitNotice) callbacks().unitNotice(record);
 }
 

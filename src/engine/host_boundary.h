@@ -8,6 +8,7 @@
 // the failure value at once. No exception ever leaves a guarded export.
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 
 #include "od/base/OdError.h"
@@ -21,6 +22,27 @@
 template <class... Args>
 [[noreturn]] void raiseHostErrorFormatted(const char* resourceKey, const Args&... args);
 
+// While the engine hands a record to a host callback that may run on a thread of its pool (the
+// building data's progress and unit notices), the host may not call the engine back: the pool's
+// tasks still read the drawing, and a command started there would wait for a queue no one
+// serves. Exports called inside such a callback answer their failure value at once (the memory
+// functions still free); the fence holds for the callback's call on the thread that makes it.
+// The host may still close things there: a document, view or engine closed inside the fence is
+// closed on the host's thread when its next export outside a fence (the one running) ends.
+class HostCallbackFence {
+public:
+  HostCallbackFence();
+  ~HostCallbackFence();
+  HostCallbackFence(const HostCallbackFence&) = delete;
+  HostCallbackFence& operator=(const HostCallbackFence&) = delete;
+  // Whether the calling thread is inside a fenced callback.
+  static bool fenced() noexcept;
+  // Inside a fence: keeps the closing for later and answers true; outside: false.
+  static bool deferred(std::function<void()> closing);
+  // Runs the closings kept so far (outside a fence only; each is an export of its own).
+  static void runDeferred() noexcept;
+};
+
 class ExportGuard {
 public:
   // Prefix a literal such as "InitCAD: ".
@@ -29,9 +51,13 @@ public:
   static ExportGuard withPrefixKey(const char* resourceKey, vhChar* errorBuffer);
   // An export without an error buffer, named for the debugger output.
   static ExportGuard silent(const char* exportName);
+  // The same for a memory function, which runs inside a fenced callback too.
+  static ExportGuard freeing(const char* exportName);
 
   template <class R, class Work>
   R run(R failure, Work&& work) const noexcept {
+    if (refused()) return failure;
+    const DeferredClosings closings;
     try {
       return std::forward<Work>(work)();
     } catch (const OdError& error) {
@@ -44,6 +70,8 @@ public:
 
   template <class Work>
   void run(Work&& work) const noexcept {
+    if (refused()) return;
+    const DeferredClosings closings;
     try {
       std::forward<Work>(work)();
     } catch (const OdError& error) {
@@ -65,13 +93,20 @@ public:
 
 private:
   enum class Mode { kLiteral, kKey, kSilent };
-  ExportGuard(Mode mode, const char* text, vhChar* errorBuffer)
-      : mode_(mode), text_(text), errorBuffer_(errorBuffer) {}
+  // The closings kept inside a fence run when the export ends.
+  struct DeferredClosings {
+    ~DeferredClosings() { HostCallbackFence::runDeferred(); }
+  };
+  ExportGuard(Mode mode, const char* text, vhChar* errorBuffer, bool anywhere = false)
+      : mode_(mode), text_(text), errorBuffer_(errorBuffer), anywhere_(anywhere) {}
   void report(const OdError* error) const noexcept;
+  // Inside a fenced callback (reported to the debugger output and the error buffer).
+  bool refused() const noexcept;
 
   Mode mode_;
   const char* text_;
   vhChar* errorBuffer_;
+  bool anywhere_;
 };
 
 // The host's text of a resource key (empty without a translate callback).

@@ -15,5 +15,5 @@ VH_EXPORT void FreeUnmanagedMemory(void* block) { std::free(block); }
 
 VH_EXPORT void FreeUnmanagedItemMemory(vhEntityData* record) {
   // A free hook is engine code; nothing it throws may reach the host.
-  ExportGuard::silent("FreeUnmanagedItemMemory").run([record] { freeEntityData(record); });
+  ExportGuard::freeing("FreeUnmanagedItemMemory").run([record] { freeEntityData(record); });
 }

@@ -15,5 +15,6 @@ VH_EXPORT bool vhInitializeCAD(const uint8_t* renderType, EngineCallbacks callba
 }
 
 VH_EXPORT void vhTerminateCAD(void) {
+  if (HostCallbackFence::deferred([] { vhTerminateCAD(); })) return;
   ExportGuard::silent("vhTerminateCAD").run([] { VhCadEngine::instance().terminate(); });
 }

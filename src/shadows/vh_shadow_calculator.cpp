@@ -11,6 +11,7 @@
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDictionary.h"
+#include "od/db/OdDbEntity.h"
 #include "od/ed/OdEdCancel.h"
 #include "od/rx/OdRxClass.h"
 #include "shadows/vh_shadow_host.h"
@@ -19,10 +20,11 @@
 
 namespace {
 
-// The rounding divides by the step and the stages size their arrays by it.
+// The rounding divides by the step and the stages size their arrays by it; the strips a surface
+// is cut into need a width.
 bool isAcceptable(const vhShadowSettings& request) {
   return request.azimuthStep > 0 && request.azimuthHalfRange >= 0 && std::isfinite(request.wallStripWidth) &&
-         std::isfinite(request.guestStripWidth);
+         std::isfinite(request.guestStripWidth) && request.wallStripWidth > 0.0 && request.guestStripWidth > 0.0;
 }
 
 void note(const char16_t* text) { OutputDebugStringW(text); }
@@ -212,4 +214,12 @@ vhEntityData* VhShadowCalculatorPrivate::getShadowData(std::uint64_t handle, std
   return store_.getShadowData(handle, levelHandle, subId);
 }
 
-bool VhShadowCalculatorPrivate::setExtraFlowData(const vhEntityData& record) { return store_.setExtraFlowData(record); }
+bool VhShadowCalculatorPrivate::setExtraFlowData(const vhEntityData& record) {
+  // The host's values belong to an element of the drawing: a row for handle 0 or for a handle
+  // that names nothing would only wait for the next computation to drop it.
+  OdDbDatabase* db = document_.shadowDatabase();
+  if (!db || record.handle == 0) return false;
+  const OdDbObjectId id = db->getOdDbObjectId(OdDbHandle(record.handle));
+  if (id.isNull() || id.isErased() || OdDbEntity::cast(id.openObject(OdDb::kForRead).get()).isNull()) return false;
+  return store_.setExtraFlowData(record);
+}

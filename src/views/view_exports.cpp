@@ -55,6 +55,7 @@ void runCommandOf(VhViewBase& v, const OdString& line) {
 }  // namespace
 
 VH_EXPORT void vhDestroyView(vhViewHandle view) {
+  if (HostCallbackFence::deferred([view] { vhDestroyView(view); })) return;
   quietly("vhDestroyView", view, [](VhViewBase& v) {
     if (VhViewOwner* doc = v.document()) doc->destroyView(&v);
   });

@@ -7,17 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "catalogue_records.h"
+#include "in_child.h"
 #include "sqlite_program.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_building_data.h"
@@ -51,14 +54,43 @@ extern "C" void onMessageBox(HostMessageBoxRequest* request) {
   request->result = 1;
 }
 std::vector<vhUnitNotice> g_notices;
+// A host that calls the engine back from inside the callbacks: every answer that is not a
+// failure is counted.
+std::atomic<vhDocHandle> g_callInto{nullptr};
+std::atomic<int> g_calls{0}, g_answered{0};
+std::uint64_t g_level = 0;
+void callBack() {
+  vhDocHandle d = g_callInto.load();
+  if (!d) return;
+  ++g_calls;
+  char request[VH_BUILDING_REQUEST_BYTES] = {};
+  request[VH_BUILDING_CONDITIONED] = 1;
+  if (vhEntityData* tree = vhGetBuildingData(d, request)) {
+    ++g_answered;
+    FreeUnmanagedItemMemory(tree);
+  }
+  if (vhDeleteLevelCommand(d, g_level)) ++g_answered;
+  const vhShadowSettings settings{60, 15, 1.0, 0.25};
+  if (vhComputeShadows(d, &settings)) ++g_answered;
+  vhDestroyDocument(d);
+}
+std::mutex g_record;
 extern "C" void onProgress(void* record) {
   auto* p = static_cast<Progress*>(record);
-  g_positions.push_back(p->position);
+  {
+    const std::lock_guard<std::mutex> lock(g_record);
+    g_positions.push_back(p->position);
+  }
   if (g_cancelAtFirstTask && p->maximum > 0 && p->position == 1) p->cancel = 1;
+  callBack();
 }
 extern "C" void onUnitNotice(void* record) {
   const auto* r = static_cast<const vhUnitNoticeRecord*>(record);
-  if (r->one == 1 && r->notice) g_notices.push_back(*r->notice);
+  {
+    const std::lock_guard<std::mutex> lock(g_record);
+    if (r->one == 1 && r->notice) g_notices.push_back(*r->notice);
+  }
+  callBack();
 }
 
 struct TreeDeleter {
@@ -105,8 +137,10 @@ protected:
     g_positions.clear();
     g_notices.clear();
     g_cancelAtFirstTask = false;
+    g_callInto = nullptr;
   }
   void TearDown() override {
+    g_callInto = nullptr;
     for (vhDocHandle d : docs) vhDestroyDocument(d);
     vhTerminateCAD();
     fs::remove_all(dir);
@@ -463,6 +497,34 @@ TEST_F(BuildingDataHost, ACancelAtTheFirstTaskAnswersNothingAndKeepsTheExportCop
   // The document still answers afterwards.
   g_cancelAtFirstTask = false;
   EXPECT_TRUE(ask(d, {VH_BUILDING_CONDITIONED}));
+}
+
+// The callbacks come from the pool's threads while its tasks read the drawing: the engine
+// refuses the host's calls there and the export ends with every record; the document the host
+// closed there closes when the export returns.
+TEST_F(BuildingDataHost, CallsFromInsideTheCallbacksAreRefusedAndTheExportEnds) {
+  inChild([this] {
+    for (const int threads : {0, 1}) {
+      vhDocHandle d = open("two-rooms");
+      ASSERT_NE(d, nullptr);
+      const Tree before = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS});
+      ASSERT_TRUE(before);
+      g_level = names.at("L0");
+      char r[VH_BUILDING_REQUEST_BYTES] = {};
+      r[VH_BUILDING_CONDITIONED] = r[VH_BUILDING_ELEMENTS] = 1;
+      r[VH_BUILDING_THREADS] = static_cast<char>(threads);
+      g_calls = g_answered = 0;
+      g_callInto = d;
+      std::erase(docs, d);
+      const Tree during(vhGetBuildingData(d, r));
+      g_callInto = nullptr;
+      ASSERT_TRUE(during) << "threads " << threads;
+      EXPECT_GT(g_calls.load(), 0);
+      EXPECT_EQ(g_answered.load(), 0) << "threads " << threads;
+      EXPECT_EQ(rooms(during).size(), rooms(before).size());
+      EXPECT_FALSE(ask(d, {VH_BUILDING_CONDITIONED})) << "closed when the export returned";
+    }
+  });
 }
 
 TEST_F(BuildingDataHost, TheMultiThreadedQueueGivesTheSameRecords) {

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <map>
 #include <string>
 
@@ -100,6 +101,12 @@ TEST_F(ShadowsHost, TheStoreLiesBesideTheDrawingAndKeepsTheSettings) {
   const vhShadowSettings request{50, 15, 0.5, 0.2};
   EXPECT_TRUE(vhComputeShadows(d, &request));
   EXPECT_TRUE(vhComputeShadows(d, nullptr));  // on the settings just stored
+  // Requests the computation cannot follow change nothing: strips need a width above 0.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const vhShadowSettings& refused : {vhShadowSettings{50, 0, 0.5, 0.2}, vhShadowSettings{-1, 15, 0.5, 0.2},
+                                          vhShadowSettings{50, 15, 0.0, 0.2}, vhShadowSettings{50, 15, 0.5, -0.2},
+                                          vhShadowSettings{50, 15, nan, 0.2}})
+    EXPECT_FALSE(vhComputeShadows(d, &refused)) << refused.wallStripWidth << " " << refused.guestStripWidth;
   EXPECT_EQ(sqlite(store, "SELECT * FROM ShadowSettings; SELECT * FROM Version;"), "-45|45|15\n2");
   ASSERT_TRUE(vhSaveDB(d, dwg.u16string().c_str(), buffer)) << narrow(buffer);
   close(d);
@@ -149,6 +156,12 @@ TEST_F(ShadowsHost, AStoredRecordReadsBackWithItsArraysAndTheHostsValues) {
   EXPECT_TRUE(vhSetShadowData(d, values));
   own->value = 4.0;
   EXPECT_TRUE(vhSetShadowData(d, values));  // the same row, updated
+  // Values for no element of the drawing are not stored.
+  for (const std::uint64_t none : {std::uint64_t{0}, std::uint64_t{0xFFFFFF}}) {
+    values->handle = none;
+    EXPECT_FALSE(vhSetShadowData(d, values)) << none;
+  }
+  values->handle = wall;
   FreeUnmanagedItemMemory(values);
   EXPECT_EQ(sqlite(store, "SELECT COUNT(*), MAX(Value) FROM ExtraFlowData;"), "1|4.0");
 
