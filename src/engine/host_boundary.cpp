@@ -62,7 +62,8 @@ void HostCallbackFence::runDeferred() noexcept {
 
 bool ExportGuard::refused() const noexcept {
   if (anywhere_ || !HostCallbackFence::fenced()) return false;
-  const OdError error(eInvalidContext, OdString(u"the engine is not called from inside a callback made while its worker threads run"));
+  const OdError error(eInvalidContext,
+                      OdString(u"the engine is not called from inside a callback made while its worker threads run"));
   report(&error);
   return true;
 }

@@ -9,9 +9,10 @@
 // callbacks that close things while it runs, level commands from its waits, records of the new
 // kinds edited with odd values, shadows computed, read and written, the building data asked for,
 // legend layouts installed and the rendering file written, with progress and unit callbacks that
-// cancel, close or start things while a computation runs. Every sequence ends with the engine stopped and works in a folder of
-// its own; under the sanitizers each is checked for leaks on its own. The seed of each sequence
-// is printed before it runs (a crash names it too), and a failure names it:
+// cancel, close or start things while a computation runs. Every sequence ends with the engine
+// stopped and works in a folder of its own; under the sanitizers each is checked for leaks on its
+// own. The seed of each sequence is printed before it runs (a crash names it too), and a failure
+// names it:
 //   VHCAD_FUZZ_SEED=<seed> VHCAD_FUZZ_SEQUENCES=1 host_random_tests
 // scripts/fuzz-host runs many more sequences.
 #include <gtest/gtest.h>
