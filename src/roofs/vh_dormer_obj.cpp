@@ -489,6 +489,11 @@ OdResult VhDormerObj::dwgInFields(OdDbDwgFiler* pFiler) {
   }
   geometry_.reset();
   recordGraphicsModified();
+  // A size or angle beyond any number is a damaged record: the recovery leaves the dormer out.
+  const vhDormerParams& p = params_;
+  if (!allUsableValues(p.roofThickness, p.roofSlopeAngle, p.wallThickness, p.width, p.frontHeight, p.windowWidth,
+                       p.windowHeight, p.windowSillHeight))
+    return eInvalidInput;
   return eOk;
 }
 

@@ -5,6 +5,7 @@
 #include <numbers>
 #include <ostream>
 
+#include "elements/host_values.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_element_host.h"
 #include "elements/vh_grip_app_data.h"
@@ -234,6 +235,11 @@ OdResult VhRoofBaseObj::dwgInFields(OdDbDwgFiler* pFiler) {
     elevationMeasureMode_ = pFiler->rdUInt8();
   }
   recordGraphicsModified();
+  // A value beyond any number is a damaged record: the recovery leaves the roof out.
+  if (!allUsableValues(elevationMeasure_, referencePoint_.x, referencePoint_.y)) return eInvalidInput;
+  for (const OdGeLineSeg2d& line : divisionLines_)
+    if (!allUsableValues(line.startPoint().x, line.startPoint().y, line.endPoint().x, line.endPoint().y))
+      return eInvalidInput;
   return eOk;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "elements/element_drawing.h"
+#include "elements/host_values.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_obj.h"
@@ -196,6 +197,10 @@ OdResult VhRoofCurvedObj::dwgInFields(OdDbDwgFiler* pFiler) {
     p.secondStructureNumber = pFiler->rdInt32();
     p.secondThickness = pFiler->rdDouble();
   }
+  // A value beyond any number is a damaged record: the recovery leaves the roof out.
+  if (!allUsableValues(base.x, base.y, dir.x, dir.y, p.facetWidth, p.middleRun, p.endRun, p.length, p.startHeight,
+                       p.middleHeight, p.endHeight, p.thickness, p.secondThickness))
+    return eInvalidInput;
   if (!buildSlopes(base, dir, p)) {
     // Kept as read, so that a save writes them back; the roof has no facet to show.
     clearSlopes();

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "elements/element_drawing.h"
+#include "elements/host_values.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_level_obj.h"
 #include "engine/engine_names.h"
@@ -268,6 +269,8 @@ OdResult VhRoofGuestObj::dwgInFields(OdDbDwgFiler* pFiler) {
     direction_ = pFiler->rdVector2d();
   }
   recordGraphicsModified();
+  // A place or direction beyond any number is a damaged record: the recovery leaves it out.
+  if (!allUsableValues(location_.x, location_.y, direction_.x, direction_.y)) return eInvalidInput;
   return eOk;
 }
 

@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "elements/element_drawing.h"
+#include "elements/host_values.h"
 #include "elements/plain_entity_export.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_element_host.h"
@@ -209,6 +210,12 @@ OdResult VhRoofStandardObj::dwgInFields(OdDbDwgFiler* pFiler) {
       r.dwgInData(pFiler, version, true);
       source.insert(source.end(), r.subSlopes.begin(), r.subSlopes.end());
     }
+    // A corner, pitch or thickness beyond any number is a damaged record: the recovery leaves the
+    // roof out.
+    for (const OdGePoint2d& p : footprint)
+      if (!allUsableValues(p.x, p.y)) return eInvalidInput;
+    for (const RoofSlope& r : records)
+      if (!allUsableValues(r.record.thickness, r.record.slopeAngle)) return eInvalidInput;
     if (version < 3) setReferencePoint(getFirstSlopedEdgeMidPoint(footprint, records));
     buildSlopes(footprint, records, source);
     bool anyOutline = false;

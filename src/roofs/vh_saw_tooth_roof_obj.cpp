@@ -517,6 +517,13 @@ OdResult VhSawToothRoofObj::dwgInFields(OdDbDwgFiler* pFiler) {
   // The host may not be read yet: the record is derived from it when it is next needed.
   geometry_.reset();
   recordGraphicsModified();
+  // A size or angle beyond any number is a damaged record: the recovery leaves the roof out.
+  if (!allUsableValues(p.toothLength, p.toothWidth, p.toothGap)) return eInvalidInput;
+  for (const vhSawToothFaceParams* face : {&p.face1, &p.face2})
+    if (!allUsableValues(face->thickness, face->slopeAngle, face->windowWidth, face->windowHeight))
+      return eInvalidInput;
+  for (const vhSawToothEndParams* end : {&p.end1, &p.end2})
+    if (!allUsableValues(end->thickness)) return eInvalidInput;
   return eOk;
 }
 

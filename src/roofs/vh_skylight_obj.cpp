@@ -6,6 +6,7 @@
 #include <limits>
 #include <numbers>
 
+#include "elements/host_values.h"
 #include "elements/plain_entity_export.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_element_host.h"
@@ -331,6 +332,8 @@ OdResult VhSkylightObj::dwgInFields(OdDbDwgFiler* pFiler) {
     rotation_ = pFiler->rdDouble();
   }
   recordGraphicsModified();
+  // A place or size beyond any number is a damaged record: the recovery leaves the skylight out.
+  if (!allUsableValues(location_.x, location_.y, width_, length_, rotation_)) return eInvalidInput;
   return eOk;
 }
 

@@ -431,16 +431,16 @@ TEST_F(HostFiles, ElementsWithValuesBeyondAnyNumberAreLeftOutOfTheDrawing) {
   }
 }
 
-// Obstructions of the examples whose height or outline lies beyond any number: left out as
-// damaged, and the rooms they stood in still compute (a prism of such a height never ends the
-// boolean that cuts the room's top).
-TEST_F(HostFiles, ObstructionsBeyondAnyNumberAreLeftOutAndTheirRoomsCompute) {
+// Obstructions and roofs of the examples whose height, outline or size lies beyond any number:
+// left out as damaged, and the rooms the obstructions stood in still compute (a prism of such a
+// height never ends the boolean that cuts the room's top).
+TEST_F(HostFiles, ObstructionsAndRoofsBeyondAnyNumberAreLeftOutAndTheRoomsCompute) {
   struct Case {
     const char* example;
     const char* from;  // a line's words, and what they become
     const char* to;
     std::uint8_t kind;  // the kind left out
-    int kept;           // obstructions of that kind still there
+    int kept;           // elements of that kind still there
   };
   const Case cases[] = {
       {"obstacles", "height 1.5 bounded off", "height 1.7e308 bounded off", VH_KIND_ADVANCED_OBSTRUCTION, 0},
@@ -448,6 +448,11 @@ TEST_F(HostFiles, ObstructionsBeyondAnyNumberAreLeftOutAndTheirRoomsCompute) {
       {"obstacles", "1 1 2 1 2 2 1 2 height 1.0", "1 1 2 1 2 1e300 1 2 height 1.0", VH_KIND_SIMPLE_OBSTRUCTION, 2},
       {"obstacles", "3 6 5 6 width 0.3", "3 6 5 6 width 1e300", VH_KIND_ADVANCED_OBSTRUCTION, 0},
       {"courtyard-obstacles", "height 2.0 bounded off", "height -1.7e308 bounded off", VH_KIND_SIMPLE_OBSTRUCTION, 0},
+      {"roofs-skylights", "SK2 9 4 RH width 0.8", "SK2 9 4 RH width 1e300", VH_KIND_SKYLIGHT, 3},
+      {"roofs-skylights", "roof RH elevation 3.0", "roof RH elevation 1.7e308", VH_KIND_ROOF_STANDARD, 0},
+      {"roofs-skylights", "edge 0 0 30 structure 1 thickness 0.3", "edge 0 0 30 structure 1 thickness 1e300",
+       VH_KIND_ROOF_STANDARD, 0},
+      {"roofs-curved", "length 10 heights 3 5 3", "length 1e300 heights 3 5 3", VH_KIND_CURVED_ROOF, 1},
   };
   inChild([&] {
     for (const Case& c : cases) {
@@ -474,7 +479,11 @@ TEST_F(HostFiles, ObstructionsBeyondAnyNumberAreLeftOutAndTheirRoomsCompute) {
           api().FreeUnmanagedItemMemory(r);
         }
       EXPECT_EQ(kept, c.kept);
-      EXPECT_GE(rooms, 1);
+      if (c.kind == VH_KIND_SIMPLE_OBSTRUCTION || c.kind == VH_KIND_ADVANCED_OBSTRUCTION) EXPECT_GE(rooms, 1);
+      if (rooms == 0) {  // a roof example without rooms
+        api().vhDestroyDocument(doc);
+        continue;
+      }
       char request[VH_BUILDING_REQUEST_BYTES] = {};
       request[VH_BUILDING_CONDITIONED] = request[VH_BUILDING_UNCONDITIONED] = request[VH_BUILDING_ELEMENTS] = 1;
       vhEntityData* tree = api().vhGetBuildingData(doc, request);

@@ -631,8 +631,14 @@ TEST_P(DormerRecords, FilingHostRecordAndStructureChange) {
   EXPECT_EQ(std::memcmp(&back->parameters(), &p, sizeof p), 0);
 
   // Version 1: the sizes between the shadow codes and the bridges, nothing after the glass's
-  // position; version 3 is refused.
-  for (const OdInt16 version : {OdInt16(1), OdInt16(3)}) {
+  // position; version 3 is refused, and so is a width that is no number (a damaged record).
+  struct Filed {
+    OdInt16 version;
+    double width;
+    OdResult read;
+  };
+  for (const Filed f : {Filed{1, 2.6, eOk}, Filed{3, 2.6, eMakeMeProxy}, Filed{1, std::nan(""), eInvalidInput}}) {
+    const OdInt16 version = f.version;
     OdDbMemoryFiler w(OdDb::kCopyFiler, d.db);
     dormer(id)->VhRoofGuestObj::dwgOutFields(&w);
     w.wrInt16(version);
@@ -642,7 +648,7 @@ TEST_P(DormerRecords, FilingHostRecordAndStructureChange) {
     for (int k = 0; k < 3; ++k) w.wrInt32(k + 1);  // two roof shadow codes, the wall structure
     w.wrDouble(0.25);
     for (int k = 0; k < 3; ++k) w.wrInt32(0);
-    w.wrDouble(2.6);  // width
+    w.wrDouble(f.width);
     w.wrDouble(1.1);  // front height
     for (int k = 0; k < 8; ++k) w.wrInt32(10 + k);
     w.wrBool(true);
@@ -656,8 +662,8 @@ TEST_P(DormerRecords, FilingHostRecordAndStructureChange) {
     OdDbMemoryFiler r(OdDb::kCopyFiler, d.db);
     r.attach(w.buffer());
     VhDormerObjPtr old = VhDormerObj::createObject();
-    EXPECT_EQ(old->dwgInFields(&r), version == 1 ? eOk : eMakeMeProxy);
-    if (version != 1) continue;
+    EXPECT_EQ(old->dwgInFields(&r), f.read);
+    if (f.read != eOk) continue;
     const vhDormerParams& q = old->parameters();
     EXPECT_EQ(q.wallStructure, 3);
     EXPECT_DOUBLE_EQ(q.width, 2.6);

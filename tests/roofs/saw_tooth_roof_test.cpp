@@ -776,6 +776,13 @@ TEST_P(SawToothRecords, FilingHostRecordAndStructureChange) {
   EXPECT_EQ(back->parameters().end2.shadowStructure, 7);
   readBack(v2, 3, 0, result);
   EXPECT_EQ(result, eMakeMeProxy);
+  // A tooth width that is no number (after the version, the tooth count and the tooth length) is a
+  // damaged record.
+  std::vector<OdUInt8> damaged = v2;
+  const double noNumber = std::nan("");
+  std::memcpy(&damaged[versionAt + sizeof(OdInt16) + sizeof(OdInt16) + sizeof(double)], &noNumber, sizeof noNumber);
+  readBack(damaged, 2, 0, result);
+  EXPECT_EQ(result, eInvalidInput);
 
   // The host record: kind 24 sets the parameters, any other kind is ignored.
   vhSawToothRoofParams changed = exampleParams(2);
