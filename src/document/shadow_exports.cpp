@@ -11,7 +11,8 @@ VH_EXPORT vhShadowSettings* vhGetShadowSettings(vhDocHandle doc) {
 
 VH_EXPORT bool vhComputeShadows(vhDocHandle doc, const vhShadowSettings* settings) {
   // The calculator refuses a request it cannot round (a step of 0 or less, a negative half range,
-  // a width that is not finite); without a request it computes with the settings it keeps.
+  // a strip width that is not a number above 0); without a request it computes with the settings
+  // it keeps.
   return onArchDocument("vhComputeShadows", doc, false,
                         [&](VhArchDoc& d) { return d.shadowCalculator().computeShadows(settings); });
 }

@@ -13,14 +13,13 @@
 
 #include "elements/vh_obstruction_obj.h"
 #include "engine/open_as.h"
-#include "od/base/OdError.h"
 #include "od/db/OdDbObjectId.h"
 
 class Boundary;
 
 // Every obstruction of the storey's links that is linked with the room and has an outline face:
 // each(obstruction, outline), the obstruction open for read. A link to an object of another
-// class is a damaged drawing: eNotThatKindOfClass.
+// class is a damaged drawing: eNotThatKindOfClass (from openAs).
 template <class Each>
 void forObstructionsInRoom(const std::unordered_map<OdDbObjectId, std::set<OdDbObjectId>>& links,
                            const OdDbObjectId& roomId, Each&& each) {
