@@ -89,23 +89,23 @@ struct Platform {
 
 void ensurePlatform() { static Platform platform; }
 
-Storey buildStorey(OdDbDatabase* db, double elevation, unsigned seed) {
+Storey buildStorey(OdDbDatabase* db, double elevation, unsigned seed, Grid grid = Grid()) {
   Storey s;
   OdSmartPtr<VhLevelObj> level = VhLevelObj::createObject();
   level->setElevation(elevation);
   level->setHeight(3.0);
   level->setSlabThickness(0.3);
   s.level = append(db, level);
-  fillStorey(db, s, seed);
+  fillStorey(db, s, seed, OdGePoint2d(5e5, 5e6), grid);
   return s;
 }
 
 struct Drawing {
-  explicit Drawing(int storeys) {
+  explicit Drawing(int storeys, Grid grid = Grid()) {
     ensurePlatform();
     db = OdSmartPtr<LevelBenchDatabase>(g_services.createDatabase(true, OdDb::kMetric));
     db->levels = &levels;
-    for (int k = 0; k < storeys; ++k) this->storeys.push_back(buildStorey(db, 3.3 * k, 17u + k));
+    for (int k = 0; k < storeys; ++k) this->storeys.push_back(buildStorey(db, 3.3 * k, 17u + k, grid));
   }
   ~Drawing() {
     levels.managers.clear();

@@ -1,5 +1,6 @@
-// A wall dragged by its grip on the level benches' storey of about 1,000 walls and 300 rooms in a
-// building document, its plan shown whole at 1280 x 800 on the off-screen device. One frame: a
+// A wall dragged by its grip on the level benches' storeys of about 100, 1,000 and 10,000 walls
+// (the argument picks the grid) in a building document, the plan shown whole at 1280 x 800 on
+// the off-screen device. One frame: a
 // wall of the middle (one with a room on either side) moved 5 cm across its axis through its
 // transform (the level reactor brings the junctions, the graph and the rooms up to date, as it
 // does for the host's drag), the net area and volume of every room the wall bounds read, the plan
@@ -13,6 +14,8 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -49,7 +52,7 @@ double wallSeconds() {
 // The storey in a building document on its base level, loaded as a drawing is (the level tasks
 // run, the reactors on), the plan framed on the storey and drawn once.
 struct DragScene {
-  DragScene() {
+  explicit DragScene(level_bench::Grid grid) {
     engine();
     vhChar buffer[VH_ERROR_BUFFER_UNITS] = {};
     dir = fs::temp_directory_path() / ("vhdragbench" + std::to_string(::getpid()));
@@ -60,7 +63,7 @@ struct DragScene {
     doc = dynamic_cast<VhArchDoc*>(static_cast<VhDocBase*>(vhCreateDoc(path.c_str(), nullptr, nullptr, nullptr, buffer)));
     storey.level = doc->levelsManager().levels().at(0);
     vhSetCurrLevel(doc, storey.level.getHandle().value());
-    level_bench::fillStorey(doc->database(), storey, 17u);
+    level_bench::fillStorey(doc->database(), storey, 17u, OdGePoint2d(5e5, 5e6), grid);
     doc->loadLevelStructures();
     manager = doc->getLevelObjManager(storey.level);
     // The wall nearest the middle of the list with a room on either side.
@@ -78,7 +81,10 @@ struct DragScene {
         break;
       }
     }
-    view = showBenchPlan(doc, kWidth, kHeight, 125.0, OdGePoint3d(5e5 + 56.0, 5e6 + 45.0, 0.0), window);
+    // The plan framed on the whole storey: 125 m high for the default grid, in proportion else.
+    const double scale = std::max(grid.columns / 25.0, grid.rows / 20.0);
+    view = showBenchPlan(doc, kWidth, kHeight, 125.0 * scale,
+                         OdGePoint3d(5e5 + 56.0 * grid.columns / 25.0, 5e6 + 45.0 * grid.rows / 20.0, 0.0), window);
     vhViewUpdate(view);
   }
   ~DragScene() {
@@ -124,9 +130,12 @@ struct DragScene {
   vhViewHandle view = nullptr;
 };
 
-DragScene& scene() {
-  static DragScene s;
-  return s;
+// One scene per grid of the scaling rows, made at its first use and kept for the process.
+DragScene& scene(const benchmark::State& state) {
+  static std::map<int64_t, std::unique_ptr<DragScene>> scenes;
+  std::unique_ptr<DragScene>& s = scenes[state.range(0)];
+  if (!s) s = std::make_unique<DragScene>(level_bench::kScaleGrids[state.range(0)]);
+  return *s;
 }
 
 double median(std::vector<double> v) {
@@ -142,7 +151,7 @@ double percentile90(std::vector<double> v) {
 // 200 frames in alternating directions (the wall back where it was after each pair); the frame's
 // thread time (what one core spends) and wall time, and each stage's median thread time, in ms.
 void BM_DragFrame(benchmark::State& state) {
-  DragScene& s = scene();
+  DragScene& s = scene(state);
   std::vector<double> frame, frameWall, edit, rooms, plan;
   double sum = 0.0;
   for (auto _ : state) {
@@ -171,32 +180,33 @@ void BM_DragFrame(benchmark::State& state) {
   state.counters["rooms_ms"] = median(rooms);
   state.counters["plan_ms"] = median(plan);
   state.counters["bounded_rooms"] = static_cast<double>(s.manager->getRoomsBoundedBy(s.moved).size());
+  state.counters["walls"] = static_cast<double>(s.storey.walls.size());
 }
-BENCHMARK(BM_DragFrame)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DragFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The edit's two parts alone: the moved wall's junctions with the graph rebuild held back, and
 // the graph rebuild with the rooms placed again as the edit runs it.
 void BM_DragJunctionSearch(benchmark::State& state) {
-  DragScene& s = scene();
+  DragScene& s = scene(state);
   VhWallObjPtr wall = VhWallObj::cast(s.moved.openObject().get());
   s.manager->setWallGraphEnabled(false);
   for (auto _ : state) s.manager->updateWallJunctions(*wall, true, true);
   s.manager->setWallGraphEnabled(true);
 }
-BENCHMARK(BM_DragJunctionSearch)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragJunctionSearch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_DragGraphRebuild(benchmark::State& state) {
-  DragScene& s = scene();
+  DragScene& s = scene(state);
   for (auto _ : state) s.manager->rebuildWallGraph(false, true, true);
 }
-BENCHMARK(BM_DragGraphRebuild)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragGraphRebuild)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // Every wall's junctions and the graph from scratch, as a level task runs them.
 void BM_DragFullPass(benchmark::State& state) {
-  DragScene& s = scene();
+  DragScene& s = scene(state);
   for (auto _ : state) runLevelStructures(*s.manager);
   state.counters["regions"] = static_cast<double>(s.manager->roomBoundaries().size());
 }
-BENCHMARK(BM_DragFullPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DragFullPass)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

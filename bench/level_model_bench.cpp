@@ -1,5 +1,6 @@
 // The level model on a storey of about 1,000 walls and 300 rooms of mixed sizes: the full wall
-// network pass with the graph rebuild, one wall moved, the first read of every room's areas and
+// network pass with the graph rebuild and one wall moved (on storeys of about 100, 1,000 and
+// 10,000 walls, the argument picking the grid), the first read of every room's areas and
 // volumes, and eight such storeys loaded on the thread pool against one by one.
 
 #include <benchmark/benchmark.h>
@@ -9,7 +10,7 @@
 namespace {
 
 void BM_FullPassAndGraph(benchmark::State& state) {
-  Drawing d(1);
+  Drawing d(1, kScaleGrids[state.range(0)]);
   for (auto _ : state) {
     state.PauseTiming();
     d.scan();
@@ -20,10 +21,10 @@ void BM_FullPassAndGraph(benchmark::State& state) {
   state.counters["walls"] = static_cast<double>(d.storeys[0].walls.size());
   state.counters["regions"] = static_cast<double>(m->roomBoundaries().size());
 }
-BENCHMARK(BM_FullPassAndGraph)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullPassAndGraph)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_OneWallMoved(benchmark::State& state) {
-  Drawing d(1);
+  Drawing d(1, kScaleGrids[state.range(0)]);
   d.scan();
   VhLevelObjManager* m = d.levels.manager(d.storeys[0].level);
   runLevelStructures(*m);
@@ -41,7 +42,7 @@ void BM_OneWallMoved(benchmark::State& state) {
     m->updateWallJunctions(*w, false, false);
   }
 }
-BENCHMARK(BM_OneWallMoved)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneWallMoved)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_FirstReadOfRoomAreasAndVolumes(benchmark::State& state) {
   Drawing d(1);

@@ -12,6 +12,7 @@
 #include "level_model_fixture.h"
 #include "levels/rooms/room_node.h"
 #include "rooms/room_boundary.h"
+#include "rooms/vh_room_obj.h"
 
 namespace {
 
@@ -172,6 +173,83 @@ TEST_F(LevelModel, RandomGridRegionsFillTheOuterWallsWhereverTheyStand) {
       }
       ASSERT_EQ(areas.size(), reference.size());
       for (std::size_t i = 0; i < areas.size(); ++i) EXPECT_NEAR(areas[i], reference[i], 1e-4);
+    }
+  }
+}
+
+// Seeded storeys of some hundred walls with islands (a small rectangle of walls inside a cell,
+// touching nothing) and rooms in cells, rings and islands: every room's region is the first region
+// that holds its point, and every island is a hole of the region around it, as a walk over every
+// region finds them, wherever the storey lies and however it is turned. (The rooms are matched
+// and the holes searched through an index of bounds; this is what it must not miss.)
+TEST_F(LevelModel, RoomsAndHolesFoundNearTheirPointsAreThoseOfAWalkOverEveryRegion) {
+  constexpr int kW = 14, kH = 11;
+  constexpr double kCell = 6.0;
+  for (unsigned seed : {3u, 5u}) {
+    const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
+    std::mt19937 rng(seed);
+    std::vector<std::pair<int, int>> islands;
+    for (int i = 0; i < kW; ++i)
+      for (int j = 0; j < kH; ++j)
+        if (rng() % 3 == 0) islands.emplace_back(i, j);
+    struct Placement {
+      OdGePoint2d origin;
+      double angle;
+    };
+    for (const Placement& at : {Placement{{0.0, 0.0}, 0.0}, Placement{{5e5, 5e6}, 0.0}, Placement{{1e7, 1e7}, 0.7}}) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
+      levels.managers.clear();
+      manager = levels.manager(level);
+      const double c = std::cos(at.angle), s = std::sin(at.angle);
+      auto place = [&](double x, double y) { return OdGePoint2d(at.origin.x + c * x - s * y, at.origin.y + s * x + c * y); };
+      for (const GridWall& g : grid) addWall(place(g.a.x, g.a.y), place(g.b.x, g.b.y));
+      std::vector<OdGePoint2d> rings, cores;
+      std::vector<OdDbObjectId> rooms;
+      for (const auto& [i, j] : islands) {
+        const double x = i * kCell, y = j * kCell;
+        const OdGePoint2d lo(x + 2.0, y + 2.0), hi(x + 4.0, y + 4.0);
+        addWall(place(lo.x, lo.y), place(hi.x, lo.y));
+        addWall(place(hi.x, lo.y), place(hi.x, hi.y));
+        addWall(place(hi.x, hi.y), place(lo.x, hi.y));
+        addWall(place(lo.x, hi.y), place(lo.x, lo.y));
+        rings.push_back(place(x + 1.0, y + 3.0));
+        cores.push_back(place(x + 3.0, y + 3.0));
+        rooms.push_back(addRoom(cores.back()));
+        if (rng() % 2 == 0) rooms.push_back(addRoom(rings.back()));
+      }
+      for (int k = 0; k < 40; ++k)
+        rooms.push_back(addRoom(place((rng() % kW + 0.2) * kCell, (rng() % kH + 0.2) * kCell)));
+      pass();
+      const auto& regions = manager->roomBoundaries();
+      auto firstHolding = [&](const OdGePoint2d& p) -> RoomBoundary* {
+        for (const auto& r : regions)
+          if (regionHoldsPoint(*r, p, VhGeometric::zero_MmTol.equalPoint(), VhGeometric::zero_MmTol)) return r.get();
+        return nullptr;
+      };
+      for (const OdDbObjectId& id : rooms) {
+        const OdGePoint2d p = VhRoomObj::cast(id.openObject().get())->location();
+        const std::shared_ptr<RoomNode> node = manager->getRoomNode(id);
+        ASSERT_TRUE(node);
+        EXPECT_EQ(node->containingRegion.get(), firstHolding(p));
+      }
+      // An island's region is the 2 x 2 m region holding its middle; the region around holds the
+      // point between island and cell walls and is the smallest such.
+      auto smallestHolding = [&](const OdGePoint2d& p) -> RoomBoundary* {
+        RoomBoundary* best = nullptr;
+        for (const auto& r : regions)
+          if (regionHoldsPoint(*r, p, VhGeometric::zero_MmTol.equalPoint(), VhGeometric::zero_MmTol) &&
+              (!best || axisArea(*r) < axisArea(*best)))
+            best = r.get();
+        return best;
+      };
+      for (std::size_t k = 0; k < islands.size(); ++k) {
+        RoomBoundary* core = smallestHolding(cores[k]);
+        RoomBoundary* ring = smallestHolding(rings[k]);
+        ASSERT_TRUE(core && ring);
+        EXPECT_NEAR(axisArea(*core), 4.0, 1e-6);
+        EXPECT_TRUE(core->isHole);
+        EXPECT_TRUE(std::any_of(ring->holes.begin(), ring->holes.end(), [&](const auto& h) { return h.get() == core; }));
+      }
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "geometry/planar/bounds_index.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
 #include "geometry/planar/wall_graph.h"
@@ -106,12 +107,17 @@ void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions) {
     }
     bounds[i] = {b[0] - margin, b[1] - margin, b[2] + margin, b[3] + margin};
   }
+  // The grown bounds in an index: a label point meets only the few regions around it, handed
+  // back in the regions' order, the order every region would be tried in.
+  std::vector<OrientedBox2d::Bounds> indexed(n);
+  for (std::size_t i = 0; i < n; ++i) indexed[i] = {bounds[i][0], bounds[i][1], bounds[i][2], bounds[i][3]};
+  const BoundsIndex regionIndex(indexed);
   for (std::size_t k = 0; k < n; ++k) {
     const auto& candidate = regions[k];
     if (candidate->edges.empty() || areas[k] <= 0.0) continue;
     const OdGePoint2d& p = labels[k];
     std::size_t container = n;
-    for (std::size_t i = 0; i < n; ++i) {
+    for (const std::size_t i : regionIndex.near({p.x, p.y, p.x, p.y}, 0.0)) {
       const auto& outer = regions[i];
       if (i == k || areas[i] <= areas[k]) continue;
       if (container < n && areas[i] >= areas[container]) continue;

@@ -10,6 +10,7 @@
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_level_obj.h"
 #include "engine/open_as.h"
+#include "geometry/planar/bounds_index.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/level_tolerances.h"
@@ -131,11 +132,18 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
     placed.push_back({roomId, node.get(), p->second, probe.bounds()});
   }
   const double margin = VhGeometric::zero_MmTol.equalPoint();
+  // The rooms' probe bounds in an index: a region meets only the few rooms near it, and the
+  // index hands them back in the rooms' order, the order every room would be tried in.
+  std::vector<OrientedBox2d::Bounds> probes;
+  probes.reserve(placed.size());
+  for (const Placed& p : placed) probes.push_back(p.bounds);
+  const BoundsIndex roomIndex(probes);
   for (const auto& region : roomRegions_) {
     OrientedBox2d box;
     if (regionBox(*region, box)) {
       const OrientedBox2d::Bounds bounds = box.bounds();
-      for (const Placed& p : placed) {
+      for (const std::size_t k : roomIndex.near(bounds, 3.0 * margin + OrientedBox2d::kBoundsSlack)) {
+        const Placed& p = placed[k];
         if (!std::isfinite(p.point.x) || !std::isfinite(p.point.y) || bounds.apart(p.bounds, margin) ||
             !boxHoldsPoint(box, p.point, margin))
           continue;
