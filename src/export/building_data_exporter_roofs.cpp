@@ -154,7 +154,7 @@ void VhBuildingDataExporter::extractDormer(const VhDormerObj& dormer, const OdDb
   const std::shared_ptr<VhDormerObj::GeomData2Export> g = dormer.makeGeomData2Export();
   if (!g) return;
   const auto pick = [gross](double grossValue, double netValue) { return gross ? grossValue : netValue; };
-  const OdString hostFace = OdString().format(u"s[%d]", hostSlopeIndex);
+  const EnvelopeFaceTag hostFace{EnvelopeFaceKind::kSlope, hostSlopeIndex};
   if (p.roofStructure > 0 && counts(p.roofStructure, kVhStrRoof)) {
     const double bearings[2] = {g->leftRoofAzimuth, g->rightRoofAzimuth};
     const std::int32_t numbers[2] = {p.leftRoofShadowStructure, p.rightRoofShadowStructure};
@@ -425,7 +425,7 @@ void VhBuildingDataExporter::extractRoofEntry(const EntityFaceSets& entry, const
     for (const EntityFaceSets& netEntry : netFaces) {
       if (netEntry.entityId != roofId) continue;
       for (const NamedFaceSet& netSet : netEntry.sets) {
-        const std::int32_t m = faceSetTag(netSet, kSlopeTagPattern);
+        const std::int32_t m = netSet.tag.indexAs(EnvelopeFaceKind::kSlope);
         if (m != n) continue;
         sum += faceSetArea(netSet);
         if (lessFootprint)
@@ -459,7 +459,7 @@ void VhBuildingDataExporter::extractRoofEntry(const EntityFaceSets& entry, const
       }
     } guard{sides};
     for (const NamedFaceSet& set : entry.sets) {
-      const std::int32_t n = faceSetTag(set, kSlopeTagPattern);
+      const std::int32_t n = set.tag.indexAs(EnvelopeFaceKind::kSlope);
       if (n < 0) continue;
       int s = -1;
       for (int k = 0; k < 2 && s < 0; ++k)
@@ -495,8 +495,8 @@ void VhBuildingDataExporter::extractRoofEntry(const EntityFaceSets& entry, const
       r.netArea = side.net;
       r.secondStructure = params.secondStructureNumber;
       VhEntityDataList local;
-      appendNestedBridges(r, roofId, levelId, bridgeLengths_.lengthsOf(roofId, OdString().format(u"s[%d]", s + 1)),
-                          local, elements_);
+      const EnvelopeFaceTag sideFace{EnvelopeFaceKind::kSlope, s + 1};
+      appendNestedBridges(r, roofId, levelId, bridgeLengths_.lengthsOf(roofId, sideFace), local, elements_);
       for (ElementRecord* made : side.made) orientLike(*made, r);
       local.appendList(side.skylights);
       side.skylights.detach();
@@ -507,7 +507,7 @@ void VhBuildingDataExporter::extractRoofEntry(const EntityFaceSets& entry, const
 
   // Step D: one record per slope over the room, less what the guests on it take.
   for (const NamedFaceSet& set : entry.sets) {
-    const std::int32_t n = faceSetTag(set, kSlopeTagPattern);
+    const std::int32_t n = set.tag.indexAs(EnvelopeFaceKind::kSlope);
     if (n < 0) continue;
     int structure = -1;
     double thickness = 0.0;
@@ -542,7 +542,7 @@ void VhBuildingDataExporter::extractRoofEntry(const EntityFaceSets& entry, const
       r.secondStructure = second;
     }
     VhEntityDataList local;
-    appendNestedBridges(r, roofId, levelId, bridgeLengths_.lengthsOf(roofId, set.name), local, elements_);
+    appendNestedBridges(r, roofId, levelId, bridgeLengths_.lengthsOf(roofId, set.tag), local, elements_);
     for (ElementRecord* made : extractSkylightsOn(skylights, set.faces, false, local)) orientLike(*made, r);
     r.nested = local.release();
   }

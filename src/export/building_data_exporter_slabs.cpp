@@ -10,16 +10,9 @@
 #include "levels/rooms/room_envelope.h"
 #include "levels/rooms/room_node.h"
 #include "levels/vh_level_obj_manager.h"
-#include "od/base/OdString.h"
 #include "rooms/room_slab_part.h"
 #include "rooms/vh_room_obj.h"
 #include "vhcad/vh_entity_records.h"
-
-namespace {
-
-bool startsWith(const OdString& name, char16_t letter) { return !name.isEmpty() && name.c_str()[0] == letter; }
-
-}  // namespace
 
 void VhBuildingDataExporter::extractFloors(bool grossFaces) {
   const bool conditioned = room_->isConditioned();
@@ -31,8 +24,9 @@ void VhBuildingDataExporter::extractFloors(bool grossFaces) {
   const OdDbObjectId levelId = room_->levelId();
   const auto appendBridges = [&](ElementRecord& record, std::int32_t partIndex) {
     VhEntityDataList local;
-    appendNestedBridges(record, roomId, levelId, bridgeLengths_.lengthsOf(roomId, envelopeFaceName(EnvelopeFaceKind::kFloor, partIndex)),
-                        local, elements_);
+    appendNestedBridges(record, roomId, levelId,
+                        bridgeLengths_.lengthsOf(roomId, EnvelopeFaceTag{EnvelopeFaceKind::kFloor, partIndex}), local,
+                        elements_);
     record.nested = local.release();
   };
   const std::vector<RoomSlabPart>& parts = room_->floorParts();
@@ -81,7 +75,7 @@ void VhBuildingDataExporter::extractCeilingEntry(const EntityFaceSets& entry,
   const OdDbObjectId levelId = room_->levelId();
   const bool conditioned = room_->isConditioned();
   for (const NamedFaceSet& set : entry.sets) {
-    const std::int32_t n = faceSetTag(set, kCeilingTagPattern);
+    const std::int32_t n = set.tag.indexAs(EnvelopeFaceKind::kCeiling);
     if (n == kNoTagIndex) continue;
     std::int32_t number = 0, second = 0, shadow = 0;
     if (n == -1) {
@@ -113,14 +107,14 @@ void VhBuildingDataExporter::extractCeilingEntry(const EntityFaceSets& entry,
       for (const EntityFaceSets& netEntry : netFaces) {
         if (netEntry.entityId != roomId) continue;
         for (const NamedFaceSet& netSet : netEntry.sets)
-          if (faceSetTag(netSet, kCeilingTagPattern) == n) {
+          if (netSet.tag.indexAs(EnvelopeFaceKind::kCeiling) == n) {
             record.netArea += faceSetArea(netSet);
             break;
           }
       }
     }
     VhEntityDataList local;
-    appendNestedBridges(record, roomId, levelId, bridgeLengths_.lengthsOf(roomId, set.name), local, elements_);
+    appendNestedBridges(record, roomId, levelId, bridgeLengths_.lengthsOf(roomId, set.tag), local, elements_);
     record.nested = local.release();
   }
 }
@@ -139,11 +133,11 @@ void VhBuildingDataExporter::extractAdvancedObstruction(const ObstructionFaceEnt
     if (neighbourId.isNull()) continue;
     const VhRoomObjPtr room = VhRoomObj::cast(neighbourId.openObject().get());
     if (room.isNull()) continue;  // the roofs' junctions come with the roof records
-    for (const auto& [name, curves] : edges) {
-      if (floorBridge > 0 && startsWith(name, u'f'))
-        bridgeLengths_.add(neighbourId, name, floorBridge, lengthOfCurves(curves));
-      if (ceilingBridge > 0 && neighbourId == room_->objectId() && startsWith(name, u'c'))
-        bridgeLengths_.add(neighbourId, name, ceilingBridge, lengthOfCurves(curves));
+    for (const auto& [tag, curves] : edges) {
+      if (floorBridge > 0 && tag.kind == EnvelopeFaceKind::kFloor)
+        bridgeLengths_.add(neighbourId, tag, floorBridge, lengthOfCurves(curves));
+      if (ceilingBridge > 0 && neighbourId == room_->objectId() && tag.kind == EnvelopeFaceKind::kCeiling)
+        bridgeLengths_.add(neighbourId, tag, ceilingBridge, lengthOfCurves(curves));
     }
   }
 }

@@ -51,8 +51,6 @@ double facesArea(const std::vector<std::vector<OdGePoint3d>>& outlines) {
   return sum;
 }
 
-bool startsWith(const OdString& name, char16_t letter) { return !name.isEmpty() && name.c_str()[0] == letter; }
-
 }  // namespace
 
 bool guestLiesOnEdges(const VhWallObj& wall, const std::vector<OdGeLineSeg2d>& edges, const VhGuestObj& guest,
@@ -161,21 +159,21 @@ void VhBuildingDataExporter::extractWallSide(const WallFaceEntry& entry, const s
 }
 
 void VhBuildingDataExporter::extractJunctionBridges(const VhWallObj& wall, const VerticalFaceGroup& side,
-                                                    char16_t faceLetter, std::int32_t own, std::int32_t handed,
+                                                    EnvelopeFaceKind faceKind, std::int32_t own, std::int32_t handed,
                                                     bool (*neighbourCounts)(const OdDbObjectId&, const OdDbObjectId&),
                                                     ElementRecord& record, VhEntityDataList& local) {
   if (own <= 0 && handed <= 0) return;
   for (const auto& [neighbourId, contacts] : side.edges) {
     if (!neighbourCounts(neighbourId, room_->objectId())) continue;
-    for (const auto& [name, curves] : contacts) {
-      if (!startsWith(name, faceLetter)) continue;
+    for (const auto& [tag, curves] : contacts) {
+      if (tag.kind != faceKind) continue;
       const double length = lengthOfCurves(curves);
       if (own > 0) {
         ElementRecord& bridge = newSideBridge(wall.objectId(), wall.levelId(), record, local);
         bridge.structure = own;
         bridge.area = length;
       }
-      if (handed > 0) bridgeLengths_.add(neighbourId, name, handed, length);
+      if (handed > 0) bridgeLengths_.add(neighbourId, tag, handed, length);
     }
   }
 }
@@ -186,8 +184,8 @@ void VhBuildingDataExporter::extractFloorJunctionBridges(const VhWallObj& wall, 
   const auto isRoom = [](const OdDbObjectId& neighbourId, const OdDbObjectId&) {
     return !VhRoomObj::cast(neighbourId.openObject().get()).isNull();
   };
-  extractJunctionBridges(wall, side, u'f', wall.getJunctionBridge4(), wall.getJunctionBridge3(), isRoom, record,
-                         local);
+  extractJunctionBridges(wall, side, EnvelopeFaceKind::kFloor, wall.getJunctionBridge4(), wall.getJunctionBridge3(),
+                         isRoom, record, local);
 }
 
 void VhBuildingDataExporter::extractCeilingJunctionBridges(const VhWallObj& wall, const VerticalFaceGroup& side,
@@ -196,8 +194,8 @@ void VhBuildingDataExporter::extractCeilingJunctionBridges(const VhWallObj& wall
   const auto isThisRoom = [](const OdDbObjectId& neighbourId, const OdDbObjectId& roomId) {
     return neighbourId == roomId;
   };
-  extractJunctionBridges(wall, side, u'c', wall.getJunctionBridge2(), wall.getJunctionBridge1(), isThisRoom, record,
-                         local);
+  extractJunctionBridges(wall, side, EnvelopeFaceKind::kCeiling, wall.getJunctionBridge2(), wall.getJunctionBridge1(),
+                         isThisRoom, record, local);
 }
 
 ElementRecord& VhBuildingDataExporter::newSideBridge(const OdDbObjectId& elementId, const OdDbObjectId& ownerId,

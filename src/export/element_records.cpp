@@ -123,12 +123,12 @@ BridgeLengthMap::BridgeLengthMap() {
   map_.rehash(8);
 }
 
-void BridgeLengthMap::add(const OdDbObjectId& elementId, const OdString& faceName, std::int32_t bridge, double length) {
-  map_[elementId][faceName][bridge] += length;
+void BridgeLengthMap::add(const OdDbObjectId& elementId, EnvelopeFaceTag face, std::int32_t bridge, double length) {
+  map_[elementId][face][bridge] += length;
 }
 
-BridgeLengths BridgeLengthMap::lengthsOf(const OdDbObjectId& elementId, const OdString& faceName) {
-  return map_[elementId][faceName];
+BridgeLengths BridgeLengthMap::lengthsOf(const OdDbObjectId& elementId, EnvelopeFaceTag face) {
+  return map_[elementId][face];
 }
 
 void appendNestedBridges(const ElementRecord& parent, const OdDbObjectId& elementId, const OdDbObjectId& ownerId,

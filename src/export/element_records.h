@@ -55,12 +55,12 @@ using BridgeLengths = std::map<std::int32_t, double>;
 class BridgeLengthMap {
 public:
   BridgeLengthMap();
-  void add(const OdDbObjectId& elementId, const OdString& faceName, std::int32_t bridge, double length);
+  void add(const OdDbObjectId& elementId, EnvelopeFaceTag face, std::int32_t bridge, double length);
   // A copy of the entry (made empty when missing).
-  BridgeLengths lengthsOf(const OdDbObjectId& elementId, const OdString& faceName);
+  BridgeLengths lengthsOf(const OdDbObjectId& elementId, EnvelopeFaceTag face);
 
 private:
-  std::unordered_map<OdDbObjectId, std::unordered_map<OdString, BridgeLengths>> map_;
+  std::unordered_map<OdDbObjectId, std::unordered_map<EnvelopeFaceTag, BridgeLengths>> map_;
 };
 
 // One nested bridge record per entry of (element, face) with a number above 0, in ascending

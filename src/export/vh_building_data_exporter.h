@@ -80,10 +80,10 @@ public:
                        const VhWallObj& wall, std::unordered_set<OdDbObjectId>& recordedOpenings);
   void extractAdvancedObstruction(const ObstructionFaceEntry& entry, const VhAdvancedObstructionObj& obstruction);
   void extractFloors(bool grossFaces);
-  // What closes the room at the top, entry by entry: the room's own ceiling sets ("c[n]"), and
-  // per roof over it the dormers and saw-tooth roofs standing in the room, then a record per slope
-  // ("s[n]", less the plan area the guests take) or per side of a curved roof, with the bridges
-  // and the skylights on it.
+  // What closes the room at the top, entry by entry: the room's own ceiling sets (own ceiling and
+  // ceiling parts), and per roof over it the dormers and saw-tooth roofs standing in the room, then
+  // a record per slope (less the plan area the guests take) or per side of a curved roof, with the
+  // bridges and the skylights on it.
   void extractCeilingsAndRoofs(const std::vector<EntityFaceSets>& faces, const std::vector<EntityFaceSets>& netFaces);
   void extractCeilingEntry(const EntityFaceSets& entry, const std::vector<EntityFaceSets>& netFaces);
   void extractRoofEntry(const EntityFaceSets& entry, const std::vector<EntityFaceSets>& netFaces,
@@ -162,8 +162,8 @@ public:
                           const std::vector<ObstructionFaceEntry>& netObstructions);
   void sumWallSideReflectance(const std::vector<std::vector<OdGePoint3d>>& polygons, int side, const VhWallObj& wall);
   void sumFloorReflectance();
-  // The room's own ceilings ("c[n]") and, per roof over it, its guests in the room and its slopes
-  // ("s[n]", less the guests' footprints) with the skylights on them.
+  // The room's own ceilings (own ceiling and ceiling parts) and, per roof over it, its guests in
+  // the room and its slopes (less the guests' footprints) with the skylights on them.
   void sumCeilingAndRoofReflectance(const std::vector<EntityFaceSets>& netTops);
   void sumRoofReflectance(const EntityFaceSets& entry, const VhRoofBaseObj& roof);
   void sumRoofGuestReflectance(const VhRoofGuestObj& guest, int count);
@@ -175,9 +175,9 @@ public:
 
 private:
   // The wall sides' sub-chains. A junction bridge: for each contact of a neighbour that counts
-  // with a face named by the letter, a record of the wall's own number (own) or the length handed
-  // to that face's record (handed).
-  void extractJunctionBridges(const VhWallObj& wall, const VerticalFaceGroup& side, char16_t faceLetter,
+  // with a face of the kind, a record of the wall's own number (own) or the length handed to that
+  // face's record (handed).
+  void extractJunctionBridges(const VhWallObj& wall, const VerticalFaceGroup& side, EnvelopeFaceKind faceKind,
                               std::int32_t own, std::int32_t handed,
                               bool (*neighbourCounts)(const OdDbObjectId& neighbourId, const OdDbObjectId& roomId),
                               ElementRecord& record, VhEntityDataList& local);

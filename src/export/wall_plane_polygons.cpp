@@ -159,9 +159,3 @@ double faceSetArea(const NamedFaceSet& set) {
   for (const HoledPolygon<OdGePoint3d>& face : set.faces) sum += holedPolygon3dArea(face);
   return sum;
 }
-
-std::int32_t faceSetTag(const NamedFaceSet& set, const char* pattern) {
-  std::string narrow;
-  for (const OdChar* c = set.name.c_str(); *c; ++c) narrow.push_back(static_cast<char>(*c));
-  return parseIndexTag(narrow, pattern);
-}

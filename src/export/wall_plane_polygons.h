@@ -45,7 +45,5 @@ SpanAlong spanAlong(const std::vector<OdGePoint3d>& outline, const OdGeVector2d&
 // left out): where the side's guests may lie.
 std::vector<OdGeLineSeg2d> sideEdgeSegments(const VhWallObj& wall, const std::vector<std::vector<OdGePoint3d>>& outlines);
 
-// The summed area of a named set's faces.
+// The summed area of a set's faces.
 double faceSetArea(const NamedFaceSet& set);
-// Which element part a face set's name tags (its index, kNoTagIndex for none) by the pattern.
-std::int32_t faceSetTag(const NamedFaceSet& set, const char* pattern);

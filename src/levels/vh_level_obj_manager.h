@@ -501,11 +501,11 @@ public:
                                                 bool gross, const std::vector<RoofSlopeRecord>& slopes,
                                                 int slopeWidthMethod) const;
   void buildRegionWallFaces(const VhRoomObj& room, const WallEdgeLoops& loops, const VhLevelObj& level, bool gross,
-                            double floor, const OdString& floorName, const std::vector<RoofSlopeRecord>& slopes,
+                            double floor, EnvelopeFaceTag floorTag, const std::vector<RoofSlopeRecord>& slopes,
                             int slopeWidthMethod, const SlabPartList& ceilingParts,
                             std::vector<WallFaceEntry>& result) const;
   void buildWallEdgeFaces(const VhWallObj& wall, const OdGeLineSeg2d& segment, const VhRoomObj& room,
-                          const VhLevelObj& level, double floor, const OdString& floorName,
+                          const VhLevelObj& level, double floor, EnvelopeFaceTag floorTag,
                           const std::vector<RoofSlopeRecord>& slopes, int slopeWidthMethod,
                           const SlabPartList& ceilingParts, bool gross, std::vector<WallFaceEntry>& result) const;
   // The edge's pieces between the obstructions standing in the room: over a low one its face
@@ -526,7 +526,7 @@ public:
                                                               int slopeWidthMethod) const;
   void buildObstructionEdgeFaces(const OdGeLineSeg2d& segment, const VhObstructionObj& obstruction,
                                  const VhRoomObj& room, const VhLevelObj& level, double floor,
-                                 const OdString& floorName, const std::vector<RoofSlopeRecord>& slopes,
+                                 EnvelopeFaceTag floorTag, const std::vector<RoofSlopeRecord>& slopes,
                                  int slopeWidthMethod, const SlabPartList& ceilingParts,
                                  std::vector<ObstructionFaceEntry>& result) const;
   void buildObstructionTopFace(const HoledPolygon<OdGePoint2d>& polygon, const VhObstructionObj& obstruction,

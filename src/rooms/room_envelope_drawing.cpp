@@ -193,8 +193,6 @@ std::vector<OdGeLineSeg3d> loneRoomLines(const VhWallObj& wall, const std::vecto
   return out;
 }
 
-bool startsWith(const OdString& name, char16_t c) { return !name.isEmpty() && name.c_str()[0] == c; }
-
 }  // namespace
 
 int slabKindOf(const OdDbDatabase* db, int number, bool conditioned, bool floor) {
@@ -260,11 +258,11 @@ void drawRoomJunctionBridges(const VhRoomObj& room, const VhRoomModel& model, Od
     const OdInt32 floorBridge = firstModes ? wall->getJunctionBridge4() : wall->getJunctionBridge3();
     if (floorBridge > 0) {
       for (const auto& [owner, faces] : entry.groups[0].edges)
-        for (const auto& [name, lines] : faces) {
-          if (!startsWith(name, u'f')) continue;
+        for (const auto& [tag, lines] : faces) {
+          if (tag.kind != EnvelopeFaceKind::kFloor) continue;
           const std::vector<OdGeLineSeg3d> segments = loneRoomLines(*wall, lines);
           if (segments.empty()) continue;
-          const double share = slabShare(room, true, parseIndexTag(name.toUtf8(), kFloorTagPattern));
+          const double share = slabShare(room, true, tag.index);
           drawJunctionBridgeStrip(traits, geometry, room, defaultColour, viewMode, floorBridge, segments, normal,
                                   shift + share, true);
         }
@@ -275,11 +273,11 @@ void drawRoomJunctionBridges(const VhRoomObj& room, const VhRoomModel& model, Od
     // Roof slopes hang their strips below the slope's thickness once roofs are read by the
     // storey; the room's ceilings rise by their share.
     for (const auto& [owner, faces] : top.edges)
-      for (const auto& [name, lines] : faces) {
-        if (!startsWith(name, u'c')) continue;
+      for (const auto& [tag, lines] : faces) {
+        if (tag.kind != EnvelopeFaceKind::kCeiling) continue;
         const std::vector<OdGeLineSeg3d> segments = loneRoomLines(*wall, lines);
         if (segments.empty()) continue;
-        const double share = slabShare(room, false, parseIndexTag(name.toUtf8(), kCeilingTagPattern));
+        const double share = slabShare(room, false, tag.index);
         drawJunctionBridgeStrip(traits, geometry, room, defaultColour, viewMode, ceilingBridge, segments, normal,
                                 shift - share, true);
       }

@@ -1,21 +1,27 @@
 #include "rooms/room_envelope_faces.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <regex>
+#include <string_view>
 
-std::int32_t parseIndexTag(std::string text, std::string pattern) {
-  std::int32_t result = kNoTagIndex;
-  try {
-    const std::regex expression(pattern, std::regex::ECMAScript);
-    std::smatch match;
-    if (std::regex_match(text, match, expression) && match.size() == 2) {
-      const std::string digits = match[1].matched ? match[1].str() : std::string();
-      const long long value = std::strtoll(digits.c_str(), nullptr, 10);
-      result = static_cast<std::int32_t>(std::clamp<long long>(value, INT32_MIN, INT32_MAX));
+std::size_t std::hash<EnvelopeFaceTag>::operator()(const EnvelopeFaceTag& tag) const noexcept {
+  // "k[" sign digits "]": 14 units at the most.
+  char16_t text[16];
+  std::size_t n = 0;
+  if (tag.kind != EnvelopeFaceKind::kNone) {
+    text[n++] = static_cast<char16_t>(tag.kind);
+    text[n++] = u'[';
+    long long value = tag.index;
+    if (value < 0) {
+      text[n++] = u'-';
+      value = -value;
     }
-  } catch (const std::exception&) {
-    result = kNoTagIndex;
+    char16_t digits[10];
+    std::size_t count = 0;
+    do {
+      digits[count++] = static_cast<char16_t>(u'0' + value % 10);
+      value /= 10;
+    } while (value != 0);
+    while (count > 0) text[n++] = digits[--count];
+    text[n++] = u']';
   }
-  return result;
+  return std::hash<std::u16string_view>()(std::u16string_view(text, n));
 }

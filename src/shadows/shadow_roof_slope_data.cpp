@@ -235,8 +235,7 @@ std::list<ShadowRoofSlopeData> makeCeilingRecords(const OdDbObjectId& roomId) {
   for (const EntityFaceSets& entry : entries) {
     if (entry.entityId != roomId) continue;
     for (const NamedFaceSet& set : entry.sets) {
-      const std::int32_t n = parseIndexTag(std::string(set.name.c_str(), set.name.c_str() + set.name.getLength()),
-                                           kCeilingTagPattern);
+      const std::int32_t n = set.tag.indexAs(EnvelopeFaceKind::kCeiling);
       int number = ownNumber, kind = ownKind;
       std::int32_t sub = 0;
       if (n != -1) {

@@ -114,12 +114,12 @@ void collectRoomFloorFaces(const OdDbObjectId& roomId, const RoomNode& node, std
       const std::shared_ptr<Boundary> region = findSlabPartRegion(node.floorParts, static_cast<std::uint32_t>(i));
       if (!region) continue;
       const double z = slabPartFloorElevation(false, e, parts[i], *room);
-      entry.sets.push_back({envelopeFaceName(EnvelopeFaceKind::kFloor, static_cast<std::int32_t>(i)),
+      entry.sets.push_back({EnvelopeFaceTag{EnvelopeFaceKind::kFloor, static_cast<std::int32_t>(i)},
                             {liftedRegion(*region, z)}});
     }
   } else if (room->getFloorStructureKey() != -1 && node.ownRegion) {
     const double z = roomOwnFloorElevation(false, e, *room);
-    entry.sets.push_back({envelopeFaceName(EnvelopeFaceKind::kFloor, -1), {liftedRegion(*node.ownRegion, z)}});
+    entry.sets.push_back({EnvelopeFaceTag{EnvelopeFaceKind::kFloor, -1}, {liftedRegion(*node.ownRegion, z)}});
   }
   out.push_back(std::move(entry));
 }
@@ -264,7 +264,7 @@ bool addRoomSideEntities(OdDbDatabase* db, const OdDbObjectId& opaqueLayer, cons
   for (const EntityFaceSets& entry : ceilings) {
     for (const NamedFaceSet& set : entry.sets) {
       FaceTagData tag;
-      readFaceTag(entry.entityId, set.name, tag);
+      readFaceTag(entry.entityId, set.tag, tag);
       if (!tag.roof && entry.entityId == roomId && room->hasCeilingParts()) {
         const std::vector<RoomSlabPart>& parts = room->ceilingParts();
         const auto index = static_cast<std::uint16_t>(tag.index);
@@ -279,7 +279,7 @@ bool addRoomSideEntities(OdDbDatabase* db, const OdDbObjectId& opaqueLayer, cons
   const std::vector<RoomSlabPart>& floorParts = room->floorParts();
   for (const EntityFaceSets& entry : floors) {
     for (const NamedFaceSet& set : entry.sets) {
-      std::int32_t index = parseIndexTag(set.name.toUtf8(), kFloorTagPattern);
+      std::int32_t index = set.tag.indexAs(EnvelopeFaceKind::kFloor);
       std::int32_t structure = 0;
       if (index < 0) {
         structure = room->getFloorStructureKey();

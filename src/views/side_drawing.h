@@ -41,8 +41,8 @@ bool prepare3DSideDrawing(const OdString& folder, const std::vector<OdDbObjectId
 // --- the steps
 // A new drawing with the platform's default objects (English measurement); null on error.
 OdSmartPtr<OdDbDatabase> newDrawingDatabase();
-// The floor faces of the room: one set per floor part with a structure and a region ("f[i]"),
-// or one of its own floor ("f[-1]"), each polygon lifted to its floor elevation.
+// The floor faces of the room: one set per floor part with a structure and a region (tagged
+// floor part i), or one of its own floor (floor -1), each polygon lifted to its floor elevation.
 void collectRoomFloorFaces(const OdDbObjectId& roomId, const RoomNode& node, std::vector<EntityFaceSets>& out);
 std::vector<OdGePoint3d> liftLoopTo3d(const std::vector<OdGePoint2d>& loop, double z);
 bool addRoomSideEntities(OdDbDatabase* db, const OdDbObjectId& opaqueLayer, const OdDbObjectId& doorsLayer,

@@ -48,13 +48,13 @@ TEST(OppositeOctant, TurnsEveryDirectionRound) {
 TEST(NestedBridges, ComeInAscendingNumberWithoutTheNumbersBelowOne) {
   BridgeLengthMap map;
   const OdDbObjectId element;  // no element: the records carry class code 0
-  const OdString face(u"c[-1]");
+  const EnvelopeFaceTag face{EnvelopeFaceKind::kCeiling, -1};
   map.add(element, face, 5, 1.0);
   map.add(element, face, -1, 2.0);
   map.add(element, face, 0, 3.0);
   map.add(element, face, 2, 4.0);
   map.add(element, face, 5, 0.5);
-  map.add(element, OdString(u"c[0]"), 3, 9.0);  // another face
+  map.add(element, EnvelopeFaceTag{EnvelopeFaceKind::kCeiling, 0}, 3, 9.0);  // another face
   ElementRecord parent{};
   parent.octant = 9;
   parent.azimuth = 0.0;
@@ -81,7 +81,7 @@ TEST(NestedBridges, ComeInAscendingNumberWithoutTheNumbersBelowOne) {
   EXPECT_EQ(elements.getHead(), nullptr);
   freeEntityDataList(head);
   // An entry never written is made empty and gives nothing.
-  EXPECT_TRUE(map.lengthsOf(element, OdString(u"f[-1]")).empty());
+  EXPECT_TRUE(map.lengthsOf(element, EnvelopeFaceTag{EnvelopeFaceKind::kFloor, -1}).empty());
 }
 
 // A wall's face toward a room as the envelope gives it: starting and ending on its bottom.

@@ -608,7 +608,7 @@ TEST_P(WallFaces, AnOutlineSegmentIsCutUnderASlope) {
     ASSERT_EQ(spans.size(), row.spans);
     double covered = 0.0;
     for (const NamedFacePlane& s : spans) {
-      EXPECT_EQ(s.name, OdString("s[0]"));
+      EXPECT_EQ(s.tag, (EnvelopeFaceTag{EnvelopeFaceKind::kSlope, 0}));
       EXPECT_EQ(s.objectId, roof);
       EXPECT_NEAR(s.start.z, 2.0, kTol);
       covered += s.endParam - s.startParam;

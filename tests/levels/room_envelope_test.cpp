@@ -43,10 +43,14 @@ double linesLength(const std::vector<OdGeLineSeg3d>& lines) {
   return sum;
 }
 
-const std::vector<OdGeLineSeg3d>* edgesOf(const FaceEdgeMap& map, const OdDbObjectId& owner, const char16_t* name) {
+constexpr EnvelopeFaceTag kOwnFloor{EnvelopeFaceKind::kFloor, -1};
+constexpr EnvelopeFaceTag kOwnCeiling{EnvelopeFaceKind::kCeiling, -1};
+constexpr EnvelopeFaceTag ceilingPart(std::int32_t i) { return {EnvelopeFaceKind::kCeiling, i}; }
+
+const std::vector<OdGeLineSeg3d>* edgesOf(const FaceEdgeMap& map, const OdDbObjectId& owner, EnvelopeFaceTag tag) {
   const auto o = map.find(owner);
   if (o == map.end()) return nullptr;
-  const auto n = o->second.find(OdString(name));
+  const auto n = o->second.find(tag);
   return n == o->second.end() ? nullptr : &n->second;
 }
 
@@ -60,12 +64,12 @@ struct Envelope {
     for (const WallFaceEntry& w : walls) sum += groupArea(w.groups[group]);
     return sum;
   }
-  double topArea(const OdDbObjectId& id, const char16_t* name) const {
+  double topArea(const OdDbObjectId& id, EnvelopeFaceTag tag) const {
     double sum = 0.0;
     for (const EntityFaceSets& e : tops)
       if (e.entityId == id)
         for (const NamedFaceSet& s : e.sets)
-          if (s.name == OdString(name)) sum += facesArea(s.faces);
+          if (s.tag == tag) sum += facesArea(s.faces);
     return sum;
   }
   const WallFaceEntry* wall(const OdDbObjectId& id) const {
@@ -145,8 +149,8 @@ TEST_P(RoomEnvelope, AFlatRoomHasARectanglePerWallAndOneCeiling) {
       const std::vector<OdGePoint3d>& face = w.groups[0].outlines[0];
       ASSERT_EQ(face.size(), 4u);
       for (const OdGePoint3d& p : face) EXPECT_TRUE(std::abs(p.z - floor) < 1e-9 || std::abs(p.z - ceiling) < 1e-9);
-      const auto* floorLine = edgesOf(w.groups[0].edges, r, u"f[-1]");
-      const auto* topLine = edgesOf(w.groups[0].edges, r, u"c[-1]");
+      const auto* floorLine = edgesOf(w.groups[0].edges, r, kOwnFloor);
+      const auto* topLine = edgesOf(w.groups[0].edges, r, kOwnCeiling);
       ASSERT_TRUE(floorLine && topLine);
       ASSERT_EQ(floorLine->size(), 1u);
       ASSERT_EQ(topLine->size(), 1u);
@@ -159,7 +163,7 @@ TEST_P(RoomEnvelope, AFlatRoomHasARectanglePerWallAndOneCeiling) {
     ASSERT_EQ(e.tops.size(), 1u);
     EXPECT_EQ(e.tops[0].entityId, r);
     ASSERT_EQ(e.tops[0].sets.size(), 1u);
-    EXPECT_NEAR(e.topArea(r, u"c[-1]"), c.width * c.depth, 1e-6);
+    EXPECT_NEAR(e.topArea(r, kOwnCeiling), c.width * c.depth, 1e-6);
     for (const OdGePoint3d& p : e.tops[0].sets[0].faces[0].outer) EXPECT_NEAR(p.z, ceiling, 1e-9);
     EXPECT_TRUE(e.obstructions.empty());
   }
@@ -180,18 +184,18 @@ TEST_P(RoomEnvelope, TwoCeilingPartsStepTheWallsUnderThem) {
     ASSERT_EQ(w->groups[0].outlines.size(), 1u) << "contiguous pieces make one polygon";
     EXPECT_EQ(w->groups[0].outlines[0].size(), 6u);
     EXPECT_NEAR(groupArea(w->groups[0]), 3.85 * h0 + 3.85 * h1, 1e-6);
-    for (const char16_t* name : {u"c[0]", u"c[1]"}) {
-      const auto* line = edgesOf(w->groups[0].edges, r, name);
+    for (const EnvelopeFaceTag tag : {ceilingPart(0), ceilingPart(1)}) {
+      const auto* line = edgesOf(w->groups[0].edges, r, tag);
       ASSERT_TRUE(line);
       EXPECT_NEAR(linesLength(*line), 3.85, 1e-9);
     }
-    EXPECT_FALSE(edgesOf(w->groups[0].edges, r, u"c[-1]"));
+    EXPECT_FALSE(edgesOf(w->groups[0].edges, r, kOwnCeiling));
   }
   EXPECT_NEAR(groupArea(e.wall(wallAlong(false, 0.0))->groups[0]), 9.7 * below, 1e-6);
   EXPECT_NEAR(groupArea(e.wall(wallAlong(false, 8.0))->groups[0]), 9.7 * above, 1e-6);
-  EXPECT_NEAR(e.topArea(r, u"c[0]"), 9.7 * 3.85, 1e-6);
-  EXPECT_NEAR(e.topArea(r, u"c[1]"), 9.7 * 3.85, 1e-6);
-  EXPECT_NEAR(e.topArea(r, u"c[-1]"), 0.0, 1e-9);
+  EXPECT_NEAR(e.topArea(r, ceilingPart(0)), 9.7 * 3.85, 1e-6);
+  EXPECT_NEAR(e.topArea(r, ceilingPart(1)), 9.7 * 3.85, 1e-6);
+  EXPECT_NEAR(e.topArea(r, kOwnCeiling), 0.0, 1e-9);
 }
 
 // An obstruction across the bottom wall's face: the net face starts over a low one at its top and
@@ -252,13 +256,13 @@ TEST_P(RoomEnvelope, ASlopedWallTopSplitsTheFaceIntoTwoGroups) {
   const double triangle = 0.5 * 3.85 * (3.0 - topAt(7.85));
   EXPECT_NEAR(groupArea(w->groups[0]), 7.7 * 3.0 - triangle, 1e-6);
   EXPECT_NEAR(groupArea(w->groups[1]), triangle, 1e-6);
-  const auto* lower = edgesOf(w->groups[0].edges, r, u"c[-1]");
-  const auto* upper = edgesOf(w->groups[1].edges, r, u"c[-1]");
+  const auto* lower = edgesOf(w->groups[0].edges, r, kOwnCeiling);
+  const auto* upper = edgesOf(w->groups[1].edges, r, kOwnCeiling);
   ASSERT_TRUE(lower && upper);
   EXPECT_NEAR(linesLength(*lower), 3.85, 1e-6) << "the ceiling line only where the wall reaches it";
   EXPECT_NEAR(linesLength(*upper), 3.85, 1e-6);
-  EXPECT_TRUE(edgesOf(w->groups[0].edges, r, u"f[-1]"));
-  EXPECT_FALSE(edgesOf(w->groups[1].edges, r, u"f[-1]")) << "the group above the top has no floor line";
+  EXPECT_TRUE(edgesOf(w->groups[0].edges, r, kOwnFloor));
+  EXPECT_FALSE(edgesOf(w->groups[1].edges, r, kOwnFloor)) << "the group above the top has no floor line";
   EXPECT_EQ(w->groups[0].edges.count(OdDbObjectId()), 0u) << "the wall-top pieces have no owner";
 }
 
@@ -307,8 +311,8 @@ TEST_P(RoomEnvelope, ObstructionFacesInARoom) {
     EXPECT_NEAR(top, c.topArea, 1e-6);
     EXPECT_NEAR(facesArea(f->envelopeFaces), c.envelopeArea, 1e-6);
     if (c.envelopeArea > 0.0) {
-      const auto* floorLines = edgesOf(f->edges, r, u"f[-1]");
-      const auto* topLines = edgesOf(f->edges, r, u"c[-1]");
+      const auto* floorLines = edgesOf(f->edges, r, kOwnFloor);
+      const auto* topLines = edgesOf(f->edges, r, kOwnCeiling);
       ASSERT_TRUE(floorLines && topLines);
       EXPECT_NEAR(linesLength(*topLines), 8.0, 1e-6) << "the tops of both long sides";
     } else {
@@ -335,8 +339,8 @@ TEST_P(RoomEnvelope, FullHeightObstructionsCutTheNetCeiling) {
   addSimple(rect(2, 2, 3, 3), 1.0, true);
   addSimple(rect(6, 2, 7, 4), 2.0, false);
   manager->updateAllObstructionLinks(OdGeContext::gTol);
-  EXPECT_NEAR(envelope(r, false).topArea(r, u"c[-1]"), 9.7 * 7.7 - 1.0, 1e-6);
-  EXPECT_NEAR(envelope(r, true).topArea(r, u"c[-1]"), 10.0 * 8.0, 1e-6);
+  EXPECT_NEAR(envelope(r, false).topArea(r, kOwnCeiling), 9.7 * 7.7 - 1.0, 1e-6);
+  EXPECT_NEAR(envelope(r, true).topArea(r, kOwnCeiling), 10.0 * 8.0, 1e-6);
 }
 
 // Seeded rooms with a ceiling split line and obstructions inside: the walls' faces add up to the
@@ -369,7 +373,7 @@ TEST_P(RoomEnvelope, SeededRoomsFacesAddUpToPerimeterTimesHeightAndAreaLessColum
     const double hBelow = 3.0 + offsets[firstBelow ? 0 : 1], hAbove = 3.0 + offsets[firstBelow ? 1 : 0];
     const double inW = width - 0.3, below = split - 0.15, above = depth - 0.15 - split;
     EXPECT_NEAR(e.wallArea(0), (inW + 2 * below) * hBelow + (inW + 2 * above) * hAbove, 1e-6);
-    const double tops = e.topArea(r, u"c[0]") + e.topArea(r, u"c[1]") + e.topArea(r, u"c[-1]");
+    const double tops = e.topArea(r, ceilingPart(0)) + e.topArea(r, ceilingPart(1)) + e.topArea(r, kOwnCeiling);
     EXPECT_NEAR(tops, inW * (depth - 0.3) - columns, 1e-6);
   }
 }
@@ -396,7 +400,7 @@ TEST_F(ObstructionModel, TheEnvelopeEntryReplacesItsResultsOrLeavesThemAlone) {
   EXPECT_TRUE(manager->buildRoomShadowTopFaces(aWall, 1).empty()) << "the shadow variant answers empty";
   Envelope shadow;
   shadow.tops = manager->buildRoomShadowTopFaces(r, 1);
-  EXPECT_NEAR(shadow.topArea(r, u"c[-1]"), 80.0, 1e-6);
+  EXPECT_NEAR(shadow.topArea(r, kOwnCeiling), 80.0, 1e-6);
   const OdDbObjectId shared = addRoom({5, 5});
   manager->buildRoomEnvelopeFaces(r, false, 1, e.walls, e.tops, e.obstructions);
   EXPECT_TRUE(e.walls.empty() && e.tops.empty()) << "two rooms in one region: no own region";
@@ -426,8 +430,8 @@ TEST(VerticalFaceOutlines, SplitsAndGaps) {
     EXPECT_TRUE(lower.endPoint().isEqualTo(c.lowerEnd, OdGeTol(1e-9))) << lower.endPoint().x;
   }
   const OdGeLineSeg2d base(OdGePoint2d(0, 0), OdGePoint2d(10, 0));
-  std::vector<NamedFacePlane> pieces{makeFacePiece(base, {0, 0, 3}, {4, 0, 3}, {}, u"c[-1]"),
-                                     makeFacePiece(base, {6, 0, 3}, {10, 0, 3}, {}, u"c[-1]")};
+  std::vector<NamedFacePlane> pieces{makeFacePiece(base, {0, 0, 3}, {4, 0, 3}, {}, kOwnCeiling),
+                                     makeFacePiece(base, {6, 0, 3}, {10, 0, 3}, {}, kOwnCeiling)};
   const VerticalFaceOutlines out = buildVerticalFaceOutlines(pieces, OdGePlane(OdGePoint3d(0, 0, 0), OdGeVector3d::kZAxis));
   ASSERT_EQ(out.polygons.size(), 2u) << "a gap closes the polygon down to the plane";
   EXPECT_NEAR(polygonArea(out.polygons[0]) + polygonArea(out.polygons[1]), 8.0 * 3.0, 1e-9);

@@ -185,7 +185,7 @@ void VhBuildingDataExporter::sumCeilingAndRoofReflectance(const std::vector<Enti
       continue;
     }
     for (const NamedFaceSet& set : entry.sets) {
-      const std::int32_t n = faceSetTag(set, kCeilingTagPattern);
+      const std::int32_t n = set.tag.indexAs(EnvelopeFaceKind::kCeiling);
       if (n == kNoTagIndex) continue;
       const std::vector<RoomSlabPart>& parts = room_->ceilingParts();
       const bool isPart = n >= 0 && static_cast<std::size_t>(n) < parts.size();
@@ -218,7 +218,7 @@ void VhBuildingDataExporter::sumRoofReflectance(const EntityFaceSets& entry, con
   }
   const OdDbObjectIdArray skylights = manager_->getSkylightsOfRoof(roof.objectId());
   for (const NamedFaceSet& set : entry.sets) {
-    const std::int32_t n = faceSetTag(set, kSlopeTagPattern);
+    const std::int32_t n = set.tag.indexAs(EnvelopeFaceKind::kSlope);
     if (n < 0) continue;
     int number = -1;
     double thickness = 0.0;

@@ -267,7 +267,7 @@ std::vector<FaceContact> collectEnvelopeFaceContacts(const VhRoomObj& room, cons
     if (entry.entityId.isNull()) continue;
     for (const NamedFaceSet& set : entry.sets) {
       FaceTagData tag;
-      if (!readFaceTag(entry.entityId, set.name, tag)) continue;
+      if (!readFaceTag(entry.entityId, set.tag, tag)) continue;
       for (const HoledPolygon<OdGePoint3d>& face : set.faces) {
         walkLoop(face.outer, tag);
         for (const std::vector<OdGePoint3d>& hole : face.holes) walkLoop(hole, tag);

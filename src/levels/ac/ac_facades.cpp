@@ -503,7 +503,7 @@ void collectCeilingFacades(const AcAnalysisContext& context, const RoomNode& nod
   for (const EntityFaceSets& entry : tops) {
     for (const NamedFaceSet& set : entry.sets) {
       FaceTagData tag;
-      if (!readFaceTag(entry.entityId, set.name, tag) || tag.structure <= 0) continue;
+      if (!readFaceTag(entry.entityId, set.tag, tag) || tag.structure <= 0) continue;
       if (!isAcStructure(pDb, tag.structure, tag.roof ? kAcRoofSlopeKind : kAcCeilingElement, kAcFacadeFlag)) continue;
       FacadeElement element;
       element.kind = kAcCeilingElement;

@@ -213,5 +213,3 @@ void destroyWallFaceSets(WallFaceSets& sets) {
 }
 
 void destroyWallSidePiece(WallSidePiece& piece) { std::vector<EntityFaceList>().swap(piece.lists); }
-
-void destroyWallTopSpan(WallTopSpan& span) { span.span.name = OdString(); }

@@ -14,7 +14,6 @@
 #include "geometry/planar/holed_polygon.h"
 #include "geometry/planar/triangle_2d.h"
 #include "geometry/planar/triangle_3d.h"
-#include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGeExtents3d.h"
 #include "od/ge/OdGeLineSeg2d.h"
@@ -25,6 +24,7 @@
 #include "od/ge/OdGeVector2d.h"
 #include "od/rx/OdSmartPtr.h"
 #include "roofs/roof_slope.h"
+#include "rooms/room_envelope_faces.h"
 
 class OdGiGeometry;
 class PlanRegion;
@@ -69,14 +69,14 @@ struct WallStripContext {
 };
 
 // A span of a roof underside (or a face edge) over a base segment: its ends with their
-// parameters on the segment, the roof (or null) and a name.
+// parameters on the segment, the roof (or null) and the face it belongs to.
 struct NamedFacePlane {
   double startParam = 0.0;
   OdGePoint3d start;
   double endParam = 0.0;
   OdGePoint3d end;
   OdDbObjectId objectId;
-  OdString name;
+  EnvelopeFaceTag tag;
 };
 
 // The spans of one roof slope over one piece, by ascending start parameter.
@@ -157,7 +157,7 @@ std::vector<RoofSlopeRecord>& findRoofSlopesOverOutline(const VhLevelObjManager&
                                                          std::vector<RoofSlopeRecord>& out,
                                                          const std::vector<OdGePoint2d>& outline, std::uint8_t sortFlag,
                                                          const OdGeTol& tol);
-// Cuts the remaining segments under one slope: spans named "s[index]" within the band, the
+// Cuts the remaining segments under one slope: spans of the slope's tag within the band, the
 // uncovered pieces kept for the next slopes.
 void cutOutlineUnderSlope(const VhLevelObjManager& manager, const OdDbObjectId& roofId, std::int32_t slopeIndex,
                           const RoofSlope& slope, int surfaceMode, const OdGeLineSeg2d& baseSegment,
@@ -189,7 +189,6 @@ void buildSideFacePolygon(const OdGeLineSeg2d& piece, std::vector<EntityFaceList
 // Releases what the records hold.
 void destroyWallFaceSets(WallFaceSets& sets);
 void destroyWallSidePiece(WallSidePiece& piece);
-void destroyWallTopSpan(WallTopSpan& span);
 
 // --- shells (level_wall_shells.cpp)
 // Writes holed polygons as faces of one shell, the vertex numbers running on across the faces.

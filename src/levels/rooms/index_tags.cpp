@@ -4,16 +4,15 @@
 #include "roofs/vh_roof_curved_obj.h"
 #include "rooms/vh_room_obj.h"
 
-bool readFaceTag(const OdDbObjectId& ownerId, const OdString& faceName, FaceTagData& data) {
+bool readFaceTag(const OdDbObjectId& ownerId, EnvelopeFaceTag tag, FaceTagData& data) {
   if (ownerId.isNull()) return false;
   OdDbObjectPtr owner = ownerId.openObject();
   if (owner.isNull()) return false;
-  const std::string name = faceName.toUtf8();
   if (const VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(owner.get()); !roof.isNull()) {
     data.roof = 1;
-    data.index = parseIndexTag(name, kSlopeTagPattern);
+    data.index = tag.indexAs(EnvelopeFaceKind::kSlope);
     if (data.index < 0) {
-      // A wall-top strip ("s[-k]") belongs to the roof but is no slope of it: it carries no
+      // A wall-top strip belongs to the roof but is no slope of it: it carries no
       // structure, and no slope is read for it.
       data.structure = 0;
     } else {
@@ -34,7 +33,7 @@ bool readFaceTag(const OdDbObjectId& ownerId, const OdString& faceName, FaceTagD
   }
   VhRoomObjPtr room = VhRoomObj::cast(owner.get());
   if (room.isNull()) return false;
-  data.index = parseIndexTag(name, kCeilingTagPattern);
+  data.index = tag.indexAs(EnvelopeFaceKind::kCeiling);
   if (data.index < 0) {
     data.structure = room->getCeilingStructureKey();
     data.secondStructure = room->getCeilingStructureKey2();

@@ -1,12 +1,8 @@
 #pragma once
-// Index tags of a room's envelope faces: "s[N]" a roof slope, "c[N]" a ceiling part, "f[N]" a
-// floor part (N = -1: the room's whole ceiling or floor), turned back into their index, and the
-// structure data of the face a tag names.
+// The structure data of the face an envelope face tag names on its owner.
 
 #include <cstdint>
-#include <string>
 
-#include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
 #include "rooms/room_envelope_faces.h"
 
@@ -19,7 +15,9 @@ struct FaceTagData {
   std::int32_t secondStructure = 0;
 };
 
-// The structure data of the face the tag names on its owner: a roof's slope ("s[N]"; a wall-top
-// strip "s[-k]" has structure 0), a room's ceiling or ceiling part ("c[N]"); false for an owner
-// that does not open, is neither, or a ceiling part number past the room's parts.
-bool readFaceTag(const OdDbObjectId& ownerId, const OdString& faceName, FaceTagData& data);
+// The structure data of the face the tag names on its owner: a roof's slope (a wall-top strip, of
+// a negative index, has structure 0), a room's ceiling part or own ceiling (index -1); false for
+// an owner that does not open, is neither, or a ceiling part number past the room's parts. A tag
+// of another kind (a ceiling on a roof, a floor part on a room) has index kNoTagIndex and reads
+// as a wall-top strip of the roof, as the room's own ceiling.
+bool readFaceTag(const OdDbObjectId& ownerId, EnvelopeFaceTag tag, FaceTagData& data);

@@ -3,7 +3,6 @@
 // lifted onto a slope or an elevation and cut to the band.
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 #include "elements/structure_queries.h"
@@ -242,8 +241,7 @@ void cutOutlineUnderSlope(const VhLevelObjManager&, const OdDbObjectId& roofId, 
     triangles = slope.getTriangles();
   }
   const OdGePlane& plane = useTop ? topPlane : bottom;
-  char name[32];
-  std::snprintf(name, sizeof name, "s[%d]", static_cast<int>(slopeIndex));
+  const EnvelopeFaceTag tag{EnvelopeFaceKind::kSlope, slopeIndex};
   const OdGeTol& tol = OdGeContext::gTol;
   for (const Triangle2D& triangle : triangles) {
     if (remaining.empty()) break;
@@ -268,8 +266,7 @@ void cutOutlineUnderSlope(const VhLevelObjManager&, const OdDbObjectId& roofId, 
         ++k;
         continue;
       }
-      spans.push_back({baseSegment.paramOf(plan(a), tol), a, baseSegment.paramOf(plan(b), tol), b, roofId,
-                       OdString(name)});
+      spans.push_back({baseSegment.paramOf(plan(a), tol), a, baseSegment.paramOf(plan(b), tol), b, roofId, tag});
       std::vector<OdGeLineSeg2d> pieces;
       const auto piece = [&](const OdGePoint2d& from, const OdGePoint2d& to) {
         if (!from.isEqualTo(to, tol)) pieces.emplace_back(from, to);

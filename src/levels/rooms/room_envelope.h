@@ -1,11 +1,9 @@
 #pragma once
 // The envelope of a room: the vertical faces along the walls of its region from its floor up to
 // whatever closes it above, the ceiling faces over it and the faces of the obstructions standing
-// in it. Every face and every edge piece carries a name telling which part it belongs to:
-// "f[i]" the floor part i (-1: the room's own floor), "c[i]" the ceiling part i (-1: the room's
-// own ceiling), "s[i]" the roof slope of index i (negative for the wall-top strips of a gross
-// envelope). Consumers read the number back with parseIndexTag (rooms/room_envelope_faces.h) and ignore a name
-// that does not have that form.
+// in it. Every face and every edge piece carries the tag of the part it belongs to (a floor or
+// ceiling part of the room, a roof slope, a wall-top strip: EnvelopeFaceTag in
+// rooms/room_envelope_faces.h).
 //
 // The builders (room_envelope_*.cpp) run on the calling thread, several rooms and managers at
 // once from the building export's room tasks: they only read the manager's maps, and every
@@ -18,7 +16,6 @@
 
 #include "geometry/planar/holed_polygon.h"
 #include "levels/network/level_wall_faces.h"
-#include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGeLineSeg2d.h"
 #include "od/ge/OdGeLineSeg3d.h"
@@ -29,10 +26,6 @@
 
 class VhRoomObj;
 struct SlabPartList;
-
-// --- names
-enum class EnvelopeFaceKind : char { kCeiling = 'c', kFloor = 'f', kSlope = 's' };
-OdString envelopeFaceName(EnvelopeFaceKind kind, std::int32_t number);
 
 // --- vertical faces from edge pieces (room_envelope_outlines.cpp)
 // One piece of a wall edge: a 2D segment in the direction of the edge, the elevation its face
@@ -67,12 +60,12 @@ double heightAbovePlane(const OdGePlane& plane, const OdGePoint3d& point);
 OdGePoint3d projectOntoPlaneAlongZ(const OdGePlane& plane, const OdGePoint3d& point);
 // A piece on the base segment, its parameters those of its ends' XY projections.
 NamedFacePlane makeFacePiece(const OdGeLineSeg2d& base, const OdGePoint3d& start, const OdGePoint3d& end,
-                             const OdDbObjectId& owner, const OdString& name);
+                             const OdDbObjectId& owner, EnvelopeFaceTag tag);
 void sortFacePieces(std::vector<NamedFacePlane>& pieces);
-// Each piece with an owner adds its line under its owner and name.
+// Each piece with an owner adds its line under its owner and tag.
 void addPieceEdges(FaceEdgeMap& edges, const std::vector<NamedFacePlane>& pieces);
-// The floor line under the owner and name, unless a line is stored there already.
-void addFloorEdge(FaceEdgeMap& edges, const OdDbObjectId& owner, const OdString& name, const OdGeLineSeg2d& segment,
+// The floor line under the owner and tag, unless a line is stored there already.
+void addFloorEdge(FaceEdgeMap& edges, const OdDbObjectId& owner, EnvelopeFaceTag tag, const OdGeLineSeg2d& segment,
                   double elevation);
 
 // The pieces of the remaining segments under the triangles of the ceiling parts' regions, then

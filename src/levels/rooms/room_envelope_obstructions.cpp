@@ -85,7 +85,7 @@ std::vector<ObstructionFaceEntry> VhLevelObjManager::buildRoomObstructionFaces(
   const OdDbObjectId roomId = room.objectId();
   const std::vector<RoomSlabPart>& floorParts = room.floorParts();
   const double ownFloor = roomOwnFloorElevation(false, f, room);
-  const OdString ownFloorName = envelopeFaceName(EnvelopeFaceKind::kFloor, -1);
+  const EnvelopeFaceTag ownFloorTag{EnvelopeFaceKind::kFloor, -1};
   const auto eachObstruction = [&](const VhObstructionObj& obstruction, const TopoDS_Face& outline) {
     for (const HoledPolygon<OdGePoint2d>& overlap : commonFacesAsHoledPolygons(roomFace, outline, kPolygonTolerance)) {
       const std::vector<OdGePoint2d>& outer = overlap.outer;
@@ -95,7 +95,7 @@ std::vector<ObstructionFaceEntry> VhLevelObjManager::buildRoomObstructionFaces(
         for (const OdGeLineSeg2d& part : OCCUtilities::differenceEdgeListEdge(edge, loops, kEdgeFuzzy)) {
           if (part.length() <= kMinEdgeLength) continue;
           if (floorParts.empty()) {
-            buildObstructionEdgeFaces(part, obstruction, room, level, ownFloor, ownFloorName, slopes,
+            buildObstructionEdgeFaces(part, obstruction, room, level, ownFloor, ownFloorTag, slopes,
                                       slopeWidthMethod, node.ceilingParts, result);
             continue;
           }
@@ -104,9 +104,9 @@ std::vector<ObstructionFaceEntry> VhLevelObjManager::buildRoomObstructionFaces(
             if (!region) continue;
             const WallEdgeLoops partLoops = region->netRegion().loops;
             const double floor = slabPartFloorElevation(false, f, floorParts[j], room);
-            const OdString name = envelopeFaceName(EnvelopeFaceKind::kFloor, static_cast<std::int32_t>(j));
+            const EnvelopeFaceTag floorTag{EnvelopeFaceKind::kFloor, static_cast<std::int32_t>(j)};
             for (const OdGeLineSeg2d& piece : OCCUtilities::commonEdgeFaceArea(part, partLoops, kEdgeFuzzy))
-              buildObstructionEdgeFaces(piece, obstruction, room, level, floor, name, slopes, slopeWidthMethod,
+              buildObstructionEdgeFaces(piece, obstruction, room, level, floor, floorTag, slopes, slopeWidthMethod,
                                         node.ceilingParts, result);
           }
         }
@@ -135,7 +135,7 @@ std::vector<ObstructionFaceEntry> VhLevelObjManager::buildRoomObstructionFaces(
 
 void VhLevelObjManager::buildObstructionEdgeFaces(const OdGeLineSeg2d& segment, const VhObstructionObj& obstruction,
                                                   const VhRoomObj& room, const VhLevelObj& level, double floor,
-                                                  const OdString& floorName,
+                                                  EnvelopeFaceTag floorTag,
                                                   const std::vector<RoofSlopeRecord>& slopes, int slopeWidthMethod,
                                                   const SlabPartList& ceilingParts,
                                                   std::vector<ObstructionFaceEntry>& result) const {
@@ -182,7 +182,7 @@ void VhLevelObjManager::buildObstructionEdgeFaces(const OdGeLineSeg2d& segment, 
       if (piece.outer.size() > 2) entry.faces.push_back(std::move(piece));
   }
   if (!envelope) return;
-  addFloorEdge(entry.edges, room.objectId(), floorName, segment, floor);
+  addFloorEdge(entry.edges, room.objectId(), floorTag, segment, floor);
   addPieceEdges(entry.edges, outlines.pieces);
 }
 

@@ -1,5 +1,5 @@
-// Face names, and the vertical face polygons of a room's envelope built from the named pieces of
-// their upper edge.
+// The vertical face polygons of a room's envelope built from the tagged pieces of their upper
+// edge.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -58,16 +58,6 @@ private:
 
 }  // namespace
 
-OdString envelopeFaceName(EnvelopeFaceKind kind, std::int32_t number) {
-  OdString name;
-  switch (kind) {
-    case EnvelopeFaceKind::kCeiling: name.format(u"c[%d]", number); break;
-    case EnvelopeFaceKind::kFloor: name.format(u"f[%d]", number); break;
-    case EnvelopeFaceKind::kSlope: name.format(u"s[%d]", number); break;
-  }
-  return name;
-}
-
 double heightAbovePlane(const OdGePlane& plane, const OdGePoint3d& point) {
   return point.z - projectOntoPlaneAlongZ(plane, point).z;
 }
@@ -92,14 +82,14 @@ void appendWallEdgePiece(std::vector<WallEdgePiece>& pieces, const OdGeLineSeg2d
 }
 
 NamedFacePlane makeFacePiece(const OdGeLineSeg2d& base, const OdGePoint3d& start, const OdGePoint3d& end,
-                             const OdDbObjectId& owner, const OdString& name) {
+                             const OdDbObjectId& owner, EnvelopeFaceTag tag) {
   NamedFacePlane piece;
   piece.startParam = base.paramOf(OdGePoint2d(start.x, start.y));
   piece.start = start;
   piece.endParam = base.paramOf(OdGePoint2d(end.x, end.y));
   piece.end = end;
   piece.objectId = owner;
-  piece.name = name;
+  piece.tag = tag;
   return piece;
 }
 
@@ -110,12 +100,12 @@ void sortFacePieces(std::vector<NamedFacePlane>& pieces) {
 
 void addPieceEdges(FaceEdgeMap& edges, const std::vector<NamedFacePlane>& pieces) {
   for (const NamedFacePlane& p : pieces)
-    if (!p.objectId.isNull()) edges[p.objectId][p.name].emplace_back(p.start, p.end);
+    if (!p.objectId.isNull()) edges[p.objectId][p.tag].emplace_back(p.start, p.end);
 }
 
-void addFloorEdge(FaceEdgeMap& edges, const OdDbObjectId& owner, const OdString& name, const OdGeLineSeg2d& segment,
+void addFloorEdge(FaceEdgeMap& edges, const OdDbObjectId& owner, EnvelopeFaceTag tag, const OdGeLineSeg2d& segment,
                   double elevation) {
-  std::vector<OdGeLineSeg3d>& lines = edges[owner][name];
+  std::vector<OdGeLineSeg3d>& lines = edges[owner][tag];
   if (!lines.empty()) return;
   const OdGePoint2d a = segment.startPoint(), b = segment.endPoint();
   lines.emplace_back(OdGePoint3d(a.x, a.y, elevation), OdGePoint3d(b.x, b.y, elevation));

@@ -44,9 +44,9 @@ EntityFaceSets& entityEntry(std::vector<EntityFaceSets>& result, const OdDbObjec
   return result.back();
 }
 
-void storeFaces(std::vector<EntityFaceSets>& result, const OdDbObjectId& id, const OdString& name,
+void storeFaces(std::vector<EntityFaceSets>& result, const OdDbObjectId& id, EnvelopeFaceTag tag,
                 const std::vector<HoledPolygon<OdGePoint3d>>& faces) {
-  for (const HoledPolygon<OdGePoint3d>& face : faces) entityEntry(result, id).sets.push_back({name, {face}});
+  for (const HoledPolygon<OdGePoint3d>& face : faces) entityEntry(result, id).sets.push_back({tag, {face}});
 }
 
 TopoDS_Face movedUp(const TopoDS_Face& face, double z) {
@@ -109,7 +109,7 @@ std::vector<EntityFaceSets> VhLevelObjManager::buildRoomTopFaces(const RoomNode&
     const double top = getRoomTopElevation(gross, roof->levelId(), &room);
     const std::vector<HoledPolygon<OdGePoint3d>> pieces = slopePiecesOverRegion(*roof, record.slope, u, top, gross, set);
     if (pieces.empty()) continue;
-    storeFaces(result, record.roofId, envelopeFaceName(EnvelopeFaceKind::kSlope, record.slopeIndex), pieces);
+    storeFaces(result, record.roofId, EnvelopeFaceTag{EnvelopeFaceKind::kSlope, record.slopeIndex}, pieces);
     appendLoopFaces(pieces, set);
   }
 
@@ -124,14 +124,14 @@ std::vector<EntityFaceSets> VhLevelObjManager::buildRoomTopFaces(const RoomNode&
     if (common.empty()) continue;
     std::vector<HoledPolygon<OdGePoint3d>> lifted;
     liftLoopsToHoledPolygons(lifted, common, std::max(u, u + n));
-    storeFaces(result, roomId, envelopeFaceName(EnvelopeFaceKind::kCeiling, static_cast<std::int32_t>(i)), lifted);
+    storeFaces(result, roomId, EnvelopeFaceTag{EnvelopeFaceKind::kCeiling, static_cast<std::int32_t>(i)}, lifted);
     appendLoopFaces(lifted, set);
   }
   if (set.hasPieceLargerThan(kMinUncoveredArea)) {
     const double m = roomOwnCeilingHeight(gross, base, room);
     std::vector<HoledPolygon<OdGePoint3d>> lifted;
     liftLoopsToHoledPolygons(lifted, set.pieces(kPolygonTolerance), std::max(u, u + m));
-    storeFaces(result, roomId, envelopeFaceName(EnvelopeFaceKind::kCeiling, -1), lifted);
+    storeFaces(result, roomId, EnvelopeFaceTag{EnvelopeFaceKind::kCeiling, -1}, lifted);
   }
   if (gross) return result;
   for (EntityFaceSets& entry : result)
@@ -200,7 +200,7 @@ void VhLevelObjManager::sumRoomCeilingAreas(const OdDbObjectId& roomId, std::uno
   for (const EntityFaceSets& entry : tops) {
     if (entry.entityId != roomId) continue;
     for (const NamedFaceSet& set : entry.sets) {
-      const std::int32_t index = parseIndexTag(set.name.toUtf8(), kCeilingTagPattern);
+      const std::int32_t index = set.tag.indexAs(EnvelopeFaceKind::kCeiling);
       if (index == kNoTagIndex) continue;
       double sum = 0.0;
       for (const HoledPolygon<OdGePoint3d>& face : set.faces) sum += holedPolygon3dArea(face);

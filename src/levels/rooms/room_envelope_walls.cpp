@@ -46,7 +46,7 @@ void collectCeilingPieces(const OdGeLineSeg2d& base, std::vector<OdGeLineSeg2d>&
     const std::shared_ptr<Boundary> region = findSlabPartRegion(ceilingParts, static_cast<std::uint32_t>(i));
     if (!region) continue;
     const double top = topOf(slabPartCeilingHeight(gross, ceilingBase, parts[i], room));
-    const OdString name = envelopeFaceName(EnvelopeFaceKind::kCeiling, static_cast<std::int32_t>(i));
+    const EnvelopeFaceTag tag{EnvelopeFaceKind::kCeiling, static_cast<std::int32_t>(i)};
     const std::vector<Triangle2D> triangles = gross ? region->grossRegion().triangles : region->netRegion().triangles;
     for (const Triangle2D& triangle : triangles) {
       if (remaining.empty()) break;
@@ -59,7 +59,7 @@ void collectCeilingPieces(const OdGeLineSeg2d& base, std::vector<OdGeLineSeg2d>&
           continue;
         }
         pieces.push_back(makeFacePiece(base, OdGePoint3d(clip.first.x, clip.first.y, top),
-                                       OdGePoint3d(clip.second.x, clip.second.y, top), roomId, name));
+                                       OdGePoint3d(clip.second.x, clip.second.y, top), roomId, tag));
         std::vector<OdGeLineSeg2d> parts2;
         if (!segment.startPoint().isEqualTo(clip.first)) parts2.emplace_back(segment.startPoint(), clip.first);
         if (!clip.second.isEqualTo(segment.endPoint())) parts2.emplace_back(clip.second, segment.endPoint());
@@ -71,11 +71,11 @@ void collectCeilingPieces(const OdGeLineSeg2d& base, std::vector<OdGeLineSeg2d>&
   }
   if (remaining.empty()) return;
   const double top = topOf(roomOwnCeilingHeight(gross, ceilingBase, room));
-  const OdString name = envelopeFaceName(EnvelopeFaceKind::kCeiling, -1);
+  const EnvelopeFaceTag tag{EnvelopeFaceKind::kCeiling, -1};
   for (const OdGeLineSeg2d& segment : remaining) {
     if (segment.length() <= minLength) continue;
     const OdGePoint2d a = segment.startPoint(), b = segment.endPoint();
-    pieces.push_back(makeFacePiece(base, OdGePoint3d(a.x, a.y, top), OdGePoint3d(b.x, b.y, top), roomId, name));
+    pieces.push_back(makeFacePiece(base, OdGePoint3d(a.x, a.y, top), OdGePoint3d(b.x, b.y, top), roomId, tag));
   }
   remaining.clear();
 }
@@ -91,7 +91,7 @@ std::vector<WallFaceEntry> VhLevelObjManager::buildRoomWallFaces(const RoomNode&
     if (node.ownRegion) {
       const WallEdgeLoops loops = loopsOf(*node.ownRegion, gross);
       buildRegionWallFaces(room, loops, level, gross, roomOwnFloorElevation(gross, e, room),
-                           envelopeFaceName(EnvelopeFaceKind::kFloor, -1), slopes, slopeWidthMethod,
+                           EnvelopeFaceTag{EnvelopeFaceKind::kFloor, -1}, slopes, slopeWidthMethod,
                            node.ceilingParts, result);
     }
     return result;
@@ -101,7 +101,7 @@ std::vector<WallFaceEntry> VhLevelObjManager::buildRoomWallFaces(const RoomNode&
     if (!region) continue;
     const WallEdgeLoops loops = loopsOf(*region, gross);
     buildRegionWallFaces(room, loops, level, gross, slabPartFloorElevation(gross, e, floorParts[i], room),
-                         envelopeFaceName(EnvelopeFaceKind::kFloor, static_cast<std::int32_t>(i)), slopes,
+                         EnvelopeFaceTag{EnvelopeFaceKind::kFloor, static_cast<std::int32_t>(i)}, slopes,
                          slopeWidthMethod, node.ceilingParts, result);
   }
   return result;
@@ -109,7 +109,7 @@ std::vector<WallFaceEntry> VhLevelObjManager::buildRoomWallFaces(const RoomNode&
 
 void VhLevelObjManager::buildRegionWallFaces(const VhRoomObj& room, const WallEdgeLoops& loops,
                                              const VhLevelObj& level, bool gross, double floor,
-                                             const OdString& floorName, const std::vector<RoofSlopeRecord>& slopes,
+                                             EnvelopeFaceTag floorTag, const std::vector<RoofSlopeRecord>& slopes,
                                              int slopeWidthMethod, const SlabPartList& ceilingParts,
                                              std::vector<WallFaceEntry>& result) const {
   if (!VhGeometric::_isValidLoop(loops.outer)) return;
@@ -120,12 +120,12 @@ void VhLevelObjManager::buildRegionWallFaces(const VhRoomObj& room, const WallEd
     if (wall.isNull()) continue;
     const OdGeLineSeg2d segment = edge.getSegment();
     if (gross) {
-      buildWallEdgeFaces(*wall, segment, room, level, floor, floorName, slopes, slopeWidthMethod, ceilingParts, gross,
+      buildWallEdgeFaces(*wall, segment, room, level, floor, floorTag, slopes, slopeWidthMethod, ceilingParts, gross,
                          result);
       continue;
     }
     for (const auto& [piece, base] : splitWallEdgeAtObstructions(segment, room, floor))
-      buildWallEdgeFaces(*wall, piece, room, level, base, floorName, slopes, slopeWidthMethod, ceilingParts, gross,
+      buildWallEdgeFaces(*wall, piece, room, level, base, floorTag, slopes, slopeWidthMethod, ceilingParts, gross,
                          result);
   }
   for (const std::vector<WallEdge>& hole : loops.holes) {
@@ -135,7 +135,7 @@ void VhLevelObjManager::buildRegionWallFaces(const VhRoomObj& room, const WallEd
       if (owner.isNull()) continue;
       const VhWallObjPtr wall = openAs<VhWallObj>(owner);
       if (wall.isNull()) continue;
-      buildWallEdgeFaces(*wall, edge.getSegment(), room, level, floor, floorName, slopes, slopeWidthMethod,
+      buildWallEdgeFaces(*wall, edge.getSegment(), room, level, floor, floorTag, slopes, slopeWidthMethod,
                          ceilingParts, gross, result);
     }
   }
@@ -172,7 +172,7 @@ std::vector<std::pair<OdGeLineSeg2d, double>> VhLevelObjManager::splitWallEdgeAt
 }
 
 void VhLevelObjManager::buildWallEdgeFaces(const VhWallObj& wall, const OdGeLineSeg2d& segment, const VhRoomObj& room,
-                                           const VhLevelObj& level, double floor, const OdString& floorName,
+                                           const VhLevelObj& level, double floor, EnvelopeFaceTag floorTag,
                                            const std::vector<RoofSlopeRecord>& slopes, int slopeWidthMethod,
                                            const SlabPartList& ceilingParts, bool gross,
                                            std::vector<WallFaceEntry>& result) const {
@@ -196,9 +196,9 @@ void VhLevelObjManager::buildWallEdgeFaces(const VhWallObj& wall, const OdGeLine
       if (!splitPieceAtPlane(topPlane, below[i].start, below[i].end, lower, upper)) continue;
       const NamedFacePlane piece = below[i];
       if (upper.length() > kMinEdgeLength)
-        above.push_back(makeFacePiece(segment, upper.startPoint(), upper.endPoint(), piece.objectId, piece.name));
+        above.push_back(makeFacePiece(segment, upper.startPoint(), upper.endPoint(), piece.objectId, piece.tag));
       if (lower.length() > kMinEdgeLength) {
-        below[i] = makeFacePiece(segment, lower.startPoint(), lower.endPoint(), piece.objectId, piece.name);
+        below[i] = makeFacePiece(segment, lower.startPoint(), lower.endPoint(), piece.objectId, piece.tag);
       } else {
         below.erase(below.begin() + static_cast<std::ptrdiff_t>(i));
         --i;
@@ -208,7 +208,7 @@ void VhLevelObjManager::buildWallEdgeFaces(const VhWallObj& wall, const OdGeLine
       const bool sameAsLower = ta.isEqualTo(lower.startPoint()) && tb.isEqualTo(lower.endPoint());
       if (!sameAsLower && ta.distanceTo(tb) > kMinEdgeLength) {
         below.insert(below.begin() + static_cast<std::ptrdiff_t>(i + 1),
-                     makeFacePiece(segment, ta, tb, OdDbObjectId(), OdString()));
+                     makeFacePiece(segment, ta, tb, OdDbObjectId(), EnvelopeFaceTag()));
         ++i;
       }
     }
@@ -221,7 +221,7 @@ void VhLevelObjManager::buildWallEdgeFaces(const VhWallObj& wall, const OdGeLine
   VerticalFaceGroup& group0 = entry.groups[0];
   VerticalFaceOutlines lowerFaces = buildVerticalFaceOutlines(below, basePlane);
   group0.outlines.insert(group0.outlines.end(), lowerFaces.polygons.begin(), lowerFaces.polygons.end());
-  addFloorEdge(group0.edges, room.objectId(), floorName, segment, floor);
+  addFloorEdge(group0.edges, room.objectId(), floorTag, segment, floor);
   addPieceEdges(group0.edges, lowerFaces.pieces);
   if (!slopedTop) return;
   VerticalFaceGroup& group1 = entry.groups[1];

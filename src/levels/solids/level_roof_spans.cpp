@@ -267,7 +267,7 @@ void splitSpansAtOppositeSide(std::vector<WallSidePiece>& pieces, std::vector<Wa
               }
               parts.push_back(stretch(t, p, span.endParam, span.end));
               parts.front().objectId = span.objectId;
-              parts.front().name = span.name;
+              parts.front().tag = span.tag;
               list.faces[s] = parts.front();
               list.faces.insert(list.faces.begin() + static_cast<std::ptrdiff_t>(s + 1), parts.begin() + 1,
                                 parts.end());
