@@ -34,9 +34,7 @@ double VhArchDoc::getGroundElevation() {
   for (const OdDbObjectId& levelId : levels_.levels()) {
     VhLevelObjManager* manager = getLevelObjManager(levelId);
     if (!manager || manager->geoMapRefId().isNull()) continue;
-    OdDbObjectPtr map = manager->geoMapRefId().openObject(OdDb::kForRead);
-    if (map.isNull()) continue;  // an erased map
-    if (VhGeoMapObj::cast(map.get()).isNull()) throw OdError(eNotThatKindOfClass);
+    if (openAs<VhGeoMapObj>(manager->geoMapRefId()).isNull()) continue;  // an erased map
     VhLevelObjPtr level = VhLevelObj::openLevel(levelId, OdDb::kForRead);
     if (!level.isNull()) return level->elevation();
   }
@@ -89,10 +87,9 @@ vhGeoMapData* VhArchDoc::getGeoMapData() {
   auto* record = static_cast<vhGeoMapData*>(std::calloc(1, sizeof(vhGeoMapData)));
   if (!record) raiseHostError("strVhCadErrMemoryAllocFailed");
   try {
-    OdDbObjectPtr object = mapId.openObject(OdDb::kForRead);
-    if (object.isNull()) raiseHostError("strVhCadErrNoEntityFound");
-    if (VhGeoMapObj::cast(object.get()).isNull()) throw OdError(eNotThatKindOfClass);
-    fillGeoMapDataRecord(record, object.get());
+    const VhGeoMapObjPtr map = openAs<VhGeoMapObj>(mapId);
+    if (map.isNull()) raiseHostError("strVhCadErrNoEntityFound");
+    fillGeoMapDataRecord(record, map.get());
   } catch (...) {
     std::free(record);
     throw;
@@ -104,16 +101,12 @@ void VhArchDoc::updateGeoMapData(bool reload) {
   const OdDbObjectId mapId = findGeoMapId();
   if (mapId.isNull()) return;
   // For write: the offline flag is the map's own (not filed, so nothing to undo but its redraw).
-  OdDbObjectPtr object = mapId.openObject(OdDb::kForWrite);
-  if (object.isNull()) raiseHostError("strVhCadErrNoEntityFound");
-  VhGeoMapObjPtr map = VhGeoMapObj::cast(object.get());
-  if (map.isNull()) throw OdError(eNotThatKindOfClass);
+  VhGeoMapObjPtr map = openAs<VhGeoMapObj>(mapId, OdDb::kForWrite);
+  if (map.isNull()) raiseHostError("strVhCadErrNoEntityFound");
   if (reload) {
     const OdDbObjectId defId = map->imageDefId();
-    OdDbObjectPtr defObject = defId.isNull() ? OdDbObjectPtr() : defId.openObject(OdDb::kForNotify);
-    if (defObject.isNull()) raiseHostError("strVhCadErrNoEntityFound");
-    OdDbRasterImageDefPtr definition = OdDbRasterImageDef::cast(defObject.get());
-    if (definition.isNull()) throw OdError(eNotThatKindOfClass);
+    OdDbRasterImageDefPtr definition = openAs<OdDbRasterImageDef>(defId, OdDb::kForNotify);
+    if (definition.isNull()) raiseHostError("strVhCadErrNoEntityFound");
     definition->unload();
     definition->load();
     map->setOffline(false);

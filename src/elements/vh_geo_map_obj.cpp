@@ -5,6 +5,7 @@
 
 #include "elements/background_drawing.h"
 #include "engine/engine_names.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_engine.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDwgFiler.h"
@@ -94,13 +95,11 @@ bool VhGeoMapObj::subWorldDraw(OdGiWorldDraw* pWd) const {
   traits.setTransparency(transparency());
   traits.setTrueColor(entityColor());
   if (imageDefId().isNull()) return false;
-  OdDbObjectPtr object = imageDefId().openObject();
-  if (object.isNull()) {
+  const OdSmartPtr<OdDbRasterImageDef> def = openAs<OdDbRasterImageDef>(imageDefId());
+  if (def.isNull()) {
     OdDbRasterImage::subWorldDraw(pWd);
     return false;
   }
-  const OdSmartPtr<OdDbRasterImageDef> def = OdDbRasterImageDef::cast(object.get());
-  if (def.isNull()) throw OdError(eNotThatKindOfClass);
   // A picture that loads is left to the platform's raster drawing (done here: the platform draws
   // its images in the world drawing only).
   if (def->image()) return OdDbRasterImage::subWorldDraw(pWd);

@@ -7,6 +7,7 @@
 #include "elements/background_drawing.h"
 #include "elements/vh_element_host.h"
 #include "engine/engine_names.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDwgFiler.h"
@@ -111,8 +112,7 @@ void VhRasterImgObj::subViewportDraw(OdGiViewportDraw* pVd) const {
   traits.setTransparency(transparency());
   traits.setTrueColor(entityColor());
   OdGiGeometry& geometry = pVd->geometry();
-  const OdSmartPtr<OdDbRasterImageDef> def = OdDbRasterImageDef::cast(imageDefId().openObject().get());
-  if (!imageDefId().isNull() && def.isNull() && !imageDefId().openObject().isNull()) throw OdError(eNotThatKindOfClass);
+  const OdSmartPtr<OdDbRasterImageDef> def = openAs<OdDbRasterImageDef>(imageDefId());
   if (!def.isNull() && !def->image()) {
     OdGePoint3dArray corners;
     getVertices(corners);

@@ -14,6 +14,7 @@
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
 #include "engine/entity_data.h"
+#include "engine/open_as.h"
 #include "engine/vh_entity_data_list.h"
 #include "export/export_tolerances.h"
 #include "od/base/OdError.h"
@@ -76,10 +77,9 @@ ElementRecord& newElementRecordOrThrow(const OdDbObjectId& elementId, const OdDb
 }
 
 std::uint8_t elementKindCode(const OdDbObjectId& id) {
-  const OdDbObjectPtr object = id.openObject();
-  if (object.isNull()) return 0;
-  if (!OdDbEntity::cast(object.get()).get()) throw OdError(eNotThatKindOfClass);
-  const OdDbObject* o = object.get();
+  const OdDbEntityPtr entity = openAs<OdDbEntity>(id);
+  if (entity.isNull()) return 0;
+  const OdDbObject* o = entity.get();
   // Tested in this order: the guests before the bases they share.
   if (is<VhWallObj>(o)) return 1;
   if (is<VhWindowObj>(o)) return 6;

@@ -27,16 +27,13 @@ bool showSelected(const OdDbSelectionSet* selection, bool selected) {
   if (selection == nullptr) return false;
   bool opened = false;
   for (const OdDbObjectId& id : selection->objectIdArray()) {
-    OdDbObjectPtr obj = id.openObject(OdDb::kForRead);
-    if (obj.isNull()) continue;  // erased since it was selected
-    OdDbEntityPtr entity = OdDbEntity::cast(obj.get());
-    if (entity.isNull()) throw OdError(eNotThatKindOfClass);
+    OdDbEntityPtr entity = openAs<OdDbEntity>(id);
+    if (entity.isNull()) continue;  // erased since it was selected
     opened = true;
     // An element keeps its own selected flag, which its drawing shows; other entities are
     // highlighted.
     if (dynamic_cast<const VhSelectableObj*>(entity.get())) {
       entity.release();
-      obj.release();
       OdDbObjectPtr notify = id.openObject(OdDb::kForNotify);
       if (auto* element = dynamic_cast<VhSelectableObj*>(notify.get())) element->setSelected(selected);
       continue;

@@ -13,6 +13,7 @@
 #include "elements/vh_raster_img_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "levels/network/level_wall_access.h"
 #include "levels/network/wall_graph_pause.h"
 #include "levels/rooms/room_node.h"
@@ -75,12 +76,10 @@ void flagElement(const OdDbObjectId& id, const std::function<void(OdDbEntity&)>&
 
 // Opens for write, takes the reactor off when asked, erases.
 void eraseEntity(const OdDbObjectId& id, OdDbObjectReactor* reactor) {
-  if (id.isNull()) return;
-  OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
-  if (object.isNull()) return;
-  if (OdDbEntity::cast(object.get()).isNull()) throw OdError(eNotThatKindOfClass);
-  if (reactor) object->removeReactor(reactor);
-  object->erase();
+  const OdDbEntityPtr entity = openAs<OdDbEntity>(id, OdDb::kForWrite);
+  if (entity.isNull()) return;
+  if (reactor) entity->removeReactor(reactor);
+  entity->erase();
 }
 
 }  // namespace

@@ -24,10 +24,8 @@ bool checkLoopStructures(const std::vector<WallEdge>& loop, bool conditioned, bo
   for (const WallEdge& edge : loop) {
     const OdDbObjectId owner = edge.ownerId();
     if (owner.isNull()) continue;
-    OdDbObjectPtr object = owner.openObject();
-    if (object.isNull()) continue;
-    VhWallObjPtr wall = VhWallObj::cast(object.get());
-    if (wall.isNull()) throw OdError(eNotThatKindOfClass);
+    VhWallObjPtr wall = openAs<VhWallObj>(owner);
+    if (wall.isNull()) continue;
     if (!structureCountsForSide(wall->database(), wall->structureNumber(), wall->structureKind(), conditioned,
                                 sideFlag, linkedId)) {
       failingId = owner;
@@ -40,7 +38,6 @@ bool checkLoopStructures(const std::vector<WallEdge>& loop, bool conditioned, bo
     const bool slopedTop = wall->wallType() == VhWallObj::kSlopedTop;
     const OdGeLineSeg2d segment = edge.getSegment();
     wall.release();
-    object.release();
     for (const OdDbObjectId& guestId : network->getWallGuests(owner)) {
       VhGuestObjPtr guest = openAs<VhGuestObj>(guestId);
       if (guest.isNull()) continue;

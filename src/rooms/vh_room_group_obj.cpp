@@ -12,6 +12,7 @@
 #include "elements/vh_level_obj.h"
 #include "engine/engine_names.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "engine/xml_text.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -304,10 +305,8 @@ void VhRoomGroupObj::setGroupData(const vhRoomGroupData* data) {
     OdDbDatabase* db = database();
     const OdDbObjectId id = db ? db->getOdDbObjectId(OdDbHandle(data->selectedRoomHandle)) : OdDbObjectId();
     if (id.isNull()) raiseHostError("strVhCadErrNoEntityFound");
-    OdDbObjectPtr object = id.openObject(OdDb::kForWrite);
-    if (object.isNull()) raiseHostError("strVhCadErrNoEntityFound");
-    member = VhRoomObj::cast(object.get());
-    if (member.isNull()) throw OdError(eNotThatKindOfClass);
+    member = openAs<VhRoomObj>(id, OdDb::kForWrite);
+    if (member.isNull()) raiseHostError("strVhCadErrNoEntityFound");
   }
   name_ = OdString::fromBounded(data->params.name, VH_NAME_UNITS - 1);
   setNumber(data->params.number);

@@ -5,6 +5,7 @@
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_window_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/graph_wall_edge.h"
 #include "levels/network/level_wall_access.h"
 #include "levels/vh_level_obj_manager.h"
@@ -22,8 +23,7 @@ bool revealCounts(int type) { return type == 1 || type == 2 || type == 7 || type
 std::pair<double, double> VhLevelObjManager::sumLoopOpeningAreas(const std::vector<WallEdge>& loop,
                                                                   bool vertical) const {
   if (levelId_.isNull() || loop.empty()) return {0.0, 0.0};
-  if (OdDbObjectPtr level = levelId_.openObject(); !level.isNull() && VhLevelObj::cast(level.get()).isNull())
-    throw OdError(eNotThatKindOfClass);
+  openAs<VhLevelObj>(levelId_);  // a storey id naming another class is a damaged drawing
   double sum = 0.0;
   for (const WallEdge& edge : loop) {
     const OdDbObjectId owner = edge.ownerId();
@@ -36,11 +36,9 @@ std::pair<double, double> VhLevelObjManager::sumLoopOpeningAreas(const std::vect
     const OdGeVector2d across(-d.y, d.x);
     for (const OdDbObjectId& id : hostedGuests(owner)) {
       if (id.isNull()) continue;
-      OdDbObjectPtr object = id.openObject();
-      if (object.isNull()) continue;
-      VhGuestObjPtr guest = VhGuestObj::cast(object.get());
-      if (guest.isNull()) throw OdError(eNotThatKindOfClass);
-      VhWindowObjPtr window = VhWindowObj::cast(object.get());
+      const VhGuestObjPtr guest = openAs<VhGuestObj>(id);
+      if (guest.isNull()) continue;
+      VhWindowObjPtr window = VhWindowObj::cast(guest.get());
       if (window.isNull()) continue;
       OdGePoint2d crossing;
       if (!OdGeLine2d(window->position(), across).intersectWith(segment, crossing, OdGeContext::gTol)) continue;

@@ -6,6 +6,7 @@
 #include "elements/vh_level_obj.h"
 #include "elements/vh_level_obstacle.h"
 #include "elements/vh_thermal_bridge_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/level_tolerances.h"
@@ -163,17 +164,14 @@ void VhLevelObjManager::refitWallThermalBridges(const VhWallObj& wall, const Wal
   const std::vector<OdDbObjectId> ids(thermalBridgeIds_.begin(), thermalBridgeIds_.end());
   for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
     if (it->isNull() || it->isErased()) continue;
-    OdDbObjectPtr object = it->openObject(OdDb::kForRead);
-    if (object.isNull()) continue;
-    VhThermalBridgeObjPtr bridge = VhThermalBridgeObj::cast(object.get());
-    if (bridge.isNull()) throw OdError(eNotThatKindOfClass);
+    VhThermalBridgeObjPtr bridge = openAs<VhThermalBridgeObj>(*it);
+    if (bridge.isNull()) continue;
     const OdDbObjectId first = bridge->firstWallId(), second = bridge->secondWallId();
     if (first.isNull() || second.isNull()) continue;
     const bool onFirst = first == wallId, onSecond = second == wallId;
     if (!onFirst && !onSecond) continue;
     const OdGePoint2d location = bridge->location();
     bridge.release();
-    object.release();
     if (!wallHasQualifyingStructure(wallId)) {
       eraseElement(*it);
       continue;

@@ -45,12 +45,7 @@ std::vector<OdDbObjectId> VhLevelObjManager::cuttingObstructions(const WallEdgeL
   std::vector<OdDbObjectId> out;
   if (obstructionLinks_.empty()) return out;
   const OrientedBox2d box = OrientedBox2d::fromWallEdges(outline.outer);
-  VhRoomObjPtr room;
-  if (!roomId.isNull()) {
-    OdDbObjectPtr object = roomId.openObject();
-    room = VhRoomObj::cast(object.get());
-    if (!object.isNull() && room.isNull()) throw OdError(eNotThatKindOfClass);
-  }
+  const VhRoomObjPtr room = openAs<VhRoomObj>(roomId);
   for (const auto& [id, links] : obstructionLinks_) {
     if (id.isNull()) continue;
     if (!roomId.isNull() && links.count(roomId) == 0) continue;

@@ -5,6 +5,7 @@
 #include "elements/vh_level_host.h"
 #include "elements/vh_level_obj.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "geometry/planar/boundary_edges_boolean.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/rooms/level_slab_parts.h"
@@ -242,13 +243,10 @@ void VhLevelObjManager::removeRoomsFromGroups(bool requirePrevious, bool require
   for (const auto& [roomId, node] : roomNodes_)
     if (!roomId.isNull()) roomIds.push_back(roomId);
   for (const OdDbObjectId& roomId : roomIds) {
-    OdDbObjectPtr object = roomId.openObject();
-    if (object.isNull()) continue;
-    VhRoomObjPtr room = VhRoomObj::cast(object.get());
-    if (room.isNull()) throw OdError(eNotThatKindOfClass);
+    VhRoomObjPtr room = openAs<VhRoomObj>(roomId);
+    if (room.isNull()) continue;
     const OdDbObjectId groupId = findRoomGroupOfRoom(room->database(), roomId);
     room.release();
-    object.release();
     if (groupId.isNull()) continue;
     VhRoomGroupObjPtr group = VhRoomGroupObj::cast(groupId.openObject(OdDb::kForWrite).get());
     if (group.isNull()) throw OdError(eNotThatKindOfClass);

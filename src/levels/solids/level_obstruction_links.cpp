@@ -157,11 +157,9 @@ VhLevelObjManager::LinkBoxes VhLevelObjManager::readLinkBoxes(bool walls) {
   }
   boxes.obstructions.reserve(obstructionLinks_.size());
   for (auto& [id, links] : obstructionLinks_) {
-    if (id.isNull()) continue;
-    OdDbObjectPtr object = id.openObject();
-    if (object.isNull()) continue;
-    if (OdDbEntity::cast(object.get()).isNull()) throw OdError(eNotThatKindOfClass);
-    if (const auto* obstruction = dynamic_cast<const VhObstructionObj*>(object.get())) {
+    const OdDbEntityPtr entity = openAs<OdDbEntity>(id);
+    if (entity.isNull()) continue;
+    if (const auto* obstruction = dynamic_cast<const VhObstructionObj*>(entity.get())) {
       boxes.obstructions.emplace_back(id, obstruction->placementFrame(), &links);
       boxes.obstructionBounds.push_back(std::get<1>(boxes.obstructions.back()).bounds());
     }

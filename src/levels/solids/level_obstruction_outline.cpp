@@ -32,13 +32,12 @@ std::vector<JoinedElement> joinedElements(const std::set<OdDbObjectId>& links, c
   std::vector<JoinedElement> out;
   for (const OdDbObjectId& id : links) {
     if (id.isNull() || id == self) continue;
-    OdDbObjectPtr object = id.openObject();
-    if (object.isNull()) continue;
-    if (OdDbEntity::cast(object.get()).isNull()) throw OdError(eNotThatKindOfClass);
-    if (const auto* wall = dynamic_cast<const VhWallObj*>(object.get())) {
+    const OdDbEntityPtr entity = openAs<OdDbEntity>(id);
+    if (entity.isNull()) continue;
+    if (const auto* wall = dynamic_cast<const VhWallObj*>(entity.get())) {
       const OdGeLineSeg2d centre = wall->getCenterLine();
       out.push_back({id, wallFootprint(*wall, centre), directionOf(centre)});
-    } else if (const auto* other = dynamic_cast<const VhAdvancedObstructionObj*>(object.get())) {
+    } else if (const auto* other = dynamic_cast<const VhAdvancedObstructionObj*>(entity.get())) {
       out.push_back({id, other->placementFrame(), directionOf(other->centerLine())});
     }
   }

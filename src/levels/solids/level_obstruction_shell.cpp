@@ -14,6 +14,7 @@
 #include "elements/vh_level_obj.h"
 #include "elements/vh_obstruction_obj.h"
 #include "elements/vh_obstruction_shells.h"
+#include "engine/open_as.h"
 #include "geometry/planar/loop_measures.h"
 #include "geometry/solid/occ_utilities.h"
 #include "levels/network/level_wall_faces.h"
@@ -41,11 +42,9 @@ std::uint64_t handleOf(const OdDbObjectId& id) { return static_cast<std::uint64_
 template <class F>
 void forEachLinkedObstruction(const ObstructionLinkRecord& record, F&& f) {
   for (const OdDbObjectId& id : record.links) {
-    if (id.isNull()) continue;
-    OdDbObjectPtr object = id.openObject();
-    if (object.isNull()) continue;
-    if (OdDbEntity::cast(object.get()).isNull()) throw OdError(eNotThatKindOfClass);
-    if (const auto* other = dynamic_cast<const VhObstructionObj*>(object.get())) f(id, *other);
+    const OdDbEntityPtr entity = openAs<OdDbEntity>(id);
+    if (entity.isNull()) continue;
+    if (const auto* other = dynamic_cast<const VhObstructionObj*>(entity.get())) f(id, *other);
   }
 }
 
