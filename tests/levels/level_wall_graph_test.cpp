@@ -136,11 +136,19 @@ std::vector<GridWall> randomGrid(unsigned seed, int w, int h, double cell) {
 }  // namespace
 
 TEST_F(LevelModel, RandomGridRegionsFillTheOuterWallsWhereverTheyStand) {
-  constexpr int kW = 6, kH = 5;
-  constexpr double kCell = 3.0;
-  for (unsigned seed : {1u, 7u, 42u}) {
-    SCOPED_TRACE(seed);
-    const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
+  // The larger grids hold cells tied to the outer walls by a chain of walls, and faces whose
+  // outline has trees and such cells hanging inside it.
+  struct Grid {
+    unsigned seed;
+    int w, h;
+    double cell;
+  };
+  for (const Grid& g : {Grid{1, 6, 5, 3.0}, Grid{7, 6, 5, 3.0}, Grid{42, 6, 5, 3.0}, Grid{3, 10, 8, 6.0},
+                        Grid{16, 12, 9, 6.0}, Grid{11, 14, 11, 6.0}, Grid{13, 14, 11, 6.0}}) {
+    SCOPED_TRACE(::testing::Message() << "seed " << g.seed << ", " << g.w << " x " << g.h);
+    const int kW = g.w, kH = g.h;
+    const double kCell = g.cell;
+    const std::vector<GridWall> grid = randomGrid(g.seed, kW, kH, kCell);
     std::vector<double> reference;
     struct Variant {
       double offset;

@@ -40,14 +40,29 @@ double leastInsideDistance(const Triangle2D& t, const OdGePoint2d& q) {
   return least;
 }
 
+// A triangle whose corners lie on one line but for the rounding of their coordinates (the
+// tessellator leaves such slivers along straight runs of an outline far from the origin): its
+// doubled area is within what rounding its corners can make of it. It is a segment and holds no
+// point, not even one on its line beyond its ends.
+bool roundsToSegment(const Triangle2D& t) {
+  const OdGeVector2d e1 = t.p1 - t.p0, e2 = t.p2 - t.p0;
+  const double magnitude = std::max({std::fabs(t.p0.x), std::fabs(t.p0.y), std::fabs(t.p1.x), std::fabs(t.p1.y),
+                                     std::fabs(t.p2.x), std::fabs(t.p2.y), 1.0});
+  const double ulp = std::nextafter(magnitude, 2.0 * magnitude) - magnitude;
+  const double noise = kPlanarCoordinateRoundingUlps * ulp * (e1.length() + e2.length());
+  return !(std::fabs(e1.crossProduct(e2)) > noise);
+}
+
 }  // namespace
 
 bool trianglesHoldPoint(const std::vector<Triangle2D>& triangles, const OdGePoint2d& q) {
-  if (std::any_of(triangles.begin(), triangles.end(), [&](const Triangle2D& t) { return t.contains(q); })) return true;
+  if (std::any_of(triangles.begin(), triangles.end(),
+                  [&](const Triangle2D& t) { return !roundsToSegment(t) && t.contains(q); }))
+    return true;
   const double magnitude = std::max({std::fabs(q.x), std::fabs(q.y), 1.0});
   const double slack = kPlanarCoordinateRoundingUlps * (std::nextafter(magnitude, 2.0 * magnitude) - magnitude);
   return std::any_of(triangles.begin(), triangles.end(),
-                     [&](const Triangle2D& t) { return leastInsideDistance(t, q) >= -slack; });
+                     [&](const Triangle2D& t) { return !roundsToSegment(t) && leastInsideDistance(t, q) >= -slack; });
 }
 
 OdGePoint2d Triangle2D::centroid() const {

@@ -2,6 +2,7 @@
 #include "geometry/planar/wall_graph.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -284,34 +285,15 @@ void WallGraph::walkFromBranchVertex(Order& order, Vertex* s) {
   }
 
   if (outcome == Outcome::kCycle) {
-    const std::size_t n = sequence.size();
-    for (std::size_t k = 0; k < n; ++k) {
-      if (EdgeData* edge = findEdge(sequence[k], sequence[(k + 1) % n])) edge->onCycle = true;
-    }
-    auto primitive = std::make_unique<WallGraphPrimitive>();
-    primitive->type = WallGraphPrimitive::kMinimalCycle;
-    for (std::size_t k = 0; k < n; ++k) {
-      primitive->sequence.emplace_back(sequence[k]->point, sequence[k]->id);
-      if (const EdgeData* edge = findEdge(sequence[k], sequence[(k + 1) % n])) {
-        primitive->wallIds.push_back(edge->wallId);
-        primitive->flags.push_back(edge->flag);
-      }
-    }
-    primitives_.push_back(std::move(primitive));
-    removeEdge(s, t);
-    // The first walk may consume s and t: look them up again by id.
-    const std::int32_t sId = s->id;
-    const std::int32_t tId = t->id;
-    if (Vertex* sv = find(sId); sv != nullptr && sv->neighbours.size() == 1) {
-      walkFromEndVertex(order, sv, sv->neighbours[0]);
-    }
-    if (Vertex* tv = find(tId); tv != nullptr && tv->neighbours.size() == 1) {
-      walkFromEndVertex(order, tv, tv->neighbours[0]);
-    }
+    takeCycle(order, sequence);
   } else if (outcome == Outcome::kBridge) {
     // The bridge goes out as a filament; both sides stay in the graph and the extraction walks
     // from the start again, now finding the outline's cycle, and the core's later.
     removeBridge(order, sequence, c);
+  } else if (outcome == Outcome::kFilament && traceFaceOutline(sequence, p, c)) {
+    // The start lies on the outline of a face with something hanging inside it: the outline is
+    // the face's cycle, and what hangs inside stays for the walks after.
+    takeCycle(order, sequence);
   } else if (outcome == Outcome::kFilament) {
     Vertex* w = s;
     Vertex* q = t;
@@ -364,4 +346,75 @@ void WallGraph::removeBridge(Order& order, const std::vector<Vertex*>& sequence,
   }
   if (c->neighbours.empty()) eraseVertex(order, c);
   primitives_.push_back(std::move(primitive));
+}
+
+void WallGraph::takeCycle(Order& order, const std::vector<Vertex*>& sequence) {
+  Vertex* s = sequence[0];
+  Vertex* t = sequence[1];
+  const std::size_t n = sequence.size();
+  for (std::size_t k = 0; k < n; ++k) {
+    if (EdgeData* edge = findEdge(sequence[k], sequence[(k + 1) % n])) edge->onCycle = true;
+  }
+  auto primitive = std::make_unique<WallGraphPrimitive>();
+  primitive->type = WallGraphPrimitive::kMinimalCycle;
+  for (std::size_t k = 0; k < n; ++k) {
+    primitive->sequence.emplace_back(sequence[k]->point, sequence[k]->id);
+    if (const EdgeData* edge = findEdge(sequence[k], sequence[(k + 1) % n])) {
+      primitive->wallIds.push_back(edge->wallId);
+      primitive->flags.push_back(edge->flag);
+    }
+  }
+  primitives_.push_back(std::move(primitive));
+  removeEdge(s, t);
+  // The first walk may consume s and t: look them up again by id.
+  const std::int32_t sId = s->id;
+  const std::int32_t tId = t->id;
+  if (Vertex* sv = find(sId); sv != nullptr && sv->neighbours.size() == 1) {
+    walkFromEndVertex(order, sv, sv->neighbours[0]);
+  }
+  if (Vertex* tv = find(tId); tv != nullptr && tv->neighbours.size() == 1) {
+    walkFromEndVertex(order, tv, tv->neighbours[0]);
+  }
+}
+
+bool WallGraph::traceFaceOutline(std::vector<Vertex*>& sequence, Vertex* p, Vertex* c) const {
+  Vertex* s = sequence[0];
+  // The walk turns as far left as it can at every vertex, so it goes round one face and comes
+  // back to its start; at a dead end it turns back. Bounded by twice the edges: each side of an
+  // edge is walked once in a face's round.
+  std::vector<Vertex*> walk(sequence);
+  const std::size_t limit = 2 * edges_.size() + 2;
+  while (c != s) {
+    if (walk.size() > limit) return false;
+    walk.push_back(c);
+    std::vector<Vertex*> candidates;
+    for (Vertex* n : c->neighbours) {
+      if (n != p) candidates.push_back(n);
+    }
+    Vertex* next = candidates.empty() ? p : turnMost(*c, c->point - p->point, candidates, false);
+    p = c;
+    c = next;
+  }
+  // Every loop of the round that leaves a vertex and comes back to it is cut out: what is left
+  // runs once round the face's outline.
+  std::vector<Vertex*> outline;
+  std::unordered_map<const Vertex*, std::size_t> at;
+  for (Vertex* v : walk) {
+    const auto it = at.find(v);
+    if (it == at.end()) {
+      at.emplace(v, outline.size());
+      outline.push_back(v);
+      continue;
+    }
+    for (std::size_t k = it->second + 1; k < outline.size(); ++k) at.erase(outline[k]);
+    outline.resize(it->second + 1);
+  }
+  if (outline.size() < 3) return false;
+  double twiceArea = 0.0;
+  const OdGePoint2d& origin = outline[0]->point;
+  for (std::size_t k = 1; k + 1 < outline.size(); ++k)
+    twiceArea += dotPerp(outline[k]->point - origin, outline[k + 1]->point - origin);
+  if (!(twiceArea > 0.0)) return false;
+  sequence = std::move(outline);
+  return true;
 }

@@ -99,6 +99,14 @@ private:
   // Takes the bridge ending at c, with the chain of two-neighbour vertices before it in the walk's
   // sequence, out of the graph as one filament.
   void removeBridge(Order& order, const std::vector<Vertex*>& sequence, Vertex* c);
+  // The branch walk, back at c (passed before) from p, followed on round its face until it is back
+  // at its start; the loops it made through what hangs inside the face (trees, cores on bridges,
+  // cells touching at a corner) cut out. True with the face's outline in sequence when that is a
+  // counter-clockwise loop of three vertices or more.
+  bool traceFaceOutline(std::vector<Vertex*>& sequence, Vertex* p, Vertex* c) const;
+  // A minimal cycle found by the branch walk: its primitive, its edges marked, its first edge
+  // removed and what then hangs off its two ends walked off.
+  void takeCycle(Order& order, const std::vector<Vertex*>& sequence);
   bool wallTakesEdgeOver(const EdgeData& stored, const OdDbObjectId& wallId, const Vertex& a,
                          const Vertex& b) const;
 

@@ -103,6 +103,27 @@ TEST(Triangle2D, APointOnASharedEdgeBelongsToOneOfItsTriangles) {
   EXPECT_GT(lostByTheSignTest, 0) << "the cases include middles that rounding puts outside both halves";
 }
 
+// Three corners of one straight run of an outline, turned and far from the origin: their
+// triangle is a segment but for rounding, and a point on the same line beyond it, or a point a
+// hair beside it, is in no region's triangles (such a sliver made a storey's room a hole of its
+// neighbour); a true triangle as thin as a millimetre still holds its middle.
+TEST(Triangle2D, CornersOnOneLineHoldNoPointAtAnyPlacement) {
+  std::mt19937 random(105);
+  std::uniform_real_distribution<double> angle(0.0, 2.0 * M_PI), along(1.0, 30.0);
+  for (const P2 offset : {P2(0, 0), P2(5e5, 5e6), P2(1e7, 1e7)})
+    for (int k = 0; k < 2000; ++k) {
+      const double a = angle(random);
+      const OdGeVector2d u(std::cos(a), std::sin(a)), v(-std::sin(a), std::cos(a));
+      const double d0 = along(random), d1 = d0 + along(random), d2 = d1 + along(random);
+      const P2 p0 = offset + d0 * u, p1 = offset + d1 * u, p2 = offset + d2 * u;
+      const std::vector<Triangle2D> sliver = {Triangle2D(p0, p2, p1)};
+      EXPECT_FALSE(trianglesHoldPoint(sliver, offset + (d2 + along(random)) * u)) << k << " at " << offset.x;
+      EXPECT_FALSE(trianglesHoldPoint(sliver, p1 + 1e-9 * v)) << k << " at " << offset.x;
+      const std::vector<Triangle2D> thin = {Triangle2D(p0, p2, p1 + 0.001 * v)};
+      EXPECT_TRUE(trianglesHoldPoint(thin, p1 + 0.0005 * v)) << k << " at " << offset.x;
+    }
+}
+
 TEST(Triangle2D, CentroidAndDegenerateFallback) {
   EXPECT_TRUE(Triangle2D(P2(0, 0), P2(3, 0), P2(0, 3)).centroid().isEqualTo(P2(1, 1), OdGeTol(1e-12)));
   EXPECT_TRUE(Triangle2D(P2(0, 0), P2(1, 0), P2(2, 0)).centroid().isEqualTo(P2(1, 0), OdGeTol(1e-12)));
