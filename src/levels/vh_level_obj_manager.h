@@ -302,6 +302,7 @@ public:
   std::shared_ptr<Boundary> roomOwnRegion(const OdDbObjectId& roomId) const override;
   std::shared_ptr<Boundary> slabPartRegion(const OdDbObjectId& roomId, bool floor, unsigned index) const override;
   void sumRoomCeilingAreas(const OdDbObjectId& roomId, std::unordered_map<int, double>& areas) const override;
+  std::unordered_set<int> roomCeilingsWithFaces(const OdDbObjectId& roomId) const override;
   double roomFloorElevation(const OdDbObjectId& roomId, int part, bool gross) const override;
   void roomEnvelopeFaces(const OdDbObjectId& roomId, bool gross, int slopeWidthMethod, std::vector<WallFaceEntry>& walls,
                          std::vector<EntityFaceSets>& tops,
@@ -516,6 +517,10 @@ public:
   std::vector<EntityFaceSets> buildRoomTopFaces(const RoomNode& node, const VhRoomObj& room, const VhLevelObj& level,
                                                 bool gross, const std::vector<RoofSlopeRecord>& slopes,
                                                 int slopeWidthMethod) const;
+  // The same before the net envelope's cut by the obstructions standing in the room.
+  std::vector<EntityFaceSets> buildRoomTopFaceSets(const RoomNode& node, const VhRoomObj& room,
+                                                   const VhLevelObj& level, bool gross,
+                                                   const std::vector<RoofSlopeRecord>& slopes) const;
   // The polygon less the prisms of the obstructions standing in the room.
   std::vector<HoledPolygon<OdGePoint3d>> cutFaceByObstructions(const HoledPolygon<OdGePoint3d>& polygon,
                                                                const VhRoomObj& room, double levelElevation) const;
@@ -545,6 +550,9 @@ public:
   bool checkRegionObstructions(Boundary& region, bool conditioned, OdDbObjectId& out, const OdGeTol& tol) const;
 
 private:
+  // The ceiling faces of the room's net top faces by ceiling part index (-1: its own ceiling), an
+  // entry for each that has a face; their areas summed in when measure is set, else 0.
+  void collectRoomCeilingFaces(const OdDbObjectId& roomId, bool measure, std::unordered_map<int, double>& areas) const;
   std::vector<OdDbObjectId> cuttingObstructions(const WallEdgeLoops& outline, const OdDbObjectId& roomId,
                                                 bool heightMode, double minHeight, double cutHeight,
                                                 const OdGeTol& tol) const;

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "od/db/OdDbObjectId.h"
@@ -41,6 +42,8 @@ public:
   // to the map's entries; an entry exists only for a part with a flat face. Unchanged without a
   // level, room or node.
   virtual void sumRoomCeilingAreas(const OdDbObjectId& roomId, std::unordered_map<int, double>& areas) const = 0;
+  // The keys sumRoomCeilingAreas would fill, without measuring the faces.
+  virtual std::unordered_set<int> roomCeilingsWithFaces(const OdDbObjectId& roomId) const = 0;
   // The floor elevation of the room (part -1) or of its floor part over the level's own elevation,
   // the gross one lowered by the counted share of the floor structure; 0 without a level or room.
   virtual double roomFloorElevation(const OdDbObjectId& roomId, int part, bool gross) const = 0;

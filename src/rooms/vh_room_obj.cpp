@@ -144,9 +144,7 @@ bool VhRoomObj::hasFlatCeilingFaces() const {
   VhRoomModel* model = modelOf(*this);
   // A room the level model does not know (yet) keeps its own ceiling in the checks.
   if (!model || !model->hasRoomNode(objectId())) return true;
-  std::unordered_map<int, double> areas;
-  model->sumRoomCeilingAreas(objectId(), areas);
-  return !areas.empty();
+  return !model->roomCeilingsWithFaces(objectId()).empty();
 }
 bool VhRoomObj::hasCeilingParts() const { return hasParts(false); }
 

@@ -9,12 +9,16 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "elements/vh_obstruction_shells.h"
 #include "elements/vh_simple_obstruction_obj.h"
 #include "elements_test_support.h"
 #include "levels/level_tasks.h"
 #include "levels/network/level_wall_faces.h"
+#include "levels/rooms/level_slab_parts.h"
 #include "levels/rooms/room_node.h"
 #include "od/ge/OdGeMatrix3d.h"
 #include "od/thread/OdThreadPoolModule.h"
@@ -509,6 +513,75 @@ TEST_P(RoomRoofs, ABoundedObstructionRisesToTheRoofsOverIt) {
   tops = topsAlongSouth();
   EXPECT_EQ(tops.size(), 2u);
   for (const auto& [x, z] : tops) EXPECT_NEAR(z, storeyTop, 1e-9) << x;
+}
+
+// Which of a room's ceilings have a flat face (the room record's ceiling byte, the structure
+// checks) follows what covers the room, and is the set of ceilings whose faces are measured, also
+// where an obstruction up to the ceiling takes a face's whole area.
+TEST_P(RoomRoofs, TheCeilingsWithAFlatFaceAreTheMeasuredOnes) {
+  struct SimpleObstructions {
+    SimpleObstructions() { VhSimpleObstructionObj::rxInit(); }
+    ~SimpleObstructions() { VhSimpleObstructionObj::rxUninit(); }
+  } registered;
+  const OdDbObjectId roomId = addWalledRoom(0, 0, 10, 8);
+  const auto withFaces = [&] {
+    std::unordered_map<int, double> areas;
+    manager->sumRoomCeilingAreas(roomId, areas);
+    std::set<int> measured;
+    for (const auto& entry : areas) measured.insert(entry.first);
+    const std::unordered_set<int> found = manager->roomCeilingsWithFaces(roomId);
+    EXPECT_EQ(std::set<int>(found.begin(), found.end()), measured);
+    if (room(roomId)->ceilingParts().empty()) {
+      EXPECT_EQ(room(roomId)->hasFlatCeilingFaces(), !measured.empty());
+    }
+    return std::make_pair(measured, areas.count(-1) ? areas[-1] : -1.0);
+  };
+  struct Span {
+    double x0, y0, x1, y1;
+  };
+  struct Case {
+    const char* what;
+    Span roof;  // x0 == x1: none
+    bool column;
+    std::set<int> ceilings;
+    double ownArea;
+  };
+  const Case cases[] = {
+      {"nothing over the room", {0, 0, 0, 0}, false, {-1}, 9.7 * 7.7},
+      {"a roof over half of it", {-0.15, -0.15, 5, 8.15}, false, {-1}, 4.85 * 7.7},
+      {"a roof over all of it", {-0.15, -0.15, 10.15, 8.15}, false, {}, -1.0},
+      {"a column up to the ceiling over all of it", {0, 0, 0, 0}, true, {-1}, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OdDbObjectId roofId, columnId;
+    if (c.roof.x1 > c.roof.x0) roofId = addRoofOver(c.roof.x0, c.roof.y0, c.roof.x1, c.roof.y1, 2.2);
+    if (c.column) {
+      OdArray<OdGePoint2d> outline;
+      for (const OdGePoint2d& p : {at(-1, -1), at(11, -1), at(11, 9), at(-1, 9)}) outline.push_back(p);
+      const ObstructionBaseParams params{true, 1.0};
+      columnId = appendToModelSpace(d.db, createSimpleObstruction(&params, outline, level, {}));
+      manager->addObstruction(columnId);
+      manager->updateAllObstructionLinks(OdGeContext::gTol);
+    }
+    const auto [ceilings, ownArea] = withFaces();
+    EXPECT_EQ(ceilings, c.ceilings);
+    EXPECT_NEAR(ownArea, c.ownArea, 1e-6);
+    if (!roofId.isNull()) manager->removeRoof(roofId);
+    if (!columnId.isNull()) {
+      manager->removeObstruction(columnId);
+      columnId.openObject(OdDb::kForWrite)->erase();
+    }
+  }
+  // A split of the ceiling: the parts have faces, the room's own ceiling none.
+  {
+    VhRoomObjPtr r = VhRoomObj::cast(roomId.openObject(OdDb::kForWrite).get());
+    r->addCeilingSplitLine({at(0, 4), at(10, 4)});
+    r->setCeilingPartsMode(true);
+    rebuildSlabParts(r.get(), false);
+  }
+  EXPECT_EQ(withFaces().first, (std::set<int>{0, 1}));
+  EXPECT_FALSE(room(roomId)->hasFlatCeilingFaces()) << "the parts carry their own ceilings";
 }
 
 // Inside a storey's structure task a room's volume is not measured: it stays marked and is

@@ -339,10 +339,9 @@ bool VhLevelObjManager::checkRoomStructures(const OdDbObjectId& roomId, bool con
   // to the room above. Without roofs every room without parts has a flat ceiling of its own.
   const std::vector<RoomSlabPart>& ceilingParts = room->ceilingParts();
   if (ceilingParts.empty()) return !room->hasFlatCeilingFaces() || slabFits(room->getCeilingStructureKey(), false);
-  std::unordered_map<int, double> areas;
-  sumRoomCeilingAreas(roomId, areas);
+  const std::unordered_set<int> withFaces = roomCeilingsWithFaces(roomId);
   for (std::size_t i = 0; i < ceilingParts.size(); ++i) {
-    if (ceilingParts[i].locked || areas.count(static_cast<int>(i)) == 0) continue;
+    if (ceilingParts[i].locked || withFaces.count(static_cast<int>(i)) == 0) continue;
     if (!slabFits(ceilingParts[i].getStructureKey(), false)) return false;
   }
   return true;

@@ -90,6 +90,24 @@ std::vector<EntityFaceSets> VhLevelObjManager::buildRoomTopFaces(const RoomNode&
                                                                  const VhLevelObj& level, bool gross,
                                                                  const std::vector<RoofSlopeRecord>& slopes,
                                                                  int) const {
+  std::vector<EntityFaceSets> result = buildRoomTopFaceSets(node, room, level, gross, slopes);
+  if (gross) return result;
+  const double u = level.elevation();
+  for (EntityFaceSets& entry : result)
+    for (NamedFaceSet& faceSet : entry.sets) {
+      std::vector<HoledPolygon<OdGePoint3d>> cut;
+      for (const HoledPolygon<OdGePoint3d>& face : faceSet.faces) {
+        std::vector<HoledPolygon<OdGePoint3d>> pieces = cutFaceByObstructions(face, room, u);
+        cut.insert(cut.end(), pieces.begin(), pieces.end());
+      }
+      faceSet.faces = std::move(cut);
+    }
+  return result;
+}
+
+std::vector<EntityFaceSets> VhLevelObjManager::buildRoomTopFaceSets(const RoomNode& node, const VhRoomObj& room,
+                                                                    const VhLevelObj& level, bool gross,
+                                                                    const std::vector<RoofSlopeRecord>& slopes) const {
   // The roof slopes over the room first, then the ceiling parts, then the room's own ceiling,
   // each on what the ones before left of the plan.
   std::vector<EntityFaceSets> result;
@@ -133,16 +151,6 @@ std::vector<EntityFaceSets> VhLevelObjManager::buildRoomTopFaces(const RoomNode&
     liftLoopsToHoledPolygons(lifted, set.pieces(kPolygonTolerance), std::max(u, u + m));
     storeFaces(result, roomId, EnvelopeFaceTag{EnvelopeFaceKind::kCeiling, -1}, lifted);
   }
-  if (gross) return result;
-  for (EntityFaceSets& entry : result)
-    for (NamedFaceSet& faceSet : entry.sets) {
-      std::vector<HoledPolygon<OdGePoint3d>> cut;
-      for (const HoledPolygon<OdGePoint3d>& face : faceSet.faces) {
-        std::vector<HoledPolygon<OdGePoint3d>> pieces = cutFaceByObstructions(face, room, u);
-        cut.insert(cut.end(), pieces.begin(), pieces.end());
-      }
-      faceSet.faces = std::move(cut);
-    }
   return result;
 }
 
@@ -186,7 +194,8 @@ std::vector<HoledPolygon<OdGePoint3d>> VhLevelObjManager::cutFaceByObstructions(
   return out;
 }
 
-void VhLevelObjManager::sumRoomCeilingAreas(const OdDbObjectId& roomId, std::unordered_map<int, double>& areas) const {
+void VhLevelObjManager::collectRoomCeilingFaces(const OdDbObjectId& roomId, bool measure,
+                                                std::unordered_map<int, double>& areas) const {
   if (roomId.isNull()) return;
   const VhLevelObjPtr level = VhLevelObj::openLevel(levelId_, OdDb::kForRead);
   if (level.isNull()) return;
@@ -194,17 +203,33 @@ void VhLevelObjManager::sumRoomCeilingAreas(const OdDbObjectId& roomId, std::uno
   if (room.isNull()) return;
   const std::shared_ptr<RoomNode> node = getRoomNode(roomId);
   if (!node) return;
-  const int method = roofSlopeWidthMethodOf(level->database());
+  const std::vector<RoofSlopeRecord> slopes = findRoofSlopesOverRoom(roomId, *level, OdGeContext::gTol);
+  // The obstructions' cut changes the faces of a set, never which sets there are: a question of
+  // which ceilings have a face skips it (it is most of the work).
   const std::vector<EntityFaceSets> tops =
-      buildRoomTopFaces(*node, *room, *level, false, findRoofSlopesOverRoom(roomId, *level, OdGeContext::gTol), method);
+      measure ? buildRoomTopFaces(*node, *room, *level, false, slopes, roofSlopeWidthMethodOf(level->database()))
+              : buildRoomTopFaceSets(*node, *room, *level, false, slopes);
   for (const EntityFaceSets& entry : tops) {
     if (entry.entityId != roomId) continue;
     for (const NamedFaceSet& set : entry.sets) {
       const std::int32_t index = set.tag.indexAs(EnvelopeFaceKind::kCeiling);
       if (index == kNoTagIndex) continue;
       double sum = 0.0;
-      for (const HoledPolygon<OdGePoint3d>& face : set.faces) sum += holedPolygon3dArea(face);
+      if (measure)
+        for (const HoledPolygon<OdGePoint3d>& face : set.faces) sum += holedPolygon3dArea(face);
       areas[index] += sum;
     }
   }
+}
+
+void VhLevelObjManager::sumRoomCeilingAreas(const OdDbObjectId& roomId, std::unordered_map<int, double>& areas) const {
+  collectRoomCeilingFaces(roomId, true, areas);
+}
+
+std::unordered_set<int> VhLevelObjManager::roomCeilingsWithFaces(const OdDbObjectId& roomId) const {
+  std::unordered_map<int, double> areas;
+  collectRoomCeilingFaces(roomId, false, areas);
+  std::unordered_set<int> indices;
+  for (const auto& [index, area] : areas) indices.insert(index);
+  return indices;
 }
