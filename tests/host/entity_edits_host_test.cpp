@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -337,6 +338,88 @@ TEST_F(EntityEdits, RoomsOfStackedStoreysAreLinkedAndUnlinked) {
   // A wall is neither room nor group.
   EXPECT_EQ(runOn(39, handlesOf(VH_KIND_WALL)[0]), 2);
   EXPECT_EQ(host.events.prompts.back(), u"strVhCadErrNoEntityFound");
+}
+
+// The rooms a link offers: of the storey below (above) only those that overlap the room and share
+// its kind, its exclusion from the checks and its zone; the lowest storey has none below it, the
+// top one none above. A pick on a room not offered links nothing.
+TEST_F(EntityEdits, ALinkOffersOnlyTheRoomsThatSuitTheRoom) {
+  drawRectangle();
+  drawRoom();
+  const std::uint64_t lower = roomHandle;
+  ASSERT_EQ(runOn(32, levelHandle()), 0);
+  drawRoom();
+  const std::uint64_t upper = roomHandle;
+  vhZoneData zone{};
+  zone.number = 7;
+  std::u16string(u"Other").copy(zone.name, 5);
+  const std::uint64_t otherZone = api().vhAddZone(doc, &zone);
+  ASSERT_NE(otherZone, 0u);
+  std::uint8_t belowList = 1, link = 1;
+  host.events.onOptionsRequest = [&belowList, &link](vhEntityOptions* o) {
+    if (o->kind != 8) return;
+    o->options[12] = link;
+    o->options[13] = belowList;
+  };
+  const auto groupOf = [this](std::uint64_t room) {
+    vhEntityData* r = api().vhGetEntityData(doc, room);
+    if (r == nullptr) return std::uint64_t(~0ull);
+    const std::uint64_t group = static_cast<const vhRoomData*>(r->payload)->params.roomGroupHandle;
+    api().FreeUnmanagedItemMemory(r);
+    return group;
+  };
+  // A room's record changed by the edit, as the host's panel would.
+  const auto edit = [this](std::uint64_t room, const std::function<void(RoomParams&)>& change) {
+    vhEntityData* r = api().vhGetEntityData(doc, room);
+    ASSERT_NE(r, nullptr);
+    change(static_cast<vhRoomData*>(r->payload)->params);
+    api().vhModifyEntity(doc, r, 3);
+  };
+  RoomParams original{};
+  edit(lower, [&original](RoomParams& p) { original = p; });
+  ASSERT_EQ(original.conditioned, 1);
+  ASSERT_NE(original.zoneHandle, otherZone);
+  struct Case {
+    const char* what;
+    std::uint64_t from;
+    std::uint8_t below;
+    std::function<void(RoomParams&)> change;
+  };
+  const Case cases[] = {
+      {"unconditioned below", upper, 1, [](RoomParams& p) { p.conditioned = 0; }},
+      {"left out of the checks below", upper, 1, [](RoomParams& p) { p.option2 = 1; }},
+      {"the lowest storey's list below", lower, 1, nullptr},
+      {"the top storey's list above", upper, 0, nullptr},
+      // Last: a record cannot take a room out of its zone, so the upper room joins it after.
+      {"of another zone below", upper, 1, [otherZone](RoomParams& p) { p.zoneHandle = otherZone; }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.change) edit(lower, c.change);
+    belowList = c.below;
+    type(u"5,4");
+    type(u"VHENTER");
+    EXPECT_EQ(runOn(39, c.from), 0);
+    EXPECT_EQ(groupOf(upper), 0u);
+    EXPECT_EQ(groupOf(lower), 0u);
+    if (groupOf(upper) != 0u) {  // each case on rooms of no group
+      link = 0;
+      EXPECT_EQ(runOn(39, upper), 0);
+      link = 1;
+    }
+    if (c.change) edit(lower, [&original](RoomParams& p) {
+      p.conditioned = original.conditioned;
+      p.option2 = original.option2;
+    });
+  }
+  // In one zone again, the room below is offered.
+  edit(upper, [otherZone](RoomParams& p) { p.zoneHandle = otherZone; });
+  belowList = 1;
+  type(u"5,4");
+  type(u"VHENTER");
+  EXPECT_EQ(runOn(39, upper), 0);
+  EXPECT_NE(groupOf(upper), 0u);
+  EXPECT_EQ(groupOf(upper), groupOf(lower));
 }
 
 }  // namespace
