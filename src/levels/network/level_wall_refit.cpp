@@ -12,6 +12,8 @@
 #include "levels/level_tolerances.h"
 #include "levels/network/level_wall_access.h"
 #include "levels/vh_level_obj_manager.h"
+#include "levels/vh_levels_host.h"
+#include "levels/vh_levels_manager.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -20,17 +22,25 @@
 
 namespace {
 
-// The other storeys of the drawing, lowest first (equal elevations by handle).
+// The other storeys of the drawing, lowest first (equal elevations by handle). A building
+// document lists its storeys (kept in step with model space, undo included): asked for each side
+// of each wall of a whole-building export, a walk over model space would open every entity of
+// the drawing each time, and from the pool's threads at once.
 std::vector<std::pair<OdDbObjectId, double>> otherLevels(OdDbDatabase* db, const OdDbObjectId& own) {
   std::vector<std::pair<OdDbObjectId, double>> out;
   if (!db) return out;
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForRead));
-  if (space.isNull()) return out;
-  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
-    if (it->objectId() == own) continue;
-    OdDbObjectPtr object = it->objectId().openObject(OdDb::kForRead);
+  const auto take = [&](const OdDbObjectId& id) {
+    if (id == own) return;
+    OdDbObjectPtr object = id.openObject(OdDb::kForRead);
     VhLevelObjPtr level = VhLevelObj::cast(object.get());
-    if (!level.isNull()) out.emplace_back(it->objectId(), level->elevation());
+    if (!level.isNull()) out.emplace_back(id, level->elevation());
+  };
+  if (VhLevelsHost* host = levelsHostOf(db)) {
+    for (const OdDbObjectId& id : host->levelsManager().levels()) take(id);
+  } else {
+    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForRead));
+    if (space.isNull()) return out;
+    for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) take(it->objectId());
   }
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
     if (a.second != b.second) return a.second < b.second;
