@@ -19,6 +19,8 @@
 #include "od/db/OdDbHostAppServices.h"
 #include "od/db/OdDbViewportTableRecord.h"
 #include "od/ed/OdDbSelectionSet.h"
+#include "roofs/vh_roof_standard_obj.h"
+#include "roofs/vh_skylight_obj.h"
 #include "views/vh_view_2d.h"
 #include "views_fixture.h"
 #include "vhcad/vh_building.h"
@@ -105,6 +107,7 @@ protected:
   double origin = 0.0;
 };
 
+constexpr double kPi = 3.14159265358979323846;
 constexpr Rgb kCyan{0, 255, 255}, kBlue{0, 0, 255}, kRed{255, 0, 0}, kMagenta{255, 0, 255};
 
 TEST_F(GripsInView, MarkersShowTheirKindAndStatusInColourAndSize) {
@@ -333,6 +336,77 @@ TEST_P(GripStretch, TheViewClosedDuringTheStretchEndsItWithoutAChange) {
   EXPECT_FALSE(grips().isAttached());
   EXPECT_TRUE(grips().drags().empty());
   expectNear(lineOf(wall).endPoint(), at(20, 0));
+}
+
+// A skylight on the south slope of a gable roof: its corner grip turns it about its centre, by
+// a typed angle counter-clockwise or by the angle the dragged point makes there; a turn that
+// takes a corner off the slope leaves it as it was. No dimension is shown.
+TEST_P(GripStretch, ASkylightsCornerGripTurnsItAboutItsCentreByATypedAngleOrTheDraggedPoint) {
+  OdDbDatabase* db = doc->database();
+  OdSmartPtr<VhRoofStandardObj> roof = VhRoofStandardObj::createObject();
+  roof->setDatabaseDefaults(db);
+  roof->setLevelId(level);
+  std::vector<RoofSlope> edges(4);
+  for (std::size_t i = 0; i < edges.size(); ++i) {  // south and north pitched 30 degrees, gable ends
+    edges[i].record.sloped = i % 2 == 0 ? 1 : 0;
+    edges[i].record.slopeAngle = i % 2 == 0 ? 30.0 : 0.0;
+    edges[i].record.thickness = 0.3;
+  }
+  OdArray<OdGePoint2d> footprint;
+  for (const OdGePoint2d& p : {at(-20, -10), at(20, -10), at(20, 10), at(-20, 10)}) footprint.append(p);
+  roof->buildSlopes(footprint, edges, {});
+  const OdDbObjectId roofId = append(roof.get());
+  roof.release();
+  // 12 across the slope, 2 up it, in the middle of the south slope (y from -10 to the ridge at 0).
+  VhSkylightObjPtr made = VhSkylightObj::createObject();
+  made->setLevelId(level);
+  made->setHostRoof(roofId);
+  made->setLocation(at(0, -5));
+  made->setSizes(12.0, true, 2.0, true);
+  const OdDbObjectId skylight = append(made.get());
+  made.release();
+  VhLevelObjManager* manager = doc->getLevelObjManager(level);
+  manager->addRoof(roofId);
+  manager->addSkylight(skylight);
+  manager->attachReactorTo(skylight);
+  const auto open = [&] { return VhSkylightObj::cast(skylight.openObject().get()); };
+  ASSERT_TRUE(open()->fitsOnSlope());
+  const double start = open()->rotation();
+  const auto turnedBy = [&](double degrees) { return std::fmod(start + degrees * kPi / 180.0 + 4.0 * kPi, 2.0 * kPi); };
+  select({skylight});
+  // The corner of grip index 0, relative to the framed square's centre.
+  const auto corner = [&] {
+    const OdGePoint2d c = open()->getPlacement().corners(0.0)[0];
+    return OdGePoint2d(c.x - origin, c.y - origin);
+  };
+
+  int options = 0;
+  OdGePoint3d anchor;
+  bool dimension = true;
+  OdGePoint2d c = corner();
+  stretch(c.x, c.y, [&] {
+    options = grips().stretchOptions();
+    anchor = grips().anchor();
+    dimension = grips().dimensionActive();
+  }, [&] { doc->answerText(OdString(u"30")); });
+  EXPECT_EQ(options, VhGripManager::kWallOptions);
+  expectNear(OdGePoint2d(anchor.x, anchor.y), at(0, -5));
+  EXPECT_FALSE(dimension);
+  EXPECT_NEAR(open()->rotation(), turnedBy(30), 1e-9);
+  expectNear(open()->location(), at(0, -5));
+
+  // A quarter turn more would stand the 12 across the slope's 10: refused.
+  c = corner();
+  stretch(c.x, c.y, [] {}, [&] { doc->answerText(OdString(u"90")); });
+  EXPECT_NEAR(open()->rotation(), turnedBy(30), 1e-9);
+
+  // Dragged to where a turn by -50 degrees about the centre takes the corner.
+  c = corner();
+  OdGeVector2d arm = OdGePoint2d(origin + c.x, origin + c.y) - at(0, -5);
+  arm.rotateBy(-50.0 * kPi / 180.0);
+  const OdGePoint2d to = at(0, -5) + arm;
+  stretch(c.x, c.y, [] {}, [&] { doc->answerPoint(OdGePoint3d(to.x, to.y, 0.0)); });
+  EXPECT_NEAR(open()->rotation(), turnedBy(-20), 1e-9);
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, GripStretch, ::testing::Values(0.0, 5e6, 1e7));
