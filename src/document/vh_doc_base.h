@@ -163,7 +163,8 @@ public:
   // A request nobody can answer (the document closes, or no view takes clicks and no script is
   // left) is cancelled like an Escape. A command that takes Escape as a step back asks again and
   // would never end, so the requests that follow alternate the entity commands' cancel keyword
-  // and Escape, on one of which every command's input ends; an answer starts the count anew.
+  // and Escape, on one of which every command's input ends; an answer starts the count anew. A
+  // text request without a view answers empty text once (the count taken) before it is refused.
   [[noreturn]] void refuseUnanswerable();
   // Typed text for a waiting request; ignored while nothing waits.
   void setString(const OdString& text);

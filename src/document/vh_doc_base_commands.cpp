@@ -55,6 +55,9 @@ bool VhDocBase::runCommand(const OdString& line, OdRxObject* param) {
       OwnScript(const OwnScript&) = delete;
       OwnScript& operator=(const OwnScript&) = delete;
     } ownScript(scriptInput_);
+    // A line starts afresh: the refusals of an earlier line's unanswerable requests do not carry
+    // over into this one.
+    unanswered_ = 0;
     try {
       const OdString firstWord = firstWordOf(line);
       putString(formatHostText(hostText("strVhCadCommadRunning"), firstWord));
@@ -125,7 +128,14 @@ void VhDocBase::ShownTracker::show(VhViewBase* view, OdEdInputTracker* tracker) 
 
 OdString VhDocBase::getString(const OdString& prompt, int options, OdEdInputTracker* pTracker) {
   VhViewBase* active = getActiveView();
-  if (!active) return OdString();
+  if (!active) {
+    // Nobody can type: the first request answers empty text (a command line's name read without
+    // a view). A prompt that requires text asks again at once and would be answered so for ever:
+    // the requests after it are refused as the point requests are.
+    if (unanswered_ != 0 || closing_) refuseUnanswerable();
+    ++unanswered_;
+    return OdString();
+  }
   // The text flag and the tracker are taken back also when the script cancels the request.
   struct EndOfRequest {
     VhDocBase& doc;

@@ -196,6 +196,8 @@ int ExDbCommandContext::getKeyword(const OdString& prompt, const OdString& keywo
     try {
       text = getString(shown, ask, defaultText, keywords);
     } catch (const OdEdKeyword& keyword) {
+      // A keyword of this list; another (a refused request's cancel keyword) is the caller's.
+      if (keyword.keywordIndex() < 0) throw;
       return keyword.keywordIndex();
     }
     const int index = list.match(text);

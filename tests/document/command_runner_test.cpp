@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "../host/in_child.h"
 #include "document_test_support.h"
 #include "engine/vh_cad_settings.h"
 #include "od/db/OdDbLayerTable.h"
@@ -19,6 +20,9 @@
 
 namespace {
 namespace fs = std::filesystem;
+
+// The command context's option of a text request that takes no empty answer.
+constexpr int kNonEmptyTextOption = 0x2;
 
 // What a request of a test command received: the text, or how it ended.
 std::string askText(OdEdCommandContext* ctx) {
@@ -261,6 +265,54 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"not_a_number", u"TESTIN abc",
                    [](OdEdUserIO* io) { return std::to_string(io->getInt(OdString(u"?"))); }, "0"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A command that takes Escape as a step back, asking for text it requires, after the host
+// destroyed the only view in its first wait: nobody can type any more. Its request is refused
+// (never answered empty for ever, which the text, the keyword and the colour inputs would take as
+// no answer and ask again); the command ends cancelled and the document goes on.
+TEST_F(CommandRunner, ARequestForRequiredTextWithNoViewLeftEndsTheCommand) {
+  struct Case {
+    const char* what;
+    std::function<void(OdEdUserIO&)> request;
+  };
+  const Case cases[] = {
+      {"text that may not be empty", [](OdEdUserIO& io) { io.getString(OdString(u"?"), kNonEmptyTextOption); }},
+      {"a keyword without a default", [](OdEdUserIO& io) { io.getKeyword(OdString(u"?"), OdString(u"Yes No")); }},
+      {"a colour without a default", [](OdEdUserIO& io) { io.getColor(OdString(u"?")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    inChild([&] {
+      VhDocBase* doc = create();
+      vhViewHandle view = addPlanView(doc);
+      ASSERT_NE(view, nullptr);
+      std::vector<std::string> ends;
+      addCommand(u"TESTREQUIRED", [&](OdEdCommandContext* ctx) {
+        for (int asked = 0; asked < 100; ++asked) {
+          try {
+            c.request(*ctx->userIO());
+            ends.push_back("answered");
+            return;
+          } catch (const OdEdKeyword& keyword) {
+            ends.push_back("keyword:" + keyword.keyword().toUtf8());
+            throw;
+          } catch (const OdEdCancel&) {
+            ends.push_back("cancel");  // a step back: asked again
+          }
+        }
+      });
+      post([&] { vhDestroyView(view); });
+      vhExeCommand(doc, u"TESTREQUIRED");
+      EXPECT_EQ(ends, (std::vector<std::string>{"cancel", "keyword:VHCANCEL"}));
+      EXPECT_EQ(CallbackLog::only("ended"), std::vector<std::string>{"ended:1"});
+      EXPECT_FALSE(vhRequestIsActive(doc));
+      // The next line starts afresh: without a view its name is read empty, as before.
+      vhExeCommand(doc, u"NOSUCH Level");
+      EXPECT_EQ(CallbackLog::only("prompt:Unknown"), std::vector<std::string>{"prompt:Unknown command "});
+      vhDestroyDocument(doc);
+    });
+  }
+}
 
 TEST_F(CommandRunner, TextWhileNothingWaitsIsIgnored) {
   VhDocBase* doc = create();
