@@ -100,7 +100,10 @@ void GsDrawCache::buildFrom(const GsGraphics& g, const std::vector<std::size_t>&
   bool anyColored = false;
   for (const std::size_t i : order) {
     const GsPrimitive& p = g.primitives[i];
-    if (p.kind == GsPrimitive::kLines) {
+    if (p.kind == GsPrimitive::kLines && p.segments) {
+      vertices += p.points.size() / 2 * 2;
+      lineIndices += p.points.size() / 2 * 2;
+    } else if (p.kind == GsPrimitive::kLines) {
       const bool point = p.points.size() == 2 && p.points[0] == p.points[1];
       vertices += point ? 1 : p.points.size() < 2 ? 0 : p.points.size();
       lineIndices += point || p.points.size() < 2 ? 0 : 2 * (p.points.size() - 1);
@@ -143,6 +146,17 @@ void GsDrawCache::buildFrom(const GsGraphics& g, const std::vector<std::size_t>&
     if (p.kind == GsPrimitive::kImage) {
       GsDrawBatch& b = batchFor(GsDrawBatch::kImage, p.rgba, 1.0f, false, false);
       b.primitive = i - first;
+      continue;
+    }
+    if (p.kind == GsPrimitive::kLines && p.segments) {
+      GsDrawBatch& b = batchFor(GsDrawBatch::kLines, p.rgba, p.lineWidth, false, false);
+      const auto start = static_cast<OdUInt32>(m_xyz.size() / 3);
+      const std::size_t n = p.points.size() / 2 * 2;
+      for (std::size_t k = 0; k < n; ++k) {
+        addVertex(p.points[k], p.rgba, nullptr);
+        m_lineIndices.push_back(start + static_cast<OdUInt32>(k));
+      }
+      b.count += n;
       continue;
     }
     if (p.kind == GsPrimitive::kLines) {

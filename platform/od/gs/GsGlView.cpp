@@ -366,8 +366,8 @@ namespace {
 
 // Whether two primitives put the same pixels on the screen (their selection data aside).
 bool sameLook(const GsPrimitive& a, const GsPrimitive& b) {
-  return a.kind == b.kind && std::equal(a.rgba, a.rgba + 4, b.rgba) && a.lineWidth == b.lineWidth &&
-         a.shade == b.shade && a.cullable == b.cullable && a.points == b.points && a.normals == b.normals &&
+  return a.kind == b.kind && a.segments == b.segments && std::equal(a.rgba, a.rgba + 4, b.rgba) &&
+         a.lineWidth == b.lineWidth && a.shade == b.shade && a.cullable == b.cullable && a.points == b.points && a.normals == b.normals &&
          a.colors == b.colors && a.image == b.image && a.texCoords == b.texCoords && a.imageWidth == b.imageWidth &&
          a.imageHeight == b.imageHeight && a.imageTransparent == b.imageTransparent;
 }
@@ -977,6 +977,22 @@ void GsGlView::select(const OdGsDCPoint* pts, int nPoints, OdGsSelectionReactor*
         dev.push_back({dev3.back().x, dev3.back().y});
       }
       const bool lines = p.kind == GsPrimitive::kLines;
+      if (lines && p.segments) {
+        // Each pair a segment of its own.
+        bool touched = false;
+        for (std::size_t i = 0; i + 1 < dev.size(); i += 2) {
+          const std::vector<DevicePoint> pair{dev[i], dev[i + 1]};
+          if (window) {
+            if (!region.contains(pair, true)) outside[node] = 1;
+            continue;
+          }
+          if (!region.touches(pair, true)) continue;
+          touched = true;
+          if (pick) scoreSegment(dev3[i], dev3[i + 1], centre, scores[node]);
+        }
+        if (window || touched) it->second = true;
+        continue;
+      }
       if (window) {
         if (!region.contains(dev, lines)) outside[node] = 1;
         it->second = true;

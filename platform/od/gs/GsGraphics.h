@@ -41,6 +41,10 @@ struct GsPrimitive {
   int pathIndex = 0;           // into GsGraphics::path
   OdGsMarker marker = kNullSubentIndex;
   std::vector<OdGePoint3d> points;    // a strip for lines, three per triangle
+  // Lines only: the points are pairs, each a segment of its own. Separate segments drawn one
+  // after the other in one state (a hatch's pattern) share one primitive this way, so that a
+  // million of them cost their points, not a million primitives.
+  bool segments = false;
   std::vector<OdGeVector3d> normals;  // one per triangle when shaded
   std::vector<OdUInt8> colors;        // triangles with vertex colours: RGBA per point, else empty
   // Images: points holds triangles over the image, texCoords the image coordinates (0 to 1

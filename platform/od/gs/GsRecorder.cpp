@@ -255,7 +255,7 @@ float GsRecorder::effectiveLineWidth() const {
   return std::max(1.0f, static_cast<float>(std::round(static_cast<int>(lw) / 100.0 * kGsPixelsPerMm)));
 }
 
-GsPrimitive& GsRecorder::startPrimitive(GsPrimitive::Kind kind, bool vertexColors) {
+GsPrimitive& GsRecorder::startPrimitive(GsPrimitive::Kind kind, bool vertexColors, bool segment) {
   GsPrimitive p;
   p.kind = kind;
   effectiveRgba(p.rgba);
@@ -272,6 +272,16 @@ GsPrimitive& GsRecorder::startPrimitive(GsPrimitive::Kind kind, bool vertexColor
         last.marker == p.marker && last.shade == p.shade && last.cullable == p.cullable &&
         last.selectable == p.selectable && last.colors.empty() != vertexColors)
       return last;
+  }
+  if (segment && !m_out.primitives.empty()) {
+    GsPrimitive& last = m_out.primitives.back();
+    const bool separate = last.segments || (last.points.size() == 2 && last.points[0] != last.points[1]);
+    if (last.kind == GsPrimitive::kLines && separate && std::equal(p.rgba, p.rgba + 4, last.rgba) &&
+        last.lineWidth == p.lineWidth && last.pathIndex == p.pathIndex && last.marker == p.marker &&
+        last.selectable == p.selectable) {
+      last.segments = true;
+      return last;
+    }
   }
   m_out.primitives.push_back(std::move(p));
   return m_out.primitives.back();
@@ -296,9 +306,14 @@ std::vector<double> GsRecorder::dashPattern() const {
 }
 
 void GsRecorder::addStrip(const OdGePoint3d* pts, std::size_t n) {
-  GsPrimitive& p = startPrimitive(GsPrimitive::kLines);
-  p.points.assign(pts, pts + n);
-  if (n == 1) p.points.push_back(pts[0]);
+  const bool segment = n == 2 && pts[0] != pts[1];
+  GsPrimitive& p = startPrimitive(GsPrimitive::kLines, false, segment);
+  if (p.segments) {
+    p.points.insert(p.points.end(), pts, pts + 2);
+  } else {
+    p.points.assign(pts, pts + n);
+    if (n == 1) p.points.push_back(pts[0]);
+  }
   for (std::size_t i = 0; i < n; ++i) m_out.extents.addPoint(pts[i]);
 }
 

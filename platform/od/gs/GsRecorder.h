@@ -73,7 +73,9 @@ private:
   void effectiveRgba(OdUInt8 rgba[4]) const;
   void resolveRgb(const OdCmEntityColor& c, OdUInt8 rgb[3]) const;
   float effectiveLineWidth() const;
-  GsPrimitive& startPrimitive(GsPrimitive::Kind kind, bool vertexColors = false);
+  // A separate segment (lines of two distinct points) joins the last primitive when that holds
+  // separate segments of the same state.
+  GsPrimitive& startPrimitive(GsPrimitive::Kind kind, bool vertexColors = false, bool segment = false);
   // A strip of world points as drawn, with the extents.
   void addStrip(const OdGePoint3d* pts, std::size_t n);
   // The dash pattern of the current linetype in drawing units (scaled), empty for continuous.

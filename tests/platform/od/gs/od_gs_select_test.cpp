@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,52 @@ TEST_F(GsSelectTest, EachSelectionMarkerIsReportedOnItsOwn) {
     }
     EXPECT_EQ(got, row.markers) << row.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A comb of separate strokes drawn one after the other in one state, as a hatch's pattern is:
+// each stroke is drawn and picked on its own, the gaps between them are neither, and a window
+// takes the comb only when every stroke lies inside it.
+TEST_F(GsSelectTest, SeparateStrokesOfOneStateAreEachDrawnAndPickedOnTheirOwn) {
+  // Strokes at world x -80, -60, ..., 80 from y -20 to 20 (device rows 40 to 80).
+  auto comb = makeDrawable([](OdGiWorldDraw* wd) {
+    for (int x = -80; x <= 80; x += 20) line(wd, x, -20, x, 20);
+  });
+  view->add(comb.get(), nullptr);
+  update();
+  const auto lit = [](const Rgba& p) { return p[0] + p[1] + p[2] > 0; };
+  const auto pixelOf = [&](double x, double y) {
+    const OdGePoint3d d = toDevice(OdGePoint3d(x, y, 0));
+    return OdGsDCPoint{static_cast<OdInt32>(std::lround(d.x)), static_cast<OdInt32>(std::lround(d.y))};
+  };
+  for (int x = -80; x <= 80; x += 20) {
+    EXPECT_TRUE(anyPixelNear(OdGePoint3d(x, 0, 0), lit)) << "stroke at " << x;
+    EXPECT_TRUE(anyPixelNear(OdGePoint3d(x, 15, 0), lit)) << "stroke at " << x;
+  }
+  for (int x = -70; x <= 70; x += 20) EXPECT_FALSE(anyPixelNear(OdGePoint3d(x, 0, 0), lit)) << "gap at " << x;
+  const auto picked = [&](double x, double y) {
+    const OdGsDCPoint at = pixelOf(x, y);
+    Collect c;
+    view->select(&at, 1, &c, OdGsView::kPoint);
+    return !c.hits.empty();
+  };
+  EXPECT_TRUE(picked(20, 0)) << "a stroke in the middle of the comb";
+  EXPECT_TRUE(picked(80, 10)) << "the last stroke";
+  EXPECT_FALSE(picked(30, 0)) << "between two strokes";
+  EXPECT_FALSE(picked(20, 30)) << "beyond the strokes' ends";
+  const auto boxed = [&](double x0, double y0, double x1, double y1, OdGsView::SelectionMode mode) {
+    const OdGsDCPoint box[] = {pixelOf(x0, y0), pixelOf(x1, y1)};
+    Collect c;
+    view->select(box, 2, &c, mode);
+    return c.hits.size();
+  };
+  EXPECT_EQ(boxed(-95, -25, 95, 25, OdGsView::kWindow), 1u);
+  EXPECT_EQ(boxed(-95, -25, 50, 25, OdGsView::kWindow), 0u) << "the two last strokes lie outside";
+  EXPECT_EQ(boxed(15, -5, 25, 5, OdGsView::kCrossing), 1u) << "one stroke crossed";
+  EXPECT_EQ(boxed(25, -5, 35, 5, OdGsView::kCrossing), 0u) << "a gap";
 }
 
 }  // namespace
