@@ -12,6 +12,7 @@
 #include "vhcad/vh_entity_data.h"
 #include "vhcad/vh_entity_records.h"
 #include "vhcad/vh_export.h"
+#include "vhcad/vh_ifc_records.h"
 #include "vhcad/vh_types.h"
 #include "vhcad/vh_view.h"
 
@@ -217,10 +218,6 @@ VH_EXPORT void vhSetRoomViewMode(vhDocHandle doc, int32_t mode);
 VH_EXPORT void vhSetViewMode(vhViewHandle view, int32_t mode);
 VH_EXPORT uint16_t vhGetViewMode(vhViewHandle view);
 
-/* The host's import callbacks of vhImportIFC, 56 bytes, passed by value. */
-typedef struct vhIfcImportCallbacks {
-  void* entries[7];
-} vhIfcImportCallbacks;
 
 /* Shadows. The results of a drawing live in "VhShadows.db" beside it, opened with the drawing; a
  * drawing without a folder, or whose store does not open (the reason goes to the debugger
@@ -252,13 +249,19 @@ VH_EXPORT bool vhSetShadowData(vhDocHandle doc, vhEntityData* record);
  * document, view or the engine it destroys or stops there goes when the export returns). */
 VH_EXPORT vhEntityData* vhGetBuildingData(vhDocHandle doc, const char* request);
 
-/* The IFC import: a new result the host frees with FreeUnmanagedMemory (status 1 and the reason
- * in errorBuffer on failure). The engine does not yet make a building document of an IFC file:
- * the import checks its arguments and answers status 1, saying it is not available yet. */
-VH_EXPORT IfcImportResult* vhImportIFC(const void* importSettings, const vhChar* drawingPath,
+/* The IFC import (vh_ifc_records.h): reads the IFC file with the host's review of what it found
+ * and writes a new building drawing at drawingPath, one level per storey with spaces or roofs and
+ * the zones the host answers; a cache drawing of the spaces goes to "cache/Vh500_3d.dx" beside
+ * it. importSettings may be null (all zero), options is the document block of vhCreateDoc,
+ * parallel non-zero converts on the engine's workers. The engine is started and stopped for the
+ * call. Answers a new result the host frees with FreeUnmanagedMemory: status 0, 1 (error, the
+ * reason in errorBuffer), 2 (cancelled), 3 (no storeys, no spaces or coordinates too large) or 4
+ * (done, a name cut to fit), with the file's five header texts. A file that does not load or
+ * prepare leaves drawingPath untouched. */
+VH_EXPORT IfcImportResult* vhImportIFC(const IfcImportSettings* importSettings, const vhChar* drawingPath,
                                        const vhDocOptions* options, const vhChar* ifcPath,
                                        EngineCallbacks callbacks, vhIfcImportCallbacks importCallbacks,
-                                       int32_t option, vhChar* errorBuffer);
+                                       int32_t parallel, vhChar* errorBuffer);
 /* The 3D side drawing of the rooms' envelopes beside the document, and the legend layout the
  * document keeps and brings its storeys' legends up to (a null layout: none kept, nothing
  * updated). */

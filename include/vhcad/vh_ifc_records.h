@@ -1,12 +1,15 @@
-/* Records of the IFC import that travel to the host as payloads of vhEntityData records: a space
- * with the values the host sets for it and a zone (kind 0), a thermal package (kind 29) with its
- * chain of layers (kind 0) and a thermal structure query (kind 30). All are zero-filled by the
- * engine; texts are NUL-terminated inside their fields, cut to fit. */
+/* Records of the IFC import: the settings the host hands vhImportIFC, the progress record its
+ * progress callback receives, the table of its import callbacks, and the records that travel to
+ * the host as payloads of vhEntityData records: a space with the values the host sets for it and
+ * a zone (kind 0), a thermal package (kind 29) with its chain of layers (kind 0) and a thermal
+ * structure query (kind 30). All are zero-filled by the engine; texts are NUL-terminated inside
+ * their fields, cut to fit. */
 #ifndef VHCAD_VH_IFC_RECORDS_H
 #define VHCAD_VH_IFC_RECORDS_H
 
 #include <stdint.h>
 
+#include "vhcad/vh_entity_data.h"
 #include "vhcad/vh_types.h"
 
 #ifdef __cplusplus
@@ -15,6 +18,60 @@ extern "C" {
 
 #define VH_IFC_NAME_UNITS 256
 #define VH_IFC_TAG_UNITS 25
+
+/* The import's settings, 584 bytes, copied whole by the engine (a null pointer: all zero). */
+typedef struct IfcImportSettings {
+  uint8_t importColumns;           /* IFC columns gathered as columns */
+  uint8_t ignoreLayerSetDirection; /* packages matched without their layer-set direction and offset */
+  uint8_t compositeSlabPackages;
+  uint8_t pad3[5];
+  double slabStackOffset; /* metres */
+  double maxSlabAirGap;
+  uint8_t compositeWallPackages;
+  uint8_t pad25[7];
+  double wallStackOffset;
+  double maxWallAirGap;
+  uint8_t mergeIntoDrawing; /* carry the user's elements of targetDrawingPath into the result */
+  uint8_t pad49;
+  vhChar targetDrawingPath[VH_IFC_NAME_UNITS]; /* read up to its first NUL, at most 256 units */
+  uint8_t pad562[6];
+  void* thermalStructureRecords; /* as given to vhCreateDoc */
+  void* shadowStructureRecords;
+} IfcImportSettings;
+
+/* What the progress callback receives, 528 bytes: the step's text, the phase's range (100 while
+ * the file loads, then the steps of preprocessing and of conversion) and the position in it. The
+ * host may set cancel inside the callback; the loading does not read it. */
+typedef struct IfcProgressRecord {
+  vhChar text[VH_IFC_NAME_UNITS];
+  int32_t rangeMin;
+  int32_t rangeMax;
+  int32_t position;
+  uint8_t cancel;
+  uint8_t pad525[3];
+} IfcProgressRecord;
+
+/* The host's import callbacks of vhImportIFC, 56 bytes, passed by value; any entry may be null
+ * (its exchange is skipped). Each runs on the thread of vhImportIFC except resolveThermalStruct,
+ * which may come from the engine's workers, one call at a time. Engine functions called inside
+ * them answer their failure value (the memory functions still free). */
+typedef struct vhIfcImportCallbacks {
+  /* The layers of the packages (kind 0, vhIfcMaterialLayerData); the host edits them in place. */
+  void (*exchangeMaterialLayers)(vhEntityData* first, uint8_t* cancel, uint8_t* flag);
+  /* The zones (vhIfcZoneData) and spaces (vhIfcSpaceData); the host edits the spaces in place
+   * and answers the zones to make, a chain the engine gives back through the engine callbacks'
+   * releaseHostList. */
+  vhEntityData* (*exchangeZonesAndSpaces)(vhEntityData* zones, vhEntityData* spaces, uint8_t* cancel);
+  /* A package (kind 29) and its use (kind 30): the host writes structureId into the second. */
+  void (*resolveThermalStruct)(vhEntityData* package, vhEntityData* structure);
+  /* A room or room group made from a space, with its zone's record or null. */
+  void (*spaceEntityCreated)(vhEntityData* space, vhEntityData* zone);
+  void (*progress)(IfcProgressRecord* progress);
+  /* The packages of walls, slabs and roofs (kind 29), when exchangeMaterialLayers is null. */
+  void (*exchangeThermalPackages)(vhEntityData* first, uint8_t* cancel);
+  /* The packages of doors and windows (kind 29), when there are any. */
+  void (*exchangeOpeningPackages)(vhEntityData* first, uint8_t* cancel);
+} vhIfcImportCallbacks;
 
 /* An IFC space, 1,128 bytes. The host sets id, type, typeData, value and tag; the engine reads
  * back only those. */
@@ -94,6 +151,28 @@ typedef struct vhThermalStructData {
 #define VH_IFC_ASSERT _Static_assert
 #endif
 
+VH_IFC_ASSERT(sizeof(IfcImportSettings) == 584, "IfcImportSettings is 584 bytes");
+VH_IFC_ASSERT(offsetof(IfcImportSettings, slabStackOffset) == 8 && offsetof(IfcImportSettings, maxSlabAirGap) == 16 &&
+                  offsetof(IfcImportSettings, compositeWallPackages) == 24 &&
+                  offsetof(IfcImportSettings, wallStackOffset) == 32 &&
+                  offsetof(IfcImportSettings, maxWallAirGap) == 40 &&
+                  offsetof(IfcImportSettings, mergeIntoDrawing) == 48 &&
+                  offsetof(IfcImportSettings, targetDrawingPath) == 50 &&
+                  offsetof(IfcImportSettings, thermalStructureRecords) == 568 &&
+                  offsetof(IfcImportSettings, shadowStructureRecords) == 576,
+              "IfcImportSettings layout");
+VH_IFC_ASSERT(sizeof(IfcProgressRecord) == 528, "IfcProgressRecord is 528 bytes");
+VH_IFC_ASSERT(offsetof(IfcProgressRecord, rangeMin) == 512 && offsetof(IfcProgressRecord, rangeMax) == 516 &&
+                  offsetof(IfcProgressRecord, position) == 520 && offsetof(IfcProgressRecord, cancel) == 524,
+              "IfcProgressRecord layout");
+VH_IFC_ASSERT(sizeof(vhIfcImportCallbacks) == 56, "vhIfcImportCallbacks is 56 bytes");
+VH_IFC_ASSERT(offsetof(vhIfcImportCallbacks, exchangeZonesAndSpaces) == 8 &&
+                  offsetof(vhIfcImportCallbacks, resolveThermalStruct) == 16 &&
+                  offsetof(vhIfcImportCallbacks, spaceEntityCreated) == 24 &&
+                  offsetof(vhIfcImportCallbacks, progress) == 32 &&
+                  offsetof(vhIfcImportCallbacks, exchangeThermalPackages) == 40 &&
+                  offsetof(vhIfcImportCallbacks, exchangeOpeningPackages) == 48,
+              "vhIfcImportCallbacks layout");
 VH_IFC_ASSERT(sizeof(vhIfcSpaceData) == 1128, "vhIfcSpaceData is 1,128 bytes");
 VH_IFC_ASSERT(offsetof(vhIfcSpaceData, id) == 4 && offsetof(vhIfcSpaceData, name) == 8 &&
                   offsetof(vhIfcSpaceData, storeyName) == 520 && offsetof(vhIfcSpaceData, type) == 1032 &&

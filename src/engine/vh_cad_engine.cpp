@@ -184,6 +184,8 @@ void VhCadEngine::tearDown() {
   EverySteps steps;
   const auto step = [&steps](auto&& work) { steps.run(work); };
   gsModule_.release();
+  // The class the last creation left pending goes with the class table.
+  pendingDatabaseClass_ = nullptr;
   for (const char16_t* name : kDatabaseClassRemovalOrder)
     step([name] { unregisterBoundClass(OdString(name)); });
   step([this] { unregisterArchitectureClasses(commands_.solidRegisteredHere); });

@@ -453,12 +453,13 @@ TEST_F(BuildingHost, ExportsOfLaterSubsystemsAnswerTheirFailureValues) {
   EXPECT_FALSE(vhSimpleDocument_PreviewLegendTable(preview, &layout, 0, nullptr));
   vhSimpleDocument_Destroy(preview);
 
-  char settings[584] = {};
-  IfcImportResult* result = vhImportIFC(settings, u"", nullptr, u"model.ifc", EngineCallbacks{&translate, nullptr, nullptr},
+  // The IFC import is there: a file that does not exist is not loaded (ifc_import_host_test.cpp
+  // has the rest).
+  IfcImportSettings settings{};
+  IfcImportResult* result = vhImportIFC(&settings, u"", nullptr, u"model.ifc", EngineCallbacks{&translate, nullptr, nullptr},
                                         vhIfcImportCallbacks{}, 0, buffer);
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(result->status, 1);
-  EXPECT_EQ(error(), "vhImportIFC: The IFC import is not available yet");
   FreeUnmanagedMemory(result);
 
   for (vhDocHandle none : {static_cast<vhDocHandle>(nullptr)}) {

@@ -26,6 +26,7 @@ void EngineApi::bind() {
   bindOne(isDBmodified, "vhIsDBmodified");
   bindOne(freeUnmanagedMemory, "FreeUnmanagedMemory");
   bindOne(createDoc, "vhCreateDoc");
+  bindOne(importIFC, "vhImportIFC");
   bindOne(updateThermStructures, "vhUpdateThermStructures");
   bindOne(setThermalColorMap, "vhSetThermalColorMap");
   bindOne(getThermalColorMap, "vhGetThermalColorMap");

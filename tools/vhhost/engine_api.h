@@ -44,6 +44,7 @@ struct EngineApi {
   decltype(&::FreeUnmanagedMemory) freeUnmanagedMemory = nullptr;
 
   decltype(&::vhCreateDoc) createDoc = nullptr;
+  decltype(&::vhImportIFC) importIFC = nullptr;
   decltype(&::vhUpdateThermStructures) updateThermStructures = nullptr;
   decltype(&::vhSetThermalColorMap) setThermalColorMap = nullptr;
   decltype(&::vhGetThermalColorMap) getThermalColorMap = nullptr;

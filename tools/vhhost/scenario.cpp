@@ -393,9 +393,23 @@ std::string commandExpectation(const Words& w) {
              : "expected record KIND OFFSET u8|i32|f64|u64 VALUE";
 }
 
+// ifc-import IFC OUT [columns] [no-zones] [cancel-at TEXT] [parallel]
+std::string ifcImportArgs(const Words& w) {
+  if (w.size() < 2) return "expected the IFC file and the drawing to write";
+  for (std::size_t i = 2; i < w.size(); ++i) {
+    if (w[i] == "cancel-at") {
+      if (++i == w.size()) return "cancel-at takes the start of a progress text";
+    } else if (!oneOf(w[i], {"columns", "no-zones", "parallel"})) {
+      return "unknown import word \"" + w[i] + "\"";
+    }
+  }
+  return {};
+}
+
 std::string expectArgs(const Words& w) {
   if (w.empty()) return "expect what?";
   const std::string& what = w[0];
+  if (what == "import-status") return w.size() == 2 && isInteger(w[1], 0, 4) ? std::string() : "expected a status 0 to 4";
   if (what == "callback") return w.size() >= 2 ? std::string() : "expected the callback's name";
   if (what == "no") {
     return w.size() >= 3 && w[1] == "callback" ? std::string() : "expected \"expect no callback NAME ...\"";
@@ -577,6 +591,13 @@ const StepKind kSteps[] = {
     {"zone", false, zoneArgs,
      "zone add|update NAME NUMBER [LABEL] | zone remove NAME\n"
      "                             add a zone (NAME then names it in later steps), change or erase it"},
+    {"ifc-import", false, ifcImportArgs,
+     "ifc-import IFC OUT [columns] [no-zones] [cancel-at TEXT] [parallel]\n"
+     "                             import the IFC file (relative to the scenario) into the drawing OUT, the\n"
+     "                             engine started for it; the host logs every progress report and review\n"
+     "                             record, hands the proposed zones back (none with no-zones), cancels at the\n"
+     "                             first report whose text starts with TEXT, converts on the workers with\n"
+     "                             parallel; a missing IFC file skips the step with a message"},
     {"expect", false, expectArgs,
      "expect callback NAME [ARGS] | no callback NAME [ARGS] | prompt TEXT | modified yes|no |\n"
      "                             request active|idle | layer NAME [on|off] [color R G B] | layers N |\n"
@@ -585,7 +606,7 @@ const StepKind kSteps[] = {
      "                             view-mode plan|3d N | levels N | level NAME elevation X |\n"
      "                             current-level NAME | entity NAME FIELD VALUE | selected N [NAME ...] |\n"
      "                             pixel plan|3d X Y R G B [TOL] | ended 0|1|2 | azimuth DEGREES |\n"
-     "                             record KIND OFFSET u8|i32|f64|u64 VALUE"},
+     "                             record KIND OFFSET u8|i32|f64|u64 VALUE | import-status N"},
 };
 
 const StepKind* findStep(const std::string& verb) {

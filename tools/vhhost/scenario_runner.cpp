@@ -47,8 +47,9 @@ void hostMessageBox(HostMessageBoxRequest* request) {
   if (gRunner) gRunner->messageBox(request);
 }
 void hostReleaseList(vhEntityData* first) {
-  // The host hands the engine no lists yet, so none comes back to free.
+  // The only lists the host hands the engine are the zones an IFC import's review answers.
   if (gRunner) gRunner->documentCallback("releaseHostList", {first ? "list" : "null"});
+  if (gRunner) gRunner->releaseIfcZones(first);
 }
 
 // --- document callbacks
@@ -296,6 +297,7 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
     return commandStep(step);
   if (verb == "grip") return gripStep(step);
   if (verb == "zone") return zoneStep(step);
+  if (verb == "ifc-import") return ifcImportStep(step);
   if (verb == "legend") return legendStep(step);
   if (verb == "erase-layer" || verb == "dxf" || verb == "shadows" || verb == "shadow-rendering")
     return exportStep(step);
@@ -345,6 +347,8 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
   if (verb == "png") return savePng(view, resolve(a[1]));
   return fail("the step \"" + verb + "\" is not handled");
 }
+
+EngineCallbacks ScenarioRunner::hostEngineCallbacks() { return EngineCallbacks{hostTranslate, hostMessageBox, hostReleaseList}; }
 
 bool ScenarioRunner::start(const ScenarioStep& step) {
   if (!requireExport(api_.initializeCAD, "vhInitializeCAD")) return false;
@@ -824,6 +828,10 @@ bool ScenarioRunner::expectStep(const ScenarioStep& step) {
     return fail("expected the last error to contain \"" + a[1] + "\", it is \"" + lastError_ + "\"");
   }
   if (what == "pixel") return expectPixel(step);
+  if (what == "import-status") {
+    if (lastImportStatus_ == std::stoi(a[1])) return true;
+    return fail("expected import status " + a[1] + ", the last import answered " + std::to_string(lastImportStatus_));
+  }
   if (what == "file" || what == "png") {
     const std::filesystem::path path = resolve(a[1]);
     std::error_code ec;

@@ -147,6 +147,21 @@ private:
   bool entityStep(const ScenarioStep& step);
   bool expectEntity(const ScenarioStep& step, bool& handled);
   bool expectSelected(const ScenarioStep& step);
+  // ifc_steps.cpp: an IFC file imported with the host's callbacks logging and answering.
+public:
+  void ifcProgress(IfcProgressRecord* record);
+  vhEntityData* ifcZonesAndSpaces(vhEntityData* zones, vhEntityData* spaces, std::uint8_t* cancel);
+  void ifcPackages(const char* which, vhEntityData* first);
+  // Frees a chain the host made for the engine (nothing for another one).
+  void releaseIfcZones(vhEntityData* first);
+
+private:
+  bool ifcImportStep(const ScenarioStep& step);
+  static EngineCallbacks hostEngineCallbacks();
+  std::string ifcCancelAt_;
+  bool ifcZonesBack_ = true;
+  std::vector<vhEntityData*> ifcHandedOut_;
+  int lastImportStatus_ = -1;
   // zone_steps.cpp: a zone added by name, the numbering questions.
   bool zoneStep(const ScenarioStep& step);
   // log, db-keys, geomap, json selected|errors (element_service_steps.cpp)

@@ -1,0 +1,181 @@
+#pragma once
+// VhIfcDataReader: the whole of one IFC import. It owns the IFC model and its geometry converter,
+// the host's import callbacks and settings, the progress record shown to the host, and every list
+// and map that the preprocessing fills and the conversion reads. One reader lives on the stack of
+// one import call and is never reused.
+//
+// Threads: everything runs on the import thread except the bodies of the conversion's parallel
+// loops, which take `lock` for every append to a member shared between elements. The names-cut
+// flag is process-wide: two imports must not run at the same time.
+
+#include <cstdint>
+#include <exception>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <TopoDS_Solid.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+
+#include "ifc/VhIfcEngine.h"
+#include "ifc/VhIfcGeometry.h"
+#include "ifc/convert/vh_ifc_roof_slopes.h"
+#include "ifc/model/vh_ifc_element_quantity.h"
+#include "ifc/model/vh_ifc_storey_data.h"
+#include "ifc/model/vh_ifc_thermal_package_data.h"
+#include "od/base/OdString.h"
+#include "od/db/OdDbObjectId.h"
+#include "vhcad/vh_building.h"
+#include "vhcad/vh_ifc_records.h"
+
+class IfcBuildingStorey;
+class IfcObjectDefinition;
+class IfcProduct;
+class IfcZone;
+class OdDbDatabase;
+class VhIfcImportDocument;
+
+// Copies the text into the host field of `capacity` units, terminated; a text that does not fit
+// whole is cut to capacity - 1 units and sets namesTruncatedFlag.
+void copyWideTruncated(vhChar* destination, std::size_t capacity, const OdString& source);
+
+// A zone of the model with the GlobalIds of its member spaces.
+using VhIfcZoneProposal = std::pair<std::shared_ptr<VhIfcZoneData>, std::vector<OdString>>;
+// The zone records of the given IFC zones: numbered 1, 2, ... in order, a zone without member
+// spaces left out; the name is the zone's followed by " - " and the name of each grouping
+// relation that has one.
+std::vector<VhIfcZoneProposal> makeZoneRecords(const std::vector<std::shared_ptr<IfcZone>>& zones);
+// Whether the space's common property set says it is an area, not a room ("Reference" = "Area"
+// as an identifier).
+bool isAreaSpace(const std::shared_ptr<IfcProduct>& space);
+// The element's code: the "VhArchCode" text of its "VH_Properties" set; empty without one.
+OdString getArchCode(const std::shared_ptr<IfcProduct>& element);
+
+class VhIfcDataReader {
+public:
+  using PackagePtr = std::shared_ptr<clsVhIfcThermalPackageData>;
+  using LayerSetPtr = std::shared_ptr<VhIfcHelperMaterialLayerSetFunctions::clsVhIfcMaterialLayerSetData>;
+  using GuestList = std::vector<std::shared_ptr<VhIfcNoOpeningGuestData>>;
+  using SpaceRecordList = std::vector<std::shared_ptr<clsVhSpaceData>>;
+
+  // The host cancelled, in a progress report or in the review.
+  class userCancelledException : public std::exception {
+  public:
+    const char* what() const noexcept override { return "userCancelledException"; }
+  };
+  // The model cannot be imported as it is: no spaces (0), coordinates too large (1), no storeys (2).
+  class IfcInputErrorException : public std::exception {
+  public:
+    static constexpr std::int32_t kNoSpaces = 0;
+    static constexpr std::int32_t kLargeCoordinates = 1;
+    static constexpr std::int32_t kNoStoreys = 2;
+    explicit IfcInputErrorException(std::int32_t code) : code(code) {}
+    const char* what() const noexcept override { return "IfcInputErrorException"; }
+    std::int32_t code;
+  };
+
+  // Packages made by the builders carry this property set and property.
+  static constexpr char16_t kPropertySetName[] = u"VH_Properties";
+  static constexpr char16_t kArchCodePropertyName[] = u"VhArchCode";
+  // Space sections reaching farther than this from the origin (metres) are refused.
+  static constexpr double kCoordinateLimit = 1000.0;
+
+  // settings may be null: all zero.
+  VhIfcDataReader(const vhIfcImportCallbacks& callbacks, const IfcImportSettings* settings);
+  ~VhIfcDataReader();
+  VhIfcDataReader(const VhIfcDataReader&) = delete;
+  VhIfcDataReader& operator=(const VhIfcDataReader&) = delete;
+
+  // Empties the model state: lists and maps, then the converter, the quantities and the model.
+  void reset();
+
+  // --- loading: percentages 0..100, the file's five header texts into the result. Never throws.
+  bool LoadModel(const OdString& path, IfcImportResult& result);
+  static void onReaderMessage(void* context, std::shared_ptr<VhIfcEngine::Message> message);
+
+  // --- preparation and preprocessing. Prepare answers false on an unexpected failure and lets
+  // the cancel and the input errors pass.
+  bool Prepare(const OdString& outputFolder);
+  void Preprocess(const OdString& outputFolder, const std::vector<std::shared_ptr<IfcZone>>& zones,
+                  const std::vector<std::shared_ptr<IfcBuildingStorey>>& storeys, double lengthFactor);
+  void gatherStoreyElement(const std::shared_ptr<IfcProduct>& element,
+                           const std::shared_ptr<VhIfcBuildingStoreyData>& storey, double lengthFactor,
+                           GuestList& guestsOutsideStorey, SpaceRecordList& processedSpaceRecords);
+  void removeEmptyStoreys();
+
+  // --- gathering
+  void addBuildingElement(const std::shared_ptr<IfcProduct>& element,
+                          const std::shared_ptr<VhIfcBuildingStoreyData>& storey, double lengthFactor,
+                          GuestList& guestsOutsideStorey);
+  void addElementOrSlabParts(const std::shared_ptr<IfcProduct>& element,
+                             const std::shared_ptr<VhIfcBuildingStoreyData>& storey, double lengthFactor,
+                             GuestList& guestsOutsideStorey);
+  void prepareNoOpeningGuest(const std::shared_ptr<VhIfcNoOpeningGuestData>& guest,
+                             const std::vector<TopoDS_Solid>& solids, double z, double lengthFactor);
+  void buildSpaceData(const std::shared_ptr<IfcProduct>& space, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
+                      SpaceRecordList& processedSpaceRecords, double lengthFactor);
+  void addCovering(const std::shared_ptr<IfcProduct>& element, const std::shared_ptr<VhIfcSpaceData>& space,
+                   double lengthFactor);
+
+  // --- packages
+  PackagePtr findOrAddThermalPackage(PackagePtr package);
+  PackagePtr findOrAddDerivedPackage(PackagePtr package);
+  PackagePtr makeElementThermalPackage(const std::shared_ptr<IfcProduct>& element, double lengthFactor);
+  PackagePtr makeOpeningThermalPackage(const std::shared_ptr<IfcProduct>& element, double width, double height,
+                                       bool nonRectangular);
+  std::pair<std::shared_ptr<OCC_ProductShapeData>, PackagePtr> makeCurtainWallThermalPackage(
+      const std::shared_ptr<IfcProduct>& element, const OdString& prefix);
+  LayerSetPtr buildElementLayerSet(const std::shared_ptr<IfcProduct>& element, double lengthFactor);
+  double measureElementThickness(const std::shared_ptr<IfcProduct>& element,
+                                 const std::shared_ptr<OCC_ProductShapeData>& shape);
+  // The roof's slope groups, computed on its first request and kept (under the lock).
+  IfcRoofSlopeGroups roofSlopeGroupsOf(int productId, const std::shared_ptr<OCC_ProductShapeData>& shape);
+
+  // --- the host review of the preprocessed data
+  void exchangeWithHost(std::uint8_t& flag);
+
+  // --- conversion into the temporary document
+  void BuildVhCadModel(VhIfcImportDocument& document, std::int32_t parallel);
+  OdDbObjectId createStoreyLevel(OdDbDatabase* db, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
+                                 const OdDbObjectId& previousLevel);
+
+  // --- progress: a phase starts with its step count; a step's text is the phase text, with
+  // ": " and the detail when there is one. Throws userCancelledException when the host set cancel.
+  void startPhase(std::int32_t rangeMax);
+  void reportStep(const OdString& phaseText, const OdString& detail, bool counts);
+
+  // --- members, in this order
+  std::shared_ptr<VhIfcEngine::BuildingModel> model;
+  std::shared_ptr<VhIfcEngine::OCC_GeometryConverter> geometryConverter;
+  vhIfcImportCallbacks callbacks{};
+  IfcImportSettings settings{};
+  IfcProgressRecord progress{};
+  std::vector<std::shared_ptr<clsVhThermalPackageData>> packageWrappers;
+  std::vector<PackagePtr> thermalPackages;
+  ThermalLayerRegistry materialLayers;
+  std::shared_ptr<VhIfcHelperElementQuantity::clsVhIfcComponentQuantitiesManager> componentQuantities;
+  std::map<std::int32_t, std::shared_ptr<clsVhSpaceData>> spaceRecords;
+  std::map<std::int32_t, std::shared_ptr<VhIfcZoneData>> zones;
+  std::vector<std::shared_ptr<VhIfcBuildingStoreyData>> storeys;
+  std::vector<OdDbObjectId> roomGroupIds;
+  std::vector<std::shared_ptr<VhIfcSlabData>> roofSlabs;
+  std::map<std::pair<std::int32_t, std::int32_t>, PackagePtr> derivedPackages;
+  std::recursive_mutex lock;
+  std::unordered_map<std::int32_t, IfcRoofSlopeGroups> roofSlopeCache;
+
+  // The products gathered so far: an element contained twice, or contained and aggregated under
+  // a roof, is gathered once.
+  std::unordered_set<std::int32_t> gatheredProducts;
+  // The IFC storeys' count, for the preprocessing's range.
+  std::size_t ifcStoreyCount = 0;
+
+private:
+  // Calls the host's progress callback (inside a callback fence); nothing without one.
+  void callProgress();
+  void throwIfCancelled();
+};

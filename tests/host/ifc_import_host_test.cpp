@@ -1,0 +1,568 @@
+// The IFC import as a host drives it, through the public headers only: files that cannot be
+// imported and what they leave behind, the progress and the review the host sees, cancels, cut
+// names, the levels and zones of the written drawing, on hand-written models and on the shared
+// sample files (skipped when the samples are absent).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host_texts.h"
+#include "vhcad/vh_building.h"
+#include "vhcad/vh_document.h"
+#include "vhcad/vh_engine.h"
+#include "vhcad/vh_ifc_records.h"
+#include "vhcad/vh_levels.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+const HostTextTable& hostTexts() {
+  static const HostTextTable texts = {
+      {u"strVhCadIFCErrModelNotLoaded", u"Model not loaded"},
+      {u"strVhCadIFCErrPreprocessingError", u"Preprocessing failed"},
+      {u"strVhCadIFCUserCancelled", u"Cancelled"},
+      {u"strVhCadIFCnoSpaces", u"No spaces"},
+      {u"strVhCadIFCnoLevels", u"No levels"},
+      {u"strVhCadIFClargeCoordinates", u"Coordinates too large"},
+      {u"strVhCadIFCReadingData", u"Reading"},
+      {u"strVhCadIFCPreprocessingData", u"Preprocessing"},
+      {u"strVhCadIFCDataConversion", u"Converting"},
+      {u"strVhCadVhConditionedRoomsLayerName", u"Rooms"},
+      {u"strVhCadVhDoorsLayerName", u"Doors"},
+      {u"strVhCadVhWindowsLayerName", u"Windows"}};
+  return texts;
+}
+
+extern "C" void translate(const vhChar* key, vhChar* text) { copyHostText(hostTexts(), key, text); }
+
+std::string utf8(const std::u16string& text) { return std::string(text.begin(), text.end()); }
+
+// --- what the host's import callbacks saw, and how they answer
+struct Seen {
+  std::vector<IfcProgressRecord> reports;
+  std::vector<vhIfcSpaceData> spaces;
+  std::vector<vhIfcZoneData> zones;
+  std::vector<vhIfcThermalPackageData> packages;
+  int layerCalls = 0;
+  // Answers: cancel at the report whose text starts with this (empty: never), in the review, and
+  // the zones handed back.
+  std::u16string cancelAt;
+  bool cancelInReview = false;
+  bool zonesBack = true;
+};
+Seen g;
+
+extern "C" void onProgress(IfcProgressRecord* record) {
+  g.reports.push_back(*record);
+  if (!g.cancelAt.empty() && std::u16string(record->text).rfind(g.cancelAt, 0) == 0) record->cancel = 1;
+}
+
+extern "C" vhEntityData* onZonesAndSpaces(vhEntityData* zones, vhEntityData* spaces, uint8_t* cancel) {
+  for (vhEntityData* r = spaces; r; r = r->next) g.spaces.push_back(*static_cast<vhIfcSpaceData*>(r->payload));
+  for (vhEntityData* r = zones; r; r = r->next) g.zones.push_back(*static_cast<vhIfcZoneData*>(r->payload));
+  if (g.cancelInReview) *cancel = 1;
+  if (!g.zonesBack) return nullptr;
+  // The proposals back, as records of the host's own.
+  vhEntityData* head = nullptr;
+  vhEntityData** tail = &head;
+  for (vhEntityData* r = zones; r; r = r->next) {
+    auto* copy = static_cast<vhEntityData*>(std::calloc(1, sizeof(vhEntityData)));
+    *copy = *r;
+    copy->next = nullptr;
+    copy->payload = std::calloc(1, sizeof(vhIfcZoneData));
+    std::memcpy(copy->payload, r->payload, sizeof(vhIfcZoneData));
+    *tail = copy;
+    tail = &copy->next;
+  }
+  return head;
+}
+
+extern "C" void onPackages(vhEntityData* first, uint8_t*) {
+  for (vhEntityData* r = first; r; r = r->next) g.packages.push_back(*static_cast<vhIfcThermalPackageData*>(r->payload));
+}
+
+extern "C" void onLayers(vhEntityData*, uint8_t*, uint8_t*) { ++g.layerCalls; }
+
+int g_released = 0;
+extern "C" void releaseList(vhEntityData* first) {
+  while (first) {
+    vhEntityData* next = first->next;
+    std::free(first->payload);
+    std::free(first);
+    first = next;
+    ++g_released;
+  }
+}
+
+vhIfcImportCallbacks allCallbacks() {
+  vhIfcImportCallbacks c{};
+  c.progress = &onProgress;
+  c.exchangeZonesAndSpaces = &onZonesAndSpaces;
+  c.exchangeThermalPackages = &onPackages;
+  c.exchangeOpeningPackages = &onPackages;
+  return c;
+}
+
+// --- hand-written models: a project, one building, storeys with rectangular spaces, zones
+struct Room {
+  double x, y, dx, dy, height;
+};
+struct Storey {
+  std::string name;
+  double elevation;
+  std::vector<Room> rooms;
+};
+
+class ModelText {
+public:
+  std::string text(const std::vector<Storey>& storeys, const std::vector<std::vector<int>>& zones = {}) {
+    out_.str("");
+    next_ = 0;
+    line("IFCCARTESIANPOINT((0.,0.,0.))");  // #1
+    line("IFCDIRECTION((0.,0.,1.))");       // #2
+    line("IFCDIRECTION((1.,0.,0.))");       // #3
+    line("IFCAXIS2PLACEMENT3D(#1,#2,#3)");  // #4
+    line("IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#4,$)");  // #5
+    line("IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)");                         // #6
+    line("IFCUNITASSIGNMENT((#6))");                                     // #7
+    const int project = line("IFCPROJECT(" + guid() + ",$,'P',$,$,$,$,(#5),#7)");
+    const int building = line("IFCBUILDING(" + guid() + ",$,'B',$,$,$,$,$,.ELEMENT.,$,$,$)");
+    line("IFCRELAGGREGATES(" + guid() + ",$,$,$,#" + std::to_string(project) + ",(#" + std::to_string(building) + "))");
+    std::vector<int> spaces;
+    std::string storeyIds;
+    for (const Storey& s : storeys) {
+      const int storey = line("IFCBUILDINGSTOREY(" + guid() + ",$,'" + s.name + "',$,$,$,$,$,.ELEMENT.," +
+                              number(s.elevation) + ")");
+      storeyIds += (storeyIds.empty() ? "#" : ",#") + std::to_string(storey);
+      std::string members;
+      for (const Room& r : s.rooms) {
+        const int space = spaceLine(r, s.elevation);
+        spaces.push_back(space);
+        members += (members.empty() ? "#" : ",#") + std::to_string(space);
+      }
+      if (!members.empty())
+        line("IFCRELAGGREGATES(" + guid() + ",$,$,$,#" + std::to_string(storey) + ",(" + members + "))");
+    }
+    line("IFCRELAGGREGATES(" + guid() + ",$,$,$,#" + std::to_string(building) + ",(" + storeyIds + "))");
+    int z = 0;
+    for (const std::vector<int>& members : zones) {
+      const int zone = line("IFCZONE(" + guid() + ",$,'Z" + std::to_string(++z) + "',$,$,$)");
+      std::string list;
+      for (int m : members) list += (list.empty() ? "#" : ",#") + std::to_string(spaces[static_cast<std::size_t>(m)]);
+      line("IFCRELASSIGNSTOGROUP(" + guid() + ",$,'R',$,(" + list + "),$,#" + std::to_string(zone) + ")");
+    }
+    return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
+           "FILE_NAME('hand.ifc','2026-01-02T03:04:05',('a'),('b'),'pre','Hand Writer','');\n"
+           "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n" +
+           out_.str() + "ENDSEC;\nEND-ISO-10303-21;\n";
+  }
+
+private:
+  int line(const std::string& entity) {
+    out_ << '#' << ++next_ << '=' << entity << ";\n";
+    return next_;
+  }
+  std::string guid() {
+    char id[32];
+    std::snprintf(id, sizeof id, "'%022d'", ++guids_);
+    return id;
+  }
+  static std::string number(double v) {
+    std::ostringstream s;
+    s.precision(17);
+    s << v;
+    std::string t = s.str();
+    if (t.find('.') == std::string::npos && t.find('e') == std::string::npos) t += ".";
+    return t;
+  }
+  int spaceLine(const Room& r, double elevation) {
+    const int corner = line("IFCCARTESIANPOINT((" + number(r.x) + "," + number(r.y) + "," + number(elevation) + "))");
+    const int place = line("IFCAXIS2PLACEMENT3D(#" + std::to_string(corner) + ",#2,#3)");
+    const int local = line("IFCLOCALPLACEMENT($,#" + std::to_string(place) + ")");
+    const int centre = line("IFCCARTESIANPOINT((" + number(r.dx / 2) + "," + number(r.dy / 2) + "))");
+    const int position = line("IFCAXIS2PLACEMENT2D(#" + std::to_string(centre) + ",$)");
+    const int profile =
+        line("IFCRECTANGLEPROFILEDEF(.AREA.,$,#" + std::to_string(position) + "," + number(r.dx) + "," + number(r.dy) + ")");
+    const int solid = line("IFCEXTRUDEDAREASOLID(#" + std::to_string(profile) + ",#4,#2," + number(r.height) + ")");
+    const int rep = line("IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#" + std::to_string(solid) + "))");
+    const int shape = line("IFCPRODUCTDEFINITIONSHAPE($,$,(#" + std::to_string(rep) + "))");
+    return line("IFCSPACE(" + guid() + ",$,'S" + std::to_string(++rooms_) + "',$,$,#" + std::to_string(local) + ",#" +
+                std::to_string(shape) + ",$,.ELEMENT.,.INTERNAL.,$)");
+  }
+
+  std::ostringstream out_;
+  int next_ = 0;
+  int guids_ = 0;
+  int rooms_ = 0;
+};
+
+fs::path samplesFolder() {
+  fs::path folder = VH_IFC_SAMPLES;
+  if (const char* env = std::getenv("VH_IFC_SAMPLES"); env && *env) folder = env;
+  return fs::exists(folder / "duplex.ifc") ? folder : fs::path();
+}
+
+struct Level {
+  std::string name;
+  double elevation;
+  double height;
+  std::string code;
+};
+
+class IfcImport : public ::testing::Test {
+protected:
+  void SetUp() override {
+    char pattern[] = "/tmp/vhifcimportXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    dir = pattern;
+    g = Seen{};
+    g_released = 0;
+    ASSERT_TRUE(vhInitializeCAD(nullptr, engineCallbacks(), buffer));
+  }
+  void TearDown() override {
+    vhTerminateCAD();
+    fs::remove_all(dir);
+  }
+  static EngineCallbacks engineCallbacks() { return EngineCallbacks{&translate, nullptr, &releaseList}; }
+
+  fs::path write(const std::string& name, const std::string& content) const {
+    std::ofstream(dir / name, std::ios::binary) << content;
+    return dir / name;
+  }
+  // Imports into out.dwg of the test's folder; the result's status, header texts kept.
+  int import(const fs::path& ifc, const vhIfcImportCallbacks& callbacks, const IfcImportSettings* settings = nullptr,
+             int parallel = 0) {
+    buffer[0] = 0;
+    const std::u16string out = u16((dir / "out.dwg").string());
+    const std::u16string in = u16(ifc.string());
+    static const IfcImportSettings zero{};
+    IfcImportResult* result =
+        vhImportIFC(settings ? settings : &zero, out.c_str(), nullptr, in.c_str(), engineCallbacks(), callbacks, parallel, buffer);
+    EXPECT_NE(result, nullptr);
+    if (!result) return -1;
+    const int status = result->status;
+    for (int i = 0; i < 5; ++i) header[i] = result->header[i];
+    FreeUnmanagedMemory(result);
+    return status;
+  }
+  std::string error() const { return utf8(buffer); }
+  fs::path output() const { return dir / "out.dwg"; }
+
+  std::vector<Level> levels() {
+    std::vector<Level> out;
+    const std::u16string p = u16(output().string());
+    vhDocHandle doc = vhCreateDoc(p.c_str(), nullptr, nullptr, nullptr, buffer);
+    EXPECT_NE(doc, nullptr) << error();
+    if (!doc) return out;
+    for (vhEntityData* r = vhGetLevelsList(doc); r;) {
+      const auto* l = static_cast<const vhLevelData*>(r->payload);
+      out.push_back({utf8(l->name), l->elevation, l->height, utf8(l->code)});
+      vhEntityData* next = r->next;
+      FreeUnmanagedItemMemory(r);
+      r = next;
+    }
+    zoneNames.clear();
+    for (vhEntityData* r = vhGetZonesList(doc, false, false); r;) {
+      zoneNames.push_back(utf8(static_cast<const vhZoneData*>(r->payload)->name));
+      vhEntityData* next = r->next;
+      FreeUnmanagedItemMemory(r);
+      r = next;
+    }
+    vhDestroyDocument(doc);
+    return out;
+  }
+
+  fs::path dir;
+  vhChar buffer[256] = {};
+  std::u16string header[5];
+  std::vector<std::string> zoneNames;
+};
+
+// --- files that cannot be imported
+
+TEST_F(IfcImport, FilesThatDoNotLoadFailWithTheirTextAndLeaveTheOutputAlone) {
+  ModelText model;
+  std::string good = model.text({{"G", 0.0, {{0, 0, 4, 5, 3}}}});
+  std::string random(4096, '\0');
+  std::mt19937 rng(7);
+  for (char& c : random) c = static_cast<char>(rng());
+  std::string dangling = good;
+  dangling.insert(dangling.find("ENDSEC;\nEND-ISO"), "#9000=IFCRELAGGREGATES('0000000000000000000099',$,$,$,#8,(#8999));\n");
+  std::string unknown = good;
+  unknown.replace(unknown.find("'IFC4'"), 6, "'IFC9'");
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"empty.ifc", ""},
+      {"text.ifc", "a plain text, not a model\n"},
+      {"random.ifc", random},
+      {"cut.ifc", good.substr(0, good.size() / 2)},
+      {"unknown.ifc", unknown},
+      {"dangling.ifc", dangling}};
+  for (const auto& [name, content] : files) {
+    write("out.dwg", "keep");
+    g = Seen{};
+    EXPECT_EQ(import(write(name, content), allCallbacks()), 1) << name;
+    EXPECT_EQ(error(), "Model not loaded") << name;
+    std::ifstream kept(output());
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "keep") << name;
+    EXPECT_TRUE(g.spaces.empty()) << name << ": no review";
+  }
+  fs::remove(output());
+  EXPECT_EQ(import(dir / "missing.ifc", allCallbacks()), 1);
+  EXPECT_FALSE(fs::exists(output())) << "nothing written";
+}
+
+TEST_F(IfcImport, SamplesWithoutStoreysOrSpacesAreInputErrors) {
+  const fs::path samples = samplesFolder();
+  if (samples.empty()) GTEST_SKIP() << "IFC samples not found";
+  const std::vector<std::tuple<const char*, const char*>> rows = {
+      {"acad2010_objects.ifc", "No levels"}, {"ac16_unicode.ifc", "No spaces"}, {"vectorworks_unicode.ifc", "No spaces"}};
+  for (const auto& [file, text] : rows) {
+    EXPECT_EQ(import(samples / file, allCallbacks()), 3) << file;
+    EXPECT_EQ(error(), text) << file;
+    EXPECT_FALSE(fs::exists(output())) << file;
+  }
+}
+
+// --- hand-written models
+
+TEST_F(IfcImport, WithoutCallbacksOrSettingsTheStoreysWithSpacesBecomeLinkedLevels) {
+  ModelText model;
+  const fs::path ifc = write("m.ifc", model.text({{"Ground", 0.0, {{0, 0, 4, 5, 3}}},
+                                                  {"Empty", 1.5, {}},
+                                                  {"First", 3.0, {{0, 0, 4, 5, 3}, {4, 0, 2, 5, 3}}},
+                                                  {"Top", 6.5, {{0, 0, 4, 5, 2.5}}}}));
+  buffer[0] = 0;
+  const std::u16string out = u16(output().string());
+  const std::u16string in = u16(ifc.string());
+  IfcImportResult* result = vhImportIFC(nullptr, out.c_str(), nullptr, in.c_str(), EngineCallbacks{}, vhIfcImportCallbacks{}, 0, buffer);
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->status, 0) << error();
+  EXPECT_EQ(utf8(result->header[4]), "IFC4");
+  FreeUnmanagedMemory(result);
+  const std::vector<Level> seen = levels();
+  ASSERT_EQ(seen.size(), 3u);
+  // The empty storey is gone: the one below it reaches to the next level.
+  EXPECT_EQ(seen[0].name, "Ground");
+  EXPECT_DOUBLE_EQ(seen[0].height, 3.0);
+  EXPECT_EQ(seen[1].name, "First");
+  EXPECT_DOUBLE_EQ(seen[1].elevation, 3.0);
+  EXPECT_DOUBLE_EQ(seen[1].height, 3.5);
+  EXPECT_EQ(seen[2].name, "Top");
+  EXPECT_DOUBLE_EQ(seen[2].height, 2.7);
+  for (const Level& l : seen) EXPECT_EQ(l.code.size(), 22u) << "the storey's GlobalId";
+  EXPECT_TRUE(zoneNames.empty()) << "no review: no zones";
+}
+
+TEST_F(IfcImport, ProgressCountsEveryStepOfEachPhase) {
+  ModelText model;
+  const fs::path ifc = write("m.ifc", model.text({{"A", 0.0, {{0, 0, 4, 5, 3}}}, {"B", 3.0, {{0, 0, 4, 5, 3}}},
+                                                  {"C", 3.0005, {{4, 0, 4, 5, 3}}}}));
+  ASSERT_EQ(import(ifc, allCallbacks()), 0) << error();
+  std::map<std::u16string, std::vector<IfcProgressRecord>> phases;
+  for (const IfcProgressRecord& r : g.reports) {
+    const std::u16string text(r.text);
+    phases[text.substr(0, text.find(u':'))].push_back(r);
+  }
+  const auto& reading = phases[u"Reading"];
+  ASSERT_FALSE(reading.empty());
+  EXPECT_EQ(reading.back().position, 100);
+  for (std::size_t i = 1; i < reading.size(); ++i) EXPECT_GT(reading[i].position, reading[i - 1].position);
+  // Three IFC storeys, two of them merged into one record.
+  const auto& pre = phases[u"Preprocessing"];
+  ASSERT_EQ(pre.size(), 11u);
+  EXPECT_EQ(pre.front().rangeMax, 10);
+  EXPECT_EQ(pre.front().position, 0);
+  EXPECT_EQ(pre.back().position, 10);
+  EXPECT_EQ(std::u16string(pre[1].text), u"Preprocessing: A");
+  const auto& conversion = phases[u"Converting"];
+  ASSERT_EQ(conversion.size(), 4u);
+  EXPECT_EQ(conversion.front().rangeMax, 3);
+  EXPECT_EQ(conversion.back().position, 3);
+  EXPECT_EQ(g.spaces.size(), 3u);
+  EXPECT_EQ(levels().size(), 2u);
+}
+
+TEST_F(IfcImport, CancelInTheReviewWritesNothingAndInTheConversionLeavesTheEmptyDrawing) {
+  ModelText model;
+  const fs::path ifc = write("m.ifc", model.text({{"A", 0.0, {{0, 0, 4, 5, 3}}}, {"B", 3.0, {{0, 0, 4, 5, 3}}}}, {{0, 1}}));
+  g.cancelInReview = true;
+  EXPECT_EQ(import(ifc, allCallbacks()), 2);
+  EXPECT_EQ(error(), "Cancelled");
+  EXPECT_FALSE(fs::exists(output()));
+  EXPECT_GT(g_released, 0) << "the host's answer went back to it";
+
+  g = Seen{};
+  g.cancelAt = u"Converting: B";
+  EXPECT_EQ(import(ifc, allCallbacks()), 2);
+  ASSERT_TRUE(fs::exists(output()));
+  EXPECT_TRUE(levels().empty()) << "the drawing written before the conversion";
+
+  g = Seen{};
+  g.cancelAt = u"Preprocessing: B";
+  EXPECT_EQ(import(ifc, allCallbacks()), 2);
+  EXPECT_TRUE(g.spaces.empty());
+}
+
+TEST_F(IfcImport, ALongStoreyNameIsCutAndTheStatusSaysSo) {
+  ModelText model;
+  const std::string name(300, 'n');
+  ASSERT_EQ(import(write("m.ifc", model.text({{name, 0.0, {{0, 0, 4, 5, 3}}}})), allCallbacks()), 4) << error();
+  const std::vector<Level> seen = levels();
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].name, std::string(255, 'n'));
+  ASSERT_FALSE(g.reports.empty());
+}
+
+TEST_F(IfcImport, ZonesAreProposedNumberedAndMadeOnlyWhenTheHostAnswersThem) {
+  ModelText model;
+  const std::string text = model.text({{"A", 0.0, {{0, 0, 4, 5, 3}, {4, 0, 4, 5, 3}, {8, 0, 4, 5, 3}}}},
+                                      {{0, 1}, {}, {2}});
+  const fs::path ifc = write("m.ifc", text);
+  ASSERT_EQ(import(ifc, allCallbacks()), 0) << error();
+  ASSERT_EQ(g.zones.size(), 2u) << "the zone without spaces is no proposal";
+  EXPECT_EQ(g.zones[0].id, 1);
+  EXPECT_EQ(utf8(g.zones[0].name), "Z1 - R");
+  EXPECT_EQ(g.zones[1].id, 2);
+  EXPECT_EQ(utf8(g.zones[1].name), "Z3 - R");
+  ASSERT_EQ(g.spaces.size(), 3u);
+  EXPECT_EQ(std::u16string(g.spaces[0].tag).size(), 22u) << "a member learns its zone's GlobalId";
+  EXPECT_EQ(std::u16string(g.spaces[2].tag).size(), 22u);
+  levels();
+  EXPECT_EQ(zoneNames, (std::vector<std::string>{"Z1 - R", "Z3 - R"}));
+
+  g = Seen{};
+  g.zonesBack = false;
+  ASSERT_EQ(import(ifc, allCallbacks()), 0);
+  levels();
+  EXPECT_TRUE(zoneNames.empty());
+}
+
+TEST_F(IfcImport, ASpaceFarFromTheOriginIsAnInputError) {
+  ModelText model;
+  EXPECT_EQ(import(write("far.ifc", model.text({{"A", 0.0, {{1500, 0, 4, 5, 3}}}})), allCallbacks()), 3);
+  EXPECT_EQ(error(), "Coordinates too large");
+  EXPECT_EQ(import(write("near.ifc", model.text({{"A", 0.0, {{990, 0, 4, 5, 3}}}})), allCallbacks()), 0) << error();
+}
+
+TEST_F(IfcImport, AMergeIntoTheOutputItselfIsRefusedBeforeAnythingIsTouched) {
+  ModelText model;
+  const fs::path ifc = write("m.ifc", model.text({{"A", 0.0, {{0, 0, 4, 5, 3}}}}));
+  write("out.dwg", "keep");
+  IfcImportSettings settings{};
+  settings.mergeIntoDrawing = 1;
+  const std::u16string target = u16(output().string());
+  target.copy(settings.targetDrawingPath, VH_IFC_NAME_UNITS);  // no terminator inside the field
+  EXPECT_EQ(import(ifc, allCallbacks(), &settings), 1);
+  std::ifstream kept(output());
+  std::string text;
+  kept >> text;
+  EXPECT_EQ(text, "keep");
+}
+
+// --- the shared samples
+
+struct SampleRow {
+  const char* file;
+  int status;  // 4: a header text longer than its 255 units
+  const char* schema;
+  int ifcStoreys;
+  std::size_t spaces;
+  std::vector<std::tuple<std::string, double>> levels;  // name, elevation
+};
+
+TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
+  const fs::path samples = samplesFolder();
+  if (samples.empty()) GTEST_SKIP() << "IFC samples not found";
+  const std::vector<SampleRow> rows = {
+      {"duplex.ifc", 0, "IFC2X3", 4, 21, {{"Level 1", 0.0}, {"Level 2", 3.1}, {"Roof", 6.0}}},
+      {"AC90R1-niedriha-V2-2x3.ifc", 0, "IFC2X3", 4, 19,
+       {{"Keller", -2.85}, {"Erdgeschoss", 0.0}, {"Obergeschoss", 2.85}, {"Dachgeschoss", 5.7}}},
+      {"AC20-FZK-Haus.ifc", 4, "IFC4", 2, 7, {{"Erdgeschoss", 0.0}, {"Dachgeschoss", 2.7}}},
+      {"Ifc4_SampleHouse.ifc", 0, "IFC4", 2, 4, {{"Ground Floor", 0.0}, {"Roof", 2.5}}},
+      {"Allplan-Smiley-West.ifc", 0, "IFC2X_FINAL", 5, 70,
+       {{"Kellergeschoss", -2.56}, {"Dach", 0.0}, {"Erdgeschoss", 0.18}, {"1.Obergeschoss", 2.96},
+        {"Dachgeschoss", 5.66}}}};
+  for (const SampleRow& row : rows) {
+    g = Seen{};
+    EXPECT_EQ(import(samples / row.file, allCallbacks()), row.status) << row.file << ": " << error();
+    EXPECT_EQ(utf8(header[4]), row.schema) << row.file;
+    int preMax = -1, lastPosition = -1, convMax = -1, convLast = -1, readLast = -1;
+    for (const IfcProgressRecord& r : g.reports) {
+      const std::u16string text(r.text);
+      if (text.rfind(u"Reading", 0) == 0) readLast = r.position;
+      if (text.rfind(u"Preprocessing", 0) == 0) preMax = r.rangeMax, lastPosition = r.position;
+      if (text.rfind(u"Converting", 0) == 0) convMax = r.rangeMax, convLast = r.position;
+    }
+    EXPECT_EQ(readLast, 100) << row.file;
+    EXPECT_EQ(preMax, row.ifcStoreys + 7) << row.file;
+    EXPECT_EQ(lastPosition, preMax) << row.file;
+    EXPECT_EQ(convLast, convMax) << row.file;
+    EXPECT_EQ(g.spaces.size(), row.spaces) << row.file;
+    for (std::size_t i = 0; i < g.packages.size(); ++i)
+      for (std::size_t j = i + 1; j < g.packages.size(); ++j)
+        EXPECT_NE(std::memcmp(&g.packages[i], &g.packages[j], offsetof(vhIfcThermalPackageData, layers)), 0)
+            << row.file << ": packages " << i << " and " << j;
+    const std::vector<Level> seen = levels();
+    ASSERT_EQ(seen.size(), row.levels.size()) << row.file;
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+      EXPECT_EQ(seen[i].name, std::get<0>(row.levels[i])) << row.file;
+      EXPECT_NEAR(seen[i].elevation, std::get<1>(row.levels[i]), 1e-6) << row.file;
+      EXPECT_EQ(seen[i].code.size(), 22u) << row.file;
+      const double height = i + 1 < seen.size() ? seen[i + 1].elevation - seen[i].elevation : 2.7;
+      EXPECT_NEAR(seen[i].height, height, 1e-9) << row.file << " " << seen[i].name;
+    }
+  }
+}
+
+TEST_F(IfcImport, SampleSpacesCarryTheirNetAreasAndVolumes) {
+  const fs::path samples = samplesFolder();
+  if (samples.empty()) GTEST_SKIP() << "IFC samples not found";
+  const std::vector<std::tuple<const char*, const char*, const char*, double, double>> rows = {
+      {"duplex.ifc", "A102 Living Room", "", 27.660, 71.391},
+      {"duplex.ifc", "R301 Roof", "", 135.151, 405.453},
+      {"AC20-FZK-Haus.ifc", "5 Wohnen", "", 25.989, 64.971},
+      {"AC90R1-niedriha-V2-2x3.ifc", "14 Technik", "Erdgeschoss", 32.260, 87.102}};
+  std::string loaded;
+  for (const auto& [file, name, storey, area, volume] : rows) {
+    if (loaded != file) {
+      g = Seen{};
+      ASSERT_LE(import(samples / file, allCallbacks()) % 4, 0) << file;
+      loaded = file;
+    }
+    const vhIfcSpaceData* space = nullptr;
+    for (const vhIfcSpaceData& s : g.spaces)
+      if (utf8(s.name).rfind(name, 0) == 0 && (!*storey || utf8(s.storeyName) == storey)) space = &s;
+    ASSERT_NE(space, nullptr) << file << " " << name;
+    EXPECT_NEAR(space->netArea, area, area * 0.005) << name;
+    EXPECT_NEAR(space->netVolume, volume, volume * 0.005) << name;
+  }
+}
+
+TEST_F(IfcImport, ParallelConversionWritesTheSameLevels) {
+  const fs::path samples = samplesFolder();
+  if (samples.empty()) GTEST_SKIP() << "IFC samples not found";
+  ASSERT_EQ(import(samples / "duplex.ifc", allCallbacks(), nullptr, 0), 0);
+  const std::vector<Level> serial = levels();
+  EXPECT_TRUE(fs::exists(dir / "cache" / "Vh500_3d.dx"));
+  ASSERT_EQ(import(samples / "duplex.ifc", allCallbacks(), nullptr, 1), 0);
+  const std::vector<Level> parallel = levels();
+  ASSERT_EQ(parallel.size(), serial.size());
+  for (std::size_t i = 0; i < serial.size(); ++i) {
+    EXPECT_EQ(parallel[i].name, serial[i].name);
+    EXPECT_EQ(parallel[i].code, serial[i].code);
+    EXPECT_EQ(parallel[i].elevation, serial[i].elevation);
+  }
+}
+
+}  // namespace
