@@ -26,6 +26,7 @@
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
+#include "od/rx/OdRxClass.h"
 #include "roofs/roof_data_items.h"
 #include "roofs/vh_dormer_obj.h"
 #include "roofs/vh_roof_curved_obj.h"

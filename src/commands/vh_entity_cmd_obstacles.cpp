@@ -14,6 +14,7 @@
 #include "elements/vh_level_obj.h"
 #include "elements/vh_settable_entity.h"
 #include "elements/vh_simple_obstruction_obj.h"
+#include "engine/create_through_class.h"
 #include "engine/host_boundary.h"
 #include "geometry/planar/vh_geometric.h"
 #include "input/closed_polygon_tracker.h"

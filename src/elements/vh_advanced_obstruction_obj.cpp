@@ -8,6 +8,7 @@
 #include "elements/plain_entity_export.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_wall_network.h"
+#include "engine/create_through_class.h"
 #include "geometry/planar/vh_geometric.h"
 #include "od/ge/OdGeLine2d.h"
 #include "elements/structure_queries.h"
@@ -545,10 +546,7 @@ void VhAdvancedObstructionObj::dwgOutFields(OdDbDwgFiler* pFiler) const {
 VhAdvancedObstructionObjPtr createAdvancedObstruction(const AdvancedObstructionParams* params, const OdGePoint2d& start,
                                                       const OdGePoint2d& end, const OdDbObjectId& levelId,
                                                       const OdDbObjectId& layerId, const OdDbObjectId& linetypeId) {
-  OdRxClass* cls = VhAdvancedObstructionObj::desc();
-  if (!cls) throw OdError(eNotRegistered);
-  VhAdvancedObstructionObjPtr obstruction = VhAdvancedObstructionObj::cast(cls->create().get());
-  if (obstruction.isNull()) throw OdError(eNotThatKindOfClass);
+  VhAdvancedObstructionObjPtr obstruction = createThroughClass<VhAdvancedObstructionObj>();
   const AdvancedObstructionParams values = params ? *params : AdvancedObstructionParams();
   obstruction->setConstrainsHeight(values.constrainsHeight);
   obstruction->setHeight(values.height);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "elements/vh_grip_app_data.h"
+#include "engine/create_through_class.h"
 #include "engine/engine_names.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "od/gi/OdGiGeometry.h"
@@ -117,7 +118,7 @@ void VhDoorObj::setFromHostRecord(const vhEntityData* record) {
 
 VhDoorObjPtr createDoor(const vhGuestData* params, const OdGePoint2d& position, const OdDbObjectId& levelId,
                         const OdDbObjectId& hostId, const OdDbObjectId& layerId) {
-  VhDoorObjPtr door = createGuestObject<VhDoorObj>();
+  VhDoorObjPtr door = createThroughClass<VhDoorObj>();
   door->applyParams(params);
   placeNewGuest(*door, levelId, position, hostId, layerId);
   return door;

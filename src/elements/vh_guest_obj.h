@@ -10,8 +10,6 @@
 
 #include "elements/vh_selectable_obj.h"
 #include "elements/vh_shadow_render_entity.h"
-#include "od/base/OdError.h"
-#include "od/rx/OdRxClass.h"
 #include "vhcad/vh_entity_records.h"
 #include "od/ge/OdGePoint2d.h"
 #include "od/ge/OdGePoint3d.h"
@@ -198,16 +196,6 @@ void drawGuestBox3d(OdGiGeometry& geometry, const VhGuestObj& guest, const Orien
 // when exactly one does, else the centre line's left normal).
 int hostNormalAt(const VhWallObj& wall, const OdGePoint2d& point, OdGeVector2d& normal);
 
-// A new guest of the class through its registered descriptor: a missing descriptor throws
-// OdError 255, an object of another class not-that-kind-of-class.
-template <class T>
-OdSmartPtr<T> createGuestObject() {
-  OdRxClass* cls = T::desc();
-  if (!cls) throw OdError(eNotRegistered);
-  OdSmartPtr<T> guest = T::cast(cls->create().get());
-  if (guest.isNull()) throw OdError(eNotThatKindOfClass);
-  return guest;
-}
 // The steps of every creation after the record: level, position, host, colour ByLayer, layer.
 void placeNewGuest(VhGuestObj& guest, const OdDbObjectId& levelId, const OdGePoint2d& position,
                    const OdDbObjectId& hostId, const OdDbObjectId& layerId);

@@ -1,5 +1,6 @@
 #include "elements/vh_opaque_mod_obj.h"
 
+#include "engine/create_through_class.h"
 #include "engine/engine_names.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "od/gi/OdGiViewportDraw.h"
@@ -62,7 +63,7 @@ void VhOpaqueModObj::setFromHostRecord(const vhEntityData* record) {
 VhOpaqueModObjPtr createOpaqueMod(const vhGuestData* params, const OdGePoint2d& position,
                                   const OdDbObjectId& levelId, const OdDbObjectId& hostId,
                                   const OdDbObjectId& layerId) {
-  VhOpaqueModObjPtr module = createGuestObject<VhOpaqueModObj>();
+  VhOpaqueModObjPtr module = createThroughClass<VhOpaqueModObj>();
   module->applyParams(params);
   placeNewGuest(*module, levelId, position, hostId, layerId);
   return module;

@@ -4,6 +4,7 @@
 #include "elements/plain_entity_export.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_obj.h"
+#include "engine/create_through_class.h"
 #include "geometry/planar/vh_geometric.h"
 #include "engine/engine_names.h"
 #include "od/base/OdError.h"
@@ -208,10 +209,7 @@ void VhSimpleObstructionObj::dwgOutFields(OdDbDwgFiler* pFiler) const {
 VhSimpleObstructionObjPtr createSimpleObstruction(const ObstructionBaseParams* params,
                                                   const OdArray<OdGePoint2d>& outline, const OdDbObjectId& levelId,
                                                   const OdDbObjectId& layerId) {
-  OdRxClass* cls = VhSimpleObstructionObj::desc();
-  if (!cls) throw OdError(eNotRegistered);
-  VhSimpleObstructionObjPtr obstruction = VhSimpleObstructionObj::cast(cls->create().get());
-  if (obstruction.isNull()) throw OdError(eNotThatKindOfClass);
+  VhSimpleObstructionObjPtr obstruction = createThroughClass<VhSimpleObstructionObj>();
   if (params) {
     obstruction->setConstrainsHeight(params->constrainsHeight);
     obstruction->setHeight(params->height);

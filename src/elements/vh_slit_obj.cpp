@@ -2,6 +2,7 @@
 
 #include "elements/plain_entity_export.h"
 #include "elements/structure_queries.h"
+#include "engine/create_through_class.h"
 #include "engine/engine_names.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -147,7 +148,7 @@ void VhSlitObj::dwgOutFields(OdDbDwgFiler* pFiler) const {
 
 VhSlitObjPtr createSlit(const vhGuestData* params, const OdGePoint2d& position, const OdDbObjectId& levelId,
                         const OdDbObjectId& hostId, const OdDbObjectId& layerId) {
-  VhSlitObjPtr slit = createGuestObject<VhSlitObj>();
+  VhSlitObjPtr slit = createThroughClass<VhSlitObj>();
   slit->applyParams(params);
   placeNewGuest(*slit, levelId, position, hostId, layerId);
   return slit;

@@ -6,6 +6,7 @@
 
 #include "elements/plain_entity_export.h"
 #include "elements/structure_queries.h"
+#include "engine/create_through_class.h"
 #include "engine/engine_names.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -123,7 +124,7 @@ void VhSmallElemObj::setFromHostRecord(const vhEntityData* record) {
 VhSmallElemObjPtr createSmallElem(const vhGuestData* params, const OdGePoint2d& position,
                                   const OdDbObjectId& levelId, const OdDbObjectId& hostId,
                                   const OdDbObjectId& layerId) {
-  VhSmallElemObjPtr element = createGuestObject<VhSmallElemObj>();
+  VhSmallElemObjPtr element = createThroughClass<VhSmallElemObj>();
   element->applyParams(params);
   placeNewGuest(*element, levelId, position, hostId, layerId);
   return element;

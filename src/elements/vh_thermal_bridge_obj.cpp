@@ -14,6 +14,7 @@
 #include "elements/vh_level_obj.h"
 #include "elements/vh_wall_network.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/create_through_class.h"
 #include "engine/engine_names.h"
 #include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
@@ -368,10 +369,7 @@ void VhThermalBridgeObj::dwgOutFields(OdDbDwgFiler* pFiler) const {
 VhThermalBridgeObjPtr createThermalBridge(const vhThermalBridgeData* params, const OdGePoint2d& location,
                                           const OdDbObjectId& levelId, const OdDbObjectId& firstWallId,
                                           const OdDbObjectId& secondWallId, const OdDbObjectId& layerId) {
-  OdRxClass* cls = VhThermalBridgeObj::desc();
-  if (!cls) throw OdError(eNotRegistered);
-  VhThermalBridgeObjPtr bridge = VhThermalBridgeObj::cast(cls->create().get());
-  if (bridge.isNull()) throw OdError(eNotThatKindOfClass);
+  VhThermalBridgeObjPtr bridge = createThroughClass<VhThermalBridgeObj>();
   if (params) {
     bridge->setStructureNumber(params->structure);
     bridge->setStructureNumber2(params->structure2);

@@ -13,6 +13,7 @@
 #include "elements/vertical_side_hits.h"
 #include "elements/vh_element_host.h"
 #include "elements/vh_level_obj.h"
+#include "engine/create_through_class.h"
 #include "engine/engine_names.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "od/base/OdError.h"
@@ -612,10 +613,7 @@ void VhWallObj::dwgOutFields(OdDbDwgFiler* pFiler) const {
 
 VhWallObjPtr createWall(const vhWallData* params, const OdGePoint2d& start, const OdGePoint2d& end,
                         const OdDbObjectId& levelId, OdDbDatabase* pDb) {
-  OdRxClass* cls = VhWallObj::desc();
-  if (!cls) throw OdError(eNotRegistered);
-  VhWallObjPtr wall = VhWallObj::cast(cls->create().get());
-  if (wall.isNull()) throw OdError(eNotThatKindOfClass);
+  VhWallObjPtr wall = createThroughClass<VhWallObj>();
   if (pDb) wall->setDatabaseDefaults(pDb);
   wall->setParams(params);
   wall->setLocationLine(OdGeLineSeg2d(start, end));

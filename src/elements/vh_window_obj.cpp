@@ -12,6 +12,7 @@
 #include "elements/vh_element_host.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/create_through_class.h"
 #include "engine/engine_names.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/sub_entity_traits_saver.h"
@@ -364,7 +365,7 @@ void VhWindowObj::dwgOutFields(OdDbDwgFiler* pFiler) const {
 
 VhWindowObjPtr createWindow(const vhWindowData* params, const OdGePoint2d& position, const OdDbObjectId& levelId,
                             const OdDbObjectId& hostId, const OdDbObjectId& layerId) {
-  VhWindowObjPtr window = createGuestObject<VhWindowObj>();
+  VhWindowObjPtr window = createThroughClass<VhWindowObj>();
   window->applyParams(params);
   placeNewGuest(*window, levelId, position, hostId, layerId);
   return window;

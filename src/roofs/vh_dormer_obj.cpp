@@ -1,6 +1,7 @@
 // The dormer's parameters, its filing and host record, its placement on the host slope and the
 // geometry derived from it: plan and surface outlines, volumes, face polygons, the holes it cuts
 // into the host's surfaces and the measures of the building-data export.
+#include "engine/create_through_class.h"
 #include "roofs/vh_dormer_obj.h"
 
 #include <cmath>
@@ -509,10 +510,7 @@ void VhDormerObj::copyFrom(const OdRxObject* pSource) {
 
 void createDormer(const vhDormerParams* params, const OdGePoint2d& location, const OdDbObjectId& levelId,
                   const OdDbObjectId& roofId, const OdDbObjectId& layerId, VhDormerObjPtr& out) {
-  if (!VhDormerObj::desc()) throw OdError(static_cast<OdResult>(255));
-  const OdRxObjectPtr made = VhDormerObj::desc()->create();
-  out = VhDormerObj::cast(made.get());
-  if (out.isNull()) throw OdError(eNotThatKindOfClass);
+  out = createThroughClass<VhDormerObj>();
   out->setParameters(params);
   out->setLevelId(levelId);
   if (!out->isValidHost(roofId)) throw OdError(hostText("strVhCadParamDormerInvalidRoofSelected"));

@@ -4,6 +4,7 @@
 
 #include "elements/structure_queries.h"
 #include "elements/vh_level_obj.h"
+#include "engine/create_through_class.h"
 #include "engine/engine_names.h"
 #include "engine/host_boundary.h"
 #include "engine/open_as.h"
@@ -483,10 +484,7 @@ double VhRoomObj::grossVolume() const { assertReadEnabled(); updateGrossVolume()
 
 VhRoomObjPtr createRoomObj(const RoomParams* params, const OdGePoint2d& location, const OdDbObjectId& levelId,
                            const OdDbObjectId& layerId) {
-  OdRxClass* cls = VhRoomObj::desc();
-  if (!cls) throw OdError(eNotRegistered);
-  VhRoomObjPtr room = VhRoomObj::cast(cls->create().get());
-  if (room.isNull()) throw OdError_NotThatKindOfClass();
+  VhRoomObjPtr room = createThroughClass<VhRoomObj>();
   room->setParams(params);
   VhLevelObjPtr level = VhLevelObj::openLevel(levelId, OdDb::kForRead);
   if (level.isNull()) throw OdError(eNullObjectId);

@@ -1,5 +1,6 @@
 #include "shadows/shadow_dic_data.h"
 
+#include "engine/create_through_class.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDictionary.h"
 #include "od/db/OdDbEntity.h"
@@ -7,12 +8,7 @@
 
 OdDbObjectPtr createShadowDicEntityData(std::uint8_t kind) {
   if (kind != VhShadowLandscape::kKind) return OdDbObjectPtr();
-  OdRxClass* cls = VhShadowLandscape::desc();
-  if (!cls) throw OdError(eNotRegistered);
-  OdRxObjectPtr made = cls->create();
-  VhShadowLandscapePtr landscape = VhShadowLandscape::cast(made.get());
-  if (landscape.isNull()) throw OdError(eNotThatKindOfClass);
-  return OdDbObjectPtr(landscape.get());
+  return OdDbObjectPtr(createThroughClass<VhShadowLandscape>().get());
 }
 
 VhShadowLandscapePtr getEntityLandscape(const OdDbObjectId& id) {

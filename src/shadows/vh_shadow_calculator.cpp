@@ -1,5 +1,6 @@
 // The calculator's frame: attaching to a loaded drawing, the request and its rounding, the stages
 // in their order, progress and cancel, and the host's reads and writes of stored results.
+#include "engine/create_through_class.h"
 #include "shadows/vh_shadow_calculator.h"
 
 #include <algorithm>
@@ -48,8 +49,7 @@ bool VhShadowCalculatorPrivate::attachToDatabase() {
   if (!id.isNull() && !id.isErased()) {
     if (VhShadowSettings::cast(id.openObject(OdDb::kForRead).get()).isNull()) throw OdError(eNotThatKindOfClass);
   } else {
-    VhShadowSettingsPtr made = VhShadowSettings::cast(cls->create().get());
-    if (made.isNull()) throw OdError(eNotThatKindOfClass);
+    const VhShadowSettingsPtr made = createThroughClass<VhShadowSettings>();
     named->upgradeOpen();
     id = named->setAt(key, made.get());
   }

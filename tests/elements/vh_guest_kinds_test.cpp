@@ -25,6 +25,7 @@
 #include "od/ents/OdDbHatch.h"
 #include "od/ge/OdGeLine3d.h"
 #include "od/gi/OdGiTextStyle.h"
+#include "od/rx/OdRxClass.h"
 
 namespace {
 

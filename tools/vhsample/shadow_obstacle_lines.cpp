@@ -2,6 +2,7 @@
 // freebalcony NAME X1 Y1 X2 Y2 X3 Y3 ..., neighbour NAME X1 Y1 ... and tree NAME X Y, each with
 // its sizes and months; and shift DX DY, which moves every plan coordinate of the lines after it.
 #include "elements/vh_wall_obj.h"
+#include "engine/create_through_class.h"
 #include "line_handlers.h"
 #include "shadows/entities/shadow_obstacle_frame.h"
 #include "shadows/entities/vh_shadow_free_balcony_obj.h"

@@ -15,8 +15,6 @@
 #include "od/db/OdDbGripDataPtrArray.h"
 #include "od/gi/OdGiViewportDraw.h"
 #include "elements/vh_selectable_obj.h"
-#include "od/base/OdError.h"
-#include "od/rx/OdRxClass.h"
 
 class OdDbDatabase;
 class OdGiGeometry;
@@ -79,16 +77,6 @@ void appendNearestSnap(const std::vector<OdGePoint2d>& outline, const OdGePoint3
 
 // The grip offset reduced to the plan.
 inline OdGeVector2d planOffset(const OdGeVector3d& offset) { return OdGeVector2d(offset.x, offset.y); }
-// A new object of the obstacle class, through its registered class: eNotRegistered without it,
-// eNotThatKindOfClass when the class makes something else.
-template <class T>
-OdSmartPtr<T> createThroughClass() {
-  OdRxClass* cls = T::desc();
-  if (!cls) throw OdError(eNotRegistered);
-  OdSmartPtr<T> object = T::cast(cls->create().get());
-  if (object.isNull()) throw OdError(eNotThatKindOfClass);
-  return object;
-}
 // Applies a payload (when given) as the host's record of the kind would.
 template <class Payload>
 void applyHostPayload(VhSettableEntity& entity, std::uint8_t kind, const Payload* payload) {

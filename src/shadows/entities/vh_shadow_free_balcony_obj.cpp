@@ -4,6 +4,7 @@
 
 #include "elements/host_values.h"
 #include "elements/vh_grip_app_data.h"
+#include "engine/create_through_class.h"
 #include "engine/engine_names.h"
 #include "geometry/planar/vh_geometric.h"
 #include "od/base/OdError.h"

@@ -6,6 +6,7 @@
 #include "elements/host_values.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/create_through_class.h"
 #include "engine/engine_names.h"
 #include "engine/xml_text.h"
 #include "od/base/OdError.h"
