@@ -422,4 +422,58 @@ TEST_F(EntityEdits, ALinkOffersOnlyTheRoomsThatSuitTheRoom) {
   EXPECT_EQ(groupOf(upper), groupOf(lower));
 }
 
+// A room below already grouped with another room of this storey is not offered: a wall parts the
+// upper storey in two rooms; the left one is linked with the room below, then a pick on the room
+// below from the right one links nothing, until the left one leaves the group.
+TEST_F(EntityEdits, ARoomBelowGroupedWithAnotherRoomOfTheStoreyIsNotOffered) {
+  drawRectangle();
+  drawRoom();
+  const std::uint64_t lower = roomHandle;
+  ASSERT_EQ(runOn(32, levelHandle()), 0);
+  chain = false;
+  type(u"5,0");
+  type(u"5,8");
+  type(u"VHENTER");
+  ASSERT_EQ(run(1), 0);
+  const auto roomAt = [&](const char16_t* at) {
+    type(at);
+    EXPECT_EQ(run(5), 0);
+    return roomHandle;
+  };
+  const std::uint64_t left = roomAt(u"2.5,4"), right = roomAt(u"7.5,4");
+  ASSERT_NE(left, right);
+  std::uint8_t link = 1;
+  host.events.onOptionsRequest = [&link](vhEntityOptions* o) {
+    if (o->kind != 8) return;
+    o->options[12] = link;
+    o->options[13] = 1;  // the list of the storey below
+  };
+  const auto groupOf = [this](std::uint64_t room) {
+    vhEntityData* r = api().vhGetEntityData(doc, room);
+    if (r == nullptr) return std::uint64_t(~0ull);
+    const std::uint64_t group = static_cast<const vhRoomData*>(r->payload)->params.roomGroupHandle;
+    api().FreeUnmanagedItemMemory(r);
+    return group;
+  };
+  const auto linkFrom = [&](std::uint64_t room, const char16_t* pick) {
+    type(pick);
+    type(u"VHENTER");
+    EXPECT_EQ(runOn(39, room), 0);
+  };
+  linkFrom(left, u"2.5,4");
+  const std::uint64_t group = groupOf(left);
+  ASSERT_NE(group, 0u);
+  ASSERT_EQ(groupOf(lower), group);
+  linkFrom(right, u"7.5,4");
+  EXPECT_EQ(groupOf(right), 0u);
+  EXPECT_EQ(groupOf(lower), group);
+  link = 0;
+  EXPECT_EQ(runOn(39, left), 0);
+  ASSERT_EQ(groupOf(lower), 0u);
+  link = 1;
+  linkFrom(right, u"7.5,4");
+  EXPECT_NE(groupOf(right), 0u);
+  EXPECT_EQ(groupOf(right), groupOf(lower));
+}
+
 }  // namespace
