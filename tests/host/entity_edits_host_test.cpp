@@ -79,6 +79,23 @@ protected:
     ASSERT_EQ(run(5), 0);
     ASSERT_NE(roomHandle, 0u);
   }
+  // The room linking's options, answered from the fields: link (not unlink), and the active
+  // list, the storey below's when set.
+  std::uint8_t link = 1, belowList = 1;
+  void answerLinkOptions() {
+    host.events.onOptionsRequest = [this](vhEntityOptions* o) {
+      if (o->kind != 8) return;
+      o->options[12] = link;
+      o->options[13] = belowList;
+    };
+  }
+  std::uint64_t groupOf(std::uint64_t room) {
+    vhEntityData* r = api().vhGetEntityData(doc, room);
+    if (r == nullptr) return ~0ull;
+    const std::uint64_t group = static_cast<const vhRoomData*>(r->payload)->params.roomGroupHandle;
+    api().FreeUnmanagedItemMemory(r);
+    return group;
+  }
 };
 
 TEST_F(EntityEdits, BridgesGoAtAClickedCornerAndATypedDistanceAlongAWall) {
@@ -301,19 +318,7 @@ TEST_F(EntityEdits, RoomsOfStackedStoreysAreLinkedAndUnlinked) {
   const std::uint64_t upper = roomHandle;
   ASSERT_NE(upper, lower);
   EXPECT_NEAR(netAreaOf(upper), 74.69, 1e-6) << "the copied walls bound the room";
-  std::uint8_t link = 1;
-  host.events.onOptionsRequest = [&link](vhEntityOptions* o) {
-    if (o->kind != 8) return;
-    o->options[12] = link;
-    o->options[13] = 1;  // the list of the storey below
-  };
-  const auto groupOf = [this](std::uint64_t room) {
-    vhEntityData* r = api().vhGetEntityData(doc, room);
-    if (r == nullptr) return std::uint64_t(~0ull);
-    const std::uint64_t group = static_cast<const vhRoomData*>(r->payload)->params.roomGroupHandle;
-    api().FreeUnmanagedItemMemory(r);
-    return group;
-  };
+  answerLinkOptions();
   std::uint64_t shownGroup = 0;
   host.events.onElementData = [&shownGroup](vhEntityData* r) {
     if (r->kind == VH_KIND_ROOM_PARAMS) shownGroup = r->handle;
@@ -355,19 +360,7 @@ TEST_F(EntityEdits, ALinkOffersOnlyTheRoomsThatSuitTheRoom) {
   std::u16string(u"Other").copy(zone.name, 5);
   const std::uint64_t otherZone = api().vhAddZone(doc, &zone);
   ASSERT_NE(otherZone, 0u);
-  std::uint8_t belowList = 1, link = 1;
-  host.events.onOptionsRequest = [&belowList, &link](vhEntityOptions* o) {
-    if (o->kind != 8) return;
-    o->options[12] = link;
-    o->options[13] = belowList;
-  };
-  const auto groupOf = [this](std::uint64_t room) {
-    vhEntityData* r = api().vhGetEntityData(doc, room);
-    if (r == nullptr) return std::uint64_t(~0ull);
-    const std::uint64_t group = static_cast<const vhRoomData*>(r->payload)->params.roomGroupHandle;
-    api().FreeUnmanagedItemMemory(r);
-    return group;
-  };
+  answerLinkOptions();
   // A room's record changed by the edit, as the host's panel would.
   const auto edit = [this](std::uint64_t room, const std::function<void(RoomParams&)>& change) {
     vhEntityData* r = api().vhGetEntityData(doc, room);
@@ -442,19 +435,7 @@ TEST_F(EntityEdits, ARoomBelowGroupedWithAnotherRoomOfTheStoreyIsNotOffered) {
   };
   const std::uint64_t left = roomAt(u"2.5,4"), right = roomAt(u"7.5,4");
   ASSERT_NE(left, right);
-  std::uint8_t link = 1;
-  host.events.onOptionsRequest = [&link](vhEntityOptions* o) {
-    if (o->kind != 8) return;
-    o->options[12] = link;
-    o->options[13] = 1;  // the list of the storey below
-  };
-  const auto groupOf = [this](std::uint64_t room) {
-    vhEntityData* r = api().vhGetEntityData(doc, room);
-    if (r == nullptr) return std::uint64_t(~0ull);
-    const std::uint64_t group = static_cast<const vhRoomData*>(r->payload)->params.roomGroupHandle;
-    api().FreeUnmanagedItemMemory(r);
-    return group;
-  };
+  answerLinkOptions();
   const auto linkFrom = [&](std::uint64_t room, const char16_t* pick) {
     type(pick);
     type(u"VHENTER");
