@@ -79,6 +79,15 @@ protected:
     ASSERT_EQ(run(5), 0);
     ASSERT_NE(roomHandle, 0u);
   }
+  // The rectangle with its room, and a copy of the storey above it (the current storey then):
+  // the room's handle.
+  std::uint64_t roomWithStoreyAbove() {
+    drawRectangle();
+    drawRoom();
+    const std::uint64_t room = roomHandle;
+    EXPECT_EQ(runOn(32, levelHandle()), 0);
+    return room;
+  }
   // The room linking's options, answered from the fields: link (not unlink), and the active
   // list, the storey below's when set.
   std::uint8_t link = 1, belowList = 1;
@@ -310,10 +319,7 @@ TEST_F(EntityEdits, SplitLinesDivideTheFloorAndACancelledEditChangesNothing) {
 // The room of a copied storey linked with the one below by a pick and Enter: both name one
 // group; Enter at once keeps the link; unlinked, the group of two dissolves.
 TEST_F(EntityEdits, RoomsOfStackedStoreysAreLinkedAndUnlinked) {
-  drawRectangle();
-  drawRoom();
-  const std::uint64_t lower = roomHandle;
-  ASSERT_EQ(runOn(32, levelHandle()), 0);
+  const std::uint64_t lower = roomWithStoreyAbove();
   drawRoom();
   const std::uint64_t upper = roomHandle;
   ASSERT_NE(upper, lower);
@@ -349,10 +355,7 @@ TEST_F(EntityEdits, RoomsOfStackedStoreysAreLinkedAndUnlinked) {
 // its kind, its exclusion from the checks and its zone; the lowest storey has none below it, the
 // top one none above. A pick on a room not offered links nothing.
 TEST_F(EntityEdits, ALinkOffersOnlyTheRoomsThatSuitTheRoom) {
-  drawRectangle();
-  drawRoom();
-  const std::uint64_t lower = roomHandle;
-  ASSERT_EQ(runOn(32, levelHandle()), 0);
+  const std::uint64_t lower = roomWithStoreyAbove();
   drawRoom();
   const std::uint64_t upper = roomHandle;
   vhZoneData zone{};
@@ -419,10 +422,7 @@ TEST_F(EntityEdits, ALinkOffersOnlyTheRoomsThatSuitTheRoom) {
 // upper storey in two rooms; the left one is linked with the room below, then a pick on the room
 // below from the right one links nothing, until the left one leaves the group.
 TEST_F(EntityEdits, ARoomBelowGroupedWithAnotherRoomOfTheStoreyIsNotOffered) {
-  drawRectangle();
-  drawRoom();
-  const std::uint64_t lower = roomHandle;
-  ASSERT_EQ(runOn(32, levelHandle()), 0);
+  const std::uint64_t lower = roomWithStoreyAbove();
   chain = false;
   type(u"5,0");
   type(u"5,8");
