@@ -7,19 +7,19 @@
 #include "od/db/OdDbObject.h"
 #include "od/db/OdDbObjectId.h"
 
-// The object as T, open in the mode; null for a null id, an id that does not open (erased, or its
-// drawing gone) or an object of another class.
+// The object as T, open in the mode; null for a null id, an id that does not open (erased, unless
+// openErased, or its drawing gone) or an object of another class.
 template <class T>
-OdSmartPtr<T> openAsOrNull(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
+OdSmartPtr<T> openAsOrNull(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead, bool openErased = false) {
   if (id.isNull()) return OdSmartPtr<T>();
-  return T::cast(id.openObject(mode).get());
+  return T::cast(id.openObject(mode, openErased).get());
 }
 
 // The same, but an object of another class throws eNotThatKindOfClass.
 template <class T>
-OdSmartPtr<T> openAs(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead) {
+OdSmartPtr<T> openAs(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRead, bool openErased = false) {
   if (id.isNull()) return OdSmartPtr<T>();
-  OdSmartPtr<OdDbObject> object = id.openObject(mode);
+  OdSmartPtr<OdDbObject> object = id.openObject(mode, openErased);
   if (object.isNull()) return OdSmartPtr<T>();
   OdSmartPtr<T> typed = T::cast(object.get());
   if (typed.isNull()) throw OdError(eNotThatKindOfClass);

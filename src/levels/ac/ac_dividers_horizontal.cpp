@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "elements/vh_level_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/boundary_edges_boolean.h"
 #include "geometry/planar/triangle_operations.h"
 #include "geometry/planar/vh_geometric.h"
@@ -207,10 +208,8 @@ void collectHorizontalDividers(const AcAnalysisContext& context, const RoomNode&
   if (node.roomId.isNull() || !node.ownRegion || !context.joints) return;
   VhRoomObjPtr roomA = openAcRoom(node.roomId);
   if (roomA.isNull()) return;
-  OdDbEntityPtr levelEntity = roomA->openLevel();
-  if (levelEntity.isNull()) return;
-  VhLevelObjPtr level = VhLevelObj::cast(levelEntity.get());
-  if (level.isNull()) throw OdError(eNotThatKindOfClass);
+  const VhLevelObjPtr level = openAs<VhLevelObj>(roomA->levelId(), OdDb::kForRead, true);
+  if (level.isNull()) return;
   const WallEdgeLoops prunedA = prunedLoopsOf(*node.ownRegion);
   if (prunedA.outer.empty()) return;
   if (VhLevelObjManager* below = context.manager(level->prevLevelId()))

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "elements/vh_level_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/boundary_edges_boolean.h"
 #include "geometry/planar/graph_wall_edge.h"
 #include "geometry/planar/vh_geometric.h"
@@ -435,10 +436,8 @@ void collectCeilingFacades(const AcAnalysisContext& context, const RoomNode& nod
   if (node.roomId.isNull() || !node.ownRegion || !context.joints) return;
   VhRoomObjPtr room = openAcRoom(node.roomId);
   if (room.isNull() || !room->isConditioned() || room->isExcludedFromChecks()) return;
-  OdDbEntityPtr levelEntity = room->openLevel();
-  if (levelEntity.isNull()) return;
-  VhLevelObjPtr level = VhLevelObj::cast(levelEntity.get());
-  if (level.isNull()) throw OdError(eNotThatKindOfClass);
+  const VhLevelObjPtr level = openAs<VhLevelObj>(room->levelId(), OdDb::kForRead, true);
+  if (level.isNull()) return;
   VhLevelObjManager* manager = context.manager(level->objectId());
   if (!manager) return;
   const bool roofs = !manager->roofLinks().empty();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "elements/vh_level_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/ac/ac_divider_records.h"
 #include "levels/level_tolerances.h"
@@ -36,10 +37,8 @@ std::vector<OdGeLineSeg2d> edgesOfChainInPart(const WallEdge& c, Boundary& regio
 }
 
 OdDbObjectId levelIdOf(const VhRoomObj& room) {
-  OdDbEntityPtr level = room.openLevel();
-  if (level.isNull()) return OdDbObjectId();
-  if (VhLevelObj::cast(level.get()).isNull()) throw OdError(eNotThatKindOfClass);
-  return level->objectId();
+  const VhLevelObjPtr level = openAs<VhLevelObj>(room.levelId(), OdDb::kForRead, true);
+  return level.isNull() ? OdDbObjectId() : level->objectId();
 }
 
 }  // namespace
@@ -49,10 +48,8 @@ OdDbObjectId findLinkedRoomOnAdjacentLevel(const AcAnalysisContext& context, con
   if (groupId.isNull()) return OdDbObjectId();
   VhRoomGroupObjPtr group = VhRoomGroupObj::cast(groupId.openObject().get());
   if (group.isNull()) throw OdError(eNotThatKindOfClass);
-  OdDbEntityPtr levelEntity = room.openLevel();
-  if (levelEntity.isNull()) return OdDbObjectId();
-  VhLevelObjPtr level = VhLevelObj::cast(levelEntity.get());
-  if (level.isNull()) throw OdError(eNotThatKindOfClass);
+  const VhLevelObjPtr level = openAs<VhLevelObj>(room.levelId(), OdDb::kForRead, true);
+  if (level.isNull()) return OdDbObjectId();
   const OdDbObjectId target = upward ? level->nextLevelId() : level->prevLevelId();
   if (target.isNull()) return OdDbObjectId();
   for (const OdDbObjectId& member : group->members()) {

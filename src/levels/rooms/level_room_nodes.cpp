@@ -250,9 +250,7 @@ void VhLevelObjManager::removeRoom(const OdDbObjectId& roomId) {
   }
   node->containingRegion.reset();
   // A conditioned room leaves its zone, and any room its group (the room may be erased already).
-  if (OdDbObjectPtr object = roomId.openObject(OdDb::kForRead, true); !object.isNull()) {
-    VhRoomObjPtr room = VhRoomObj::cast(object.get());
-    if (room.isNull()) throw OdError(eNotThatKindOfClass);
+  if (VhRoomObjPtr room = openAs<VhRoomObj>(roomId, OdDb::kForRead, true); !room.isNull()) {
     if (room->isConditioned() && !room->zoneId().isNull()) {
       VhZoneObjPtr zone = VhZoneObj::cast(room->zoneId().openObject(OdDb::kForWrite).get());
       if (zone.isNull()) throw OdError(eNotThatKindOfClass);
@@ -260,7 +258,6 @@ void VhLevelObjManager::removeRoom(const OdDbObjectId& roomId) {
     }
     const OdDbObjectId groupId = findRoomGroupOfRoom(room->database(), roomId);
     room.release();
-    object.release();
     if (!groupId.isNull()) {
       VhRoomGroupObjPtr group = VhRoomGroupObj::cast(groupId.openObject(OdDb::kForWrite).get());
       if (group.isNull()) throw OdError(eNotThatKindOfClass);
