@@ -58,6 +58,8 @@ struct Seen {
   std::u16string cancelAt;
   bool cancelInReview = false;
   bool zonesBack = true;
+  bool zonesTwice = false;  // each proposal handed back twice, the second renamed
+  int packageCalls = 0;
 };
 Seen g;
 
@@ -75,18 +77,23 @@ extern "C" vhEntityData* onZonesAndSpaces(vhEntityData* zones, vhEntityData* spa
   vhEntityData* head = nullptr;
   vhEntityData** tail = &head;
   for (vhEntityData* r = zones; r; r = r->next) {
-    auto* copy = static_cast<vhEntityData*>(std::calloc(1, sizeof(vhEntityData)));
-    *copy = *r;
-    copy->next = nullptr;
-    copy->payload = std::calloc(1, sizeof(vhIfcZoneData));
-    std::memcpy(copy->payload, r->payload, sizeof(vhIfcZoneData));
-    *tail = copy;
-    tail = &copy->next;
+    for (int k = 0; k < (g.zonesTwice ? 2 : 1); ++k) {
+      auto* copy = static_cast<vhEntityData*>(std::calloc(1, sizeof(vhEntityData)));
+      *copy = *r;
+      copy->next = nullptr;
+      auto* payload = static_cast<vhIfcZoneData*>(std::calloc(1, sizeof(vhIfcZoneData)));
+      std::memcpy(payload, r->payload, sizeof(vhIfcZoneData));
+      if (k == 1) std::u16string(u"again").copy(payload->name, 6);
+      copy->payload = payload;
+      *tail = copy;
+      tail = &copy->next;
+    }
   }
   return head;
 }
 
 extern "C" void onPackages(vhEntityData* first, uint8_t*) {
+  ++g.packageCalls;
   for (vhEntityData* r = first; r; r = r->next) g.packages.push_back(*static_cast<vhIfcThermalPackageData*>(r->payload));
 }
 
@@ -446,6 +453,24 @@ TEST_F(IfcImport, ZonesAreProposedNumberedAndMadeOnlyWhenTheHostAnswersThem) {
   ASSERT_EQ(import(ifc, allCallbacks()), 0);
   levels();
   EXPECT_TRUE(zoneNames.empty());
+}
+
+TEST_F(IfcImport, TheReviewAsksOnlyWhatTheHostAnswers) {
+  ModelText model;
+  const fs::path ifc = write("m.ifc", model.text({{"A", 0.0, {{0, 0, 4, 5, 3}, {4, 0, 4, 5, 3}}}}, {{0}, {1}}));
+  // With the layers' exchange the element packages are not asked; a model without doors and
+  // windows asks for none of theirs.
+  vhIfcImportCallbacks callbacks = allCallbacks();
+  callbacks.exchangeMaterialLayers = &onLayers;
+  ASSERT_EQ(import(ifc, callbacks), 0) << error();
+  EXPECT_EQ(g.layerCalls, 1);
+  EXPECT_EQ(g.packageCalls, 0);
+  // Two answers under one zone number: the first is made.
+  g = Seen{};
+  g.zonesTwice = true;
+  ASSERT_EQ(import(ifc, allCallbacks()), 0) << error();
+  levels();
+  EXPECT_EQ(zoneNames, (std::vector<std::string>{"Z1 - R", "Z2 - R"}));
 }
 
 TEST_F(IfcImport, ASpaceFarFromTheOriginIsAnInputError) {

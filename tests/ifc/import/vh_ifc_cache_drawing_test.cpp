@@ -1,0 +1,99 @@
+// The 3D cache drawing an import writes beside its output: one face set per space solid on the
+// rooms' layer, in the rooms' colour, named by the space's GlobalId; and none when the output
+// has no folder.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <set>
+#include <unistd.h>
+
+#include "document/ifc_import_documents.h"
+#include "elements/vh_solid_obj.h"
+#include "engine/vh_cad_engine.h"
+#include "engine_test_support.h"
+#include "ifc/import/vh_ifc_import.h"
+#include "od/db/OdDbBlockTableRecord.h"
+#include "od/db/OdDbDatabase.h"
+#include "od/db/OdDbLayerTableRecord.h"
+#include "od/ents/OdDbEntsModule.h"
+#include "od/gs/OdGsModule.h"
+#include "root/engine_composition.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+fs::path samples() {
+  fs::path folder = VH_IFC_SAMPLES;
+  if (const char* env = std::getenv("VH_IFC_SAMPLES"); env && *env) folder = env;
+  return fs::exists(folder / "duplex.ifc") ? folder : fs::path();
+}
+
+class CacheDrawing : public ::testing::Test {
+protected:
+  void SetUp() override {
+    odgsRegisterDeviceModules();
+    composeEngine();
+    vhChar buffer[256] = {};
+    ASSERT_TRUE(VhCadEngine::instance().initialize(nullptr, ScopedTestHost::callbacks(), buffer));
+    odEntsInitialize();
+    dir = fs::temp_directory_path() / ("vh-ifc-cache-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+  }
+  void TearDown() override {
+    VhCadEngine::instance().terminate();
+    fs::remove_all(dir);
+  }
+  int import(const fs::path& ifc, const OdString& out) {
+    IfcImportResult* result = importIfcFile(nullptr, out, nullptr, OdString::fromUtf8(ifc.string()), EngineCallbacks{},
+                                            vhIfcImportCallbacks{}, 0, nullptr, ifcImportDocuments());
+    const int status = result ? result->status : -1;
+    std::free(result);
+    return status;
+  }
+  ScopedTestHost host{{{u"strVhCadVhConditionedRoomsLayerName", u"Rooms"},
+                       {u"strVhCadVhDoorsLayerName", u"Doors"},
+                       {u"strVhCadVhWindowsLayerName", u"Windows"}}};
+  fs::path dir;
+};
+
+TEST_F(CacheDrawing, HoldsOneFaceSetPerSpaceOnTheRoomsLayer) {
+  if (samples().empty()) GTEST_SKIP() << "IFC samples not found";
+  ASSERT_EQ(import(samples() / "duplex.ifc", OdString::fromUtf8((dir / "duplex.dwg").string())), 0);
+  const fs::path cache = dir / "cache" / "Vh500_3d.dx";
+  ASSERT_TRUE(fs::exists(cache));
+  OdDbDatabasePtr db = VhCadEngine::instance().readFile(OdString::fromUtf8(cache.string()));
+  ASSERT_FALSE(db.isNull());
+  OdDbBlockTableRecordPtr space = db->getModelSpaceId().safeOpenObject(OdDb::kForRead);
+  int sets = 0;
+  std::set<std::string> guids;
+  for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
+    OdDbEntityPtr entity = it->entity();
+    VhSolidObjPtr solid = VhSolidObj::cast(entity.get());
+    ASSERT_FALSE(solid.isNull());
+    ++sets;
+    guids.insert(solid->objGuid().toUtf8());
+    EXPECT_GT(solid->numFaces(), 5);
+    EXPECT_TRUE(solid->visible());
+    EXPECT_TRUE(solid->filled());
+    OdDbLayerTableRecordPtr layer = solid->layerId().safeOpenObject(OdDb::kForRead);
+    EXPECT_EQ(layer->getName().toUtf8(), "Rooms");
+    EXPECT_EQ(solid->color().red(), 120);
+    EXPECT_EQ(solid->color().green(), 200);
+    EXPECT_EQ(solid->color().blue(), 255);
+  }
+  EXPECT_EQ(sets, 21);
+  EXPECT_EQ(guids.size(), 21u) << "each space's own GlobalId";
+}
+
+TEST_F(CacheDrawing, AnOutputWithoutFolderWritesNone) {
+  if (samples().empty()) GTEST_SKIP() << "IFC samples not found";
+  const fs::path here = fs::current_path();
+  fs::current_path(dir);
+  EXPECT_EQ(import(samples() / "Ifc4_SampleHouse.ifc", OdString(u"house.dwg")), 0);
+  fs::current_path(here);
+  EXPECT_TRUE(fs::exists(dir / "house.dwg"));
+  EXPECT_FALSE(fs::exists(dir / "cache"));
+}
+
+}  // namespace
