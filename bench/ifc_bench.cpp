@@ -31,15 +31,9 @@
 #include "ifc/VhIfcEngine.h"
 #include "ifc/VhIfcGeometry.h"
 #include "od/thread/OdParallelForEach.h"
+#include "ifc_samples.h"
 
 namespace {
-
-std::filesystem::path samplePath(const char* file) {
-  std::filesystem::path folder;
-  if (const char* env = std::getenv("VH_IFC_SAMPLES"); env && *env) folder = env;
-  else folder = std::filesystem::path(VH_SOURCE_DIR) / ".." / "shared" / "data" / "ifc-samples";
-  return folder / (std::string(file) + ".ifc");
-}
 
 std::string readAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -64,7 +58,7 @@ std::shared_ptr<VhIfcEngine::BuildingModel> loaded(const std::string& content) {
 }
 
 void Parse(benchmark::State& state, const char* file) {
-  const std::string content = readAll(samplePath(file));
+  const std::string content = readAll(ifcSamplePath(file));
   if (content.empty()) {
     state.SkipWithError("sample not found (VH_IFC_SAMPLES)");
     return;
@@ -83,7 +77,7 @@ void Parse(benchmark::State& state, const char* file) {
 
 // The library's split, creation and argument reading, serially, as its own loader does them.
 void LibrarySteps(benchmark::State& state, const char* file) {
-  std::string content = readAll(samplePath(file));
+  std::string content = readAll(ifcSamplePath(file));
   if (content.empty()) {
     state.SkipWithError("sample not found (VH_IFC_SAMPLES)");
     return;
@@ -118,7 +112,7 @@ void LibrarySteps(benchmark::State& state, const char* file) {
 // openings, columns, coverings), each with its aggregated parts, on the thread pool; a new
 // converter per run, so that its placement cache starts empty.
 void Shapes(benchmark::State& state, const char* file) {
-  const std::string content = readAll(samplePath(file));
+  const std::string content = readAll(ifcSamplePath(file));
   if (content.empty()) {
     state.SkipWithError("sample not found (VH_IFC_SAMPLES)");
     return;

@@ -10,16 +10,10 @@
 #include <unistd.h>
 
 #include "bench_engine.h"
+#include "ifc_samples.h"
 #include "vhcad/vh_building.h"
 
 namespace {
-
-std::filesystem::path samplePath(const char* file) {
-  std::filesystem::path folder;
-  if (const char* env = std::getenv("VH_IFC_SAMPLES"); env && *env) folder = env;
-  else folder = std::filesystem::path(VH_SOURCE_DIR) / ".." / "shared" / "data" / "ifc-samples";
-  return folder / (std::string(file) + ".ifc");
-}
 
 std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
@@ -29,7 +23,7 @@ void BM_Import(benchmark::State& state, const char* file) {
   const ScopedTestHost host({{u"strVhCadVhConditionedRoomsLayerName", u"Rooms"},
                              {u"strVhCadVhDoorsLayerName", u"Doors"},
                              {u"strVhCadVhWindowsLayerName", u"Windows"}});
-  const std::filesystem::path ifc = samplePath(file);
+  const std::filesystem::path ifc = ifcSamplePath(file);
   if (!std::filesystem::exists(ifc)) {
     state.SkipWithError("IFC sample not found");
     return;
