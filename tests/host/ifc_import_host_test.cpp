@@ -11,6 +11,7 @@
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,6 +53,7 @@ struct Seen {
   std::vector<vhIfcSpaceData> spaces;
   std::vector<vhIfcZoneData> zones;
   std::vector<vhIfcThermalPackageData> packages;
+  std::vector<std::string> buildUps;  // each package's layers, totals, sizes and flag as text
   int layerCalls = 0;
   // Answers: cancel at the report whose text starts with this (empty: never), in the review, and
   // the zones handed back.
@@ -94,7 +96,19 @@ extern "C" vhEntityData* onZonesAndSpaces(vhEntityData* zones, vhEntityData* spa
 
 extern "C" void onPackages(vhEntityData* first, uint8_t*) {
   ++g.packageCalls;
-  for (vhEntityData* r = first; r; r = r->next) g.packages.push_back(*static_cast<vhIfcThermalPackageData*>(r->payload));
+  for (vhEntityData* r = first; r; r = r->next) {
+    const auto& p = *static_cast<const vhIfcThermalPackageData*>(r->payload);
+    g.packages.push_back(p);
+    char text[128];
+    std::string buildUp;
+    for (const vhEntityData* l = p.layers; l; l = l->next) {
+      const auto& layer = *static_cast<const vhIfcMaterialLayerData*>(l->payload);
+      std::snprintf(text, sizeof text, ":%.4f|", layer.thickness);
+      buildUp += utf8(layer.name) + text;
+    }
+    std::snprintf(text, sizeof text, "%.4f %.3f %.3f %d", p.thickness, p.width, p.height, p.openingFlag);
+    g.buildUps.push_back(buildUp + text);
+  }
 }
 
 extern "C" void onLayers(vhEntityData*, uint8_t*, uint8_t*) { ++g.layerCalls; }
@@ -520,7 +534,10 @@ TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
         {"Dachgeschoss", 5.66}}}};
   for (const SampleRow& row : rows) {
     g = Seen{};
-    EXPECT_EQ(import(samples / row.file, allCallbacks()), row.status) << row.file << ": " << error();
+    // Packages matched without their layer-set direction: the host sees each build-up once.
+    IfcImportSettings settings{};
+    settings.ignoreLayerSetDirection = 1;
+    EXPECT_EQ(import(samples / row.file, allCallbacks(), &settings), row.status) << row.file << ": " << error();
     EXPECT_EQ(utf8(header[4]), row.schema) << row.file;
     int preMax = -1, lastPosition = -1, convMax = -1, convLast = -1, readLast = -1;
     for (const IfcProgressRecord& r : g.reports) {
@@ -534,10 +551,10 @@ TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
     EXPECT_EQ(lastPosition, preMax) << row.file;
     EXPECT_EQ(convLast, convMax) << row.file;
     EXPECT_EQ(g.spaces.size(), row.spaces) << row.file;
-    for (std::size_t i = 0; i < g.packages.size(); ++i)
-      for (std::size_t j = i + 1; j < g.packages.size(); ++j)
-        EXPECT_NE(std::memcmp(&g.packages[i], &g.packages[j], offsetof(vhIfcThermalPackageData, layers)), 0)
-            << row.file << ": packages " << i << " and " << j;
+    // Elements of one build-up share its package: no two records the host sees are alike.
+    std::set<std::string> buildUps;
+    for (const std::string& buildUp : g.buildUps) EXPECT_TRUE(buildUps.insert(buildUp).second) << row.file << ": " << buildUp;
+    EXPECT_FALSE(g.buildUps.empty()) << row.file;
     const std::vector<Level> seen = levels();
     ASSERT_EQ(seen.size(), row.levels.size()) << row.file;
     for (std::size_t i = 0; i < seen.size(); ++i) {
