@@ -48,6 +48,11 @@ VhIfcDataReader::VhIfcDataReader(const vhIfcImportCallbacks& hostCallbacks, cons
 VhIfcDataReader::~VhIfcDataReader() { reset(); }
 
 void VhIfcDataReader::reset() {
+  // A space and its host record hold each other: the space lets go of its record first.
+  for (const auto& storey : storeys)
+    for (const auto& space : storey->Spaces()) space->SetVhSpaceData(nullptr);
+  for (const auto& [id, record] : spaceRecords)
+    if (const auto space = record->space()) space->SetVhSpaceData(nullptr);
   packageWrappers.clear();
   thermalPackages.clear();
   derivedPackages.clear();
