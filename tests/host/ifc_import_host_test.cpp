@@ -136,6 +136,8 @@ vhIfcImportCallbacks allCallbacks() {
 // --- hand-written models: a project, one building, storeys with rectangular spaces, zones
 struct Room {
   double x, y, dx, dy, height;
+  // The "Reference" of its common property set, written as this value type ("" for none).
+  std::string reference = "";
 };
 struct Storey {
   std::string name;
@@ -216,8 +218,14 @@ private:
     const int solid = line("IFCEXTRUDEDAREASOLID(#" + std::to_string(profile) + ",#4,#2," + number(r.height) + ")");
     const int rep = line("IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#" + std::to_string(solid) + "))");
     const int shape = line("IFCPRODUCTDEFINITIONSHAPE($,$,(#" + std::to_string(rep) + "))");
-    return line("IFCSPACE(" + guid() + ",$,'S" + std::to_string(++rooms_) + "',$,$,#" + std::to_string(local) + ",#" +
-                std::to_string(shape) + ",$,.ELEMENT.,.INTERNAL.,$)");
+    const int space = line("IFCSPACE(" + guid() + ",$,'S" + std::to_string(++rooms_) + "',$,$,#" +
+                           std::to_string(local) + ",#" + std::to_string(shape) + ",$,.ELEMENT.,.INTERNAL.,$)");
+    if (!r.reference.empty()) {
+      const int value = line("IFCPROPERTYSINGLEVALUE('Reference',$," + r.reference + "('Area'),$)");
+      const int set = line("IFCPROPERTYSET(" + guid() + ",$,'Pset_SpaceCommon',$,(#" + std::to_string(value) + "))");
+      line("IFCRELDEFINESBYPROPERTIES(" + guid() + ",$,$,$,(#" + std::to_string(space) + "),#" + std::to_string(set) + ")");
+    }
+    return space;
   }
 
   std::ostringstream out_;
@@ -485,6 +493,21 @@ TEST_F(IfcImport, TheReviewAsksOnlyWhatTheHostAnswers) {
   ASSERT_EQ(import(ifc, allCallbacks()), 0) << error();
   levels();
   EXPECT_EQ(zoneNames, (std::vector<std::string>{"Z1 - R", "Z2 - R"}));
+}
+
+TEST_F(IfcImport, AnAreaSpaceIsNoRoomUnlessItsReferenceIsOnlyALabel) {
+  ModelText model;
+  Room area{0, 0, 4, 5, 3, "IFCIDENTIFIER"};
+  Room label{4, 0, 4, 5, 3, "IFCLABEL"};
+  ASSERT_EQ(import(write("m.ifc", model.text({{"A", 0.0, {area, label, {8, 0, 4, 5, 3}}}})), allCallbacks()), 0) << error();
+  ASSERT_EQ(g.spaces.size(), 3u);
+  std::map<std::string, int> categories;
+  for (const vhIfcSpaceData& s : g.spaces) categories[utf8(s.name)] = s.type;
+  EXPECT_EQ(categories, (std::map<std::string, int>{{"S1", 0}, {"S2", 2}, {"S3", 2}}));
+  for (const vhIfcSpaceData& s : g.spaces) {
+    EXPECT_NEAR(s.netArea, 20.0, 1e-9);
+    EXPECT_NEAR(s.netVolume, 60.0, 1e-9);
+  }
 }
 
 TEST_F(IfcImport, ASpaceFarFromTheOriginIsAnInputError) {
