@@ -115,8 +115,7 @@ IfcImportResult* importIfcFile(const IfcImportSettings* settings, const OdString
             db->setINSUNITS(OdDb::kUnitsMeters);
             writeDrawing(db, outputPath);
             reader.BuildVhCadModel(*document, parallel);
-            // The merge of an existing drawing comes with its own step; until then the target is
-            // left alone.
+            // An existing drawing is not merged: the target is left as it was.
             writeDrawing(db, outputPath);
           },
           failure, false);

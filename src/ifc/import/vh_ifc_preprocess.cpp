@@ -121,8 +121,8 @@ void VhIfcDataReader::Preprocess(const OdString& outputFolder, const std::vector
   removeEmptyStoreys();
 
   // The detection of spaces inside spaces, of offset levels, roofs made of slabs, the spaces
-  // under roofs and extended rooms come with their own steps; until then each is announced and
-  // passed over.
+  // under roofs and extended rooms have no steps of their own: each is announced and passed
+  // over.
   reportStep(phase, hostText("strVhCadIFCPreprocessingDetectSpacesContainingSpaces"), true);
   processedSpaceRecords.clear();
   guestsOutsideStorey.clear();
