@@ -3,6 +3,7 @@
 // line here (the level's is brought in line with the level), and so are the parts of its floor
 // and ceiling that do not follow the level.
 #include <cstdint>
+#include <unordered_set>
 
 #include "document/structure_application.h"
 #include "rooms/vh_room_group_obj.h"
@@ -186,9 +187,9 @@ private:
 
 // Whether the ceiling part has a flat ceiling face of its own (an entry among the room's ceiling
 // areas) and a slab (a part opened to the room above by a vertical link has none).
-bool hasFlatCeilingFace(const std::unordered_map<int, double>& areas, const VhRoomObj& room, std::size_t index) {
+bool hasFlatCeilingFace(const std::unordered_set<int>& withFaces, const VhRoomObj& room, std::size_t index) {
   if (room.ceilingParts()[index].locked) return false;
-  return areas.count(static_cast<int>(index)) != 0;
+  return withFaces.count(static_cast<int>(index)) != 0;
 }
 
 void checkRoom(const StructureLookup& lookup, const OdDbEntity& entity, const StructureCheckSwitches& on,
@@ -199,11 +200,11 @@ void checkRoom(const StructureLookup& lookup, const OdDbEntity& entity, const St
   RoomCheck check(lookup, room, on);
   const std::vector<RoomSlabPart>& ceilingParts = room.ceilingParts();
   if (!ceilingParts.empty()) {
-    std::unordered_map<int, double> areas;
+    std::unordered_set<int> withFaces;
     if (const VhRoomModel* model = roomModelOf(room.database(), room.levelId()))
-      model->sumRoomCeilingAreas(room.objectId(), areas);
+      withFaces = model->roomCeilingsWithFaces(room.objectId());
     for (std::size_t i = 0; i < ceilingParts.size(); ++i) {
-      if (!hasFlatCeilingFace(areas, room, i)) continue;
+      if (!hasFlatCeilingFace(withFaces, room, i)) continue;
       const RoomSlabPart& part = ceilingParts[i];
       check.ceilingSlab({part.getStructureKey(), part.getStructureKey2(), part.getShadowKey()});
     }

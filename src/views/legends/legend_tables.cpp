@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
-#include <unordered_map>
+#include <unordered_set>
 
 #include "elements/structure_queries.h"
 #include "elements/vh_advanced_obstruction_obj.h"
@@ -132,16 +132,16 @@ void collectRoomSlabs(const VhRoomObj& room, LegendTableCollector& c, int mask) 
     }
   }
   if (!(mask & kLegendCeilings)) return;
-  std::unordered_map<int, double> areas;
-  if (const VhRoomModel* model = roomModelOf(db, room.levelId())) model->sumRoomCeilingAreas(room.objectId(), areas);
+  std::unordered_set<int> withFaces;
+  if (const VhRoomModel* model = roomModelOf(db, room.levelId())) withFaces = model->roomCeilingsWithFaces(room.objectId());
   if (room.hasCeilingParts()) {
     const std::vector<RoomSlabPart>& parts = room.parts(false);
     for (std::size_t i = 0; i < parts.size(); ++i) {
-      if (parts[i].locked || !areas.count(static_cast<int>(i))) continue;
+      if (parts[i].locked || !withFaces.count(static_cast<int>(i))) continue;
       add(parts[i].getStructureKey(), parts[i].getStructureKind());
       add(parts[i].getStructureKey2(), kVhStrCeiling);
     }
-  } else if (!areas.empty()) {
+  } else if (!withFaces.empty()) {
     add(room.getCeilingStructureKey(), kindPresent(db, room.getCeilingStructureKey(), kVhStrCeiling, kVhStrFloor));
     add(room.getCeilingStructureKey2(), kVhStrCeiling);
   }
