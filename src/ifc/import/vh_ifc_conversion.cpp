@@ -3,41 +3,20 @@
 // the distance to the next level) and the element steps in their order. The element steps come
 // with their own conversions; until then the driver makes what it can of each (the walls'
 // location lines) and passes the rest over.
-#include <Standard_Failure.hxx>
-
 #include "elements/vh_level_obj.h"
 #include "engine/host_boundary.h"
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "ifc/import/vh_ifc_import_document.h"
+#include "ifc/import/vh_ifc_loops.h"
 #include "ifc/model/vh_ifc_names_truncated.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
-#include "od/thread/OdParallelForEach.h"
 
 namespace {
 
 // A new level keeps this height until the next level sets it; the top level keeps it.
 constexpr double kLevelHeight = 2.7;
-
-// The loop over the elements of one step: in order on this thread, or on the pool's workers when
-// the host asked for parallel loops (one element runs here). A geometry failure of any element
-// reaches the driver as a platform error once every element is done.
-template <class List, class Body>
-void forEachElement(List& list, bool parallel, Body body) {
-  auto guarded = [&body](auto& element) {
-    try {
-      body(element);
-    } catch (const Standard_Failure& failure) {
-      throw OdError(OdString::fromUtf8(failure.GetMessageString() ? failure.GetMessageString() : "Standard_Failure"));
-    }
-  };
-  if (parallel) {
-    odParallelForEach(list.begin(), list.end(), guarded);
-  } else {
-    for (auto& element : list) guarded(element);
-  }
-}
 
 }  // namespace
 
@@ -93,7 +72,7 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
 
     // Walls: each wall's location line before its footprints (the footprints, and the slab,
     // space, room, boundary-wall and roof steps after them, come with the element conversion).
-    forEachElement(storey->Walls(), parallel != 0, [](const std::shared_ptr<VhIfcWallData>& wall) {
+    forEachIfcElement(storey->Walls(), parallel != 0, [](const std::shared_ptr<VhIfcWallData>& wall) {
       wall->SetLocationLine(VhIfcWallData::ComputeWallLocationLine(wall));
     });
   }

@@ -1,0 +1,121 @@
+// The reader's own rules: which loading messages reach the host, how empty storeys give their
+// height away, which packages are one, and how the conversion's loops hand on a geometry failure.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include <Standard_ConstructionError.hxx>
+
+#include "ifc/import/vh_ifc_data_reader.h"
+#include "ifc/import/vh_ifc_loops.h"
+
+namespace {
+
+std::vector<int> g_reported;
+extern "C" void recordProgress(IfcProgressRecord* record) {
+  g_reported.push_back(record->position);
+  record->cancel = 1;  // ignored while loading
+}
+
+TEST(IfcReader, LoadingReportsEachNewWholePercentOnly) {
+  vhIfcImportCallbacks callbacks{};
+  callbacks.progress = &recordProgress;
+  VhIfcDataReader reader(callbacks, nullptr);
+  reader.startPhase(100);
+  g_reported.clear();
+  for (const double value : {0.004, 0.01, 0.01, 0.5, 0.49, 1.3, -0.2, 1.0}) {
+    auto message = std::make_shared<VhIfcEngine::Message>();
+    message->type = VhIfcEngine::Message::kProgressValue;
+    message->progress = value;
+    VhIfcDataReader::onReaderMessage(&reader, message);
+  }
+  VhIfcDataReader::onReaderMessage(&reader, nullptr);
+  auto warning = std::make_shared<VhIfcEngine::Message>();
+  warning->type = VhIfcEngine::Message::kWarning;
+  warning->progress = 0.99;
+  VhIfcDataReader::onReaderMessage(&reader, warning);
+  EXPECT_EQ(g_reported, (std::vector<int>{1, 50, 100}));
+  // Without a progress callback nothing is called.
+  VhIfcDataReader quiet(vhIfcImportCallbacks{}, nullptr);
+  auto message = std::make_shared<VhIfcEngine::Message>();
+  message->type = VhIfcEngine::Message::kProgressValue;
+  message->progress = 0.5;
+  VhIfcDataReader::onReaderMessage(&quiet, message);
+  EXPECT_EQ(g_reported.size(), 3u);
+}
+
+std::shared_ptr<VhIfcBuildingStoreyData> storey(double elevation, double height, bool withSpace) {
+  auto s = std::make_shared<VhIfcBuildingStoreyData>(nullptr, nullptr);
+  s->SetElevation(elevation);
+  s->SetHeight(height);
+  if (withSpace) s->Spaces().push_back(std::make_shared<VhIfcSpaceData>(nullptr, nullptr, OdString(u"s")));
+  return s;
+}
+
+TEST(IfcReader, AnEmptyStoreyGivesItsHeightToTheOneBelowAndAnEmptyTopGoesAlone) {
+  VhIfcDataReader reader(vhIfcImportCallbacks{}, nullptr);
+  const auto a = storey(0.0, 3.0, true), b = storey(3.0, 3.0, false), c = storey(6.0, 2.0, true),
+             d = storey(8.0, 99999.0, false);
+  b->SetPreviousStorey(a);
+  c->SetPreviousStorey(b);
+  d->SetPreviousStorey(c);
+  reader.storeys = {a, b, c, d};
+  reader.removeEmptyStoreys();
+  ASSERT_EQ(reader.storeys.size(), 2u);
+  EXPECT_EQ(reader.storeys[0], a);
+  EXPECT_DOUBLE_EQ(a->Height(), 6.0);
+  EXPECT_EQ(c->PreviousStorey(), a);
+  EXPECT_DOUBLE_EQ(c->Height(), 2.0) << "an empty top storey leaves its neighbour alone";
+}
+
+std::shared_ptr<clsVhIfcThermalPackageData> package(int id, const char16_t* name, double height, int direction = 2) {
+  auto p = std::make_shared<clsVhIfcThermalPackageData>();
+  p->id = id;
+  p->name = OdString(name);
+  p->height = height;
+  p->directionSense = direction;
+  auto layer = std::make_shared<clsVhIfcMaterialLayerData>();
+  layer->name = OdString(u"Brick");
+  layer->thickness = 0.24;
+  p->layers.push_back(layer);
+  return p;
+}
+
+TEST(IfcReader, PackagesAreSharedByBuildUpAndDerivedOnesByIdHeightOrName) {
+  for (const std::uint8_t ignore : {0, 1}) {
+    IfcImportSettings settings{};
+    settings.ignoreLayerSetDirection = ignore;
+    VhIfcDataReader reader(vhIfcImportCallbacks{}, &settings);
+    const auto first = reader.findOrAddThermalPackage(package(1, u"W1", 0.0, 0));
+    EXPECT_EQ(reader.findOrAddThermalPackage(package(2, u"W2", 0.0005, 0)), first) << "sizes within 0.001";
+    const auto turned = reader.findOrAddThermalPackage(package(3, u"W3", 0.0, 1));
+    EXPECT_EQ(turned == first, ignore == 1) << "the other direction is another package unless ignored";
+    EXPECT_EQ(reader.findOrAddThermalPackage(nullptr), nullptr);
+  }
+  VhIfcDataReader reader(vhIfcImportCallbacks{}, nullptr);
+  const auto stored = reader.findOrAddDerivedPackage(package(7, u"Window", 1.4));
+  EXPECT_EQ(reader.findOrAddDerivedPackage(package(7, u"Other", 1.4004)), stored) << "same id and thousandth";
+  EXPECT_EQ(reader.findOrAddDerivedPackage(package(8, u"Window", 1.4008)), stored) << "same name, within 0.001";
+  const auto other = package(8, u"Window", 1.5);
+  EXPECT_EQ(reader.findOrAddDerivedPackage(other), other);
+  EXPECT_EQ(reader.derivedPackages.size(), 2u);
+}
+
+TEST(IfcReader, AGeometryFailureInALoopReachesTheDriverAsAPlatformErrorAfterEveryElement) {
+  for (const bool parallel : {false, true}) {
+    std::vector<int> elements(64);
+    std::atomic<int> visited{0};
+    try {
+      forEachIfcElement(elements, parallel, [&](int&) {
+        if (visited++ == 3) throw Standard_ConstructionError("gp_Dir() - zero norm");
+      });
+      ADD_FAILURE() << "no failure reached the caller";
+    } catch (const OdError& error) {
+      EXPECT_EQ(error.description().toUtf8(), "gp_Dir() - zero norm");
+    }
+    EXPECT_EQ(visited.load(), parallel ? 64 : 4) << "the pool finishes every element first";
+  }
+}
+
+}  // namespace
