@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host_texts.h"
+#include "ifc_model_text.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
@@ -25,6 +26,7 @@
 
 namespace {
 namespace fs = std::filesystem;
+using namespace ifcmodeltext;
 
 const HostTextTable& hostTexts() {
   static const HostTextTable texts = {
@@ -132,107 +134,6 @@ vhIfcImportCallbacks allCallbacks() {
   c.exchangeOpeningPackages = &onPackages;
   return c;
 }
-
-// --- hand-written models: a project, one building, storeys with rectangular spaces, zones
-struct Room {
-  double x, y, dx, dy, height;
-  // The "Reference" of its common property set, written as this value type ("" for none).
-  std::string reference = "";
-};
-struct Storey {
-  std::string name;
-  double elevation;
-  std::vector<Room> rooms;
-};
-
-class ModelText {
-public:
-  std::string text(const std::vector<Storey>& storeys, const std::vector<std::vector<int>>& zones = {}) {
-    out_.str("");
-    next_ = 0;
-    line("IFCCARTESIANPOINT((0.,0.,0.))");  // #1
-    line("IFCDIRECTION((0.,0.,1.))");       // #2
-    line("IFCDIRECTION((1.,0.,0.))");       // #3
-    line("IFCAXIS2PLACEMENT3D(#1,#2,#3)");  // #4
-    line("IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#4,$)");  // #5
-    line("IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)");                         // #6
-    line("IFCUNITASSIGNMENT((#6))");                                     // #7
-    const int project = line("IFCPROJECT(" + guid() + ",$,'P',$,$,$,$,(#5),#7)");
-    const int building = line("IFCBUILDING(" + guid() + ",$,'B',$,$,$,$,$,.ELEMENT.,$,$,$)");
-    line("IFCRELAGGREGATES(" + guid() + ",$,$,$,#" + std::to_string(project) + ",(#" + std::to_string(building) + "))");
-    std::vector<int> spaces;
-    std::string storeyIds;
-    for (const Storey& s : storeys) {
-      const int storey = line("IFCBUILDINGSTOREY(" + guid() + ",$,'" + s.name + "',$,$,$,$,$,.ELEMENT.," +
-                              number(s.elevation) + ")");
-      storeyIds += (storeyIds.empty() ? "#" : ",#") + std::to_string(storey);
-      std::string members;
-      for (const Room& r : s.rooms) {
-        const int space = spaceLine(r, s.elevation);
-        spaces.push_back(space);
-        members += (members.empty() ? "#" : ",#") + std::to_string(space);
-      }
-      if (!members.empty())
-        line("IFCRELAGGREGATES(" + guid() + ",$,$,$,#" + std::to_string(storey) + ",(" + members + "))");
-    }
-    line("IFCRELAGGREGATES(" + guid() + ",$,$,$,#" + std::to_string(building) + ",(" + storeyIds + "))");
-    int z = 0;
-    for (const std::vector<int>& members : zones) {
-      const int zone = line("IFCZONE(" + guid() + ",$,'Z" + std::to_string(++z) + "',$,$,$)");
-      std::string list;
-      for (int m : members) list += (list.empty() ? "#" : ",#") + std::to_string(spaces[static_cast<std::size_t>(m)]);
-      line("IFCRELASSIGNSTOGROUP(" + guid() + ",$,'R',$,(" + list + "),$,#" + std::to_string(zone) + ")");
-    }
-    return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('ViewDefinition [CoordinationView]'),'2;1');\n"
-           "FILE_NAME('hand.ifc','2026-01-02T03:04:05',('a'),('b'),'pre','Hand Writer','');\n"
-           "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n" +
-           out_.str() + "ENDSEC;\nEND-ISO-10303-21;\n";
-  }
-
-private:
-  int line(const std::string& entity) {
-    out_ << '#' << ++next_ << '=' << entity << ";\n";
-    return next_;
-  }
-  std::string guid() {
-    char id[32];
-    std::snprintf(id, sizeof id, "'%022d'", ++guids_);
-    return id;
-  }
-  static std::string number(double v) {
-    std::ostringstream s;
-    s.precision(17);
-    s << v;
-    std::string t = s.str();
-    if (t.find('.') == std::string::npos && t.find('e') == std::string::npos) t += ".";
-    return t;
-  }
-  int spaceLine(const Room& r, double elevation) {
-    const int corner = line("IFCCARTESIANPOINT((" + number(r.x) + "," + number(r.y) + "," + number(elevation) + "))");
-    const int place = line("IFCAXIS2PLACEMENT3D(#" + std::to_string(corner) + ",#2,#3)");
-    const int local = line("IFCLOCALPLACEMENT($,#" + std::to_string(place) + ")");
-    const int centre = line("IFCCARTESIANPOINT((" + number(r.dx / 2) + "," + number(r.dy / 2) + "))");
-    const int position = line("IFCAXIS2PLACEMENT2D(#" + std::to_string(centre) + ",$)");
-    const int profile =
-        line("IFCRECTANGLEPROFILEDEF(.AREA.,$,#" + std::to_string(position) + "," + number(r.dx) + "," + number(r.dy) + ")");
-    const int solid = line("IFCEXTRUDEDAREASOLID(#" + std::to_string(profile) + ",#4,#2," + number(r.height) + ")");
-    const int rep = line("IFCSHAPEREPRESENTATION(#5,'Body','SweptSolid',(#" + std::to_string(solid) + "))");
-    const int shape = line("IFCPRODUCTDEFINITIONSHAPE($,$,(#" + std::to_string(rep) + "))");
-    const int space = line("IFCSPACE(" + guid() + ",$,'S" + std::to_string(++rooms_) + "',$,$,#" +
-                           std::to_string(local) + ",#" + std::to_string(shape) + ",$,.ELEMENT.,.INTERNAL.,$)");
-    if (!r.reference.empty()) {
-      const int value = line("IFCPROPERTYSINGLEVALUE('Reference',$," + r.reference + "('Area'),$)");
-      const int set = line("IFCPROPERTYSET(" + guid() + ",$,'Pset_SpaceCommon',$,(#" + std::to_string(value) + "))");
-      line("IFCRELDEFINESBYPROPERTIES(" + guid() + ",$,$,$,(#" + std::to_string(space) + "),#" + std::to_string(set) + ")");
-    }
-    return space;
-  }
-
-  std::ostringstream out_;
-  int next_ = 0;
-  int guids_ = 0;
-  int rooms_ = 0;
-};
 
 fs::path samplesFolder() {
   fs::path folder = VH_IFC_SAMPLES;
