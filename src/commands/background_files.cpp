@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/open_as.h"
 #include "engine/vh_cad_engine.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTable.h"
@@ -64,7 +65,7 @@ void flattenOne(OdDbEntity* entity, const OdGeMatrix3d& toPlane) {
 void appendDictionaryIds(OdDbDatabase* pDb, const OdDbObjectId& dictionaryId, OdDbObjectIdArray& ids) {
   (void)pDb;
   if (dictionaryId.isNull()) return;
-  OdDbDictionaryPtr dictionary = OdDbDictionary::cast(dictionaryId.openObject().get());
+  OdDbDictionaryPtr dictionary = openAsOrNull<OdDbDictionary>(dictionaryId);
   if (dictionary.isNull()) return;
   for (const auto& entry : dictionary->entries()) ids.push_back(entry.second);
 }
@@ -191,7 +192,7 @@ void purgeBackgroundDatabase(OdDbDatabase* pDb) {
     OdDbLayerTablePtr layers = pDb->getLayerTableId().safeOpenObject(OdDb::kForWrite);
     const OdDbObjectId extId = layers->extensionDictionary();
     if (!extId.isNull()) {
-      OdDbDictionaryPtr ext = OdDbDictionary::cast(extId.openObject(OdDb::kForWrite).get());
+      OdDbDictionaryPtr ext = openAsOrNull<OdDbDictionary>(extId, OdDb::kForWrite);
       if (!ext.isNull()) {
         OdDbObjectPtr states = ext->getAt(OdString(u"ACAD_LAYERSTATES"), OdDb::kForWrite);
         if (!states.isNull()) states->erase();
@@ -201,7 +202,7 @@ void purgeBackgroundDatabase(OdDbDatabase* pDb) {
   OdDbObjectIdArray ids;
   for (const OdDbObjectId& tableId : {pDb->getBlockTableId(), pDb->getDimStyleTableId(), pDb->getLayerTableId(),
                                       pDb->getLinetypeTableId(), pDb->getTextStyleTableId(), pDb->getRegAppTableId()}) {
-    OdDbSymbolTablePtr table = OdDbSymbolTable::cast(tableId.openObject().get());
+    OdDbSymbolTablePtr table = openAsOrNull<OdDbSymbolTable>(tableId);
     appendSymbolTableIds(table.get(), ids);
   }
   for (const OdDbObjectId& dictionaryId :

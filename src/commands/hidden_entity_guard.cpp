@@ -1,5 +1,6 @@
 #include "commands/hidden_entity_guard.h"
 
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbEntity.h"
 #include "win/WinDebugOutput.h"
@@ -12,7 +13,7 @@ HiddenEntityGuard::HiddenEntityGuard(const OdDbObjectId& entityId) : entityId_(e
 
 HiddenEntityGuard::~HiddenEntityGuard() {
   try {
-    OdDbEntityPtr entity = OdDbEntity::cast(entityId_.openObject(OdDb::kForWrite).get());
+    OdDbEntityPtr entity = openAsOrNull<OdDbEntity>(entityId_, OdDb::kForWrite);
     if (entity.isNull()) {
       OutputDebugStringW(u"HiddenEntityGuard: the hidden element no longer opens; its visibility stays\n");
       return;

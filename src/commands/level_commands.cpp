@@ -5,6 +5,7 @@
 #include "elements/vh_level_obj.h"
 #include "engine/engine_names.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_engine.h"
 #include "engine/vh_entity_cmd_res.h"
 #include "engine/vh_level_cmd_param.h"
@@ -110,7 +111,7 @@ void VhModifyLevelCmd::run(OdEdCommandContext* pCmdCtx) {
       OdDbObjectId newPrev =
           record->prevLevelHandle ? db->getOdDbObjectId(OdDbHandle(record->prevLevelHandle)) : OdDbObjectId();
       // A handle that names no level puts the level on none.
-      if (!newPrev.isNull() && VhLevelObj::cast(newPrev.openObject().get()).isNull()) newPrev = OdDbObjectId();
+      if (!newPrev.isNull() && openAsOrNull<VhLevelObj>(newPrev).isNull()) newPrev = OdDbObjectId();
       // A room group joins rooms of storeys next to each other: it is the host's data and stays
       // while the storeys keep their order (a new elevation, the same previous level). A new
       // order takes the rooms of the storeys it moves apart out of their groups.

@@ -9,6 +9,7 @@
 #include "engine/engine_names.h"
 #include "engine/entity_data.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_engine.h"
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
@@ -81,7 +82,7 @@ bool rebuildsWallGraph(std::int16_t code) { return code == 1 || code == 12 || co
 
 OdDbObjectId lookUp(OdDbDatabase* db, const OdDbObjectId& tableId, const OdString& name) {
   if (db == nullptr || tableId.isNull()) return OdDbObjectId();
-  OdDbSymbolTablePtr table = OdDbSymbolTable::cast(tableId.openObject().get());
+  OdDbSymbolTablePtr table = openAsOrNull<OdDbSymbolTable>(tableId);
   return table.isNull() ? OdDbObjectId() : table->getAt(name);
 }
 
@@ -262,7 +263,7 @@ void VhEntityCmd::afterOperation(std::int16_t code) {
     levelManager_->rebuildWallGraph(false, true, true);
   }
   if (levelsHost_ == nullptr) return;
-  if (code == 16 && !VhLevelObj::cast(param_->entityId.openObject().get()).isNull()) {
+  if (code == 16 && !openAsOrNull<VhLevelObj>(param_->entityId).isNull()) {
     // The storeys above follow an edited level's elevation and height.
     levelsHost_->levelsManager().updateFrom(param_->entityId);
     levelsHost_->setCurrentLevel(param_->entityId);
@@ -376,14 +377,14 @@ OdDbObjectId VhEntityCmd::getLinetypeId(const OdString& name) const {
 OdCmEntityColor VhEntityCmd::layerColour(const OdDbObjectId& layerId) const {
   OdCmEntityColor colour(255, 255, 255);
   if (layerId.isNull()) return colour;
-  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(layerId.openObject().get());
+  OdDbLayerTableRecordPtr layer = openAsOrNull<OdDbLayerTableRecord>(layerId);
   if (!layer.isNull()) colour = layer->color().entityColor();
   return colour;
 }
 
 bool VhEntityCmd::ensureLayerOn(const OdDbObjectId& layerId) {
   if (layerId.isNull()) return true;
-  OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(layerId.openObject().get());
+  OdDbLayerTableRecordPtr layer = openAsOrNull<OdDbLayerTableRecord>(layerId);
   if (layer.isNull()) return true;
   if (!layer->isOff()) return true;
   // The keys themselves go to the host, which translates them.

@@ -16,6 +16,7 @@
 #include "elements/vh_level_obj.h"
 #include "elements/vh_raster_img_obj.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "input/azimuth_tracker.h"
 #include "input/background_trackers.h"
 #include "input/typed_number.h"
@@ -92,7 +93,7 @@ OdRxRasterServices* rasterServices() {
 // The image dictionary open for write; the key must not be taken.
 OdDbDictionaryPtr imageDictionaryFor(OdDbDatabase* db, const OdString& key) {
   const OdDbObjectId id = OdDbRasterImageDef::createImageDictionary(db);
-  OdDbDictionaryPtr dictionary = id.isNull() ? OdDbDictionaryPtr() : OdDbDictionary::cast(id.openObject(OdDb::kForWrite).get());
+  OdDbDictionaryPtr dictionary = id.isNull() ? OdDbDictionaryPtr() : openAsOrNull<OdDbDictionary>(id, OdDb::kForWrite);
   if (dictionary.isNull()) raiseHostError("strVhCadErrNoImageDictionary");
   if (dictionary->has(key)) raiseHostError("strVhCadErrImageDictionaryAlreadyDefined");
   return dictionary;
@@ -100,7 +101,7 @@ OdDbDictionaryPtr imageDictionaryFor(OdDbDatabase* db, const OdString& key) {
 
 // The image's pixel rectangle, its clip boundary.
 OdGePoint2dArray pixelRectangle(const OdDbObjectId& defId) {
-  OdDbRasterImageDefPtr def = OdDbRasterImageDef::cast(defId.openObject().get());
+  OdDbRasterImageDefPtr def = openAsOrNull<OdDbRasterImageDef>(defId);
   const OdGeVector2d size = def.isNull() ? OdGeVector2d() : def->size();
   OdGePoint2dArray points;
   for (const OdGePoint2d& p : {OdGePoint2d(0, 0), OdGePoint2d(0, size.y), OdGePoint2d(size.x, size.y),
@@ -303,7 +304,7 @@ void VhEntityCmd::addXRefBlock(const OdString& folder) {
       detachXRefBlock(blockId, true);
       throw;
     }
-    VhBlockRefObjPtr placed = VhBlockRefObj::cast(refId.openObject(OdDb::kForWrite).get());
+    VhBlockRefObjPtr placed = openAsOrNull<VhBlockRefObj>(refId, OdDb::kForWrite);
     if (placed.isNull()) raiseHostError("strVhCadErrNoXRefDefBlock");
     placed->setLevelId(param_->levelId);
     placed->setBlockTableRecord(blockId);
@@ -374,7 +375,7 @@ void VhEntityCmd::addRasterImage(const OdString& folder) {
       runReferenceLineSteps(data, tracker, paramsRead, false);
     });
 
-    VhRasterImgObjPtr image = VhRasterImgObj::cast(imageId.openObject(OdDb::kForWrite).get());
+    VhRasterImgObjPtr image = openAsOrNull<VhRasterImgObj>(imageId, OdDb::kForWrite);
     if (image.isNull()) raiseHostError("strVhCadErrInvalidRasterImage");
     image->setLevelId(param_->levelId);
     showWholeAndClipped(*image, data.imageDefId);
@@ -493,7 +494,7 @@ void VhEntityCmd::addGeoMap(const OdString& folder) {
       data.step = 0;
     });
 
-    VhGeoMapObjPtr map = VhGeoMapObj::cast(mapId.openObject(OdDb::kForWrite).get());
+    VhGeoMapObjPtr map = openAsOrNull<VhGeoMapObj>(mapId, OdDb::kForWrite);
     if (map.isNull()) raiseHostError("strVhCadErrInvalidRasterImage");
     map->setLevelId(param_->levelId);
     showWholeAndClipped(*map, data.imageDefId);
@@ -531,7 +532,7 @@ void VhEntityCmd::scaleRasterImage() {
   if (imageId.isNull()) raiseHostError("strVhCadErrNoEntityFound");
   BackgroundImageData data;
   {
-    VhRasterImgObjPtr image = VhRasterImgObj::cast(imageId.openObject(OdDb::kForWrite).get());
+    VhRasterImgObjPtr image = openAsOrNull<VhRasterImgObj>(imageId, OdDb::kForWrite);
     if (image.isNull()) raiseHostError("strVhCadErrNoEntityFound");
     const double e = levelElevation(param_->levelId);
     data.imageDefId = image->imageDefId();
@@ -567,7 +568,7 @@ void VhEntityCmd::scaleRasterImage() {
   } catch (...) {
     raiseHostError("strVhCadErrUndefinedError");
   }
-  VhRasterImgObjPtr image = VhRasterImgObj::cast(imageId.openObject(OdDb::kForWrite).get());
+  VhRasterImgObjPtr image = openAsOrNull<VhRasterImgObj>(imageId, OdDb::kForWrite);
   if (image.isNull()) raiseHostError("strVhCadErrNoEntityFound");
   image->setBrightness(static_cast<OdInt8>(data.brightness));
   image->setContrast(static_cast<OdInt8>(data.contrast));

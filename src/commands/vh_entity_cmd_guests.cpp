@@ -12,6 +12,7 @@
 #include "elements/vh_small_elem_obj.h"
 #include "elements/vh_window_obj.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "input/guest_tracker.h"
 #include "od/ed/OdEdCancel.h"
 #include "vhcad/vh_entity_records.h"
@@ -95,7 +96,7 @@ double doubleAt(const void* payload, int offset) {
 }
 
 double levelElevation(const OdDbObjectId& levelId) {
-  VhLevelObjPtr level = levelId.isNull() ? VhLevelObjPtr() : VhLevelObj::cast(levelId.openObject().get());
+  VhLevelObjPtr level = levelId.isNull() ? VhLevelObjPtr() : openAsOrNull<VhLevelObj>(levelId);
   return level.isNull() ? 0.0 : level->elevation();
 }
 

@@ -9,6 +9,7 @@
 #include "elements/vh_level_obj.h"
 #include "engine/entity_data.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_engine.h"
 #include "geometry/planar/boundary.h"
 #include "geometry/planar/boundary_edges_boolean.h"
@@ -53,7 +54,7 @@ bool groupAllowsCandidate(const OdDbDatabase* db, const OdDbObjectId& candidateI
   if (group.isNull()) return true;
   for (const OdDbObjectId& member : group->members()) {
     if (member == room.roomId) continue;
-    VhRoomObjPtr other = VhRoomObj::cast(member.openObject().get());
+    VhRoomObjPtr other = openAsOrNull<VhRoomObj>(member);
     if (!other.isNull() && other->levelId() == room.levelId) return false;
   }
   return true;
@@ -63,7 +64,7 @@ void collectCandidates(VhLevelObjManager* manager, BoundaryEdgesBoolean& roomPat
                        const OdDbObjectId& currentGroup, RoomLinkState::List& list, OdDbDatabase* db) {
   if (manager == nullptr) return;
   for (const auto& [candidateId, node] : manager->roomNodeMap()) {
-    VhRoomObjPtr candidate = VhRoomObj::cast(candidateId.openObject().get());
+    VhRoomObjPtr candidate = openAsOrNull<VhRoomObj>(candidateId);
     if (candidate.isNull()) continue;
     const RoomTraits traits = traitsOf(*candidate);
     if (traits.conditioned != room.conditioned || traits.excluded != room.excluded || traits.zone != room.zone)
@@ -104,7 +105,7 @@ void VhEntityCmd::linkUnlinkRooms() {
     raiseHostError("strVhCadErrNoEntityFound");
   }
   named.release();
-  VhRoomObjPtr room = roomId.isNull() ? VhRoomObjPtr() : VhRoomObj::cast(roomId.openObject().get());
+  VhRoomObjPtr room = roomId.isNull() ? VhRoomObjPtr() : openAsOrNull<VhRoomObj>(roomId);
   if (room.isNull()) raiseHostError("strVhCadErrNoEntityFound");
   allocatePayload(VH_KIND_ROOM_PARAMS, VH_PAYLOAD_ROOM_PARAMS);
   const RoomTraits traits = traitsOf(*room);

@@ -16,6 +16,7 @@
 #include "elements/vh_simple_obstruction_obj.h"
 #include "engine/create_through_class.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "geometry/planar/vh_geometric.h"
 #include "input/closed_polygon_tracker.h"
 #include "input/obstacle_trackers.h"
@@ -75,7 +76,7 @@ OdString joined(std::initializer_list<const char16_t*> words) {
 // The colour of a preview in the layer: black when the layer does not open.
 OdCmEntityColor previewColour(const OdDbObjectId& layerId) {
   OdDbLayerTableRecordPtr layer =
-      layerId.isNull() ? OdDbLayerTableRecordPtr() : OdDbLayerTableRecord::cast(layerId.openObject().get());
+      layerId.isNull() ? OdDbLayerTableRecordPtr() : openAsOrNull<OdDbLayerTableRecord>(layerId);
   return layer.isNull() ? OdCmEntityColor(0, 0, 0) : layer->color().entityColor();
 }
 
@@ -322,7 +323,7 @@ void VhEntityCmd::editPolygonObstacle(std::int16_t typeCode) {
   if (host() != nullptr) host()->commandEditAids().clearWorkingSelection();
   allocateOptions(obstacle.kind, 1);
   VhLevelObjPtr level =
-      param().levelId.isNull() ? VhLevelObjPtr() : VhLevelObj::cast(param().levelId.openObject().get());
+      param().levelId.isNull() ? VhLevelObjPtr() : openAsOrNull<VhLevelObj>(param().levelId);
   const double z = level.isNull() ? 0.0 : level->elevation();
   level.release();
   ClosedPolygonInputState state;

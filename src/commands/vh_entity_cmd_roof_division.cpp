@@ -11,6 +11,7 @@
 #include "commands/vh_entity_cmd.h"
 #include "elements/vh_level_obj.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "input/divide_entity_tracker.h"
 #include "input/vh_edit_aids.h"
 #include "levels/vh_level_obj_manager.h"
@@ -61,7 +62,7 @@ void VhEntityCmd::editRoofDivisionLines() {
     closeUndoStep();
     return;
   }
-  VhLevelObjPtr level = param().levelId.isNull() ? VhLevelObjPtr() : VhLevelObj::cast(param().levelId.openObject().get());
+  VhLevelObjPtr level = param().levelId.isNull() ? VhLevelObjPtr() : openAsOrNull<VhLevelObj>(param().levelId);
   const double z = level.isNull() ? 0.0 : level->elevation();
   level.release();
   DivideEntityInputState state;
@@ -79,7 +80,7 @@ void VhEntityCmd::editRoofDivisionLines() {
   roof.release();
   OdCmEntityColor lineColour(0, 0, 0);
   if (const OdDbObjectId layer = getLayerId(OdString(u"VhRoofsLayerName")); !layer.isNull()) {
-    OdDbLayerTableRecordPtr record = OdDbLayerTableRecord::cast(layer.openObject().get());
+    OdDbLayerTableRecordPtr record = openAsOrNull<OdDbLayerTableRecord>(layer);
     if (!record.isNull()) lineColour = record->color().entityColor();
   }
   if (host() != nullptr) host()->commandEditAids().clearWorkingSelection();

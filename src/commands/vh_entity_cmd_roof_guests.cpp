@@ -10,6 +10,7 @@
 #include "commands/vh_entity_cmd.h"
 #include "elements/vh_level_obj.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "input/roof_guest_trackers.h"
 #include "input/roof_outline_trackers.h"
 #include "input/typed_number.h"
@@ -213,7 +214,7 @@ void VhEntityCmd::addRoofCurved() {
   if (!ensureLayerOn(layer)) return;
   OdCmEntityColor colour(0, 0, 0);
   if (!layer.isNull()) {
-    OdDbLayerTableRecordPtr record = OdDbLayerTableRecord::cast(layer.openObject().get());
+    OdDbLayerTableRecordPtr record = openAsOrNull<OdDbLayerTableRecord>(layer);
     if (!record.isNull()) colour = record->color().entityColor();
   }
   checkLevel(param().levelId);

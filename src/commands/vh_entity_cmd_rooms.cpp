@@ -3,6 +3,7 @@
 #include "commands/vh_entity_cmd.h"
 #include "elements/vh_level_obj.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_engine.h"
 #include "input/room_tracker.h"
 #include "levels/vh_level_obj_manager.h"
@@ -26,7 +27,7 @@ constexpr std::uint8_t kFurtherRoomsOption = 4;
 
 void VhEntityCmd::addRooms() {
   VhLevelObjPtr level =
-      param().levelId.isNull() ? VhLevelObjPtr() : VhLevelObj::cast(param().levelId.openObject().get());
+      param().levelId.isNull() ? VhLevelObjPtr() : openAsOrNull<VhLevelObj>(param().levelId);
   // A level that does not open has nothing to put a room on.
   if (level.isNull()) raiseHostError("strVhCadErrNoEntityFound");
   const double elevation = level->elevation();
@@ -68,7 +69,7 @@ void VhEntityCmd::addRooms() {
     const OdDbObjectId id = appendToLevel(created.get());
     created.release();
     entityRecord()->handle = id.getHandle();
-    VhRoomObjPtr open = VhRoomObj::cast(id.openObject(OdDb::kForWrite).get());
+    VhRoomObjPtr open = openAsOrNull<VhRoomObj>(id, OdDb::kForWrite);
     fillRoomDataRecord(room, open.get());
     tellHost(&DocumentCallbacks::elementData, entityRecord());
     tellHost(&DocumentCallbacks::auxiliaryRequest, optionsRecord());

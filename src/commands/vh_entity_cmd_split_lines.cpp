@@ -9,6 +9,7 @@
 #include "commands/vh_entity_cmd.h"
 #include "elements/vh_level_obj.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "geometry/planar/boundary.h"
 #include "input/divide_entity_tracker.h"
 #include "input/vh_edit_aids.h"
@@ -80,7 +81,7 @@ void VhEntityCmd::editRoomSplitLines() {
   VhRoomObjPtr room(object);  // another class throws
   allocateOptions(8, 16);
   tellHost(&DocumentCallbacks::auxiliaryRequest, optionsRecord());
-  VhLevelObjPtr level = param().levelId.isNull() ? VhLevelObjPtr() : VhLevelObj::cast(param().levelId.openObject().get());
+  VhLevelObjPtr level = param().levelId.isNull() ? VhLevelObjPtr() : openAsOrNull<VhLevelObj>(param().levelId);
   const double z = level.isNull() ? 0.0 : level->elevation();
   level.release();
   const std::uint8_t action = option(kActionByte);

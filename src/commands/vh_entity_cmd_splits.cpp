@@ -6,6 +6,7 @@
 #include "elements/vh_level_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "input/typed_number.h"
 #include "input/vh_edit_aids.h"
@@ -71,7 +72,7 @@ void VhEntityCmd::splitWall() {
   OdDbEntityPtr entity(object);  // what is no entity throws
   VhWallObjPtr wall = VhWallObj::cast(entity.get());
   if (wall.isNull()) raiseHostError("strVhCadErrNoEntityFound");
-  VhLevelObjPtr level = wall->levelId().isNull() ? VhLevelObjPtr() : VhLevelObj::cast(wall->levelId().openObject().get());
+  VhLevelObjPtr level = wall->levelId().isNull() ? VhLevelObjPtr() : openAsOrNull<VhLevelObj>(wall->levelId());
   if (level.isNull()) return;
   const double elevation = level->elevation();
   level.release();

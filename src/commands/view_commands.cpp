@@ -10,6 +10,7 @@
 #include "elements/vh_level_obj.h"
 #include "engine/engine_names.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_engine.h"
 #include "engine/vh_entity_cmd_res.h"
 #include "input/vh_edit_aids.h"
@@ -117,7 +118,7 @@ private:
 
 OdSmartPtr<VhLevelObj> openCurrentLevel(const CommandSetting& s) {
   const OdDbObjectId id = s.host->levelsManager().currentLevelId();
-  return id.isNull() ? OdSmartPtr<VhLevelObj>() : VhLevelObj::cast(id.openObject().get());
+  return id.isNull() ? OdSmartPtr<VhLevelObj>() : openAsOrNull<VhLevelObj>(id);
 }
 
 bool zoomToBox(const CommandSetting& s, const OdGeExtents3d& box, double z) {
@@ -138,7 +139,7 @@ void zoomToLevel(const CommandSetting& s) {
   // The neighbours the plan shows as references below and above the current level.
   for (const OdDbObjectId& neighbourId : {level->prevLevelId(), level->nextLevelId()}) {
     if (neighbourId.isNull()) continue;
-    const OdSmartPtr<VhLevelObj> neighbour = VhLevelObj::cast(neighbourId.openObject().get());
+    const OdSmartPtr<VhLevelObj> neighbour = openAsOrNull<VhLevelObj>(neighbourId);
     if (neighbour.isNull()) continue;
     const OdInt32 shown = neighbourId == level->prevLevelId() ? VhLevelObj::kShownBelowCurrent
                                                               : VhLevelObj::kShownAboveCurrent;
@@ -329,7 +330,7 @@ OdDbObjectId findFirstOnCurrentLevel(const OdDbObjectIdArray& ids, OdDbDatabase*
   const OdDbObjectId current = host ? host->levelsManager().currentLevelId() : OdDbObjectId();
   for (const OdDbObjectId& id : ids) {
     if (id.isNull() || id.isErased()) continue;
-    const VhRoomObjPtr room = VhRoomObj::cast(id.openObject().get());
+    const VhRoomObjPtr room = openAsOrNull<VhRoomObj>(id);
     if (!room.isNull() && !current.isNull() && room->levelId() == current) return id;
   }
   return OdDbObjectId();

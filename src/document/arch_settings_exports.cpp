@@ -6,6 +6,7 @@
 
 #include "document/arch_export_guard.h"
 #include "elements/thermal_ramp.h"
+#include "engine/open_as.h"
 #include "views/vh_view_base.h"
 #include "vhcad/vh_building.h"
 
@@ -122,7 +123,7 @@ VH_EXPORT uint8_t vhGetRoofSlopeWidthMethod(vhDocHandle doc) {
     // The id is looked up again: a settings entry erased since the load is made anew.
     const OdDbObjectId id = d->getArchSettingsId();
     if (id.isNull()) return 0;
-    VhArchSettingsPtr settings = VhArchSettings::cast(id.openObject().get());
+    VhArchSettingsPtr settings = openAsOrNull<VhArchSettings>(id);
     return settings.isNull() ? 0 : settings->roofSlopeWidthMethod();
   });
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/open_as.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbObjectIterator.h"
@@ -29,7 +30,7 @@ bool getRoomsZonesIds(OdDbDatabase* db, std::int32_t* zoneCount, std::uint64_t**
   if (!db) return false;
   std::vector<std::uint64_t> zones, rooms;
   try {
-    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
+    OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId());
     if (space.isNull()) return false;
     for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
       OdDbObjectPtr object = it->objectId().openObject();

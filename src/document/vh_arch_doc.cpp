@@ -9,6 +9,7 @@
 #include "document/vh_arch_db_database.h"
 #include "engine/cad_settings_placement.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_engine.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDictionary.h"
@@ -180,12 +181,12 @@ bool VhArchDoc::isLayerEnabled(const OdString& key) const {
 
 void VhArchDoc::createMissingLayers() {
   if (!database()) return;
-  OdDbLayerTablePtr table = OdDbLayerTable::cast(database()->getLayerTableId().openObject(OdDb::kForWrite).get());
+  OdDbLayerTablePtr table = openAsOrNull<OdDbLayerTable>(database()->getLayerTableId(), OdDb::kForWrite);
   if (table.isNull()) return;
   int variant = 0;
   const OdDbObjectId settingsId = getArchSettingsId();
   if (!settingsId.isNull()) {
-    VhArchSettingsPtr settings = VhArchSettings::cast(settingsId.openObject().get());
+    VhArchSettingsPtr settings = openAsOrNull<VhArchSettings>(settingsId);
     if (!settings.isNull()) variant = settings->layerColorVariant() == 1 ? 1 : 0;
   }
   for (const LayerRow& row : kLayerRows) {

@@ -2,6 +2,7 @@
 // each view and the north arrow's colour.
 #include "document/vh_arch_doc.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/gs/OdGsView.h"
@@ -26,7 +27,7 @@ void VhArchDoc::setRoofSlopeWidthMethod(std::int32_t method) {
   settings.release();
   // Whatever follows the slopes' thickness is drawn again: walls (their faces under roofs),
   // roofs, skylights, roof guests, rooms (their volumes) and room groups.
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(database()->getModelSpaceId().openObject());
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(database()->getModelSpaceId());
   if (space.isNull()) return;
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
     OdDbObjectPtr object = it->objectId().openObject(OdDb::kForNotify);
@@ -75,6 +76,6 @@ int VhArchDoc::commandRoofSlopeWidthMethod() const {
   // Without settings the slopes are measured as the settings' default does.
   const OdDbObjectId id = const_cast<VhArchDoc*>(this)->getArchSettingsId();
   if (id.isNull()) return 1;
-  VhArchSettingsPtr settings = VhArchSettings::cast(id.openObject().get());
+  VhArchSettingsPtr settings = openAsOrNull<VhArchSettings>(id);
   return settings.isNull() ? 1 : settings->roofSlopeWidthMethod();
 }

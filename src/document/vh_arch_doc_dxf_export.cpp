@@ -20,6 +20,7 @@
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTable.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -57,7 +58,7 @@ constexpr std::uint8_t kAcOptionBit = 0x02;  // options byte 8
 
 template <class Visit>
 void forEachModelSpaceId(OdDbDatabase* db, Visit&& visit) {
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId());
   if (space.isNull()) return;
   std::vector<OdDbObjectId> ids;
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) ids.push_back(it->objectId());
@@ -67,7 +68,7 @@ void forEachModelSpaceId(OdDbDatabase* db, Visit&& visit) {
 
 template <class Visit>
 void forEachRecord(const OdDbObjectId& tableId, Visit&& visit) {
-  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::cast(tableId.openObject().get());
+  OdSmartPtr<OdDbSymbolTable> table = openAsOrNull<OdDbSymbolTable>(tableId);
   if (table.isNull()) return;
   std::vector<OdDbObjectId> ids;
   for (OdDbSymbolTableIteratorPtr it = table->newIterator(); !it->done(); it->step()) ids.push_back(it->getRecordId());
@@ -84,10 +85,10 @@ OdDbDatabasePtr storeyTemplate(const OdDbDatabase* source) {
     if (OdDbObjectPtr object = id.openObject(OdDb::kForWrite); !object.isNull()) object->erase();
   });
   forEachRecord(copy->getBlockTableId(), [](const OdDbObjectId& id) {
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(id.openObject(OdDb::kForWrite).get());
+    OdDbBlockTableRecordPtr block = openAsOrNull<OdDbBlockTableRecord>(id, OdDb::kForWrite);
     if (!block.isNull() && !block->isLayout() && block->isFromExternalReference()) block->erase();
   });
-  OdDbDictionaryPtr named = OdDbDictionary::cast(copy->getNamedObjectsDictionaryId().openObject().get());
+  OdDbDictionaryPtr named = openAsOrNull<OdDbDictionary>(copy->getNamedObjectsDictionaryId());
   if (!named.isNull()) {
     OdDbDictionaryPtr images = OdDbDictionary::cast(named->getAt(OdString(kImageDictionary), OdDb::kForWrite).get());
     if (!images.isNull()) {
@@ -146,7 +147,7 @@ std::string storeyFileName(const OdString& levelName, std::set<std::string>& tak
 bool modelSpaceExtents(OdDbDatabase* db, OdGeExtents3d& extents) {
   bool any = false;
   forEachModelSpaceId(db, [&](const OdDbObjectId& id) {
-    OdDbEntityPtr entity = OdDbEntity::cast(id.openObject().get());
+    OdDbEntityPtr entity = openAsOrNull<OdDbEntity>(id);
     OdGeExtents3d e;
     if (entity.isNull() || entity->getGeomExtents(e) != eOk || !e.isValidExtents()) return;
     if (any) {
@@ -166,7 +167,7 @@ void resetViewports(OdDbDatabase* db) {
     if (id == active) return;
     if (OdDbObjectPtr object = id.openObject(OdDb::kForWrite); !object.isNull()) object->erase();
   });
-  OdDbViewportTableRecordPtr viewport = OdDbViewportTableRecord::cast(active.openObject(OdDb::kForWrite).get());
+  OdDbViewportTableRecordPtr viewport = openAsOrNull<OdDbViewportTableRecord>(active, OdDb::kForWrite);
   if (viewport.isNull()) return;
   viewport->setCircleSides(kExportCircleSides);
   OdGeExtents3d extents;
@@ -200,7 +201,7 @@ void translateNames(OdDbDatabase* db) {
       if (auto* record = dynamic_cast<OdDbSymbolTableRecord*>(object.get())) translateName(*record, prefix);
     });
   // Multileader styles live in a dictionary: the entry takes the translated key.
-  OdDbDictionaryPtr styles = OdDbDictionary::cast(db->getMLeaderStyleDictionaryId().openObject(OdDb::kForWrite).get());
+  OdDbDictionaryPtr styles = openAsOrNull<OdDbDictionary>(db->getMLeaderStyleDictionaryId(), OdDb::kForWrite);
   if (styles.isNull()) return;
   std::vector<std::pair<OdString, OdDbObjectId>> entries;
   for (auto it = styles->newIterator(); !it->done(); it->next()) entries.emplace_back(it->name(), it->objectId());
@@ -337,7 +338,7 @@ int VhArchDoc::exportViewMode() {
   const OdDbObjectId settingsId = archSettingsId();
   VhViewBase* view = getActiveView();
   if (settingsId.isNull() || !view) return 0;
-  OdSmartPtr<VhArchSettings> settings = VhArchSettings::cast(settingsId.openObject().get());
+  OdSmartPtr<VhArchSettings> settings = openAsOrNull<VhArchSettings>(settingsId);
   return settings.isNull() ? 0 : settings->getViewMode(view->viewportId());
 }
 
@@ -357,7 +358,7 @@ bool VhArchDoc::exportDxf(const OdString& folder, vhChar* errorBuffer) {
     std::set<std::string> taken;
     const std::size_t limit = fileNameLimit(folder);
     for (const auto& [levelId, manager] : storeys) {
-      OdSmartPtr<VhLevelObj> level = VhLevelObj::cast(levelId.openObject().get());
+      OdSmartPtr<VhLevelObj> level = openAsOrNull<VhLevelObj>(levelId);
       if (level.isNull()) continue;
       const std::string fileName = storeyFileName(level->name(), taken, limit);
       level.release();
@@ -365,7 +366,7 @@ bool VhArchDoc::exportDxf(const OdString& folder, vhChar* errorBuffer) {
       OdDbDatabase* target = copy.get();
       if ((options8 & kAcOptionBit) == 0) rebuildLegendLayouts(target, legendLayout());
       OdSmartPtr<OdDbLayerTableRecord> zero =
-          OdDbLayerTableRecord::cast(OdDbSymbolTable::cast(target->getLayerTableId().openObject().get())
+          OdDbLayerTableRecord::cast(openAsOrNull<OdDbSymbolTable>(target->getLayerTableId())
                                          ->getAt(OdString(u"0"), OdDb::kForWrite).get());
       if (!zero.isNull()) {
         OdCmColor white;
@@ -373,7 +374,7 @@ bool VhArchDoc::exportDxf(const OdString& folder, vhChar* errorBuffer) {
         zero->setColor(white);
         zero.release();
       }
-      OdSmartPtr<OdDbSymbolTable> styles = OdDbSymbolTable::cast(target->getTextStyleTableId().openObject().get());
+      OdSmartPtr<OdDbSymbolTable> styles = openAsOrNull<OdDbSymbolTable>(target->getTextStyleTableId());
       const OdDbObjectId textStyle = styles.isNull() ? OdDbObjectId() : styles->getAt(OdString(kLegendTextStyle));
       styles.release();
 
@@ -385,11 +386,11 @@ bool VhArchDoc::exportDxf(const OdString& folder, vhChar* errorBuffer) {
       } else if (mode == kVhModeThermalMap) {
         legend = buildThermalMapLegend(target, thermalColorMap_, textStyle, kLegendTextHeight);
       } else if (mode == kVhModeColourByCode) {
-        OdSmartPtr<VhArchSettings> settings = VhArchSettings::cast(archSettingsId().openObject().get());
+        OdSmartPtr<VhArchSettings> settings = openAsOrNull<VhArchSettings>(archSettingsId());
         legend = buildAcLegend(target, settings.get(), textStyle, kLegendTextHeight);
       }
       if (!legend.isNull()) {
-        OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(target->getModelSpaceId().openObject(OdDb::kForWrite));
+        OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(target->getModelSpaceId(), OdDb::kForWrite);
         OdSmartPtr<OdDbBlockReference> reference = OdDbBlockReference::createObject();
         reference->setDatabaseDefaults(target);
         reference->setBlockTableRecord(legend);

@@ -4,6 +4,7 @@
 #include "document/vh_arch_doc.h"
 #include "elements/vh_selectable_obj.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "input/vh_edit_aids.h"
 #include "views/legends/legend_entities.h"
 #include "input/ex_db_command_context.h"
@@ -37,10 +38,10 @@ void VhArchDoc::deleteLayerEntities(std::uint64_t layerHandle, std::uint64_t lev
   if (level.isNull()) level = levels_.currentLevelId();
   if (level.isNull()) raiseHostError("strVhCadErrInvalidLevelId");
   OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(db);
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId());
   if (!space.isNull())
     for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
-      OdDbEntityPtr entity = OdDbEntity::cast(it->objectId().openObject().get());
+      OdDbEntityPtr entity = openAsOrNull<OdDbEntity>(it->objectId());
       if (entity.isNull() || entity->isAProxy() || entity->layerId() != layer) continue;
       // A storey's element only on its storey; anything else on the layer wherever it is.
       const auto* element = dynamic_cast<const VhSelectableObj*>(entity.get());
@@ -57,7 +58,7 @@ void VhArchDoc::deleteLayoutEntities() {
   // The label and table legends of the current storey, on whatever layer they stand.
   const OdDbObjectId level = levels_.currentLevelId();
   OdDbSelectionSetPtr selection = OdDbSelectionSet::createObject(db);
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject().get());
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId());
   if (!space.isNull())
     for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
       OdDbObjectPtr object = it->objectId().openObject();

@@ -41,7 +41,7 @@ double VhArchDoc::getGroundElevation() {
   // Without a map: the lowest storey of the neighbouring buildings, else the first level.
   double ground = std::numeric_limits<double>::quiet_NaN();
   if (OdDbDatabase* db = database()) {
-    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForRead));
+    OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId(), OdDb::kForRead);
     for (OdDbObjectIteratorPtr it = space.isNull() ? OdDbObjectIteratorPtr() : space->newIterator(); !it.isNull() && !it->done();
          it->step()) {
       OdDbObjectPtr object = it->objectId().openObject(OdDb::kForRead);
@@ -142,7 +142,7 @@ void VhArchDoc::setCurrentLevelGeoMapOn(bool on) {
   const auto it = levelManagers_.find(current);
   if (it == levelManagers_.end() || !it->second) return;
   if (const OdDbObjectId mapId = it->second->geoMapRefId(); !mapId.isNull()) {
-    OdDbEntityPtr map = OdDbEntity::cast(mapId.openObject(OdDb::kForWrite));
+    OdDbEntityPtr map = openAsOrNull<OdDbEntity>(mapId, OdDb::kForWrite);
     if (!map.isNull()) map->setVisibility(on ? OdDb::kVisible : OdDb::kInvisible);
   }
   updateAllViews();

@@ -11,6 +11,7 @@
 
 #include "document/vh_arch_doc.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbLayerTable.h"
@@ -29,7 +30,7 @@ constexpr int kLayoutLayerCount = 7;
 constexpr char16_t kLayoutTablesLayer[] = u"VhLayout-Tables";
 
 OdString layerName(const OdDbEntity& entity) {
-  OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(entity.layerId().openObject().get());
+  OdSmartPtr<OdDbLayerTableRecord> layer = openAsOrNull<OdDbLayerTableRecord>(entity.layerId());
   return layer.isNull() ? OdString() : layer->getName();
 }
 
@@ -68,7 +69,7 @@ bool replaceLegacyRoof(OdDbDatabase* db, OdDbBlockTableRecord& space, VhRoofObj&
   // The skylights the old roof carried stand on the new one.
   const OdDbObjectId legacyId = legacy.objectId();
   for (OdDbObjectIteratorPtr it = space.newIterator(); !it->done(); it->step()) {
-    VhSkylightObjPtr skylight = VhSkylightObj::cast(it->objectId().openObject().get());
+    VhSkylightObjPtr skylight = openAsOrNull<VhSkylightObj>(it->objectId());
     if (skylight.isNull() || skylight->isErased() || skylight->hostRoof() != legacyId) continue;
     skylight->upgradeOpen();
     skylight->setHostRoof(roofId);
@@ -84,13 +85,13 @@ void VhArchDoc::convertLegacyRoofs() {
   OdDbDatabase* db = database();
   if (!db) return;
   const bool reduce = (options_.layerFlags & VH_OPTIONS_AC_LAYERS) != 0;
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId());
   if (space.isNull()) return;
   std::vector<OdDbObjectId> ids;
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) ids.push_back(it->objectId());
   bool converted = false;
   for (const OdDbObjectId& id : ids) {
-    OdDbEntityPtr entity = OdDbEntity::cast(id.openObject().get());
+    OdDbEntityPtr entity = openAsOrNull<OdDbEntity>(id);
     if (entity.isNull() || entity->isErased()) continue;
     if (VhRoofObjPtr legacy = VhRoofObj::cast(entity.get()); !legacy.isNull()) {
       converted = replaceLegacyRoof(db, *space, *legacy) || converted;
@@ -110,18 +111,18 @@ void VhArchDoc::convertLegacyRoofs() {
   space.release();
   // The legacy roofs' thickness came from their slope planes.
   if (converted) {
-    if (VhArchSettingsPtr settings = VhArchSettings::cast(getArchSettingsId().openObject(OdDb::kForWrite).get());
+    if (VhArchSettingsPtr settings = openAsOrNull<VhArchSettings>(getArchSettingsId(), OdDb::kForWrite);
         !settings.isNull())
       settings->setRoofSlopeWidthMethod(0);
   }
   if (!reduce) return;
-  OdDbLayerTablePtr table = OdDbLayerTable::cast(db->getLayerTableId().openObject(OdDb::kForWrite).get());
+  OdDbLayerTablePtr table = openAsOrNull<OdDbLayerTable>(db->getLayerTableId(), OdDb::kForWrite);
   if (table.isNull()) return;
   std::vector<OdString> layouts;
   for (int i = 0; i < kLayoutLayerCount; ++i) layouts.push_back(OdString(("VhLayout-" + std::to_string(i)).c_str()));
   layouts.push_back(OdString(kLayoutTablesLayer));
   for (const OdDbObjectId& id : table->recordIds()) {
-    OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(id.openObject(OdDb::kForWrite).get());
+    OdSmartPtr<OdDbLayerTableRecord> layer = openAsOrNull<OdDbLayerTableRecord>(id, OdDb::kForWrite);
     if (layer.isNull()) continue;
     const OdString name = layer->getName();
     if (!isLayerEnabled(name) || std::find(layouts.begin(), layouts.end(), name) != layouts.end()) layer->erase();

@@ -5,6 +5,7 @@
 
 #include "document/vh_arch_doc.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_engine.h"
 #include "export/room_structure_links.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -18,7 +19,7 @@ bool VhArchDoc::collectRoomsSharingLinkedStructures(std::vector<OdDbObjectId>& r
   if (!db) return true;
   const std::vector<VhThermStructure*> entries = catalogue_.thermal.records();
   clearStructureLinks(entries);
-  const OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject().get());
+  const OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId());
   if (space.isNull()) return true;
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
     const OdDbObjectPtr object = it->objectId().openObject();
@@ -45,7 +46,7 @@ void VhArchDoc::refreshRoomStructureLinks(const std::vector<OdDbObjectId>& roomI
   if (shared.empty()) return;
   for (const OdDbObjectId& id : roomIds) {
     if (std::find(shared.begin(), shared.end(), id) == shared.end()) continue;
-    const VhRoomObjPtr room = VhRoomObj::cast(id.openObject(OdDb::kForWrite).get());
+    const VhRoomObjPtr room = openAsOrNull<VhRoomObj>(id, OdDb::kForWrite);
     if (room.isNull() || room->isErased()) continue;
     room->setLinkedStructureConflict(true);
     room->recordGraphicsModified();
@@ -57,7 +58,7 @@ bool VhArchDoc::checkLinkedUThermStructRooms() {
   const bool none = collectRoomsSharingLinkedStructures(sharing);
   OdDbDatabase* db = database();
   if (!db) return none;
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId());
   if (space.isNull()) return none;
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
     OdDbObjectPtr object = it->objectId().openObject(OdDb::kForNotify);

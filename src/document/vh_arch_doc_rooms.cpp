@@ -3,6 +3,7 @@
 // groups) or among the drawing's unconditioned rooms and room groups. The answers are the rooms'
 // own numbering walks.
 #include "document/vh_arch_doc.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -15,7 +16,7 @@ OdDbObjectId idOf(OdDbDatabase* db, std::uint64_t handle) {
 }
 
 VhZoneObjPtr openZone(const OdDbObjectId& id) {
-  VhZoneObjPtr zone = VhZoneObj::cast(id.openObject().get());
+  VhZoneObjPtr zone = openAsOrNull<VhZoneObj>(id);
   if (zone.isNull()) throw OdError(eNotThatKindOfClass);
   return zone;
 }
@@ -25,7 +26,7 @@ VhZoneObjPtr openZone(const OdDbObjectId& id) {
 OdDbObjectId VhArchDoc::addZoneEntity(const vhZoneData& record) {
   OdDbDatabase* db = database();
   if (!db) return OdDbObjectId();
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId(), OdDb::kForWrite);
   if (space.isNull()) return OdDbObjectId();
   VhZoneObjPtr zone = VhZoneObj::createObject();
   const OdDbObjectId id = space->appendOdDbEntity(zone);

@@ -15,6 +15,7 @@
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "levels/level_tasks.h"
 #include "levels/rooms/room_group_links.h"
 #include "levels/vh_level_obj_manager.h"
@@ -181,7 +182,7 @@ void VhArchDoc::loadLevelStructures() {
   // The walls the catalogue moved, re-typed or re-sized take their openings, bridges and
   // balconies along; what no longer fits is erased.
   for (const auto& [wallId, before] : scan.wallSnapshots) {
-    VhWallObjPtr wall = VhWallObj::cast(wallId.openObject(OdDb::kForRead));
+    VhWallObjPtr wall = openAsOrNull<VhWallObj>(wallId, OdDb::kForRead);
     if (wall.isNull()) continue;
     VhLevelObjManager* manager = scan.managerOf(wall->levelId());
     if (!manager) continue;

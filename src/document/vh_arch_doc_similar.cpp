@@ -11,6 +11,7 @@
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
+#include "engine/open_as.h"
 #include "roofs/vh_skylight_obj.h"
 
 namespace {
@@ -76,7 +77,7 @@ const std::vector<SimilarRow>& similarRows() {
 void VhArchDoc::selectSimilarEntity(const OdDbObjectId& referenceId) {
   if (referenceId.isNull()) return;
   // The predicate holds the reference open for as long as it lives.
-  OdDbEntityPtr reference = OdDbEntity::cast(referenceId.openObject(OdDb::kForRead));
+  OdDbEntityPtr reference = openAsOrNull<OdDbEntity>(referenceId, OdDb::kForRead);
   const auto* element = dynamic_cast<const VhSelectableObj*>(reference.get());
   if (!element) return;
   const OdRxClass* referenceClass = reference->isA();

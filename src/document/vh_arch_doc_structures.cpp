@@ -1,6 +1,7 @@
 // The catalogue re-applied to one element after its edit, once per edit.
 #include "document/structure_application.h"
 #include "document/vh_arch_doc.h"
+#include "engine/open_as.h"
 
 void VhArchDoc::applyStructuresTo(const OdDbObjectId& id) {
   if (id.isNull() || !applyingStructuresTo_.insert(id).second) return;
@@ -9,6 +10,6 @@ void VhArchDoc::applyStructuresTo(const OdDbObjectId& id) {
     OdDbObjectId id;
     ~Done() { ids.erase(id); }
   } done{applyingStructuresTo_, id};
-  OdDbEntityPtr entity = OdDbEntity::cast(id.openObject(OdDb::kForRead));
+  OdDbEntityPtr entity = openAsOrNull<OdDbEntity>(id, OdDb::kForRead);
   applyStructuresToEntity(catalogue_, entity);
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "document/vh_arch_doc.h"
+#include "engine/open_as.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/db/OdDbEntity.h"
 #include "views/vh_thermal_color_map_legend_ctrl.h"
@@ -18,7 +19,7 @@ void VhArchDoc::attachViewControls(VhViewBase* view) {
 void VhArchDoc::markBackgroundsModified() {
   for (const auto& [levelId, manager] : levelManagers_) {
     if (!manager || manager->backgroundRefId().isNull()) continue;
-    OdDbEntityPtr reference = OdDbEntity::cast(manager->backgroundRefId().openObject(OdDb::kForNotify).get());
+    OdDbEntityPtr reference = openAsOrNull<OdDbEntity>(manager->backgroundRefId(), OdDb::kForNotify);
     if (!reference.isNull()) reference->recordGraphicsModified(true);
   }
 }

@@ -1,6 +1,7 @@
 // The dictionary data the host keeps on entities, and its defaults per kind.
 #include "document/dic_entity_data.h"
 #include "document/vh_doc_base.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDictionary.h"
 #include "od/db/OdDbEntity.h"
@@ -33,7 +34,7 @@ OdDbObjectPtr VhDocBase::getDicEntityData(const OdDbObjectId& id, const OdString
   if (object.isNull()) return OdDbObjectPtr();
   const OdDbObjectId dictId = object->extensionDictionary();
   if (dictId.isNull()) return OdDbObjectPtr();
-  OdDbDictionaryPtr dict = OdDbDictionary::cast(dictId.openObject(OdDb::kForRead).get());
+  OdDbDictionaryPtr dict = openAsOrNull<OdDbDictionary>(dictId, OdDb::kForRead);
   if (dict.isNull()) return OdDbObjectPtr();
   const OdDbObjectId entryId = dict->getAt(key);
   if (entryId.isNull() || entryId.isErased()) return OdDbObjectPtr();
@@ -65,7 +66,7 @@ bool VhDocBase::setDicEntityData(const vhEntityData* record, bool withUndo) {
   try {
     if (!database_) throw OdError(eNoDatabase);
     const OdDbObjectId id = database_->getOdDbObjectId(OdDbHandle(record->handle));
-    OdDbEntityPtr entity = OdDbEntity::cast(id.openObject(OdDb::kForRead));
+    OdDbEntityPtr entity = openAsOrNull<OdDbEntity>(id, OdDb::kForRead);
     if (entity.isNull()) throw OdError(eNotThatKindOfClass);
     const OdString key = getDicEntityDataDxfName(record->kind);
     if (key.isEmpty()) throw OdError(eNotApplicable);
@@ -74,7 +75,7 @@ bool VhDocBase::setDicEntityData(const vhEntityData* record, bool withUndo) {
       entity->upgradeOpen();
       dictId = entity->createExtensionDictionary();
     }
-    OdDbDictionaryPtr dict = OdDbDictionary::cast(dictId.openObject(OdDb::kForRead).get());
+    OdDbDictionaryPtr dict = openAsOrNull<OdDbDictionary>(dictId, OdDb::kForRead);
     if (dict.isNull()) throw OdError(eNotThatKindOfClass);
     OdDbObjectPtr entry = dict->getAt(key, OdDb::kForWrite);
     if (entry.isNull()) {

@@ -11,6 +11,7 @@
 #include "document/vh_doc_base.h"
 #include "engine/cad_settings_placement.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_engine.h"
 #include "od/db/OdDbAuditInfo.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -157,7 +158,7 @@ void VhDocBase::initDocument(const OdString& path) {
 
 bool VhDocBase::restoreActiveViewportName() {
   const OdDbObjectId active = database_->activeViewportId();
-  OdDbViewportTableRecordPtr record = OdDbViewportTableRecord::cast(active.openObject(OdDb::kForWrite).get());
+  OdDbViewportTableRecordPtr record = openAsOrNull<OdDbViewportTableRecord>(active, OdDb::kForWrite);
   if (record.isNull() || record->getName() == OdDbSymUtil::viewportActiveNameStr()) return false;
   record->setName(OdDbSymUtil::viewportActiveNameStr());
   return true;
@@ -316,7 +317,7 @@ namespace {
 // The list of the background files the drawing made, kept in the engine dictionary: one empty
 // dictionary per file, under the file's name.
 OdDbDictionaryPtr backgroundList(OdDbDatabase* db, OdDb::OpenMode mode, bool create) {
-  OdDbDictionaryPtr named = OdDbDictionary::cast(db->getNamedObjectsDictionaryId().openObject(OdDb::kForRead).get());
+  OdDbDictionaryPtr named = openAsOrNull<OdDbDictionary>(db->getNamedObjectsDictionaryId(), OdDb::kForRead);
   if (named.isNull()) return OdDbDictionaryPtr();
   OdDbDictionaryPtr engine =
       OdDbDictionary::cast(named->getAt(OdString(kVhEngineDictionaryName), OdDb::kForWrite).get());

@@ -5,6 +5,7 @@
 #include "document/vh_doc_base.h"
 #include "elements/vh_settable_entity.h"
 #include "engine/entity_data.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_settings.h"
 #include "od/db/OdDbEntity.h"
 #include "od/ed/OdEdUserIO.h"
@@ -156,7 +157,7 @@ OdDbObjectId VhDocBase::planViewportId() const {
 
 void VhDocBase::apply3dSettings(VhViewBase& view3d, const vhCadSettingsData& record) {
   VhCadSettingsPtr settings =
-      settingsId_.isNull() ? VhCadSettingsPtr() : VhCadSettings::cast(settingsId_.openObject(OdDb::kForWrite).get());
+      settingsId_.isNull() ? VhCadSettingsPtr() : openAsOrNull<VhCadSettings>(settingsId_, OdDb::kForWrite);
   writeViewportGrid(shownViewportOf(view3d), settings.get(), grid3dOf(record), false);
   settings.release();
   view3d.setBackColor(static_cast<std::uint32_t>(record.background3dColor));

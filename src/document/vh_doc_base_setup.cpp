@@ -5,6 +5,7 @@
 
 #include "document/vh_doc_base.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_settings.h"
 #include "od/db/OdDbDimStyleTable.h"
 #include "od/db/OdDbDimStyleTableRecord.h"
@@ -63,7 +64,7 @@ OdDbLayerTableRecordPtr openLayer(OdDbDatabase* db, std::uint64_t handle) {
   if (!db) return OdDbLayerTableRecordPtr();
   const OdDbObjectId id = db->getOdDbObjectId(OdDbHandle(handle));
   if (id.isNull()) return OdDbLayerTableRecordPtr();
-  return OdDbLayerTableRecord::cast(id.openObject(OdDb::kForWrite).get());
+  return openAsOrNull<OdDbLayerTableRecord>(id, OdDb::kForWrite);
 }
 }  // namespace
 
@@ -179,7 +180,7 @@ vhLayerData* VhDocBase::getLayersList() {
   try {
     OdDbLayerTablePtr table = database_->getLayerTableId().safeOpenObject();
     for (const OdDbObjectId& id : table->recordIds()) {
-      OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(id.openObject().get());
+      OdDbLayerTableRecordPtr layer = openAsOrNull<OdDbLayerTableRecord>(id);
       if (layer.isNull()) continue;
       auto* record = static_cast<vhLayerData*>(std::calloc(1, sizeof(vhLayerData)));
       if (!record) {

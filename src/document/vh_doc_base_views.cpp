@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_engine.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbSymUtil.h"
@@ -69,10 +70,10 @@ OdDbObjectId VhDocBase::getViewportForView(const OdString& name) {
   if (!database_) raiseHostError("strVhCadErrInvalidDatabase");
   if (name == OdString(kPlanViewName)) return database_->activeViewportId();
 
-  OdDbViewportTablePtr table = OdDbViewportTable::cast(database_->getViewportTableId().openObject(OdDb::kForWrite));
+  OdDbViewportTablePtr table = openAsOrNull<OdDbViewportTable>(database_->getViewportTableId(), OdDb::kForWrite);
   if (table.isNull()) raiseHostError("strVhCadErrInvalidDatabase");
   for (const OdDbObjectId& id : table->recordIds()) {
-    OdDbViewportTableRecordPtr rec = OdDbViewportTableRecord::cast(id.openObject(OdDb::kForWrite));
+    OdDbViewportTableRecordPtr rec = openAsOrNull<OdDbViewportTableRecord>(id, OdDb::kForWrite);
     if (rec.isNull() || !(rec->getName() == name)) continue;
     // The record the view left behind (or the file kept under its name) comes back into use,
     // camera and all.
@@ -105,11 +106,11 @@ void VhDocBase::destroyView(VhViewBase* view) {
   if (database_ && !viewportId.isNull() && view != activeView_) {
     try {
       OdDbViewportTablePtr table =
-          OdDbViewportTable::cast(database_->getViewportTableId().openObject(OdDb::kForWrite));
+          openAsOrNull<OdDbViewportTable>(database_->getViewportTableId(), OdDb::kForWrite);
       // The drawing's own active viewport keeps its name: renamed, no layout would show it and
       // the plan view could never be attached again.
       if (!table.isNull() && table->recordIds().size() > 1 && viewportId != database_->activeViewportId()) {
-        OdDbViewportTableRecordPtr rec = OdDbViewportTableRecord::cast(viewportId.openObject(OdDb::kForWrite));
+        OdDbViewportTableRecordPtr rec = openAsOrNull<OdDbViewportTableRecord>(viewportId, OdDb::kForWrite);
         if (!rec.isNull()) rec->setName(view->name());
       }
     } catch (const OdError&) {

@@ -7,6 +7,7 @@
 #include "elements/structure_queries.h"
 #include "elements/thermal_ramp.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTable.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -27,7 +28,7 @@ constexpr std::uint32_t kFrameGrey = 0x808080;
 
 // A new block definition of the name in the target's block table; its id.
 OdDbObjectId newBlock(OdDbDatabase* target, const char16_t* name) {
-  OdDbBlockTablePtr table = OdDbBlockTable::cast(target->getBlockTableId().openObject(OdDb::kForWrite));
+  OdDbBlockTablePtr table = openAsOrNull<OdDbBlockTable>(target->getBlockTableId(), OdDb::kForWrite);
   if (table.isNull()) throw OdError(eNullObjectId);
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
   block->setName(OdString(name));
@@ -62,7 +63,7 @@ public:
   }
   // A closed rectangle without text; a colour of no method keeps the database's default.
   void frame(double x, double y, double width, double height, const OdCmColor& colour) {
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(id_.openObject(OdDb::kForWrite));
+    OdDbBlockTableRecordPtr block = openAsOrNull<OdDbBlockTableRecord>(id_, OdDb::kForWrite);
     OdSmartPtr<OdDbPolyline> outline = OdDbPolyline::createObject();
     outline->setDatabaseDefaults(block->database());
     block->appendOdDbEntity(outline);
@@ -74,7 +75,7 @@ public:
   }
   // A single-line text, left and top aligned at the point.
   void text(const OdGePoint3d& at, const OdString& value) {
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(id_.openObject(OdDb::kForWrite));
+    OdDbBlockTableRecordPtr block = openAsOrNull<OdDbBlockTableRecord>(id_, OdDb::kForWrite);
     OdSmartPtr<OdDbText> label = OdDbText::createObject();
     label->setDatabaseDefaults(block->database());
     block->appendOdDbEntity(label);

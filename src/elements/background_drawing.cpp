@@ -131,7 +131,7 @@ OdString imageSourcePath(const OdDbRasterImage* image) {
 
 void eraseRasterImageDef(const OdDbObjectId& defId) {
   if (defId.isNull()) return;
-  OdSmartPtr<OdDbRasterImageDef> def = OdDbRasterImageDef::cast(defId.openObject(OdDb::kForWrite).get());
+  OdSmartPtr<OdDbRasterImageDef> def = openAsOrNull<OdDbRasterImageDef>(defId, OdDb::kForWrite);
   if (def.isNull()) return;
   if (def->isLoaded()) def->unload();
   def->erase();

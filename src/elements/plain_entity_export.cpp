@@ -1,5 +1,6 @@
 #include "elements/plain_entity_export.h"
 
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -21,7 +22,7 @@ OdSmartPtr<OdDbHatch> createHatch() {
 void appendPolylineWithHatch(const OdDbObjectId& blockRecordId, const OdString& layerName, const OdCmColor& colour,
                              const OdString& patternName, const OdGePoint3d* points, int count,
                              double patternScale) {
-  OdDbBlockTableRecordPtr record = OdDbBlockTableRecord::cast(blockRecordId.openObject(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr record = openAsOrNull<OdDbBlockTableRecord>(blockRecordId, OdDb::kForWrite);
   if (record.isNull()) throw OdError(eNullObjectId);
   OdDbDatabase* db = record->database();
 
@@ -75,7 +76,7 @@ void putOnLayer(OdDbEntity& entity, const OdString& layerName) {
 }
 
 OdString layerNameOf(const OdDbEntity& entity) {
-  const OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(entity.layerId().openObject().get());
+  const OdSmartPtr<OdDbLayerTableRecord> layer = openAsOrNull<OdDbLayerTableRecord>(entity.layerId());
   return layer.isNull() ? OdString() : layer->getName();
 }
 

@@ -6,6 +6,7 @@
 
 #include "elements/thermal_ramp.h"
 #include "elements/vh_element_host.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_engine.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbLayerTableRecord.h"
@@ -223,10 +224,10 @@ OdString thermStructTypeLabel(const VhThermStructure& record) {
 OdDbObjectId layerNamed(const OdDbDatabase* db, const char16_t* name, std::uint32_t& colour, std::uint32_t fallback) {
   colour = fallback;
   if (!db) return {};
-  const OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::cast(db->getLayerTableId().openObject().get());
+  const OdSmartPtr<OdDbSymbolTable> table = openAsOrNull<OdDbSymbolTable>(db->getLayerTableId());
   if (table.isNull()) return {};
   const OdDbObjectId id = table->getAt(OdString(name));
-  const OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(id.openObject().get());
+  const OdSmartPtr<OdDbLayerTableRecord> layer = openAsOrNull<OdDbLayerTableRecord>(id);
   if (layer.isNull()) return {};
   colour = colourWordOf(layer->color().entityColor());
   return id;

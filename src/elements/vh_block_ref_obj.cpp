@@ -78,12 +78,12 @@ template <class Visit>
 void walkBlockEntities(OdDbBlockTableRecord* block, Visit&& visit, std::unordered_set<OdDbStub*>& walking, int depth) {
   if (!block || depth >= kMaxBlockNesting || !walking.insert(block->objectId().stub()).second) return;
   for (const OdDbObjectId& id : block->entityIds()) {
-    OdDbEntityPtr entity = OdDbEntity::cast(id.openObject(OdDb::kForWrite).get());
+    OdDbEntityPtr entity = openAsOrNull<OdDbEntity>(id, OdDb::kForWrite);
     if (entity.isNull()) continue;
     visit(entity.get());
     const OdDbBlockReference* nested = OdDbBlockReference::cast(entity.get()).get();
     if (!nested) continue;
-    OdDbBlockTableRecordPtr inner = OdDbBlockTableRecord::cast(nested->blockTableRecord().openObject(OdDb::kForWrite));
+    OdDbBlockTableRecordPtr inner = openAsOrNull<OdDbBlockTableRecord>(nested->blockTableRecord(), OdDb::kForWrite);
     entity.release();
     if (!inner.isNull()) walkBlockEntities(inner.get(), visit, walking, depth + 1);
   }
@@ -102,7 +102,7 @@ bool drawContents(const OdDbBlockReference* ref, OdGiWorldDraw* pWd, const OdDbE
     drawable->worldDraw(pWd);
     return !mouseMessageWaiting();
   }
-  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(nestedRef->blockTableRecord().openObject());
+  OdDbBlockTableRecordPtr block = openAsOrNull<OdDbBlockTableRecord>(nestedRef->blockTableRecord());
   if (block.isNull()) return false;
   // A block inside itself, or nested past the limit, is not drawn again.
   if (depth >= kMaxBlockNesting || !walking.insert(block->objectId().stub()).second) return true;
@@ -111,7 +111,7 @@ bool drawContents(const OdDbBlockReference* ref, OdGiWorldDraw* pWd, const OdDbE
   bool done = true;
   std::vector<OdDbEntityPtr> nested;
   for (const OdDbObjectId& id : block->entityIds()) {
-    OdDbEntityPtr entity = OdDbEntity::cast(id.openObject());
+    OdDbEntityPtr entity = openAsOrNull<OdDbEntity>(id);
     if (entity.isNull()) continue;
     if (OdDbBlockReference::cast(entity.get()).get()) {
       nested.push_back(entity);
@@ -155,7 +155,7 @@ OdSmartPtr<OdDbSpatialFilter> getSpatialFilter(const OdDbBlockReference* ref, Od
   if (!ref) return {};
   OdDbObjectPtr found = OdDbIndexFilterManager::getFilter(ref, OdDbSpatialFilter::desc(), mode);
   if (found.isNull()) {
-    OdDbDictionaryPtr extension = OdDbDictionary::cast(ref->extensionDictionary().openObject());
+    OdDbDictionaryPtr extension = openAsOrNull<OdDbDictionary>(ref->extensionDictionary());
     if (extension.isNull()) return {};
     OdDbDictionaryPtr filters = OdDbDictionary::cast(extension->getAt(OdString(kFilterDictionary), OdDb::kForRead));
     if (filters.isNull()) return {};
@@ -202,7 +202,7 @@ void detachXRefBlock(const OdDbObjectId& blockId, bool erase) {
 
 OdString referencedPath(const OdDbBlockReference* ref) {
   if (!ref) return {};
-  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(ref->blockTableRecord().openObject());
+  OdDbBlockTableRecordPtr block = openAsOrNull<OdDbBlockTableRecord>(ref->blockTableRecord());
   return block.isNull() ? OdString() : block->pathName();
 }
 
@@ -366,7 +366,7 @@ OdGePoint3dArray VhBlockRefObj::clipBoundaryPoints() const {
 OdGePoint3dArray VhBlockRefObj::backgroundClipPoints() const {
   const VhLevelContent* content = levelContentOf(hostDatabase(), levelId_);
   if (!content) return {};
-  const VhBlockRefObjPtr background = VhBlockRefObj::cast(content->backgroundRefId().openObject().get());
+  const VhBlockRefObjPtr background = openAsOrNull<VhBlockRefObj>(content->backgroundRefId());
   return background.isNull() ? OdGePoint3dArray() : background->clipBoundaryPoints();
 }
 
@@ -436,7 +436,7 @@ void VhBlockRefObj::subViewportDraw(OdGiViewportDraw* pVd) const {
       }
       for (const OdDbObjectId& id : block->entityIds()) {
         if (pVd->regenAbort()) break;
-        OdDbEntityPtr entity = OdDbEntity::cast(id.openObject());
+        OdDbEntityPtr entity = openAsOrNull<OdDbEntity>(id);
         if (!entity.isNull() && entity->visibility() != OdDb::kInvisible) odDrawEntity(geometry, entity);
       }
       if (!filter.isNull()) geometry.popClipBoundary();

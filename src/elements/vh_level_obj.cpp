@@ -11,6 +11,7 @@
 #include "engine/architecture_classes.h"
 #include "engine/engine_names.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "engine/xml_text.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
@@ -395,7 +396,7 @@ VhLevelObjPtr createLevelFromRecord(OdDbDatabase* pDb, const vhLevelData* data) 
   // A neighbour's handle that names no level links to none.
   const auto idOf = [pDb](std::uint64_t handle) {
     const OdDbObjectId id = handle == 0 || !pDb ? OdDbObjectId() : pDb->getOdDbObjectId(OdDbHandle(handle));
-    return !id.isNull() && !VhLevelObj::cast(id.openObject().get()).isNull() ? id : OdDbObjectId();
+    return !id.isNull() && !openAsOrNull<VhLevelObj>(id).isNull() ? id : OdDbObjectId();
   };
   level->setPrevLevel(idOf(data->prevLevelHandle));
   level->setNextLevel(idOf(data->nextLevelHandle));

@@ -5,13 +5,14 @@
 #include "elements/vh_element_host.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_selectable_obj.h"
+#include "engine/open_as.h"
 
 bool currentLevelElevation(const OdDbDatabase* db, double& elevation) {
   const VhElementHost* host = elementHostOf(db);
   if (!host) return false;
   const OdDbObjectId id = host->currentLevelId();
   if (id.isNull()) return false;
-  const OdSmartPtr<VhLevelObj> level = VhLevelObj::cast(id.openObject().get());
+  const OdSmartPtr<VhLevelObj> level = openAsOrNull<VhLevelObj>(id);
   if (level.isNull()) return false;
   elevation = level->elevation();
   return true;

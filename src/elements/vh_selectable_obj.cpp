@@ -6,6 +6,7 @@
 #include "elements/vh_element_host.h"
 #include "elements/vh_level_obj.h"
 #include "engine/engine_names.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_settings.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
@@ -53,7 +54,7 @@ OdCmEntityColor VhSelectableObj::effectiveColor() const {
   const OdCmEntityColor color = entityColor();
   const bool byLayer = color.isByLayer() || (color.isByACI() && color.colorIndex() == OdCmEntityColor::kACIbyLayer);
   if (!byLayer) return color;
-  OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(layerId().openObject());
+  OdSmartPtr<OdDbLayerTableRecord> layer = openAsOrNull<OdDbLayerTableRecord>(layerId());
   return layer.get() ? layer->color().entityColor() : color;
 }
 

@@ -4,6 +4,7 @@
 #include "elements/structure_queries.h"
 #include "engine/create_through_class.h"
 #include "engine/engine_names.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -100,7 +101,7 @@ bool VhSlitObj::writePlainEntities(OdDbDatabase* target, int displayMode) const 
   const OrientedBox2d box = placementFrame();
   const OdArray<OdGePoint2d> corners = box.corners(0.0);
   if (corners.size() <= 2) return false;
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(target->getModelSpaceId().openObject(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(target->getModelSpaceId(), OdDb::kForWrite);
   if (space.isNull()) return false;
   const std::uint32_t word = structureDisplayColor(getEntityDocument(this), structureNumber_, kVhStrSlit,
                                                    displayMode, colourWordOf(effectiveColor()));

@@ -8,6 +8,7 @@
 #include "elements/structure_queries.h"
 #include "engine/create_through_class.h"
 #include "engine/engine_names.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -81,7 +82,7 @@ void VhSmallElemObj::drawNormal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase*
 
 bool VhSmallElemObj::writePlainEntities(OdDbDatabase* target, int displayMode) const {
   if (!VhSelectableObj::writePlainEntities(target, displayMode) || !target) return false;
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(target->getModelSpaceId().openObject(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(target->getModelSpaceId(), OdDb::kForWrite);
   if (space.isNull()) return false;
   const std::uint32_t word = structureDisplayColor(getEntityDocument(this), structureNumber_, kVhStrSmallElement,
                                                    displayMode, colourWordOf(effectiveColor()));

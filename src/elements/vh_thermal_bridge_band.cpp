@@ -9,6 +9,7 @@
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_network.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "od/base/OdCmTransparency.h"
 #include "od/db/OdDbDatabase.h"
@@ -59,7 +60,7 @@ OdGePoint2d stepAlongFace(const OdGeLineSeg2d& face, const OdGePoint2d& k, const
 
 bool thermalBridgeBandPoints(const OdGePoint2d& location, const OdDbObjectId& firstWallId,
                              const OdDbObjectId& secondWallId, OdGePoint2d (&points)[3]) {
-  const VhWallObjPtr first = VhWallObj::cast(firstWallId.openObject().get());
+  const VhWallObjPtr first = openAsOrNull<VhWallObj>(firstWallId);
   if (first.isNull()) return false;
   OdGeVector2d na;
   if (first->normalAt(location, na) == 0) return false;
@@ -74,7 +75,7 @@ bool thermalBridgeBandPoints(const OdGePoint2d& location, const OdDbObjectId& fi
     points[2] = k + d * kBandReach + off;
     return true;
   }
-  const VhWallObjPtr second = VhWallObj::cast(secondWallId.openObject().get());
+  const VhWallObjPtr second = openAsOrNull<VhWallObj>(secondWallId);
   if (second.isNull()) return false;
   OdGeVector2d nb;
   if (second->normalAt(location, nb) == 0) return false;

@@ -5,6 +5,7 @@
 
 #include "elements/vh_level_host.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/boundary.h"
 #include "geometry/planar/oriented_box_2d.h"
 
@@ -94,7 +95,7 @@ double faceHeightAtPoint(const std::vector<OdGePoint3d>& outline, const OdGePoin
 }
 
 std::vector<WallRoomSide> VhWallNetwork::roomsAtWall(const OdDbObjectId& wallId, const OdGePoint2d& point) {
-  const VhWallObjPtr wall = VhWallObj::cast(wallId.isNull() ? OdDbObjectPtr() : wallId.openObject());
+  const VhWallObjPtr wall = openAsOrNull<VhWallObj>(wallId);
   if (wall.isNull()) return {};
   std::vector<WallRoomSide> sides;
   for (const OdDbObjectId& room : wall->roomsAt(point)) sides.push_back({room, wall->normalAwayFromRoom(room)});

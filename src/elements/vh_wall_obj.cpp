@@ -15,6 +15,7 @@
 #include "elements/vh_level_obj.h"
 #include "engine/create_through_class.h"
 #include "engine/engine_names.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
@@ -87,7 +88,7 @@ std::string formatted(const char* format, double a, double b) {
 }
 
 OdDbObjectId symbolId(const OdDbObjectId& tableId, const char16_t* name) {
-  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::cast(tableId.openObject().get());
+  OdSmartPtr<OdDbSymbolTable> table = openAsOrNull<OdDbSymbolTable>(tableId);
   return table.isNull() ? OdDbObjectId() : table->getAt(OdString(name));
 }
 

@@ -32,7 +32,7 @@ bool lineHitsSegment(const WallCutLine& line, const OdGePoint3d& p, const OdGePo
 }
 
 bool isOnLayerThatIsOff(const OdDbEntity& entity) {
-  const OdSmartPtr<OdDbLayerTableRecord> layer = OdDbLayerTableRecord::cast(entity.layerId().openObject().get());
+  const OdSmartPtr<OdDbLayerTableRecord> layer = openAsOrNull<OdDbLayerTableRecord>(entity.layerId());
   return !layer.isNull() && layer->isOff();
 }
 

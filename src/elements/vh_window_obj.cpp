@@ -14,6 +14,7 @@
 #include "elements/vh_wall_obj.h"
 #include "engine/create_through_class.h"
 #include "engine/engine_names.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/sub_entity_traits_saver.h"
 #include "geometry/planar/vh_geometric.h"
@@ -49,7 +50,7 @@ OdGePoint3d lifted(const OdGePoint2d& p, double z) { return OdGePoint3d(p.x, p.y
 
 OdDbObjectId linetypeNamed(const OdDbDatabase* db, const char16_t* name) {
   if (!db) return {};
-  const OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::cast(db->getLinetypeTableId().openObject().get());
+  const OdSmartPtr<OdDbSymbolTable> table = openAsOrNull<OdDbSymbolTable>(db->getLinetypeTableId());
   return table.isNull() ? OdDbObjectId() : table->getAt(OdString(name));
 }
 

@@ -8,6 +8,7 @@
 #include "engine/builtin_platform_modules.h"
 #include "engine/every_steps.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "od/db/ExUndoController.h"
 #include "od/db/OdDbDictionary.h"
 #include "od/db/OdDbEntity.h"
@@ -287,11 +288,11 @@ void VhCadEngine::copyDicEntityData(OdDbEntity* source, OdDbEntity* destination)
   if (!source || !destination || source->isWriteEnabled()) return;
   const OdDbObjectId sourceDictId = source->extensionDictionary();
   if (sourceDictId.isNull()) return;
-  OdDbDictionaryPtr sourceDict = OdDbDictionary::cast(sourceDictId.openObject(OdDb::kForRead).get());
+  OdDbDictionaryPtr sourceDict = openAsOrNull<OdDbDictionary>(sourceDictId, OdDb::kForRead);
   if (sourceDict.isNull()) return;
   OdDbObjectId destDictId = destination->extensionDictionary();
   if (destDictId.isNull()) destDictId = destination->createExtensionDictionary();
-  OdDbDictionaryPtr destDict = OdDbDictionary::cast(destDictId.openObject(OdDb::kForWrite).get());
+  OdDbDictionaryPtr destDict = openAsOrNull<OdDbDictionary>(destDictId, OdDb::kForWrite);
   if (destDict.isNull()) return;
   for (const auto& [name, id] : sourceDict->entries()) {
     OdDbObjectPtr entry = id.openObject(OdDb::kForRead);

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "elements/structure_queries.h"
+#include "engine/open_as.h"
 #include "engine/vh_entity_data_list.h"
 #include "export/daylight/opening_coefficient.h"
 #include "export/vh_building_data_exporter.h"
@@ -295,7 +296,7 @@ std::vector<VhBuildingDataExporter::RoofGuestInRoom> VhBuildingDataExporter::roo
   if (guests.empty() || !region) return found;
   region->updateHoledTriangulation();
   for (const OdDbObjectId& guestId : guests) {
-    const VhRoofGuestObjPtr guest = VhRoofGuestObj::cast(guestId.openObject().get());
+    const VhRoofGuestObjPtr guest = openAsOrNull<VhRoofGuestObj>(guestId);
     if (guest.isNull()) continue;
     int index = -1;
     if (!findSlopeIndexAtPoint(guest->location(), roof.slopes(), index, false, OdGeContext::gTol)) continue;
@@ -361,7 +362,7 @@ std::vector<ElementRecord*> VhBuildingDataExporter::extractSkylightsOn(
     VhEntityDataList& local) {
   std::vector<ElementRecord*> made;
   for (const OdDbObjectId& id : skylights) {
-    const VhSkylightObjPtr skylight = VhSkylightObj::cast(id.openObject().get());
+    const VhSkylightObjPtr skylight = openAsOrNull<VhSkylightObj>(id);
     if (skylight.isNull()) continue;
     const int number = skylight->structureNumber();
     const int kind = skylight->structureKind();
@@ -413,7 +414,7 @@ void VhBuildingDataExporter::extractRoofEntry(const EntityFaceSets& entry, const
   // hand to their host slope are there when the slope's record is made.
   std::unordered_map<std::int32_t, double> footprint;
   for (const RoofGuestInRoom& in : roofGuestsInRoom(roof, grossFaces_)) {
-    const VhRoofGuestObjPtr guest = VhRoofGuestObj::cast(in.guestId.openObject().get());
+    const VhRoofGuestObjPtr guest = openAsOrNull<VhRoofGuestObj>(in.guestId);
     if (guest.isNull()) continue;
     footprint[in.slopeIndex] += in.count * in.outlineArea;
     extractRoofGuest(*guest, roofId, in.slopeIndex, in.count, grossFaces_);

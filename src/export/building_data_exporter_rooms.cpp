@@ -10,6 +10,7 @@
 #include "elements/vh_level_obj.h"
 #include "elements/vh_obstruction_obj.h"
 #include "engine/entity_data.h"
+#include "engine/open_as.h"
 #include "export/building_data_host.h"
 #include "export/vh_building_data_exporter.h"
 #include "levels/rooms/room_node.h"
@@ -118,7 +119,7 @@ vhEntityData* VhBuildingDataExporter::extractRoomGroup() {
     host_.notifyExportUnit(&noticeRecord);
     readDaylightInputs();
     for (const OdDbObjectId& memberId : group->members()) {
-      const VhRoomObjPtr member = VhRoomObj::cast(memberId.openObject().get());
+      const VhRoomObjPtr member = openAsOrNull<VhRoomObj>(memberId);
       vhEntityData* record = extractRoom(member.get());
       if (!record) continue;
       if (!first) {
@@ -176,7 +177,7 @@ vhEntityData* VhBuildingDataExporter::extractRoom(const VhRoomObj* room) {
     roomNode_ = manager_->getRoomNode(room->objectId());
     if (!roomNode_) throw OdError(eInvalidInput, OdString(u"Invalid VhRoomNode reference"));
     const int method = slopeWidthMethodOf(db_);
-    const VhLevelObjPtr level = VhLevelObj::cast(room->levelId().openObject().get());
+    const VhLevelObjPtr level = openAsOrNull<VhLevelObj>(room->levelId());
     levelElevation_ = level.isNull() ? 0.0 : level->elevation();
 
     std::vector<WallFaceEntry> grossWalls, netWalls;

@@ -5,6 +5,7 @@
 
 #include "elements/structure_queries.h"
 #include "elements/vh_advanced_obstruction_obj.h"
+#include "engine/open_as.h"
 #include "export/vh_building_data_exporter.h"
 #include "export/wall_plane_polygons.h"
 #include "levels/rooms/room_envelope.h"
@@ -131,7 +132,7 @@ void VhBuildingDataExporter::extractAdvancedObstruction(const ObstructionFaceEnt
   const std::int32_t ceilingBridge = obstruction.ceilingVerticalTBDbKey();
   for (const auto& [neighbourId, edges] : entry.faces.edges) {
     if (neighbourId.isNull()) continue;
-    const VhRoomObjPtr room = VhRoomObj::cast(neighbourId.openObject().get());
+    const VhRoomObjPtr room = openAsOrNull<VhRoomObj>(neighbourId);
     if (room.isNull()) continue;  // the roofs' junctions come with the roof records
     for (const auto& [tag, curves] : edges) {
       if (floorBridge > 0 && tag.kind == EnvelopeFaceKind::kFloor)

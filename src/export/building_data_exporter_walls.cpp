@@ -14,6 +14,7 @@
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
+#include "engine/open_as.h"
 #include "export/building_data_host.h"
 #include "export/daylight/opening_coefficient.h"
 #include "export/export_tolerances.h"
@@ -83,7 +84,7 @@ void VhBuildingDataExporter::extractWalls(const std::vector<WallFaceEntry>& wall
   };
   std::vector<Start> starts;
   for (std::size_t i = 0; i < walls.size(); ++i) {
-    const VhWallObjPtr wall = VhWallObj::cast(walls[i].wallId.openObject().get());
+    const VhWallObjPtr wall = openAsOrNull<VhWallObj>(walls[i].wallId);
     if (wall.isNull()) continue;
     const double degrees = bearingOf(north, wall->normalAwayFromRoom(room_->objectId())) / kTwoPi * 360.0;
     starts.push_back({i, octantOfBearing(degrees)});
@@ -96,7 +97,7 @@ void VhBuildingDataExporter::extractWalls(const std::vector<WallFaceEntry>& wall
   const std::size_t s = starts.empty() ? 0 : starts.front().index;
   for (std::size_t step = 0; step < n; ++step) {
     const WallFaceEntry& entry = walls[(s + n - step) % n];
-    const VhWallObjPtr wall = VhWallObj::cast(entry.wallId.openObject().get());
+    const VhWallObjPtr wall = openAsOrNull<VhWallObj>(entry.wallId);
     if (wall.isNull() || entry.groups.empty()) continue;
     std::unordered_set<OdDbObjectId> recordedOpenings;
     if (wall->structureNumber() > 0 && counts(wall->structureNumber(), wall->structureKind()))
@@ -182,7 +183,7 @@ void VhBuildingDataExporter::extractFloorJunctionBridges(const VhWallObj& wall, 
                                                          ElementRecord& record, VhEntityDataList& local) {
   // The floors of any room the side stands on: its own, or one below an opened slab.
   const auto isRoom = [](const OdDbObjectId& neighbourId, const OdDbObjectId&) {
-    return !VhRoomObj::cast(neighbourId.openObject().get()).isNull();
+    return !openAsOrNull<VhRoomObj>(neighbourId).isNull();
   };
   extractJunctionBridges(wall, side, EnvelopeFaceKind::kFloor, wall.getJunctionBridge4(), wall.getJunctionBridge3(),
                          isRoom, record, local);
@@ -319,7 +320,7 @@ void VhBuildingDataExporter::extractWallThermalBridges(const VhWallObj& wall, in
     const OdDbObjectId otherId = bridge->firstWallId() == wall.objectId() ? bridge->secondWallId() : bridge->firstWallId();
     double crossing = wall.width();
     if (!sameWall) {
-      const VhWallObjPtr other = VhWallObj::cast(otherId.openObject().get());
+      const VhWallObjPtr other = openAsOrNull<VhWallObj>(otherId);
       if (!other.isNull()) crossing = other->width();
     }
     // The two lines across the side at the bridge's reach either way along the wall.
@@ -359,7 +360,7 @@ void VhBuildingDataExporter::extractWallSlits(const VhWallObj& wall, int sideInd
   VhLevelObjManager* manager = getLevelObjManager(db_, wall.levelId());
   if (!manager) return;
   for (const OdDbObjectId& guestId : manager->getWallGuests(wall.objectId())) {
-    const VhSlitObjPtr slit = VhSlitObj::cast(guestId.openObject().get());
+    const VhSlitObjPtr slit = openAsOrNull<VhSlitObj>(guestId);
     if (slit.isNull() || slit->structureNumber() <= 0) continue;
     OdGePoint2d hit;
     if (!guestLiesOnEdges(wall, edges, *slit, hit)) continue;

@@ -9,6 +9,7 @@
 #include "elements/vh_element_host.h"
 #include "engine/entity_data.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "export/building_data_host.h"
 #include "export/element_records.h"
 #include "export/vh_building_data_exporter.h"
@@ -47,7 +48,7 @@ vhEntityData* VhBuildingDataExporter::extractRoofSlopes(VhBuildingDataHost& host
   // Nothing is read of the settings; a drawing whose settings entry is of another class is
   // refused as the rest of the export refuses it.
   openArchSettings(elementHostOf(db));
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForRead).get());
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId(), OdDb::kForRead);
   if (space.isNull()) throw OdError(eNotThatKindOfClass);
   VhShadowStore& store = host.exportShadowCalculator().store();
   vhEntityData* head = nullptr;

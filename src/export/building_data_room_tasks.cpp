@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "elements/structure_queries.h"
+#include "engine/open_as.h"
 #include "engine/vh_entity_data_list.h"
 #include "export/building_data_host.h"
 #include "export/export_progress_reporter.h"
@@ -93,7 +94,7 @@ bool unitAcceptable(const ExportTaskContext& context, const OdDbObject& unit) {
   if (group.isNull()) return true;
   const bool unconditioned = !group->isConditioned();
   for (const OdDbObjectId& memberId : group->members()) {
-    const VhRoomObjPtr member = VhRoomObj::cast(memberId.openObject().get());
+    const VhRoomObjPtr member = openAsOrNull<VhRoomObj>(memberId);
     if (member.isNull() || !roomAcceptable(context, *member, unconditioned)) return false;
   }
   return true;
@@ -137,7 +138,7 @@ bool takes(const RoomExportFlags& flags, bool conditioned) {
 std::vector<OdDbObjectId> collectExportUnits(OdDbDatabase* db, const RoomExportFlags& flags) {
   std::vector<OdDbObjectId> units;
   if (!db) return units;
-  const OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject().get());
+  const OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId());
   if (space.isNull()) return units;
   RoomGroupReadPass pass(db);
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {

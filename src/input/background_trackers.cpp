@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/open_as.h"
 #include "od/base/OdCmColor.h"
 #include "od/base/OdCmTransparency.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -91,7 +92,7 @@ BlockReferenceTracker::BlockReferenceTracker(const vhBlockRefData* record, const
     : preview_(VhBlockRefObj::createObject()), record_(record) {
   preview_->setDatabaseDefaults(pDb);
   preview_->setBlockTableRecord(blockId);
-  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject().get());
+  OdDbBlockTableRecordPtr block = openAsOrNull<OdDbBlockTableRecord>(blockId);
   OdGeExtents3d extents;
   if (!block.isNull() && block->getGeomExtents(extents) == eOk) {
     min_ = extents.minPoint();

@@ -10,6 +10,7 @@
 #include "elements/vh_small_elem_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
+#include "engine/open_as.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbSymbolTable.h"
@@ -45,7 +46,7 @@ GuestTracker::GuestTracker(VhLevelObjManager* levelManager, double elevation, do
 
 bool GuestTracker::wallAxis(WallAxis& axis) const {
   if (hostWall_.isNull()) return false;
-  VhWallObjPtr wall = VhWallObj::cast(hostWall_.openObject().get());
+  VhWallObjPtr wall = openAsOrNull<VhWallObj>(hostWall_);
   if (wall.isNull()) return false;
   axis.line = wall->getCenterLine();
   axis.length = axis.line.length();
@@ -158,7 +159,7 @@ void GuestTracker::subViewportDraw(OdGiViewportDraw* vd) const {
       const OdDbDatabase* db = wall.isNull() ? nullptr : wall->database();
       OdDbObjectId dashed;
       if (db != nullptr) {
-        OdDbSymbolTablePtr table = OdDbSymbolTable::cast(db->getLinetypeTableId().openObject().get());
+        OdDbSymbolTablePtr table = openAsOrNull<OdDbSymbolTable>(db->getLinetypeTableId());
         if (!table.isNull()) dashed = table->getAt(OdString(u"VhSmallDashedLine"));
       }
       drawWindowSymbol(geometry, traits, box, elevation_, windowStructure(db, structureNumber), dashed, false);
@@ -171,7 +172,7 @@ void GuestTracker::subViewportDraw(OdGiViewportDraw* vd) const {
       drawOpaqueModSymbol(geometry, box, elevation_, false);
       break;
     case kSlit: {
-      OdDbEntityPtr wall = OdDbEntity::cast(hostWall_.openObject().get());
+      OdDbEntityPtr wall = openAsOrNull<OdDbEntity>(hostWall_);
       drawSlitSymbol(wall.get(), geometry, box, elevation_, false);
       break;
     }

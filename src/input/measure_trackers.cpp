@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "geometry/planar/polygon_tessellator.h"
 #include "geometry/planar/triangle_operations.h"
 #include "levels/vh_level_obj_manager.h"
@@ -65,7 +66,7 @@ struct StyleNumber {
 StyleNumber styleNumberOf(OdDbDatabase* db, const OdDbObjectId& styleId) {
   StyleNumber n;
   const OdDbObjectId id = !styleId.isNull() ? styleId : db != nullptr ? db->getDimStyleStandardId() : OdDbObjectId();
-  OdDbDimStyleTableRecordPtr style = OdDbDimStyleTableRecord::cast(id.openObject().get());
+  OdDbDimStyleTableRecordPtr style = openAsOrNull<OdDbDimStyleTableRecord>(id);
   if (style.isNull()) return n;
   n.decimals = style->dimdec();
   n.suffix = style->dimpost();
@@ -84,7 +85,7 @@ OdString formatStyleNumber(double value, int decimals, const OdString& suffix) {
 
 OdDbObjectId measureDimStyleId(OdDbDatabase* pDb) {
   if (pDb == nullptr) return OdDbObjectId();
-  OdDbSymbolTablePtr table = OdDbSymbolTable::cast(pDb->getDimStyleTableId().openObject().get());
+  OdDbSymbolTablePtr table = openAsOrNull<OdDbSymbolTable>(pDb->getDimStyleTableId());
   return table.isNull() ? OdDbObjectId() : table->getAt(OdString(u"VhDimStyle"));
 }
 

@@ -28,7 +28,7 @@ BalconyTracker::BalconyTracker(const vhShadowBalconyData* record, VhLevelObjMana
                                const OdCmEntityColor& colour, const OdDbObjectId& dimStyleId)
     : record_(record), levelManager_(levelManager), colour_(colour), dimension_(createLiveDimension(db, dimStyleId)) {
   if (levelManager_ != nullptr && !levelManager_->levelId().isNull()) {
-    VhLevelObjPtr level = VhLevelObj::cast(levelManager_->levelId().openObject().get());
+    VhLevelObjPtr level = openAsOrNull<VhLevelObj>(levelManager_->levelId());
     if (!level.isNull()) elevation_ = level->elevation();
   }
   dimension_->setElevation(elevation_);

@@ -7,6 +7,7 @@
 #include <list>
 
 #include "elements/vh_grip_app_data.h"
+#include "engine/open_as.h"
 #include "input/divide_entity_tracker.h"
 #include "od/ge/OdGeLineSeg2d.h"
 #include "od/db/OdDbLayerTableRecord.h"
@@ -149,7 +150,7 @@ RoofSimpleTracker::RoofSimpleTracker(RoofOutlineInputState* state, OdDbDatabase*
       database_(database),
       layerId_(layerId) {
   if (!layerId.isNull()) {
-    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(layerId.openObject().get());
+    OdDbLayerTableRecordPtr layer = openAsOrNull<OdDbLayerTableRecord>(layerId);
     if (!layer.isNull()) layerColour_ = layer->color().entityColor();
   }
   grips_[0] = makeEntityGrip(OdGePoint3d(), 0, 1);

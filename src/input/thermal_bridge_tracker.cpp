@@ -2,6 +2,7 @@
 
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "input/guest_tracker.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/gi/OdGiSubEntityTraits.h"
@@ -16,7 +17,7 @@ struct WallAxis {
 };
 
 bool wallAxisOf(const OdDbObjectId& wallId, WallAxis& axis) {
-  VhWallObjPtr wall = wallId.isNull() ? VhWallObjPtr() : VhWallObj::cast(wallId.openObject().get());
+  VhWallObjPtr wall = wallId.isNull() ? VhWallObjPtr() : openAsOrNull<VhWallObj>(wallId);
   if (wall.isNull()) return false;
   const OdGeLineSeg2d line = wall->getCenterLine();
   axis.start = line.startPoint();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "elements/vh_grip_app_data.h"
+#include "engine/open_as.h"
 #include "input/vh_edit_aids.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
@@ -33,7 +34,7 @@ OdCmEntityColor byIndex(OdInt16 index) {
 
 OdDbObjectId styleNamed(OdDbDatabase* db, const char16_t* name) {
   if (db == nullptr) return OdDbObjectId();
-  OdDbSymbolTablePtr table = OdDbSymbolTable::cast(db->getDimStyleTableId().openObject().get());
+  OdDbSymbolTablePtr table = openAsOrNull<OdDbSymbolTable>(db->getDimStyleTableId());
   return table.isNull() ? OdDbObjectId() : table->getAt(OdString(name));
 }
 

@@ -314,7 +314,7 @@ void VhLevelObjManager::eraseAllEntities() {
       if (node) node->clearRegions();
       // Room groups take the room out of theirs with their entity.
       if (room->isConditioned() && !room->zoneId().isNull()) {
-        VhZoneObjPtr zone = VhZoneObj::cast(room->zoneId().openObject(OdDb::kForWrite).get());
+        VhZoneObjPtr zone = openAsOrNull<VhZoneObj>(room->zoneId(), OdDb::kForWrite);
         if (!zone.isNull()) zone->removeRoom(roomId);
       }
       room->erase();
@@ -326,7 +326,7 @@ void VhLevelObjManager::eraseAllEntities() {
   if (levelId_.isNull()) return;
   OdDbDatabase* db = levelId_.database();
   OdDbBlockTableRecordPtr space =
-      db ? OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForRead)) : OdDbBlockTableRecordPtr();
+      db ? openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId(), OdDb::kForRead) : OdDbBlockTableRecordPtr();
   if (space.isNull()) return;
   OdDbObjectIdArray legends;
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step())

@@ -193,7 +193,7 @@ void VhLevelObjManager::transformEntities(const OdDbObjectIdArray& selection, co
     if (copy) {
       OdDbDatabase* db = levelId_.database();
       if (!db) throw OdError(eNoDatabase);
-      OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
+      OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId(), OdDb::kForWrite);
       if (space.isNull()) throw OdError(eNoDatabase);
       std::unordered_map<OdDbObjectId, OdDbObjectId> wallCopies, roofCopies;
       for (const OdDbObjectId& id : own) {
@@ -445,7 +445,7 @@ void VhLevelObjManager::snapTransformedObstructions(const OdDbObjectIdArray& obs
     OdGePoint2d snappedSide;
     auto snap = [&](OdGePoint2d& start, OdGePoint2d& end) { return snapWallEnds(id, start, end); };
     if (!snapSegment(snap, line, sidePoint, snappedLine, snappedSide)) continue;
-    VhAdvancedObstructionObjPtr writable = VhAdvancedObstructionObj::cast(id.openObject(OdDb::kForWrite).get());
+    VhAdvancedObstructionObjPtr writable = openAsOrNull<VhAdvancedObstructionObj>(id, OdDb::kForWrite);
     writable->setSidePoint(snappedSide);
     writable->setLocationSegment(snappedLine);
   }
@@ -456,7 +456,7 @@ void VhLevelObjManager::snapTransformedObstructions(const OdDbObjectIdArray& obs
 void VhLevelObjManager::cloneLevelFrom(VhLevelObjManager& source) {
   OdDbDatabase* db = levelId_.database();
   if (!db) throw OdError(eNoDatabase);
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId(), OdDb::kForWrite);
   if (space.isNull()) throw OdError(eNoDatabase);
   eraseAllEntities();
   std::unordered_map<OdDbObjectId, OdDbObjectId> wallCopies;

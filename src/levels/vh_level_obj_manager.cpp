@@ -6,6 +6,7 @@
 
 #include "elements/vh_level_obstacle.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "levels/level_tasks.h"
 #include "levels/network/level_wall_access.h"
 #include "levels/rooms/room_node.h"
@@ -270,7 +271,7 @@ OdGeExtents3d VhLevelObjManager::computeGeomExtents(const OdDbObjectId& levelId)
   // The walls, roofs and shadow obstacles (balconies, neighbouring buildings, trees) count.
   // Rooms, openings, bridges, legends and the level itself never do.
   OdDbObjectIdArray ids;
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForRead));
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId(), OdDb::kForRead);
   if (space.isNull()) return OdGeExtents3d();
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
     OdDbObjectPtr object = it->objectId().openObject(OdDb::kForRead);

@@ -10,6 +10,7 @@
 #include "elements/plain_entity_export.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_level_obj.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_settings.h"
 #include "elements/vh_element_host.h"
 #include "geometry/planar/sub_entity_traits_saver.h"
@@ -85,7 +86,7 @@ OdString markerText(int unit, double value) {
 int measureUnitOf(OdDbDatabase* db) {
   const VhElementHost* host = elementHostOf(db);
   if (!host || host->cadSettingsId().isNull()) return 0;
-  VhCadSettingsPtr settings = VhCadSettings::cast(host->cadSettingsId().openObject().get());
+  VhCadSettingsPtr settings = openAsOrNull<VhCadSettings>(host->cadSettingsId());
   return settings.isNull() ? 0 : settings->dimensionUnit();
 }
 
@@ -206,7 +207,7 @@ SlopeShellMap VhRoofBaseObj::getLevelSlopeFaces(bool absolute) const {
 
 bool VhRoofBaseObj::writePlainEntities(OdDbDatabase* target, int displayMode) const {
   if (!VhSelectableObj::writePlainEntities(target, displayMode)) return false;
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(target->getModelSpaceId().openObject(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(target->getModelSpaceId(), OdDb::kForWrite);
   if (space.isNull()) return false;
   const OdString layer = layerNameOf(*this);
   const std::uint32_t fallback = colourWordOf(effectiveColor());

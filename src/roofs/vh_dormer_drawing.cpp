@@ -9,6 +9,7 @@
 #include "elements/structure_queries.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/vh_geometric.h"
 #include "od/base/OdCmTransparency.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -205,7 +206,7 @@ bool VhDormerObj::writePlainEntities(OdDbDatabase* target, int displayMode) cons
   if (!g) return false;
   const std::uint32_t colour = structureDisplayColor(getEntityDocument(this), params_.roofStructure, kVhStrRoof,
                                                      displayMode, colourWordOf(effectiveColor()));
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(target->getModelSpaceId().openObject(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(target->getModelSpaceId(), OdDb::kForWrite);
   if (space.isNull()) return false;
   OdSmartPtr<OdDbPolyline> polyline = OdDbPolyline::createObject();
   polyline->setDatabaseDefaults(target);

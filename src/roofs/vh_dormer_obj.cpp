@@ -1,7 +1,6 @@
 // The dormer's parameters, its filing and host record, its placement on the host slope and the
 // geometry derived from it: plan and surface outlines, volumes, face polygons, the holes it cuts
 // into the host's surfaces and the measures of the building-data export.
-#include "engine/create_through_class.h"
 #include "roofs/vh_dormer_obj.h"
 
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "elements/host_values.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_level_obj.h"
+#include "engine/create_through_class.h"
 #include "engine/engine_names.h"
 #include "engine/entity_data.h"
 #include "engine/host_boundary.h"

@@ -11,6 +11,7 @@
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_obj.h"
 #include "engine/engine_names.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_settings.h"
 #include "geometry/planar/vh_geometric.h"
 #include "od/db/OdDbDatabase.h"
@@ -376,7 +377,7 @@ int roofSlopeWidthMethodOf(const OdDbDatabase* db) {
 
 VhRoofBaseObjPtr openRoof(const OdDbObjectId& id) {
   if (id.isNull()) return VhRoofBaseObjPtr();
-  return VhRoofBaseObj::cast(id.openObject().get());
+  return openAsOrNull<VhRoofBaseObj>(id);
 }
 
 bool azimuthFromNorth(const OdDbEntity& entity, const OdGeVector2d& vector, double& azimuth) {
@@ -384,7 +385,7 @@ bool azimuthFromNorth(const OdDbEntity& entity, const OdGeVector2d& vector, doub
   if (!host) return false;
   OdGeVector2d north = OdGeVector2d::kYAxis;
   if (const OdDbObjectId settingsId = host->cadSettingsId(); !settingsId.isNull()) {
-    VhCadSettingsPtr settings = VhCadSettings::cast(settingsId.openObject().get());
+    VhCadSettingsPtr settings = openAsOrNull<VhCadSettings>(settingsId);
     if (!settings.isNull()) north.rotateBy(settings->northAzimuth());
   }
   const OdGeVector2d v = vector.isZeroLength() ? -north : vector;

@@ -175,7 +175,7 @@ VhRoofGuestObj::LayerColours VhRoofGuestObj::layerColours() const {
 
 OdDbObjectId VhRoofGuestObj::dashedLinetype() const {
   if (!database()) return OdDbObjectId();
-  OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::cast(database()->getLinetypeTableId().openObject().get());
+  OdSmartPtr<OdDbSymbolTable> table = openAsOrNull<OdDbSymbolTable>(database()->getLinetypeTableId());
   return table.isNull() ? OdDbObjectId() : table->getAt(OdString(u"VhDashedLine"));
 }
 

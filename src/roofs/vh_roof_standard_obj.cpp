@@ -12,6 +12,7 @@
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_obj.h"
 #include "engine/engine_names.h"
+#include "engine/open_as.h"
 #include "geometry/planar/sub_entity_traits_saver.h"
 #include "geometry/planar/vh_geometric.h"
 #include "od/base/OdError.h"
@@ -311,7 +312,7 @@ std::vector<VhRoofStandardObj::EaveSymbol> VhRoofStandardObj::eaveSymbols() cons
 bool VhRoofStandardObj::writePlainEntities(OdDbDatabase* target, int displayMode) const {
   if (!VhRoofBaseObj::writePlainEntities(target, displayMode)) return false;
   try {
-    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(target->getModelSpaceId().openObject(OdDb::kForWrite));
+    OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(target->getModelSpaceId(), OdDb::kForWrite);
     if (space.isNull()) return true;
     const OdString layer = layerNameOf(*this);
     const std::uint32_t fallback = colourWordOf(effectiveColor());

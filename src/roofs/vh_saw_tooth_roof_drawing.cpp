@@ -11,6 +11,7 @@
 #include "elements/structure_queries.h"
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/sub_entity_traits_saver.h"
 #include "od/base/OdCmTransparency.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -169,7 +170,7 @@ bool VhSawToothRoofObj::writePlainEntities(OdDbDatabase* target, int displayMode
   if (!VhSelectableObj::writePlainEntities(target, displayMode)) return false;
   const GeomPtr g = geometry();
   if (!g) return false;
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(target->getModelSpaceId().openObject(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(target->getModelSpaceId(), OdDb::kForWrite);
   if (space.isNull()) return false;
   const std::uint32_t fallback = colourWordOf(effectiveColor());
   const VhElementHost* document = getEntityDocument(this);

@@ -13,6 +13,7 @@
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_obj.h"
 #include "engine/engine_names.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -486,7 +487,7 @@ bool VhSkylightObj::writePlainEntities(OdDbDatabase* target, int displayMode) co
   const OdCmColor colour = plainColourOf(structureDisplayColor(getEntityDocument(this), structureNumber_,
                                                                structureKind(), displayMode,
                                                                colourWordOf(effectiveColor())));
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(target->getModelSpaceId().openObject(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(target->getModelSpaceId(), OdDb::kForWrite);
   if (space.isNull()) return false;
   const OdString layer = layerNameOf(*this);
   OdDbPolyFaceMeshPtr mesh = OdDbPolyFaceMesh::createObject();

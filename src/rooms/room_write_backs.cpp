@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "engine/open_as.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbObjectIterator.h"
@@ -40,7 +41,7 @@ OdDbObjectPtr openRoomOrGroupForWrite(const OdDbObjectId& id) {
 template <class Visit>
 void forEachModelSpaceEntity(OdDbDatabase* db, Visit&& visit) {
   if (!db) return;
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId());
   if (space.isNull()) return;
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) visit(it->objectId());
 }

@@ -6,6 +6,7 @@
 #include "elements/plain_entity_export.h"
 #include "elements/structure_queries.h"
 #include "elements/vh_element_host.h"
+#include "engine/open_as.h"
 #include "engine/xml_text.h"
 #include "geometry/planar/boundary.h"
 #include "geometry/planar/wall_owner_services.h"
@@ -38,7 +39,7 @@ bool lineMeetsSegment(const OdGePoint2d& p, const OdGeVector2d& n, const OdGeLin
 }
 
 OdDbObjectId layerIn(const OdDbDatabase* db, const char16_t* name) {
-  const OdSmartPtr<OdDbSymbolTable> table = OdDbSymbolTable::cast(db->getLayerTableId().openObject().get());
+  const OdSmartPtr<OdDbSymbolTable> table = openAsOrNull<OdDbSymbolTable>(db->getLayerTableId());
   return table.isNull() ? OdDbObjectId() : table->getAt(OdString(name));
 }
 
@@ -75,7 +76,7 @@ void VhRoomObj::writeXml(std::ostream& out) const {
   writeText(out, text);
   writeText(out, OdString(conditioned_ ? u"<climatized>si</climatized>" : u"<climatized>no</climatized>"));
   OdInt32 zoneNumber = 0;
-  if (VhZoneObjPtr zone = VhZoneObj::cast(zoneId_.openObject().get()); !zone.isNull()) zoneNumber = zone->number();
+  if (VhZoneObjPtr zone = openAsOrNull<VhZoneObj>(zoneId_); !zone.isNull()) zoneNumber = zone->number();
   text.format(u"<zone id=\"%s\" number=\"%d\"/>", idText(zoneId_).c_str(), zoneNumber);
   writeText(out, text);
   writeText(out, OdString(u"<group id=\"") + idText(getRoomGroupIdOfRoom(*this)) + OdString(u"\"/>"));
@@ -103,7 +104,7 @@ void VhRoomObj::writeXml(std::ostream& out) const {
 }
 
 void exportPartOutline(OdDbDatabase* target, const OdString& layerName, std::uint32_t colourWord, Boundary& region) {
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(target->getModelSpaceId().openObject(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(target->getModelSpaceId(), OdDb::kForWrite);
   if (space.isNull()) throw OdError(eNullObjectId);
   const Boundary::Region& holed = region.axisRegion();
   auto polyline = [&](const std::vector<WallEdge>& loop) {
@@ -133,7 +134,7 @@ bool VhRoomObj::writePlainEntities(OdDbDatabase* target, int displayMode) const 
     OdDbObjectId layer = layerIn(target, name);
     if (layer.isNull()) layer = target->getLayerZeroId();
     std::uint32_t colour = colourWordOf(entityColor());
-    if (OdSmartPtr<OdDbLayerTableRecord> record = OdDbLayerTableRecord::cast(layer.openObject().get()); !record.isNull())
+    if (OdSmartPtr<OdDbLayerTableRecord> record = openAsOrNull<OdDbLayerTableRecord>(layer); !record.isNull())
       colour = colourWordOf(record->color().entityColor());
     const std::vector<RoomSlabPart>& list = floor ? floorParts_ : ceilingParts_;
     for (std::size_t i = 0; i < list.size(); ++i) {

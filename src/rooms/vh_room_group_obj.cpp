@@ -56,7 +56,7 @@ std::shared_ptr<const std::unordered_map<OdDbObjectId, OdDbObjectId>> groupIndex
   if (!it->second.index) {
     auto made = std::make_shared<std::unordered_map<OdDbObjectId, OdDbObjectId>>();
     for (const OdDbObjectId& id : getRoomGroupIds(db)) {
-      VhRoomGroupObjPtr group = VhRoomGroupObj::cast(id.openObject().get());
+      VhRoomGroupObjPtr group = openAsOrNull<VhRoomGroupObj>(id);
       if (group.isNull()) continue;
       for (const OdDbObjectId& member : group->members()) made->try_emplace(member, id);
     }
@@ -67,7 +67,7 @@ std::shared_ptr<const std::unordered_map<OdDbObjectId, OdDbObjectId>> groupIndex
 
 OdDbObjectId walkGroupsFor(const OdDbDatabase* db, const OdDbObjectId& roomId) {
   for (const OdDbObjectId& id : getRoomGroupIds(db)) {
-    VhRoomGroupObjPtr group = VhRoomGroupObj::cast(id.openObject().get());
+    VhRoomGroupObjPtr group = openAsOrNull<VhRoomGroupObj>(id);
     if (group.isNull()) continue;
     const std::vector<OdDbObjectId>& members = group->members();
     if (std::find(members.begin(), members.end(), roomId) != members.end()) return id;
@@ -81,7 +81,7 @@ void unlockMember(const OdDbObjectId& id) {
 
 VhLevelObjPtr levelOfRoom(const VhRoomObj& room) {
   const OdDbObjectId levelId = room.levelId();
-  return levelId.isNull() ? VhLevelObjPtr() : VhLevelObj::cast(levelId.openObject().get());
+  return levelId.isNull() ? VhLevelObjPtr() : openAsOrNull<VhLevelObj>(levelId);
 }
 
 // The sort key of a room: rooms whose level opens first, the higher level first, then the handle.
@@ -173,7 +173,7 @@ bool VhRoomGroupObj::excludedFromChecks() const {
 OdInt32 VhRoomGroupObj::getZoneNumber() const {
   assertReadEnabled();
   const OdDbObjectId zoneId = getZoneId();
-  VhZoneObjPtr zone = zoneId.isNull() ? VhZoneObjPtr() : VhZoneObj::cast(zoneId.openObject().get());
+  VhZoneObjPtr zone = zoneId.isNull() ? VhZoneObjPtr() : openAsOrNull<VhZoneObj>(zoneId);
   return zone.isNull() ? 0 : zone->number();
 }
 
@@ -247,7 +247,7 @@ void VhRoomGroupObj::addRoom(const OdDbObjectId& roomId) {
   if (const OdDbDatabase* db = roomId.database()) {
     const OdDbObjectId other = findRoomGroupOfRoom(db, roomId);
     if (!other.isNull() && other != objectId()) {
-      VhRoomGroupObjPtr group = VhRoomGroupObj::cast(other.openObject(OdDb::kForWrite).get());
+      VhRoomGroupObjPtr group = openAsOrNull<VhRoomGroupObj>(other, OdDb::kForWrite);
       if (group.isNull()) throw OdError(eNotThatKindOfClass);
       for (const OdDbObjectId& id : group->members_)
         if (id != roomId && std::find(members_.begin(), members_.end(), id) == members_.end()) members_.push_back(id);
@@ -379,7 +379,7 @@ void VhRoomGroupObj::dwgOutFields(OdDbDwgFiler* pFiler) const {
 std::vector<OdDbObjectId> getRoomGroupIds(const OdDbDatabase* db) {
   std::vector<OdDbObjectId> out;
   if (!db) return out;
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId());
   if (space.isNull()) return out;
   // Asked for every room while the level tasks run, by every task at once: the classes are read
   // off the ids, so no task opens (and locks) the other storeys' objects.
@@ -427,7 +427,7 @@ void dropRoomGroupIndex(const OdDbDatabase* db) {
 void openRoomGroupOfRoom(const OdDbDatabase* db, VhRoomGroupObjPtr& group, const OdDbObjectId& roomId) {
   const OdDbObjectId id = findRoomGroupOfRoom(db, roomId);
   if (id.isNull()) return;
-  VhRoomGroupObjPtr opened = VhRoomGroupObj::cast(id.openObject().get());
+  VhRoomGroupObjPtr opened = openAsOrNull<VhRoomGroupObj>(id);
   if (opened.isNull()) throw OdError(eNotThatKindOfClass);
   group = opened;
 }

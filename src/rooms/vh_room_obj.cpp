@@ -31,7 +31,7 @@ constexpr int kDefaultSlopeWidthMethod = 1;
 VhLevelObjPtr levelOf(const VhRoomObj& room) {
   const OdDbObjectId id = room.levelId();
   if (id.isNull()) return VhLevelObjPtr();
-  return VhLevelObj::cast(id.openObject(OdDb::kForRead, true).get());
+  return openAsOrNull<VhLevelObj>(id, OdDb::kForRead, true);
 }
 
 VhRoomModel* modelOf(const VhRoomObj& room) { return roomModelOf(room.database(), room.levelId()); }
@@ -175,7 +175,7 @@ void VhRoomObj::setParams(const RoomParams* params) {
     // A room outside a database cannot resolve a handle at all.
     OdDbDatabase* db = database();
     const OdDbObjectId id = db ? db->getOdDbObjectId(OdDbHandle(params->zoneHandle)) : OdDbObjectId();
-    VhZoneObjPtr zone = id.isNull() ? VhZoneObjPtr() : VhZoneObj::cast(id.openObject().get());
+    VhZoneObjPtr zone = id.isNull() ? VhZoneObjPtr() : openAsOrNull<VhZoneObj>(id);
     if (zone.isNull()) raiseHostError("strVhCadErrInvalidZone");
     // The number stays unique in the zone: a number another member has gives way to the next free one.
     if (zone->isNumberUsed(n, objectId())) n = zone->nextFreeNumber(objectId());
@@ -237,7 +237,7 @@ void VhRoomObj::setCalcCode(OdUInt8 code) {
 OdInt32 VhRoomObj::getZoneNumber() const {
   assertReadEnabled();
   if (zoneId_.isNull()) return 0;
-  VhZoneObjPtr zone = VhZoneObj::cast(zoneId_.openObject().get());
+  VhZoneObjPtr zone = openAsOrNull<VhZoneObj>(zoneId_);
   return zone.isNull() ? 0 : zone->number();
 }
 bool VhRoomObj::linkedStructureConflict() const { assertReadEnabled(); return linkedStructureConflict_; }

@@ -27,7 +27,7 @@ void writeText(std::ostream& out, const OdString& text) { out << text.toUtf8(); 
 template <class Visit>
 void forEachInModelSpace(const OdDbDatabase* db, Visit&& visit) {
   if (!db) return;
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject());
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId());
   if (space.isNull()) return;
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
     OdDbObjectPtr object = it->objectId().openObject();
@@ -47,7 +47,7 @@ void forEachMemberNumber(const std::vector<OdDbObjectId>& members, const OdDbObj
     if (visit(room->number())) return;
     const OdDbObjectId groupId = getRoomGroupIdOfRoom(*room);
     if (groupId.isNull() || groupId == excluded) continue;
-    if (VhRoomGroupObjPtr group = VhRoomGroupObj::cast(groupId.openObject().get()); !group.isNull())
+    if (VhRoomGroupObjPtr group = openAsOrNull<VhRoomGroupObj>(groupId); !group.isNull())
       if (visit(group->number())) return;
   }
 }
@@ -158,7 +158,7 @@ std::vector<OdDbObjectId> getZoneIds(const OdDbDatabase* db) {
 void setRoomZone(const OdDbDatabase* db, const OdDbObjectId& roomId, const OdDbObjectId& zoneId) {
   if (roomId.isNull()) return;
   for (const OdDbObjectId& id : getZoneIds(db)) {
-    VhZoneObjPtr zone = VhZoneObj::cast(id.openObject().get());
+    VhZoneObjPtr zone = openAsOrNull<VhZoneObj>(id);
     if (zone.isNull()) throw OdError(eNotThatKindOfClass);
     const std::vector<OdDbObjectId>& members = zone->roomIds();
     const bool member = std::find(members.begin(), members.end(), roomId) != members.end();

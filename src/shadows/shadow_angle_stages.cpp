@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/open_as.h"
 #include "levels/level_tasks.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/ed/OdEdCancel.h"
@@ -184,7 +185,7 @@ bool VhShadowCalculatorPrivate::computeBlockageAngleByExternalSource() {
 
 bool VhShadowCalculatorPrivate::computeBlockageAngleByHorizontalProjections() {
   double wallStrip = 1.0, guestStrip = 0.25;
-  if (VhShadowSettingsPtr settings = VhShadowSettings::cast(settingsId_.openObject(OdDb::kForRead).get());
+  if (VhShadowSettingsPtr settings = openAsOrNull<VhShadowSettings>(settingsId_, OdDb::kForRead);
       !settings.isNull()) {
     wallStrip = settings->wallStripWidth();
     guestStrip = settings->guestStripWidth();

@@ -1,6 +1,7 @@
 #include "shadows/shadow_dic_data.h"
 
 #include "engine/create_through_class.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDictionary.h"
 #include "od/db/OdDbEntity.h"
@@ -14,11 +15,11 @@ OdDbObjectPtr createShadowDicEntityData(std::uint8_t kind) {
 VhShadowLandscapePtr getEntityLandscape(const OdDbObjectId& id) {
   OdRxClass* cls = VhShadowLandscape::desc();
   if (id.isNull() || !cls) return VhShadowLandscapePtr();
-  OdDbEntityPtr entity = OdDbEntity::cast(id.openObject(OdDb::kForRead).get());
+  OdDbEntityPtr entity = openAsOrNull<OdDbEntity>(id, OdDb::kForRead);
   if (entity.isNull()) return VhShadowLandscapePtr();
   const OdDbObjectId dictId = entity->extensionDictionary();
   if (dictId.isNull()) return VhShadowLandscapePtr();
-  OdDbDictionaryPtr dict = OdDbDictionary::cast(dictId.openObject(OdDb::kForRead).get());
+  OdDbDictionaryPtr dict = openAsOrNull<OdDbDictionary>(dictId, OdDb::kForRead);
   if (dict.isNull()) return VhShadowLandscapePtr();
   return VhShadowLandscape::cast(dict->getAt(cls->dxfName(), OdDb::kForRead).get());
 }

@@ -8,6 +8,7 @@
 #include "elements/structure_queries.h"
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbObjectIterator.h"
@@ -52,7 +53,7 @@ std::list<ShadowWallData> makeWallRecords(const OdDbObjectId& entityId, const Od
 
 std::list<ShadowBalconyObstacle> makeRoomSlabObstacles(const OdDbObjectId& roomId) {
   std::list<ShadowBalconyObstacle> slabs;
-  VhRoomObjPtr room = VhRoomObj::cast(roomId.openObject(OdDb::kForRead).get());
+  VhRoomObjPtr room = openAsOrNull<VhRoomObj>(roomId, OdDb::kForRead);
   if (room.isNull()) return slabs;
   const OdDbDatabase* db = room->database();
   const std::vector<RoomSlabPart>& parts = room->floorParts();
@@ -90,7 +91,7 @@ bool VhShadowCalculatorPrivate::extractEntitiesToAnalize() {
   }
   OdDbDatabase* db = document_.shadowDatabase();
   OdDbBlockTableRecordPtr space =
-      db ? OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForRead).get()) : OdDbBlockTableRecordPtr();
+      db ? openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId(), OdDb::kForRead) : OdDbBlockTableRecordPtr();
   if (!space.isNull()) {
     for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
       const OdDbObjectId id = it->objectId();

@@ -12,6 +12,7 @@
 #include "elements/vh_opaque_mod_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/vh_level_obj_manager.h"
@@ -93,7 +94,7 @@ std::list<ShadowFrameGuestData> makeFrameGuestRecords(const OdDbObjectId& guestI
 }
 
 void ShadowFrameGuestData::computeDormerWindowGeometry(const OdGeTol& tol) {
-  const VhDormerObjPtr dormer = VhDormerObj::cast(entityId.openObject(OdDb::kForRead).get());
+  const VhDormerObjPtr dormer = openAsOrNull<VhDormerObj>(entityId, OdDb::kForRead);
   if (dormer.isNull()) return;
   const vhDormerParams& params = dormer->parameters();
   bottomHeight = 0.0;
@@ -138,7 +139,7 @@ void ShadowFrameGuestData::computeGeometry(const OdGeTol& tol) {
     computeDormerWindowGeometry(tol);
     return;
   }
-  VhGuestObjPtr guest = VhGuestObj::cast(entityId.openObject(OdDb::kForRead).get());
+  VhGuestObjPtr guest = openAsOrNull<VhGuestObj>(entityId, OdDb::kForRead);
   if (guest.isNull()) return;
   position = guest->position();
   hostDirection = guest->hostDirection();
@@ -148,7 +149,7 @@ void ShadowFrameGuestData::computeGeometry(const OdGeTol& tol) {
   thickness = guest->getThickness();
   placement = guest->alignment();
   // Without its host wall an opening has no side to face: it stays inert.
-  VhWallObjPtr wall = VhWallObj::cast(hostId.isNull() ? OdDbObjectPtr() : hostId.openObject(OdDb::kForRead));
+  VhWallObjPtr wall = openAsOrNull<VhWallObj>(hostId);
   if (wall.isNull()) {
     outline.clear();
     return;

@@ -9,6 +9,7 @@
 
 #include "elements/vh_level_obj.h"
 #include "elements/vh_selectable_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/vh_geometric.h"
 #include "geometry/planar/wall_edge.h"
 #include "levels/rooms/room_node.h"
@@ -75,7 +76,7 @@ std::vector<OdGePoint2d> roomOutline(const std::shared_ptr<Boundary>& region) {
 
 ShadowObstacle::ShadowObstacle(const OdDbObjectId& id, std::int32_t sub) : entityId(id), subId(sub) {
   if (id.isNull()) return;
-  VhSelectableObjPtr element = VhSelectableObj::cast(id.openObject(OdDb::kForRead).get());
+  VhSelectableObjPtr element = openAsOrNull<VhSelectableObj>(id, OdDb::kForRead);
   if (element.isNull()) return;
   VhLevelObjPtr level = VhLevelObj::cast(element->openLevel().get());
   if (level.isNull()) return;
@@ -189,7 +190,7 @@ ShadowNeighboringBuildingObstacle::ShadowNeighboringBuildingObstacle(const OdDbO
 void ShadowNeighboringBuildingObstacle::computeGeometry(const OdGeTol& tol) {
   outline.clear();
   extents.reset();
-  VhShadowNeighboringBuildingObjPtr b = VhShadowNeighboringBuildingObj::cast(entityId.openObject(OdDb::kForRead).get());
+  VhShadowNeighboringBuildingObjPtr b = openAsOrNull<VhShadowNeighboringBuildingObj>(entityId, OdDb::kForRead);
   if (b.isNull()) return;
   bottomElevation = levelElevation;
   topElevation = bottomElevation + b->height();
@@ -232,7 +233,7 @@ ShadowTreeObstacle::ShadowTreeObstacle(const OdDbObjectId& id) : ShadowObstacle(
 void ShadowTreeObstacle::computeGeometry(const OdGeTol&) {
   hasCrown = false;
   extents.reset();
-  VhShadowTreeObjPtr t = VhShadowTreeObj::cast(entityId.openObject(OdDb::kForRead).get());
+  VhShadowTreeObjPtr t = openAsOrNull<VhShadowTreeObj>(entityId, OdDb::kForRead);
   if (t.isNull()) return;
   bottomElevation = levelElevation;
   topElevation = bottomElevation + t->height();

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "elements/structure_queries.h"
+#include "engine/open_as.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
@@ -176,7 +177,7 @@ std::list<ShadowRoofSlopeData> makeRoofRecords(const OdDbObjectId& roofId) {
 
 std::list<ShadowRoofSlopeData> makeDormerRoofRecords(const OdDbObjectId& dormerId) {
   std::list<ShadowRoofSlopeData> records;
-  const VhDormerObjPtr dormer = VhDormerObj::cast(dormerId.openObject(OdDb::kForRead).get());
+  const VhDormerObjPtr dormer = openAsOrNull<VhDormerObj>(dormerId, OdDb::kForRead);
   if (dormer.isNull() || !structureQualifies(dormer->database(), dormer->parameters().roofStructure, kRoofKind))
     return records;
   VhDormerObj::FacePolygons faces = dormer->getFacePolygons3d(true);
@@ -190,7 +191,7 @@ std::list<ShadowRoofSlopeData> makeDormerRoofRecords(const OdDbObjectId& dormerI
 
 std::list<ShadowRoofSlopeData> makeSawToothRoofRecords(const OdDbObjectId& roofId) {
   std::list<ShadowRoofSlopeData> records;
-  const VhSawToothRoofObjPtr roof = VhSawToothRoofObj::cast(roofId.openObject(OdDb::kForRead).get());
+  const VhSawToothRoofObjPtr roof = openAsOrNull<VhSawToothRoofObj>(roofId, OdDb::kForRead);
   if (roof.isNull()) return records;
   const OdDbDatabase* db = roof->database();
   const vhSawToothRoofParams& params = roof->parameters();
@@ -214,7 +215,7 @@ std::list<ShadowRoofSlopeData> makeSawToothRoofRecords(const OdDbObjectId& roofI
 
 std::list<ShadowRoofSlopeData> makeCeilingRecords(const OdDbObjectId& roomId) {
   std::list<ShadowRoofSlopeData> records;
-  const VhRoomObjPtr room = VhRoomObj::cast(roomId.openObject(OdDb::kForRead).get());
+  const VhRoomObjPtr room = openAsOrNull<VhRoomObj>(roomId, OdDb::kForRead);
   if (room.isNull()) return records;
   const OdDbDatabase* db = room->database();
   const std::vector<RoomSlabPart>& parts = room->ceilingParts();
@@ -371,7 +372,7 @@ int ShadowRoofSlopeData::intersectWithPlane(const OdGePlanarEnt& plane, OdGeLine
 
 void mergeCurvedRoofSlopes(const OdDbObjectId& roofId, std::list<ShadowRoofSlopeData>& records,
                            std::list<ShadowRoofSlopeData>& out) {
-  const VhRoofCurvedObjPtr roof = VhRoofCurvedObj::cast(roofId.openObject(OdDb::kForRead).get());
+  const VhRoofCurvedObjPtr roof = openAsOrNull<VhRoofCurvedObj>(roofId, OdDb::kForRead);
   if (roof.isNull()) return;
   const VhRoofCurvedObj::SlopeRange ranges[2] = {roof->startSideRange(), roof->endSideRange()};
   const auto within = [](const VhRoofCurvedObj::SlopeRange& r, std::int32_t index) {

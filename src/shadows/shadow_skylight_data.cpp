@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "elements/structure_queries.h"
+#include "engine/open_as.h"
 #include "roofs/roof_slope.h"
 #include "roofs/vh_roof_base_obj.h"
 #include "roofs/vh_skylight_obj.h"
@@ -22,7 +23,7 @@ ShadowSkylightData::ShadowSkylightData(const OdDbObjectId& id) : ShadowData(id, 
 
 std::list<ShadowSkylightData> makeSkylightRecords(const OdDbObjectId& skylightId) {
   std::list<ShadowSkylightData> records;
-  const VhSkylightObjPtr skylight = VhSkylightObj::cast(skylightId.openObject(OdDb::kForRead).get());
+  const VhSkylightObjPtr skylight = openAsOrNull<VhSkylightObj>(skylightId, OdDb::kForRead);
   if (skylight.isNull()) return records;
   // Unlike walls and slopes, only the types 1 and 7 of the glazing take part.
   const int type = structureType(skylight->database(), skylight->structureNumber(), skylight->structureKind());
@@ -31,7 +32,7 @@ std::list<ShadowSkylightData> makeSkylightRecords(const OdDbObjectId& skylightId
 }
 
 void ShadowSkylightData::computeGeometry(const OdGeTol& tol) {
-  const VhSkylightObjPtr skylight = VhSkylightObj::cast(entityId.openObject(OdDb::kForRead).get());
+  const VhSkylightObjPtr skylight = openAsOrNull<VhSkylightObj>(entityId, OdDb::kForRead);
   if (skylight.isNull()) return;
   const VhRoofBaseObjPtr roof = openRoof(skylight->hostRoof());
   if (roof.isNull()) return;

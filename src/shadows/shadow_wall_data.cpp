@@ -4,6 +4,7 @@
 
 #include "elements/structure_queries.h"
 #include "elements/vh_wall_obj.h"
+#include "engine/open_as.h"
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
 #include "roofs/vh_dormer_obj.h"
@@ -26,7 +27,7 @@ ShadowWallData::ShadowWallData(const OdDbObjectId& wallId, std::int32_t sub, std
 
 void ShadowWallData::computeGeometry(const OdGeTol& tol) {
   if (outline.empty()) return;
-  if (VhWallObjPtr wall = VhWallObj::cast(entityId.openObject(OdDb::kForRead).get()); !wall.isNull()) {
+  if (VhWallObjPtr wall = openAsOrNull<VhWallObj>(entityId, OdDb::kForRead); !wall.isNull()) {
     const OdGeLineSeg2d centre = wall->getCenterLine();
     OdGeVector2d normal;
     wall->normalAt(centre.midPoint(), normal);
@@ -66,7 +67,7 @@ bool ShadowWallData::canShadow(const ShadowData& observer, const OdGePlanarEnt&,
 
 std::list<ShadowWallData> makeWallSideRecords(const OdDbObjectId& wallId, const OdGeTol& tol) {
   std::list<ShadowWallData> records;
-  VhWallObjPtr wall = VhWallObj::cast(wallId.openObject(OdDb::kForRead).get());
+  VhWallObjPtr wall = openAsOrNull<VhWallObj>(wallId, OdDb::kForRead);
   if (wall.isNull()) return records;
   const OdDbDatabase* db = wall->database();
   const int kind = wall->structureKind();
@@ -86,7 +87,7 @@ std::list<ShadowWallData> makeWallSideRecords(const OdDbObjectId& wallId, const 
 
 std::list<ShadowWallData> makeDormerWallRecords(const OdDbObjectId& dormerId) {
   std::list<ShadowWallData> records;
-  const VhDormerObjPtr dormer = VhDormerObj::cast(dormerId.openObject(OdDb::kForRead).get());
+  const VhDormerObjPtr dormer = openAsOrNull<VhDormerObj>(dormerId, OdDb::kForRead);
   if (dormer.isNull() || !structureQualifies(dormer->database(), dormer->parameters().wallStructure, 1))
     return records;
   VhDormerObj::FacePolygons faces = dormer->getFacePolygons3d(true);

@@ -1,6 +1,5 @@
 // The calculator's frame: attaching to a loaded drawing, the request and its rounding, the stages
 // in their order, progress and cancel, and the host's reads and writes of stored results.
-#include "engine/create_through_class.h"
 #include "shadows/vh_shadow_calculator.h"
 
 #include <algorithm>
@@ -9,6 +8,8 @@
 #include <map>
 
 #include "elements/vh_selectable_obj.h"
+#include "engine/create_through_class.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDictionary.h"
@@ -40,14 +41,14 @@ bool VhShadowCalculatorPrivate::attachToDatabase() {
   detachFromDatabase();
   OdDbDatabase* db = document_.shadowDatabase();
   if (!db) return false;
-  OdDbDictionaryPtr named = OdDbDictionary::cast(db->getNamedObjectsDictionaryId().openObject(OdDb::kForRead).get());
+  OdDbDictionaryPtr named = openAsOrNull<OdDbDictionary>(db->getNamedObjectsDictionaryId(), OdDb::kForRead);
   if (named.isNull()) throw OdError(eNotThatKindOfClass);
   OdRxClass* cls = VhShadowSettings::desc();
   if (!cls) throw OdError(eNotRegistered);
   const OdString key = cls->dxfName();
   OdDbObjectId id = named->getAt(key);
   if (!id.isNull() && !id.isErased()) {
-    if (VhShadowSettings::cast(id.openObject(OdDb::kForRead).get()).isNull()) throw OdError(eNotThatKindOfClass);
+    if (openAsOrNull<VhShadowSettings>(id, OdDb::kForRead).isNull()) throw OdError(eNotThatKindOfClass);
   } else {
     const VhShadowSettingsPtr made = createThroughClass<VhShadowSettings>();
     named->upgradeOpen();
@@ -87,7 +88,7 @@ bool VhShadowCalculatorPrivate::computeShadows(const vhShadowSettings* request) 
       // steps. The settings keep the request even when the computation then fails.
       std::int32_t half = std::min(request->azimuthHalfRange, kHalfRangeLimit);
       half -= half % request->azimuthStep;
-      VhShadowSettingsPtr settings = VhShadowSettings::cast(settingsId_.openObject(OdDb::kForWrite).get());
+      VhShadowSettingsPtr settings = openAsOrNull<VhShadowSettings>(settingsId_, OdDb::kForWrite);
       if (settings.isNull()) return false;
       settings->setAzimuthRange(-half, half, request->azimuthStep);
       settings->setStripWidths(request->wallStripWidth, request->guestStripWidth);
@@ -185,13 +186,13 @@ void VhShadowCalculatorPrivate::progressStep() {
 }
 
 ShadowAzimuthRange VhShadowCalculatorPrivate::azimuthRange() const {
-  VhShadowSettingsPtr settings = VhShadowSettings::cast(settingsId_.openObject(OdDb::kForRead).get());
+  VhShadowSettingsPtr settings = openAsOrNull<VhShadowSettings>(settingsId_, OdDb::kForRead);
   if (settings.isNull()) return {};
   return {settings->azimuthMinValue(), settings->azimuthMaxValue(), settings->azimuthStep()};
 }
 
 vhShadowSettings* VhShadowCalculatorPrivate::getShadowSettings() const {
-  VhShadowSettingsPtr settings = VhShadowSettings::cast(settingsId_.openObject(OdDb::kForRead).get());
+  VhShadowSettingsPtr settings = openAsOrNull<VhShadowSettings>(settingsId_, OdDb::kForRead);
   if (settings.isNull()) return nullptr;
   auto* record = static_cast<vhShadowSettings*>(std::calloc(1, sizeof(vhShadowSettings)));
   if (!record) return nullptr;
@@ -208,7 +209,7 @@ vhEntityData* VhShadowCalculatorPrivate::getShadowData(std::uint64_t handle, std
   if (OdDbDatabase* db = document_.shadowDatabase()) {
     // The handle is looked up without making an id for it.
     const OdDbObjectId id = db->getOdDbObjectId(OdDbHandle(handle), false);
-    VhSelectableObjPtr element = VhSelectableObj::cast(id.openObject(OdDb::kForRead).get());
+    VhSelectableObjPtr element = openAsOrNull<VhSelectableObj>(id, OdDb::kForRead);
     if (!element.isNull()) levelHandle = static_cast<std::uint64_t>(element->levelId().handle());
   }
   return store_.getShadowData(handle, levelHandle, subId);
@@ -220,6 +221,6 @@ bool VhShadowCalculatorPrivate::setExtraFlowData(const vhEntityData& record) {
   OdDbDatabase* db = document_.shadowDatabase();
   if (!db || record.handle == 0) return false;
   const OdDbObjectId id = db->getOdDbObjectId(OdDbHandle(record.handle));
-  if (id.isNull() || id.isErased() || OdDbEntity::cast(id.openObject(OdDb::kForRead).get()).isNull()) return false;
+  if (id.isNull() || id.isErased() || openAsOrNull<OdDbEntity>(id, OdDb::kForRead).isNull()) return false;
   return store_.setExtraFlowData(record);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/open_as.h"
 #include "engine/vh_cad_settings.h"
 #include "od/base/OdCmTransparency.h"
 #include "od/db/OdDbObject.h"
@@ -13,7 +14,7 @@ namespace {
 
 double northAzimuthOf(const OdDbObjectId& id) {
   if (id.isNull()) return 0.0;
-  VhCadSettingsPtr settings = VhCadSettings::cast(id.openObject().get());
+  VhCadSettingsPtr settings = openAsOrNull<VhCadSettings>(id);
   return settings.isNull() ? 0.0 : settings->northAzimuth();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/open_as.h"
 #include "engine/vh_cad_settings.h"
 #include "od/db/OdDbObject.h"
 #include "od/ge/OdGeExtents3d.h"
@@ -144,7 +145,7 @@ int VhGridCtrlBase::gridMajorOf(const OdDbObjectId& viewportId) {
 namespace {
 VhCadSettingsPtr settingsOf(const VhViewOwner* doc) {
   if (doc == nullptr || doc->settingsId().isNull()) return VhCadSettingsPtr();
-  return VhCadSettings::cast(doc->settingsId().openObject().get());
+  return openAsOrNull<VhCadSettings>(doc->settingsId());
 }
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "elements/structure_queries.h"
 #include "elements/thermal_ramp.h"
 #include "elements/vh_element_host.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_settings.h"
 #include "od/db/OdDbObject.h"
 #include "od/gi/OdGiSubEntityTraits.h"
@@ -19,7 +20,7 @@ const OdCmEntityColor kWhite(255, 255, 255), kBlack(0, 0, 0);
 OdCmEntityColor unitColorOf(const VhElementHost& host, const OdDbObjectId& viewportId) {
   const OdDbObjectId id = host.cadSettingsId();
   if (id.isNull()) return kWhite;
-  VhCadSettingsPtr settings = VhCadSettings::cast(id.openObject().get());
+  VhCadSettingsPtr settings = openAsOrNull<VhCadSettings>(id);
   if (settings.isNull()) return kWhite;
   return settings->isDarkBackground(viewportId) ? kWhite : kBlack;
 }

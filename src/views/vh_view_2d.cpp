@@ -1,6 +1,7 @@
 #include "views/vh_view_2d.h"
 
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_settings.h"
 #include "od/db/OdDbObject.h"
 #include "od/ed/OdEdInputTracker.h"
@@ -50,7 +51,7 @@ void VhView2D::createControls(bool withControls) {
   const OdDbObjectId settingsId = document_ != nullptr ? document_->settingsId() : OdDbObjectId();
   azimuth_.setSettingsId(settingsId);
   if (!settingsId.isNull()) {
-    VhCadSettingsPtr settings = VhCadSettings::cast(settingsId.openObject().get());
+    VhCadSettingsPtr settings = openAsOrNull<VhCadSettings>(settingsId);
     if (!settings.isNull()) {
       azimuth_.setVisible(settings->isNorthArrowVisible());
       azimuth_.invalidate();
@@ -113,7 +114,7 @@ void VhView2D::setAzimuthCtrlColor(std::uint32_t hostColor) {
 
 void VhView2D::toggleAzimuthCtrl(bool on) {
   if (document_ != nullptr && !document_->settingsId().isNull()) {
-    VhCadSettingsPtr settings = VhCadSettings::cast(document_->settingsId().openObject(OdDb::kForWrite).get());
+    VhCadSettingsPtr settings = openAsOrNull<VhCadSettings>(document_->settingsId(), OdDb::kForWrite);
     if (!settings.isNull()) settings->setNorthArrowVisible(on);
   }
   azimuth_.setVisible(on);

@@ -8,6 +8,7 @@
 
 #include "elements/vh_selectable_obj.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_settings.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbObject.h"
@@ -35,7 +36,7 @@ OdGeVector3d compass(double angle) { return OdGeVector3d(std::cos(angle), std::s
 
 double northAzimuthOf(const VhViewOwner* doc) {
   if (doc == nullptr || doc->settingsId().isNull()) return 0.0;
-  VhCadSettingsPtr settings = VhCadSettings::cast(doc->settingsId().openObject().get());
+  VhCadSettingsPtr settings = openAsOrNull<VhCadSettings>(doc->settingsId());
   return settings.isNull() ? 0.0 : settings->northAzimuth();
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_engine.h"
 #include "elements/vh_level_obj.h"
 #include "engine/vh_cad_settings.h"
@@ -57,7 +58,7 @@ OdDbObjectId viewportObjectOf(const OdGsView* gsView) {
 // The CAD settings of the document, open as asked; null when the drawing has none.
 VhCadSettingsPtr openSettings(const VhViewOwner* doc, OdDb::OpenMode mode) {
   if (doc == nullptr || doc->settingsId().isNull()) return VhCadSettingsPtr();
-  return VhCadSettings::cast(doc->settingsId().openObject(mode).get());
+  return openAsOrNull<VhCadSettings>(doc->settingsId(), mode);
 }
 
 // Device pixels to eye coordinates on the plane through the target.

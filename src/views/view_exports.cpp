@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_settings.h"
 #include "od/db/OdDbObject.h"
 #include "od/gs/OdDbAbstractViewportData.h"
@@ -107,7 +108,7 @@ VH_EXPORT void vhViewSetGridColors(vhViewHandle view, int32_t major, int32_t min
   quietly("vhViewSetGridColors", view, [&](VhViewBase& v) {
     VhViewOwner* doc = v.document();
     if (doc != nullptr && !doc->settingsId().isNull()) {
-      VhCadSettingsPtr settings = VhCadSettings::cast(doc->settingsId().openObject(OdDb::kForWrite).get());
+      VhCadSettingsPtr settings = openAsOrNull<VhCadSettings>(doc->settingsId(), OdDb::kForWrite);
       const OdDbObjectId vp = v.activeViewportId();
       if (!settings.isNull() && !vp.isNull()) {
         settings->setGridMajorColor(vp, static_cast<std::uint32_t>(major));
@@ -280,7 +281,7 @@ VH_EXPORT void vhToggleAzimuthCtrl(vhViewHandle view, int32_t on) {
     // A 3D view has no arrow; the choice is kept for the plan views of the drawing.
     VhViewOwner* doc = v.document();
     if (doc && !doc->settingsId().isNull()) {
-      VhCadSettingsPtr settings = VhCadSettings::cast(doc->settingsId().openObject(OdDb::kForWrite).get());
+      VhCadSettingsPtr settings = openAsOrNull<VhCadSettings>(doc->settingsId(), OdDb::kForWrite);
       if (!settings.isNull()) settings->setNorthArrowVisible(lowByte(on));
     }
     invalidateAndRedraw(v);

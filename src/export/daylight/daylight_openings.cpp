@@ -13,6 +13,7 @@
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
 #include "engine/entity_data.h"
+#include "engine/open_as.h"
 #include "export/building_data_host.h"
 #include "export/daylight/daylight_factor.h"
 #include "export/daylight/utilisation_factor.h"
@@ -87,9 +88,9 @@ DaylightZone clipToRoom(const DaylightZone& localOutline, const DaylightZone& lo
 bool descendToNextRoom(const VhRoomGroupObj& group, VhRoomObjPtr& current, double& height) {
   OdDbObjectId previous, next;
   group.getNeighbours(current->objectId(), previous, next);
-  current = VhRoomObj::cast(next.openObject().get());
+  current = openAsOrNull<VhRoomObj>(next);
   if (current.isNull()) return false;
-  const VhLevelObjPtr level = VhLevelObj::cast(current->levelId().openObject().get());
+  const VhLevelObjPtr level = openAsOrNull<VhLevelObj>(current->levelId());
   if (!level.isNull()) height += level->storeyHeight() + level->ceilingThickness();
   return true;
 }
@@ -168,8 +169,8 @@ DaylightZone VhBuildingDataExporter::camVerticalOpeningZone(const OdGeLineSeg2d&
   const OdGePoint2d s = start + toLocal, e = end + toLocal;
   const OdGeVector2d v = (e - s) / length;
 
-  VhRoomObjPtr current = VhRoomObj::cast(room_->objectId().openObject().get());
-  const VhRoomGroupObjPtr group = VhRoomGroupObj::cast(unitId_.openObject().get());
+  VhRoomObjPtr current = openAsOrNull<VhRoomObj>(room_->objectId());
+  const VhRoomGroupObjPtr group = openAsOrNull<VhRoomGroupObj>(unitId_);
   int below = group.isNull() ? 0 : std::max(0, group->countAfter(room_->objectId()));
   DaylightZone outline, zone;
   for (;;) {
@@ -192,7 +193,7 @@ DaylightZone VhBuildingDataExporter::camVerticalOpeningZone(const OdGeLineSeg2d&
 }
 
 DaylightZone VhBuildingDataExporter::camWindowZone(const VhWindowObj& window, double& depth, double& head) {
-  const VhWallObjPtr wall = VhWallObj::cast(window.hostId().openObject().get());
+  const VhWallObjPtr wall = openAsOrNull<VhWallObj>(window.hostId());
   if (wall.isNull() || !room_) return {};
   const OdGeVector2d n = -wall->normalAwayFromRoom(room_->objectId());
   const OdGeVector2d u = window.hostDirection();
@@ -328,8 +329,8 @@ DaylightZone VhBuildingDataExporter::camRoofOpeningZone(std::vector<OdGePoint2d>
   // About the outline's first point: drawing coordinates are large.
   const OdGeVector2d toLocal = OdGePoint2d() - outline.front();
   for (OdGePoint2d& p : outline) p += toLocal;
-  VhRoomObjPtr current = VhRoomObj::cast(room_->objectId().openObject().get());
-  const VhRoomGroupObjPtr group = VhRoomGroupObj::cast(unitId_.openObject().get());
+  VhRoomObjPtr current = openAsOrNull<VhRoomObj>(room_->objectId());
+  const VhRoomGroupObjPtr group = openAsOrNull<VhRoomGroupObj>(unitId_);
   int below = group.isNull() ? 0 : std::max(0, group->countAfter(room_->objectId()));
   DaylightZone outlineAtPlane, zone;
   for (;;) {

@@ -5,6 +5,7 @@
 
 #include "engine/architecture_classes.h"
 #include "engine/engine_names.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDictionary.h"
 #include "od/db/OdDbDwgFiler.h"
@@ -111,7 +112,7 @@ OdSmartPtr<VhDaylightParameterObj> findDaylightParameters(const OdDbObjectId& en
   if (entity.isNull()) return {};
   const OdDbObjectId dictId = entity->extensionDictionary();
   if (dictId.isNull()) return {};
-  const OdDbDictionaryPtr dict = OdDbDictionary::cast(dictId.openObject(OdDb::kForRead).get());
+  const OdDbDictionaryPtr dict = openAsOrNull<OdDbDictionary>(dictId, OdDb::kForRead);
   if (dict.isNull()) return {};
   const OdDbObjectId entryId = dict->getAt(cls->dxfName());
   if (entryId.isNull() || entryId.isErased()) return {};

@@ -14,6 +14,7 @@
 #include "elements/vh_opaque_mod_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
+#include "engine/open_as.h"
 #include "export/export_tolerances.h"
 #include "export/vh_building_data_exporter.h"
 #include "export/wall_plane_polygons.h"
@@ -211,7 +212,7 @@ void VhBuildingDataExporter::sumRoofReflectance(const EntityFaceSets& entry, con
   // The guests in the room first: what they take of their host slope is the slope's footprint.
   std::unordered_map<std::int32_t, double> footprint;
   for (const RoofGuestInRoom& in : roofGuestsInRoom(roof, false)) {
-    const VhRoofGuestObjPtr guest = VhRoofGuestObj::cast(in.guestId.openObject().get());
+    const VhRoofGuestObjPtr guest = openAsOrNull<VhRoofGuestObj>(in.guestId);
     if (guest.isNull()) continue;
     footprint[in.slopeIndex] += in.count * in.outlineArea;
     sumRoofGuestReflectance(*guest, in.count);
@@ -229,7 +230,7 @@ void VhBuildingDataExporter::sumRoofReflectance(const EntityFaceSets& entry, con
     reflectance_.total += area;
     double openings = 0.0;
     for (const OdDbObjectId& id : skylights) {
-      const VhSkylightObjPtr skylight = VhSkylightObj::cast(id.openObject().get());
+      const VhSkylightObjPtr skylight = openAsOrNull<VhSkylightObj>(id);
       if (skylight.isNull()) continue;
       const int glazingNumber = skylight->structureNumber();
       if (glazingNumber < 0 || !counts(glazingNumber, skylight->structureKind())) continue;
@@ -338,7 +339,7 @@ void VhBuildingDataExporter::sumRoomReflectance(const std::vector<WallFaceEntry>
                                                 const std::vector<EntityFaceSets>& netTops,
                                                 const std::vector<ObstructionFaceEntry>& netObstructions) {
   for (const WallFaceEntry& entry : netWalls) {
-    const VhWallObjPtr wall = VhWallObj::cast(entry.wallId.openObject().get());
+    const VhWallObjPtr wall = openAsOrNull<VhWallObj>(entry.wallId);
     if (wall.isNull() || entry.groups.empty()) continue;
     if (wall->structureNumber() >= 0 && counts(wall->structureNumber(), wall->structureKind()))
       sumWallSideReflectance(entry.groups[0].outlines, 0, *wall);

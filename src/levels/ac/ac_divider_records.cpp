@@ -106,7 +106,7 @@ OdDbObjectId AcAnalysisContext::groupOf(const VhRoomObj& room) const {
   if (groupsOf_ != pDb) {
     groups_.clear();
     for (const OdDbObjectId& id : getRoomGroupIds(pDb)) {
-      VhRoomGroupObjPtr group = VhRoomGroupObj::cast(id.openObject().get());
+      VhRoomGroupObjPtr group = openAsOrNull<VhRoomGroupObj>(id);
       if (group.isNull()) continue;
       for (const OdDbObjectId& member : group->members()) groups_.try_emplace(member, id);
     }
@@ -120,7 +120,7 @@ namespace {
 
 std::int32_t zoneNumberOf(const OdDbObjectId& zoneId) {
   if (zoneId.isNull()) return 0;
-  VhZoneObjPtr zone = VhZoneObj::cast(zoneId.openObject().get());
+  VhZoneObjPtr zone = openAsOrNull<VhZoneObj>(zoneId);
   return zone.isNull() ? 0 : zone->number();
 }
 

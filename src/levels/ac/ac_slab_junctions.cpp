@@ -46,7 +46,7 @@ OdDbObjectId levelIdOf(const VhRoomObj& room) {
 OdDbObjectId findLinkedRoomOnAdjacentLevel(const AcAnalysisContext& context, const VhRoomObj& room, bool upward) {
   const OdDbObjectId groupId = context.groupOf(room);
   if (groupId.isNull()) return OdDbObjectId();
-  VhRoomGroupObjPtr group = VhRoomGroupObj::cast(groupId.openObject().get());
+  VhRoomGroupObjPtr group = openAsOrNull<VhRoomGroupObj>(groupId);
   if (group.isNull()) throw OdError(eNotThatKindOfClass);
   const VhLevelObjPtr level = openAs<VhLevelObj>(room.levelId(), OdDb::kForRead, true);
   if (level.isNull()) return OdDbObjectId();

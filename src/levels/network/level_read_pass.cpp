@@ -5,6 +5,7 @@
 #include "levels/network/level_read_pass.h"
 
 #include "elements/vh_guest_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/boundary.h"
 #include "levels/vh_level_obj_manager.h"
 #include "rooms/room_boundary.h"
@@ -65,7 +66,7 @@ bool VhLevelObjManager::indexedGuests(const OdDbObjectId& wallId, OdDbObjectIdAr
       auto made = std::make_shared<GuestIndex>();
       for (const OdDbObjectId& id : guestIds_) {
         if (id.isNull() || id.isErased()) continue;
-        VhGuestObjPtr guest = VhGuestObj::cast(id.openObject().get());
+        VhGuestObjPtr guest = openAsOrNull<VhGuestObj>(id);
         if (!guest.isNull() && !guest->hostId().isNull()) made->byHost[guest->hostId()].push_back(id);
       }
       guestIndex_ = std::move(made);

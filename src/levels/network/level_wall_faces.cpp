@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "elements/vh_level_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "levels/level_tolerances.h"
 #include "levels/network/level_wall_access.h"
@@ -86,8 +87,8 @@ void splitByPlane(const FacePolygon& polygon, const OdGePlane& plane, FacePolygo
 
 void VhLevelObjManager::getWallFaceSets(WallFaceSets& out, const OdDbObjectId& wallId, bool absolute) const {
   if (wallId.isNull()) return;
-  VhWallObjPtr wall = VhWallObj::cast(wallId.openObject().get());
-  VhLevelObjPtr level = VhLevelObj::cast(levelId_.isNull() ? OdDbObjectPtr() : levelId_.openObject());
+  VhWallObjPtr wall = openAsOrNull<VhWallObj>(wallId);
+  VhLevelObjPtr level = openAsOrNull<VhLevelObj>(levelId_);
   if (wall.isNull() || level.isNull()) return;
   const double e = absolute ? level->getAbsoluteElevation() : level->elevation();
   const double h = level->getHeight();

@@ -1,5 +1,6 @@
 // The storey's wall list: the entries of the walls in centre order, their lookup by id, the scan
 // of the storey's elements, and the walls taken out of the network on erase.
+#include "engine/open_as.h"
 #include "levels/network/level_wall_pass_support.h"
 
 using namespace level_wall_pass;
@@ -17,7 +18,7 @@ void VhLevelObjManager::sortWalls() {
   // Each wall opened once; the merge sort keeps equal centres in insertion order.
   std::unordered_map<const LevelWallEntry*, OdGePoint2d> centres;
   for (const LevelWallEntry& e : walls_) {
-    VhWallObjPtr wall = VhWallObj::cast(e.wallId.openObject().get());
+    VhWallObjPtr wall = openAsOrNull<VhWallObj>(e.wallId);
     centres[&e] = wall.isNull() ? OdGePoint2d() : wall->getCenterLine().midPoint();
   }
   walls_.sort([&](const LevelWallEntry& a, const LevelWallEntry& b) { return centreBefore(centres[&a], centres[&b]); });

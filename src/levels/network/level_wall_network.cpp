@@ -6,6 +6,7 @@
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/level_tolerances.h"
@@ -63,7 +64,7 @@ OdDbObjectIdArray VhLevelObjManager::hostedGuests(const OdDbObjectId& wallId) co
   if (wallId.isNull() || indexedGuests(wallId, out)) return out;
   for (const OdDbObjectId& id : guestIds_) {
     if (id.isNull() || id.isErased()) continue;
-    VhGuestObjPtr guest = VhGuestObj::cast(id.openObject().get());
+    VhGuestObjPtr guest = openAsOrNull<VhGuestObj>(id);
     if (!guest.isNull() && guest->hostId() == wallId) out.push_back(id);
   }
   return out;
@@ -73,7 +74,7 @@ WallRoomRegion VhLevelObjManager::regionWithRooms(const RoomBoundaryPtr& region)
   WallRoomRegion r;
   r.region = region;
   for (const OdDbObjectId& roomId : region->roomIds) {
-    VhRoomObjPtr room = roomId.isNull() ? VhRoomObjPtr() : VhRoomObj::cast(roomId.openObject().get());
+    VhRoomObjPtr room = roomId.isNull() ? VhRoomObjPtr() : openAsOrNull<VhRoomObj>(roomId);
     r.rooms.push_back({roomId, room.isNull() || room->isConditioned()});
   }
   return r;

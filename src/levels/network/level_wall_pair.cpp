@@ -82,7 +82,7 @@ bool VhLevelObjManager::findWallPairAt(OdGePoint2d& point, OdDbObjectId& wallId,
 std::vector<OdGePoint3d> VhLevelObjManager::openingOutline3d(const OdDbObjectId& openingId) const {
   std::vector<OdGePoint3d> out;
   if (openingId.isNull()) return out;
-  const VhGuestObjPtr guest = VhGuestObj::cast(openingId.openObject().get());
+  const VhGuestObjPtr guest = openAsOrNull<VhGuestObj>(openingId);
   if (guest.isNull()) return out;
   const OdDbObjectId hostId = guest->hostId();
   const OdGePoint2d position = guest->position();
@@ -93,7 +93,7 @@ std::vector<OdGePoint3d> VhLevelObjManager::openingOutline3d(const OdDbObjectId&
   OdGeVector2d normal;
   wall->normalAt(position, normal);
   const OdGeLineSeg2d side = frame.side(frame.sideFacing(normal));
-  const OdSmartPtr<VhLevelObj> level = VhLevelObj::cast(levelId_.openObject().get());
+  const OdSmartPtr<VhLevelObj> level = openAsOrNull<VhLevelObj>(levelId_);
   if (level.isNull()) return out;
   const double e = level->elevation();
   if (dynamic_cast<const VhWindowObj*>(guest.get())) {

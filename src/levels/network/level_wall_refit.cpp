@@ -38,7 +38,7 @@ std::vector<std::pair<OdDbObjectId, double>> otherLevels(OdDbDatabase* db, const
   if (VhLevelsHost* host = levelsHostOf(db)) {
     for (const OdDbObjectId& id : host->levelsManager().levels()) take(id);
   } else {
-    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForRead));
+    OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId(), OdDb::kForRead);
     if (space.isNull()) return out;
     for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) take(it->objectId());
   }
@@ -122,7 +122,7 @@ OdDbObjectIdArray VhLevelObjManager::getWallGuests(const OdDbObjectId& wallId, i
     if (!other) continue;
     for (const OdDbObjectId& id : other->guestIds_) {
       if (id.isNull() || id.isErased()) continue;
-      VhGuestObjPtr guest = VhGuestObj::cast(id.openObject().get());
+      VhGuestObjPtr guest = openAsOrNull<VhGuestObj>(id);
       if (guest.isNull() || (guest->openingMask() & requiredMask) != requiredMask) continue;
       if (!VhGeometric::_pointInPolygon(corners, guest->position(), false, OdGeContext::gTol)) continue;
       const OdGeVector2d hostDirection = guest->hostDirection();
@@ -152,7 +152,7 @@ void VhLevelObjManager::refitWallGuests(const VhWallObj& wall, const WallSnapsho
   const std::vector<OdDbObjectId> ids(guestIds_.begin(), guestIds_.end());  // erasing takes ids out
   for (auto it = ids.rbegin(); it != ids.rend(); ++it) {
     if (it->isNull() || it->isErased()) continue;
-    VhGuestObjPtr guest = VhGuestObj::cast(it->openObject().get());
+    VhGuestObjPtr guest = openAsOrNull<VhGuestObj>(*it);
     if (guest.isNull() || guest->hostId() != wallId) continue;
     const OdGePoint2d n = placement.place(guest->position());
     const bool fits = placement.fits(n, 0.5 * guest->effectiveWidth());
@@ -161,7 +161,7 @@ void VhLevelObjManager::refitWallGuests(const VhWallObj& wall, const WallSnapsho
       eraseElement(*it);
       continue;
     }
-    VhGuestObjPtr writable = VhGuestObj::cast(it->openObject(OdDb::kForWrite).get());
+    VhGuestObjPtr writable = openAsOrNull<VhGuestObj>(*it, OdDb::kForWrite);
     if (writable.isNull()) continue;
     writable->setPosition(n);
     writable->recordGraphicsModified();
@@ -186,7 +186,7 @@ void VhLevelObjManager::refitWallThermalBridges(const VhWallObj& wall, const Wal
       eraseElement(*it);
       continue;
     }
-    VhThermalBridgeObjPtr writable = VhThermalBridgeObj::cast(it->openObject(OdDb::kForWrite).get());
+    VhThermalBridgeObjPtr writable = openAsOrNull<VhThermalBridgeObj>(*it, OdDb::kForWrite);
     if (writable.isNull()) continue;
     if (onFirst && onSecond) {
       const OdGePoint2d n = placement.place(location);

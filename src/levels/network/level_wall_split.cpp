@@ -8,6 +8,7 @@
 #include "elements/vh_guest_obj.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_thermal_bridge_obj.h"
+#include "engine/open_as.h"
 #include "engine/vh_cad_engine.h"
 #include "levels/level_tolerances.h"
 #include "levels/network/level_wall_access.h"
@@ -61,7 +62,7 @@ private:
 void handOverGuests(VhLevelObjManager& manager, const OdDbObjectId& wallId, const FirstPiece& first,
                     const OdDbObjectId& pieceId) {
   for (const OdDbObjectId& id : manager.getWallGuests(wallId)) {
-    VhGuestObjPtr guest = VhGuestObj::cast(id.openObject(OdDb::kForWrite).get());
+    VhGuestObjPtr guest = openAsOrNull<VhGuestObj>(id, OdDb::kForWrite);
     if (guest.isNull()) continue;
     const OdGeVector2d half = first.direction() * (0.5 * guest->effectiveWidth());
     const bool left = first.holds(guest->position() - half), right = first.holds(guest->position() + half);
@@ -80,7 +81,7 @@ void handOverThermalBridges(VhLevelObjManager& manager, const OdDbObjectId& wall
                             const OdGePoint2d& cut, double width, const OdGePoint2d& firstMiddle,
                             const OdGePoint2d& pieceMiddle, const OdDbObjectId& pieceId) {
   for (const OdDbObjectId& id : manager.getWallThermalBridges(wallId)) {
-    VhThermalBridgeObjPtr bridge = VhThermalBridgeObj::cast(id.openObject(OdDb::kForWrite).get());
+    VhThermalBridgeObjPtr bridge = openAsOrNull<VhThermalBridgeObj>(id, OdDb::kForWrite);
     if (bridge.isNull()) continue;
     const bool onFirst = bridge->firstWallId() == wallId, onSecond = bridge->secondWallId() == wallId;
     const OdGePoint2d q = bridge->location();

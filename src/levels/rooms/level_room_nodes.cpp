@@ -252,14 +252,14 @@ void VhLevelObjManager::removeRoom(const OdDbObjectId& roomId) {
   // A conditioned room leaves its zone, and any room its group (the room may be erased already).
   if (VhRoomObjPtr room = openAs<VhRoomObj>(roomId, OdDb::kForRead, true); !room.isNull()) {
     if (room->isConditioned() && !room->zoneId().isNull()) {
-      VhZoneObjPtr zone = VhZoneObj::cast(room->zoneId().openObject(OdDb::kForWrite).get());
+      VhZoneObjPtr zone = openAsOrNull<VhZoneObj>(room->zoneId(), OdDb::kForWrite);
       if (zone.isNull()) throw OdError(eNotThatKindOfClass);
       zone->removeRoom(roomId);
     }
     const OdDbObjectId groupId = findRoomGroupOfRoom(room->database(), roomId);
     room.release();
     if (!groupId.isNull()) {
-      VhRoomGroupObjPtr group = VhRoomGroupObj::cast(groupId.openObject(OdDb::kForWrite).get());
+      VhRoomGroupObjPtr group = openAsOrNull<VhRoomGroupObj>(groupId, OdDb::kForWrite);
       if (group.isNull()) throw OdError(eNotThatKindOfClass);
       group->removeRoom(roomId);
     }
@@ -275,7 +275,7 @@ OdDbObjectIdArray VhLevelObjManager::getRoomsBoundedBy(const OdDbObjectId& eleme
   if (elementId.isNull()) return out;
   // A window or door lies on the edges of its host wall that face its position; one without a
   // structure bounds no room. The guest may be open for write or being erased: it is read so.
-  const VhGuestObjPtr guest = VhGuestObj::cast(elementId.openObject(OdDb::kForRead, true).get());
+  const VhGuestObjPtr guest = openAsOrNull<VhGuestObj>(elementId, OdDb::kForRead, true);
   OdDbObjectId hostId;
   OdGePoint2d position;
   if (!guest.isNull()) {

@@ -67,11 +67,11 @@ std::vector<HoledPolygon<OdGePoint2d>> VhLevelObjManager::roomOutlinePolygons(co
                                                                               bool heightMode, double minHeight,
                                                                               double cutHeight, const OdGeTol& tol) const {
   if (!VhGeometric::_isValidLoop(outline.outer) || levelId_.isNull()) return {};
-  if (VhLevelObj::cast(levelId_.openObject().get()).isNull()) return {};
+  if (openAsOrNull<VhLevelObj>(levelId_).isNull()) return {};
   PlanarFaceSet set(outline, false);
   for (const OdDbObjectId& id : cuttingObstructions(outline, roomId, heightMode, minHeight, cutHeight, tol)) {
     if (!set.hasFaceLargerThan(kMinFaceArea)) break;
-    VhObstructionObjPtr obstruction = VhObstructionObj::cast(id.openObject().get());
+    VhObstructionObjPtr obstruction = openAsOrNull<VhObstructionObj>(id);
     if (obstruction.isNull()) continue;
     const TopoDS_Face& face = obstruction->outlineFace();
     if (!face.IsNull()) set.subtractFace(face);

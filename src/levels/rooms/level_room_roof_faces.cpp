@@ -8,6 +8,7 @@
 #include "elements/structure_queries.h"
 #include "elements/vh_level_obj.h"
 #include "elements/vh_selectable_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/boundary_edges_boolean.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/plan_region.h"
@@ -67,7 +68,7 @@ public:
 
 private:
   static VhRoofBaseObjPtr roof(const OdDbObjectId& roofId) {
-    VhRoofBaseObjPtr roof = VhRoofBaseObj::cast(roofId.openObject().get());
+    VhRoofBaseObjPtr roof = openAsOrNull<VhRoofBaseObj>(roofId);
     if (roof.isNull()) throw OdError(eNotThatKindOfClass);
     return roof;
   }

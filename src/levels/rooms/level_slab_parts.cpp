@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "elements/vh_level_host.h"
+#include "engine/open_as.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/rooms/room_group_links.h"
 #include "levels/rooms/room_node.h"
@@ -112,7 +113,7 @@ void refreshRoomGroupLinks(VhRoomObj* room, bool rebuildAll) {
     rebuildSlabParts(room, false);
     return;
   }
-  VhRoomGroupObjPtr group = VhRoomGroupObj::cast(groupId.openObject().get());
+  VhRoomGroupObjPtr group = openAsOrNull<VhRoomGroupObj>(groupId);
   if (group.isNull()) throw OdError(eNotThatKindOfClass);
   OdDbObjectId previous, next;
   group->getNeighbours(room->objectId(), previous, next);

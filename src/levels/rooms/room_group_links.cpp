@@ -93,7 +93,7 @@ void linkSide(VhRoomObj& room, bool floor, const std::vector<OdGeLineSeg2d>& lin
 }
 
 VhRoomGroupObjPtr openGroupForWrite(const OdDbObjectId& id) {
-  VhRoomGroupObjPtr group = VhRoomGroupObj::cast(id.openObject(OdDb::kForWrite).get());
+  VhRoomGroupObjPtr group = openAsOrNull<VhRoomGroupObj>(id, OdDb::kForWrite);
   if (group.isNull()) throw OdError(eNotThatKindOfClass);
   return group;
 }
@@ -120,7 +120,7 @@ std::vector<OdDbObjectId> linkChosen(const VhRoomObjPtr& room, const OdDbObjectI
 bool linkRoomsVertically(VhRoomObjPtr a, VhRoomObjPtr b) {
   if (a.isNull() || b.isNull()) return false;
   if (a->isConditioned() != b->isConditioned()) return false;
-  VhLevelObjPtr level = a->levelId().isNull() ? VhLevelObjPtr() : VhLevelObj::cast(a->levelId().openObject().get());
+  VhLevelObjPtr level = a->levelId().isNull() ? VhLevelObjPtr() : openAsOrNull<VhLevelObj>(a->levelId());
   if (level.isNull() || b->levelId().isNull()) return false;
   if (level->prevLevelId() != b->levelId()) {
     if (level->nextLevelId() == b->levelId()) return linkRoomsVertically(b, a);
@@ -177,7 +177,7 @@ RoomLinkResult linkRoomToNeighbours(OdDbDatabase* db, const RoomLinkRequest& req
     group->addRoom(request.roomId);
     for (const OdDbObjectId& id : linked) group->addRoom(id);
     if (group->members().size() < 2 || !db) return result;
-    OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
+    OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId(), OdDb::kForWrite);
     if (space.isNull()) return result;
     result.groupId = space->appendOdDbEntity(group);
     result.groupCreated = true;
@@ -193,7 +193,7 @@ RoomLinkResult linkRoomToNeighbours(OdDbDatabase* db, const RoomLinkRequest& req
 
 void verifyRoomGroupLinks(const std::vector<OdDbObjectId>& groupIds) {
   for (const OdDbObjectId& groupId : groupIds) {
-    VhRoomGroupObjPtr group = groupId.isNull() ? VhRoomGroupObjPtr() : VhRoomGroupObj::cast(groupId.openObject().get());
+    VhRoomGroupObjPtr group = groupId.isNull() ? VhRoomGroupObjPtr() : openAsOrNull<VhRoomGroupObj>(groupId);
     if (group.isNull()) continue;
     const std::vector<OdDbObjectId> members = group->members();
     for (const OdDbObjectId& memberId : members) {
@@ -227,7 +227,7 @@ void setGroupNeighbourReactors(bool attach, const OdDbObjectId& a, const OdDbObj
 }
 
 bool hasLevelReactor(const OdDbObjectId& roomId) {
-  VhRoomObjPtr room = roomId.isNull() ? VhRoomObjPtr() : VhRoomObj::cast(roomId.openObject().get());
+  VhRoomObjPtr room = roomId.isNull() ? VhRoomObjPtr() : openAsOrNull<VhRoomObj>(roomId);
   if (room.isNull()) return false;
   VhLevelObjManager* manager = managerOf(*room);
   if (!manager) return false;
@@ -248,7 +248,7 @@ void VhLevelObjManager::removeRoomsFromGroups(bool requirePrevious, bool require
     const OdDbObjectId groupId = findRoomGroupOfRoom(room->database(), roomId);
     room.release();
     if (groupId.isNull()) continue;
-    VhRoomGroupObjPtr group = VhRoomGroupObj::cast(groupId.openObject(OdDb::kForWrite).get());
+    VhRoomGroupObjPtr group = openAsOrNull<VhRoomGroupObj>(groupId, OdDb::kForWrite);
     if (group.isNull()) throw OdError(eNotThatKindOfClass);
     OdDbObjectId previous, next;
     group->getNeighbours(roomId, previous, next);

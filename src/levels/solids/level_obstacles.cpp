@@ -5,6 +5,7 @@
 #include "elements/vh_level_obj.h"
 #include "elements/vh_level_obstacle.h"
 #include "elements/vh_selectable_obj.h"
+#include "engine/open_as.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -22,7 +23,7 @@ OdDbObjectIdArray obstaclesOfKind(const OdDbObjectId& levelId, VhLevelObstacle::
   OdDbObjectIdArray out;
   OdDbDatabase* db = levelId.database();
   if (!db) return out;
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForRead));
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId(), OdDb::kForRead);
   if (space.isNull()) return out;
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
     OdDbObjectPtr object = it->objectId().openObject(OdDb::kForRead);
@@ -74,7 +75,7 @@ void VhLevelObjManager::eraseBackgroundReference() {
   object.release();
   if (!drawing || !db) return;
   const OdString marker = backgroundLayerMarker(levelId_);
-  OdDbLayerTablePtr layers = OdDbLayerTable::cast(db->getLayerTableId().openObject(OdDb::kForRead));
+  OdDbLayerTablePtr layers = openAsOrNull<OdDbLayerTable>(db->getLayerTableId(), OdDb::kForRead);
   if (layers.isNull()) return;
   for (OdDbSymbolTableIteratorPtr it = layers->newIterator(); !it->done(); it->step()) {
     OdDbObjectPtr record = it->getRecordId().openObject(OdDb::kForWrite);
@@ -109,7 +110,7 @@ void VhLevelObjManager::moveEntitiesToTop() {
   if (ids.isEmpty()) return;
   OdDbDatabase* db = ids.first().database();
   if (!db) return;
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId(), OdDb::kForWrite);
   if (space.isNull()) return;
   OdSmartPtr<OdDbSortentsTable> table = space->getSortentsTable(OdDb::kForWrite, true);
   if (!table.isNull()) table->moveToTop(ids);

@@ -244,7 +244,7 @@ void VhLevelObjManager::updateAllObstructionLinks(const OdGeTol& tol) {
 }
 
 void VhLevelObjManager::linkWallToObstructions(const VhWallObj& wall, const OdGeTol& tol) {
-  if (VhLevelObj::cast(levelId_.openObject().get()).isNull()) return;
+  if (openAsOrNull<VhLevelObj>(levelId_).isNull()) return;
   const OdDbObjectId wallId = wall.objectId();
   const OrientedBox2d box = wallBox(wall);
   std::vector<OdDbObjectId> touched;

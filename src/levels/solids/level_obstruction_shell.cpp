@@ -260,9 +260,9 @@ ShellData buildObstructionShell(const VhLevelObj& level, const VhObstructionObj&
 }
 
 ShellData VhLevelObjManager::obstructionShell(const OdDbObjectId& obstructionId, OdUInt8 mode) {
-  const VhLevelObjPtr level = VhLevelObj::cast(levelId().openObject().get());
+  const VhLevelObjPtr level = openAsOrNull<VhLevelObj>(levelId());
   if (level.isNull()) return {};
-  const VhObstructionObjPtr obstruction = VhObstructionObj::cast(obstructionId.openObject().get());
+  const VhObstructionObjPtr obstruction = openAsOrNull<VhObstructionObj>(obstructionId);
   if (obstruction.isNull()) return {};
   const auto it = obstructionLinks_.find(obstructionId);
   ObstructionLinkRecord record;

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "elements/vh_level_obj.h"
+#include "engine/open_as.h"
 #include "geometry/solid/planar_face_set.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/ge/OdGeLine3d.h"
@@ -182,7 +183,7 @@ bool VhLevelObjManager::checkDivisionAgainstRoofGuests(const OdDbObjectId& roofI
   // Crossings under this angle (and over its supplement) are a line running along an outline.
   const double minCos = std::cos(20.0 * std::numbers::pi / 180.0);
   for (const OdDbObjectId& guestId : guests) {
-    VhRoofGuestObjPtr guest = VhRoofGuestObj::cast(guestId.openObject().get());
+    VhRoofGuestObjPtr guest = openAsOrNull<VhRoofGuestObj>(guestId);
     if (guest.isNull()) continue;
     for (const std::vector<OdGePoint2d>& outline : guest->getPlanOutlines(false)) {
       const std::size_t n = outline.size();

@@ -8,6 +8,7 @@
 #include "elements/vh_level_obj.h"
 #include "elements/vh_slit_obj.h"
 #include "elements/vh_small_elem_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/shell_data.h"
 #include "geometry/planar/vh_geometric.h"
@@ -92,7 +93,7 @@ void ShellFaceWriter::addHoledPolygon(const HoledPolygon<OdGePoint3d>& polygon) 
 
 void VhLevelObjManager::buildWallShells(WallFaceGroups& out, const OdDbObjectId& wallId) {
   VhWallObjPtr wall = openListedWall(wallId);
-  VhLevelObjPtr level = VhLevelObj::cast(levelId_.isNull() ? OdDbObjectPtr() : levelId_.openObject());
+  VhLevelObjPtr level = openAsOrNull<VhLevelObj>(levelId_);
   if (wall.isNull() || level.isNull()) return;
   WallFaceSets sets;
   getWallFaceSets(sets, wallId, true);
@@ -105,7 +106,7 @@ void VhLevelObjManager::buildWallShells(WallFaceGroups& out, const OdDbObjectId&
   std::vector<double> guestElevations;
   for (const OdDbObjectId& id : getWallGuests(wallId, kShellOpeningMask)) {
     if (id.isNull()) continue;
-    VhGuestObjPtr guest = VhGuestObj::cast(id.openObject().get());
+    VhGuestObjPtr guest = openAsOrNull<VhGuestObj>(id);
     if (guest.isNull() || !VhSlitObj::cast(guest.get()).isNull() || !VhSmallElemObj::cast(guest.get()).isNull())
       continue;
     VhLevelObjPtr guestLevel = VhLevelObj::cast(guest->openLevel().get());
@@ -138,7 +139,7 @@ WallSideOutlines VhLevelObjManager::getWallSideFaces(const OdDbObjectId& wallId,
   WallSideOutlines outlines;
   if (wallId.isNull()) return outlines;
   VhWallObjPtr wall = openListedWall(wallId);
-  VhLevelObjPtr level = VhLevelObj::cast(levelId_.isNull() ? OdDbObjectPtr() : levelId_.openObject());
+  VhLevelObjPtr level = openAsOrNull<VhLevelObj>(levelId_);
   if (wall.isNull() || level.isNull()) return outlines;
   WallFaceSets sets;
   getWallFaceSets(sets, wallId, false);

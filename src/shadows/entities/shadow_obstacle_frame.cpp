@@ -10,6 +10,7 @@
 #include "elements/vh_level_obj.h"
 #include "elements/vh_level_obstacle.h"
 #include "elements/vh_selectable_obj.h"
+#include "engine/open_as.h"
 #include "geometry/planar/extruded_polygon.h"
 #include "geometry/planar/sub_entity_traits_saver.h"
 #include "geometry/planar/vh_geometric.h"
@@ -132,7 +133,7 @@ namespace {
 
 // The curves made into regions, each on the element's layer, ByLayer, in the target's model space.
 bool appendRegions(const VhSelectableObj& element, OdDbDatabase* target, const OdRxObjectPtrArray& curves) {
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(target->getModelSpaceId().openObject(OdDb::kForWrite));
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(target->getModelSpaceId(), OdDb::kForWrite);
   if (space.isNull()) return false;
   OdRxObjectPtrArray regions;
   // A degenerate outline makes no region: the element is simply absent from the export.

@@ -8,6 +8,7 @@
 #include "elements/vh_wall_obj.h"
 #include "engine/create_through_class.h"
 #include "engine/engine_names.h"
+#include "engine/open_as.h"
 #include "engine/xml_text.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDwgFiler.h"
@@ -30,7 +31,7 @@ constexpr int kEndGrip = 2;
 
 VhWallObjPtr openHostWall(const OdDbObjectId& id) {
   if (id.isNull() || id.isErased()) return {};
-  return VhWallObj::cast(id.openObject().get());
+  return openAsOrNull<VhWallObj>(id);
 }
 
 // P projected onto the segment from start along the unit direction over the length, clamped to

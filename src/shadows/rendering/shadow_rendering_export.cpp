@@ -4,6 +4,7 @@
 #include <string>
 
 #include "elements/vh_shadow_render_entity.h"
+#include "engine/open_as.h"
 #include "od/base/OdAnsiString.h"
 #include "od/base/OdCmEntityColor.h"
 #include "od/base/OdDToStr.h"
@@ -246,7 +247,7 @@ std::string stlFacetText(const StlFacet& f) {
 int exportShadowRenderingText(OdDbDatabase* pDb, OdStreamBuf* pStream) {
   try {
     if (pDb == nullptr || pStream == nullptr) throw OdError(eNullPtr);
-    OdDbBlockTableRecordPtr modelSpace = OdDbBlockTableRecord::cast(pDb->getModelSpaceId().openObject().get());
+    OdDbBlockTableRecordPtr modelSpace = openAsOrNull<OdDbBlockTableRecord>(pDb->getModelSpaceId());
     if (modelSpace.isNull()) throw OdError(eNullObjectPointer);
     OdGeExtents3d extents;
     double deviation = 0.0;

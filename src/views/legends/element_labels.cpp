@@ -10,6 +10,7 @@
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -61,17 +62,17 @@ OdString propertyOf(const OdDbDatabase* db, int number, int kind, int code) {
 }
 
 OdDbObjectId firstDefinitionOf(const OdDbObjectId& blockId) {
-  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject().get());
+  OdDbBlockTableRecordPtr block = openAsOrNull<OdDbBlockTableRecord>(blockId);
   if (block.isNull()) return {};
   for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
-    if (!OdDbAttributeDefinition::cast(it->objectId().openObject().get()).isNull()) return it->objectId();
+    if (!openAsOrNull<OdDbAttributeDefinition>(it->objectId()).isNull()) return it->objectId();
   return {};
 }
 
 void eraseElementLabel(const OdDbObjectId& elementId, const VhSelectableObj& element) {
   if (element.labelId().isNull()) return;
   const LabelLinkEditScope linkOnly;
-  OdSmartPtr<VhSelectableObj> writable = VhSelectableObj::cast(elementId.openObject(OdDb::kForWrite).get());
+  OdSmartPtr<VhSelectableObj> writable = openAsOrNull<VhSelectableObj>(elementId, OdDb::kForWrite);
   if (!writable.isNull()) writable->eraseLabel();
 }
 
@@ -150,7 +151,7 @@ void setLabelLeaderText(OdDbMLeader& label, const OdDbObjectId& definition, cons
 }
 
 void updateLegendLabel(const OdDbObjectId& elementId, const LegendLayoutData& record, LabelStyles& styles) {
-  OdSmartPtr<VhSelectableObj> element = VhSelectableObj::cast(elementId.openObject().get());
+  OdSmartPtr<VhSelectableObj> element = openAsOrNull<VhSelectableObj>(elementId);
   if (element.isNull()) return;
   const std::optional<int> kind = elementLabelKind(*element);
   if (!kind) return;
@@ -172,7 +173,7 @@ void updateLegendLabel(const OdDbObjectId& elementId, const LegendLayoutData& re
   const bool present = s.number != 0 || (sloped && second != 0);
   if (!present) return eraseElementLabel(elementId, *element);
 
-  VhLabelLegendObjPtr label = VhLabelLegendObj::cast(element->labelId().openObject(OdDb::kForWrite).get());
+  VhLabelLegendObjPtr label = openAsOrNull<VhLabelLegendObj>(element->labelId(), OdDb::kForWrite);
   const bool created = label.isNull();
   OdGePoint3d p;
   OdGeVector3d n = OdGeVector3d::kYAxis;
@@ -185,7 +186,7 @@ void updateLegendLabel(const OdDbObjectId& elementId, const LegendLayoutData& re
     label = VhLabelLegendObj::createObject();
     label->setDatabaseDefaults(target);
     OdDbBlockTableRecordPtr space =
-        OdDbBlockTableRecord::cast(target->getModelSpaceId().openObject(OdDb::kForWrite).get());
+        openAsOrNull<OdDbBlockTableRecord>(target->getModelSpaceId(), OdDb::kForWrite);
     if (space.isNull()) throw OdError(eNotThatKindOfClass);
     const OdDbObjectId labelId = space->appendOdDbEntity(label);
     {
@@ -215,11 +216,11 @@ void updateLevelLegendLabels(const OdDbObjectId& levelId, const LegendLayoutData
   if (level.isNull()) return;
   OdDbDatabase* db = level->database();
   level.release();
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject().get());
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId());
   if (space.isNull()) return;
   std::vector<OdDbObjectId> elements;
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
-    OdSmartPtr<VhSelectableObj> element = VhSelectableObj::cast(it->objectId().openObject().get());
+    OdSmartPtr<VhSelectableObj> element = openAsOrNull<VhSelectableObj>(it->objectId());
     if (element.isNull() || element->isErased() || element->levelId() != levelId) continue;
     if (forceAll || element->labelState() != VhSelectableObj::kLabelErasedByUser) elements.push_back(it->objectId());
   }

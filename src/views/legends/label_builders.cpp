@@ -7,6 +7,7 @@
 #include "elements/vh_element_host.h"
 #include "elements/vh_level_obj.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "od/db/OdDbDatabase.h"
 #include "roofs/roof_slope.h"
 #include "roofs/vh_roof_base_obj.h"
@@ -93,7 +94,7 @@ OdString roomLabelText(const VhRoomObj& room, const std::vector<std::uint8_t>& c
           add(line(7, roomPropertyText(group, 7)));
         break;
       case 8:
-        if (resident && !VhZoneObj::cast(room.zoneId().openObject().get()).isNull())
+        if (resident && !openAsOrNull<VhZoneObj>(room.zoneId()).isNull())
           add(line(8, roomPropertyText(room.objectId(), 8)));
         break;
       case 9:

@@ -6,6 +6,7 @@
 #include "elements/label_hooks.h"
 #include "elements/vh_selectable_obj.h"
 #include "engine/architecture_classes.h"
+#include "engine/open_as.h"
 #include "od/gi/OdGiViewportDraw.h"
 #include "roofs/roof_labels.h"
 #include "roofs/vh_roof_base_obj.h"
@@ -35,7 +36,7 @@ void followElement(const OdDbObject* object) {
   const auto* element = dynamic_cast<const VhSelectableObj*>(object);
   if (!element) return;
   // The label may be open already (the legend update holds it while it labels the element).
-  VhLabelLegendObjPtr label = VhLabelLegendObj::cast(element->labelId().openObject(OdDb::kForWrite).get());
+  VhLabelLegendObjPtr label = openAsOrNull<VhLabelLegendObj>(element->labelId(), OdDb::kForWrite);
   if (label.isNull()) return;
   OdGePoint3d arrow;
   if (!label->leaderPoint(arrow, 0.0)) return;

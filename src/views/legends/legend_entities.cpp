@@ -53,26 +53,26 @@ OdDbObjectId currentLevelOf(const OdDbDatabase* db) {
 }
 
 OdDbBlockTableRecordPtr openModelSpace(OdDbDatabase* target) {
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(target->getModelSpaceId().openObject(OdDb::kForWrite).get());
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(target->getModelSpaceId(), OdDb::kForWrite);
   if (space.isNull()) throw OdError(eNotThatKindOfClass);
   return space;
 }
 
 OdDbObjectId firstAttributeDefinition(const OdDbObjectId& blockId) {
-  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject().get());
+  OdDbBlockTableRecordPtr block = openAsOrNull<OdDbBlockTableRecord>(blockId);
   if (block.isNull()) return {};
   for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
-    if (!OdDbAttributeDefinition::cast(it->objectId().openObject().get()).isNull()) return it->objectId();
+    if (!openAsOrNull<OdDbAttributeDefinition>(it->objectId()).isNull()) return it->objectId();
   return {};
 }
 
 OdString nameOfBlock(const OdDbObjectId& blockId) {
-  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject().get());
+  OdDbBlockTableRecordPtr block = openAsOrNull<OdDbBlockTableRecord>(blockId);
   return block.isNull() ? OdString() : block->getName();
 }
 
 OdString styleKey(const OdDbObjectId& styleId) {
-  OdSmartPtr<OdDbMLeaderStyle> style = OdDbMLeaderStyle::cast(styleId.openObject().get());
+  OdSmartPtr<OdDbMLeaderStyle> style = openAsOrNull<OdDbMLeaderStyle>(styleId);
   return style.isNull() ? OdString() : style->getName();
 }
 
@@ -123,7 +123,7 @@ void VhLabelLegendObj::subViewportDraw(OdGiViewportDraw* pVd) const {
 
 OdResult VhLabelLegendObj::subErase(bool erasing) {
   if (erasing) {
-    OdSmartPtr<VhSelectableObj> owner = VhSelectableObj::cast(ownerId_.openObject(OdDb::kForWrite).get());
+    OdSmartPtr<VhSelectableObj> owner = openAsOrNull<VhSelectableObj>(ownerId_, OdDb::kForWrite);
     if (!owner.isNull()) owner->labelErasedByUser();
   }
   return OdDbMLeader::subErase(erasing);
@@ -150,7 +150,7 @@ OdResult VhLabelLegendObj::subGetGripPoints(OdDbGripDataPtrArray& grips, double,
 }
 
 void VhLabelLegendObj::moveArrowOntoOwner(const OdGePoint3d& near) {
-  OdSmartPtr<VhSelectableObj> owner = VhSelectableObj::cast(ownerId_.openObject().get());
+  OdSmartPtr<VhSelectableObj> owner = openAsOrNull<VhSelectableObj>(ownerId_);
   if (!owner.isNull()) moveArrowOnto(*owner, near);
 }
 
@@ -192,10 +192,10 @@ bool VhLabelLegendObj::writePlainEntities(OdDbDatabase* target) const {
   if (!target) return false;
   // The target's styles and tag blocks were rebuilt from the document's layout; a label whose
   // style or block the target lacks is left out rather than written half.
-  OdDbDictionaryPtr styles = OdDbDictionary::cast(target->getMLeaderStyleDictionaryId(true).openObject().get());
+  OdDbDictionaryPtr styles = openAsOrNull<OdDbDictionary>(target->getMLeaderStyleDictionaryId(true));
   const OdString styleName = styleKey(MLeaderStyle());
   const OdDbObjectId style = styles.isNull() || styleName.isEmpty() ? OdDbObjectId() : styles->getAt(styleName);
-  OdDbBlockTablePtr blocks = OdDbBlockTable::cast(target->getBlockTableId().openObject().get());
+  OdDbBlockTablePtr blocks = openAsOrNull<OdDbBlockTable>(target->getBlockTableId());
   const OdString blockName = nameOfBlock(blockContentId());
   const OdDbObjectId block = blocks.isNull() || blockName.isEmpty() ? OdDbObjectId() : blocks->getAt(blockName);
   if (style.isNull() || block.isNull()) {
@@ -336,7 +336,7 @@ VhLabelLegendSubObj::Pieces VhLabelLegendSubObj::buildPlainEntities(const VhLabe
   const OdDbObjectId styleId = findLabelTextStyle(db);
   text->setTextStyle(styleId);
   double height = 0.1;
-  if (OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::cast(styleId.openObject().get());
+  if (OdDbTextStyleTableRecordPtr style = openAsOrNull<OdDbTextStyleTableRecord>(styleId);
       !style.isNull() && style->textSize() > 0.0)
     height = style->textSize();
   text->setTextHeight(height);

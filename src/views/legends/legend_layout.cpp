@@ -7,6 +7,7 @@
 #include <regex>
 #include <string>
 
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDictionary.h"
@@ -73,14 +74,14 @@ OdString hostString(const vhChar* text) { return text ? OdString(text) : OdStrin
 bool validKind(int kind) { return kind >= 0 && kind < 10; }
 
 OdDbDictionaryPtr openStyleDictionary(OdDbObjectId id) {
-  OdDbDictionaryPtr dict = OdDbDictionary::cast(id.openObject(OdDb::kForWrite).get());
+  OdDbDictionaryPtr dict = openAsOrNull<OdDbDictionary>(id, OdDb::kForWrite);
   if (dict.isNull()) throw OdError(eNotThatKindOfClass);
   return dict;
 }
 
 void eraseLayer(OdDbDatabase* db, const OdString& name) {
   if (!db) return;
-  OdDbLayerTablePtr table = OdDbLayerTable::cast(db->getLayerTableId().openObject().get());
+  OdDbLayerTablePtr table = openAsOrNull<OdDbLayerTable>(db->getLayerTableId());
   if (table.isNull()) return;
   const OdDbObjectId id = table->getAt(name);
   if (id.isNull()) return;
@@ -191,12 +192,12 @@ bool isDefaultLegendColour(std::uint32_t colour) {
 OdDbObjectId makeLegendTextStyle(OdDbDatabase* db, const LegendLayoutData& record, int n) {
   if (!db) throw OdError(eNoDatabase);
   const OdString name = numbered(n);
-  OdDbTextStyleTablePtr table = OdDbTextStyleTable::cast(db->getTextStyleTableId().openObject().get());
+  OdDbTextStyleTablePtr table = openAsOrNull<OdDbTextStyleTable>(db->getTextStyleTableId());
   if (table.isNull()) throw OdError(eNotThatKindOfClass);
   OdDbObjectId id = table->getAt(name);
   OdDbTextStyleTableRecordPtr style;
   if (!id.isNull()) {
-    style = OdDbTextStyleTableRecord::cast(id.openObject(OdDb::kForWrite).get());
+    style = openAsOrNull<OdDbTextStyleTableRecord>(id, OdDb::kForWrite);
     if (style.isNull()) throw OdError(eNotThatKindOfClass);
   } else {
     style = OdDbTextStyleTableRecord::createObject();
@@ -216,7 +217,7 @@ OdDbObjectId makeLegendTextStyle(OdDbDatabase* db, const LegendLayoutData& recor
 
 OdDbObjectId findLabelTextStyle(OdDbDatabase* db) {
   if (!db) return OdDbObjectId();
-  OdDbTextStyleTablePtr table = OdDbTextStyleTable::cast(db->getTextStyleTableId().openObject().get());
+  OdDbTextStyleTablePtr table = openAsOrNull<OdDbTextStyleTable>(db->getTextStyleTableId());
   if (!table.isNull()) {
     if (OdDbObjectId id = table->getAt(numbered(0)); !id.isNull()) return id;
     if (OdDbObjectId id = table->getAt(OdString(kFallbackTextStyle)); !id.isNull()) return id;
@@ -228,12 +229,12 @@ OdDbObjectId makeLegendKindLayer(OdDbDatabase* db, const LegendLayoutData& recor
   if (!db) throw OdError(eNoDatabase);
   if (!validKind(kind)) throw OdError(eInvalidInput);
   const OdString name = legendLayoutName(kind);
-  OdDbLayerTablePtr table = OdDbLayerTable::cast(db->getLayerTableId().openObject().get());
+  OdDbLayerTablePtr table = openAsOrNull<OdDbLayerTable>(db->getLayerTableId());
   if (table.isNull()) throw OdError(eNotThatKindOfClass);
   OdDbObjectId id = table->getAt(name);
   OdDbLayerTableRecordPtr layer;
   if (!id.isNull()) {
-    layer = OdDbLayerTableRecord::cast(id.openObject(OdDb::kForWrite).get());
+    layer = openAsOrNull<OdDbLayerTableRecord>(id, OdDb::kForWrite);
     if (layer.isNull()) throw OdError(eNotThatKindOfClass);
   } else {
     layer = OdDbLayerTableRecord::createObject();
@@ -248,7 +249,7 @@ OdDbObjectId makeLegendKindLayer(OdDbDatabase* db, const LegendLayoutData& recor
 
 OdDbObjectId makeLegendTablesLayer(OdDbDatabase* db) {
   if (!db) throw OdError(eNoDatabase);
-  OdDbLayerTablePtr table = OdDbLayerTable::cast(db->getLayerTableId().openObject().get());
+  OdDbLayerTablePtr table = openAsOrNull<OdDbLayerTable>(db->getLayerTableId());
   if (table.isNull()) throw OdError(eNotThatKindOfClass);
   if (OdDbObjectId id = table->getAt(OdString(kTablesLayer)); !id.isNull()) return id;
   OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::createObject();
@@ -268,7 +269,7 @@ OdDbObjectId makeLegendLeaderStyle(OdDbDatabase* db, const LegendLayoutData& rec
   OdDbObjectId id = dict->getAt(name);
   OdDbMLeaderStylePtr style;
   if (!id.isNull()) {
-    style = OdDbMLeaderStyle::cast(id.openObject(OdDb::kForWrite).get());
+    style = openAsOrNull<OdDbMLeaderStyle>(id, OdDb::kForWrite);
     if (style.isNull()) throw OdError(eNotThatKindOfClass);
   } else {
     // A style the user edited keeps its settings: only a new one gets the legends' look.
@@ -305,7 +306,7 @@ OdDbObjectId makeLegendTableStyle(OdDbDatabase* db, const LegendLayoutData& reco
   OdDbObjectId id = dict->getAt(name);
   OdDbTableStylePtr style;
   if (!id.isNull()) {
-    style = OdDbTableStyle::cast(id.openObject(OdDb::kForWrite).get());
+    style = openAsOrNull<OdDbTableStyle>(id, OdDb::kForWrite);
     if (style.isNull()) throw OdError(eNotThatKindOfClass);
   } else {
     style = OdDbTableStyle::createObject();

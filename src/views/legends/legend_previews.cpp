@@ -1,5 +1,6 @@
 #include "views/legends/legend_previews.h"
 
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTable.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -24,14 +25,14 @@ constexpr char16_t kReferenceBlock[] = u"_REFERENCE";
 bool present(const vhChar* text) { return text && text[0] != 0; }
 
 OdDbBlockTableRecordPtr modelSpace(OdDbDatabase* db) {
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get());
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId(), OdDb::kForWrite);
   if (space.isNull()) throw OdError(eNotThatKindOfClass);
   return space;
 }
 
 // The block of the name, made with the entities when missing; its id, and whether it is new.
 OdDbObjectId namedBlock(OdDbDatabase* db, const OdString& name, bool& made) {
-  OdDbBlockTablePtr table = OdDbBlockTable::cast(db->getBlockTableId().openObject().get());
+  OdDbBlockTablePtr table = openAsOrNull<OdDbBlockTable>(db->getBlockTableId());
   if (table.isNull()) throw OdError(eNotThatKindOfClass);
   made = false;
   if (OdDbObjectId id = table->getAt(name); !id.isNull()) return id;
@@ -51,7 +52,7 @@ void addLine(OdDbBlockTableRecord& block, OdDbDatabase* db, const OdGePoint3d& a
 }
 
 double textSizeOf(const OdDbObjectId& style) {
-  OdDbTextStyleTableRecordPtr record = OdDbTextStyleTableRecord::cast(style.openObject().get());
+  OdDbTextStyleTableRecordPtr record = openAsOrNull<OdDbTextStyleTableRecord>(style);
   return record.isNull() ? 0.0 : record->textSize();
 }
 
@@ -65,7 +66,7 @@ OdDbObjectId reference(OdDbDatabase* db, const OdDbObjectId& blockId, const OdGe
 
 void setShown(const OdDbObjectId& id, bool shown) {
   if (id.isNull()) return;
-  OdDbEntityPtr entity = OdDbEntity::cast(id.openObject(OdDb::kForWrite).get());
+  OdDbEntityPtr entity = openAsOrNull<OdDbEntity>(id, OdDb::kForWrite);
   if (!entity.isNull()) entity->setVisibility(shown ? OdDb::kVisible : OdDb::kInvisible);
 }
 
@@ -100,7 +101,7 @@ LegendTableContent previewTableContent(const vhChar* const* texts) {
 OdDbObjectId makeScaleBarBlock(OdDbDatabase* db, const OdDbObjectId& textStyle) {
   bool made = false;
   const OdDbObjectId id = namedBlock(db, OdString(kScaleBlock), made);
-  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(id.openObject(OdDb::kForWrite).get());
+  OdDbBlockTableRecordPtr block = openAsOrNull<OdDbBlockTableRecord>(id, OdDb::kForWrite);
   const double height = textSizeOf(textStyle);
   if (made) {
     addLine(*block, db, {-1, 0, 0}, {0, 0, 0});
@@ -120,7 +121,7 @@ OdDbObjectId makeScaleBarBlock(OdDbDatabase* db, const OdDbObjectId& textStyle) 
   }
   // Later calls only follow the label text size.
   for (OdDbObjectIteratorPtr it = block->newIterator(); !it->done(); it->step())
-    if (OdDbTextPtr text = OdDbText::cast(it->objectId().openObject(OdDb::kForWrite).get()); !text.isNull())
+    if (OdDbTextPtr text = openAsOrNull<OdDbText>(it->objectId(), OdDb::kForWrite); !text.isNull())
       if (height > 0.0) text->setHeight(height);
   return id;
 }
@@ -129,7 +130,7 @@ OdDbObjectId makeReferenceMarkBlock(OdDbDatabase* db) {
   bool made = false;
   const OdDbObjectId id = namedBlock(db, OdString(kReferenceBlock), made);
   if (made) {
-    OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(id.openObject(OdDb::kForWrite).get());
+    OdDbBlockTableRecordPtr block = openAsOrNull<OdDbBlockTableRecord>(id, OdDb::kForWrite);
     addLine(*block, db, {0, 0.01, 0}, {0, -0.01, 0});
     addLine(*block, db, {0.01, 0, 0}, {-0.01, 0, 0});
   }
@@ -146,7 +147,7 @@ bool previewLegendLabel(OdDbDatabase* db, const LegendLayoutData& record, int ki
   const OdDbObjectId scaleId = findBlockReferenceByName(space, OdString(kScaleBlock));
   const OdString text = previewLabelText(record, kind, texts);
   if (kind >= VH_LEGEND_SLOPE) {
-    VhLabelLegendSubObjPtr sub = VhLabelLegendSubObj::cast(subId.openObject(OdDb::kForWrite).get());
+    VhLabelLegendSubObjPtr sub = openAsOrNull<VhLabelLegendSubObj>(subId, OdDb::kForWrite);
     if (sub.isNull()) {
       sub = VhLabelLegendSubObj::createObject();
       sub->setDatabaseDefaults(db);
@@ -166,7 +167,7 @@ bool previewLegendLabel(OdDbDatabase* db, const LegendLayoutData& record, int ki
   const LegendTagStyle& tag = record.tags[kind];
   const double d = tagHalfExtent(tag) + tag.gap;
   LabelStyles styles(db, record);
-  OdDbMLeaderPtr leader = OdDbMLeader::cast(leaderId.openObject(OdDb::kForWrite).get());
+  OdDbMLeaderPtr leader = openAsOrNull<OdDbMLeader>(leaderId, OdDb::kForWrite);
   if (leader.isNull()) {
     leader = OdDbMLeader::createObject();
     leader->setDatabaseDefaults(db);
@@ -192,7 +193,7 @@ bool previewLegendLabel(OdDbDatabase* db, const LegendLayoutData& record, int ki
   if (scale.isNull()) scale = reference(db, bar, OdGePoint3d::kOrigin);
   setShown(scale, true);
   if (measured) {
-    OdDbBlockReferencePtr ref = OdDbBlockReference::cast(scale.openObject(OdDb::kForWrite).get());
+    OdDbBlockReferencePtr ref = openAsOrNull<OdDbBlockReference>(scale, OdDb::kForWrite);
     const double h = extents.maxPoint().y - extents.minPoint().y;
     ref->setPosition({extents.maxPoint().x, extents.minPoint().y - h / 2.0, extents.minPoint().z});
   }

@@ -5,6 +5,7 @@
 
 #include "elements/structure_queries.h"
 #include "engine/host_boundary.h"
+#include "engine/open_as.h"
 #include "od/db/OdDbObjectId.h"
 #include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
@@ -56,7 +57,7 @@ OdString roomType(bool conditioned, bool greenhouse) {
 }
 
 OdString zoneText(const OdDbObjectId& zoneId) {
-  OdSmartPtr<VhZoneObj> zone = VhZoneObj::cast(zoneId.openObject().get());
+  OdSmartPtr<VhZoneObj> zone = openAsOrNull<VhZoneObj>(zoneId);
   return zone.isNull() ? OdString() : numbered(zone->number(), zone->name());
 }
 
@@ -68,8 +69,8 @@ OdString groupText(const VhRoomGroupObj& group, int code) {
       if (!group.isConditioned()) return OdString(u"-");
       OdString zoneName;
       if (!group.members().empty())
-        if (OdSmartPtr<VhRoomObj> first = VhRoomObj::cast(group.members().front().openObject().get()); !first.isNull())
-          if (OdSmartPtr<VhZoneObj> zone = VhZoneObj::cast(first->zoneId().openObject().get()); !zone.isNull())
+        if (OdSmartPtr<VhRoomObj> first = openAsOrNull<VhRoomObj>(group.members().front()); !first.isNull())
+          if (OdSmartPtr<VhZoneObj> zone = openAsOrNull<VhZoneObj>(first->zoneId()); !zone.isNull())
             zoneName = zone->name();
       return numbered(group.getZoneNumber(), zoneName);
     }
@@ -87,7 +88,7 @@ OdString roomText(const VhRoomObj& room, int code) {
   OdSmartPtr<VhRoomGroupObj> group;
   if (code == 13 || code == 16 || code == 17)
     if (room.database())
-      group = VhRoomGroupObj::cast(findRoomGroupOfRoom(room.database(), room.objectId()).openObject().get());
+      group = openAsOrNull<VhRoomGroupObj>(findRoomGroupOfRoom(room.database(), room.objectId()));
   switch (code) {
     case 8: return zoneText(room.zoneId());
     case 9:

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTable.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -19,7 +20,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr char16_t kNoneBlock[] = u"_None";
 
 OdDbObjectId blockNamed(OdDbDatabase* db, const OdString& name) {
-  OdDbBlockTablePtr table = OdDbBlockTable::cast(db->getBlockTableId().openObject().get());
+  OdDbBlockTablePtr table = openAsOrNull<OdDbBlockTable>(db->getBlockTableId());
   if (table.isNull()) throw OdError(eNotThatKindOfClass);
   if (OdDbObjectId id = table->getAt(name); !id.isNull()) return id;
   OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::createObject();
@@ -29,7 +30,7 @@ OdDbObjectId blockNamed(OdDbDatabase* db, const OdString& name) {
 }
 
 OdDbBlockTableRecordPtr openBlock(const OdDbObjectId& blockId) {
-  OdDbBlockTableRecordPtr block = OdDbBlockTableRecord::cast(blockId.openObject().get());
+  OdDbBlockTableRecordPtr block = openAsOrNull<OdDbBlockTableRecord>(blockId);
   if (block.isNull()) throw OdError(eNotThatKindOfClass);
   return block;
 }
@@ -38,7 +39,7 @@ OdDbBlockTableRecordPtr openBlock(const OdDbObjectId& blockId) {
 template <class T>
 OdSmartPtr<T> firstOf(const OdDbBlockTableRecord& block) {
   for (OdDbObjectIteratorPtr it = block.newIterator(); !it->done(); it->step()) {
-    OdSmartPtr<T> entity = T::cast(it->objectId().openObject().get());
+    OdSmartPtr<T> entity = openAsOrNull<T>(it->objectId());
     if (entity.isNull()) continue;
     entity->upgradeOpen();
     return entity;
@@ -131,7 +132,7 @@ OdDbObjectId makeTagAttributeDefinition(const OdDbObjectId& blockId, const OdDbO
     id = definition->objectId();
   }
   definition->setTextStyle(textStyleId);
-  OdDbTextStyleTableRecordPtr style = OdDbTextStyleTableRecord::cast(textStyleId.openObject().get());
+  OdDbTextStyleTableRecordPtr style = openAsOrNull<OdDbTextStyleTableRecord>(textStyleId);
   if (!style.isNull() && style->textSize() > 0.0) definition->setHeight(style->textSize());
   definition->updateMTextAttributeDefinition();
   return id;
