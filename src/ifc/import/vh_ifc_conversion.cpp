@@ -1,8 +1,8 @@
 // The conversion of the preprocessed model into the temporary document: the host's zones, then
 // storey by storey a level (named, at its elevation, coded with the storey's GlobalId, as high as
-// the distance to the next level) and the element steps in their order. The element steps come
-// with their own conversions; until then the driver makes what it can of each (the walls'
-// location lines) and passes the rest over.
+// the distance to the next level) and the element steps in their order. The element steps have
+// no conversions of their own: the driver makes what it can of each (the walls' location lines)
+// and passes the rest over.
 #include "elements/vh_level_obj.h"
 #include "engine/host_boundary.h"
 #include "ifc/import/vh_ifc_data_reader.h"

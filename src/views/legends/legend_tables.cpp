@@ -17,6 +17,7 @@
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
+#include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -68,7 +69,7 @@ int kindRank(int kind) {
 int wholeCentimetres(double metres) { return static_cast<int>(metres * 100.0); }
 
 bool passesCheck(const OdDbObjectId& roomId) {
-  OdSmartPtr<VhRoomObj> room = VhRoomObj::cast(roomId.openObject().get());
+  OdSmartPtr<VhRoomObj> room = openAsOrNull<VhRoomObj>(roomId);
   OdDbObjectId failing;
   return !room.isNull() && room->checkBoundaryStructures(failing);
 }
@@ -79,7 +80,7 @@ void collectRoom(const VhRoomObj& room, const OdDbObjectId& roomId, LegendTableC
   const OdDbObjectId groupId = findRoomGroupOfRoom(room.database(), roomId);
   if (!groupId.isNull()) {
     if (std::find(collector.rooms.begin(), collector.rooms.end(), groupId) != collector.rooms.end()) return;
-    OdSmartPtr<VhRoomGroupObj> group = VhRoomGroupObj::cast(groupId.openObject().get());
+    OdSmartPtr<VhRoomGroupObj> group = openAsOrNull<VhRoomGroupObj>(groupId);
     if (group.isNull()) return;
     for (const OdDbObjectId& member : group->members())
       if (!passesCheck(member)) return;
@@ -293,7 +294,7 @@ std::vector<LegendTableCollector> collectLevelLegendTables(const OdDbObjectId& l
   if (level.isNull() || !record.tables) return collectors;
   OdDbDatabase* db = level->database();
   level.release();
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject().get());
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId());
   if (space.isNull()) return collectors;
   std::vector<OdDbObjectId> oldTables;
   for (OdDbObjectIteratorPtr it = space->newIterator(); !it->done(); it->step()) {
@@ -453,7 +454,7 @@ namespace {
 template <class Make>
 void placeTables(OdDbDatabase* db, const LegendLayoutData& record, std::vector<LegendTableCollector>& collectors,
                  OdGePoint3d point, Make&& make) {
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite).get());
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(db->getModelSpaceId(), OdDb::kForWrite);
   if (space.isNull()) throw OdError(eNotThatKindOfClass);
   const OdDbObjectId layer = makeLegendTablesLayer(db);
   for (int j = 1; j < record.tableCount; ++j) {
@@ -470,7 +471,7 @@ void placeTables(OdDbDatabase* db, const LegendLayoutData& record, std::vector<L
 
 void rebuildLevelLegendTables(const OdDbObjectId& levelId, const LegendLayoutData& record) {
   std::vector<LegendTableCollector> collectors = collectLevelLegendTables(levelId, record, true);
-  VhLevelObjPtr level = VhLevelObj::cast(levelId.openObject().get());
+  VhLevelObjPtr level = openAsOrNull<VhLevelObj>(levelId);
   if (level.isNull() || !record.tables) return;
   OdDbDatabase* db = level->database();
   OdGeExtents3d extents;
@@ -489,7 +490,7 @@ void exportLegendTables(const OdDbObjectId& levelId, const LegendLayoutData* rec
   if (!record || !target || !record->tables) return;
   std::vector<LegendTableCollector> collectors = collectLevelLegendTables(levelId, *record, false);
   OdGePoint3d point(1.0, 0.0, 0.0);
-  OdDbBlockTableRecordPtr space = OdDbBlockTableRecord::cast(target->getModelSpaceId().openObject().get());
+  OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(target->getModelSpaceId());
   if (OdGeExtents3d extents; !space.isNull() && space->getGeomExtents(extents) == eOk)
     point.set(extents.maxPoint().x + 1.0, extents.maxPoint().y, 0.0);
   space.release();
