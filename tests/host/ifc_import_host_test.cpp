@@ -67,8 +67,18 @@ struct Seen {
 };
 Seen g;
 
+bool g_stopInProgress = false;
+bool g_refusedInProgress = false;
+
 extern "C" void onProgress(IfcProgressRecord* record) {
   g.reports.push_back(*record);
+  if (g_stopInProgress && std::u16string(record->text).rfind(u"Converting", 0) == 0) {
+    // A careless host: it stops the engine and asks for a document in the middle of the import.
+    g_stopInProgress = false;
+    vhTerminateCAD();
+    vhChar error[256] = {};
+    g_refusedInProgress = vhCreateDoc(u"", nullptr, nullptr, nullptr, error) == nullptr;
+  }
   if (!g.cancelAt.empty() && std::u16string(record->text).rfind(g.cancelAt, 0) == 0) record->cancel = 1;
 }
 
@@ -409,6 +419,34 @@ TEST_F(IfcImport, AnAreaSpaceIsNoRoomUnlessItsReferenceIsOnlyALabel) {
     EXPECT_NEAR(s.netArea, 20.0, 1e-9);
     EXPECT_NEAR(s.netVolume, 60.0, 1e-9);
   }
+}
+
+TEST_F(IfcImport, AHostThatStopsTheEngineInACallbackStopsItWhenTheImportReturns) {
+  ModelText model;
+  const fs::path ifc = write("m.ifc", model.text({{"A", 0.0, {{0, 0, 4, 5, 3}}}, {"B", 3.0, {{0, 0, 4, 5, 3}}}}));
+  g_stopInProgress = true;
+  EXPECT_EQ(import(ifc, allCallbacks()), 0) << error();
+  EXPECT_TRUE(g_refusedInProgress) << "engine functions answer their failure inside the callback";
+  // The stop came once the import was done: the engine is down, the drawing complete.
+  vhChar buffer2[256] = {};
+  EXPECT_EQ(vhCreateDoc(u"", nullptr, nullptr, nullptr, buffer2), nullptr);
+  ASSERT_TRUE(vhInitializeCAD(nullptr, engineCallbacks(), buffer));
+  EXPECT_EQ(levels().size(), 2u);
+}
+
+TEST_F(IfcImport, AModelWithoutProjectGivesADrawingWithoutLevels) {
+  ModelText model;
+  std::string text = model.text({{"A", 0.0, {{0, 0, 4, 5, 3}}}});
+  // The project's line becomes a point, and the aggregation under it goes.
+  const std::size_t at = text.find("=IFCPROJECT(");
+  const std::string project = text.substr(text.rfind('#', at), at - text.rfind('#', at));
+  text.replace(at, text.find('\n', at) - at, "=IFCCARTESIANPOINT((1.,2.,3.));");
+  const std::size_t link = text.find(",$,$,$," + project + ",(");
+  const std::size_t lineStart = text.rfind('\n', link) + 1;
+  text.erase(lineStart, text.find('\n', link) + 1 - lineStart);
+  ASSERT_EQ(import(write("m.ifc", text), allCallbacks()), 0) << error();
+  EXPECT_TRUE(levels().empty());
+  EXPECT_TRUE(g.spaces.empty()) << "no preprocessing, no review";
 }
 
 TEST_F(IfcImport, ASpaceFarFromTheOriginIsAnInputError) {
