@@ -120,6 +120,7 @@ bool ScenarioRunner::ifcImportStep(const ScenarioStep& step) {
   std::int32_t parallel = 0;
   for (std::size_t i = 2; i < a.size(); ++i) {
     if (a[i] == "columns") settings.importColumns = 1;
+    else if (a[i] == "ignore-direction") settings.ignoreLayerSetDirection = 1;
     else if (a[i] == "no-zones") ifcZonesBack_ = false;
     else if (a[i] == "parallel") parallel = 1;
     else if (a[i] == "cancel-at") ifcCancelAt_ = a[++i];
