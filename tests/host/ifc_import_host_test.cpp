@@ -355,13 +355,28 @@ TEST_F(IfcImport, CancelInTheReviewWritesNothingAndInTheConversionLeavesTheEmpty
 }
 
 TEST_F(IfcImport, ALongStoreyNameIsCutAndTheStatusSaysSo) {
-  ModelText model;
-  const std::string name(300, 'n');
-  ASSERT_EQ(import(write("m.ifc", model.text({{name, 0.0, {{0, 0, 4, 5, 3}}}})), allCallbacks()), 4) << error();
-  const std::vector<Level> seen = levels();
-  ASSERT_EQ(seen.size(), 1u);
-  EXPECT_EQ(seen[0].name, std::string(255, 'n'));
-  ASSERT_FALSE(g.reports.empty());
+  // The level keeps 255 units of the name; a progress text holds the phase's text before it, so
+  // with a progress callback a name of 255 is cut there.
+  struct Row {
+    std::size_t length;
+    bool progress;
+    int status;
+    std::size_t levelLength;
+  };
+  for (const Row& row : {Row{300, true, 4, 255}, Row{300, false, 4, 255}, Row{255, false, 0, 255},
+                         Row{255, true, 4, 255}, Row{200, true, 0, 200}}) {
+    ModelText model;
+    g = Seen{};
+    vhIfcImportCallbacks callbacks = allCallbacks();
+    if (!row.progress) callbacks.progress = nullptr;
+    const std::string name(row.length, 'n');
+    ASSERT_EQ(import(write("m.ifc", model.text({{name, 0.0, {{0, 0, 4, 5, 3}}}})), callbacks), row.status)
+        << row.length << " " << row.progress << ": " << error();
+    const std::vector<Level> seen = levels();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].name, std::string(row.levelLength, 'n'));
+    for (const IfcProgressRecord& r : g.reports) EXPECT_LT(std::u16string(r.text).size(), 256u);
+  }
 }
 
 TEST_F(IfcImport, ZonesAreProposedNumberedAndMadeOnlyWhenTheHostAnswersThem) {
