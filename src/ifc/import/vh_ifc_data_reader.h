@@ -30,6 +30,7 @@
 #include "ifc/model/vh_ifc_thermal_package_data.h"
 #include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
+#include "od/rx/OdSmartPtr.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_ifc_records.h"
 
@@ -55,6 +56,9 @@ std::vector<VhIfcZoneProposal> makeZoneRecords(const std::vector<std::shared_ptr
 bool isAreaSpace(const std::shared_ptr<IfcProduct>& space);
 // The element's code: the "VhArchCode" text of its "VH_Properties" set; empty without one.
 OdString getArchCode(const std::shared_ptr<IfcProduct>& element);
+// The id of the database's layer of that name; the null id when there is none. Throws
+// OdError_NotThatKindOfClass when the layer table is not one.
+OdDbObjectId getLayerIdByName(const OdString& name, OdSmartPtr<OdDbDatabase> database);
 
 class VhIfcDataReader {
 public:
@@ -135,6 +139,16 @@ public:
                                  const std::shared_ptr<OCC_ProductShapeData>& shape);
   // The roof's slope groups, computed on its first request and kept (under the lock).
   IfcRoofSlopeGroups roofSlopeGroupsOf(int productId, const std::shared_ptr<OCC_ProductShapeData>& shape);
+
+  // --- thermal structures. Both take the lock and may be called from the conversion's workers.
+  // The wrapper of the first stored package equal to this one, else a new one appended.
+  std::shared_ptr<clsVhThermalPackageData> findOrAddPackageWrapper(const PackagePtr& package);
+  // The host's structure number for the element between the space and its neighbour: 0 when no
+  // structure applies (no space, a boundary of kind 0, no package), -1 when the host left it.
+  // The host is asked once per package wrapper and key, the lookup and the answer's insertion
+  // under one hold of the lock.
+  std::int32_t resolveThermalStructId(std::uint8_t elementKind, const VhIfcSpaceData* space,
+                                      const VhIfcSpaceData* neighbour, const PackagePtr& package);
 
   // --- the host review of the preprocessed data
   void exchangeWithHost(std::uint8_t& flag);

@@ -18,6 +18,7 @@
 #include "vhcad/vh_ifc_records.h"
 
 class IfcProduct;
+class VhIfcSpaceData;
 
 // One layer of a package: the material and its thickness in metres, with the material values the
 // energy calculation reads.
@@ -155,6 +156,14 @@ void freeThermalPackageRecord(vhEntityData* record);
 // Where a package is used, for which the host picks a thermal structure. Made by the import.
 class clsThermalStruct {
 public:
+  clsThermalStruct() = default;
+  // The element as seen from the space, with the boundary kind its two sides make: without a
+  // neighbour 1 (conditioned), 2 (a floor of a category-3 space), 7 (other room) or 8 (a floor of
+  // a category-5 or 7 space); between two conditioned spaces 3 (other zone), 6 (same zone and
+  // design value) or 4; 5 between a conditioned and an other room, always described from the
+  // conditioned side (the other room is the neighbour, a floor seen from above is the ceiling of
+  // the space below); 0 otherwise, and for no space.
+  clsThermalStruct(std::uint8_t elementKind, const VhIfcSpaceData* space, const VhIfcSpaceData* neighbour);
   virtual ~clsThermalStruct() = default;
 
   std::uint8_t elementKind = 0;
