@@ -70,8 +70,8 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
       previousElevation = storey->Elevation();
     }
 
-    // Walls: each wall's location line before its footprints (the footprints, and the slab,
-    // space, room, boundary-wall and roof steps after them, come with the element conversion).
+    // Walls: each wall's location line, which its footprints start from. The footprints, and the
+    // slab, space, room, boundary-wall and roof steps after them, are not made.
     forEachIfcElement(storey->Walls(), parallel != 0, [](const std::shared_ptr<VhIfcWallData>& wall) {
       wall->SetLocationLine(VhIfcWallData::ComputeWallLocationLine(wall));
     });
