@@ -63,6 +63,7 @@ struct Seen {
   bool cancelInReview = false;
   bool zonesBack = true;
   bool zonesTwice = false;  // each proposal handed back twice, the second renamed
+  bool unlink = false;      // the host cuts the engine's chains after their first record
   int packageCalls = 0;
 };
 Seen g;
@@ -86,6 +87,10 @@ extern "C" vhEntityData* onZonesAndSpaces(vhEntityData* zones, vhEntityData* spa
   for (vhEntityData* r = spaces; r; r = r->next) g.spaces.push_back(*static_cast<vhIfcSpaceData*>(r->payload));
   for (vhEntityData* r = zones; r; r = r->next) g.zones.push_back(*static_cast<vhIfcZoneData*>(r->payload));
   if (g.cancelInReview) *cancel = 1;
+  if (g.unlink) {
+    if (spaces) spaces->next = nullptr;
+    if (zones) zones->next = nullptr;
+  }
   if (!g.zonesBack) return nullptr;
   // The proposals back, as records of the host's own.
   vhEntityData* head = nullptr;
@@ -413,6 +418,13 @@ TEST_F(IfcImport, TheReviewAsksOnlyWhatTheHostAnswers) {
   ASSERT_EQ(import(ifc, callbacks), 0) << error();
   EXPECT_EQ(g.layerCalls, 1);
   EXPECT_EQ(g.packageCalls, 0);
+  // A host that cuts the chains it was given: the engine still frees every record it made (the
+  // sanitized build sees a leak otherwise).
+  g = Seen{};
+  g.unlink = true;
+  g.zonesBack = false;
+  ASSERT_EQ(import(ifc, allCallbacks()), 0) << error();
+  EXPECT_EQ(g.spaces.size(), 2u);
   // Two answers under one zone number: the first is made.
   g = Seen{};
   g.zonesTwice = true;

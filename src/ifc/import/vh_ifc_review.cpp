@@ -4,6 +4,7 @@
 // written back, and the zones become exactly those the host answers.
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "engine/entity_data.h"
 #include "engine/host_boundary.h"
@@ -13,7 +14,9 @@
 
 namespace {
 
-// A chain of host records the engine built, freed with it.
+// A chain of host records the engine built, freed with it. The engine keeps its own list of the
+// records: what the host does to their links inside its callback changes neither what is read
+// back nor what is freed.
 class HostChain {
 public:
   using Free = void (*)(vhEntityData*);
@@ -30,33 +33,37 @@ public:
       clear();
     }
   }
-  vhEntityData* head() const { return head_; }
+  vhEntityData* head() const { return records_.empty() ? nullptr : records_.front(); }
+  const std::vector<vhEntityData*>& records() const { return records_; }
   void clear() {
-    while (head_) {
-      vhEntityData* next = head_->next;
-      head_->next = nullptr;
-      free_(head_);
-      head_ = next;
+    for (vhEntityData* record : records_) {
+      record->next = nullptr;
+      free_(record);
     }
-    tail_ = nullptr;
+    records_.clear();
   }
 
 private:
   void append(vhEntityData* record) {
     if (!record) return;
     record->next = nullptr;
-    if (tail_) tail_->next = record;
-    else head_ = record;
-    tail_ = record;
+    if (!records_.empty()) records_.back()->next = record;
+    records_.push_back(record);
   }
   Free free_;
-  vhEntityData* head_ = nullptr;
-  vhEntityData* tail_ = nullptr;
+  std::vector<vhEntityData*> records_;
 };
 
-// The host may change which records it hands back; each is read once, in chain order.
+// Each record's payload, in order.
 template <class Payload, class Visit>
-void forEachPayload(vhEntityData* head, Visit visit) {
+void forEachPayload(const std::vector<vhEntityData*>& records, Visit visit) {
+  for (vhEntityData* record : records)
+    if (record->payload) visit(*record, *static_cast<const Payload*>(record->payload));
+}
+
+// The host's own chain, read along its links.
+template <class Payload, class Visit>
+void forEachHostPayload(vhEntityData* head, Visit visit) {
   for (vhEntityData* record = head; record; record = record->next)
     if (record->payload) visit(*record, *static_cast<const Payload*>(record->payload));
 }
@@ -68,10 +75,9 @@ void releaseToHost(vhEntityData* chain) {
 }  // namespace
 
 void VhIfcDataReader::exchangeWithHost(std::uint8_t& flag) {
-  using Package = clsVhIfcThermalPackageData;
   std::uint8_t cancel = 0;
-  auto writePackagesBack = [this](vhEntityData* head) {
-    forEachPayload<vhIfcThermalPackageData>(head, [this](const vhEntityData&, const vhIfcThermalPackageData& payload) {
+  auto writePackagesBack = [this](const HostChain& chain) {
+    forEachPayload<vhIfcThermalPackageData>(chain.records(), [this](const vhEntityData&, const vhIfcThermalPackageData& payload) {
       for (const PackagePtr& package : thermalPackages)
         if (package->id == payload.id) {
           package->vhSetEntityData(&payload);
@@ -98,7 +104,7 @@ void VhIfcDataReader::exchangeWithHost(std::uint8_t& flag) {
       callbacks.exchangeMaterialLayers(layers.head(), &cancel, &flag);
     }
     if (cancel) throw userCancelledException();
-    forEachPayload<vhIfcMaterialLayerData>(layers.head(), [this](const vhEntityData&, const vhIfcMaterialLayerData& p) {
+    forEachPayload<vhIfcMaterialLayerData>(layers.records(), [this](const vhEntityData&, const vhIfcMaterialLayerData& p) {
       const ThermalLayerKey key{static_cast<std::uint64_t>(static_cast<std::int64_t>(p.id)),
                                 static_cast<std::uint64_t>(std::llround(p.thickness * 1000.0))};
       if (auto it = materialLayers.find(key); it != materialLayers.end()) it->second->vhSetEntityData(&p);
@@ -112,7 +118,7 @@ void VhIfcDataReader::exchangeWithHost(std::uint8_t& flag) {
       callbacks.exchangeThermalPackages(packages.head(), &cancel);
     }
     if (cancel) throw userCancelledException();
-    writePackagesBack(packages.head());
+    writePackagesBack(packages);
   }
 
   if (callbacks.exchangeOpeningPackages) {
@@ -125,7 +131,7 @@ void VhIfcDataReader::exchangeWithHost(std::uint8_t& flag) {
         callbacks.exchangeOpeningPackages(openings.head(), &cancel);
       }
       if (cancel) throw userCancelledException();
-      writePackagesBack(openings.head());
+      writePackagesBack(openings);
     }
   }
 
@@ -150,13 +156,13 @@ void VhIfcDataReader::exchangeWithHost(std::uint8_t& flag) {
         throw userCancelledException();
       }
     }
-    forEachPayload<vhIfcSpaceData>(spaces.head(), [this](const vhEntityData&, const vhIfcSpaceData& payload) {
+    forEachPayload<vhIfcSpaceData>(spaces.records(), [this](const vhEntityData&, const vhIfcSpaceData& payload) {
       if (auto it = spaceRecords.find(payload.productId); it != spaceRecords.end()) it->second->vhSetEntityData(&payload);
     });
   }
 
   zones.clear();
-  forEachPayload<vhIfcZoneData>(answered, [this](const vhEntityData& record, const vhIfcZoneData& payload) {
+  forEachHostPayload<vhIfcZoneData>(answered, [this](const vhEntityData& record, const vhIfcZoneData& payload) {
     if (zones.count(payload.id)) return;
     auto zone = std::make_shared<VhIfcZoneData>();
     zone->id = payload.id;
