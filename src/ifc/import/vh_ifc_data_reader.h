@@ -185,8 +185,6 @@ public:
   // The products gathered so far: an element contained twice, or contained and aggregated under
   // a roof, is gathered once.
   std::unordered_set<std::int32_t> gatheredProducts;
-  // The IFC storeys' count, for the preprocessing's range.
-  std::size_t ifcStoreyCount = 0;
 
 private:
   // Calls the host's progress callback (inside a callback fence); nothing without one.

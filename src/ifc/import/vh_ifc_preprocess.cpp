@@ -62,7 +62,6 @@ void VhIfcDataReader::Preprocess(const OdString& outputFolder, const std::vector
                                  const std::vector<std::shared_ptr<IfcBuildingStorey>>& ifcStoreys,
                                  double lengthFactor) {
   const OdString phase = hostText("strVhCadIFCPreprocessingData");
-  ifcStoreyCount = ifcStoreys.size();
   startPhase(static_cast<std::int32_t>(ifcStoreys.size()) + 7);
   reportStep(phase, OdString(), false);
 
