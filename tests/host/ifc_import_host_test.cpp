@@ -79,6 +79,11 @@ extern "C" void onProgress(IfcProgressRecord* record) {
     vhTerminateCAD();
     vhChar error[256] = {};
     g_refusedInProgress = vhCreateDoc(u"", nullptr, nullptr, nullptr, error) == nullptr;
+    // Nor may it start another import there: it gets a failed result at once.
+    IfcImportResult* nested =
+        vhImportIFC(nullptr, u"", nullptr, u"", EngineCallbacks{}, vhIfcImportCallbacks{}, 0, error);
+    g_refusedInProgress = g_refusedInProgress && nested && nested->status == 1;
+    FreeUnmanagedMemory(nested);
   }
   if (!g.cancelAt.empty() && std::u16string(record->text).rfind(g.cancelAt, 0) == 0) record->cancel = 1;
 }
@@ -357,6 +362,12 @@ TEST_F(IfcImport, CancelInTheReviewWritesNothingAndInTheConversionLeavesTheEmpty
   g.cancelAt = u"Preprocessing: B";
   EXPECT_EQ(import(ifc, allCallbacks()), 2);
   EXPECT_TRUE(g.spaces.empty());
+
+  // The loading does not stop for a cancel; the preprocessing starts with it cleared.
+  g = Seen{};
+  g.cancelAt = u"Reading";
+  EXPECT_EQ(import(ifc, allCallbacks()), 0) << error();
+  EXPECT_EQ(g.spaces.size(), 2u);
 }
 
 TEST_F(IfcImport, ALongStoreyNameIsCutAndTheStatusSaysSo) {
@@ -453,7 +464,7 @@ TEST_F(IfcImport, AHostThatStopsTheEngineInACallbackStopsItWhenTheImportReturns)
   const fs::path ifc = write("m.ifc", model.text({{"A", 0.0, {{0, 0, 4, 5, 3}}}, {"B", 3.0, {{0, 0, 4, 5, 3}}}}));
   g_stopInProgress = true;
   EXPECT_EQ(import(ifc, allCallbacks()), 0) << error();
-  EXPECT_TRUE(g_refusedInProgress) << "engine functions answer their failure inside the callback";
+  EXPECT_TRUE(g_refusedInProgress) << "engine functions, the import too, answer their failure inside the callback";
   // The stop came once the import was done: the engine is down, the drawing complete.
   vhChar buffer2[256] = {};
   EXPECT_EQ(vhCreateDoc(u"", nullptr, nullptr, nullptr, buffer2), nullptr);
