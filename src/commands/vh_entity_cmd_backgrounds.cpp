@@ -93,7 +93,7 @@ OdRxRasterServices* rasterServices() {
 // The image dictionary open for write; the key must not be taken.
 OdDbDictionaryPtr imageDictionaryFor(OdDbDatabase* db, const OdString& key) {
   const OdDbObjectId id = OdDbRasterImageDef::createImageDictionary(db);
-  OdDbDictionaryPtr dictionary = id.isNull() ? OdDbDictionaryPtr() : openAsOrNull<OdDbDictionary>(id, OdDb::kForWrite);
+  OdDbDictionaryPtr dictionary = openAsOrNull<OdDbDictionary>(id, OdDb::kForWrite);
   if (dictionary.isNull()) raiseHostError("strVhCadErrNoImageDictionary");
   if (dictionary->has(key)) raiseHostError("strVhCadErrImageDictionaryAlreadyDefined");
   return dictionary;

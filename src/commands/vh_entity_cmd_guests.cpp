@@ -96,7 +96,7 @@ double doubleAt(const void* payload, int offset) {
 }
 
 double levelElevation(const OdDbObjectId& levelId) {
-  VhLevelObjPtr level = levelId.isNull() ? VhLevelObjPtr() : openAsOrNull<VhLevelObj>(levelId);
+  VhLevelObjPtr level = openAsOrNull<VhLevelObj>(levelId);
   return level.isNull() ? 0.0 : level->elevation();
 }
 

@@ -105,7 +105,7 @@ void VhEntityCmd::linkUnlinkRooms() {
     raiseHostError("strVhCadErrNoEntityFound");
   }
   named.release();
-  VhRoomObjPtr room = roomId.isNull() ? VhRoomObjPtr() : openAsOrNull<VhRoomObj>(roomId);
+  VhRoomObjPtr room = openAsOrNull<VhRoomObj>(roomId);
   if (room.isNull()) raiseHostError("strVhCadErrNoEntityFound");
   allocatePayload(VH_KIND_ROOM_PARAMS, VH_PAYLOAD_ROOM_PARAMS);
   const RoomTraits traits = traitsOf(*room);

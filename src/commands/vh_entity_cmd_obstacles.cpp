@@ -75,8 +75,7 @@ OdString joined(std::initializer_list<const char16_t*> words) {
 
 // The colour of a preview in the layer: black when the layer does not open.
 OdCmEntityColor previewColour(const OdDbObjectId& layerId) {
-  OdDbLayerTableRecordPtr layer =
-      layerId.isNull() ? OdDbLayerTableRecordPtr() : openAsOrNull<OdDbLayerTableRecord>(layerId);
+  OdDbLayerTableRecordPtr layer = openAsOrNull<OdDbLayerTableRecord>(layerId);
   return layer.isNull() ? OdCmEntityColor(0, 0, 0) : layer->color().entityColor();
 }
 
@@ -322,8 +321,7 @@ void VhEntityCmd::editPolygonObstacle(std::int16_t typeCode) {
   HiddenEntityGuard hidden(id);
   if (host() != nullptr) host()->commandEditAids().clearWorkingSelection();
   allocateOptions(obstacle.kind, 1);
-  VhLevelObjPtr level =
-      param().levelId.isNull() ? VhLevelObjPtr() : openAsOrNull<VhLevelObj>(param().levelId);
+  VhLevelObjPtr level = openAsOrNull<VhLevelObj>(param().levelId);
   const double z = level.isNull() ? 0.0 : level->elevation();
   level.release();
   ClosedPolygonInputState state;

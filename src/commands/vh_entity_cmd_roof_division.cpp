@@ -62,7 +62,7 @@ void VhEntityCmd::editRoofDivisionLines() {
     closeUndoStep();
     return;
   }
-  VhLevelObjPtr level = param().levelId.isNull() ? VhLevelObjPtr() : openAsOrNull<VhLevelObj>(param().levelId);
+  VhLevelObjPtr level = openAsOrNull<VhLevelObj>(param().levelId);
   const double z = level.isNull() ? 0.0 : level->elevation();
   level.release();
   DivideEntityInputState state;

@@ -26,8 +26,7 @@ constexpr std::uint8_t kFurtherRoomsOption = 4;
 }  // namespace
 
 void VhEntityCmd::addRooms() {
-  VhLevelObjPtr level =
-      param().levelId.isNull() ? VhLevelObjPtr() : openAsOrNull<VhLevelObj>(param().levelId);
+  VhLevelObjPtr level = openAsOrNull<VhLevelObj>(param().levelId);
   // A level that does not open has nothing to put a room on.
   if (level.isNull()) raiseHostError("strVhCadErrNoEntityFound");
   const double elevation = level->elevation();

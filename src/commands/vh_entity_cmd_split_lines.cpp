@@ -81,7 +81,7 @@ void VhEntityCmd::editRoomSplitLines() {
   VhRoomObjPtr room(object);  // another class throws
   allocateOptions(8, 16);
   tellHost(&DocumentCallbacks::auxiliaryRequest, optionsRecord());
-  VhLevelObjPtr level = param().levelId.isNull() ? VhLevelObjPtr() : openAsOrNull<VhLevelObj>(param().levelId);
+  VhLevelObjPtr level = openAsOrNull<VhLevelObj>(param().levelId);
   const double z = level.isNull() ? 0.0 : level->elevation();
   level.release();
   const std::uint8_t action = option(kActionByte);

@@ -72,7 +72,7 @@ void VhEntityCmd::splitWall() {
   OdDbEntityPtr entity(object);  // what is no entity throws
   VhWallObjPtr wall = VhWallObj::cast(entity.get());
   if (wall.isNull()) raiseHostError("strVhCadErrNoEntityFound");
-  VhLevelObjPtr level = wall->levelId().isNull() ? VhLevelObjPtr() : openAsOrNull<VhLevelObj>(wall->levelId());
+  VhLevelObjPtr level = openAsOrNull<VhLevelObj>(wall->levelId());
   if (level.isNull()) return;
   const double elevation = level->elevation();
   level.release();

@@ -118,7 +118,7 @@ private:
 
 OdSmartPtr<VhLevelObj> openCurrentLevel(const CommandSetting& s) {
   const OdDbObjectId id = s.host->levelsManager().currentLevelId();
-  return id.isNull() ? OdSmartPtr<VhLevelObj>() : openAsOrNull<VhLevelObj>(id);
+  return openAsOrNull<VhLevelObj>(id);
 }
 
 bool zoomToBox(const CommandSetting& s, const OdGeExtents3d& box, double z) {

@@ -156,8 +156,7 @@ OdDbObjectId VhDocBase::planViewportId() const {
 }
 
 void VhDocBase::apply3dSettings(VhViewBase& view3d, const vhCadSettingsData& record) {
-  VhCadSettingsPtr settings =
-      settingsId_.isNull() ? VhCadSettingsPtr() : openAsOrNull<VhCadSettings>(settingsId_, OdDb::kForWrite);
+  VhCadSettingsPtr settings = openAsOrNull<VhCadSettings>(settingsId_, OdDb::kForWrite);
   writeViewportGrid(shownViewportOf(view3d), settings.get(), grid3dOf(record), false);
   settings.release();
   view3d.setBackColor(static_cast<std::uint32_t>(record.background3dColor));

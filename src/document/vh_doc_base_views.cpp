@@ -105,8 +105,7 @@ void VhDocBase::destroyView(VhViewBase* view) {
   const OdDbObjectId viewportId = shownViewport(view);
   if (database_ && !viewportId.isNull() && view != activeView_) {
     try {
-      OdDbViewportTablePtr table =
-          openAsOrNull<OdDbViewportTable>(database_->getViewportTableId(), OdDb::kForWrite);
+      OdDbViewportTablePtr table = openAsOrNull<OdDbViewportTable>(database_->getViewportTableId(), OdDb::kForWrite);
       // The drawing's own active viewport keeps its name: renamed, no layout would show it and
       // the plan view could never be attached again.
       if (!table.isNull() && table->recordIds().size() > 1 && viewportId != database_->activeViewportId()) {

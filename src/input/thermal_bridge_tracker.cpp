@@ -17,7 +17,7 @@ struct WallAxis {
 };
 
 bool wallAxisOf(const OdDbObjectId& wallId, WallAxis& axis) {
-  VhWallObjPtr wall = wallId.isNull() ? VhWallObjPtr() : openAsOrNull<VhWallObj>(wallId);
+  VhWallObjPtr wall = openAsOrNull<VhWallObj>(wallId);
   if (wall.isNull()) return false;
   const OdGeLineSeg2d line = wall->getCenterLine();
   axis.start = line.startPoint();

@@ -81,7 +81,7 @@ void unlockMember(const OdDbObjectId& id) {
 
 VhLevelObjPtr levelOfRoom(const VhRoomObj& room) {
   const OdDbObjectId levelId = room.levelId();
-  return levelId.isNull() ? VhLevelObjPtr() : openAsOrNull<VhLevelObj>(levelId);
+  return openAsOrNull<VhLevelObj>(levelId);
 }
 
 // The sort key of a room: rooms whose level opens first, the higher level first, then the handle.
@@ -173,7 +173,7 @@ bool VhRoomGroupObj::excludedFromChecks() const {
 OdInt32 VhRoomGroupObj::getZoneNumber() const {
   assertReadEnabled();
   const OdDbObjectId zoneId = getZoneId();
-  VhZoneObjPtr zone = zoneId.isNull() ? VhZoneObjPtr() : openAsOrNull<VhZoneObj>(zoneId);
+  VhZoneObjPtr zone = openAsOrNull<VhZoneObj>(zoneId);
   return zone.isNull() ? 0 : zone->number();
 }
 

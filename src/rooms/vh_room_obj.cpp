@@ -175,7 +175,7 @@ void VhRoomObj::setParams(const RoomParams* params) {
     // A room outside a database cannot resolve a handle at all.
     OdDbDatabase* db = database();
     const OdDbObjectId id = db ? db->getOdDbObjectId(OdDbHandle(params->zoneHandle)) : OdDbObjectId();
-    VhZoneObjPtr zone = id.isNull() ? VhZoneObjPtr() : openAsOrNull<VhZoneObj>(id);
+    VhZoneObjPtr zone = openAsOrNull<VhZoneObj>(id);
     if (zone.isNull()) raiseHostError("strVhCadErrInvalidZone");
     // The number stays unique in the zone: a number another member has gives way to the next free one.
     if (zone->isNumberUsed(n, objectId())) n = zone->nextFreeNumber(objectId());

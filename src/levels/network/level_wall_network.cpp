@@ -74,7 +74,7 @@ WallRoomRegion VhLevelObjManager::regionWithRooms(const RoomBoundaryPtr& region)
   WallRoomRegion r;
   r.region = region;
   for (const OdDbObjectId& roomId : region->roomIds) {
-    VhRoomObjPtr room = roomId.isNull() ? VhRoomObjPtr() : openAsOrNull<VhRoomObj>(roomId);
+    VhRoomObjPtr room = openAsOrNull<VhRoomObj>(roomId);
     r.rooms.push_back({roomId, room.isNull() || room->isConditioned()});
   }
   return r;

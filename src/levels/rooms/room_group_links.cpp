@@ -120,7 +120,7 @@ std::vector<OdDbObjectId> linkChosen(const VhRoomObjPtr& room, const OdDbObjectI
 bool linkRoomsVertically(VhRoomObjPtr a, VhRoomObjPtr b) {
   if (a.isNull() || b.isNull()) return false;
   if (a->isConditioned() != b->isConditioned()) return false;
-  VhLevelObjPtr level = a->levelId().isNull() ? VhLevelObjPtr() : openAsOrNull<VhLevelObj>(a->levelId());
+  VhLevelObjPtr level = openAsOrNull<VhLevelObj>(a->levelId());
   if (level.isNull() || b->levelId().isNull()) return false;
   if (level->prevLevelId() != b->levelId()) {
     if (level->nextLevelId() == b->levelId()) return linkRoomsVertically(b, a);
@@ -193,7 +193,7 @@ RoomLinkResult linkRoomToNeighbours(OdDbDatabase* db, const RoomLinkRequest& req
 
 void verifyRoomGroupLinks(const std::vector<OdDbObjectId>& groupIds) {
   for (const OdDbObjectId& groupId : groupIds) {
-    VhRoomGroupObjPtr group = groupId.isNull() ? VhRoomGroupObjPtr() : openAsOrNull<VhRoomGroupObj>(groupId);
+    VhRoomGroupObjPtr group = openAsOrNull<VhRoomGroupObj>(groupId);
     if (group.isNull()) continue;
     const std::vector<OdDbObjectId> members = group->members();
     for (const OdDbObjectId& memberId : members) {
@@ -227,7 +227,7 @@ void setGroupNeighbourReactors(bool attach, const OdDbObjectId& a, const OdDbObj
 }
 
 bool hasLevelReactor(const OdDbObjectId& roomId) {
-  VhRoomObjPtr room = roomId.isNull() ? VhRoomObjPtr() : openAsOrNull<VhRoomObj>(roomId);
+  VhRoomObjPtr room = openAsOrNull<VhRoomObj>(roomId);
   if (room.isNull()) return false;
   VhLevelObjManager* manager = managerOf(*room);
   if (!manager) return false;

@@ -185,8 +185,7 @@ void updateLegendLabel(const OdDbObjectId& elementId, const LegendLayoutData& re
     OdDbDatabase* target = element->database();
     label = VhLabelLegendObj::createObject();
     label->setDatabaseDefaults(target);
-    OdDbBlockTableRecordPtr space =
-        openAsOrNull<OdDbBlockTableRecord>(target->getModelSpaceId(), OdDb::kForWrite);
+    OdDbBlockTableRecordPtr space = openAsOrNull<OdDbBlockTableRecord>(target->getModelSpaceId(), OdDb::kForWrite);
     if (space.isNull()) throw OdError(eNotThatKindOfClass);
     const OdDbObjectId labelId = space->appendOdDbEntity(label);
     {
