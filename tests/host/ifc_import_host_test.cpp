@@ -39,6 +39,7 @@ const HostTextTable& hostTexts() {
       {u"strVhCadIFCReadingData", u"Reading"},
       {u"strVhCadIFCPreprocessingData", u"Preprocessing"},
       {u"strVhCadIFCDataConversion", u"Converting"},
+      {u"strIFCOffsetPiano", u"%s %+.2f"},
       {u"strVhCadVhConditionedRoomsLayerName", u"Rooms"},
       {u"strVhCadVhDoorsLayerName", u"Doors"},
       {u"strVhCadVhWindowsLayerName", u"Windows"}};
@@ -509,6 +510,38 @@ TEST_F(IfcImport, AMergeIntoTheOutputItselfIsRefusedBeforeAnythingIsTouched) {
   EXPECT_EQ(text, "keep");
 }
 
+// --- the detection steps
+
+TEST_F(IfcImport, EnclosingSpacesAndSpacesStartingAboveTheirStoreyShapeTheLevelsAndTheReview) {
+  // On Ground an outer space holding an inner one, a space starting 1.5 up and one on a 0.1
+  // floor finish; on Upper one space.
+  ModelText model;
+  const fs::path ifc = write("detect.ifc", model.text({{"Ground", 0.0,
+                                                        {{0, 0, 10, 8, 3},
+                                                         {2, 2, 4, 3, 3},
+                                                         {20, 0, 5, 5, 1.0, "", 1.5},
+                                                         {30, 0, 4, 5, 2.9, "", 0.1}}},
+                                                       {"Upper", 3.0, {{0, 0, 10, 8, 3}}}}));
+  ASSERT_EQ(import(ifc, allCallbacks()), 0) << error();
+  const std::vector<Level> seen = levels();
+  ASSERT_EQ(seen.size(), 3u);
+  const std::vector<std::tuple<std::string, double, double>> expected = {
+      {"Ground", 0.0, 1.5}, {"Ground +1.50", 1.5, 1.5}, {"Upper", 3.0, 2.7}};
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    EXPECT_EQ(seen[i].name, std::get<0>(expected[i]));
+    EXPECT_NEAR(seen[i].elevation, std::get<1>(expected[i]), 1e-6) << seen[i].name;
+    EXPECT_NEAR(seen[i].height, std::get<2>(expected[i]), 1e-6) << seen[i].name;
+  }
+  EXPECT_EQ(seen[1].code, "-") << "a level of the import's own has no GlobalId";
+  // The review comes before the levels are settled: the outer space is no room, the others are.
+  ASSERT_EQ(g.spaces.size(), 5u);
+  const std::vector<std::pair<int, double>> review = {{0, 80}, {2, 12}, {2, 25}, {2, 20}, {2, 80}};
+  for (std::size_t i = 0; i < review.size(); ++i) {
+    EXPECT_EQ(g.spaces[i].type, review[i].first) << i;
+    EXPECT_NEAR(g.spaces[i].netArea, review[i].second, 1e-6) << i;
+  }
+}
+
 // --- the shared samples
 
 struct SampleRow {
@@ -530,8 +563,8 @@ TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
       {"AC20-FZK-Haus.ifc", 4, "IFC4", 2, 7, {{"Erdgeschoss", 0.0}, {"Dachgeschoss", 2.7}}},
       {"Ifc4_SampleHouse.ifc", 0, "IFC4", 2, 4, {{"Ground Floor", 0.0}, {"Roof", 2.5}}},
       {"Allplan-Smiley-West.ifc", 0, "IFC2X_FINAL", 5, 70,
-       {{"Kellergeschoss", -2.56}, {"Dach", 0.0}, {"Erdgeschoss", 0.18}, {"1.Obergeschoss", 2.96},
-        {"Dachgeschoss", 5.66}}}};
+       // "Dach" holds only roofs that rise to the top storey's range: it is emptied and goes.
+       {{"Kellergeschoss", -2.56}, {"Erdgeschoss", 0.18}, {"1.Obergeschoss", 2.96}, {"Dachgeschoss", 5.66}}}};
   for (const SampleRow& row : rows) {
     g = Seen{};
     // Packages matched without their layer-set direction: the host sees each build-up once.
@@ -551,6 +584,8 @@ TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
     EXPECT_EQ(lastPosition, preMax) << row.file;
     EXPECT_EQ(convLast, convMax) << row.file;
     EXPECT_EQ(g.spaces.size(), row.spaces) << row.file;
+    // No sample has a space enclosing or overlapping another (nested boxes share no volume).
+    for (const vhIfcSpaceData& space : g.spaces) EXPECT_EQ(space.type, 2) << row.file << ": " << utf8(space.name);
     // Elements of one build-up share its package: no two records the host sees are alike.
     std::set<std::string> buildUps;
     for (const std::string& buildUp : g.buildUps) EXPECT_TRUE(buildUps.insert(buildUp).second) << row.file << ": " << buildUp;

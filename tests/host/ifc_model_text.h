@@ -14,6 +14,8 @@ struct Room {
   double x, y, dx, dy, height;
   // The "Reference" of its common property set, written as this value type ("" for none).
   std::string reference = "";
+  // How far above its storey's elevation it starts.
+  double z = 0.0;
 };
 // A building element over a rectangle like a room's, contained in its storey (or only aggregated
 // under the roof element `partOf` of the same storey, or both).
@@ -108,7 +110,8 @@ private:
   }
   // The placement and body of a rectangle: (placement, shape) entity numbers.
   std::pair<int, int> boxLines(const Room& r, double elevation) {
-    const int corner = line("IFCCARTESIANPOINT((" + number(r.x) + "," + number(r.y) + "," + number(elevation) + "))");
+    const int corner =
+        line("IFCCARTESIANPOINT((" + number(r.x) + "," + number(r.y) + "," + number(elevation + r.z) + "))");
     const int place = line("IFCAXIS2PLACEMENT3D(#" + std::to_string(corner) + ",#2,#3)");
     const int local = line("IFCLOCALPLACEMENT($,#" + std::to_string(place) + ")");
     const int centre = line("IFCCARTESIANPOINT((" + number(r.dx / 2) + "," + number(r.dy / 2) + "))");

@@ -1,5 +1,5 @@
 // Preparation and preprocessing: the model's storeys sorted and merged by elevation, their
-// elements and spaces gathered, the detection steps announced in their order, the 3D cache
+// elements and spaces gathered, the detection steps in their order, each announced, the 3D cache
 // drawing, the zones and the host's review.
 #include <algorithm>
 
@@ -15,11 +15,14 @@
 #include "engine/host_boundary.h"
 #include "ifc/import/vh_ifc_cache_drawing.h"
 #include "ifc/import/vh_ifc_data_reader.h"
+#include "ifc/import/vh_ifc_detection.h"
 #include "ifc/model/vh_ifc_helper_functions.h"
 
 namespace {
 
 constexpr double kSameElevation = 0.001;
+// The fuzzy value of the detection steps' booleans and the margin of their height comparisons.
+constexpr double kDetectionTolerance = 0.001;
 // The height of a storey with nothing above it.
 constexpr double kUnboundedHeight = 99999.0;
 
@@ -119,10 +122,8 @@ void VhIfcDataReader::Preprocess(const OdString& outputFolder, const std::vector
   }
   removeEmptyStoreys();
 
-  // The detection of spaces inside spaces, of offset levels, roofs made of slabs, the spaces
-  // under roofs and extended rooms have no steps of their own: each is announced and passed
-  // over.
   reportStep(phase, hostText("strVhCadIFCPreprocessingDetectSpacesContainingSpaces"), true);
+  detectSpacesContainingSpaces(processedSpaceRecords, kDetectionTolerance);
   processedSpaceRecords.clear();
   guestsOutsideStorey.clear();
   if (spaceRecords.empty()) throw IfcInputErrorException(IfcInputErrorException::kNoSpaces);
@@ -141,10 +142,14 @@ void VhIfcDataReader::Preprocess(const OdString& outputFolder, const std::vector
   exchangeWithHost(flag);
 
   reportStep(phase, hostText("strVhCadIFCPreprocessingDetectOffsetLevel"), true);
+  detectOffsetLevel(storeys, kDetectionTolerance);
   removeEmptyStoreys();
   reportStep(phase, hostText("strVhCadIFCPreprocessingDataDetectRoofsFromSlabs"), true);
+  detectRoofsFromSlabs(storeys, spaceRecords, roofSlabs, kDetectionTolerance);
   reportStep(phase, hostText("strVhCadIFCPreprocessingDataDetectSpacesOfRoof"), true);
+  detectSpacesOfRoof(storeys, spaceRecords, kDetectionTolerance);
   reportStep(phase, hostText("strVhCadIFCPreprocessingDataDetectExtentedRooms"), true);
+  detectExtentedRooms(storeys, kDetectionTolerance);
   reportStep(phase, OdString(), true);
 }
 

@@ -1,0 +1,390 @@
+// The detection steps of the preprocessing: enclosing spaces, offset levels, roofs made of slabs,
+// the spaces under roofs and the companions of spaces rising through the next floor.
+#include "ifc/import/vh_ifc_detection.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <ifcpp/IFC4/include/IfcBuildingElement.h>
+#include <ifcpp/IFC4/include/IfcSpatialElement.h>
+
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Trsf.hxx>
+
+#include "engine/host_boundary.h"
+#include "geometry/solid/occ_face_area.h"
+#include "geometry/solid/occ_utilities.h"
+
+namespace {
+
+// Below this a slab's distance to its level is no move at all.
+constexpr double kNoMove = 1e-10;
+// The height of a level with nothing above it.
+constexpr double kUnboundedHeight = 99999.0;
+// A face points down when its normal is this close to -Z.
+constexpr double kDownwardAngle = 1e-12;
+// How far above a slab a space of its own storey keeps it from being a roof.
+constexpr double kRoofClearance = 3.0;
+// The cut above the next storey's plane where a rising space is measured, and the share of its
+// net area that makes a companion.
+constexpr double kCompanionCutLift = 0.01;
+constexpr double kCompanionShare = 0.01;
+
+bool finite(const Bnd_Box& box) { return !box.IsVoid() && !box.IsOpen(); }
+
+// The solids of a product as the detection compares them: its own, else its components', fused;
+// empty when there are none.
+std::vector<TopoDS_Solid> solidsOf(const VhIfcProductData& product) {
+  VhIfcObjectSolidsList entries =
+      VhIfcProductData::getProductsSolids(product.ProductShapeData(), VhIfcProductData::kChildrenWhenNoOwnSolids, true);
+  if (entries.empty()) return {};
+  return std::move(entries.front().second);
+}
+
+bool takesPart(const std::shared_ptr<clsVhSpaceData>& record) { return record && record->type != 0 && record->space(); }
+bool takesPart(const VhIfcSpaceData& space) {
+  const std::shared_ptr<clsVhSpaceData> record = space.VhSpaceData();
+  return record && record->type != 0;
+}
+
+double areaOf(const TopoDS_Face& face) {
+  const double area = computeAreaOfFace(face);
+  return area == 0.0 ? computeMeshAreaOfShape(face) : area;
+}
+
+gp_Pln horizontalPlane(double z) { return gp_Pln(gp_Pnt(0.0, 0.0, z), gp_Dir(0.0, 0.0, 1.0)); }
+
+void translate(VhIfcProductData& element, double dz, bool withChildren) {
+  gp_Trsf move;
+  move.SetTranslation(gp_Vec(0.0, 0.0, dz));
+  if (const auto& shape = element.ProductShapeData()) shape->applyTransformToProduct(move, withChildren);
+  const Bnd_Box box = element.BBox();
+  if (finite(box)) element.SetBBox(box.Transformed(move));
+}
+
+// An element waiting to move, with the height that decides where to.
+template <class Element>
+struct Move {
+  std::shared_ptr<Element> element;
+  double z;
+  std::shared_ptr<VhIfcBuildingStoreyData> source;
+};
+
+template <class Element>
+void moveBetween(std::vector<std::shared_ptr<Element>>& from, std::vector<std::shared_ptr<Element>>& to,
+                 const std::shared_ptr<Element>& element) {
+  const auto it = std::find(from.begin(), from.end(), element);
+  if (it != from.end()) from.erase(it);
+  to.push_back(element);
+}
+
+// Moves each waiting element to the first storey that matches it, last entry first.
+template <class Element, class Matches, class List, class Then>
+void distribute(std::vector<Move<Element>>& waiting, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
+                Matches matches, List list, Then then) {
+  for (std::size_t i = waiting.size(); i-- > 0;) {
+    const Move<Element> move = waiting[i];
+    if (!matches(move)) continue;
+    moveBetween(list(*move.source), list(*storey), move.element);
+    then(move);
+    waiting.erase(waiting.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+}
+
+}  // namespace
+
+// --- spaces containing spaces
+
+void detectSpacesContainingSpaces(const std::vector<std::shared_ptr<clsVhSpaceData>>& records, double t) {
+  const std::size_t n = records.size();
+  if (n < 2) return;
+  for (std::size_t j = 0; j + 1 < n; ++j) {
+    const std::shared_ptr<clsVhSpaceData>& first = records[j];
+    if (!takesPart(first)) continue;
+    const Bnd_Box boxA = first->space()->BBox();
+    if (!finite(boxA)) continue;
+    const std::vector<TopoDS_Solid> solidsA = solidsOf(*first->space());
+    if (solidsA.empty()) continue;
+    const TopoDS_Shape a = OCCUtilities::buildCompoundFrom(solidsA);
+    if (a.IsNull()) continue;
+    for (std::size_t k = j + 1; k < n; ++k) {
+      const std::shared_ptr<clsVhSpaceData>& second = records[k];
+      if (!takesPart(second)) continue;
+      const Bnd_Box boxB = second->space()->BBox();
+      if (!finite(boxB) || boxA.IsOut(boxB)) continue;
+      const std::vector<TopoDS_Solid> solidsB = solidsOf(*second->space());
+      if (solidsB.empty()) continue;
+      const TopoDS_Shape b = OCCUtilities::buildCompoundFrom(solidsB);
+      if (b.IsNull()) continue;
+      const TopoDS_Shape common = OCCUtilities::commonShapes(a, b, t);
+      if (common.IsNull()) continue;
+      if (OCCUtilities::differenceShapes(a, common, t).IsNull()) {
+        second->type = 0;  // the later space holds the earlier one
+        continue;
+      }
+      if (OCCUtilities::differenceShapes(b, common, t).IsNull()) {
+        first->type = 0;  // the earlier space holds the later one: it is no longer compared
+        break;
+      }
+      first->type = 1;
+      second->type = 1;
+    }
+  }
+}
+
+// --- offset levels
+
+void detectOffsetLevel(VhIfcStoreyList& storeys, double x) {
+  using StoreyPtr = std::shared_ptr<VhIfcBuildingStoreyData>;
+  std::vector<std::pair<double, StoreyPtr>> levels;
+  std::vector<Move<VhIfcSpaceData>> spaces;
+  std::vector<Move<VhIfcWallData>> walls;
+  std::vector<Move<VhIfcSlabData>> slabs;
+  std::vector<Move<VhIfcRoofData>> roofs;
+
+  // Collect.
+  const gp_Dir down(0.0, 0.0, -1.0);
+  for (const StoreyPtr& s : storeys) {
+    const double e = s->Elevation();
+    const double h = s->Height();
+    for (const auto& space : s->Spaces()) {
+      if (!takesPart(*space)) continue;
+      const VhIfcObjectSolidsList entries = VhIfcProductData::getProductsSolids(
+          space->ProductShapeData(), VhIfcProductData::kChildrenWhenNoOwnSolids, true);
+      if (entries.empty()) continue;
+      double lowest = std::numeric_limits<double>::max();
+      for (const TopoDS_Solid& solid : entries.front().second) {
+        for (TopExp_Explorer faces(solid, TopAbs_FACE); faces.More(); faces.Next()) {
+          const TopoDS_Face face = TopoDS::Face(faces.Current());
+          gp_Dir normal;
+          if (!OCCUtilities::computeFaceNormal(face, normal) || normal.Angle(down) > kDownwardAngle) continue;
+          Bnd_Box box;
+          if (!VhIfcProductData::computeBoundingBoxOf(face, box)) continue;
+          double x0, y0, z0, x1, y1, z1;
+          box.Get(x0, y0, z0, x1, y1, z1);
+          // A face on the floor finish is no level of its own.
+          const bool known = std::any_of(levels.begin(), levels.end(),
+                                         [&](const auto& level) { return std::abs(level.first - z0) <= x; });
+          if (std::abs(e - z0) > kIfcFloorBand && !known) levels.emplace_back(z0, s);
+          lowest = std::min(lowest, z0);
+        }
+      }
+      if (lowest != std::numeric_limits<double>::max() && std::abs(lowest - e) > kIfcFloorBand)
+        spaces.push_back({space, lowest, s});
+    }
+    for (const auto& wall : s->Walls()) {
+      const Bnd_Box box = wall->BBox();
+      if (!finite(box)) continue;
+      double x0, y0, z0, x1, y1, z1;
+      box.Get(x0, y0, z0, x1, y1, z1);
+      if (e > z0 + x) walls.push_back({wall, z0, s});
+    }
+    for (const auto& slab : s->Slabs()) {
+      const Bnd_Box box = slab->BBox();
+      if (!finite(box)) continue;
+      double x0, y0, z0, x1, y1, z1;
+      box.Get(x0, y0, z0, x1, y1, z1);
+      const double d = e - z1;
+      if (std::abs(d) > kIfcFloorBand) slabs.push_back({slab, z1, s});
+      else if (std::abs(d) >= kNoMove) translate(*slab, d, false);
+    }
+    for (const auto& roof : s->Roofs()) {
+      const Bnd_Box box = roof->BBox();
+      if (!finite(box)) continue;
+      double x0, y0, z0, x1, y1, z1;
+      box.Get(x0, y0, z0, x1, y1, z1);
+      if (z1 > e + h + x) roofs.push_back({roof, z1, s});
+    }
+  }
+
+  // Insert the levels, lowest first.
+  std::stable_sort(levels.begin(), levels.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const OdString nameTemplate = hostText("strIFCOffsetPiano");
+  for (const auto& [z, source] : levels) {
+    if (std::any_of(storeys.begin(), storeys.end(), [&](const StoreyPtr& s) { return std::abs(z - s->Elevation()) <= x; }))
+      continue;
+    std::ptrdiff_t t = -1;
+    for (std::size_t i = 0; i < storeys.size(); ++i)
+      if (storeys[i]->Elevation() < z) t = static_cast<std::ptrdiff_t>(i);
+    auto level = std::make_shared<VhIfcBuildingStoreyData>(nullptr, nullptr);
+    level->SetElevation(z);
+    level->SetName(formatHostText(nameTemplate, source->Name(), z - source->Elevation()));
+    if (t < 0) {
+      level->SetHeight(storeys.front()->Elevation() - z);
+      // The former first storey now stands on the new level.
+      storeys.front()->SetPreviousStorey(level);
+      storeys.insert(storeys.begin(), level);
+      continue;
+    }
+    const std::size_t below = static_cast<std::size_t>(t);
+    const bool last = below + 1 == storeys.size();
+    level->SetHeight(last ? kUnboundedHeight : storeys[below + 1]->Elevation() - z);
+    level->SetPreviousStorey(storeys[below]);
+    storeys[below]->SetHeight(z - storeys[below]->Elevation());
+    // The storey above stands on the new level, so that an emptied level later gives its height
+    // to the right one.
+    if (!last) storeys[below + 1]->SetPreviousStorey(level);
+    storeys.insert(storeys.begin() + t + 1, level);
+  }
+
+  // Distribute.
+  for (const StoreyPtr& r : storeys) {
+    const double j = r->Elevation();
+    const double k = r->Height();
+    const auto none = [](const auto&) {};
+    distribute(
+        spaces, r, [&](const auto& m) { return std::abs(j - m.z) <= x; },
+        [](VhIfcBuildingStoreyData& s) -> auto& { return s.Spaces(); }, none);
+    distribute(
+        walls, r, [&](const auto& m) { return j + x >= m.z; },
+        [](VhIfcBuildingStoreyData& s) -> auto& { return s.Walls(); }, none);
+    distribute(
+        slabs, r, [&](const auto& m) { return std::abs(j - m.z) <= x; },
+        [](VhIfcBuildingStoreyData& s) -> auto& { return s.Slabs(); },
+        [&](const auto& m) {
+          if (std::abs(j - m.z) >= kNoMove) translate(*m.element, j - m.z, true);
+        });
+    distribute(
+        roofs, r, [&](const auto& m) { return j - x <= m.z && m.z <= j + k + x; },
+        [](VhIfcBuildingStoreyData& s) -> auto& { return s.Roofs(); }, none);
+  }
+}
+
+// --- roofs made of slabs and the spaces under roofs
+
+void detectRoofsFromSlabs(VhIfcStoreyList& storeys, const VhIfcSpaceRecordMap& spaceRecords,
+                          std::vector<std::shared_ptr<VhIfcSlabData>>& detached, double x) {
+  for (const auto& storey : storeys) {
+    const double c = storey->Elevation();
+    auto& slabs = storey->Slabs();
+    for (std::size_t i = slabs.size(); i-- > 0;) {
+      const std::shared_ptr<VhIfcSlabData> slab = slabs[i];
+      const Bnd_Box box = slab->BBox();
+      if (!finite(box)) continue;
+      double x0, y0, z0, x1, y1, z1;
+      box.Get(x0, y0, z0, x1, y1, z1);
+      if (c >= z0 - x && c <= z1 + x) continue;  // it reaches the floor: a floor slab
+      slabs.erase(slabs.begin() + static_cast<std::ptrdiff_t>(i));
+      detached.push_back(slab);
+      const VhIfcObjectSolidsList slabEntries =
+          VhIfcProductData::getProductsSolids(slab->ProductShapeData(), VhIfcProductData::kChildrenWhenNoOwnSolids, true);
+      if (slabEntries.empty()) continue;
+      Bnd_Box raised = box;
+      raised.Update(x1, y1, z1 + kRoofClearance);
+      const bool spaceAbove = std::any_of(storey->Spaces().begin(), storey->Spaces().end(), [&](const auto& space) {
+        const Bnd_Box spaceBox = space->BBox();
+        return finite(spaceBox) && !spaceBox.IsOut(raised);
+      });
+      if (spaceAbove) continue;
+      const gp_Pln cut(gp_Pnt(0.0, 0.0, z0), gp_Dir(0.0, 0.0, 1.0));
+      bool hit = false;
+      for (const auto& [id, record] : spaceRecords) {
+        if (!takesPart(record)) continue;
+        const Bnd_Box spaceBox = record->space()->BBox();
+        if (!finite(spaceBox) || spaceBox.IsOut(box)) continue;
+        const std::vector<TopoDS_Solid> spaceSolids = solidsOf(*record->space());
+        if (spaceSolids.empty()) continue;
+        for (const auto& entry : slabEntries) {
+          const std::vector<TopoDS_Face> section = OCCUtilities::sectionSolidsByPlane(entry.second, cut);
+          if (section.empty()) continue;
+          for (const TopoDS_Solid& solid : spaceSolids)
+            if (!OCCUtilities::commonShapes(section.front(), solid, x).IsNull()) {
+              hit = true;
+              break;
+            }
+          if (hit) break;
+        }
+        if (hit) break;
+      }
+      if (!hit) continue;
+      auto roof = std::make_shared<VhIfcRoofData>(std::dynamic_pointer_cast<IfcBuildingElement>(slab->Product()),
+                                                  slab->ProductShapeData(), slab->thermalPackageData(),
+                                                  slab->Openings());
+      roof->SetBBox(box);
+      storey->Roofs().push_back(roof);
+    }
+  }
+}
+
+bool spaceTouchesRoof(const std::vector<TopoDS_Solid>& spaceSolids, const std::vector<TopoDS_Solid>& roofSolids,
+                      double x) {
+  for (const TopoDS_Solid& roof : roofSolids)
+    for (const TopoDS_Solid& space : spaceSolids)
+      for (TopExp_Explorer shells(space, TopAbs_SHELL); shells.More(); shells.Next())
+        for (TopExp_Explorer faces(shells.Current(), TopAbs_FACE); faces.More(); faces.Next())
+          if (!OCCUtilities::commonShapes(faces.Current(), roof, x).IsNull()) return true;
+  return false;
+}
+
+void detectSpacesOfRoof(VhIfcStoreyList& storeys, const VhIfcSpaceRecordMap& spaceRecords, double x) {
+  for (const auto& storey : storeys) {
+    for (const auto& roof : storey->Roofs()) {
+      const Bnd_Box roofBox = roof->BBox();
+      if (!finite(roofBox)) continue;
+      const VhIfcObjectSolidsList roofEntries =
+          VhIfcProductData::getProductsSolids(roof->ProductShapeData(), VhIfcProductData::kChildrenWhenNoOwnSolids, true);
+      if (roofEntries.empty()) continue;
+      for (const auto& [id, record] : spaceRecords) {
+        if (!takesPart(record)) continue;
+        const std::shared_ptr<VhIfcSpaceData> space = record->space();
+        const Bnd_Box spaceBox = space->BBox();
+        if (!finite(spaceBox) || roofBox.IsOut(spaceBox)) continue;
+        const std::vector<TopoDS_Solid> spaceSolids = solidsOf(*space);
+        if (spaceSolids.empty()) continue;
+        for (const auto& entry : roofEntries)
+          if (spaceTouchesRoof(spaceSolids, entry.second, x)) {
+            roof->Spaces().push_back(space);
+            break;
+          }
+      }
+    }
+  }
+}
+
+// --- companions of spaces rising through the next floor
+
+void detectExtentedRooms(VhIfcStoreyList& storeys, double x) {
+  for (std::size_t k = 1; k < storeys.size(); ++k) {
+    const std::shared_ptr<VhIfcBuildingStoreyData>& lower = storeys[k - 1];
+    const std::shared_ptr<VhIfcBuildingStoreyData>& upper = storeys[k];
+    const gp_Pln cut = horizontalPlane(upper->Elevation() + kCompanionCutLift);
+    // Companions go to the end of the upper list; the lower list is not changed here.
+    const std::vector<std::shared_ptr<VhIfcSpaceData>> candidates = lower->Spaces();
+    for (const auto& p : candidates) {
+      if (!takesPart(*p) || !finite(p->BBox())) continue;
+      const std::vector<TopoDS_Solid> solids = solidsOf(*p);
+      if (solids.empty()) continue;
+      const std::vector<TopoDS_Face> section = OCCUtilities::sectionSolidsByPlane(solids, cut);
+      if (section.empty()) continue;
+      double area = 0.0;
+      for (const TopoDS_Face& face : section) area += areaOf(face);
+      if (!(p->NetArea() > 0.0) || area / p->NetArea() <= kCompanionShare) continue;
+      const TopoDS_Shape a = OCCUtilities::buildCompoundFrom(solids);
+      if (a.IsNull()) continue;
+      const Bnd_Box boxP = p->BBox();
+      bool taken = false;
+      for (const auto& r : upper->Spaces()) {
+        if (!takesPart(*r)) continue;
+        const Bnd_Box boxR = r->BBox();
+        if (!finite(boxR) || boxR.IsOut(boxP)) continue;
+        const std::vector<TopoDS_Solid> others = solidsOf(*r);
+        if (others.empty()) continue;
+        const TopoDS_Shape b = OCCUtilities::buildCompoundFrom(others);
+        if (b.IsNull() || OCCUtilities::commonShapes(a, b, x).IsNull()) continue;
+        taken = true;
+        break;
+      }
+      if (taken) continue;
+      auto companion = std::make_shared<VhIfcSpaceData>(std::dynamic_pointer_cast<IfcSpatialElement>(p->Product()),
+                                                        p->ProductShapeData(), upper->Name());
+      companion->SetExtended(true);
+      companion->SetVhSpaceData(p->VhSpaceData());
+      companion->SetNetArea(area);
+      companion->SetBBox(boxP);
+      upper->Spaces().push_back(companion);
+    }
+  }
+}
