@@ -7,7 +7,6 @@
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
 #include "engine/open_as.h"
-#include "od/base/OdError.h"
 #include "od/ge/OdGeTol.h"
 
 bool pointFacesEdge(const OdGeLineSeg2d& edge, const OdGePoint2d& point) {

@@ -10,7 +10,6 @@
 #include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
-#include "od/rx/OdRxClass.h"
 #include "od/rx/OdRxDefineMembers.h"
 #include "rooms/room_data_record.h"
 #include "rooms/vh_room_model.h"

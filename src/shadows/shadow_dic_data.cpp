@@ -2,7 +2,6 @@
 
 #include "engine/create_through_class.h"
 #include "engine/open_as.h"
-#include "od/base/OdError.h"
 #include "od/db/OdDbDictionary.h"
 #include "od/db/OdDbEntity.h"
 #include "od/rx/OdRxClass.h"

@@ -9,7 +9,6 @@
 #include "geometry/planar/graph_wall_edge.h"
 #include "levels/network/level_wall_access.h"
 #include "levels/vh_level_obj_manager.h"
-#include "od/base/OdError.h"
 #include "od/ge/OdGeLine2d.h"
 #include "structures/vh_therm_structure.h"
 

@@ -14,7 +14,6 @@
 #include "levels/vh_level_obj_manager.h"
 #include "levels/vh_levels_host.h"
 #include "levels/vh_levels_manager.h"
-#include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbObjectIterator.h"

@@ -11,7 +11,6 @@
 #include "geometry/solid/planar_face_set.h"
 #include "levels/rooms/room_node.h"
 #include "levels/vh_level_obj_manager.h"
-#include "od/base/OdError.h"
 #include "rooms/vh_room_obj.h"
 
 namespace {

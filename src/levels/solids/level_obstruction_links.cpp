@@ -18,7 +18,6 @@
 #include "levels/rooms/room_node.h"
 #include "levels/solids/level_obstruction_links.h"
 #include "levels/vh_level_obj_manager.h"
-#include "od/base/OdError.h"
 #include "rooms/room_boundary.h"
 #include "rooms/vh_room_obj.h"
 

@@ -9,7 +9,6 @@
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/vh_level_obj_manager.h"
-#include "od/base/OdError.h"
 
 namespace {
 

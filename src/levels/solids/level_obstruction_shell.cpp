@@ -19,7 +19,6 @@
 #include "geometry/solid/occ_utilities.h"
 #include "levels/network/level_wall_faces.h"
 #include "levels/vh_level_obj_manager.h"
-#include "od/base/OdError.h"
 #include "od/db/OdDbObjectId.h"
 #include "win/WinDebugOutput.h"
 
