@@ -13,6 +13,7 @@ struct HostText {
 
 // Sorted by key, so that a lookup is a binary search.
 constexpr HostText kTexts[] = {
+    {u"strIFCOffsetPiano", u"%s %+.2f"},
     {u"strLegendPropertyDbKeyHeader", u"Code"},
     {u"strLegendPropertyDbKeyTableHeader", u"Code"},
     {u"strLegendPropertyDescriptionHeader", u"Description"},
