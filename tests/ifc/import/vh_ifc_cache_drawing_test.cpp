@@ -12,6 +12,7 @@
 #include "elements/vh_solid_obj.h"
 #include "engine/vh_cad_engine.h"
 #include "engine_test_support.h"
+#include "ifc_import_samples.h"
 #include "ifc/import/vh_ifc_import.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -23,11 +24,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-fs::path samples() {
-  fs::path folder = VH_IFC_SAMPLES;
-  if (const char* env = std::getenv("VH_IFC_SAMPLES"); env && *env) folder = env;
-  return fs::exists(folder / "duplex.ifc") ? folder : fs::path();
-}
+fs::path samples() { return importSamplesFolder(); }
 
 class CacheDrawing : public ::testing::Test {
 protected:

@@ -9,16 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "ifc_import_samples.h"
 #include "ifc/import/vh_ifc_data_reader.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-fs::path samples() {
-  fs::path folder = VH_IFC_SAMPLES;
-  if (const char* env = std::getenv("VH_IFC_SAMPLES"); env && *env) folder = env;
-  return fs::exists(folder / "duplex.ifc") ? folder : fs::path();
-}
+fs::path samples() { return importSamplesFolder(); }
 
 std::string text(const OdString& s) { return std::string(s.c_str(), s.c_str() + s.getLength()); }
 
