@@ -18,8 +18,11 @@
 #include <utility>
 #include <vector>
 
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Solid.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 
 #include "ifc/VhIfcEngine.h"
@@ -40,6 +43,8 @@ class IfcProduct;
 class IfcZone;
 class OdDbDatabase;
 class VhIfcImportDocument;
+class VhIfcSlabFootPrintData;
+class VhIfcWallFootPrintData;
 
 // Copies the text into the host field of `capacity` units, terminated; a text that does not fit
 // whole is cut to capacity - 1 units and sets namesTruncatedFlag.
@@ -66,6 +71,10 @@ public:
   using LayerSetPtr = std::shared_ptr<VhIfcHelperMaterialLayerSetFunctions::clsVhIfcMaterialLayerSetData>;
   using GuestList = std::vector<std::shared_ptr<VhIfcNoOpeningGuestData>>;
   using SpaceRecordList = std::vector<std::shared_ptr<clsVhSpaceData>>;
+  using WallList = std::vector<std::shared_ptr<VhIfcWallData>>;
+  using ColumnList = std::vector<std::shared_ptr<VhIfcColumnData>>;
+  using WallFootprintList = std::vector<std::shared_ptr<VhIfcWallFootPrintData>>;
+  using SlabFootprintList = std::vector<std::shared_ptr<VhIfcSlabFootPrintData>>;
 
   // The host cancelled, in a progress report or in the review.
   class userCancelledException : public std::exception {
@@ -157,6 +166,33 @@ public:
   void BuildVhCadModel(VhIfcImportDocument& document, std::int32_t parallel);
   OdDbObjectId createStoreyLevel(OdDbDatabase* db, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
                                  const OdDbObjectId& previousLevel);
+
+  // --- footprints of one storey (elevation E, height H), on the plane z = E. The bodies may run
+  // for several walls (slabs) of one storey at once; every shared append is made under the lock.
+  // The wall's footprints (a curtain wall's plan hull of its part between E - 0.01 and
+  // E + H + 0.01), its column links and guests; the wall is appended to convertedWalls when it
+  // has a part in the storey, and to continuingWalls when it rises more than 0.1 above it.
+  void buildWallFootPrint(const std::shared_ptr<VhIfcWallData>& wall,
+                          const std::shared_ptr<VhIfcBuildingStoreyData>& storey, WallList& convertedWalls,
+                          WallFootprintList& wallFootprints, WallList& continuingWalls,
+                          const ColumnList& carriedColumns);
+  void linkWallColumns(const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
+                       const std::shared_ptr<VhIfcWallData>& wall, ColumnList columns);
+  // Attaches the storey's windows and doors without opening element that stand in a hole of the
+  // wall's elevation and gives each its opening prism; the footprint is closed above the highest.
+  void assignNoOpeningGuests(const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
+                             const std::shared_ptr<VhIfcWallData>& wall, std::vector<TopoDS_Face>& faces);
+  void closeOpeningsInFootprint(const std::shared_ptr<VhIfcWallData>& wall, const std::vector<TopoDS_Solid>& solids,
+                                double E, double H, std::vector<TopoDS_Face>& faces);
+  // A slab of the storey on its floor plane, else (with no footprint yet and H > 0) on its
+  // ceiling plane brought down by H.
+  void buildSlabFootPrints(const gp_Pln& floorPlane, const gp_Pln& ceilingPlane,
+                           const std::shared_ptr<VhIfcSlabData>& slab,
+                           const std::shared_ptr<VhIfcBuildingStoreyData>& storey, SlabFootprintList& floorFootprints,
+                           SlabFootprintList& ceilingFootprints, const ColumnList& carriedColumns);
+  void buildSlabFootPrint(const gp_Pln& plane, const std::shared_ptr<VhIfcSlabData>& slab,
+                          const std::shared_ptr<VhIfcBuildingStoreyData>& storey, SlabFootprintList& footprints,
+                          const ColumnList& carriedColumns, const gp_Trsf& transform);
 
   // --- progress: a phase starts with its step count; a step's text is the phase text, with
   // ": " and the detail when there is one. Throws userCancelledException when the host set cancel.

@@ -1,0 +1,33 @@
+#pragma once
+// The storey-wide steps of the wall and slab footprints that need no reader.
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <gp_Pln.hxx>
+
+#include "ifc/model/vh_ifc_column_data.h"
+#include "ifc/model/vh_ifc_footprint_data.h"
+
+// How often one position of a piece list is examined again after a fuzzy difference.
+inline constexpr int kMaxExaminations = 101;
+
+// Takes from the footprints of walls of lower IFC storeys what footprints of walls of higher
+// storeys cover; the highest storey's are kept whole. Rewrites the list, group by group from the
+// lowest storey; one storey leaves it as it is.
+void finishWallFootPrints(std::vector<std::shared_ptr<VhIfcWallFootPrintData>>& wallFootprints);
+// Replaces every piece that meets one of the footprints by what is left of it; cut is set when
+// a difference was taken.
+void cutByHigherFootprints(std::vector<TopoDS_Face>& pieces,
+                           const std::vector<std::shared_ptr<VhIfcWallFootPrintData>>& higher, bool& cut);
+// The index of the first edge with the same end points (either way, within 0.001); the size
+// when there is none.
+std::size_t findSameEdge(const std::vector<TopoDS_Edge>& edges, const TopoDS_Edge& edge);
+// Puts back the notch a column standing on the slab's outline cuts into its section: a column
+// sharing two or more edges with the face gets the polygon of those edges (and of the outline's
+// corner it took away) fused into the face. A column with one neighbouring side is skipped.
+void fillColumnNotches(TopoDS_Face& face, const std::vector<std::shared_ptr<VhIfcColumnData>>& columns,
+                       const gp_Pln& plane);
