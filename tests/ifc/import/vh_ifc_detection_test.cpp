@@ -46,7 +46,7 @@ std::shared_ptr<VhIfcSpaceData> space(const Block& b, std::uint8_t category = 2)
   record->type = category;
   data->SetVhSpaceData(record);
   data->SetNetArea(b.dx * b.dy);
-  return data;
+  return releasingItsRecord(data);
 }
 
 template <class Element>

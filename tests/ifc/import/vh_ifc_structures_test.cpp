@@ -20,6 +20,7 @@
 #include "elements/plain_entity_export.h"
 #include "engine/vh_cad_engine.h"
 #include "engine_test_support.h"
+#include "ifc_model_test_support.h"
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "ifc/model/vh_ifc_names_truncated.h"
 #include "od/db/OdDbDatabase.h"
@@ -48,7 +49,7 @@ std::shared_ptr<VhIfcSpaceData> space(const Side& side, int entityId = 0, const 
   record->typeData = side.zone;
   record->value = side.design;
   data->SetVhSpaceData(record);
-  return data;
+  return ifcmodeltest::releasingItsRecord(data);
 }
 
 std::shared_ptr<clsVhIfcThermalPackageData> package(double thickness, int directionSense = 2) {

@@ -12,6 +12,8 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include "ifc/model/vh_ifc_storey_data.h"
+
 namespace ifcmodeltest {
 
 TopoDS_Solid box(const gp_Pnt& corner, double dx, double dy, double dz) {
@@ -79,6 +81,14 @@ int faceCount(const TopoDS_Shape& shape) {
   int n = 0;
   for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) ++n;
   return n;
+}
+
+std::shared_ptr<VhIfcSpaceData> releasingItsRecord(std::shared_ptr<VhIfcSpaceData> space) {
+  VhIfcSpaceData* held = space.get();
+  return std::shared_ptr<VhIfcSpaceData>(held, [space](VhIfcSpaceData* s) mutable {
+    s->SetVhSpaceData(nullptr);
+    space.reset();
+  });
 }
 
 }  // namespace ifcmodeltest

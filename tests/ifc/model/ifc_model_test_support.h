@@ -15,6 +15,7 @@
 #include "ifc/VhIfcGeometry.h"
 
 class IfcObjectDefinition;
+class VhIfcSpaceData;
 
 namespace ifcmodeltest {
 
@@ -39,5 +40,10 @@ double areaOf(const TopoDS_Shape& shape);
 // no digits.
 double localAreaOf(const TopoDS_Shape& shape);
 int faceCount(const TopoDS_Shape& shape);
+
+// A space and its host record hold each other, as in an import. The handle returned holds the
+// space and, when its last copy goes, lets go of the record first, as the import does when it
+// forgets its spaces.
+std::shared_ptr<VhIfcSpaceData> releasingItsRecord(std::shared_ptr<VhIfcSpaceData> space);
 
 }  // namespace ifcmodeltest
