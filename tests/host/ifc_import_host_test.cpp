@@ -40,6 +40,11 @@ const HostTextTable& hostTexts() {
       {u"strVhCadIFCPreprocessingData", u"Preprocessing"},
       {u"strVhCadIFCDataConversion", u"Converting"},
       {u"strIFCOffsetPiano", u"%s %+.2f"},
+      {u"strVhCadIFCPreprocessingDetectSpacesContainingSpaces", u"spaces inside spaces"},
+      {u"strVhCadIFCPreprocessingDetectOffsetLevel", u"offset levels"},
+      {u"strVhCadIFCPreprocessingDataDetectRoofsFromSlabs", u"roofs from slabs"},
+      {u"strVhCadIFCPreprocessingDataDetectSpacesOfRoof", u"spaces under roofs"},
+      {u"strVhCadIFCPreprocessingDataDetectExtentedRooms", u"extended rooms"},
       {u"strVhCadVhConditionedRoomsLayerName", u"Rooms"},
       {u"strVhCadVhDoorsLayerName", u"Doors"},
       {u"strVhCadVhWindowsLayerName", u"Windows"}};
@@ -539,6 +544,25 @@ TEST_F(IfcImport, EnclosingSpacesAndSpacesStartingAboveTheirStoreyShapeTheLevels
   for (std::size_t i = 0; i < review.size(); ++i) {
     EXPECT_EQ(g.spaces[i].type, review[i].first) << i;
     EXPECT_NEAR(g.spaces[i].netArea, review[i].second, 1e-6) << i;
+  }
+}
+
+TEST_F(IfcImport, ACancelAtAnyDetectionStepEndsTheImportBeforeTheDrawingIsWritten) {
+  ModelText model;
+  const fs::path ifc = write("m.ifc", model.text({{"A", 0.0, {{0, 0, 4, 5, 3}}}, {"B", 3.0, {{0, 0, 4, 5, 3}}}}));
+  // The first step comes before the review, the others after it.
+  const std::vector<std::pair<std::u16string, bool>> steps = {{u"Preprocessing: spaces inside spaces", false},
+                                                              {u"Preprocessing: offset levels", true},
+                                                              {u"Preprocessing: roofs from slabs", true},
+                                                              {u"Preprocessing: spaces under roofs", true},
+                                                              {u"Preprocessing: extended rooms", true}};
+  for (const auto& [step, reviewed] : steps) {
+    g = Seen{};
+    g.cancelAt = step;
+    EXPECT_EQ(import(ifc, allCallbacks()), 2) << utf8(step);
+    EXPECT_FALSE(fs::exists(output())) << utf8(step);
+    EXPECT_EQ(g.spaces.empty(), !reviewed) << utf8(step);
+    EXPECT_EQ(std::u16string(g.reports.back().text), step) << "nothing reported after the cancel";
   }
 }
 
