@@ -1,5 +1,6 @@
 // The steps of the load that the model and the reader call back.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,8 +15,10 @@
 #include <ifcpp/IFC4/include/IfcRoot.h>
 #include <ifcpp/IFC4/include/IfcShapeRepresentation.h>
 
+#include "ifc/VhIfcBlocks.h"
 #include "ifc/VhIfcEngine.h"
 #include "ifc/VhIfcStepText.h"
+#include "od/thread/OdParallelForEach.h"
 
 namespace VhIfcEngine {
 
@@ -78,20 +81,31 @@ void Ifc4HelperFunctions::ApplyBackwardCompatibility(BuildingModel& model) {
   static const wchar_t* const kBodyTypes[] = {L"SweptSolid",   L"Brep", L"SurfaceModel",
                                              L"Tessellation", L"Clipping", L"CSG",
                                              L"AdvancedBrep"};
-  for (const auto& [id, entity] : model.getMapIfcEntities()) {
-    if (std::strcmp(entity->className(), "IfcShapeRepresentation") != 0) continue;
-    auto representation = std::dynamic_pointer_cast<IfcShapeRepresentation>(entity);
-    if (!representation || !representation->m_RepresentationType) continue;
-    const auto& identifier = representation->m_RepresentationIdentifier;
-    if (identifier && !identifier->m_value.empty()) continue;
-    const std::wstring& type = representation->m_RepresentationType->m_value;
-    for (const wchar_t* body : kBodyTypes) {
-      if (type == body) {
-        representation->m_RepresentationIdentifier = std::make_shared<IfcLabel>(L"Body");
-        break;
+  // Each representation is mended on its own, so the entities are visited in blocks on the pool:
+  // a serial walk waits on every entity's memory in turn.
+  std::vector<BuildingEntity*> entities;
+  entities.reserve(model.getMapIfcEntities().size());
+  for (const auto& [id, entity] : model.getMapIfcEntities()) entities.push_back(entity.get());
+  struct Block {
+    std::size_t begin = 0, end = 0;
+  };
+  const auto blocks = blocksOf<Block>(0, entities.size());
+  odParallelForEach(blocks, [&](const Block& block) {
+    for (std::size_t i = block.begin; i < block.end; ++i) {
+      if (std::strcmp(entities[i]->className(), "IfcShapeRepresentation") != 0) continue;
+      auto* representation = dynamic_cast<IfcShapeRepresentation*>(entities[i]);
+      if (!representation || !representation->m_RepresentationType) continue;
+      const auto& identifier = representation->m_RepresentationIdentifier;
+      if (identifier && !identifier->m_value.empty()) continue;
+      const std::wstring& type = representation->m_RepresentationType->m_value;
+      for (const wchar_t* body : kBodyTypes) {
+        if (type == body) {
+          representation->m_RepresentationIdentifier = std::make_shared<IfcLabel>(L"Body");
+          break;
+        }
       }
     }
-  }
+  });
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The load of an ISO-10303-21 file: split into statements, header read, entity lines made into
 // the library's entities, their arguments read on the thread pool, inverse attributes linked.
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <fstream>
@@ -9,11 +10,13 @@
 #include <set>
 #include <sstream>
 #include <unordered_set>
+#include <utility>
 
 #include <ifcpp/model/BuildingModel.h>
 #include <ifcpp/model/BuildingObject.h>
 #include <ifcpp/reader/ReaderSTEP.h>
 
+#include "ifc/VhIfcBlocks.h"
 #include "ifc/VhIfcEngine.h"
 #include "ifc/VhIfcStepText.h"
 #include "od/base/OdError.h"
@@ -45,52 +48,168 @@ struct Statement {
   std::size_t line = 0;  // the file line it starts on, for the errors
 };
 
-// Splits the file into statements at every ';' outside strings and comments. False when the text
-// ends inside a string or a comment, or after an unfinished statement.
-bool splitStatements(const std::string& content, std::vector<Statement>& out) {
-  out.clear();
-  Statement current;
-  std::size_t line = 1;
+// Where a scan of the file stands.
+enum class Scan : unsigned char { kOutside, kInString, kInComment };
+
+// A ';' ending a statement, and the line ends of its piece before it.
+struct StatementEnd {
+  std::size_t at = 0;
+  std::size_t lineEnds = 0;
+};
+
+// A piece of the file scanned on its own; it starts after a line end (or at the text's start)
+// and ends after one (or at the text's end), so no two-character token ('', /*, */) is cut.
+struct Piece {
+  std::size_t begin = 0, end = 0;
+  Scan start = Scan::kOutside, finish = Scan::kOutside;
+  std::vector<StatementEnd> ends;
+  std::size_t lineEnds = 0;
+  std::size_t firstStatement = 0;  // the index of the statement its first ';' ends
+  std::size_t firstBegin = 0, firstLine = 0;  // where that statement starts, and on which line
+  std::size_t baseLine = 0;  // the line the piece starts on
+};
+
+// Scans a piece from the state it starts in for the ';' outside strings and comments.
+void scanPiece(const std::string& content, Piece& piece) {
+  const char* p = content.data();
+  const std::size_t end = piece.end;
+  std::size_t i = piece.begin, lines = 0;
+  Scan state = piece.start;
+  piece.ends.clear();
+  while (i < end) {
+    if (state == Scan::kInString) {
+      for (; i < end; ++i) {
+        const char c = p[i];
+        if (c == '\n') ++lines;
+        else if (c == '\'') {
+          if (i + 1 < end && p[i + 1] == '\'') ++i;
+          else {
+            ++i, state = Scan::kOutside;
+            break;
+          }
+        }
+      }
+    } else if (state == Scan::kInComment) {
+      for (; i < end; ++i) {
+        if (p[i] == '\n') ++lines;
+        else if (p[i] == '*' && i + 1 < end && p[i + 1] == '/') {
+          i += 2, state = Scan::kOutside;
+          break;
+        }
+      }
+    } else {
+      for (; i < end; ++i) {
+        const char c = p[i];
+        if (c == '\n') ++lines;
+        else if (c == '\'') {
+          ++i, state = Scan::kInString;
+          break;
+        } else if (c == '/' && i + 1 < end && p[i + 1] == '*') {
+          i += 2, state = Scan::kInComment;
+          break;
+        } else if (c == ';') {
+          piece.ends.push_back({i, lines});
+        }
+      }
+    }
+  }
+  piece.finish = state;
+  piece.lineEnds = lines;
+}
+
+// The statement in content[begin, end), which starts on `line` outside strings and comments and
+// holds no ';' outside them: blanks and line ends outside strings dropped (they only separate
+// tokens, which never need them), comments removed.
+void readStatement(const std::string& content, std::size_t begin, std::size_t end, std::size_t line,
+                   Statement& out) {
+  out.text.reserve(end - begin);
   bool started = false;
-  const std::size_t n = content.size();
-  for (std::size_t i = 0; i < n; ++i) {
-    char c = content[i];
+  for (std::size_t i = begin; i < end; ++i) {
+    const char c = content[i];
     if (c == '\n') ++line;
     if (c == '\'') {
-      if (!started) current.line = line, started = true;
-      current.text += c;
-      for (++i;; ++i) {
-        if (i >= n) return false;
-        char s = content[i];
+      if (!started) out.line = line, started = true;
+      out.text += c;
+      for (++i; i < end; ++i) {
+        const char s = content[i];
         if (s == '\n') ++line;
-        current.text += s;
+        out.text += s;
         if (s == '\'') {
-          if (i + 1 < n && content[i + 1] == '\'') current.text += content[++i];
+          if (i + 1 < end && content[i + 1] == '\'') out.text += content[++i];
           else break;
         }
       }
       continue;
     }
-    if (c == '/' && i + 1 < n && content[i + 1] == '*') {
-      std::size_t end = content.find("*/", i + 2);
-      if (end == std::string::npos) return false;
-      for (std::size_t k = i; k < end; ++k)
+    if (c == '/' && i + 1 < end && content[i + 1] == '*') {
+      const std::size_t close = std::min(content.find("*/", i + 2), end);
+      for (std::size_t k = i; k < close; ++k)
         if (content[k] == '\n') ++line;
-      i = end + 1;
+      i = close + 1;
       continue;
     }
-    if (c == ';') {
-      out.push_back(std::move(current));
-      current = Statement();
-      started = false;
-      continue;
-    }
-    // Outside strings blanks and line ends only separate tokens, which never need them.
     if (c == ' ' || c == '\r' || c == '\n' || c == '\t') continue;
-    if (!started) current.line = line, started = true;
-    current.text += c;
+    if (!started) out.line = line, started = true;
+    out.text += c;
   }
-  return current.text.empty();
+}
+
+// Splits the file into statements at every ';' outside strings and comments, in pieces on the
+// pool. False when the text ends inside a string or a comment, or after an unfinished statement.
+bool splitStatements(const std::string& content, std::vector<Statement>& out) {
+  out.clear();
+  const std::size_t n = content.size();
+  const std::size_t pieceCount = std::clamp<std::size_t>(n / (1 << 16), 1, 128);
+  std::vector<Piece> pieces;
+  pieces.reserve(pieceCount);
+  for (std::size_t k = 0, begin = 0; k < pieceCount && begin < n; ++k) {
+    std::size_t end = n;
+    if (k + 1 < pieceCount) {
+      end = content.find('\n', std::max(begin, n / pieceCount * (k + 1)));
+      end = end == std::string::npos ? n : end + 1;
+    }
+    Piece& piece = pieces.emplace_back();
+    piece.begin = begin, piece.end = end;
+    begin = end;
+  }
+  // Every piece is scanned as if it started outside strings and comments, which it nearly
+  // always does; one that starts inside a string or a comment running over the cut is scanned
+  // again from there.
+  odParallelForEach(pieces, [&](Piece& piece) { scanPiece(content, piece); });
+  Scan state = Scan::kOutside;
+  std::size_t statements = 0, line = 1, lastEnd = 0, lastLine = 1;
+  bool anyEnd = false;
+  for (Piece& piece : pieces) {
+    if (piece.start != state) {
+      piece.start = state;
+      scanPiece(content, piece);
+    }
+    state = piece.finish;
+    piece.firstStatement = statements;
+    piece.firstBegin = anyEnd ? lastEnd + 1 : 0;
+    piece.firstLine = lastLine;
+    piece.baseLine = line;
+    statements += piece.ends.size();
+    if (!piece.ends.empty()) {
+      anyEnd = true;
+      lastEnd = piece.ends.back().at;
+      lastLine = line + piece.ends.back().lineEnds;
+    }
+    line += piece.lineEnds;
+  }
+  out.resize(statements);
+  odParallelForEach(pieces, [&](Piece& piece) {
+    std::size_t begin = piece.firstBegin, startLine = piece.firstLine;
+    for (std::size_t k = 0; k < piece.ends.size(); ++k) {
+      readStatement(content, begin, piece.ends[k].at, startLine, out[piece.firstStatement + k]);
+      begin = piece.ends[k].at + 1;
+      startLine = piece.baseLine + piece.ends[k].lineEnds;
+    }
+  });
+  if (state != Scan::kOutside) return false;
+  Statement rest;
+  readStatement(content, anyEnd ? lastEnd + 1 : 0, n, lastLine, rest);
+  return rest.text.empty();
 }
 
 // A header string ('...', escapes decoded); empty for '$' and anything not a string.
@@ -351,16 +470,43 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
   }
   ++s;
 
-  // The entity lines, up to the DATA section's end.
-  std::vector<EntityLine> lines;
-  lines.reserve(statements.size() - s);
-  for (; s < statements.size() && statements[s].text != "ENDSEC"; ++s) {
-    EntityLine line;
-    const std::size_t fileLine = statements[s].line;
-    if (!parseEntityLine(statements[s].text, line))
-      refuse(origin, L"line " + std::to_wstring(fileLine) + L" is not an entity instance");
-    lines.push_back(std::move(line));
+  // The entity lines, up to the DATA section's end, read in blocks on the pool; the first
+  // statement in the file's order that ends the section or is no entity instance counts.
+  const std::size_t dataBegin = s;
+  std::vector<EntityLine> lines(statements.size() - dataBegin);
+  struct Block {
+    std::size_t begin = 0, end = 0;
+    std::size_t stop = SIZE_MAX;  // the first ENDSEC or bad statement of the block
+    bool bad = false;
+    int maxId = 0;
+  };
+  std::vector<Block> blocks = blocksOf<Block>(dataBegin, statements.size());
+  odParallelForEach(blocks, [&](Block& block) {
+    for (std::size_t i = block.begin; i < block.end; ++i) {
+      if (statements[i].text == "ENDSEC") {
+        block.stop = i;
+        return;
+      }
+      EntityLine& line = lines[i - dataBegin];
+      if (!parseEntityLine(statements[i].text, line)) {
+        block.stop = i, block.bad = true;
+        return;
+      }
+      block.maxId = std::max(block.maxId, line.id);
+    }
+  });
+  int maxId = 0;
+  s = statements.size();
+  for (const Block& block : blocks) {
+    if (block.stop != SIZE_MAX && block.bad)
+      refuse(origin, L"line " + std::to_wstring(statements[block.stop].line) + L" is not an entity instance");
+    maxId = std::max(maxId, block.maxId);
+    if (block.stop != SIZE_MAX) {
+      s = block.stop;
+      break;
+    }
   }
+  lines.resize(s - dataBegin);
   if (s >= statements.size() || !complete)
     refuse(origin, L"the file is cut short: no closing END-ISO-10303-21;");
   ++s;
@@ -371,23 +517,42 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
   if (lines.empty()) refuse(origin, L"the file holds no entity");
 
   // Every reference must name an entity of the file; a dangling one would leave an attribute
-  // silently empty.
+  // silently empty. The ids are marked in a table indexed by id where they are dense enough.
   {
+    const bool dense = static_cast<std::size_t>(maxId) <= 8 * lines.size() + (1 << 16);
+    std::vector<unsigned char> marked(dense ? static_cast<std::size_t>(maxId) + 1 : 0);
     std::unordered_set<int> ids;
-    ids.reserve(lines.size() * 2);
+    if (!dense) ids.reserve(lines.size() * 2);
     for (const EntityLine& line : lines) {
-      if (!ids.insert(line.id).second)
-        refuse(origin, L"the entity #" + std::to_wstring(line.id) + L" is defined twice");
+      const bool fresh = dense ? !std::exchange(marked[line.id], 1) : ids.insert(line.id).second;
+      if (!fresh) refuse(origin, L"the entity #" + std::to_wstring(line.id) + L" is defined twice");
     }
-    std::vector<int> references;
-    for (const EntityLine& line : lines) {
-      references.clear();
-      collectReferences(line.arguments(), references);
-      for (int id : references) {
-        if (!ids.count(id))
-          refuse(origin, L"the entity #" + std::to_wstring(line.id) + L" refers to #" +
-                             std::to_wstring(id) + L", which is not in the file");
+    auto known = [&](int id) {
+      return dense ? id <= maxId && marked[id] : ids.count(id) > 0;
+    };
+    struct Check {
+      std::size_t begin = 0, end = 0;
+      std::size_t failed = SIZE_MAX;  // the first line of the block with a dangling reference
+      int missing = 0;
+    };
+    std::vector<Check> checks = blocksOf<Check>(0, lines.size());
+    odParallelForEach(checks, [&](Check& check) {
+      std::vector<int> references;
+      for (std::size_t i = check.begin; i < check.end; ++i) {
+        references.clear();
+        collectReferences(lines[i].arguments(), references);
+        for (int id : references) {
+          if (!known(id)) {
+            check.failed = i, check.missing = id;
+            return;
+          }
+        }
       }
+    });
+    for (const Check& check : checks) {
+      if (check.failed == SIZE_MAX) continue;
+      refuse(origin, L"the entity #" + std::to_wstring(lines[check.failed].id) + L" refers to #" +
+                         std::to_wstring(check.missing) + L", which is not in the file");
     }
   }
   sendMessage(Message::kProgressValue, 0.2, {});
@@ -419,6 +584,7 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
       auto entity = m_create ? m_create(*this, lines[i], arguments)
                              : Ifc4HelperFunctions::CreateEntityObject(*this, lines[i], arguments);
       if (entity) chunk.entities.emplace_back(std::move(arguments), std::move(entity));
+      std::string().swap(lines[i].text);  // freed here rather than all on the loading thread
     }
   });
   lines.clear();
@@ -435,7 +601,16 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
     ::ReaderSTEP& reader;
     ~Unhook() { reader.unsetMessageCallBack(); }
   } unhook{*m_reader};
-  odParallelForEach(chunks, [&](Chunk& chunk) {
+  // The model takes its copy of the map while the arguments are read: both only read the map,
+  // and the model's copy touches no entity.
+  std::vector<std::size_t> tasks(chunks.size() + 1);
+  for (std::size_t k = 0; k < tasks.size(); ++k) tasks[k] = k;
+  odParallelForEach(tasks, [&](std::size_t task) {
+    if (task == 0) {
+      target.m_model->setMapIfcEntities(map);
+      return;
+    }
+    Chunk& chunk = chunks[task - 1];
     if (chunk.entities.empty()) return;
     ThreadLocaleScope scope(locale.get());
     m_reader->readEntityArguments(*version, chunk.entities, map);
@@ -450,20 +625,25 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
     for (int id : chunk.withoutGlobalId) warn(L"#" + std::to_wstring(id) + L": the object has no GlobalId");
   chunks.clear();
   if (target.m_checkErase && !messages.failed.empty()) {
+    bool erased = false;
     for (auto it = map.begin(); it != map.end();) {
       if (messages.failed.count(it->second.get()) && target.m_checkErase(it->second))
-        it = map.erase(it);
+        it = map.erase(it), erased = true;
       else
         ++it;
     }
+    if (erased) target.m_model->setMapIfcEntities(map);
   }
   sendWarnings();
   sendMessage(Message::kProgressValue, 0.8, {});
 
+  // Inverse attributes are linked while this map is freed: the model holds its own references.
   sendMessage(Message::kProgressText, -1, L"Linking the entities");
-  target.m_model->setMapIfcEntities(map);
-  map.clear();
-  target.m_model->resolveInverseAttributes();
+  std::size_t steps[] = {0, 1};
+  odParallelForEach(steps, [&](std::size_t step) {
+    if (step == 0) target.m_model->resolveInverseAttributes();
+    else map.clear();
+  });
   target.m_model->updateCache();
   target.m_schema = firstSchema;
   if (target.m_findPrimary) target.m_findPrimary(target);

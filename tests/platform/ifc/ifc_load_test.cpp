@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
+#include <map>
 #include <locale.h>
 #include <random>
 #include <thread>
@@ -181,6 +183,95 @@ TEST(IfcLoad, BrokenFilesAreRefused) {
     EXPECT_TRUE(model->schema().empty());
     EXPECT_EQ(std::setlocale(LC_ALL, nullptr), localeBefore);
     EXPECT_EQ(uselocale(static_cast<locale_t>(0)), LC_GLOBAL_LOCALE);
+  }
+}
+
+// A model of many walls whose names run over several lines and hold ';', quotes and comment
+// marks, with comments between them that do the same: nearly every line end of the file lies
+// inside a string or a comment, so wherever a large file is cut for reading in pieces, the cut
+// falls inside one. `replace` puts other statements in the place of some walls.
+struct WallsModel {
+  std::string text;
+  std::vector<std::size_t> lineOf;  // the line each wall's statement starts on
+};
+
+WallsModel wallsModel(int walls, long long firstId, const std::map<int, std::string>& replace = {}) {
+  WallsModel model;
+  model.text =
+      "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
+      "FILE_NAME('walls.ifc','2026-01-02T03:04:05',(''),(''),'','Writer','');\n"
+      "FILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
+      "#1=IFCPROJECT('0YvctVUKr0kugbFTf53O9L',$,'P',$,$,$,$,$,$);\n";
+  std::size_t line = 9;
+  for (int k = 0; k < walls; ++k) {
+    model.text += "/* c;'\n;*/";
+    ++line;
+    model.lineOf.push_back(line);
+    auto it = replace.find(k);
+    const std::string statement =
+        it != replace.end() ? it->second
+                            : "#" + std::to_string(firstId + k) + "=IFCWALL('2YvctVUKr0kugbFTf53O9L',$,'W;" +
+                                  std::to_string(k) + "\n;/*x\n'';\n',$,$,$,$,$,$);\n";
+    model.text += statement;
+    line += std::count(statement.begin(), statement.end(), '\n');
+  }
+  model.text += "ENDSEC;\nEND-ISO-10303-21;\n";
+  return model;
+}
+
+std::string wallText(long long id, const std::string& placement) {
+  return "#" + std::to_string(id) + "=IFCWALL('2YvctVUKr0kugbFTf53O9L',$,'W',$,$," + placement + ",$,$,$);\n";
+}
+
+// A file large enough to be read in many pieces reads as a small one does: every wall with its
+// whole name, however the cuts fall; its first fault in the file's order is the one reported.
+TEST(IfcLoad, LargeFilesReadInPiecesAsAWhole) {
+  constexpr int kWalls = 20000;
+  // The name's text as the reader gives it, from a file read in one piece.
+  const Loaded small = loadText(wallsModel(1, 10).text);
+  auto smallWalls = all<IfcWall>(*small.model);
+  ASSERT_EQ(smallWalls.size(), 1u);
+  const std::string smallName = utf8(VhIfcEngine::toOdString(smallWalls[0]->m_Name));
+  ASSERT_EQ(smallName.substr(0, 3), "W;0");
+  const std::string nameTail = smallName.substr(3);
+  ASSERT_NE(nameTail.find(';'), std::string::npos);
+
+  for (long long firstId : {10LL, 900000000LL}) {  // ids dense enough for a table, and sparse ones
+    SCOPED_TRACE(firstId);
+    const WallsModel big = wallsModel(kWalls, firstId);
+    ASSERT_GT(big.text.size(), 1u << 20);  // some twenty pieces
+    const Loaded loaded = loadText(big.text);
+    const auto walls = all<IfcWall>(*loaded.model);
+    ASSERT_EQ(walls.size(), static_cast<std::size_t>(kWalls));
+    int wrong = 0;
+    for (const auto& wall : walls) {
+      const long long k = wall->m_entity_id - firstId;
+      if (utf8(VhIfcEngine::toOdString(wall->m_Name)) != "W;" + std::to_string(k) + nameTail) ++wrong;
+    }
+    EXPECT_EQ(wrong, 0);
+    ASSERT_TRUE(loaded.model->getIfcProject());
+
+    const long long id = firstId;
+    const WallsModel twoBadLines = wallsModel(kWalls, id, {{3000, "#5=;\n"}, {15000, "#6=;\n"}});
+    const WallsModel twoDangling = wallsModel(
+        kWalls, id, {{4000, wallText(id + 4000, "#777777")}, {16000, wallText(id + 16000, "#888888")}});
+    const WallsModel twiceAfterDangling = wallsModel(
+        kWalls, id, {{2000, wallText(id + 2000, "#777777")}, {17000, wallText(id + 4000, "$")}});
+    const std::pair<const WallsModel*, std::string> cases[] = {
+        {&twoBadLines, "line " + std::to_string(twoBadLines.lineOf[3000]) + " is not an entity instance"},
+        {&twoDangling, "#" + std::to_string(id + 4000) + " refers to #777777,"},
+        // Every id is checked before any reference.
+        {&twiceAfterDangling, "#" + std::to_string(id + 4000) + " is defined twice"},
+    };
+    for (const auto& [model, reason] : cases) {
+      SCOPED_TRACE(reason);
+      try {
+        loadText(model->text);
+        ADD_FAILURE() << "loaded";
+      } catch (const OdError& e) {
+        EXPECT_NE(utf8(e.description()).find(reason), std::string::npos) << utf8(e.description());
+      }
+    }
   }
 }
 
