@@ -1,4 +1,4 @@
-// The IFC load of two sample models on 1 and 8 threads (VH_IFC_SAMPLES or the shared samples
+// The IFC load of the sample models on 1 and 8 threads (VH_IFC_SAMPLES or the shared samples
 // folder), and, for comparison, the library's own steps run one after the other on one thread;
 // the shapes of every product the import converts, on 1 and 8 threads.
 
@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include <oneapi/tbb/global_control.h>
 
@@ -164,9 +165,18 @@ void Shapes(benchmark::State& state, const char* file) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(Parse, duplex, "duplex")->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(Parse, Allplan-Smiley-West, "Allplan-Smiley-West")->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(LibrarySteps, duplex, "duplex")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(LibrarySteps, Allplan-Smiley-West, "Allplan-Smiley-West")->Unit(benchmark::kMillisecond);
+// The load and the library's steps over every shared sample, side by side for each.
+[[maybe_unused]] const bool kParseRegistered = [] {
+  static const char* const kSamples[] = {"ac16_unicode",     "vectorworks_unicode",    "acad2010_objects",
+                                         "Ifc4_SampleHouse", "duplex",                 "AC90R1-niedriha-V2-2x3",
+                                         "AC20-FZK-Haus",    "Allplan-Smiley-West"};
+  for (const char* file : kSamples) {
+    benchmark::RegisterBenchmark(("Parse/" + std::string(file)).c_str(), Parse, file)
+        ->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark(("LibrarySteps/" + std::string(file)).c_str(), LibrarySteps, file)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 BENCHMARK_CAPTURE(Shapes, duplex, "duplex")->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(Shapes, Allplan-Smiley-West, "Allplan-Smiley-West")->ArgName("threads")->Arg(1)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
