@@ -72,17 +72,6 @@ void appendDictionaryIds(OdDbDatabase* pDb, const OdDbObjectId& dictionaryId, Od
 
 }  // namespace
 
-OdString makeBackgroundFileName(const OdDbObjectId& levelId, const OdDbObjectId& refId, OdString& blockName) {
-  blockName = OdString();
-  if (levelId.isNull() || refId.isNull()) return OdString();
-  // Full decimal handles: the low 32 bits alone would give two storeys' copies one name.
-  blockName.format(u"[VHLevel%llu_VHRefObj%llu]", static_cast<unsigned long long>(levelId.getHandle().value()),
-                   static_cast<unsigned long long>(refId.getHandle().value()));
-  const std::u16string inner = blockName.str().substr(1, blockName.str().size() - 2);
-  return OdString(kBackgroundFolder) + OdString(u"\\") + OdString(inner.c_str()) + OdString(u".") +
-         OdString(kBackgroundExtension);
-}
-
 OdString getFileExtension(const OdString& path) {
   const std::u16string& s = path.str();
   const std::size_t dot = s.rfind(u'.');

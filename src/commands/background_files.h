@@ -5,6 +5,7 @@
 // path relative to the document's folder. A copied drawing (DWG or DXF source) is flattened onto
 // Z = 0, purged of what nothing uses and saved over the copy in the engine's drawing format.
 
+#include "elements/vh_background_names.h"
 #include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
 
@@ -13,16 +14,8 @@ class OdDbObjectIterator;
 class OdDbSymbolTable;
 class OdGeMatrix3d;
 
-// The folder beside the document and the extension of every copy.
-inline constexpr char16_t kBackgroundFolder[] = u"VhBackgrounds";
-inline constexpr char16_t kBackgroundExtension[] = u"bkgr";
 // How far an entity may still reach off Z = 0 after flattening before it is erased (drawing units).
 inline constexpr double kFlatnessTol = 0.001;
-
-// "VhBackgrounds\VHLevel<L>_VHRefObj<R>.bkgr" with both handles in full decimal, and blockName
-// "[VHLevel<L>_VHRefObj<R>]" (the external-reference block's name and the image dictionary key).
-// Empty texts when either id is null.
-OdString makeBackgroundFileName(const OdDbObjectId& levelId, const OdDbObjectId& refId, OdString& blockName);
 
 // Copies the source into the folder's "VhBackgrounds" (made when missing) under the storey's
 // name, replacing a copy there; a DWG or DXF source is then prepared as a background drawing.

@@ -25,6 +25,7 @@ public:
   void autoSaveImport() override { doc_->autoSave(); }
   OdString importFolder() const override { return doc_->folder(); }
   OdDbObjectId addImportZone(const vhZoneData& zone) override { return doc_->addZoneEntity(zone); }
+  void registerImportBackground(const OdString& fileName) override { doc_->registerBackgroundFile(fileName); }
 
 private:
   std::unique_ptr<VhArchDoc> doc_;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -47,7 +48,10 @@ const HostTextTable& hostTexts() {
       {u"strVhCadIFCPreprocessingDataDetectExtentedRooms", u"extended rooms"},
       {u"strVhCadVhConditionedRoomsLayerName", u"Rooms"},
       {u"strVhCadVhDoorsLayerName", u"Doors"},
-      {u"strVhCadVhWindowsLayerName", u"Windows"}};
+      {u"strVhCadVhWindowsLayerName", u"Windows"},
+      {u"strVhCadVhWallsLayerName", u"Walls"},
+      {u"strVhCadVhRoofsLayerName", u"Roofs"},
+      {u"strVhCadVhFloorsLayerName", u"Floors"}};
   return texts;
 }
 
@@ -647,6 +651,65 @@ TEST_F(IfcImport, SampleSpacesCarryTheirNetAreasAndVolumes) {
     ASSERT_NE(space, nullptr) << file << " " << name;
     EXPECT_NEAR(space->netArea, area, area * 0.005) << name;
     EXPECT_NEAR(space->netVolume, volume, volume * 0.005) << name;
+  }
+}
+
+// The background files beside the output: level handle and reference handle of each name.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> backgroundNames(const fs::path& folder, std::vector<std::string>& others) {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
+  if (!fs::is_directory(folder)) return out;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    unsigned long long level = 0, reference = 0;
+    char tail[8] = {};
+    if (std::sscanf(name.c_str(), "VHLevel%llu_VHRefObj%llu.%7s", &level, &reference, tail) == 3 &&
+        std::string(tail) == "bkgr" && fs::file_size(entry.path()) > 0)
+      out.emplace_back(level, reference);
+    else
+      others.push_back(name);
+  }
+  return out;
+}
+
+TEST_F(IfcImport, EveryLevelShowsItsStoreyAsABackgroundThatSavingKeeps) {
+  const fs::path samples = samplesFolder();
+  if (samples.empty()) GTEST_SKIP() << "IFC samples not found";
+  for (const char* file : {"duplex.ifc", "AC20-FZK-Haus.ifc"}) {
+    SCOPED_TRACE(file);
+    // The drawing an import replaces is gone with its own backgrounds.
+    fs::remove_all(dir / "VhBackgrounds");
+    ASSERT_LE(import(samples / file, allCallbacks()) % 4, 0) << error();
+    for (int pass = 0; pass < 2; ++pass) {
+      SCOPED_TRACE(pass == 0 ? "as imported" : "reopened after a save");
+      std::vector<std::string> others;
+      const auto names = backgroundNames(dir / "VhBackgrounds", others);
+      EXPECT_TRUE(others.empty()) << others.front();
+      const std::u16string p = u16(output().string());
+      vhDocHandle doc = vhCreateDoc(p.c_str(), nullptr, nullptr, nullptr, buffer);
+      ASSERT_NE(doc, nullptr) << error();
+      std::set<std::uint64_t> levelHandles;
+      for (vhEntityData* r = vhGetLevelsList(doc); r;) {
+        levelHandles.insert(r->handle);
+        vhEntityData* next = r->next;
+        FreeUnmanagedItemMemory(r);
+        r = next;
+      }
+      std::set<std::uint64_t> named;
+      for (const auto& [level, reference] : names) {
+        EXPECT_TRUE(levelHandles.count(level)) << level;
+        EXPECT_TRUE(named.insert(level).second) << "two backgrounds on level " << level;
+        vhEntityData* ref = vhGetEntityData(doc, reference);
+        ASSERT_NE(ref, nullptr) << reference;
+        EXPECT_EQ(ref->kind, 11);
+        EXPECT_EQ(ref->secondHandle, level);
+        FreeUnmanagedItemMemory(ref);
+      }
+      EXPECT_EQ(named, levelHandles);
+      if (pass == 0) {
+        EXPECT_TRUE(vhSaveDB(doc, p.c_str(), buffer)) << error();
+      }
+      vhDestroyDocument(doc);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 // and passes the rest over.
 #include "elements/vh_level_obj.h"
 #include "engine/host_boundary.h"
+#include "ifc/import/vh_ifc_background.h"
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "ifc/import/vh_ifc_footprints.h"
 #include "ifc/import/vh_ifc_import_document.h"
@@ -130,6 +131,16 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     for (const auto& column : storey->Columns())
       if (reachesAbove(column)) carried.push_back(column);
     carriedColumns = std::move(carried);
+
+    // The storey's background: what it shows in plan, under the level's own elements.
+    if (!storey->objectId().isNull()) {
+      std::vector<VhIfcOpeningOutline> openings;
+      std::vector<VhIfcRoofFaces> roofs;
+      collectOpeningOutlines(storey, converted, openings);
+      collectRoofFaces(storey, roofs);
+      if (!wallFootprints.empty() || !openings.empty() || !roofs.empty())
+        attachStoreyBackground(document, storey->objectId(), document.importFolder(), wallFootprints, openings, roofs);
+    }
   }
 
   document.autoSaveImport();

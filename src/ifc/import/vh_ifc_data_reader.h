@@ -44,6 +44,7 @@ class IfcZone;
 class OdDbDatabase;
 class VhIfcImportDocument;
 class VhIfcSlabFootPrintData;
+struct VhIfcOpeningOutline;
 class VhIfcWallFootPrintData;
 
 // Copies the text into the host field of `capacity` units, terminated; a text that does not fit
@@ -193,6 +194,19 @@ public:
   void buildSlabFootPrint(const gp_Pln& plane, const std::shared_ptr<VhIfcSlabData>& slab,
                           const std::shared_ptr<VhIfcBuildingStoreyData>& storey, SlabFootprintList& footprints,
                           const ColumnList& carriedColumns, const gp_Trsf& transform);
+
+  // --- the storey's background. The door and window outlines of the walls converted on the
+  // storey and of its guests; nothing without converter or storey.
+  void collectOpeningOutlines(const std::shared_ptr<VhIfcBuildingStoreyData>& storey, const WallList& convertedWalls,
+                              std::vector<VhIfcOpeningOutline>& out);
+  // Writes the storey's drawing into the folder's "VhBackgrounds" under the name of the level
+  // and a new background reference, and shows it through that reference on the level, at its
+  // elevation, clipped a metre round the drawing. False, with neither reference nor file left,
+  // when anything fails.
+  bool attachStoreyBackground(VhIfcImportDocument& document, const OdDbObjectId& levelId, const OdString& folder,
+                              const std::vector<std::shared_ptr<VhIfcWallFootPrintData>>& walls,
+                              const std::vector<VhIfcOpeningOutline>& openings,
+                              const std::vector<std::vector<TopoDS_Face>>& roofs);
 
   // --- progress: a phase starts with its step count; a step's text is the phase text, with
   // ": " and the detail when there is one. Throws userCancelledException when the host set cancel.

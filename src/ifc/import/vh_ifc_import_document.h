@@ -25,6 +25,9 @@ public:
   virtual OdString importFolder() const = 0;
   // A zone entity with the record's number and name in model space; its id.
   virtual OdDbObjectId addImportZone(const vhZoneData& zone) = 0;
+  // Enters a background file the import wrote (its name in "VhBackgrounds") in the drawing's
+  // list of the files it made, for the document's clean-up. Throws the platform's errors.
+  virtual void registerImportBackground(const OdString& fileName) = 0;
 };
 
 class VhIfcImportDocuments {
