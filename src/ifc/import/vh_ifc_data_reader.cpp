@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/host_boundary.h"
+#include "ifc/import/vh_ifc_footprints.h"
 #include "ifc/model/vh_ifc_names_truncated.h"
 
 namespace {
@@ -53,6 +54,12 @@ void VhIfcDataReader::reset() {
     for (const auto& space : storey->Spaces()) space->SetVhSpaceData(nullptr);
   for (const auto& [id, record] : spaceRecords)
     if (const auto space = record->space()) space->SetVhSpaceData(nullptr);
+  // Walls and slabs hold their footprints (and walls their columns), which hold them back.
+  for (const auto& storey : storeys) {
+    for (const auto& wall : storey->Walls()) releaseFootprints(*wall);
+    for (const auto& slab : storey->Slabs()) releaseFootprints(*slab);
+  }
+  for (const auto& slab : roofSlabs) releaseFootprints(*slab);
   packageWrappers.clear();
   thermalPackages.clear();
   derivedPackages.clear();

@@ -300,6 +300,13 @@ void VhIfcDataReader::assignNoOpeningGuests(const std::shared_ptr<VhIfcBuildingS
   if (!fused.empty()) faces = std::move(fused);
 }
 
+void releaseFootprints(VhIfcWallData& wall) {
+  wall.FootPrints().clear();
+  wall.Columns().clear();
+}
+
+void releaseFootprints(VhIfcSlabData& slab) { slab.FootPrints().clear(); }
+
 void finishWallFootPrints(std::vector<std::shared_ptr<VhIfcWallFootPrintData>>& wallFootprints) {
   using Group = std::vector<std::shared_ptr<VhIfcWallFootPrintData>>;
   std::vector<std::pair<std::shared_ptr<IfcBuildingStorey>, Group>> groups;

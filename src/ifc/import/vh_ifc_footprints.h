@@ -15,6 +15,11 @@
 // How often one position of a piece list is examined again after a fuzzy difference.
 inline constexpr int kMaxExaminations = 101;
 
+// A wall holds its footprints and columns, which hold it back; a slab its footprints: each lets
+// go of them so that all of them can go.
+void releaseFootprints(VhIfcWallData& wall);
+void releaseFootprints(VhIfcSlabData& slab);
+
 // Takes from the footprints of walls of lower IFC storeys what footprints of walls of higher
 // storeys cover; the highest storey's are kept whole. Rewrites the list, group by group from the
 // lowest storey; one storey leaves it as it is.

@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <algorithm>
+#include <cstdlib>
 #include <map>
+#include <set>
+#include <tuple>
 #include <unistd.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -25,7 +29,9 @@
 #include "engine_test_support.h"
 #include "ifc/import/vh_ifc_background.h"
 #include "ifc/import/vh_ifc_data_reader.h"
+#include "ifc/import/vh_ifc_import.h"
 #include "ifc/import/vh_ifc_import_document.h"
+#include "ifc_import_samples.h"
 #include "ifc_model_test_support.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -62,7 +68,7 @@ struct Drawn {
 };
 
 class Background : public ::testing::Test {
-protected:
+public:
   void SetUp() override {
     odgsRegisterDeviceModules();
     composeEngine();
@@ -76,6 +82,9 @@ protected:
     VhCadEngine::instance().terminate();
     fs::remove_all(dir);
   }
+  std::vector<Drawn> readBackPublic(const fs::path& file) { return readBack(file); }
+
+protected:
   std::vector<Drawn> readBack(const fs::path& file, std::vector<std::string>* layers = nullptr) {
     std::vector<Drawn> out;
     OdDbDatabasePtr db = VhCadEngine::instance().readFile(OdString::fromUtf8(file.string()));
@@ -260,6 +269,46 @@ TEST_F(StoreyReference, ADrawingThatCannotBeMadeLeavesNeitherReferenceNorFile) {
   attach(false);
   EXPECT_TRUE(references().empty());
   EXPECT_TRUE(files().empty());
+}
+
+// Per background file of an import (in level order), what it holds: layer, colour and vertex
+// count of every polyline, sorted, so that walls converted in another order compare equal.
+std::vector<std::multiset<std::tuple<std::string, int, unsigned>>> importedBackgrounds(Background& test, const fs::path& dir,
+                                                                                         int parallel) {
+  fs::remove_all(dir / "VhBackgrounds");
+  const fs::path ifc = importSamplesFolder() / "duplex.ifc";
+  IfcImportResult* result = importIfcFile(nullptr, OdString::fromUtf8((dir / "duplex.dwg").string()), nullptr,
+                                          OdString::fromUtf8(ifc.string()), EngineCallbacks{}, vhIfcImportCallbacks{},
+                                          parallel, nullptr, ifcImportDocuments());
+  EXPECT_NE(result, nullptr);
+  if (result) EXPECT_EQ(result->status, 0);
+  std::free(result);
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(dir / "VhBackgrounds")) files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  std::vector<std::multiset<std::tuple<std::string, int, unsigned>>> out;
+  for (const fs::path& file : files) {
+    std::multiset<std::tuple<std::string, int, unsigned>> held;
+    for (const Drawn& d : test.readBackPublic(file)) held.emplace(d.layer, d.red * 65536 + d.green * 256 + d.blue, d.vertices);
+    out.push_back(std::move(held));
+  }
+  return out;
+}
+
+TEST_F(Background, DuplexLevelsGetTheirWallsDoorsAndWindowsAlikeOnTheWorkers) {
+  if (importSamplesFolder().empty()) GTEST_SKIP() << "IFC samples not found";
+  ScopedTestHost host{kLayerTexts};
+  const auto serial = importedBackgrounds(*this, dir, 0);
+  ASSERT_EQ(serial.size(), 3u);  // Level 1, Level 2, Roof
+  auto count = [](const std::multiset<std::tuple<std::string, int, unsigned>>& held, const std::string& layer) {
+    return std::count_if(held.begin(), held.end(), [&](const auto& t) { return std::get<0>(t) == layer; });
+  };
+  for (const auto& held : serial) EXPECT_GT(count(held, "Walls"), 3);
+  EXPECT_EQ(count(serial[0], "Roofs") + count(serial[1], "Roofs") + count(serial[2], "Roofs") > 0, true);
+  EXPECT_GT(count(serial[0], "Doors") + count(serial[1], "Doors"), 0);
+  EXPECT_GT(count(serial[0], "Windows") + count(serial[1], "Windows"), 0);
+  const auto parallel = importedBackgrounds(*this, dir, 1);
+  EXPECT_EQ(parallel, serial);
 }
 
 }  // namespace

@@ -47,6 +47,21 @@ void giveBox(Record& record, const TopoDS_Solid& s) {
   record.SetBBox(b);
 }
 
+// Every wall and slab made here, let go of its footprints and columns at the end, as the reader
+// lets go of its own.
+struct Made {
+  std::vector<std::shared_ptr<VhIfcWallData>> walls;
+  std::vector<std::shared_ptr<VhIfcSlabData>> slabs;
+  void release() {
+    for (const auto& w : walls) releaseFootprints(*w);
+    for (const auto& s : slabs) releaseFootprints(*s);
+    walls.clear();
+    slabs.clear();
+  }
+  ~Made() { release(); }
+};
+Made made;
+
 template <class Element>
 std::shared_ptr<Element> element(const TopoDS_Solid& s, std::shared_ptr<IfcBuildingElement> product = nullptr) {
   auto data = std::make_shared<Element>(std::move(product), shapeData({rep(L"Body", {s})}, {}, owner()), nullptr,
@@ -58,6 +73,7 @@ std::shared_ptr<Element> element(const TopoDS_Solid& s, std::shared_ptr<IfcBuild
 std::shared_ptr<VhIfcWallData> wall(const TopoDS_Solid& s, std::shared_ptr<IfcBuildingElement> product = nullptr) {
   auto data = element<VhIfcWallData>(s, std::move(product));
   data->SetLocationLine(VhIfcWallData::ComputeWallLocationLine(data));
+  made.walls.push_back(data);
   return data;
 }
 
@@ -98,6 +114,7 @@ double zOf(const TopoDS_Face& face) {
 
 class Footprints : public ::testing::Test {
 protected:
+  void TearDown() override { made.release(); }
   VhIfcDataReader reader{vhIfcImportCallbacks{}, nullptr};
   VhIfcDataReader::WallList converted, continuing;
   VhIfcDataReader::WallFootprintList wallFootprints;
@@ -287,6 +304,7 @@ TEST_F(Footprints, SlabsAreMetAtTheFloorOrElseAtTheCeilingAndBroughtDownOntoTheF
     for (const Block& b : c.parts) bodies.push_back(solid(b));
     auto slab = std::make_shared<VhIfcSlabData>(std::make_shared<IfcSlab>(), shapeData({rep(L"Body", bodies)}, {}, owner()),
                                                 nullptr, VhIfcBuildingElementData::Openings_t{});
+    made.slabs.push_back(slab);
     reader.buildSlabFootPrints(gp_Pln(gp_Pnt(0, 0, 0), gp::DZ()), gp_Pln(gp_Pnt(0, 0, c.height), gp::DZ()), slab, s,
                                floorSlabs, ceilingSlabs, carried);
     EXPECT_EQ(floorSlabs.size(), c.floor);
