@@ -160,10 +160,11 @@ TEST_F(Background, TheDrawingHoldsEachKindOnItsLayerInItsColour) {
       EXPECT_EQ(drawn[i].green, c.drawn[i].green);
       EXPECT_EQ(drawn[i].blue, c.drawn[i].blue);
       // A circle is sampled every half metre: about 13 points, the closing repeat left out.
-      if (c.drawn[i].vertices == 0)
+      if (c.drawn[i].vertices == 0) {
         EXPECT_GE(drawn[i].vertices, 12u);
-      else
+      } else {
         EXPECT_EQ(drawn[i].vertices, c.drawn[i].vertices);
+      }
     }
   }
 }
@@ -281,7 +282,9 @@ std::vector<std::multiset<std::tuple<std::string, int, unsigned>>> importedBackg
                                           OdString::fromUtf8(ifc.string()), EngineCallbacks{}, vhIfcImportCallbacks{},
                                           parallel, nullptr, ifcImportDocuments());
   EXPECT_NE(result, nullptr);
-  if (result) EXPECT_EQ(result->status, 0);
+  if (result) {
+    EXPECT_EQ(result->status, 0);
+  }
   std::free(result);
   std::vector<fs::path> files;
   for (const auto& entry : fs::directory_iterator(dir / "VhBackgrounds")) files.push_back(entry.path());
