@@ -601,16 +601,7 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
     ::ReaderSTEP& reader;
     ~Unhook() { reader.unsetMessageCallBack(); }
   } unhook{*m_reader};
-  // The model takes its copy of the map while the arguments are read: both only read the map,
-  // and the model's copy touches no entity.
-  std::vector<std::size_t> tasks(chunks.size() + 1);
-  for (std::size_t k = 0; k < tasks.size(); ++k) tasks[k] = k;
-  odParallelForEach(tasks, [&](std::size_t task) {
-    if (task == 0) {
-      target.m_model->setMapIfcEntities(map);
-      return;
-    }
-    Chunk& chunk = chunks[task - 1];
+  odParallelForEach(chunks, [&](Chunk& chunk) {
     if (chunk.entities.empty()) return;
     ThreadLocaleScope scope(locale.get());
     m_reader->readEntityArguments(*version, chunk.entities, map);
@@ -625,20 +616,19 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
     for (int id : chunk.withoutGlobalId) warn(L"#" + std::to_wstring(id) + L": the object has no GlobalId");
   chunks.clear();
   if (target.m_checkErase && !messages.failed.empty()) {
-    bool erased = false;
     for (auto it = map.begin(); it != map.end();) {
       if (messages.failed.count(it->second.get()) && target.m_checkErase(it->second))
-        it = map.erase(it), erased = true;
+        it = map.erase(it);
       else
         ++it;
     }
-    if (erased) target.m_model->setMapIfcEntities(map);
   }
   sendWarnings();
   sendMessage(Message::kProgressValue, 0.8, {});
 
   // Inverse attributes are linked while this map is freed: the model holds its own references.
   sendMessage(Message::kProgressText, -1, L"Linking the entities");
+  target.m_model->setMapIfcEntities(map);
   std::size_t steps[] = {0, 1};
   odParallelForEach(steps, [&](std::size_t step) {
     if (step == 0) target.m_model->resolveInverseAttributes();
