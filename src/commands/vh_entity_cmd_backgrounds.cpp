@@ -28,7 +28,6 @@
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDictionary.h"
-#include "od/db/OdDbXRefMan.h"
 #include "od/ed/OdDbUserIO.h"
 #include "od/ed/OdEdCancel.h"
 #include "od/ed/OdEdKeyword.h"
@@ -279,17 +278,9 @@ void VhEntityCmd::addXRefBlock(const OdString& folder) {
     const OdString relative = copyBackgroundFile(source, folder, param_->levelId, refId, blockName, &why);
     // A drawing the platform cannot read says so in its own words.
     if (!why.isEmpty()) throw OdError(eInvalidFileFormat, why);
-    OdDbBlockTableRecordPtr block = relative.isEmpty()
-                                        ? OdDbBlockTableRecordPtr()
-                                        : OdDbXRefManExt::addNewXRefDefBlock(database_, relative, blockName, false, OdString());
-    if (block.isNull() || block->objectId().isNull()) raiseHostError("strVhCadErrNoXRefDefBlock");
-    const OdDbObjectId blockId = block->objectId();
-    if (OdDbXRefMan::load(block.get()) != eOk) raiseHostError("strVhCadErrNoXRefDefBlock");
-    OdGeExtents3d bounds(OdGePoint3d(1e20, 1e20, 1e20), OdGePoint3d(-1e20, -1e20, -1e20));
-    const OdResult got = block->getGeomExtents(bounds);
-    block.release();
+    OdGeExtents3d bounds;
+    const OdDbObjectId blockId = addLoadedXRefBlock(database_, relative, blockName, bounds);
     const OdGePoint3d lo = bounds.minPoint(), hi = bounds.maxPoint();
-    if (got != eOk || hi.x < lo.x || hi.y < lo.y || hi.z < lo.z) raiseHostError("strVhCadErrNoXRefDefBlock");
 
     BlockReferenceTracker tracker(record, blockId, dimStyleId, database_);
     OdGePoint3d p;

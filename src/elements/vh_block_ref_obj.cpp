@@ -11,6 +11,7 @@
 #include "elements/vh_grip_app_data.h"
 #include "elements/vh_level_host.h"
 #include "engine/engine_names.h"
+#include "engine/host_boundary.h"
 #include "engine/open_as.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -187,6 +188,21 @@ bool drawBlockContents(const OdDbBlockReference* ref, OdGiWorldDraw* pWd, const 
   if (!pWd || !drawable) return false;
   std::unordered_set<OdDbStub*> walking;
   return drawContents(ref, pWd, drawable, walking, 0);
+}
+
+OdDbObjectId addLoadedXRefBlock(OdDbDatabase* db, const OdString& relativePath, const OdString& blockName,
+                                OdGeExtents3d& bounds) {
+  OdDbBlockTableRecordPtr block = relativePath.isEmpty()
+                                      ? OdDbBlockTableRecordPtr()
+                                      : OdDbXRefManExt::addNewXRefDefBlock(db, relativePath, blockName, false, OdString());
+  if (block.isNull() || block->objectId().isNull()) raiseHostError("strVhCadErrNoXRefDefBlock");
+  const OdDbObjectId blockId = block->objectId();
+  if (OdDbXRefMan::load(block.get()) != eOk) raiseHostError("strVhCadErrNoXRefDefBlock");
+  bounds = OdGeExtents3d(OdGePoint3d(1e20, 1e20, 1e20), OdGePoint3d(-1e20, -1e20, -1e20));
+  const OdResult got = block->getGeomExtents(bounds);
+  const OdGePoint3d lo = bounds.minPoint(), hi = bounds.maxPoint();
+  if (got != eOk || hi.x < lo.x || hi.y < lo.y || hi.z < lo.z) raiseHostError("strVhCadErrNoXRefDefBlock");
+  return blockId;
 }
 
 void detachXRefBlock(const OdDbObjectId& blockId, bool erase) {

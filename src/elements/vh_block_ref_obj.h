@@ -16,6 +16,7 @@
 #include "od/ge/OdGePoint3d.h"
 
 class OdDbBlockTableRecord;
+class OdGeExtents3d;
 class OdDbSpatialFilter;
 class OdGiGeometry;
 
@@ -105,6 +106,11 @@ void resetBlockEntityColors(OdDbBlockTableRecord* block);
 // last. False as soon as a mouse message waits in the thread's queue (the queue only peeked): the
 // rest is left for the next regeneration.
 bool drawBlockContents(const OdDbBlockReference* ref, OdGiWorldDraw* pWd, const OdDbEntity* drawable);
+// The external-reference block of the drawing at the path (relative to the database's drawing),
+// named blockName, loaded, with the drawing's extents; raises the host error
+// "strVhCadErrNoXRefDefBlock" when no block is made, it does not load or its extents are not valid.
+OdDbObjectId addLoadedXRefBlock(OdDbDatabase* db, const OdString& relativePath, const OdString& blockName,
+                                OdGeExtents3d& bounds);
 // Unloads and detaches the external reference of the block record, and erases the record when
 // asked; nothing for a record that is no block or already erased.
 void detachXRefBlock(const OdDbObjectId& blockId, bool erase);

@@ -35,7 +35,6 @@
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
-#include "od/db/OdDbXRefMan.h"
 #include "od/ents/OdDbPolyline.h"
 #include "od/ge/OdGeExtents3d.h"
 
@@ -275,15 +274,8 @@ bool VhIfcDataReader::attachStoreyBackground(VhIfcImportDocument& document, cons
     file = dir / fs::path(name);
     writeBackgroundDrawing(OdString::fromUtf8(file.string()), walls, openings, roofs);
     document.registerImportBackground(OdString::fromUtf8(name));
-    OdDbBlockTableRecordPtr block = OdDbXRefManExt::addNewXRefDefBlock(db, relative, blockName, false, OdString());
-    if (block.isNull() || block->objectId().isNull()) raiseHostError("strVhCadErrNoXRefDefBlock");
-    const OdDbObjectId blockId = block->objectId();
-    if (OdDbXRefMan::load(block.get()) != eOk) raiseHostError("strVhCadErrNoXRefDefBlock");
-    OdGeExtents3d bounds(OdGePoint3d(1e20, 1e20, 1e20), OdGePoint3d(-1e20, -1e20, -1e20));
-    const OdResult got = block->getGeomExtents(bounds);
-    block.release();
-    const OdGePoint3d lo = bounds.minPoint(), hi = bounds.maxPoint();
-    if (got != eOk || hi.x < lo.x || hi.y < lo.y || hi.z < lo.z) raiseHostError("strVhCadErrNoXRefDefBlock");
+    OdGeExtents3d bounds;
+    const OdDbObjectId blockId = addLoadedXRefBlock(db, relative, blockName, bounds);
 
     VhBlockRefObjPtr ref = openAsOrNull<VhBlockRefObj>(refId, OdDb::kForWrite);
     if (ref.isNull()) raiseHostError("strVhCadErrNoXRefDefBlock");

@@ -91,12 +91,6 @@ std::shared_ptr<VhIfcBuildingStoreyData> storey(double elevation, double height)
   return s;
 }
 
-double totalArea(const std::vector<TopoDS_Face>& faces) {
-  double area = 0.0;
-  for (const TopoDS_Face& f : faces) area += localAreaOf(f);
-  return area;
-}
-
 template <class Footprints>
 double footprintArea(const Footprints& footprints) {
   double area = 0.0;
@@ -227,6 +221,49 @@ TEST_F(Footprints, AColumnSharingTwoSidesWithAWallCutsIt) {
   EXPECT_EQ(w->Columns().size(), 1u);
   EXPECT_TRUE(w->CutByColumns());
   EXPECT_FALSE(col->Supported(0.0));
+}
+
+// A wall 5 long, 0.3 thick and 3 high with a window hole through it (x 2..3, z 1..2); the
+// guests stand in the storey without opening element.
+TEST_F(Footprints, AGuestInAHoleOfTheWallIsAttachedWithItsOpeningPrism) {
+  struct Case {
+    const char* name;
+    gp_Pnt centre;
+    bool attached;
+  } cases[] = {
+      {"in the hole", {2.5, 0.15, 1.5}, true},
+      {"on the wall beside the hole", {4.0, 0.15, 1.5}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    converted.clear();
+    wallFootprints.clear();
+    auto s = storey(0.0, 3.0);
+    const TopoDS_Shape holed =
+        OCCUtilities::differenceShapes(solid({0, 0, 0, 5, 0.3, 3}), solid({2, -0.1, 1, 1, 0.5, 1}), 0.001);
+    std::vector<TopoDS_Solid> solids;
+    OCCUtilities::retrieveSolidsOfShape(holed, solids);
+    ASSERT_EQ(solids.size(), 1u);
+    auto package = std::make_shared<clsVhIfcThermalPackageData>();
+    package->thickness = 0.3;
+    auto w = std::make_shared<VhIfcWallData>(std::make_shared<IfcWall>(), shapeData({rep(L"Body", {solids.front()})}, {}, owner()),
+                                             package, VhIfcBuildingElementData::Openings_t{});
+    giveBox(*w, solids.front());
+    w->SetLocationLine(VhIfcWallData::ComputeWallLocationLine(w));
+    made.walls.push_back(w);
+    auto guest = std::make_shared<VhIfcNoOpeningGuestData>(nullptr, nullptr);
+    guest->SetCentreOfMass(c.centre);
+    giveBox(*guest, solid({c.centre.X() - 0.5, 0.1, 1.0, 1.0, 0.1, 1.0}));
+    s->NoOpeningGuests().push_back(guest);
+    reader.buildWallFootPrint(w, s, converted, wallFootprints, continuing, carried);
+    EXPECT_EQ(guest->Host() == w->Product(), c.attached);
+    EXPECT_EQ(w->NoOpeningGuests().size(), c.attached ? 1u : 0u);
+    if (c.attached) {
+      EXPECT_NEAR(volumeOf(guest->Opening()), 1.0 * 1.0 * 0.3, 1e-6);
+    }
+    ASSERT_EQ(wallFootprints.size(), 1u);
+    EXPECT_NEAR(localAreaOf(wallFootprints.front()->face), 1.5, 1e-6);
+  }
 }
 
 std::shared_ptr<IfcWall> wallIn(const std::shared_ptr<IfcBuildingStorey>& ifcStorey) {
