@@ -41,6 +41,65 @@ OdDbObjectId VhIfcDataReader::createStoreyLevel(OdDbDatabase* db, const std::sha
   }
 }
 
+void VhIfcDataReader::buildStoreyFootprints(std::size_t index, bool parallel, WallList& continuingWalls,
+                                            ColumnList& carriedColumns, StoreyFootprints& out) {
+  const std::shared_ptr<VhIfcBuildingStoreyData>& storey = storeys[index];
+  // Walls: those carried from below first, then the storey's own with their location lines;
+  // the overlaps between walls of different IFC storeys are taken from the lower ones.
+  const double E = storey->Elevation();
+  const double H = storey->Height();
+  WallList& converted = out.convertedWalls;
+  WallFootprintList& wallFootprints = out.wallFootprints;
+  WallList continuing;
+  forEachIfcElement(continuingWalls, parallel, [&](const std::shared_ptr<VhIfcWallData>& wall) {
+    buildWallFootPrint(wall, storey, converted, wallFootprints, continuing, carriedColumns);
+  });
+  continuingWalls = std::move(continuing);
+  forEachIfcElement(storey->Walls(), parallel, [&](const std::shared_ptr<VhIfcWallData>& wall) {
+    wall->SetLocationLine(VhIfcWallData::ComputeWallLocationLine(wall));
+    buildWallFootPrint(wall, storey, converted, wallFootprints, continuingWalls, carriedColumns);
+  });
+  finishWallFootPrints(wallFootprints);
+
+  // Slabs: the storey's own on both planes, the one below's at the floor, the one above's at
+  // the ceiling brought down onto the floor plane.
+  const gp_Pln floorPlane(gp_Pnt(0.0, 0.0, E), gp::DZ());
+  const gp_Pln ceilingPlane(gp_Pnt(0.0, 0.0, E + H), gp::DZ());
+  SlabFootprintList& floorSlabs = out.floorSlabFootprints;
+  SlabFootprintList& ceilingSlabs = out.ceilingSlabFootprints;
+  forEachIfcElement(storey->Slabs(), parallel, [&](const std::shared_ptr<VhIfcSlabData>& slab) {
+    buildSlabFootPrints(floorPlane, ceilingPlane, slab, storey, floorSlabs, ceilingSlabs, carriedColumns);
+  });
+  if (index > 0) {
+    forEachIfcElement(storeys[index - 1]->Slabs(), parallel, [&](const std::shared_ptr<VhIfcSlabData>& slab) {
+      buildSlabFootPrint(floorPlane, slab, storey, floorSlabs, carriedColumns, gp_Trsf());
+    });
+  }
+  if (index + 1 < storeys.size()) {
+    gp_Trsf down;
+    down.SetTranslation(gp_Vec(0.0, 0.0, -H));
+    forEachIfcElement(storeys[index + 1]->Slabs(), parallel, [&](const std::shared_ptr<VhIfcSlabData>& slab) {
+      buildSlabFootPrint(ceilingPlane, slab, storey, ceilingSlabs, carriedColumns, down);
+    });
+  }
+
+  // Columns reaching above the storey go on to the next.
+  const double reach = E + H + 0.1;
+  auto reachesAbove = [reach](const std::shared_ptr<VhIfcColumnData>& column) {
+    const Bnd_Box box = column->BBox();
+    if (!OCCUtilities::isValid(box)) return false;
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    return z1 > reach;
+  };
+  ColumnList carried;
+  for (const auto& column : carriedColumns)
+    if (reachesAbove(column)) carried.push_back(column);
+  for (const auto& column : storey->Columns())
+    if (reachesAbove(column)) carried.push_back(column);
+  carriedColumns = std::move(carried);
+}
+
 void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_t parallel) {
   if (!model) return;
   OdDbDatabase* db = document.importDatabase();
@@ -77,60 +136,10 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
       previousElevation = storey->Elevation();
     }
 
-    // Walls: those carried from below first, then the storey's own with their location lines;
-    // the overlaps between walls of different IFC storeys are taken from the lower ones.
-    const double E = storey->Elevation();
-    const double H = storey->Height();
-    WallList converted;
-    WallFootprintList wallFootprints;
-    WallList continuing;
-    forEachIfcElement(continuingWalls, parallel != 0, [&](const std::shared_ptr<VhIfcWallData>& wall) {
-      buildWallFootPrint(wall, storey, converted, wallFootprints, continuing, carriedColumns);
-    });
-    continuingWalls = std::move(continuing);
-    forEachIfcElement(storey->Walls(), parallel != 0, [&](const std::shared_ptr<VhIfcWallData>& wall) {
-      wall->SetLocationLine(VhIfcWallData::ComputeWallLocationLine(wall));
-      buildWallFootPrint(wall, storey, converted, wallFootprints, continuingWalls, carriedColumns);
-    });
-    finishWallFootPrints(wallFootprints);
-
-    // Slabs: the storey's own on both planes, the one below's at the floor, the one above's at
-    // the ceiling brought down onto the floor plane.
-    const gp_Pln floorPlane(gp_Pnt(0.0, 0.0, E), gp::DZ());
-    const gp_Pln ceilingPlane(gp_Pnt(0.0, 0.0, E + H), gp::DZ());
-    SlabFootprintList floorSlabs;
-    SlabFootprintList ceilingSlabs;
-    forEachIfcElement(storey->Slabs(), parallel != 0, [&](const std::shared_ptr<VhIfcSlabData>& slab) {
-      buildSlabFootPrints(floorPlane, ceilingPlane, slab, storey, floorSlabs, ceilingSlabs, carriedColumns);
-    });
-    if (index > 0) {
-      forEachIfcElement(storeys[index - 1]->Slabs(), parallel != 0, [&](const std::shared_ptr<VhIfcSlabData>& slab) {
-        buildSlabFootPrint(floorPlane, slab, storey, floorSlabs, carriedColumns, gp_Trsf());
-      });
-    }
-    if (index + 1 < storeys.size()) {
-      gp_Trsf down;
-      down.SetTranslation(gp_Vec(0.0, 0.0, -H));
-      forEachIfcElement(storeys[index + 1]->Slabs(), parallel != 0, [&](const std::shared_ptr<VhIfcSlabData>& slab) {
-        buildSlabFootPrint(ceilingPlane, slab, storey, ceilingSlabs, carriedColumns, down);
-      });
-    }
-
-    // Columns reaching above the storey go on to the next.
-    const double reach = E + H + 0.1;
-    auto reachesAbove = [reach](const std::shared_ptr<VhIfcColumnData>& column) {
-      const Bnd_Box box = column->BBox();
-      if (!OCCUtilities::isValid(box)) return false;
-      double x0, y0, z0, x1, y1, z1;
-      box.Get(x0, y0, z0, x1, y1, z1);
-      return z1 > reach;
-    };
-    ColumnList carried;
-    for (const auto& column : carriedColumns)
-      if (reachesAbove(column)) carried.push_back(column);
-    for (const auto& column : storey->Columns())
-      if (reachesAbove(column)) carried.push_back(column);
-    carriedColumns = std::move(carried);
+    StoreyFootprints footprints;
+    buildStoreyFootprints(index, parallel != 0, continuingWalls, carriedColumns, footprints);
+    const WallList& converted = footprints.convertedWalls;
+    const WallFootprintList& wallFootprints = footprints.wallFootprints;
 
     // The storey's background: what it shows in plan, under the level's own elements.
     if (!storey->objectId().isNull()) {

@@ -168,6 +168,17 @@ public:
   OdDbObjectId createStoreyLevel(OdDbDatabase* db, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
                                  const OdDbObjectId& previousLevel);
 
+  // The footprints of the storey at the index: the walls carried from below, then its own with
+  // their location lines, the overlaps between IFC storeys taken out, the slabs of it and of its
+  // neighbours; continuingWalls and carriedColumns become those going on to the next storey.
+  struct StoreyFootprints {
+    WallList convertedWalls;
+    WallFootprintList wallFootprints;
+    SlabFootprintList floorSlabFootprints;
+    SlabFootprintList ceilingSlabFootprints;
+  };
+  void buildStoreyFootprints(std::size_t index, bool parallel, WallList& continuingWalls, ColumnList& carriedColumns,
+                             StoreyFootprints& out);
   // --- footprints of one storey (elevation E, height H), on the plane z = E. The bodies may run
   // for several walls (slabs) of one storey at once; every shared append is made under the lock.
   // The wall's footprints (a curtain wall's plan hull of its part between E - 0.01 and
