@@ -674,7 +674,8 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> backgroundNames(const fs::p
 TEST_F(IfcImport, EveryLevelShowsItsStoreyAsABackgroundThatSavingKeeps) {
   const fs::path samples = samplesFolder();
   if (samples.empty()) GTEST_SKIP() << "IFC samples not found";
-  for (const char* file : {"duplex.ifc", "AC20-FZK-Haus.ifc"}) {
+  for (const char* file : {"duplex.ifc", "AC20-FZK-Haus.ifc", "AC90R1-niedriha-V2-2x3.ifc", "Ifc4_SampleHouse.ifc",
+                           "Allplan-Smiley-West.ifc"}) {
     SCOPED_TRACE(file);
     // The drawing an import replaces is gone with its own backgrounds.
     fs::remove_all(dir / "VhBackgrounds");
