@@ -159,7 +159,7 @@ void readStatement(const std::string& content, std::size_t begin, std::size_t en
 bool splitStatements(const std::string& content, std::vector<Statement>& out) {
   out.clear();
   const std::size_t n = content.size();
-  const std::size_t pieceCount = std::clamp<std::size_t>(n / (1 << 16), 1, 128);
+  const std::size_t pieceCount = std::clamp<std::size_t>(n / (1 << 14), 1, 128);
   std::vector<Piece> pieces;
   pieces.reserve(pieceCount);
   for (std::size_t k = 0, begin = 0; k < pieceCount && begin < n; ++k) {
@@ -563,7 +563,8 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
   if (m_compatibilityArgs) {
     std::erase_if(lines, [&](const EntityLine& line) { return m_compatibilityArgs(target, line); });
   }
-  ReadingLocale locale;
+  // Made once: making a locale takes longer than reading a small file's statements.
+  static const ReadingLocale locale;
   const std::size_t chunkCount = std::min<std::size_t>(lines.size(), 64);
   const std::size_t perChunk = chunkCount ? (lines.size() + chunkCount - 1) / chunkCount : 1;
   struct Chunk {
