@@ -4,6 +4,7 @@
 #include "geometry/planar/shell_data.h"
 #include "geometry/planar/vh_geometric.h"
 #include "od/base/OdError.h"
+#include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbDwgFiler.h"
 #include "od/gi/OdGiSubEntityTraits.h"
@@ -259,4 +260,19 @@ OdResult VhSolidObj::dwgInFields(OdDbDwgFiler* pFiler) {
   faces_ = std::move(faces);
   recordGraphicsModified();
   return eOk;
+}
+
+void appendStyledSolid(OdDbBlockTableRecord* block, VhSolidObj* solid, const OdDbObjectId& layerId,
+                       const VhSolidStyle& style, const OdString& key, bool visible) {
+  solid->setDatabaseDefaults(block->database());
+  solid->setLayer(layerId);
+  OdCmColor colour;
+  colour.setRGB(static_cast<OdUInt8>(style.colour & 0xFF), static_cast<OdUInt8>((style.colour >> 8) & 0xFF),
+                static_cast<OdUInt8>((style.colour >> 16) & 0xFF));
+  solid->setColor(colour);
+  solid->setTransparency(OdCmTransparency(style.alpha));
+  solid->setFilled(style.filled);
+  solid->setObjGuid(key);
+  solid->setVisible(visible);
+  block->appendOdDbEntity(solid);
 }

@@ -4,11 +4,13 @@
 // a GUID text that ties it back to the element, and its storey. It draws itself in every viewport
 // as one shell, filled and see-through or as outlines, highlighted while selected.
 
+#include <cstdint>
 #include <vector>
 
 #include "geometry/planar/holed_polygon.h"
 #include "od/db/OdDbEntity.h"
 
+class OdDbBlockTableRecord;
 class OdGiContextForDbDatabase;
 class OdGiTextStyle;
 
@@ -66,3 +68,16 @@ private:
   std::vector<HoledPolygon<OdGePoint3d>> faces_;
 };
 using VhSolidObjPtr = OdSmartPtr<VhSolidObj>;
+
+// How a face set looks in a drawing: its colour as 0xBBGGRR, the alpha of its transparency, and
+// filled or drawn as outlines.
+struct VhSolidStyle {
+  std::uint32_t colour = 0;
+  OdUInt8 alpha = 255;
+  bool filled = true;
+};
+
+// The face set put on the layer in the style, tied to its element by the key, shown or hidden,
+// and appended to the block.
+void appendStyledSolid(OdDbBlockTableRecord* block, VhSolidObj* solid, const OdDbObjectId& layerId,
+                       const VhSolidStyle& style, const OdString& key, bool visible);

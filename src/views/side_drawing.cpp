@@ -170,17 +170,7 @@ void addFaceSetEntity(OdDbBlockTableRecord* modelSpace, const OdDbObjectId& laye
     for (const auto& hole : f.holes) face.addHole(hole);
     solid->addFace(face);
   }
-  solid->setDatabaseDefaults(modelSpace->database());
-  solid->setLayer(layerId);
-  OdCmColor colour;
-  colour.setRGB(static_cast<OdUInt8>(style.colour & 0xFF), static_cast<OdUInt8>((style.colour >> 8) & 0xFF),
-                static_cast<OdUInt8>((style.colour >> 16) & 0xFF));
-  solid->setColor(colour);
-  solid->setTransparency(OdCmTransparency(style.alpha));
-  solid->setFilled(style.filled);
-  solid->setObjGuid(key);
-  solid->setVisible(true);
-  modelSpace->appendOdDbEntity(solid.get());
+  appendStyledSolid(modelSpace, solid.get(), layerId, style, key, true);
 }
 
 bool addRoomSideEntities(OdDbDatabase* db, const OdDbObjectId& opaqueLayer, const OdDbObjectId& doorsLayer,

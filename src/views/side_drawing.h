@@ -7,6 +7,7 @@
 #include <functional>
 #include <vector>
 
+#include "elements/vh_solid_obj.h"
 #include "geometry/planar/holed_polygon.h"
 #include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
@@ -25,11 +26,7 @@ inline constexpr char16_t kSideDrawingFileName[] = u"VH5003D.dx";
 
 // The look of a face set: a colour word (red the lowest byte, then green, then blue), an alpha
 // and whether it is filled.
-struct FaceStyle {
-  std::uint32_t colour = 0;
-  OdUInt8 alpha = 255;
-  bool filled = true;
-};
+using FaceStyle = VhSolidStyle;
 
 // Rebuilds the side drawing of the building in the folder from the rooms of every storey in the
 // list (each storey's level model from managerOf). False, with no file written and an earlier

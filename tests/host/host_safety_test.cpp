@@ -479,7 +479,9 @@ TEST_F(HostFiles, ObstructionsAndRoofsBeyondAnyNumberAreLeftOutAndTheRoomsComput
           api().FreeUnmanagedItemMemory(r);
         }
       EXPECT_EQ(kept, c.kept);
-      if (c.kind == VH_KIND_SIMPLE_OBSTRUCTION || c.kind == VH_KIND_ADVANCED_OBSTRUCTION) EXPECT_GE(rooms, 1);
+      if (c.kind == VH_KIND_SIMPLE_OBSTRUCTION || c.kind == VH_KIND_ADVANCED_OBSTRUCTION) {
+        EXPECT_GE(rooms, 1);
+      }
       if (rooms == 0) {  // a roof example without rooms
         api().vhDestroyDocument(doc);
         continue;

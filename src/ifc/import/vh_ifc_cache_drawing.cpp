@@ -70,17 +70,7 @@ void addSolidEntity(OdDbBlockTableRecord* modelSpace, const OdDbObjectId& layerI
       any = true;
     }
   if (!any) return;
-  entity->setDatabaseDefaults(modelSpace->database());
-  entity->setLayer(layerId);
-  OdCmColor colour;
-  colour.setRGB(static_cast<OdUInt8>(style.colour & 0xFF), static_cast<OdUInt8>((style.colour >> 8) & 0xFF),
-                static_cast<OdUInt8>((style.colour >> 16) & 0xFF));
-  entity->setColor(colour);
-  entity->setTransparency(OdCmTransparency(style.alpha));
-  entity->setFilled(style.filled);
-  entity->setObjGuid(guid);
-  entity->setVisible(visible);
-  modelSpace->appendOdDbEntity(entity.get());
+  appendStyledSolid(modelSpace, entity.get(), layerId, style, guid, visible);
 }
 
 bool write3DCacheDrawing(const OdString& path, const VhIfcSpaceSolids& spaces) {

@@ -9,6 +9,7 @@
 
 #include <TopoDS_Solid.hxx>
 
+#include "elements/vh_solid_obj.h"
 #include "ifc/model/vh_ifc_storey_data.h"
 #include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
@@ -19,10 +20,8 @@ inline constexpr char16_t kIfcCacheFolderName[] = u"cache";
 inline constexpr char16_t kIfcCacheDrawingName[] = u"Vh500_3d.dx";
 
 // The look of the rooms' face sets: a colour word (red the lowest byte), an alpha, filled.
-struct VhIfcDrawStyle {
-  std::uint32_t colour = 0xFFC878;
-  std::uint8_t alpha = 125;
-  bool filled = true;
+struct VhIfcDrawStyle : VhSolidStyle {
+  VhIfcDrawStyle() : VhSolidStyle{0xFFC878, 125, true} {}
 };
 
 using VhIfcSpaceSolids = std::vector<std::pair<std::shared_ptr<VhIfcSpaceData>, std::vector<TopoDS_Solid>>>;

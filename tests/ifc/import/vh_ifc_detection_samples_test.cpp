@@ -57,7 +57,9 @@ TEST(DetectionSamples, OnlyDuplexsStairsRiseThroughTheNextFloor) {
       EXPECT_NEAR(companions[stair].second, 3.541, 0.001) << stair;
     }
     for (const auto& space : p.storey("Level 1")->Spaces())
-      if (text(space->Name()) == "A105 Stair ") EXPECT_NEAR(space->NetArea(), 3.804, 0.001);
+      if (text(space->Name()) == "A105 Stair ") {
+        EXPECT_NEAR(space->NetArea(), 3.804, 0.001);
+      }
   }
 }
 
