@@ -33,8 +33,6 @@ constexpr double kRoofClearance = 3.0;
 constexpr double kCompanionCutLift = 0.01;
 constexpr double kCompanionShare = 0.01;
 
-bool finite(const Bnd_Box& box) { return !box.IsVoid() && !box.IsOpen(); }
-
 // The solids of a product as the detection compares them: its own, else its components', fused;
 // empty when there are none.
 std::vector<TopoDS_Solid> solidsOf(const VhIfcProductData& product) {
@@ -62,7 +60,7 @@ void translate(VhIfcProductData& element, double dz, bool withChildren) {
   move.SetTranslation(gp_Vec(0.0, 0.0, dz));
   if (const auto& shape = element.ProductShapeData()) shape->applyTransformToProduct(move, withChildren);
   const Bnd_Box box = element.BBox();
-  if (finite(box)) element.SetBBox(box.Transformed(move));
+  if (OCCUtilities::isValid(box)) element.SetBBox(box.Transformed(move));
 }
 
 // An element waiting to move, with the height that decides where to.
@@ -105,7 +103,7 @@ void detectSpacesContainingSpaces(const std::vector<std::shared_ptr<clsVhSpaceDa
     const std::shared_ptr<clsVhSpaceData>& first = records[j];
     if (!takesPart(first)) continue;
     const Bnd_Box boxA = first->space()->BBox();
-    if (!finite(boxA)) continue;
+    if (!OCCUtilities::isValid(boxA)) continue;
     const std::vector<TopoDS_Solid> solidsA = solidsOf(*first->space());
     if (solidsA.empty()) continue;
     const TopoDS_Shape a = OCCUtilities::buildCompoundFrom(solidsA);
@@ -114,7 +112,7 @@ void detectSpacesContainingSpaces(const std::vector<std::shared_ptr<clsVhSpaceDa
       const std::shared_ptr<clsVhSpaceData>& second = records[k];
       if (!takesPart(second)) continue;
       const Bnd_Box boxB = second->space()->BBox();
-      if (!finite(boxB) || boxA.IsOut(boxB)) continue;
+      if (!OCCUtilities::isValid(boxB) || boxA.IsOut(boxB)) continue;
       const std::vector<TopoDS_Solid> solidsB = solidsOf(*second->space());
       if (solidsB.empty()) continue;
       const TopoDS_Shape b = OCCUtilities::buildCompoundFrom(solidsB);
@@ -177,14 +175,14 @@ void detectOffsetLevel(VhIfcStoreyList& storeys, double x) {
     }
     for (const auto& wall : s->Walls()) {
       const Bnd_Box box = wall->BBox();
-      if (!finite(box)) continue;
+      if (!OCCUtilities::isValid(box)) continue;
       double x0, y0, z0, x1, y1, z1;
       box.Get(x0, y0, z0, x1, y1, z1);
       if (e > z0 + x) walls.push_back({wall, z0, s});
     }
     for (const auto& slab : s->Slabs()) {
       const Bnd_Box box = slab->BBox();
-      if (!finite(box)) continue;
+      if (!OCCUtilities::isValid(box)) continue;
       double x0, y0, z0, x1, y1, z1;
       box.Get(x0, y0, z0, x1, y1, z1);
       const double d = e - z1;
@@ -193,7 +191,7 @@ void detectOffsetLevel(VhIfcStoreyList& storeys, double x) {
     }
     for (const auto& roof : s->Roofs()) {
       const Bnd_Box box = roof->BBox();
-      if (!finite(box)) continue;
+      if (!OCCUtilities::isValid(box)) continue;
       double x0, y0, z0, x1, y1, z1;
       box.Get(x0, y0, z0, x1, y1, z1);
       if (z1 > e + h + x) roofs.push_back({roof, z1, s});
@@ -263,7 +261,7 @@ void detectRoofsFromSlabs(VhIfcStoreyList& storeys, const VhIfcSpaceRecordMap& s
     for (std::size_t i = slabs.size(); i-- > 0;) {
       const std::shared_ptr<VhIfcSlabData> slab = slabs[i];
       const Bnd_Box box = slab->BBox();
-      if (!finite(box)) continue;
+      if (!OCCUtilities::isValid(box)) continue;
       double x0, y0, z0, x1, y1, z1;
       box.Get(x0, y0, z0, x1, y1, z1);
       if (c >= z0 - x && c <= z1 + x) continue;  // it reaches the floor: a floor slab
@@ -276,7 +274,7 @@ void detectRoofsFromSlabs(VhIfcStoreyList& storeys, const VhIfcSpaceRecordMap& s
       raised.Update(x1, y1, z1 + kRoofClearance);
       const bool spaceAbove = std::any_of(storey->Spaces().begin(), storey->Spaces().end(), [&](const auto& space) {
         const Bnd_Box spaceBox = space->BBox();
-        return finite(spaceBox) && !spaceBox.IsOut(raised);
+        return OCCUtilities::isValid(spaceBox) && !spaceBox.IsOut(raised);
       });
       if (spaceAbove) continue;
       const gp_Pln cut(gp_Pnt(0.0, 0.0, z0), gp_Dir(0.0, 0.0, 1.0));
@@ -284,7 +282,7 @@ void detectRoofsFromSlabs(VhIfcStoreyList& storeys, const VhIfcSpaceRecordMap& s
       for (const auto& [id, record] : spaceRecords) {
         if (!takesPart(record)) continue;
         const Bnd_Box spaceBox = record->space()->BBox();
-        if (!finite(spaceBox) || spaceBox.IsOut(box)) continue;
+        if (!OCCUtilities::isValid(spaceBox) || spaceBox.IsOut(box)) continue;
         const std::vector<TopoDS_Solid> spaceSolids = solidsOf(*record->space());
         if (spaceSolids.empty()) continue;
         for (const auto& entry : slabEntries) {
@@ -323,7 +321,7 @@ void detectSpacesOfRoof(VhIfcStoreyList& storeys, const VhIfcSpaceRecordMap& spa
   for (const auto& storey : storeys) {
     for (const auto& roof : storey->Roofs()) {
       const Bnd_Box roofBox = roof->BBox();
-      if (!finite(roofBox)) continue;
+      if (!OCCUtilities::isValid(roofBox)) continue;
       const VhIfcObjectSolidsList roofEntries =
           VhIfcProductData::getProductsSolids(roof->ProductShapeData(), VhIfcProductData::kChildrenWhenNoOwnSolids, true);
       if (roofEntries.empty()) continue;
@@ -331,7 +329,7 @@ void detectSpacesOfRoof(VhIfcStoreyList& storeys, const VhIfcSpaceRecordMap& spa
         if (!takesPart(record)) continue;
         const std::shared_ptr<VhIfcSpaceData> space = record->space();
         const Bnd_Box spaceBox = space->BBox();
-        if (!finite(spaceBox) || roofBox.IsOut(spaceBox)) continue;
+        if (!OCCUtilities::isValid(spaceBox) || roofBox.IsOut(spaceBox)) continue;
         const std::vector<TopoDS_Solid> spaceSolids = solidsOf(*space);
         if (spaceSolids.empty()) continue;
         for (const auto& entry : roofEntries)
@@ -354,7 +352,7 @@ void detectExtentedRooms(VhIfcStoreyList& storeys, double x) {
     // Companions go to the end of the upper list; the lower list is not changed here.
     const std::vector<std::shared_ptr<VhIfcSpaceData>> candidates = lower->Spaces();
     for (const auto& p : candidates) {
-      if (!takesPart(*p) || !finite(p->BBox())) continue;
+      if (!takesPart(*p) || !OCCUtilities::isValid(p->BBox())) continue;
       const std::vector<TopoDS_Solid> solids = solidsOf(*p);
       if (solids.empty()) continue;
       const std::vector<TopoDS_Face> section = OCCUtilities::sectionSolidsByPlane(solids, cut);
@@ -369,7 +367,7 @@ void detectExtentedRooms(VhIfcStoreyList& storeys, double x) {
       for (const auto& r : upper->Spaces()) {
         if (!takesPart(*r)) continue;
         const Bnd_Box boxR = r->BBox();
-        if (!finite(boxR) || boxR.IsOut(boxP)) continue;
+        if (!OCCUtilities::isValid(boxR) || boxR.IsOut(boxP)) continue;
         const std::vector<TopoDS_Solid> others = solidsOf(*r);
         if (others.empty()) continue;
         const TopoDS_Shape b = OCCUtilities::buildCompoundFrom(others);
