@@ -50,10 +50,17 @@ VhIfcDataReader::~VhIfcDataReader() { reset(); }
 
 void VhIfcDataReader::reset() {
   // A space and its host record hold each other: the space lets go of its record first.
+  // Its footprints and their records hold it too, and the spaces across its walls.
   for (const auto& storey : storeys)
-    for (const auto& space : storey->Spaces()) space->SetVhSpaceData(nullptr);
+    for (const auto& space : storey->Spaces()) {
+      space->SetVhSpaceData(nullptr);
+      space->FootPrints().clear();
+    }
   for (const auto& [id, record] : spaceRecords)
-    if (const auto space = record->space()) space->SetVhSpaceData(nullptr);
+    if (const auto space = record->space()) {
+      space->SetVhSpaceData(nullptr);
+      space->FootPrints().clear();
+    }
   // Walls and slabs hold their footprints (and walls their columns), which hold them back.
   for (const auto& storey : storeys) {
     for (const auto& wall : storey->Walls()) releaseFootprints(*wall);
