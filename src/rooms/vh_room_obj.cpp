@@ -198,6 +198,11 @@ void VhRoomObj::setLocation(const OdGePoint2d& point) {
   recordGraphicsModified();
 }
 OdDbObjectId VhRoomObj::zoneId() const { assertReadEnabled(); return zoneId_; }
+void VhRoomObj::setZoneId(const OdDbObjectId& zoneId) {
+  assertWriteEnabled();
+  zoneId_ = zoneId;
+  recordGraphicsModified();
+}
 bool VhRoomObj::isConditioned() const { assertReadEnabled(); return conditioned_; }
 void VhRoomObj::setConditioned(bool conditioned) { assertWriteEnabled(); conditioned_ = conditioned; }
 bool VhRoomObj::isSolarGreenhouse() const { assertReadEnabled(); return solarGreenhouse_; }

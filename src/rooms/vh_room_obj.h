@@ -55,6 +55,8 @@ public:
   OdGePoint2d location() const;
   void setLocation(const OdGePoint2d& point);
   OdDbObjectId zoneId() const;
+  // The zone alone: the zone's member list and the number are the caller's.
+  void setZoneId(const OdDbObjectId& zoneId);
   bool isConditioned() const;
   void setConditioned(bool conditioned);
   bool isSolarGreenhouse() const;

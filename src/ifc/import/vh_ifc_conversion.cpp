@@ -10,6 +10,7 @@
 #include "ifc/import/vh_ifc_footprints.h"
 #include "ifc/import/vh_ifc_import_document.h"
 #include "ifc/import/vh_ifc_loops.h"
+#include "ifc/import/vh_ifc_rooms.h"
 #include "ifc/model/vh_ifc_names_truncated.h"
 #include "geometry/solid/occ_utilities.h"
 #include "ifc/model/vh_ifc_footprint_data.h"
@@ -119,6 +120,7 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
   double previousElevation = 0.0;
   WallList continuingWalls;
   ColumnList carriedColumns;
+  SpaceList previousRoomSpaces;
   for (std::size_t index = 0; index < storeys.size(); ++index) {
     const std::shared_ptr<VhIfcBuildingStoreyData>& storey = storeys[index];
     document.autoSaveImport();
@@ -140,6 +142,18 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     buildStoreyFootprints(index, parallel != 0, continuingWalls, carriedColumns, footprints);
     const WallList& converted = footprints.convertedWalls;
     const WallFootprintList& wallFootprints = footprints.wallFootprints;
+
+    // Rooms, one space after the other: the zones' counters are shared. A space rising from the
+    // storey below joins its lower room in a group.
+    SpaceList roomSpaces;
+    for (const auto& space : storey->Spaces()) {
+      const auto record = space->VhSpaceData();
+      if (!record || record->type == 0) continue;
+      buildRooms(*this, db, space, storey);
+      roomSpaces.push_back(space);
+    }
+    buildRoomGroups(db, previousRoomSpaces, roomSpaces);
+    previousRoomSpaces = std::move(roomSpaces);
 
     // The storey's background: what it shows in plan, under the level's own elements.
     if (!storey->objectId().isNull()) {

@@ -76,6 +76,7 @@ public:
   using ColumnList = std::vector<std::shared_ptr<VhIfcColumnData>>;
   using WallFootprintList = std::vector<std::shared_ptr<VhIfcWallFootPrintData>>;
   using SlabFootprintList = std::vector<std::shared_ptr<VhIfcSlabFootPrintData>>;
+  using SpaceList = std::vector<std::shared_ptr<VhIfcSpaceData>>;
 
   // The host cancelled, in a progress report or in the review.
   class userCancelledException : public std::exception {
@@ -205,6 +206,11 @@ public:
   void buildSlabFootPrint(const gp_Pln& plane, const std::shared_ptr<VhIfcSlabData>& slab,
                           const std::shared_ptr<VhIfcBuildingStoreyData>& storey, SlabFootprintList& footprints,
                           const ColumnList& carriedColumns, const gp_Trsf& transform);
+
+  // --- rooms (vh_ifc_rooms.h). One room group per space whose rooms stand on storeys one above
+  // the other: each extended space of the current storey joins the group of its space's room on
+  // the storey below, a new group (named, numbered and reported as the space) when there is none.
+  void buildRoomGroups(OdSmartPtr<OdDbDatabase> database, SpaceList previousSpaces, SpaceList currentSpaces);
 
   // --- the storey's background. The door and window outlines of the walls converted on the
   // storey and of its guests; nothing without converter or storey.
