@@ -5,6 +5,7 @@
 // and passes the rest over.
 #include "elements/vh_level_obj.h"
 #include "engine/host_boundary.h"
+#include "ifc/convert/vh_ifc_space_adjacency.h"
 #include "ifc/import/vh_ifc_background.h"
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "ifc/import/vh_ifc_footprints.h"
@@ -153,6 +154,9 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
       roomSpaces.push_back(space);
     }
     buildRoomGroups(db, previousRoomSpaces, roomSpaces);
+    // Which space lies across each wall, on the floors and then on the ceilings.
+    computeCommonSpacesWallEdges(roomSpaces, true);
+    computeCommonSpacesWallEdges(roomSpaces, false);
     previousRoomSpaces = std::move(roomSpaces);
 
     // The storey's background: what it shows in plan, under the level's own elements.

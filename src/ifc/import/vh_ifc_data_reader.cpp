@@ -50,16 +50,18 @@ VhIfcDataReader::~VhIfcDataReader() { reset(); }
 
 void VhIfcDataReader::reset() {
   // A space and its host record hold each other: the space lets go of its record first.
-  // Its footprints and their records hold it too, and the spaces across its walls.
+  // Its footprints and their records hold it too, and so do its neighbours.
   for (const auto& storey : storeys)
     for (const auto& space : storey->Spaces()) {
       space->SetVhSpaceData(nullptr);
       space->FootPrints().clear();
+      space->ClearNeighbors();
     }
   for (const auto& [id, record] : spaceRecords)
     if (const auto space = record->space()) {
       space->SetVhSpaceData(nullptr);
       space->FootPrints().clear();
+      space->ClearNeighbors();
     }
   // Walls and slabs hold their footprints (and walls their columns), which hold them back.
   for (const auto& storey : storeys) {

@@ -76,6 +76,8 @@ public:
   const std::vector<std::shared_ptr<VhIfcSpaceData>>& Neighbors() const { return m_neighbours; }
   // Appends the space unless one with the same IFC entity id is listed.
   void AddNeighbor(const std::shared_ptr<VhIfcSpaceData>& space);
+  // Neighbours list each other: the reader lets go of them when it forgets its spaces.
+  void ClearNeighbors() { m_neighbours.clear(); }
   std::vector<std::shared_ptr<VhIfcCoveringData>>& WallCoverings() { return m_wallCoverings; }
   const std::vector<std::shared_ptr<VhIfcCoveringData>>& WallCoverings() const { return m_wallCoverings; }
   std::vector<std::shared_ptr<VhIfcCoveringData>>& FloorCeilingCoverings() { return m_floorCeilingCoverings; }

@@ -1,0 +1,148 @@
+#include "ifc/convert/vh_ifc_space_adjacency.h"
+
+#include <string>
+
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
+#include <Standard_Failure.hxx>
+
+#include "geometry/solid/occ_guard.h"
+#include "geometry/solid/occ_utilities.h"
+#include "ifc/model/vh_ifc_space_footprint_data.h"
+#include "ifc/model/vh_ifc_storey_data.h"
+
+namespace {
+
+constexpr double kBoxMargin = 0.01;
+constexpr double kShortest = 0.01;  // records shorter than this are never paired
+constexpr double kFuzzy = 0.001;
+
+using SlabFaces = std::vector<std::shared_ptr<VhIfcSpaceSlabFace>>;
+
+const SlabFaces& piecesOf(const VhIfcSpaceFootPrintData& footprint, bool floor) {
+  return floor ? footprint.floorFaces : footprint.ceilingFaces;
+}
+
+// The space's box grown by the faces its loops bound on the walked side.
+Bnd_Box boxOf(const VhIfcSpaceData& space, bool floor) {
+  Bnd_Box box = space.BBox();
+  for (const auto& footprint : space.FootPrints())
+    for (const auto& piece : piecesOf(*footprint, floor))
+      if (!piece->wallEdgeFace.IsNull()) BRepBndLib::Add(piece->wallEdgeFace, box, Standard_True);
+  return box;
+}
+
+std::string wallKey(const VhIfcSpaceSlabFaceWallEdge& record) {
+  return record.element() ? record.element()->Guid().toUtf8() : std::string("-");
+}
+
+// The first unpaired record of `space` on the walked side naming the same wall whose line meets
+// `line` in exactly one stretch; false when there is none.
+struct Match {
+  VhIfcWallEdgeLoop* loop = nullptr;
+  std::size_t position = 0;
+  TopoDS_Edge common;
+};
+bool findPartner(VhIfcSpaceData& space, bool floor, const std::string& key, const TopoDS_Edge& line, Match& out) {
+  for (const auto& footprint : space.FootPrints())
+    for (const auto& piece : piecesOf(*footprint, floor))
+      for (VhIfcWallEdgeLoop& loop : piece->wallEdgeLoops)
+        for (std::size_t m = 0; m < loop.size(); ++m) {
+          const VhIfcSpaceSlabFaceWallEdge& candidate = *loop[m];
+          if (candidate.adjacentSpace() || wallKey(candidate) != key) continue;
+          const TopoDS_Edge other = candidate.orientedEdge();
+          if (OCCUtilities::getLengthOfEdge(other) < kShortest) continue;
+          std::vector<TopoDS_Edge> common = OCCUtilities::commonEdgeEdge(line, other, kFuzzy);
+          if (common.size() != 1) continue;
+          out = {&loop, m, common.front()};
+          return true;
+        }
+  return false;
+}
+
+// Pairs A's records with B's, each record of A once, a split position examined again.
+void pairSpaces(const std::shared_ptr<VhIfcSpaceData>& a, const std::shared_ptr<VhIfcSpaceData>& b, bool floor) {
+  for (const auto& footprint : a->FootPrints())
+    for (const auto& piece : piecesOf(*footprint, floor))
+      for (VhIfcWallEdgeLoop& loop : piece->wallEdgeLoops)
+        for (std::size_t j = 0; j < loop.size();) {
+          const VhIfcSpaceSlabFaceWallEdge::Ptr record = loop[j];
+          const TopoDS_Edge line = record->orientedEdge();
+          if (record->adjacentSpace() || OCCUtilities::getLengthOfEdge(line) < kShortest) {
+            ++j;
+            continue;
+          }
+          Match match;
+          if (!findPartner(*b, floor, wallKey(*record), line, match)) {
+            ++j;
+            continue;
+          }
+          const VhIfcSpaceSlabFaceWallEdge::Ptr partner = (*match.loop)[match.position];
+          const TopoDS_Edge partnerLine = partner->orientedEdge();
+          const bool changed =
+              replaceWallEdgeBySplit(match.common, line, OCCUtilities::computeEdgeDirection(line), record->element(),
+                                     record->space(), partner->space(), loop, j);
+          replaceWallEdgeBySplit(match.common, partnerLine, OCCUtilities::computeEdgeDirection(partnerLine),
+                                 partner->element(), partner->space(), record->space(), *match.loop, match.position);
+          if (record->space()) record->space()->AddNeighbor(partner->space());
+          if (partner->space()) partner->space()->AddNeighbor(record->space());
+          // The position holds the split's first piece now: examined again (skipped when it is
+          // the paired stretch). A split that made no piece left the loop as it was: move on.
+          if (!changed) ++j;
+        }
+}
+
+std::string guidOf(const VhIfcSpaceData& space) { return space.Guid().toUtf8(); }
+
+}  // namespace
+
+std::vector<VhIfcSpaceSlabFaceWallEdge::Ptr> splitWallEdgeByCommonPart(
+    const TopoDS_Edge& common, const TopoDS_Edge& unsplit, const gp_Dir& direction,
+    const std::shared_ptr<VhIfcProductData>& element, const std::shared_ptr<VhIfcSpaceData>& space,
+    const std::shared_ptr<VhIfcSpaceData>& adjacentSpace) {
+  std::vector<VhIfcSpaceSlabFaceWallEdge::Ptr> pieces;
+  auto keep = [&](const VhIfcSpaceSlabFaceWallEdge::Ptr& record) {
+    if (record && !record->orientedEdge().IsNull()) pieces.push_back(record);
+  };
+  keep(VhIfcSpaceSlabFaceWallEdge::makeFromEdge(direction, common, element, space, adjacentSpace));
+  for (const TopoDS_Edge& part : OCCUtilities::differenceEdgeEdge(unsplit, common, kFuzzy))
+    keep(VhIfcSpaceSlabFaceWallEdge::makeFromEdge(direction, part, element, space, nullptr));
+  SortSubEdges(pieces, unsplit);
+  return pieces;
+}
+
+bool replaceWallEdgeBySplit(const TopoDS_Edge& common, const TopoDS_Edge& unsplit, const gp_Dir& direction,
+                            const std::shared_ptr<VhIfcProductData>& element,
+                            const std::shared_ptr<VhIfcSpaceData>& space,
+                            const std::shared_ptr<VhIfcSpaceData>& adjacentSpace, VhIfcWallEdgeLoop& loop,
+                            std::size_t position) {
+  std::vector<VhIfcSpaceSlabFaceWallEdge::Ptr> pieces =
+      splitWallEdgeByCommonPart(common, unsplit, direction, element, space, adjacentSpace);
+  if (pieces.empty() || position >= loop.size()) return false;
+  loop[position] = pieces.front();
+  loop.insert(loop.begin() + static_cast<std::ptrdiff_t>(position) + 1, pieces.begin() + 1, pieces.end());
+  return true;
+}
+
+void computeCommonSpacesWallEdges(const std::vector<std::shared_ptr<VhIfcSpaceData>>& spaces, bool floor) {
+  for (std::size_t a = 0; a < spaces.size(); ++a) {
+    Bnd_Box reach = boxOf(*spaces[a], floor);
+    if (!OCCUtilities::isValid(reach)) continue;
+    reach.Enlarge(kBoxMargin);
+    for (std::size_t b = a + 1; b < spaces.size(); ++b) {
+      const Bnd_Box other = boxOf(*spaces[b], floor);
+      if (!OCCUtilities::isValid(other) || reach.IsOut(other)) continue;
+      const std::string names = "Space0: Globally Unique ID: " + guidOf(*spaces[a]) +
+                                "\nSpace1: Globally Unique ID: " + guidOf(*spaces[b]) + "\n";
+      try {
+        pairSpaces(spaces[a], spaces[b], floor);
+      } catch (const Standard_Failure& failure) {
+        occ_guard::reportFailure("computeCommonSpacesWallEdges", failure);
+        occ_guard::reportLine(names.c_str());
+      } catch (...) {
+        occ_guard::reportFailure("computeCommonSpacesWallEdges");
+        occ_guard::reportLine(names.c_str());
+      }
+    }
+  }
+}

@@ -1,0 +1,187 @@
+// The wall edges two spaces share: which records pair, how each is cut into the shared stretch
+// and the rest, and which spaces become neighbours, wherever the drawing lies.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <gp_Pln.hxx>
+
+#include <ifcpp/IFC4/include/IfcGloballyUniqueId.h>
+#include <ifcpp/IFC4/include/IfcSpace.h>
+#include <ifcpp/IFC4/include/IfcWall.h>
+
+#include "geometry/solid/occ_utilities.h"
+#include "ifc/convert/vh_ifc_space_adjacency.h"
+#include "ifc/model/vh_ifc_space_footprint_data.h"
+#include "ifc/model/vh_ifc_storey_data.h"
+#include "ifc_model_test_support.h"
+
+namespace {
+
+using Record = VhIfcSpaceSlabFaceWallEdge::Ptr;
+
+struct Offset {
+  double x, y;
+};
+const Offset kOffsets[] = {{0, 0}, {5e5, 5e6}, {1e7, 1e7}};
+
+std::shared_ptr<VhIfcProductData> wall(int id, const wchar_t* guid) {
+  auto product = std::make_shared<IfcWall>();
+  product->m_entity_id = id;
+  product->m_GlobalId = std::make_shared<IfcGloballyUniqueId>(guid);
+  return std::make_shared<VhIfcProductData>(product, nullptr);
+}
+
+// Spaces with one floor piece and one ceiling piece each; the pieces' loops are set by the tests.
+class Adjacency : public ::testing::Test {
+protected:
+  void TearDown() override {
+    for (const auto& s : spaces) {
+      s->FootPrints().clear();
+      s->ClearNeighbors();
+    }
+  }
+  std::shared_ptr<VhIfcSpaceData> space(int id, const Offset& at, double x0, double y0, double x1, double y1) {
+    auto product = std::make_shared<IfcSpace>();
+    product->m_entity_id = id;
+    auto made = std::make_shared<VhIfcSpaceData>(product, nullptr, OdString(u"S"));
+    const TopoDS_Face face =
+        BRepBuilderAPI_MakeFace(gp_Pln(gp::XOY()), at.x + x0, at.x + x1, at.y + y0, at.y + y1).Face();
+    auto footprint = std::make_shared<VhIfcSpaceFootPrintData>(face, nullptr, made);
+    for (auto* side : {&footprint->floorFaces, &footprint->ceilingFaces}) {
+      auto piece = std::make_shared<VhIfcSpaceSlabFace>(nullptr, face);
+      piece->wallEdgeFace = face;
+      piece->wallEdgeLoops.emplace_back();
+      side->push_back(piece);
+    }
+    made->FootPrints().push_back(footprint);
+    spaces.push_back(made);
+    return made;
+  }
+  // Appends a record on the line from a to b (relative to the offset) to the space's floor loop
+  // (or ceiling loop).
+  void add(const std::shared_ptr<VhIfcSpaceData>& s, const Offset& at, gp_Pnt a, gp_Pnt b,
+           std::shared_ptr<VhIfcProductData> element, bool floor = true) {
+    a.Translate(gp_Vec(at.x, at.y, 0));
+    b.Translate(gp_Vec(at.x, at.y, 0));
+    const TopoDS_Edge edge = ifcmodeltest::segment(a, b);
+    loop(s, floor).push_back(VhIfcSpaceSlabFaceWallEdge::makeFromEdge(OCCUtilities::computeEdgeDirection(edge), edge,
+                                                                      std::move(element), s, nullptr));
+  }
+  static VhIfcWallEdgeLoop& loop(const std::shared_ptr<VhIfcSpaceData>& s, bool floor = true) {
+    const auto& footprint = *s->FootPrints().front();
+    return (floor ? footprint.floorFaces : footprint.ceilingFaces).front()->wallEdgeLoops.front();
+  }
+  std::vector<std::shared_ptr<VhIfcSpaceData>> spaces;
+};
+
+// Length of the record's line and the id of the space across (-1: none).
+std::vector<std::pair<double, int>> pieces(const VhIfcWallEdgeLoop& loop) {
+  std::vector<std::pair<double, int>> out;
+  for (const Record& r : loop)
+    out.emplace_back(OCCUtilities::getLengthOfEdge(r->orientedEdge()), r->adjacentSpace() ? r->adjacentSpace()->Id() : -1);
+  return out;
+}
+
+void expectPieces(const VhIfcWallEdgeLoop& loop, const std::vector<std::pair<double, int>>& expected) {
+  const auto got = pieces(loop);
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) {
+    EXPECT_NEAR(got[i].first, expected[i].first, 1e-6) << i;
+    EXPECT_EQ(got[i].second, expected[i].second) << i;
+  }
+}
+
+TEST_F(Adjacency, TheLongerEdgeIsCutIntoTheSharedStretchAndTheRestInOrder) {
+  // Room A (id 1) south of a wall along y = 0, its edge 5.0 long; room B (id 2) north of it with
+  // an edge of 3.0 lying within, running the other way round.
+  struct Case {
+    double bFrom, bTo;
+    std::vector<std::pair<double, int>> a;
+  } cases[] = {
+      {4.0, 1.0, {{1.0, -1}, {3.0, 2}, {1.0, -1}}},  // in the middle: free, shared, free
+      {3.0, 0.0, {{3.0, 2}, {2.0, -1}}},             // at the start
+  };
+  for (const Offset& at : kOffsets)
+    for (const Case& c : cases) {
+      SCOPED_TRACE(at.x);
+      TearDown();
+      spaces.clear();
+      const auto w = wall(10, L"2YvctVUKr0kugbFTf53O9L");
+      const auto a = space(1, at, 0, -4, 5, 0), b = space(2, at, 0, 0, 5, 4);
+      add(a, at, gp_Pnt(0, 0, 0), gp_Pnt(5, 0, 0), w);
+      add(b, at, gp_Pnt(c.bFrom, 0, 0), gp_Pnt(c.bTo, 0, 0), w);
+      computeCommonSpacesWallEdges(spaces, true);
+      expectPieces(loop(a), c.a);
+      expectPieces(loop(b), {{3.0, 1}});
+      ASSERT_EQ(a->Neighbors().size(), 1u);
+      EXPECT_EQ(a->Neighbors().front(), b);
+      ASSERT_EQ(b->Neighbors().size(), 1u);
+      EXPECT_EQ(b->Neighbors().front(), a);
+      // The ceilings pair on their own; the neighbours stay listed once.
+      add(a, at, gp_Pnt(0, 0, 0), gp_Pnt(5, 0, 0), w, false);
+      add(b, at, gp_Pnt(c.bFrom, 0, 0), gp_Pnt(c.bTo, 0, 0), w, false);
+      computeCommonSpacesWallEdges(spaces, false);
+      expectPieces(loop(a, false), c.a);
+      EXPECT_EQ(a->Neighbors().size(), 1u);
+      EXPECT_EQ(b->Neighbors().size(), 1u);
+    }
+}
+
+TEST_F(Adjacency, OnlyRecordsOfOneWallLongEnoughPair) {
+  struct Case {
+    const char* what;
+    int wallA, wallB;  // 0: no element
+    double length;
+    bool paired;
+  } cases[] = {
+      {"two walls in line", 10, 11, 3.0, false},
+      {"shorter than a centimetre", 10, 10, 0.005, false},
+      {"no element on either side", 0, 0, 3.0, true},
+      {"a wall against no element", 10, 0, 3.0, false},
+  };
+  const Offset at{5e5, 5e6};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    spaces.clear();
+    auto element = [](int id) {
+      return id == 0 ? nullptr : wall(id, id == 10 ? L"2YvctVUKr0kugbFTf53O9L" : L"3YvctVUKr0kugbFTf53O9L");
+    };
+    const auto a = space(1, at, 0, -4, 5, 0), b = space(2, at, 0, 0, 5, 4);
+    add(a, at, gp_Pnt(0, 0, 0), gp_Pnt(c.length, 0, 0), element(c.wallA));
+    add(b, at, gp_Pnt(c.length, 0, 0), gp_Pnt(0, 0, 0), element(c.wallB));
+    computeCommonSpacesWallEdges(spaces, true);
+    EXPECT_EQ(a->Neighbors().size(), c.paired ? 1u : 0u);
+    EXPECT_EQ(loop(a).front()->adjacentSpace() != nullptr, c.paired);
+    EXPECT_EQ(loop(b).front()->adjacentSpace() != nullptr, c.paired);
+  }
+}
+
+TEST_F(Adjacency, SpacesWhoseBoxesDoNotMeetAreNotCompared) {
+  // The records would pair (they lie on one line), but the rooms stand 10 m apart.
+  const Offset at{1e7, 1e7};
+  const auto w = wall(10, L"2YvctVUKr0kugbFTf53O9L");
+  const auto a = space(1, at, 0, -4, 5, -0.1), b = space(2, at, 20, 0.1, 25, 4);
+  add(a, at, gp_Pnt(0, 0, 0), gp_Pnt(30, 0, 0), w);
+  add(b, at, gp_Pnt(30, 0, 0), gp_Pnt(0, 0, 0), w);
+  computeCommonSpacesWallEdges(spaces, true);
+  EXPECT_TRUE(a->Neighbors().empty());
+  EXPECT_EQ(loop(a).size(), 1u);
+}
+
+TEST(WallEdgeSplit, ASplitWithoutPiecesLeavesTheLoop) {
+  VhIfcWallEdgeLoop loop{VhIfcSpaceSlabFaceWallEdge::makeUnoriented(
+      ifcmodeltest::segment(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)), nullptr, nullptr, nullptr)};
+  const Record before = loop.front();
+  EXPECT_FALSE(replaceWallEdgeBySplit(TopoDS_Edge(), TopoDS_Edge(), gp::DX(), nullptr, nullptr, nullptr, loop, 0));
+  ASSERT_EQ(loop.size(), 1u);
+  EXPECT_EQ(loop.front(), before);
+}
+
+}  // namespace
