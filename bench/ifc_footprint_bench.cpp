@@ -1,6 +1,7 @@
-// The wall and slab footprints of every storey of two sample models (VH_IFC_SAMPLES or the
-// shared samples folder), serial (one thread) and on the pool's workers, timed apart from the
-// loading and preparation, which each run repeats untimed on a new reader.
+// The wall, slab and space footprints of every storey of two sample models (VH_IFC_SAMPLES or
+// the shared samples folder), serial (one thread) and on the pool's workers, timed apart from
+// the loading and preparation, which each run repeats untimed on a new reader and a new
+// temporary document (which receives the columns' obstructions).
 
 #include <benchmark/benchmark.h>
 
@@ -8,6 +9,7 @@
 #include <memory>
 
 #include "bench_engine.h"
+#include "document/ifc_import_documents.h"
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "ifc_samples.h"
 
@@ -21,8 +23,10 @@ void BM_Footprints(benchmark::State& state, const char* file) {
     return;
   }
   const bool parallel = state.range(0) != 0;
+  const std::filesystem::path drawing = std::filesystem::temp_directory_path() / "vh-footprint-bench.dwg";
   for (auto _ : state) {
     state.PauseTiming();
+    auto document = ifcImportDocuments().createImportDocument(OdString::fromUtf8(drawing.string()), nullptr);
     auto reader = std::make_unique<VhIfcDataReader>(vhIfcImportCallbacks{}, nullptr);
     IfcImportResult result{};
     if (!reader->LoadModel(OdString::fromUtf8(ifc.string()), result) || !reader->Prepare(OdString())) {
@@ -35,12 +39,14 @@ void BM_Footprints(benchmark::State& state, const char* file) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < reader->storeys.size(); ++i) {
       VhIfcDataReader::StoreyFootprints footprints;
-      reader->buildStoreyFootprints(i, parallel, continuing, carried, footprints);
+      reader->buildStoreyFootprints(document->importDatabase(), i, parallel, continuing, carried, footprints);
       count += footprints.wallFootprints.size() + footprints.floorSlabFootprints.size();
+      for (const auto& space : reader->storeys[i]->Spaces()) count += space->FootPrints().size();
     }
     benchmark::DoNotOptimize(count);
     state.PauseTiming();
     reader.reset();
+    document.reset();
     state.ResumeTiming();
   }
 }

@@ -3,6 +3,9 @@
 // the distance to the next level) and the element steps in their order. The element steps have
 // no conversions of their own: the driver makes what it can of each (the walls' location lines)
 // and passes the rest over.
+#include <algorithm>
+#include <unordered_map>
+
 #include "elements/vh_level_obj.h"
 #include "engine/host_boundary.h"
 #include "ifc/convert/vh_ifc_space_adjacency.h"
@@ -24,6 +27,24 @@ namespace {
 // A new level keeps this height until the next level sets it; the top level keeps it.
 constexpr double kLevelHeight = 2.7;
 
+// Where the lists stood before a loop.
+struct Marks {
+  std::size_t first, second, third;
+};
+
+// A parallel loop appends in the order its elements finish: the entries appended from `from` on
+// are put back in the order of the elements they belong to, as the serial loop leaves them (an
+// element's own entries keep their order). The first slab footprint met takes a floor piece, so
+// the order is part of the result.
+template <class List, class Elements, class Key>
+void restoreOrder(List& list, std::size_t from, const Elements& elements, Key key) {
+  if (list.size() - from < 2) return;
+  std::unordered_map<const void*, std::size_t> position;
+  for (std::size_t i = 0; i < elements.size(); ++i) position.emplace(elements[i].get(), i);
+  std::stable_sort(list.begin() + static_cast<std::ptrdiff_t>(from), list.end(),
+                   [&](const auto& a, const auto& b) { return position[key(a)] < position[key(b)]; });
+}
+
 }  // namespace
 
 OdDbObjectId VhIfcDataReader::createStoreyLevel(OdDbDatabase* db, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
@@ -43,8 +64,9 @@ OdDbObjectId VhIfcDataReader::createStoreyLevel(OdDbDatabase* db, const std::sha
   }
 }
 
-void VhIfcDataReader::buildStoreyFootprints(std::size_t index, bool parallel, WallList& continuingWalls,
-                                            ColumnList& carriedColumns, StoreyFootprints& out) {
+void VhIfcDataReader::buildStoreyFootprints(OdDbDatabase* database, std::size_t index, bool parallel,
+                                            WallList& continuingWalls, ColumnList& carriedColumns,
+                                            StoreyFootprints& out) {
   const std::shared_ptr<VhIfcBuildingStoreyData>& storey = storeys[index];
   // Walls: those carried from below first, then the storey's own with their location lines;
   // the overlaps between walls of different IFC storeys are taken from the lower ones.
@@ -52,15 +74,29 @@ void VhIfcDataReader::buildStoreyFootprints(std::size_t index, bool parallel, Wa
   const double H = storey->Height();
   WallList& converted = out.convertedWalls;
   WallFootprintList& wallFootprints = out.wallFootprints;
+  auto wallOf = [](const auto& footprint) { return footprint->wall().get(); };
+  auto itself = [](const auto& element) { return element.get(); };
   WallList continuing;
-  forEachIfcElement(continuingWalls, parallel, [&](const std::shared_ptr<VhIfcWallData>& wall) {
-    buildWallFootPrint(wall, storey, converted, wallFootprints, continuing, carriedColumns);
-  });
+  {
+    const Marks marks{converted.size(), wallFootprints.size(), 0};
+    forEachIfcElement(continuingWalls, parallel, [&](const std::shared_ptr<VhIfcWallData>& wall) {
+      buildWallFootPrint(wall, storey, converted, wallFootprints, continuing, carriedColumns);
+    });
+    restoreOrder(converted, marks.first, continuingWalls, itself);
+    restoreOrder(wallFootprints, marks.second, continuingWalls, wallOf);
+    restoreOrder(continuing, 0, continuingWalls, itself);
+  }
   continuingWalls = std::move(continuing);
-  forEachIfcElement(storey->Walls(), parallel, [&](const std::shared_ptr<VhIfcWallData>& wall) {
-    wall->SetLocationLine(VhIfcWallData::ComputeWallLocationLine(wall));
-    buildWallFootPrint(wall, storey, converted, wallFootprints, continuingWalls, carriedColumns);
-  });
+  {
+    const Marks marks{converted.size(), wallFootprints.size(), continuingWalls.size()};
+    forEachIfcElement(storey->Walls(), parallel, [&](const std::shared_ptr<VhIfcWallData>& wall) {
+      wall->SetLocationLine(VhIfcWallData::ComputeWallLocationLine(wall));
+      buildWallFootPrint(wall, storey, converted, wallFootprints, continuingWalls, carriedColumns);
+    });
+    restoreOrder(converted, marks.first, storey->Walls(), itself);
+    restoreOrder(wallFootprints, marks.second, storey->Walls(), wallOf);
+    restoreOrder(continuingWalls, marks.third, storey->Walls(), itself);
+  }
   finishWallFootPrints(wallFootprints);
 
   // Slabs: the storey's own on both planes, the one below's at the floor, the one above's at
@@ -69,21 +105,34 @@ void VhIfcDataReader::buildStoreyFootprints(std::size_t index, bool parallel, Wa
   const gp_Pln ceilingPlane(gp_Pnt(0.0, 0.0, E + H), gp::DZ());
   SlabFootprintList& floorSlabs = out.floorSlabFootprints;
   SlabFootprintList& ceilingSlabs = out.ceilingSlabFootprints;
-  forEachIfcElement(storey->Slabs(), parallel, [&](const std::shared_ptr<VhIfcSlabData>& slab) {
+  auto slabOf = [](const auto& footprint) { return footprint->slab().get(); };
+  auto slabLoop = [&](const std::vector<std::shared_ptr<VhIfcSlabData>>& slabs, auto body) {
+    const Marks marks{floorSlabs.size(), ceilingSlabs.size(), 0};
+    forEachIfcElement(slabs, parallel, body);
+    restoreOrder(floorSlabs, marks.first, slabs, slabOf);
+    restoreOrder(ceilingSlabs, marks.second, slabs, slabOf);
+  };
+  slabLoop(storey->Slabs(), [&](const std::shared_ptr<VhIfcSlabData>& slab) {
     buildSlabFootPrints(floorPlane, ceilingPlane, slab, storey, floorSlabs, ceilingSlabs, carriedColumns);
   });
   if (index > 0) {
-    forEachIfcElement(storeys[index - 1]->Slabs(), parallel, [&](const std::shared_ptr<VhIfcSlabData>& slab) {
+    slabLoop(storeys[index - 1]->Slabs(), [&](const std::shared_ptr<VhIfcSlabData>& slab) {
       buildSlabFootPrint(floorPlane, slab, storey, floorSlabs, carriedColumns, gp_Trsf());
     });
   }
   if (index + 1 < storeys.size()) {
     gp_Trsf down;
     down.SetTranslation(gp_Vec(0.0, 0.0, -H));
-    forEachIfcElement(storeys[index + 1]->Slabs(), parallel, [&](const std::shared_ptr<VhIfcSlabData>& slab) {
+    slabLoop(storeys[index + 1]->Slabs(), [&](const std::shared_ptr<VhIfcSlabData>& slab) {
       buildSlabFootPrint(ceilingPlane, slab, storey, ceilingSlabs, carriedColumns, down);
     });
   }
+
+  // Spaces: each cut on the storey's plane into floor and ceiling pieces against those slabs,
+  // with the columns carried from below as they came to this storey.
+  forEachIfcElement(storey->Spaces(), parallel, [&](const std::shared_ptr<VhIfcSpaceData>& space) {
+    buildSpaceFootPrint(database, space, storey, wallFootprints, floorSlabs, ceilingSlabs, carriedColumns);
+  });
 
   // Columns reaching above the storey go on to the next.
   const double reach = E + H + 0.1;
@@ -140,7 +189,7 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     }
 
     StoreyFootprints footprints;
-    buildStoreyFootprints(index, parallel != 0, continuingWalls, carriedColumns, footprints);
+    buildStoreyFootprints(db, index, parallel != 0, continuingWalls, carriedColumns, footprints);
     const WallList& converted = footprints.convertedWalls;
     const WallFootprintList& wallFootprints = footprints.wallFootprints;
 

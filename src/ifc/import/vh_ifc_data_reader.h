@@ -31,8 +31,10 @@
 #include "ifc/model/vh_ifc_element_quantity.h"
 #include "ifc/model/vh_ifc_storey_data.h"
 #include "ifc/model/vh_ifc_thermal_package_data.h"
+#include "od/base/OdArray.h"
 #include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
+#include "od/ge/OdGePoint2d.h"
 #include "od/rx/OdSmartPtr.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_ifc_records.h"
@@ -178,8 +180,9 @@ public:
     SlabFootprintList floorSlabFootprints;
     SlabFootprintList ceilingSlabFootprints;
   };
-  void buildStoreyFootprints(std::size_t index, bool parallel, WallList& continuingWalls, ColumnList& carriedColumns,
-                             StoreyFootprints& out);
+  // Then each space's footprints (obstructions of its columns appended to the database).
+  void buildStoreyFootprints(OdDbDatabase* database, std::size_t index, bool parallel, WallList& continuingWalls,
+                             ColumnList& carriedColumns, StoreyFootprints& out);
   // --- footprints of one storey (elevation E, height H), on the plane z = E. The bodies may run
   // for several walls (slabs) of one storey at once; every shared append is made under the lock.
   // The wall's footprints (a curtain wall's plan hull of its part between E - 0.01 and
@@ -211,6 +214,28 @@ public:
   // the other: each extended space of the current storey joins the group of its space's room on
   // the storey below, a new group (named, numbered and reported as the space) when there is none.
   void buildRoomGroups(OdSmartPtr<OdDbDatabase> database, SpaceList previousSpaces, SpaceList currentSpaces);
+  // --- space footprints of one storey, after its walls and slabs. The body may run for several
+  // spaces of the storey at once: it writes only its own space's footprints and reads the
+  // storey's footprint lists; obstructions and the columns' per-storey state are written under
+  // the lock. Each section face of the space's solids (on the storey's plane, or just above the
+  // space's lowest point when it starts on a floor finish, laid onto the plane) larger than
+  // 0.01 m² becomes a footprint with its floor pieces and its ceiling pieces (at E + H).
+  void buildSpaceFootPrint(OdDbDatabase* database, const std::shared_ptr<VhIfcSpaceData>& space,
+                           const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
+                           const WallFootprintList& wallFootprints, const SlabFootprintList& floorSlabFootprints,
+                           const SlabFootprintList& ceilingSlabFootprints, ColumnList carriedColumns);
+  // Fills into the space's section face the notches of the columns standing on its outline, and
+  // makes an obstruction of each column there that carries no wall or is supported, and of each
+  // column standing free inside the face; such columns are no longer external at the storey.
+  void processSpaceColumns(OdDbDatabase* database, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
+                           TopoDS_Face& face, ColumnList columns, const gp_Pln& plane);
+  // A simple obstruction of the outline on the level, named by the column's GlobalId, on the
+  // obstruction layer (switched on) when the drawing has one, its top bounded by the roofs when
+  // the column reaches the storey's top, else its own height; appended to model space. Takes
+  // the lock; the null id without database.
+  OdDbObjectId createColumnObstruction(OdDbDatabase* database, const OdArray<OdGePoint2d>& outline,
+                                       const OdDbObjectId& levelId, const std::shared_ptr<VhIfcColumnData>& column,
+                                       const std::shared_ptr<VhIfcBuildingStoreyData>& storey);
 
   // --- the storey's background. The door and window outlines of the walls converted on the
   // storey and of its guests; nothing without converter or storey.

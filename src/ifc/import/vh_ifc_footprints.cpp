@@ -51,20 +51,6 @@ TopoDS_Face translated(const TopoDS_Face& face, double dz) {
   return TopoDS::Face(BRepBuilderAPI_Transform(face, move, false).Shape());
 }
 
-std::vector<TopoDS_Solid> solidsOf(const VhIfcProductData& product, VhIfcProductData::eChildren children) {
-  auto entries = VhIfcProductData::getProductsSolids(product.ProductShapeData(), children, true);
-  return entries.empty() ? std::vector<TopoDS_Solid>{} : entries.front().second;
-}
-
-// Solids another task may read at the same time: booleans write pcurves and tolerances into
-// their arguments, so they work on copies.
-std::vector<TopoDS_Solid> copiedSolids(const std::vector<TopoDS_Solid>& solids) {
-  std::vector<TopoDS_Solid> copies;
-  copies.reserve(solids.size());
-  for (const TopoDS_Solid& solid : solids) copies.push_back(TopoDS::Solid(BRepBuilderAPI_Copy(solid).Shape()));
-  return copies;
-}
-
 bool boxBounds(const Bnd_Box& box, double& zMin, double& zMax) {
   if (!OCCUtilities::isValid(box)) return false;
   double x0, y0, x1, y1;
@@ -84,6 +70,21 @@ double storeyElevationOf(const std::shared_ptr<IfcBuildingStorey>& storey) {
 bool samePoint(const gp_XYZ& a, const gp_XYZ& b) { return (a - b).Modulus() <= kFuzzy; }
 
 }  // namespace
+
+std::vector<TopoDS_Solid> solidsOf(const VhIfcProductData& product, VhIfcProductData::eChildren children) {
+  auto entries = VhIfcProductData::getProductsSolids(product.ProductShapeData(), children, true);
+  return entries.empty() ? std::vector<TopoDS_Solid>{} : entries.front().second;
+}
+
+// Solids another task may read at the same time: booleans write pcurves and tolerances into
+// their arguments, so they work on copies.
+std::vector<TopoDS_Solid> copiedSolids(const std::vector<TopoDS_Solid>& solids) {
+  std::vector<TopoDS_Solid> copies;
+  copies.reserve(solids.size());
+  for (const TopoDS_Solid& solid : solids) copies.push_back(TopoDS::Solid(BRepBuilderAPI_Copy(solid).Shape()));
+  return copies;
+}
+
 
 void VhIfcDataReader::buildWallFootPrint(const std::shared_ptr<VhIfcWallData>& wall,
                                          const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
@@ -402,6 +403,58 @@ std::size_t findSameEdge(const std::vector<TopoDS_Edge>& edges, const TopoDS_Edg
   return edges.size();
 }
 
+std::vector<gp_XYZ> distinctEdgePoints(const std::vector<TopoDS_Edge>& edges) {
+  std::vector<gp_XYZ> points;
+  for (const TopoDS_Edge& edge : edges) {
+    for (const gp_XYZ& p : OCCUtilities::getEdgePoints(edge, false, false, kSampleStep, kSampleAngle)) {
+      if (std::none_of(points.begin(), points.end(), [&](const gp_XYZ& q) { return samePoint(p, q); }))
+        points.push_back(p);
+    }
+  }
+  return points;
+}
+
+bool addNotchCorner(const TopoDS_Face& face, const std::vector<TopoDS_Edge>& shared, std::vector<gp_XYZ>& points) {
+  if (points.empty()) return false;
+  const gp_XYZ first = points.front();
+  const gp_XYZ last = points.back();
+  OdGeLine3d atFirst, atLast;
+  bool foundFirst = false, foundLast = false;
+  for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
+    const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+    if (findSameEdge(shared, edge) != shared.size()) continue;
+    const std::vector<gp_XYZ> samples = OCCUtilities::getEdgePoints(edge, false, false, kSampleStep, kSampleAngle);
+    if (samples.size() < 2) continue;
+    const OdGePoint3d a(samples.front().X(), samples.front().Y(), samples.front().Z());
+    const OdGePoint3d b(samples.back().X(), samples.back().Y(), samples.back().Z());
+    for (const gp_XYZ& q : samples) {
+      if (samePoint(q, first)) {
+        atFirst.set(a, b);
+        foundFirst = true;
+      } else if (samePoint(q, last)) {
+        atLast.set(a, b);
+        foundLast = true;
+      }
+    }
+  }
+  // A notch ringed by the column (a hole the column fills) has neither side and needs no corner;
+  // with one side only there is no corner to put back, and the notch stays open.
+  if (foundFirst != foundLast) return false;
+  OdGePoint3d corner;
+  if (foundFirst && !atFirst.isColinearTo(atLast, OdGeContext::gTol) &&
+      atFirst.intersectWith(atLast, corner, OdGeContext::gTol))
+    points.emplace_back(corner.x, corner.y, corner.z);
+  return true;
+}
+
+void fillNotch(TopoDS_Face& face, const std::vector<gp_XYZ>& points) {
+  std::vector<OdGePoint3d> polygon;
+  for (const gp_XYZ& p : points) polygon.emplace_back(p.X(), p.Y(), p.Z());
+  const TopoDS_Face patch = OCCUtilities::getFaceOf(polygon, false, kFuzzy, 0.01);
+  const std::vector<TopoDS_Face> fused = OCCUtilities::fuseCoplanarFaces({face, patch}, 0.0);
+  if (!fused.empty()) face = fused.front();
+}
+
 void fillColumnNotches(TopoDS_Face& face, const std::vector<std::shared_ptr<VhIfcColumnData>>& columns,
                        const gp_Pln& plane) {
   for (const auto& column : columns) {
@@ -411,44 +464,8 @@ void fillColumnNotches(TopoDS_Face& face, const std::vector<std::shared_ptr<VhIf
     if (sections.empty()) continue;
     const std::vector<TopoDS_Edge> shared = OCCUtilities::commonFaceFace(sections.front(), face, kFuzzy);
     if (shared.size() < 2) continue;
-    std::vector<gp_XYZ> points;
-    for (const TopoDS_Edge& edge : shared) {
-      for (const gp_XYZ& p : OCCUtilities::getEdgePoints(edge, false, false, kSampleStep, kSampleAngle)) {
-        if (std::none_of(points.begin(), points.end(), [&](const gp_XYZ& q) { return samePoint(p, q); }))
-          points.push_back(p);
-      }
-    }
-    if (points.empty()) continue;
-    const gp_XYZ first = points.front();
-    const gp_XYZ last = points.back();
-    OdGeLine3d atFirst, atLast;
-    bool foundFirst = false, foundLast = false;
-    for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
-      const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
-      if (findSameEdge(shared, edge) != shared.size()) continue;
-      const std::vector<gp_XYZ> samples = OCCUtilities::getEdgePoints(edge, false, false, kSampleStep, kSampleAngle);
-      if (samples.size() < 2) continue;
-      const OdGePoint3d a(samples.front().X(), samples.front().Y(), samples.front().Z());
-      const OdGePoint3d b(samples.back().X(), samples.back().Y(), samples.back().Z());
-      for (const gp_XYZ& q : samples) {
-        if (samePoint(q, first)) {
-          atFirst.set(a, b);
-          foundFirst = true;
-        } else if (samePoint(q, last)) {
-          atLast.set(a, b);
-          foundLast = true;
-        }
-      }
-    }
-    // With one neighbouring side only there is no corner to put back: the notch stays open.
-    if (!foundFirst || !foundLast) continue;
-    OdGePoint3d corner;
-    if (!atFirst.isColinearTo(atLast, OdGeContext::gTol) && atFirst.intersectWith(atLast, corner, OdGeContext::gTol))
-      points.emplace_back(corner.x, corner.y, corner.z);
-    std::vector<OdGePoint3d> polygon;
-    for (const gp_XYZ& p : points) polygon.emplace_back(p.X(), p.Y(), p.Z());
-    const TopoDS_Face patch = OCCUtilities::getFaceOf(polygon, false, kFuzzy, 0.01);
-    const std::vector<TopoDS_Face> fused = OCCUtilities::fuseCoplanarFaces({face, patch}, 0.0);
-    if (!fused.empty()) face = fused.front();
+    std::vector<gp_XYZ> points = distinctEdgePoints(shared);
+    if (!addNotchCorner(face, shared, points)) continue;
+    fillNotch(face, points);
   }
 }

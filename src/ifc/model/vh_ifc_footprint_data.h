@@ -11,6 +11,11 @@ class IfcProduct;
 class VhIfcSlabData;
 class VhIfcWallData;
 
+// How often one position of a list of pieces (faces or edges) may be examined in all while the
+// pieces are cut: a fuzzy difference can leave a piece that still overlaps what was taken from
+// it, and the walk that examines the same position again would never end.
+inline constexpr int kMaxExaminations = 101;
+
 // The head every footprint record shares.
 class VhIfcFootPrintHead {
 public:

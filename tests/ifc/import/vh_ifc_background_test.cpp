@@ -10,7 +10,6 @@
 #include <map>
 #include <set>
 #include <tuple>
-#include <unistd.h>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -31,16 +30,14 @@
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "ifc/import/vh_ifc_import.h"
 #include "ifc/import/vh_ifc_import_document.h"
+#include "ifc_import_engine.h"
 #include "ifc_import_samples.h"
 #include "ifc_model_test_support.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbLayerTableRecord.h"
 #include "od/db/OdDbSymbolTable.h"
-#include "od/ents/OdDbEntsModule.h"
 #include "od/ents/OdDbPolyline.h"
-#include "od/gs/OdGsModule.h"
-#include "root/engine_composition.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -67,21 +64,8 @@ struct Drawn {
   unsigned vertices;
 };
 
-class Background : public ::testing::Test {
+class Background : public ImportEngineTest {
 public:
-  void SetUp() override {
-    odgsRegisterDeviceModules();
-    composeEngine();
-    vhChar buffer[256] = {};
-    ASSERT_TRUE(VhCadEngine::instance().initialize(nullptr, ScopedTestHost::callbacks(), buffer));
-    odEntsInitialize();
-    dir = fs::temp_directory_path() / ("vh-ifc-background-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    VhCadEngine::instance().terminate();
-    fs::remove_all(dir);
-  }
   std::vector<Drawn> readBackPublic(const fs::path& file) { return readBack(file); }
 
 protected:
@@ -109,7 +93,6 @@ protected:
     }
     return out;
   }
-  fs::path dir;
 };
 
 TEST_F(Background, TheDrawingHoldsEachKindOnItsLayerInItsColour) {

@@ -394,6 +394,16 @@ TEST(ColumnNotches, AColumnStandingOnTheOutlineGivesItsNotchBack) {
     fillColumnNotches(faces.front(), {column(b)}, plane);
     EXPECT_NEAR(localAreaOf(faces.front()), c.area, 1e-6);
   }
+  // A column through a hole of the slab's section has no neighbouring side: the hole is filled.
+  auto closed = [](std::vector<gp_Pnt> p) {
+    p.push_back(p.front());
+    return polyline(p);
+  };
+  TopoDS_Face holed = OCCUtilities::buildFaceFrom(closed({{0, 0, 0}, {10, 0, 0}, {10, 8, 0}, {0, 8, 0}}),
+                                                  {closed({{5, 4, 0}, {5.4, 4, 0}, {5.4, 4.4, 0}, {5, 4.4, 0}})});
+  ASSERT_NEAR(localAreaOf(holed), 79.84, 1e-6);
+  fillColumnNotches(holed, {column({5, 4, -1, 0.4, 0.4, 4})}, gp_Pln(gp_Pnt(0, 0, 0), gp::DZ()));
+  EXPECT_NEAR(localAreaOf(holed), 80.0, 1e-6);
 }
 
 }  // namespace
