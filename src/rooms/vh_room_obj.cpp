@@ -373,6 +373,16 @@ void VhRoomObj::setCeilingThickness(double thickness) {
   ceilingThickness_ = thickness;
   recordGraphicsModified();
 }
+void VhRoomObj::setFloorStructureName(const OdString& name) {
+  assertWriteEnabled();
+  floorStructureName_ = name;
+  recordGraphicsModified();
+}
+void VhRoomObj::setCeilingStructureName(const OdString& name) {
+  assertWriteEnabled();
+  ceilingStructureName_ = name;
+  recordGraphicsModified();
+}
 void VhRoomObj::setFloorStructureKey2(OdInt32 number) {
   assertWriteEnabled();
   floorStructure2_ = number;

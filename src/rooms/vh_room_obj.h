@@ -158,6 +158,8 @@ public:
   void setFloorThickness(double thickness);
   void setCeilingStructureKey(OdInt32 number);
   void setCeilingThickness(double thickness);
+  void setFloorStructureName(const OdString& name);
+  void setCeilingStructureName(const OdString& name);
   void setFloorStructureKey2(OdInt32 number);
   void setCeilingStructureKey2(OdInt32 number);
   // The room's own ceiling shadow number (what the catalogue's re-application resets).

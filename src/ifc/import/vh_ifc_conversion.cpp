@@ -206,6 +206,9 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     // Which space lies across each wall, on the floors and then on the ceilings.
     computeCommonSpacesWallEdges(roomSpaces, true);
     computeCommonSpacesWallEdges(roomSpaces, false);
+    // The floors of this storey's rooms, then the ceilings of the rooms below.
+    for (const auto& space : roomSpaces) applySpaceThermalPackages(space, true);
+    for (const auto& space : previousRoomSpaces) applySpaceThermalPackages(space, false);
     previousRoomSpaces = std::move(roomSpaces);
 
     // The storey's background: what it shows in plan, under the level's own elements.

@@ -44,6 +44,7 @@ class IfcObjectDefinition;
 class IfcProduct;
 class IfcZone;
 class OdDbDatabase;
+class VhIfcCoveringData;
 class VhIfcImportDocument;
 class VhIfcSlabFootPrintData;
 struct VhIfcOpeningOutline;
@@ -67,6 +68,11 @@ OdString getArchCode(const std::shared_ptr<IfcProduct>& element);
 // The id of the database's layer of that name; the null id when there is none. Throws
 // OdError_NotThatKindOfClass when the layer table is not one.
 OdDbObjectId getLayerIdByName(const OdString& name, OdSmartPtr<OdDbDatabase> database);
+// A copy of the package, its layers reversed when the direction runs within a right angle of the
+// one its layer set counts from (down for direction sense 1, up otherwise); as it is when keep is
+// set, for fewer than two layers and for a zero direction.
+std::shared_ptr<clsVhIfcThermalPackageData> orientPackageLayers(const std::shared_ptr<clsVhIfcThermalPackageData>& package,
+                                                                const gp_Vec& direction, bool keep);
 
 class VhIfcDataReader {
 public:
@@ -236,6 +242,28 @@ public:
   OdDbObjectId createColumnObstruction(OdDbDatabase* database, const OdArray<OdGePoint2d>& outline,
                                        const OdDbObjectId& levelId, const std::shared_ptr<VhIfcColumnData>& column,
                                        const std::shared_ptr<VhIfcBuildingStoreyData>& storey);
+
+  // --- the packages under a space's floor (lower) or over its ceiling (vh_ifc_space_packages.cpp),
+  // each a copy: the element's own package is never changed. The room made for the space takes
+  // the structure of each sub-face of that side: as its own floor (ceiling) when the footprint is
+  // one sub-face, else one part per sub-face and the split lines between them.
+  void applySpaceThermalPackages(const std::shared_ptr<VhIfcSpaceData>& space, bool lower);
+  // The slab's (covering's) package turned as its extrusion runs, unless the settings keep it.
+  PackagePtr orientedSlabPackage(const std::shared_ptr<VhIfcSlabData>& slab);
+  PackagePtr orientedCoveringPackage(const std::shared_ptr<VhIfcCoveringData>& covering);
+  // The package with the slabs stacked behind the face (below it on the lower side, above on the
+  // upper) within the settings' reach, an air layer in each gap the settings allow; the package
+  // as it is when the settings do not stack.
+  PackagePtr stackSlabPackages(const std::shared_ptr<VhIfcSlabData>& slab, const TopoDS_Face& face,
+                               const std::shared_ptr<VhIfcSpaceData>& space,
+                               const std::shared_ptr<VhIfcSpaceData>& adjacentSpace, const PackagePtr& package,
+                               bool lower);
+  // The package between the coverings of the space and of the space across at the face and at
+  // the slab's other side; offset receives the signed thickness of the space's own covering.
+  PackagePtr addCoveringPackages(const std::shared_ptr<VhIfcSlabData>& slab, const TopoDS_Face& face,
+                                 const std::shared_ptr<VhIfcSpaceData>& space,
+                                 const std::shared_ptr<VhIfcSpaceData>& adjacentSpace, const PackagePtr& package,
+                                 bool lower, double& offset);
 
   // --- the storey's background. The door and window outlines of the walls converted on the
   // storey and of its guests; nothing without converter or storey.

@@ -1,6 +1,8 @@
 // Rooms made from imported spaces and the room groups of spaces rising through storeys: the
 // flags and layer each category gives, the zone a room joins, the numbers the host gave or the
-// zone's counter hands out, the names, and what the host is told.
+// zone's counter hands out, the names, and what the host is told; then the structures under the
+// rooms' floors and over their ceilings: turned, stacked and lined as the settings and coverings
+// ask, as the room's own or one part per sub-face.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,7 +15,9 @@
 #include <gp_Pln.hxx>
 
 #include <ifcpp/IFC4/include/IfcGloballyUniqueId.h>
+#include <ifcpp/IFC4/include/IfcCovering.h>
 #include <ifcpp/IFC4/include/IfcLabel.h>
+#include <ifcpp/IFC4/include/IfcSlab.h>
 #include <ifcpp/IFC4/include/IfcSpace.h>
 
 #include "document/ifc_import_documents.h"
@@ -24,6 +28,7 @@
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "ifc/import/vh_ifc_import_document.h"
 #include "ifc/import/vh_ifc_rooms.h"
+#include "ifc/model/vh_ifc_column_data.h"
 #include "ifc/model/vh_ifc_names_truncated.h"
 #include "ifc/model/vh_ifc_space_footprint_data.h"
 #include "ifc_model_test_support.h"
@@ -57,6 +62,12 @@ void onSpaceEntity(vhEntityData* space, vhEntityData* zone) {
   freeEntityData(zone);
 }
 
+// The host's structures: a new number for each question, from 101.
+std::int32_t nextStructure = 101;
+void answerStructure(vhEntityData* /*package*/, vhEntityData* structure) {
+  static_cast<vhThermalStructData*>(structure->payload)->structureId = nextStructure++;
+}
+
 struct SpaceSpec {
   int entityId = 1;
   std::wstring guid = L"0YvctVUKr0kugbFTf53O9L";
@@ -83,6 +94,7 @@ protected:
     document = ifcImportDocuments().createImportDocument(OdString::fromUtf8((dir / "rooms.dwg").string()), &options);
     db = document->importDatabase();
     reports.clear();
+    nextStructure = 101;
     namesTruncatedFlag = false;
   }
   void TearDown() override {
@@ -136,7 +148,7 @@ protected:
     return layer.isNull() ? std::string() : layer->getName().toUtf8();
   }
 
-  VhIfcDataReader reader{vhIfcImportCallbacks{nullptr, nullptr, nullptr, onSpaceEntity}, nullptr};
+  VhIfcDataReader reader{vhIfcImportCallbacks{nullptr, nullptr, answerStructure, onSpaceEntity}, nullptr};
   fs::path dir;
   std::unique_ptr<VhIfcImportDocument> document;
   OdDbDatabase* db = nullptr;
@@ -343,6 +355,190 @@ TEST_F(ImportRooms, GroupsNeedALowerRoomAndTheSameProduct) {
     EXPECT_EQ(reports.back().zone, c.zoneReported);
     (void)counter;
   }
+}
+
+// --- the structures under floors and over ceilings
+
+std::shared_ptr<clsVhIfcThermalPackageData> layered(std::vector<double> thicknesses, int directionSense = 2) {
+  auto package = std::make_shared<clsVhIfcThermalPackageData>();
+  package->directionSense = directionSense;
+  for (double t : thicknesses) {
+    auto layer = std::make_shared<clsVhIfcMaterialLayerData>();
+    layer->thickness = t;
+    package->layers.push_back(layer);
+  }
+  return package;
+}
+
+std::vector<double> thicknesses(const std::shared_ptr<clsVhIfcThermalPackageData>& package) {
+  std::vector<double> out;
+  if (package)
+    for (const auto& layer : package->layers) out.push_back(layer->thickness);
+  return out;
+}
+
+TEST(PackageOrientation, LayersTurnWhenTheElementRunsFromTheSideTheyCountFrom) {
+  struct Case {
+    int directionSense;
+    gp_Vec direction;
+    bool keep;
+    std::vector<double> expected;
+  } cases[] = {
+      {2, {0, 0, 1}, false, {0.2, 0.1}},  {0, {0, 0, 1}, false, {0.2, 0.1}}, {2, {0, 0, -1}, false, {0.1, 0.2}},
+      {1, {0, 0, 1}, false, {0.1, 0.2}},  {1, {0, 0, -1}, false, {0.2, 0.1}}, {2, {0, 0, 1}, true, {0.1, 0.2}},
+      {2, {0, 0, 0}, false, {0.1, 0.2}},
+  };
+  for (const Case& c : cases) {
+    const auto source = layered({0.1, 0.2}, c.directionSense);
+    EXPECT_EQ(thicknesses(orientPackageLayers(source, c.direction, c.keep)), c.expected)
+        << c.directionSense << " " << c.direction.Z() << " " << c.keep;
+    // The element's own package is never turned.
+    EXPECT_EQ(thicknesses(source), (std::vector<double>{0.1, 0.2}));
+  }
+  const auto single = layered({0.3});
+  EXPECT_EQ(thicknesses(orientPackageLayers(single, gp_Vec(0, 0, 1), false)), std::vector<double>{0.3});
+  EXPECT_EQ(orientPackageLayers(nullptr, gp_Vec(0, 0, 1), false), nullptr);
+}
+
+class RoomStructures : public ImportRooms {
+protected:
+  std::shared_ptr<VhIfcSlabData> slab(const wchar_t* guid, const gp_Pnt& corner, double thickness,
+                                      std::shared_ptr<clsVhIfcThermalPackageData> package) {
+    auto product = std::make_shared<IfcSlab>();
+    product->m_entity_id = ++entity;
+    product->m_GlobalId = std::make_shared<IfcGloballyUniqueId>(guid);
+    const TopoDS_Solid solid = ifcmodeltest::box(corner, 4.0, 3.0, thickness);
+    auto made = std::make_shared<VhIfcSlabData>(product, ifcmodeltest::shapeData({ifcmodeltest::rep(L"Body", {solid})}, {}, product),
+                                                std::move(package), VhIfcBuildingElementData::Openings_t{});
+    return made;
+  }
+  // The room of a conditioned space over the footprint at (x, y), 4 x 3, on a new level.
+  std::shared_ptr<VhIfcSpaceData> roomSpace(int id, double x, double y, std::uint8_t category = 2) {
+    if (!level) level = storey(0.0);
+    SpaceSpec spec;
+    spec.entityId = id;
+    spec.category = category;
+    const auto made = space(spec, x, y);
+    buildRooms(reader, db, made, level);
+    return made;
+  }
+  static TopoDS_Face rectangle(double x0, double y0, double x1, double y1, double z = 0.0) {
+    return BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, z), gp::DZ()), x0, x1, y0, y1).Face();
+  }
+  std::shared_ptr<VhIfcSpaceSlabSubFace> sub(const std::shared_ptr<VhIfcSlabData>& s, const std::shared_ptr<VhIfcSpaceData>& owner,
+                                             const TopoDS_Face& face, const std::shared_ptr<VhIfcSpaceData>& across = nullptr) {
+    return std::make_shared<VhIfcSpaceSlabSubFace>(s, owner, face, across);
+  }
+  std::shared_ptr<VhIfcBuildingStoreyData> level;
+  int entity = 100;
+};
+
+TEST_F(RoomStructures, OneSubFaceIsTheRoomsOwnFloorSeveralArePartsBetweenSplitLines) {
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {5e5, 5e6}, {1e7, 1e7}}) {
+    SCOPED_TRACE(x);
+    const auto floorSlab = slab(L"1SlabVUKr0kugbFTf53O9L", gp_Pnt(x, y, -0.3), 0.3, layered({0.1, 0.2}));
+    // One sub-face: the room's own floor, no parts.
+    const auto single = roomSpace(1, x, y);
+    auto& one = *single->FootPrints().front();
+    one.floorSubFaces.push_back(sub(floorSlab, single, rectangle(x, y, x + 4, y + 3)));
+    reader.applySpaceThermalPackages(single, true);
+    {
+      VhRoomObjPtr room = openAs<VhRoomObj>(single->objectId());
+      EXPECT_FALSE(room->floorFromLevel());
+      EXPECT_EQ(room->getFloorStructureKey(), 101);
+      EXPECT_NEAR(room->getFloorThickness(), 0.3, 1e-12);
+      EXPECT_EQ(room->ownFloorStructureName(), OdString(u"1SlabVUKr0kugbFTf53O9L"));
+      EXPECT_NEAR(room->floorOffset(), 0.0, 1e-12);
+      EXPECT_TRUE(room->floorParts().empty());
+      EXPECT_TRUE(room->floorSplitLines().empty());
+    }
+    // Three sub-faces, over a heated and an unheated room below and over no slab: three parts,
+    // two split lines.
+    const auto split = roomSpace(2, x, y);
+    const auto below1 = roomSpace(3, x, y), below2 = roomSpace(4, x, y, 4);
+    auto& three = *split->FootPrints().front();
+    three.floorSubFaces = {sub(floorSlab, split, rectangle(x, y, x + 1, y + 3), below1),
+                           sub(floorSlab, split, rectangle(x + 1, y, x + 2, y + 3), below2),
+                           sub(nullptr, split, rectangle(x + 2, y, x + 4, y + 3))};
+    three.floorSubFaceEdges = {ifcmodeltest::segment(gp_Pnt(x + 1, y, 0), gp_Pnt(x + 1, y + 3, 0)),
+                               ifcmodeltest::segment(gp_Pnt(x + 2, y, 0), gp_Pnt(x + 2, y + 3, 0))};
+    nextStructure = 201;
+    reader.applySpaceThermalPackages(split, true);
+    VhRoomObjPtr room = openAs<VhRoomObj>(split->objectId());
+    ASSERT_EQ(room->floorSplitLines().size(), 2u);
+    EXPECT_NEAR(room->floorSplitLines()[1].startPoint().x, x + 2, 1e-9);
+    EXPECT_NEAR(room->floorSplitLines()[1].length(), 3.0, 1e-9);
+    const auto& parts = room->floorParts();
+    ASSERT_EQ(parts.size(), 3u);
+    EXPECT_NE(parts[0].structureKey, parts[1].structureKey);  // over rooms of other kinds
+    EXPECT_GT(parts[0].structureKey, 0);
+    EXPECT_GT(parts[1].structureKey, 0);
+    EXPECT_EQ(parts[2].structureKey, 0);  // over no slab
+    EXPECT_EQ(parts[2].thickness, 0.0);
+    EXPECT_EQ(parts[2].structureName, OdString(u"-"));
+    for (const RoomSlabPart& part : parts) {
+      EXPECT_FALSE(part.fromLevel);
+      EXPECT_GT(part.labelPoint.x, x);
+      EXPECT_LT(part.labelPoint.x, x + 4);
+    }
+    EXPECT_LT(parts[0].labelPoint.x, x + 1);
+    EXPECT_GT(parts[2].labelPoint.x, x + 2);
+  }
+}
+
+TEST_F(RoomStructures, SlabsBehindTheFloorAreStackedWithAnAirLayerInAGapTheSettingsAllow) {
+  reader.settings.compositeSlabPackages = 1;
+  reader.settings.slabStackOffset = 1.0;
+  reader.settings.maxSlabAirGap = 0.1;
+  struct Case {
+    double gap;
+    std::vector<double> layers;
+  } cases[] = {
+      {0.05, {0.1, 0.2, 0.05, 0.15}},  // an air layer in the gap
+      {0.005, {0.1, 0.2, 0.15}},      // too thin for one
+      {0.2, {0.1, 0.2}},              // beyond the largest gap: not stacked
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.gap);
+    reader.storeys.clear();
+    auto own = std::make_shared<VhIfcBuildingStoreyData>(nullptr, nullptr);
+    const auto floorSlab = slab(L"1SlabVUKr0kugbFTf53O9L", gp_Pnt(5e5, 5e6, -0.3), 0.3, layered({0.1, 0.2}));
+    const auto under = slab(L"2SlabVUKr0kugbFTf53O9L", gp_Pnt(5e5, 5e6, -0.3 - c.gap - 0.15), 0.15, layered({0.15}));
+    own->Slabs() = {floorSlab, under};
+    reader.storeys.push_back(own);
+    std::vector<double> got;
+    // The floor slab extruded down: its layers as stored.
+    const auto stacked = reader.stackSlabPackages(floorSlab, rectangle(5e5, 5e6, 5e5 + 4, 5e6 + 3), nullptr, nullptr,
+                                                  floorSlab->thermalPackageData(), true);
+    EXPECT_EQ(thicknesses(stacked).size(), c.layers.size());
+    for (std::size_t i = 0; i < c.layers.size() && i < thicknesses(stacked).size(); ++i)
+      EXPECT_NEAR(thicknesses(stacked)[i], c.layers[i], 1e-9) << i;
+    reader.storeys.clear();
+  }
+}
+
+TEST_F(RoomStructures, TheSpacesOwnCoveringLinesTheSlabAndShiftsTheSurface) {
+  const auto owner = roomSpace(1, 0, 0);
+  const auto floorSlab = slab(L"1SlabVUKr0kugbFTf53O9L", gp_Pnt(0, 0, -0.3), 0.3, layered({0.3}));
+  // A floor covering of 0.05 on the slab, a ceiling covering of 0.02 under a slab over a 3 m room.
+  owner->FloorCeilingCoverings() = {
+      std::make_shared<VhIfcCoveringData>(std::make_shared<IfcCovering>(), layered({0.05}),
+                                          ifcmodeltest::box(gp_Pnt(0, 0, 0), 4, 3, 0.05), nullptr,
+                                          VhIfcBuildingElementData::Openings_t{}),
+      std::make_shared<VhIfcCoveringData>(std::make_shared<IfcCovering>(), layered({0.02}),
+                                          ifcmodeltest::box(gp_Pnt(0, 0, 2.68), 4, 3, 0.02), nullptr,
+                                          VhIfcBuildingElementData::Openings_t{})};
+  double offset = 0.0;
+  const auto floor = reader.addCoveringPackages(floorSlab, rectangle(0, 0, 4, 3, 0.0), owner, nullptr,
+                                                floorSlab->thermalPackageData(), true, offset);
+  EXPECT_NEAR(offset, 0.05, 1e-12);
+  EXPECT_NEAR(floor->layerWidth(), 0.35, 1e-12);
+  offset = 0.0;
+  const auto ceiling = reader.addCoveringPackages(floorSlab, rectangle(0, 0, 4, 3, 3.0), owner, nullptr,
+                                                  floorSlab->thermalPackageData(), false, offset);
+  EXPECT_NEAR(offset, -0.02, 1e-12);
+  EXPECT_NEAR(ceiling->layerWidth(), 0.32, 1e-12);
+  owner->FloorCeilingCoverings().clear();
 }
 
 }  // namespace
