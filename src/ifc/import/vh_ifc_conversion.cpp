@@ -206,8 +206,15 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     // Which space lies across each wall, on the floors and then on the ceilings.
     computeCommonSpacesWallEdges(roomSpaces, true);
     computeCommonSpacesWallEdges(roomSpaces, false);
-    // The floors of this storey's rooms, then the ceilings of the rooms below.
+    // The floors of this storey's rooms cut by the ceilings of the rooms below, then those
+    // ceilings by these floors, each side given its structures.
+    forEachIfcElement(roomSpaces, parallel != 0, [&](const std::shared_ptr<VhIfcSpaceData>& space) {
+      buildSpaceSlabSubFaces(space, previousRoomSpaces, true);
+    });
     for (const auto& space : roomSpaces) applySpaceThermalPackages(space, true);
+    forEachIfcElement(previousRoomSpaces, parallel != 0, [&](const std::shared_ptr<VhIfcSpaceData>& space) {
+      buildSpaceSlabSubFaces(space, roomSpaces, false);
+    });
     for (const auto& space : previousRoomSpaces) applySpaceThermalPackages(space, false);
     previousRoomSpaces = std::move(roomSpaces);
 

@@ -243,6 +243,15 @@ public:
                                        const OdDbObjectId& levelId, const std::shared_ptr<VhIfcColumnData>& column,
                                        const std::shared_ptr<VhIfcBuildingStoreyData>& storey);
 
+  // --- the sub-faces of a space's floor (lower) or ceiling pieces (vh_ifc_space_subfaces.cpp):
+  // each piece cut by the opposite pieces of the candidates (the spaces of the storey below for
+  // the floor, above for the ceiling) into parts marked with the space across, parts of one
+  // structure that touch merged and slivers fused into a neighbour; then the edges the sub-faces
+  // share. May run for several spaces at once: each writes its own space's footprints only.
+  void buildSpaceSlabSubFaces(const std::shared_ptr<VhIfcSpaceData>& space, const SpaceList& candidates, bool lower);
+  void computeSpaceFootPrintSlabSubFaces(const std::shared_ptr<VhIfcSpaceData>& space, const SpaceList& candidates,
+                                         bool lower);
+
   // --- the packages under a space's floor (lower) or over its ceiling (vh_ifc_space_packages.cpp),
   // each a copy: the element's own package is never changed. The room made for the space takes
   // the structure of each sub-face of that side: as its own floor (ceiling) when the footprint is

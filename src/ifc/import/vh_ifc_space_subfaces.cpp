@@ -1,0 +1,201 @@
+// The sub-faces of a space's floor (ceiling) pieces: each piece cut by the opposite pieces of the
+// spaces across its slab (the ceilings of the storey below, the floors of the storey above, as
+// their half-width adjusted outlines give them), each cut part marked with the space across;
+// parts that would carry one structure and touch are merged, slivers fused into a neighbour.
+//
+// Runs on the conversion's workers, one space per task: a task writes its own space's footprints
+// only, and reads the candidates' faces through copies, since a boolean writes into its inputs.
+#include <string>
+#include <utility>
+
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS.hxx>
+
+#include "geometry/solid/occ_face_area.h"
+#include "geometry/solid/occ_guard.h"
+#include "geometry/solid/occ_utilities.h"
+#include "ifc/convert/vh_ifc_slab_faces.h"
+#include "ifc/import/vh_ifc_data_reader.h"
+#include "ifc/model/vh_ifc_space_footprint_data.h"
+#include "ifc/model/vh_ifc_thermal_package_data.h"
+
+namespace {
+
+constexpr double kBoxMargin = 0.01;
+constexpr double kFuzzy = 0.001;
+constexpr double kSliverShare = 0.005;  // of the footprint's area
+constexpr std::uint8_t kFloorKind = 2;
+
+using SubFacePtr = std::shared_ptr<VhIfcSpaceSlabSubFace>;
+using Pieces = std::vector<std::shared_ptr<VhIfcSpaceSlabFace>>;
+
+const Pieces& ownPieces(const VhIfcSpaceFootPrintData& footprint, bool lower) {
+  return lower ? footprint.floorFaces : footprint.ceilingFaces;
+}
+const Pieces& oppositePieces(const VhIfcSpaceFootPrintData& footprint, bool lower) {
+  return lower ? footprint.ceilingFaces : footprint.floorFaces;
+}
+
+double areaOf(const TopoDS_Face& face) {
+  const double area = computeAreaOfFace(face);
+  return area == 0.0 ? computeMeshAreaOfShape(face) : area;
+}
+
+TopoDS_Face copied(const TopoDS_Face& face) { return TopoDS::Face(BRepBuilderAPI_Copy(face).Shape()); }
+
+std::vector<TopoDS_Face> nonNull(std::vector<TopoDS_Face> faces) {
+  std::erase_if(faces, [](const TopoDS_Face& f) { return f.IsNull(); });
+  return faces;
+}
+
+// What decides whether two sub-faces carry one structure.
+struct MergeKey {
+  std::uint8_t elementKind = 0;
+  std::uint8_t boundaryKind = 0;
+  std::int32_t neighbourId = 0;
+  std::int32_t packageId = -1;
+  bool operator==(const MergeKey&) const = default;
+};
+
+std::string guidOf(const std::shared_ptr<VhIfcSpaceData>& space) {
+  return space ? space->Guid().toUtf8() : std::string("-");
+}
+
+}  // namespace
+
+void VhIfcDataReader::computeSpaceFootPrintSlabSubFaces(const std::shared_ptr<VhIfcSpaceData>& space,
+                                                        const SpaceList& candidates, bool lower) {
+  Bnd_Box search = space->BBox();
+  if (!lower)
+    for (const auto& footprint : space->FootPrints())
+      for (const auto& piece : footprint->ceilingFaces)
+        if (!piece->face.IsNull()) BRepBndLib::Add(piece->face, search, Standard_True);
+  search.Enlarge(kBoxMargin);
+  if (!OCCUtilities::isValid(search)) return;
+
+  auto keyOf = [&](const VhIfcSpaceSlabSubFace& sub) {
+    MergeKey key;
+    if (!sub.slab) return key;
+    const clsThermalStruct situation(kFloorKind, sub.space.get(), sub.adjacentSpace.get());
+    key.elementKind = situation.elementKind;
+    key.boundaryKind = situation.boundaryKind;
+    key.neighbourId = situation.neighbourId;
+    if (sub.slab->thermalPackageData()) {
+      const auto wrapper = findOrAddPackageWrapper(sub.slab->thermalPackageData());
+      if (wrapper && wrapper->package()) key.packageId = wrapper->package()->id;
+    }
+    return key;
+  };
+
+  for (const auto& footprint : space->FootPrints()) {
+    const double footprintArea = areaOf(footprint->face);
+    std::vector<SubFacePtr> working;
+    for (const auto& own : ownPieces(*footprint, lower)) {
+      if (own->face.IsNull()) continue;
+      std::vector<TopoDS_Face> pieces{own->face};
+      for (const auto& candidate : candidates) {
+        if (pieces.empty()) break;
+        Bnd_Box box = candidate->BBox();
+        if (lower)
+          for (const auto& theirs : candidate->FootPrints())
+            for (const auto& piece : theirs->ceilingFaces)
+              if (!piece->adjustedWallEdgeFace.IsNull())
+                BRepBndLib::Add(piece->adjustedWallEdgeFace, box, Standard_True);
+        if (!OCCUtilities::isValid(box) || box.IsOut(search)) continue;
+        try {
+          for (const auto& theirs : candidate->FootPrints()) {
+            const Pieces& opposite = oppositePieces(*theirs, lower);
+            int examinations = 0;
+            for (std::size_t i = 0; i < pieces.size();) {
+              bool cut = false;
+              for (const auto& piece : opposite) {
+                if (piece->adjustedWallEdgeFace.IsNull()) continue;
+                const TopoDS_Face tool = copied(piece->adjustedWallEdgeFace);
+                const std::vector<TopoDS_Face> common = nonNull(OCCUtilities::commonPlanarFaces(pieces[i], tool, kFuzzy));
+                if (common.empty()) continue;
+                for (const TopoDS_Face& part : common)
+                  own->subFaces.push_back(
+                      std::make_shared<VhIfcSpaceSlabSubFace>(own->slab, footprint->space, part, candidate));
+                const std::vector<TopoDS_Face> rest = nonNull(OCCUtilities::differencePlanarFaces(pieces[i], tool, kFuzzy));
+                pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
+                pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(i), rest.begin(), rest.end());
+                cut = true;
+                break;
+              }
+              // A cut position is tried again against every opposite piece, a bounded number of
+              // times (a fuzzy difference may leave an overlap behind).
+              if (cut && ++examinations < kMaxExaminations) continue;
+              examinations = 0;
+              ++i;
+            }
+            if (pieces.empty()) break;
+          }
+        } catch (const Standard_Failure& failure) {
+          occ_guard::reportFailure("computeSpaceFootPrintSlabSubFaces", failure);
+          occ_guard::reportLine(("Space0: Globally Unique ID: " + guidOf(space) + "\nSpace1: Globally Unique ID: " +
+                                 guidOf(candidate) + "\n").c_str());
+        } catch (...) {
+          occ_guard::reportFailure("computeSpaceFootPrintSlabSubFaces");
+          occ_guard::reportLine(("Space0: Globally Unique ID: " + guidOf(space) + "\nSpace1: Globally Unique ID: " +
+                                 guidOf(candidate) + "\n").c_str());
+        }
+      }
+      for (const TopoDS_Face& rest : pieces)
+        own->subFaces.push_back(std::make_shared<VhIfcSpaceSlabSubFace>(own->slab, footprint->space, rest, nullptr));
+      working.insert(working.end(), own->subFaces.begin(), own->subFaces.end());
+    }
+
+    // Touching sub-faces of one structure become one.
+    if (working.size() >= 2) {
+      std::vector<MergeKey> keys;
+      for (const auto& sub : working) keys.push_back(keyOf(*sub));
+      for (std::size_t k = 0; k < working.size(); ++k)
+        for (std::size_t n = k + 1; n < working.size();) {
+          if (keys[k] == keys[n] && !OCCUtilities::commonFaceFace(working[k]->face, working[n]->face, kFuzzy).empty()) {
+            const std::vector<TopoDS_Face> fused = nonNull(OCCUtilities::fuseFaceFace(working[k]->face, working[n]->face, kFuzzy));
+            if (fused.size() == 1) {
+              working[k]->face = fused.front();
+              working.erase(working.begin() + static_cast<std::ptrdiff_t>(n));
+              keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(n));
+              n = k + 1;
+              continue;
+            }
+          }
+          ++n;
+        }
+    }
+
+    // Slivers go into a touching neighbour; one that fuses with none is lost.
+    if (footprintArea > 0.0) {
+      std::vector<TopoDS_Face> slivers;
+      for (std::size_t s = working.size(); s-- > 0;) {
+        if (areaOf(working[s]->face) > kSliverShare * footprintArea) continue;
+        slivers.push_back(working[s]->face);
+        working.erase(working.begin() + static_cast<std::ptrdiff_t>(s));
+      }
+      for (const TopoDS_Face& sliver : slivers)
+        for (const auto& sub : working) {
+          if (OCCUtilities::commonFaceFace(sub->face, sliver, kFuzzy).empty()) continue;
+          const std::vector<TopoDS_Face> fused = nonNull(OCCUtilities::fuseFaceFace(sub->face, sliver, kFuzzy));
+          if (fused.size() != 1) continue;
+          sub->face = fused.front();
+          break;
+        }
+    }
+
+    auto& side = lower ? footprint->floorSubFaces : footprint->ceilingSubFaces;
+    side.insert(side.begin(), working.begin(), working.end());
+  }
+}
+
+void VhIfcDataReader::buildSpaceSlabSubFaces(const std::shared_ptr<VhIfcSpaceData>& space, const SpaceList& candidates,
+                                             bool lower) {
+  computeSpaceFootPrintSlabSubFaces(space, candidates, lower);
+  for (const auto& footprint : space->FootPrints()) {
+    const std::vector<TopoDS_Edge> inner = innerEdgesOfSubFaces(lower ? footprint->floorSubFaces : footprint->ceilingSubFaces);
+    auto& edges = lower ? footprint->floorSubFaceEdges : footprint->ceilingSubFaceEdges;
+    edges.insert(edges.begin(), inner.begin(), inner.end());
+  }
+}
