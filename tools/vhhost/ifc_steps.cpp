@@ -1,6 +1,7 @@
 // The IFC import step of a scenario: the file imported into a new drawing with the host's import
-// callbacks, which log every progress report and every record of the review and answer the review
-// as the scenario says (the proposed zones back or none, a cancel at a named report).
+// callbacks, which log every progress report, every record of the review, every room made for a
+// space and every structure question, and answer the review as the scenario says (the proposed
+// zones back or none, a cancel at a named report) and each question with a number of their own.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,12 @@ void onPackages(vhEntityData* first, std::uint8_t*) {
 }
 void onOpeningPackages(vhEntityData* first, std::uint8_t*) {
   if (gImporting) gImporting->ifcPackages("ifcOpeningPackages", first);
+}
+void onSpaceEntity(vhEntityData* space, vhEntityData* zone) {
+  if (gImporting) gImporting->ifcSpaceEntity(space, zone);
+}
+void onStructure(vhEntityData* package, vhEntityData* structure) {
+  if (gImporting) gImporting->ifcStructure(package, structure);
 }
 
 }  // namespace
@@ -94,6 +101,31 @@ void ScenarioRunner::ifcPackages(const char* which, vhEntityData* first) {
   }
 }
 
+void ScenarioRunner::ifcSpaceEntity(vhEntityData* space, vhEntityData* zone) {
+  const auto* s = space ? static_cast<const vhIfcSpaceData*>(space->payload) : nullptr;
+  const auto* z = zone ? static_cast<const vhIfcZoneData*>(zone->payload) : nullptr;
+  if (s)
+    log_.callback("ifcSpaceEntity",
+                  {boundedUtf8(s->name, kTextUnits), std::to_string(s->id), z ? std::to_string(z->id) : "-"},
+                  {true, false, false});
+  // Both records are the host's now: given back to the engine's free.
+  if (api_.freeUnmanagedItemMemory) {
+    if (space) api_.freeUnmanagedItemMemory(space);
+    if (zone) api_.freeUnmanagedItemMemory(zone);
+  }
+}
+
+void ScenarioRunner::ifcStructure(vhEntityData* package, vhEntityData* structure) {
+  auto* answer = structure ? static_cast<vhThermalStructData*>(structure->payload) : nullptr;
+  if (!answer) return;
+  const auto* p = package ? static_cast<const vhIfcThermalPackageData*>(package->payload) : nullptr;
+  answer->structureId = ifcNextStructure_++;
+  log_.callback("ifcStructure",
+                {std::to_string(answer->elementKind), std::to_string(answer->boundaryKind),
+                 p ? boundedUtf8(p->name, kTextUnits) : std::string(), std::to_string(answer->structureId)},
+                {false, false, true, false});
+}
+
 void ScenarioRunner::releaseIfcZones(vhEntityData* first) {
   const auto it = std::find(ifcHandedOut_.begin(), ifcHandedOut_.end(), first);
   if (it == ifcHandedOut_.end()) return;
@@ -130,6 +162,9 @@ bool ScenarioRunner::ifcImportStep(const ScenarioStep& step) {
   callbacks.exchangeZonesAndSpaces = &onZonesAndSpaces;
   callbacks.exchangeThermalPackages = &onPackages;
   callbacks.exchangeOpeningPackages = &onOpeningPackages;
+  callbacks.spaceEntityCreated = &onSpaceEntity;
+  callbacks.resolveThermalStruct = &onStructure;
+  ifcNextStructure_ = 1;
   vhChar error[kTextUnits] = {};
   gImporting = this;
   IfcImportResult* result = api_.importIFC(&settings, toUtf16(out.string()).c_str(), nullptr,

@@ -152,6 +152,10 @@ public:
   void ifcProgress(IfcProgressRecord* record);
   vhEntityData* ifcZonesAndSpaces(vhEntityData* zones, vhEntityData* spaces, std::uint8_t* cancel);
   void ifcPackages(const char* which, vhEntityData* first);
+  // The room or room group made for a space (its record, the zone's or null): logged, then freed.
+  void ifcSpaceEntity(vhEntityData* space, vhEntityData* zone);
+  // A structure question: logged and answered with the next number of the host's own, from 1.
+  void ifcStructure(vhEntityData* package, vhEntityData* structure);
   // Frees a chain the host made for the engine (nothing for another one).
   void releaseIfcZones(vhEntityData* first);
 
@@ -161,6 +165,7 @@ private:
   std::string ifcCancelAt_;
   bool ifcZonesBack_ = true;
   std::vector<vhEntityData*> ifcHandedOut_;
+  std::int32_t ifcNextStructure_ = 1;
   int lastImportStatus_ = -1;
   // zone_steps.cpp: a zone added by name, the numbering questions.
   bool zoneStep(const ScenarioStep& step);
