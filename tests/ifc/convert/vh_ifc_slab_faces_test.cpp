@@ -23,23 +23,6 @@ TopoDS_Face rectangle(double x, double y, double dx, double dy, double z = 0.0) 
   return BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, z), gp::DZ()), x, x + dx, y, y + dy).Face();
 }
 
-// A slab whose box runs from z0 to z1.
-std::shared_ptr<VhIfcSlabData> slab(double z0, double z1) {
-  auto data = std::make_shared<VhIfcSlabData>(nullptr, nullptr, nullptr, VhIfcBuildingElementData::Openings_t{});
-  Bnd_Box box;
-  box.Update(-1e8, -1e8, z0, 1e8, 1e8, z1);
-  data->SetBBox(box);
-  return data;
-}
-
-double zOf(const TopoDS_Face& face) {
-  Bnd_Box b;
-  VhIfcProductData::computeBoundingBoxOf(face, b);
-  double x0, y0, z0, x1, y1, z1;
-  b.Get(x0, y0, z0, x1, y1, z1);
-  return 0.5 * (z0 + z1);
-}
-
 double lengthOf(const std::vector<TopoDS_Edge>& edges) {
   double length = 0.0;
   for (const TopoDS_Edge& e : edges) length += OCCUtilities::getLengthOfEdge(e);
@@ -94,7 +77,7 @@ TEST(SpaceSlabFaces, AFootprintIsCutIntoThePiecesEachSlabCoversThenTheRest) {
       std::vector<std::shared_ptr<VhIfcSlabData>> slabs;
       std::vector<std::shared_ptr<VhIfcSlabFootPrintData>> slabFootprints;
       for (const Strip& s : c.strips) {
-        slabs.push_back(s.high ? slab(3.5, 3.8) : slab(-0.3, 0.0));
+        slabs.push_back(s.high ? slabBetween(3.5, 3.8) : slabBetween(-0.3, 0.0));
         slabFootprints.push_back(
             std::make_shared<VhIfcSlabFootPrintData>(rectangle(offset + s.x, offset, s.dx, 8), nullptr, slabs.back()));
       }

@@ -6,41 +6,23 @@
 #include <cstdlib>
 #include <filesystem>
 #include <set>
-#include <unistd.h>
 
 #include "document/ifc_import_documents.h"
 #include "elements/vh_solid_obj.h"
-#include "engine/vh_cad_engine.h"
-#include "engine_test_support.h"
+#include "ifc_import_engine.h"
 #include "ifc_import_samples.h"
 #include "ifc/import/vh_ifc_import.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbLayerTableRecord.h"
-#include "od/ents/OdDbEntsModule.h"
-#include "od/gs/OdGsModule.h"
-#include "root/engine_composition.h"
 
 namespace {
 namespace fs = std::filesystem;
 
 fs::path samples() { return importSamplesFolder(); }
 
-class CacheDrawing : public ::testing::Test {
+class CacheDrawing : public ImportEngineTest {
 protected:
-  void SetUp() override {
-    odgsRegisterDeviceModules();
-    composeEngine();
-    vhChar buffer[256] = {};
-    ASSERT_TRUE(VhCadEngine::instance().initialize(nullptr, ScopedTestHost::callbacks(), buffer));
-    odEntsInitialize();
-    dir = fs::temp_directory_path() / ("vh-ifc-cache-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-  }
-  void TearDown() override {
-    VhCadEngine::instance().terminate();
-    fs::remove_all(dir);
-  }
   int import(const fs::path& ifc, const OdString& out) {
     IfcImportResult* result = importIfcFile(nullptr, out, nullptr, OdString::fromUtf8(ifc.string()), EngineCallbacks{},
                                             vhIfcImportCallbacks{}, 0, nullptr, ifcImportDocuments());
@@ -51,7 +33,6 @@ protected:
   ScopedTestHost host{{{u"strVhCadVhConditionedRoomsLayerName", u"Rooms"},
                        {u"strVhCadVhDoorsLayerName", u"Doors"},
                        {u"strVhCadVhWindowsLayerName", u"Windows"}}};
-  fs::path dir;
 };
 
 TEST_F(CacheDrawing, HoldsOneFaceSetPerSpaceOnTheRoomsLayer) {

@@ -98,14 +98,6 @@ double footprintArea(const Footprints& footprints) {
   return area;
 }
 
-double zOf(const TopoDS_Face& face) {
-  Bnd_Box b;
-  VhIfcProductData::computeBoundingBoxOf(face, b);
-  double x0, y0, z0, x1, y1, z1;
-  b.Get(x0, y0, z0, x1, y1, z1);
-  return 0.5 * (z0 + z1);
-}
-
 class Footprints : public ::testing::Test {
 protected:
   void TearDown() override { made.release(); }

@@ -90,22 +90,6 @@ std::shared_ptr<VhIfcColumnData> column(const TopoDS_Solid& s, double elevation,
   return data;
 }
 
-std::shared_ptr<VhIfcSlabData> slab(double z0, double z1) {
-  auto data = std::make_shared<VhIfcSlabData>(nullptr, nullptr, nullptr, VhIfcBuildingElementData::Openings_t{});
-  Bnd_Box b;
-  b.Update(-1e8, -1e8, z0, 1e8, 1e8, z1);
-  data->SetBBox(b);
-  return data;
-}
-
-double zOf(const TopoDS_Face& face) {
-  Bnd_Box b;
-  VhIfcProductData::computeBoundingBoxOf(face, b);
-  double x0, y0, z0, x1, y1, z1;
-  b.Get(x0, y0, z0, x1, y1, z1);
-  return 0.5 * (z0 + z1);
-}
-
 class SpaceFootprints : public ImportEngineTest {
 protected:
   void SetUp() override {
@@ -159,7 +143,7 @@ TEST_F(SpaceFootprints, EachSectionFaceOfASpaceBecomesAFootprintWithFloorAndCeil
   for (const double offset : {0.0, 5e6, 1e7}) {
     const auto s = storey(0.0, 3.0);
     // The slab under the floor and the one over the ceiling, brought down onto the floor plane.
-    const auto under = slab(-0.3, 0.0), over = slab(3.0, 3.3);
+    const auto under = slabBetween(-0.3, 0.0), over = slabBetween(3.0, 3.3);
     const VhIfcDataReader::SlabFootprintList floors{
         std::make_shared<VhIfcSlabFootPrintData>(rectangle(offset, offset, 10, 8), s->Product(), under)};
     const VhIfcDataReader::SlabFootprintList ceilings{
@@ -200,7 +184,7 @@ TEST_F(SpaceFootprints, EachSectionFaceOfASpaceBecomesAFootprintWithFloorAndCeil
 TEST_F(SpaceFootprints, SlabsAwayFromTheSpaceAreNotTried) {
   // A slab footprint 0.02 beyond the space's box misses it; one within 0.01 is kept and cut.
   const auto s = storey(0.0, 3.0);
-  const auto near = slab(-0.3, 0.0), far = slab(-0.3, 0.0);
+  const auto near = slabBetween(-0.3, 0.0), far = slabBetween(-0.3, 0.0);
   const VhIfcDataReader::SlabFootprintList floors{
       std::make_shared<VhIfcSlabFootPrintData>(rectangle(10.02, 0, 5, 8), s->Product(), far),
       std::make_shared<VhIfcSlabFootPrintData>(rectangle(0, 0, 5, 8), s->Product(), near)};

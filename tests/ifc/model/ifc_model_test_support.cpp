@@ -1,5 +1,6 @@
 #include "ifc_model_test_support.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -10,6 +11,7 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
+#include <Bnd_Box.hxx>
 #include <TopoDS.hxx>
 
 #include "ifc/model/vh_ifc_storey_data.h"
@@ -81,6 +83,22 @@ int faceCount(const TopoDS_Shape& shape) {
   int n = 0;
   for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next()) ++n;
   return n;
+}
+
+double zOf(const TopoDS_Shape& shape) {
+  Bnd_Box b;
+  BRepBndLib::Add(shape, b, false);
+  double x0, y0, z0, x1, y1, z1;
+  b.Get(x0, y0, z0, x1, y1, z1);
+  return 0.5 * (z0 + z1);
+}
+
+std::shared_ptr<VhIfcSlabData> slabBetween(double z0, double z1) {
+  auto data = std::make_shared<VhIfcSlabData>(nullptr, nullptr, nullptr, VhIfcBuildingElementData::Openings_t{});
+  Bnd_Box box;
+  box.Update(-1e8, -1e8, z0, 1e8, 1e8, z1);
+  data->SetBBox(box);
+  return data;
 }
 
 std::shared_ptr<VhIfcSpaceData> releasingItsRecord(std::shared_ptr<VhIfcSpaceData> space) {

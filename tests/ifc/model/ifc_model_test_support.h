@@ -15,6 +15,7 @@
 #include "ifc/VhIfcGeometry.h"
 
 class IfcObjectDefinition;
+class VhIfcSlabData;
 class VhIfcSpaceData;
 
 namespace ifcmodeltest {
@@ -40,6 +41,10 @@ double areaOf(const TopoDS_Shape& shape);
 // no digits.
 double localAreaOf(const TopoDS_Shape& shape);
 int faceCount(const TopoDS_Shape& shape);
+// The middle of the shape's box in Z.
+double zOf(const TopoDS_Shape& shape);
+// A slab without shapes whose box runs from z0 to z1 (and far round in plan).
+std::shared_ptr<VhIfcSlabData> slabBetween(double z0, double z1);
 
 // A space and its host record hold each other, as in an import. The handle returned holds the
 // space and, when its last copy goes, lets go of the record first, as the import does when it
