@@ -22,6 +22,7 @@
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_document.h"
 #include "vhcad/vh_engine.h"
+#include "vhcad/vh_entity_records.h"
 #include "vhcad/vh_ifc_records.h"
 #include "vhcad/vh_levels.h"
 
@@ -75,6 +76,7 @@ struct Seen {
   bool zonesTwice = false;  // each proposal handed back twice, the second renamed
   bool unlink = false;      // the host cuts the engine's chains after their first record
   int packageCalls = 0;
+  int spaceEntities = 0;  // rooms and room groups reported
 };
 Seen g;
 
@@ -145,6 +147,13 @@ extern "C" void onPackages(vhEntityData* first, uint8_t*) {
 
 extern "C" void onLayers(vhEntityData*, uint8_t*, uint8_t*) { ++g.layerCalls; }
 
+extern "C" void onSpaceEntity(vhEntityData* space, vhEntityData* zone) {
+  ++g.spaceEntities;
+  // Both records are the host's.
+  FreeUnmanagedItemMemory(space);
+  FreeUnmanagedItemMemory(zone);
+}
+
 int g_released = 0;
 extern "C" void releaseList(vhEntityData* first) {
   while (first) {
@@ -162,6 +171,7 @@ vhIfcImportCallbacks allCallbacks() {
   c.exchangeZonesAndSpaces = &onZonesAndSpaces;
   c.exchangeThermalPackages = &onPackages;
   c.exchangeOpeningPackages = &onPackages;
+  c.spaceEntityCreated = &onSpaceEntity;
   return c;
 }
 
@@ -579,20 +589,23 @@ struct SampleRow {
   int ifcStoreys;
   std::size_t spaces;
   std::vector<std::tuple<std::string, double>> levels;  // name, elevation
+  int rooms;
+  int groups;  // made and reported; -1: not checked
 };
 
 TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
   const fs::path samples = samplesFolder();
   if (samples.empty()) GTEST_SKIP() << "IFC samples not found";
   const std::vector<SampleRow> rows = {
-      {"duplex.ifc", 0, "IFC2X3", 4, 21, {{"Level 1", 0.0}, {"Level 2", 3.1}, {"Roof", 6.0}}},
+      // duplex: the stairs A105 and B105 rise into Level 2, a room there each, two groups.
+      {"duplex.ifc", 0, "IFC2X3", 4, 21, {{"Level 1", 0.0}, {"Level 2", 3.1}, {"Roof", 6.0}}, 23, 2},
       {"AC90R1-niedriha-V2-2x3.ifc", 0, "IFC2X3", 4, 19,
-       {{"Keller", -2.85}, {"Erdgeschoss", 0.0}, {"Obergeschoss", 2.85}, {"Dachgeschoss", 5.7}}},
-      {"AC20-FZK-Haus.ifc", 4, "IFC4", 2, 7, {{"Erdgeschoss", 0.0}, {"Dachgeschoss", 2.7}}},
-      {"Ifc4_SampleHouse.ifc", 0, "IFC4", 2, 4, {{"Ground Floor", 0.0}, {"Roof", 2.5}}},
+       {{"Keller", -2.85}, {"Erdgeschoss", 0.0}, {"Obergeschoss", 2.85}, {"Dachgeschoss", 5.7}}, 19, -1},
+      {"AC20-FZK-Haus.ifc", 4, "IFC4", 2, 7, {{"Erdgeschoss", 0.0}, {"Dachgeschoss", 2.7}}, 7, -1},
+      {"Ifc4_SampleHouse.ifc", 0, "IFC4", 2, 4, {{"Ground Floor", 0.0}, {"Roof", 2.5}}, 4, -1},
       {"Allplan-Smiley-West.ifc", 0, "IFC2X_FINAL", 5, 70,
        // "Dach" holds only roofs that rise to the top storey's range: it is emptied and goes.
-       {{"Kellergeschoss", -2.56}, {"Erdgeschoss", 0.18}, {"1.Obergeschoss", 2.96}, {"Dachgeschoss", 5.66}}}};
+       {{"Kellergeschoss", -2.56}, {"Erdgeschoss", 0.18}, {"1.Obergeschoss", 2.96}, {"Dachgeschoss", 5.66}}, 70, -1}};
   for (const SampleRow& row : rows) {
     g = Seen{};
     // Packages matched without their layer-set direction: the host sees each build-up once.
@@ -626,6 +639,36 @@ TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
       EXPECT_EQ(seen[i].code.size(), 22u) << row.file;
       const double height = i + 1 < seen.size() ? seen[i + 1].elevation - seen[i].elevation : 2.7;
       EXPECT_NEAR(seen[i].height, height, 1e-9) << row.file << " " << seen[i].name;
+    }
+    // A room per space, conditioned (every sample space is of category 2), named by its
+    // GlobalId; each room and group reported once.
+    const std::u16string p = u16(output().string());
+    vhDocHandle doc = vhCreateDoc(p.c_str(), nullptr, nullptr, nullptr, buffer);
+    ASSERT_NE(doc, nullptr) << error();
+    std::int32_t zoneCount = 0, roomCount = 0;
+    std::uint64_t *zoneHandles = nullptr, *roomHandles = nullptr;
+    ASSERT_TRUE(vhGetRoomsZonesIds(doc, &zoneCount, &zoneHandles, &roomCount, &roomHandles));
+    // Until the rooms have regions the drawing's opening dissolves the groups (their rooms do
+    // not touch): the groups are counted by their reports.
+    int rooms = 0;
+    for (std::int32_t i = 0; i < roomCount; ++i) {
+      vhEntityData* record = vhGetEntityData(doc, roomHandles[i]);
+      ASSERT_NE(record, nullptr);
+      if (record->kind == 8) {
+        ++rooms;
+        EXPECT_EQ(std::u16string(record->name).size(), 22u) << row.file;
+        EXPECT_NE(static_cast<const vhRoomData*>(record->payload)->params.conditioned, 0) << row.file;
+      }
+      FreeUnmanagedItemMemory(record);
+    }
+    FreeUnmanagedMemory(zoneHandles);
+    FreeUnmanagedMemory(roomHandles);
+    vhDestroyDocument(doc);
+    EXPECT_EQ(rooms, row.rooms) << row.file;
+    if (row.groups >= 0) {
+      EXPECT_EQ(g.spaceEntities, rooms + row.groups) << row.file;
+    } else {
+      EXPECT_GE(g.spaceEntities, rooms) << row.file;
     }
   }
 }

@@ -486,6 +486,22 @@ TEST_F(RoomStructures, OneSubFaceIsTheRoomsOwnFloorSeveralArePartsBetweenSplitLi
   }
 }
 
+TEST_F(RoomStructures, AStructureTheHostLeftOpenStaysOpenAndThePartIsStillMade) {
+  reader.callbacks.resolveThermalStruct = nullptr;
+  const auto floorSlab = slab(L"1SlabVUKr0kugbFTf53O9L", gp_Pnt(0, 0, -0.3), 0.3, layered({0.3}));
+  const auto s = roomSpace(1, 0, 0);
+  auto& footprint = *s->FootPrints().front();
+  footprint.floorSubFaces = {sub(floorSlab, s, rectangle(0, 0, 2, 3)), sub(floorSlab, s, rectangle(2, 0, 4, 3))};
+  footprint.floorSubFaceEdges = {ifcmodeltest::segment(gp_Pnt(2, 0, 0), gp_Pnt(2, 3, 0))};
+  reader.applySpaceThermalPackages(s, true);
+  VhRoomObjPtr room = openAs<VhRoomObj>(s->objectId());
+  ASSERT_EQ(room->floorParts().size(), 2u);
+  for (const RoomSlabPart& part : room->floorParts()) {
+    EXPECT_EQ(part.structureKey, -1);
+    EXPECT_NEAR(part.thickness, 0.3, 1e-12);
+  }
+}
+
 TEST_F(RoomStructures, SlabsBehindTheFloorAreStackedWithAnAirLayerInAGapTheSettingsAllow) {
   reader.settings.compositeSlabPackages = 1;
   reader.settings.slabStackOffset = 1.0;
