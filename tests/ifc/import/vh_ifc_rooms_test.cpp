@@ -98,6 +98,11 @@ protected:
     namesTruncatedFlag = false;
   }
   void TearDown() override {
+    // Spaces and their records and footprints hold each other: let go as the reader does.
+    for (const auto& s : spaces) {
+      s->SetVhSpaceData(nullptr);
+      s->FootPrints().clear();
+    }
     spaces.clear();
     reader.reset();
     document.reset();
@@ -155,17 +160,6 @@ protected:
   OdDbObjectId previousLevel;
   std::vector<std::shared_ptr<VhIfcSpaceData>> spaces;
 
-private:
-  // Spaces and their records and footprints hold each other: let go as the reader does.
-  struct Release {
-    std::vector<std::shared_ptr<VhIfcSpaceData>>* spaces;
-    ~Release() {
-      for (const auto& s : *spaces) {
-        s->SetVhSpaceData(nullptr);
-        s->FootPrints().clear();
-      }
-    }
-  } release{&spaces};
 };
 
 TEST_F(ImportRooms, EachCategoryGivesItsFlagsAndLayer) {
