@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <random>
 #include <set>
 #include <sstream>
@@ -77,6 +78,10 @@ struct Seen {
   bool unlink = false;      // the host cuts the engine's chains after their first record
   int packageCalls = 0;
   int spaceEntities = 0;  // rooms and room groups reported
+  // The structure questions: element kind, boundary kind, neighbour id and the package's
+  // build-up (its layers' names and thicknesses, or its thickness); the host answers 500, 501,
+  // ... in the order asked.
+  std::vector<std::tuple<int, int, int, std::string>> structureQuestions;
 };
 Seen g;
 
@@ -154,6 +159,23 @@ extern "C" void onSpaceEntity(vhEntityData* space, vhEntityData* zone) {
   FreeUnmanagedItemMemory(zone);
 }
 
+std::mutex g_structureMutex;
+extern "C" void onStructure(vhEntityData* package, vhEntityData* structure) {
+  const std::lock_guard<std::mutex> hold(g_structureMutex);
+  auto* question = static_cast<vhThermalStructData*>(structure->payload);
+  const auto* build = static_cast<const vhIfcThermalPackageData*>(package->payload);
+  std::string buildUp;
+  char text[64];
+  for (const vhEntityData* l = build->layers; l; l = l->next) {
+    const auto& layer = *static_cast<const vhIfcMaterialLayerData*>(l->payload);
+    std::snprintf(text, sizeof text, ":%.4f|", layer.thickness);
+    buildUp += utf8(layer.name) + text;
+  }
+  std::snprintf(text, sizeof text, "%.4f %.3f %.3f", build->thickness, build->width, build->height);
+  g.structureQuestions.emplace_back(question->elementKind, question->boundaryKind, question->neighbourId, buildUp + text);
+  question->structureId = 500 + static_cast<int>(g.structureQuestions.size()) - 1;
+}
+
 int g_released = 0;
 extern "C" void releaseList(vhEntityData* first) {
   while (first) {
@@ -172,6 +194,7 @@ vhIfcImportCallbacks allCallbacks() {
   c.exchangeThermalPackages = &onPackages;
   c.exchangeOpeningPackages = &onPackages;
   c.spaceEntityCreated = &onSpaceEntity;
+  c.resolveThermalStruct = &onStructure;
   return c;
 }
 
@@ -584,7 +607,7 @@ TEST_F(IfcImport, ACancelAtAnyDetectionStepEndsTheImportBeforeTheDrawingIsWritte
 
 struct SampleRow {
   const char* file;
-  int status;  // 4: a header text longer than its 255 units
+  int status;  // 4: a header text longer than its 255 units, or a roof slope name longer than 24
   const char* schema;
   int ifcStoreys;
   std::size_t spaces;
@@ -598,11 +621,11 @@ TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
   if (samples.empty()) GTEST_SKIP() << "IFC samples not found";
   const std::vector<SampleRow> rows = {
       // duplex: the stairs A105 and B105 rise into Level 2, a room there each, two groups.
-      {"duplex.ifc", 0, "IFC2X3", 4, 21, {{"Level 1", 0.0}, {"Level 2", 3.1}, {"Roof", 6.0}}, 23, 2},
+      {"duplex.ifc", 4, "IFC2X3", 4, 21, {{"Level 1", 0.0}, {"Level 2", 3.1}, {"Roof", 6.0}}, 23, 2},
       {"AC90R1-niedriha-V2-2x3.ifc", 0, "IFC2X3", 4, 19,
        {{"Keller", -2.85}, {"Erdgeschoss", 0.0}, {"Obergeschoss", 2.85}, {"Dachgeschoss", 5.7}}, 19, -1},
       {"AC20-FZK-Haus.ifc", 4, "IFC4", 2, 7, {{"Erdgeschoss", 0.0}, {"Dachgeschoss", 2.7}}, 7, -1},
-      {"Ifc4_SampleHouse.ifc", 0, "IFC4", 2, 4, {{"Ground Floor", 0.0}, {"Roof", 2.5}}, 4, -1},
+      {"Ifc4_SampleHouse.ifc", 4, "IFC4", 2, 4, {{"Ground Floor", 0.0}, {"Roof", 2.5}}, 4, -1},
       {"Allplan-Smiley-West.ifc", 0, "IFC2X_FINAL", 5, 70,
        // "Dach" holds only roofs that rise to the top storey's range: it is emptied and goes.
        {{"Kellergeschoss", -2.56}, {"Erdgeschoss", 0.18}, {"1.Obergeschoss", 2.96}, {"Dachgeschoss", 5.66}}, 70, -1}};
@@ -714,12 +737,64 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> backgroundNames(const fs::p
   return out;
 }
 
-TEST_F(IfcImport, EveryLevelShowsItsStoreyAsABackgroundThatSavingKeeps) {
+// A standard roof of the drawing as its record tells it: name, level, and per slope with an
+// outline its structure, thickness, name and pitch.
+struct RoofSeen {
+  std::string name;
+  std::uint64_t level;
+  std::vector<std::tuple<int, double, std::string, long>> slopes;
+  bool operator<(const RoofSeen& o) const { return std::tie(name, slopes) < std::tie(o.name, o.slopes); }
+  bool operator==(const RoofSeen& o) const { return name == o.name && slopes == o.slopes; }
+};
+
+// The drawing's standard roofs, found by their handles in its XML log.
+std::vector<RoofSeen> roofsOf(vhDocHandle doc, const fs::path& log) {
+  std::vector<RoofSeen> out;
+  vhChar error[256] = {};
+  EXPECT_TRUE(vhMakeLog(doc, u16(log.string()).c_str(), error));
+  std::stringstream xml;
+  xml << std::ifstream(log).rdbuf();
+  const std::string text = xml.str();
+  const std::string tag = "<VhRoofStandardObj id=\"";
+  for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+    const std::size_t open = text.find('(', at), close = text.find(')', open);
+    const std::uint64_t handle = std::stoull(text.substr(open + 1, close - open - 1));
+    vhEntityData* r = vhGetEntityData(doc, handle);
+    EXPECT_NE(r, nullptr) << handle;
+    if (!r) continue;
+    EXPECT_EQ(r->kind, VH_KIND_ROOF_STANDARD);
+    RoofSeen roof{utf8(std::u16string(r->name)), r->secondHandle, {}};
+    if (r->kind == VH_KIND_ROOF_STANDARD && r->payload)
+      for (const vhEntityData* s = static_cast<const vhRoofData*>(r->payload)->slopes; s; s = s->next) {
+        const auto* slope = static_cast<const vhRoofSlopeData*>(s->payload);
+        if (slope)
+          roof.slopes.emplace_back(slope->structureNumber, slope->thickness, utf8(std::u16string(slope->name)),
+                                   std::lround(slope->slopeAngle * 10.0));
+      }
+    FreeUnmanagedItemMemory(r);
+    out.push_back(std::move(roof));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(IfcImport, EveryLevelShowsItsStoreyAsABackgroundAndHasItsRoofsThatSavingKeeps) {
   const fs::path samples = samplesFolder();
   if (samples.empty()) GTEST_SKIP() << "IFC samples not found";
+  // The levels that hold the samples' roofs (Allplan's removed storey "Dach" gave its roof slabs
+  // to Dachgeschoss). The slopes' structures need the spaces under the roofs, whose footprints
+  // are not made yet: they are not checked here.
+  const std::map<std::string, std::set<std::string>> roofLevels = {
+      {"duplex.ifc", {"Roof"}},
+      {"AC20-FZK-Haus.ifc", {"Dachgeschoss"}},
+      {"AC90R1-niedriha-V2-2x3.ifc", {"Obergeschoss", "Dachgeschoss"}},
+      {"Ifc4_SampleHouse.ifc", {"Roof"}},
+      {"Allplan-Smiley-West.ifc", {"Erdgeschoss", "Dachgeschoss"}}};
   for (const char* file : {"duplex.ifc", "AC20-FZK-Haus.ifc", "AC90R1-niedriha-V2-2x3.ifc", "Ifc4_SampleHouse.ifc",
                            "Allplan-Smiley-West.ifc"}) {
     SCOPED_TRACE(file);
+    g = Seen{};
+    std::vector<RoofSeen> imported;
     // The drawing an import replaces is gone with its own backgrounds.
     fs::remove_all(dir / "VhBackgrounds");
     ASSERT_LE(import(samples / file, allCallbacks()) % 4, 0) << error();
@@ -749,22 +824,77 @@ TEST_F(IfcImport, EveryLevelShowsItsStoreyAsABackgroundThatSavingKeeps) {
         FreeUnmanagedItemMemory(ref);
       }
       EXPECT_EQ(named, levelHandles);
+      // The roofs: each on a level that holds roofs, named by an IFC GlobalId (never "-"), its
+      // slopes thick as the roof's layers.
+      std::map<std::uint64_t, std::string> levelNames;
+      for (vhEntityData* r = vhGetLevelsList(doc); r;) {
+        levelNames[r->handle] = utf8(std::u16string(static_cast<const vhLevelData*>(r->payload)->name));
+        vhEntityData* next = r->next;
+        FreeUnmanagedItemMemory(r);
+        r = next;
+      }
+      const std::vector<RoofSeen> roofs = roofsOf(doc, dir / "log.xml");
+      std::set<std::string> levelsWithRoofs;
+      int ifcSlopes = 0;
+      for (const RoofSeen& roof : roofs) {
+        levelsWithRoofs.insert(levelNames[roof.level]);
+        EXPECT_EQ(roof.name.size(), 22u) << roof.name;
+        // The slopes of IFC slopes are as thick as the roof's layers; a gable end the roof's
+        // geometry adds is a default edge, 0.001 thick.
+        for (const auto& [structure, thickness, name, angle] : roof.slopes) {
+          if (thickness > 0.001) {
+            ++ifcSlopes;
+          } else {
+            EXPECT_DOUBLE_EQ(thickness, 0.001) << roof.name << " " << name;
+          }
+        }
+      }
+      EXPECT_EQ(levelsWithRoofs, roofLevels.at(file));
+      EXPECT_GT(ifcSlopes, 0);
+      if (pass == 0) {
+        imported = roofs;
+      } else {
+        EXPECT_EQ(roofs, imported) << "saving keeps the roofs";
+      }
       if (pass == 0) {
         EXPECT_TRUE(vhSaveDB(doc, p.c_str(), buffer)) << error();
       }
       vhDestroyDocument(doc);
     }
+    // Each situation of a package is asked once.
+    const std::set<std::tuple<int, int, int, std::string>> keys(g.structureQuestions.begin(), g.structureQuestions.end());
+    EXPECT_EQ(keys.size(), g.structureQuestions.size());
   }
 }
 
-TEST_F(IfcImport, ParallelConversionWritesTheSameLevels) {
+TEST_F(IfcImport, ParallelConversionWritesTheSameLevelsAndRoofs) {
   const fs::path samples = samplesFolder();
   if (samples.empty()) GTEST_SKIP() << "IFC samples not found";
-  ASSERT_EQ(import(samples / "duplex.ifc", allCallbacks(), nullptr, 0), 0);
+  // Status 4: the roof's slope name is cut to 24 units.
+  const auto roofs = [&] {
+    const std::u16string p = u16(output().string());
+    vhDocHandle doc = vhCreateDoc(p.c_str(), nullptr, nullptr, nullptr, buffer);
+    EXPECT_NE(doc, nullptr) << error();
+    if (!doc) return std::vector<RoofSeen>();
+    std::vector<RoofSeen> out = roofsOf(doc, dir / "log.xml");
+    vhDestroyDocument(doc);
+    return out;
+  };
+  g = Seen{};
+  ASSERT_EQ(import(samples / "duplex.ifc", allCallbacks(), nullptr, 0), 4);
   const std::vector<Level> serial = levels();
+  const std::vector<RoofSeen> serialRoofs = roofs();
+  auto serialQuestions = g.structureQuestions;
   EXPECT_TRUE(fs::exists(dir / "cache" / "Vh500_3d.dx"));
-  ASSERT_EQ(import(samples / "duplex.ifc", allCallbacks(), nullptr, 1), 0);
+  g = Seen{};
+  ASSERT_EQ(import(samples / "duplex.ifc", allCallbacks(), nullptr, 1), 4);
   const std::vector<Level> parallel = levels();
+  EXPECT_FALSE(serialRoofs.empty());
+  EXPECT_EQ(roofs(), serialRoofs);
+  auto parallelQuestions = g.structureQuestions;
+  std::sort(serialQuestions.begin(), serialQuestions.end());
+  std::sort(parallelQuestions.begin(), parallelQuestions.end());
+  EXPECT_EQ(parallelQuestions, serialQuestions);
   ASSERT_EQ(parallel.size(), serial.size());
   for (std::size_t i = 0; i < serial.size(); ++i) {
     EXPECT_EQ(parallel[i].name, serial[i].name);

@@ -1,9 +1,12 @@
 // The element service steps of a scenario: the drawing's XML log, structure keys for named
-// elements in one undo step, the geographic map, and the selection's and the error list's records
-// as JSON.
+// elements in one undo step, the geographic map, and the selection's, the error list's and the
+// standard roofs' records as JSON.
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -37,6 +40,78 @@ bool ScenarioRunner::writeRecordsJson(vhEntityData* first, const std::string& fi
   return out ? true : fail("json: \"" + file + "\" cannot be written");
 }
 
+namespace {
+
+std::string number(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.6f", value);
+  return text;
+}
+
+// One slope record and its sub-slopes' records as JSON.
+void writeSlopeJson(std::ostream& out, const vhRoofSlopeData& s, const std::string& indent) {
+  out << "{\"index\": " << s.slopeIndexCode << ", \"structure\": " << s.structureNumber
+      << ", \"thickness\": " << number(s.thickness) << ", \"name\": "
+      << jsonText(boundedUtf8(s.name, VH_ROOF_SLOPE_NAME_UNITS)) << ", \"sloped\": " << int(s.sloped)
+      << ", \"angle\": " << number(s.slopeAngle) << ", \"topArea\": " << number(s.topArea) << ", \"subSlopes\": [";
+  const char* separator = "";
+  for (const vhEntityData* sub = s.subSlopeChain; sub; sub = sub->next) {
+    if (!sub->payload) continue;
+    out << separator << "\n" << indent << "  ";
+    writeSlopeJson(out, *static_cast<const vhRoofSlopeData*>(sub->payload), indent + "  ");
+    separator = ",";
+  }
+  out << "]}";
+}
+
+}  // namespace
+
+bool ScenarioRunner::writeRoofsJson(const std::string& file) {
+  if (!requireExport(api_.makeLog, "vhMakeLog") || !requireExport(api_.getEntityData, "vhGetEntityData") ||
+      !requireExport(api_.freeUnmanagedItemMemory, "FreeUnmanagedItemMemory"))
+    return false;
+  const std::filesystem::path path = resolve(file);
+  std::filesystem::create_directories(path.parent_path());
+  // The drawing's log names every standard roof with its handle.
+  std::filesystem::path log = path;
+  log += ".log.xml";
+  vhChar error[256] = {};
+  if (!api_.makeLog(doc_, toUtf16(log.string()).c_str(), error)) return fail("json roofs: " + boundedUtf8(error, 256));
+  std::stringstream xml;
+  xml << std::ifstream(log).rdbuf();
+  std::filesystem::remove(log);
+  const std::string text = xml.str();
+  const std::regex roofTag("<VhRoofStandardObj id=\"[^\"]* \\(([0-9]+)\\)\">");
+  std::ofstream out(path);
+  out << "[";
+  const char* separator = "\n";
+  for (std::sregex_iterator it(text.begin(), text.end(), roofTag), end; it != end; ++it) {
+    const std::uint64_t handle = std::stoull((*it)[1].str());
+    vhEntityData* r = api_.getEntityData(doc_, handle);
+    if (!r) return fail("json roofs: no record of roof " + std::to_string(handle));
+    out << separator << "  {\"handle\": " << r->handle << ", \"level\": " << r->secondHandle
+        << ", \"kind\": " << int(r->kind) << ", \"name\": " << jsonText(boundedUtf8(r->name, VH_NAME_UNITS));
+    if (r->kind == VH_KIND_ROOF_STANDARD && r->payload) {
+      const auto* roof = static_cast<const vhRoofData*>(r->payload);
+      out << ", \"elevationMeasure\": " << number(roof->elevationMeasure)
+          << ", \"elevationMeasureMode\": " << int(roof->elevationMeasureMode) << ", \"slopes\": [";
+      const char* slopeSeparator = "";
+      for (const vhEntityData* s = roof->slopes; s; s = s->next) {
+        if (!s->payload) continue;
+        out << slopeSeparator << "\n    ";
+        writeSlopeJson(out, *static_cast<const vhRoofSlopeData*>(s->payload), "    ");
+        slopeSeparator = ",";
+      }
+      out << "]";
+    }
+    out << "}";
+    separator = ",\n";
+    api_.freeUnmanagedItemMemory(r);
+  }
+  out << "\n]\n";
+  return out ? true : fail("json: \"" + file + "\" cannot be written");
+}
+
 bool ScenarioRunner::elementServiceStep(const ScenarioStep& step) {
   const auto& a = step.args;
   if (!requireDocument()) return false;
@@ -50,6 +125,7 @@ bool ScenarioRunner::elementServiceStep(const ScenarioStep& step) {
   }
   if (step.verb == "json") {
     if (!requireExport(api_.freeUnmanagedItemMemory, "FreeUnmanagedItemMemory")) return false;
+    if (a[0] == "roofs") return writeRoofsJson(a[1]);
     if (a[0] == "selected") {
       if (!requireExport(api_.getSelectedEntities, "vhGetSelectedEntities")) return false;
       return writeRecordsJson(api_.getSelectedEntities(doc_), a[1]);

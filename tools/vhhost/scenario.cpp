@@ -332,10 +332,10 @@ std::string jsonArgs(const Words& w) {
     }
     return std::string();
   }
-  return w.size() == 2 && oneOf(w[0], {"levels", "rooms", "zones", "selected", "errors", "dividers", "facades",
-                                       "building"})
+  return w.size() == 2 && oneOf(w[0], {"levels", "rooms", "zones", "selected", "errors", "roofs", "dividers",
+                                       "facades", "building"})
              ? std::string()
-             : "expected json levels|rooms|zones|selected|errors|dividers|facades|building PATH [BYTES]";
+             : "expected json levels|rooms|zones|selected|errors|roofs|dividers|facades|building PATH [BYTES]";
 }
 
 // daylight HEIGHT COEFFICIENT on|off
@@ -545,9 +545,10 @@ const StepKind kSteps[] = {
      "split-walls all|dividers TOLERANCE [CUTS]\n"
      "                             cut the crossed walls of every level (only AC dividers), expecting CUTS"},
     {"json", false, jsonArgs,
-     "json levels|rooms|zones|selected|errors|dividers|facades|building PATH [BYTES]\n"
+     "json levels|rooms|zones|selected|errors|roofs|dividers|facades|building PATH [BYTES]\n"
      "                             write the level list, the rooms' records, the zones (with their sums), the\n"
-     "                             selection's or the error list's records, the AC divider or facade list, or\n"
+     "                             selection's or the error list's records, the standard roofs' records with\n"
+     "                             their slopes, the AC divider or facade list, or\n"
      "                             the building data (request BYTES set, indexes joined by commas, default\n"
      "                             0,1,2) as JSON"},
     {"daylight", false, daylightArgs,

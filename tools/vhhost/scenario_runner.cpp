@@ -276,7 +276,7 @@ bool ScenarioRunner::actionStep(const ScenarioStep& step) {
       verb == "width-method" || verb == "view-mode" || verb == "room-view-mode" || verb == "structure-color")
     return buildingStep(step);
   if (verb == "log" || verb == "db-keys" || verb == "geomap" ||
-      (verb == "json" && (a[0] == "selected" || a[0] == "errors")))
+      (verb == "json" && (a[0] == "selected" || a[0] == "errors" || a[0] == "roofs")))
     return elementServiceStep(step);
   if ((verb == "json" && a[0] == "building") || verb == "daylight") return buildingDataStep(step);
   if (verb == "template" || verb == "level" || verb == "json" || verb == "split-walls" || verb == "side-drawing" ||

@@ -172,6 +172,8 @@ private:
   // log, db-keys, geomap, json selected|errors (element_service_steps.cpp)
   bool elementServiceStep(const ScenarioStep& step);
   bool writeRecordsJson(vhEntityData* first, const std::string& file);
+  // Every standard roof of the drawing (found in its log) with its host record and slope records.
+  bool writeRoofsJson(const std::string& file);
   // export_steps.cpp: a layer erased on a storey, the storeys as DXF files.
   bool exportStep(const ScenarioStep& step);
   // legend_steps.cpp: a legend layout from a file installed or applied, the legends erased, and a

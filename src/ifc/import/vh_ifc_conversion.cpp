@@ -1,8 +1,7 @@
 // The conversion of the preprocessed model into the temporary document: the host's zones, then
 // storey by storey a level (named, at its elevation, coded with the storey's GlobalId, as high as
-// the distance to the next level) and the element steps in their order. The element steps have
-// no conversions of their own: the driver makes what it can of each (the walls' location lines)
-// and passes the rest over.
+// the distance to the next level) and the element steps in their order. The steps not built yet
+// are passed over: the driver makes what it can of each (the walls' location lines).
 #include <algorithm>
 #include <unordered_map>
 
@@ -217,6 +216,10 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     });
     for (const auto& space : previousRoomSpaces) applySpaceThermalPackages(space, false);
     previousRoomSpaces = std::move(roomSpaces);
+
+    // Roofs, one task each; they append their entities under the lock.
+    forEachIfcElement(storey->Roofs(), parallel != 0,
+                      [&](const std::shared_ptr<VhIfcRoofData>& roof) { buildRoof(db, roof, storey); });
 
     // The storey's background: what it shows in plan, under the level's own elements.
     if (!storey->objectId().isNull()) {

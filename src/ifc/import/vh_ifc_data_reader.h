@@ -27,6 +27,7 @@
 
 #include "ifc/VhIfcEngine.h"
 #include "ifc/VhIfcGeometry.h"
+#include "ifc/convert/vh_ifc_roof_entities.h"
 #include "ifc/convert/vh_ifc_roof_slopes.h"
 #include "ifc/model/vh_ifc_element_quantity.h"
 #include "ifc/model/vh_ifc_storey_data.h"
@@ -273,6 +274,39 @@ public:
                                  const std::shared_ptr<VhIfcSpaceData>& space,
                                  const std::shared_ptr<VhIfcSpaceData>& adjacentSpace, const PackagePtr& package,
                                  bool lower, double& offset);
+  // --- roofs (the body of the parallel loop over a storey's roofs and its steps). The roof's
+  // slope records are its own copies; the cache, the structure questions and the whole of
+  // createRoofEntity are under the lock. Nothing is made on a storey without level.
+  void buildRoof(OdDbDatabase* database, const std::shared_ptr<VhIfcRoofData>& roof,
+                 const std::shared_ptr<VhIfcBuildingStoreyData>& storey);
+  void buildRoofEntities(const std::shared_ptr<VhIfcRoofData>& roof, const IfcRoofSlopeGroups& groups,
+                         OdDbDatabase* database, const IfcRoofSpaces& spaces,
+                         const std::shared_ptr<VhIfcBuildingStoreyData>& storey);
+  // One roof over the joined outline of all slopes; false, nothing made, when they do not fit
+  // together or the roof's skeleton refuses the outline.
+  bool buildMergedRoof(const std::shared_ptr<VhIfcRoofData>& roof, const IfcRoofSlopeGroups& groups,
+                       OdDbDatabase* database, const IfcRoofSpaces& spaces,
+                       const std::shared_ptr<VhIfcBuildingStoreyData>& storey);
+  // A mono-pitch roof over each slope's plan.
+  void buildRoofPerSlope(const std::shared_ptr<VhIfcRoofData>& roof, const IfcRoofSlopeGroups& groups,
+                         OdDbDatabase* database, const IfcRoofSpaces& spaces,
+                         const std::shared_ptr<VhIfcBuildingStoreyData>& storey);
+  // The host's structure for the main space under the slope, the package's thickness (0 and
+  // 0.001 without package) and the group object's name, cut to 24 units, into the slope.
+  void assignSlopeStructure(const std::shared_ptr<IfcObjectDefinition>& object,
+                            const std::shared_ptr<VhIfcRoofData>& roof, IfcRoofSlopeData& slope,
+                            const IfcRoofSpaces& spaces);
+  // Makes, fills and appends one standard roof on the storey's level with its division lines and
+  // sub-slope structures. False, nothing appended, when the roof's skeleton refuses the outline
+  // (the reason goes to the debugger output).
+  bool createRoofEntity(OdDbDatabase* database, const OdString& name,
+                        const std::shared_ptr<VhIfcBuildingStoreyData>& storey, double baseHeight,
+                        const OdArray<OdGePoint2d>& outline, const std::vector<RoofSlope>& edgeSlopes,
+                        const IfcRoofSpaces& spaces, const IfcSubRoofSlopes& subSlopes,
+                        const std::shared_ptr<VhIfcRoofData>& roof);
+  // The roof's package followed by the layers of the space's roof covering lying on the face.
+  PackagePtr roofPackageWithCovering(const TopoDS_Face& face, const std::shared_ptr<VhIfcSpaceData>& space,
+                                     const PackagePtr& package);
 
   // --- the storey's background. The door and window outlines of the walls converted on the
   // storey and of its guests; nothing without converter or storey.

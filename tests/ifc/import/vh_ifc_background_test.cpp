@@ -266,7 +266,7 @@ std::vector<std::multiset<std::tuple<std::string, int, unsigned>>> importedBackg
                                           parallel, nullptr, ifcImportDocuments());
   EXPECT_NE(result, nullptr);
   if (result) {
-    EXPECT_EQ(result->status, 0);
+    EXPECT_EQ(result->status, 4) << "the roof's slope name is cut to 24 units";
   }
   std::free(result);
   std::vector<fs::path> files;

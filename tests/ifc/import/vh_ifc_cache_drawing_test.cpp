@@ -37,7 +37,8 @@ protected:
 
 TEST_F(CacheDrawing, HoldsOneFaceSetPerSpaceOnTheRoomsLayer) {
   if (samples().empty()) GTEST_SKIP() << "IFC samples not found";
-  ASSERT_EQ(import(samples() / "duplex.ifc", OdString::fromUtf8((dir / "duplex.dwg").string())), 0);
+  // Status 4: the roof's slope name is cut to 24 units.
+  ASSERT_EQ(import(samples() / "duplex.ifc", OdString::fromUtf8((dir / "duplex.dwg").string())), 4);
   const fs::path cache = dir / "cache" / "Vh500_3d.dx";
   ASSERT_TRUE(fs::exists(cache));
   OdDbDatabasePtr db = VhCadEngine::instance().readFile(OdString::fromUtf8(cache.string()));
@@ -68,7 +69,8 @@ TEST_F(CacheDrawing, AnOutputWithoutFolderWritesNone) {
   if (samples().empty()) GTEST_SKIP() << "IFC samples not found";
   const fs::path here = fs::current_path();
   fs::current_path(dir);
-  EXPECT_EQ(import(samples() / "Ifc4_SampleHouse.ifc", OdString(u"house.dwg")), 0);
+  // Status 4: the roof's slope names are cut to 24 units.
+  EXPECT_EQ(import(samples() / "Ifc4_SampleHouse.ifc", OdString(u"house.dwg")), 4);
   fs::current_path(here);
   EXPECT_TRUE(fs::exists(dir / "house.dwg"));
   EXPECT_FALSE(fs::exists(dir / "cache"));
