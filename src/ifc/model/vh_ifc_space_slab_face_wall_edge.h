@@ -42,6 +42,9 @@ public:
   std::shared_ptr<VhIfcProductData> element() const { return m_element; }
   TopoDS_Edge edge() const { return m_edge; }
   TopoDS_Edge orientedEdge() const { return m_orientedEdge; }
+  // The loop closing trims, extends and joins the oriented edge in place: the record is shared
+  // by the boundary and its loop, and both see the new line.
+  void setOrientedEdge(const TopoDS_Edge& edge) { m_orientedEdge = edge; }
   std::shared_ptr<VhIfcSpaceData> space() const { return m_space; }
   std::shared_ptr<VhIfcSpaceData> adjacentSpace() const { return m_adjacentSpace; }
   // The move of the oriented edge's start onto the edge's start; the identity when they lie

@@ -1,0 +1,245 @@
+// Wall-edge loops closed along the walls: junctions of consecutive lines, lines trimmed or
+// extended to their corner, steps and gaps between parallel lines bridged at their mid-line,
+// small gaps snapped, and the face the closed loops bound; then a room analysed against its walls
+// closing into its face on the walls' middle lines, a stub taken off first.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <gp_Circ.hxx>
+
+#include "ifc/convert/vh_ifc_slab_face_boundary.h"
+#include "ifc/convert/vh_ifc_wall_edge_loops.h"
+#include "ifc_model_test_support.h"
+#include "wall_edge_test_support.h"
+
+namespace {
+
+using namespace walledgetest;
+using Record = VhIfcSpaceSlabFaceWallEdge;
+
+constexpr double kAngle = kWallEdgeAngleTolerance;
+constexpr double kDistance = kWallEdgeTolerance;
+
+Record::Ptr line(const Plan& plan, XY a, XY b) {
+  return Record::makeUnoriented(plan.segment(a, b), nullptr, plan.space(), nullptr);
+}
+
+TEST(WallEdgeJunction, ClassifiesCrossingsTouchesGapsAndLinesThatNeverMeet) {
+  const struct {
+    const char* name;
+    XY a0, a1, b0, b1;
+    int code;
+    XY point;
+  } cases[] = {
+      {"perpendicular, 0.05 short of the corner", {0, 0}, {0.95, 0}, {1, 0.05}, {1, 1}, kJunctionCrossing, {1, 0}},
+      {"crossing segments", {0, 0}, {1.2, 0}, {1, -0.2}, {1, 1}, kJunctionCrossing, {1, 0}},
+      {"collinear, touching within 0.001", {0, 0}, {1, 0}, {1.0005, 0}, {2, 0}, kJunctionTouching, {1, 0}},
+      {"collinear with a gap", {0, 0}, {1, 0}, {1.5, 0}, {2, 0}, kJunctionParallelGap, {1, 0}},
+      {"1.9 degrees off: parallel", {0, 0}, {1, 0}, {1.5, 0}, {2.5, std::tan(1.9 * std::numbers::pi / 180)},
+       kJunctionParallelGap, {1, 0}},
+      {"2.1 degrees off: crossing", {0, 0}, {1, 0}, {1.5, 0}, {2.5, std::tan(2.1 * std::numbers::pi / 180)},
+       kJunctionCrossing, {1.5, 0}},
+      {"rays running apart", {0, 0}, {1, 0}, {-1, -1}, {-1, -2}, kJunctionNone, {0, 0}},
+  };
+  for (const XY& offset : kOffsets) {
+    Plan plan(offset);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(offset.x));
+      gp_Pnt point, second;
+      const int code = classifyEdgeJunction(plan.segment(c.a0, c.a1), plan.segment(c.b0, c.b1), point, second, kAngle,
+                                            kDistance);
+      EXPECT_EQ(code, c.code);
+      if (code == kJunctionNone) continue;
+      EXPECT_LT(point.Distance(plan.at(c.point.x, c.point.y)), 1e-7);
+      if (code == kJunctionParallelGap) {
+        EXPECT_LT(second.Distance(plan.at(c.b0.x, c.b0.y)), 1e-9);
+      }
+    }
+  }
+  Plan plan(kOffsets[0]);
+  const TopoDS_Edge arc = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(plan.at(0, 0), gp_Dir(0, 0, 1)), 1), 0, 1).Edge();
+  gp_Pnt point, second;
+  EXPECT_EQ(classifyEdgeJunction(arc, plan.segment({1, 0}, {2, 0}), point, second, kAngle, kDistance), kJunctionNone);
+  EXPECT_EQ(classifyEdgeJunction(TopoDS_Edge(), plan.segment({1, 0}, {2, 0}), point, second, kAngle, kDistance),
+            kJunctionNone);
+}
+
+// A 10 x 5 loop run counter-clockwise whose south side is given by each case; the other sides
+// meet exactly at the corners.
+struct LoopCase {
+  const char* name;
+  std::vector<std::pair<XY, XY>> south;
+  std::vector<Seen> expectedSouth;  // the south records and connectors after closing, in loop order
+};
+
+Seen lineSeen(XY a, XY b, bool connector = false) {
+  Seen s;
+  s.from = s.lineFrom = a;
+  s.to = s.lineTo = b;
+  s.connector = connector;
+  return s;
+}
+
+const LoopCase kLoopCases[] = {
+    {"collinear with a gap of 0.5: both meet midway",
+     {{{0, 0}, {4, 0}}, {{4.5, 0}, {10, 0}}},
+     {lineSeen({0, 0}, {4.25, 0}), lineSeen({4.25, 0}, {10, 0})}},
+    {"a step of 0.1 with a gap of 0.4: the mid-line and a connector",
+     {{{0, 0}, {4, 0}}, {{4.4, 0.1}, {10, 0.1}}},
+     {lineSeen({0, 0}, {4.2, 0}), lineSeen({4.2, 0}, {4.2, 0.1}, true), lineSeen({4.2, 0.1}, {10, 0.1})}},
+    {"0.0005 apart: the next starts where the current ends",
+     {{{0, 0}, {4, 0}}, {{4.0005, 0}, {10, 0}}},
+     {lineSeen({0, 0}, {4, 0}), lineSeen({4, 0}, {10, 0})}},
+    {"stopping 0.05 short of the corner: run to it",
+     {{{0, 0}, {9.95, 0}}},
+     {lineSeen({0, 0}, {10, 0})}},
+};
+
+class WallEdgeLoopClosing : public ::testing::TestWithParam<LoopCase> {};
+
+TEST_P(WallEdgeLoopClosing, JoinsTheSouthSideAndClosesIntoTheRectangle) {
+  const LoopCase& c = GetParam();
+  for (const XY& offset : kOffsets) {
+    SCOPED_TRACE(offset.x);
+    Plan plan(offset);
+    std::vector<WallEdgeLoop> loops(1);
+    for (const auto& [a, b] : c.south) loops[0].push_back(line(plan, a, b));
+    const XY eastStart = c.south.size() == 1 && c.south[0].second.x < 10 ? XY{10, 0.05} : XY{10, 0};
+    loops[0].push_back(line(plan, eastStart, {10, 5}));
+    loops[0].push_back(line(plan, {10, 5}, {0, 5}));
+    loops[0].push_back(line(plan, {0, 5}, {0, 0}));
+    closeWallEdgeLoops(loops, plan.space(), kAngle, kDistance);
+    ASSERT_EQ(loops[0].size(), c.expectedSouth.size() + 3);
+    for (std::size_t i = 0; i < c.expectedSouth.size(); ++i) {
+      Seen s = seen(plan, loops[0][i]);
+      // The lines are compared; the edges as found stay what they were.
+      s.from = s.lineFrom;
+      s.to = s.lineTo;
+      Seen e = c.expectedSouth[i];
+      e.from = e.lineFrom;
+      e.to = e.lineTo;
+      EXPECT_TRUE(same(s, e, 1e-7)) << describe(s) << " expected " << describe(e);
+      if (s.connector) {
+        EXPECT_TRUE(loops[0][i]->space() == plan.space());
+      }
+    }
+    const TopoDS_Face face = faceFromWallEdgeLoops(loops);
+    ASSERT_FALSE(face.IsNull());
+    const double step = c.expectedSouth.size() == 3 ? (10 - 4.2) * 0.1 : 0.0;
+    EXPECT_NEAR(ifcmodeltest::localAreaOf(face), 50.0 - step, 1e-6);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, WallEdgeLoopClosing, ::testing::ValuesIn(kLoopCases), [](const auto& info) {
+  std::string name;
+  for (const char* p = info.param.name; *p && *p != ':'; ++p) name += std::isalnum(*p) ? *p : '_';
+  return name;
+});
+
+// Two half circles of radius 2 whose ends miss each other at the west by 0.0005 or by 1e-8.
+TEST(WallEdgeLoopClosing, ArcsASmallGapApartAreBridgedByAStraightEdge) {
+  const struct {
+    double gap;
+    bool bridged;
+  } cases[] = {{0.0005, true}, {1e-8, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.gap);
+    Plan plan(kOffsets[2]);
+    const gp_Circ circle(gp_Ax2(plan.at(0, 0), gp_Dir(0, 0, 1)), 2.0);
+    const double miss = c.gap / 2.0;  // the angle at radius 2 whose chord is the gap
+    std::vector<WallEdgeLoop> loops(1);
+    loops[0].push_back(Record::makeUnoriented(BRepBuilderAPI_MakeEdge(circle, 0, std::numbers::pi).Edge(), nullptr,
+                                              plan.space(), nullptr));
+    loops[0].push_back(Record::makeUnoriented(
+        BRepBuilderAPI_MakeEdge(circle, std::numbers::pi + miss, 2 * std::numbers::pi).Edge(), nullptr, plan.space(),
+        nullptr));
+    closeWallEdgeLoops(loops, plan.space(), kAngle, kDistance);
+    ASSERT_EQ(loops[0].size(), 2u);
+    double first = 0, last = 0;
+    const bool straight = Handle(Geom_Circle)::DownCast(BRep_Tool::Curve(loops[0][1]->orientedEdge(), first, last))
+                              .IsNull();
+    EXPECT_EQ(straight, c.bridged);
+    EXPECT_FALSE(Handle(Geom_Circle)::DownCast(BRep_Tool::Curve(loops[0][0]->orientedEdge(), first, last)).IsNull());
+    if (c.bridged) {
+      const XY s = plan.start(loops[0][1]->orientedEdge()), e = plan.end(loops[0][1]->orientedEdge());
+      EXPECT_NEAR(s.x, -2, 1e-7);
+      EXPECT_NEAR(e.x, 2, 1e-7);
+    }
+  }
+}
+
+TEST(WallEdgeLoopFace, IsNullForNoEdgesOrTwoRegions) {
+  Plan plan(kOffsets[1]);
+  EXPECT_TRUE(faceFromWallEdgeLoops({}).IsNull());
+  EXPECT_TRUE(faceFromWallEdgeLoops({WallEdgeLoop{}}).IsNull());
+  std::vector<WallEdgeLoop> two(2);
+  for (const double x : {0.0, 5.0}) {
+    WallEdgeLoop& loop = two[x == 0.0 ? 0 : 1];
+    loop = {line(plan, {x, 0}, {x + 2, 0}), line(plan, {x + 2, 0}, {x + 2, 2}), line(plan, {x + 2, 2}, {x, 2}),
+            line(plan, {x, 2}, {x, 0})};
+  }
+  EXPECT_TRUE(faceFromWallEdgeLoops(two).IsNull());
+  two.pop_back();
+  EXPECT_NEAR(ifcmodeltest::localAreaOf(faceFromWallEdgeLoops(two)), 4.0, 1e-9);
+}
+
+// The room of the boundary tests in its four 0.3 walls, a wall missing, a gap, or a stub.
+TEST(WallEdgeLoops, ARoomClosesIntoItsFaceOnTheWallsMiddleLines) {
+  const struct {
+    const char* name;
+    bool northWall, stub, gap;
+    double area;
+    int connectors;
+  } cases[] = {
+      {"four walls", true, false, false, 4.3 * 5.3, 0},
+      {"a stub 1 m into the room", true, true, false, 4.3 * 5.3, 0},
+      {"the north side along no wall: bridged at the side walls' ends", false, false, false, 4.3 * 5.15, 1},
+      {"the south wall 0.02 away", true, false, true, 4.3 * 5.32, 0},
+  };
+  for (const auto& c : cases) {
+    for (const XY& offset : kOffsets) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(offset.x));
+      Plan plan(offset);
+      plan.box(1, -0.3, c.gap ? -0.32 : -0.3, 4.3, c.gap ? -0.02 : 0, 0.3);
+      plan.box(2, 4, 0, 4.3, 5, 0.3);
+      if (c.northWall) plan.box(3, -0.3, 5, 4.3, 5.3, 0.3);
+      plan.box(4, -0.3, 0, 0, 5, 0.3);
+      std::vector<XY> outline = {{0, 0}, {4, 0}, {4, 5}, {0, 5}};
+      if (c.stub) {
+        plan.box(9, 1.9, 0, 2.1, 1, 0.2);
+        outline = {{0, 0}, {1.9, 0}, {1.9, 1}, {2.1, 1}, {2.1, 0}, {4, 0}, {4, 5}, {0, 5}};
+      }
+      auto piece = plan.piece(outline);
+      analyseSlabFaceBoundary(plan.space(), plan.footprints(), {}, piece, gp_Trsf());
+      collectSlabFaceWallEdgeLoops(plan.space(), piece, kAngle, kDistance);
+      buildSlabFaceWallEdgeFace(piece);
+      ASSERT_EQ(piece->wallEdgeLoops.size(), 1u);
+      int connectors = 0;
+      for (const auto& r : piece->wallEdgeLoops[0]) connectors += r->connector ? 1 : 0;
+      EXPECT_EQ(connectors, c.connectors);
+      ASSERT_FALSE(piece->wallEdgeFace.IsNull());
+      EXPECT_NEAR(ifcmodeltest::localAreaOf(piece->wallEdgeFace), c.area, 1e-6);
+    }
+  }
+}
+
+TEST(WallEdgeLoops, AWireAlongNoWallGivesAnEmptyLoopAndNoFace) {
+  Plan plan(kOffsets[0]);
+  auto piece = plan.piece({{0, 0}, {4, 0}, {4, 5}, {0, 5}});
+  analyseSlabFaceBoundary(plan.space(), plan.footprints(), {}, piece, gp_Trsf());
+  collectSlabFaceWallEdgeLoops(plan.space(), piece, kAngle, kDistance);
+  buildSlabFaceWallEdgeFace(piece);
+  ASSERT_EQ(piece->wallEdgeLoops.size(), 1u);
+  EXPECT_TRUE(piece->wallEdgeLoops[0].empty());
+  EXPECT_TRUE(piece->wallEdgeFace.IsNull());
+}
+
+}  // namespace
