@@ -16,8 +16,6 @@
 class VhIfcProductData;
 class VhIfcSpaceData;
 
-using VhIfcWallEdgeLoop = std::vector<VhIfcSpaceSlabFaceWallEdge::Ptr>;
-
 // Pairs the records of the floor pieces (floor true) or of the ceiling pieces of every two spaces
 // of the list whose boxes meet. An Open CASCADE failure ends the pair it met (the debugger output
 // names both spaces); splits made before it stay.

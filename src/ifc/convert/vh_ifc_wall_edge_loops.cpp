@@ -68,7 +68,7 @@ Record::Ptr connectorRecord(const gp_Pnt& from, const gp_Pnt& to, const std::sha
 
 // Two parallel lines with a gap: both run to the mid-line of the gap along them; a connector
 // across the remaining sideways offset. True when a connector was inserted after position k.
-bool bridgeParallelGap(WallEdgeLoop& loop, std::size_t k, const Record::Ptr& a, const Record::Ptr& b, const Ends& ea,
+bool bridgeParallelGap(VhIfcWallEdgeLoop& loop, std::size_t k, const Record::Ptr& a, const Record::Ptr& b, const Ends& ea,
                        const Ends& eb, const std::shared_ptr<VhIfcSpaceData>& space, double d) {
   const gp_Pnt& u = ea.end;
   const gp_Pnt& t = eb.start;
@@ -91,13 +91,13 @@ bool bridgeParallelGap(WallEdgeLoop& loop, std::size_t k, const Record::Ptr& a, 
   return true;
 }
 
-void insertConnector(WallEdgeLoop& loop, std::size_t k, const gp_Pnt& from, const gp_Pnt& to,
+void insertConnector(VhIfcWallEdgeLoop& loop, std::size_t k, const gp_Pnt& from, const gp_Pnt& to,
                      const std::shared_ptr<VhIfcSpaceData>& space) {
   loop.insert(loop.begin() + static_cast<std::ptrdiff_t>(k + 1), connectorRecord(from, to, space));
 }
 
 // The first pass: lines run to their junctions and parallel gaps are bridged at their mid-line.
-void joinJunctions(WallEdgeLoop& loop, const std::shared_ptr<VhIfcSpaceData>& space, double angle, double d) {
+void joinJunctions(VhIfcWallEdgeLoop& loop, const std::shared_ptr<VhIfcSpaceData>& space, double angle, double d) {
   for (std::size_t k = 0; k < loop.size();) {
     const Record::Ptr a = loop[k];
     const Record::Ptr b = loop[(k + 1) % loop.size()];
@@ -118,7 +118,7 @@ void joinJunctions(WallEdgeLoop& loop, const std::shared_ptr<VhIfcSpaceData>& sp
 }
 
 // The second pass: what the junctions left open is snapped shut or bridged.
-void closeGaps(WallEdgeLoop& loop, const std::shared_ptr<VhIfcSpaceData>& space, double angle, double d) {
+void closeGaps(VhIfcWallEdgeLoop& loop, const std::shared_ptr<VhIfcSpaceData>& space, double angle, double d) {
   for (std::size_t k = 0; k < loop.size();) {
     const Record::Ptr a = loop[k];
     const Record::Ptr b = loop[(k + 1) % loop.size()];
@@ -203,9 +203,9 @@ int classifyEdgeJunction(const TopoDS_Edge& current, const TopoDS_Edge& next, gp
   return kJunctionNone;
 }
 
-void closeWallEdgeLoops(std::vector<WallEdgeLoop>& loops, const std::shared_ptr<VhIfcSpaceData>& space,
+void closeWallEdgeLoops(std::vector<VhIfcWallEdgeLoop>& loops, const std::shared_ptr<VhIfcSpaceData>& space,
                         double angleTolerance, double distanceTolerance) {
-  for (WallEdgeLoop& loop : loops) {
+  for (VhIfcWallEdgeLoop& loop : loops) {
     joinJunctions(loop, space, angleTolerance, distanceTolerance);
     closeGaps(loop, space, angleTolerance, distanceTolerance);
   }
@@ -215,10 +215,10 @@ void collectSlabFaceWallEdgeLoops(const std::shared_ptr<VhIfcSpaceData>& space,
                                   const std::shared_ptr<VhIfcSpaceSlabFace>& piece, double angleTolerance,
                                   double distanceTolerance) {
   if (!piece || piece->boundaryEdges.empty()) return;
-  std::vector<WallEdgeLoop> loops;
+  std::vector<VhIfcWallEdgeLoop> loops;
   loops.reserve(piece->boundaryEdges.size());
   for (const auto& wire : piece->boundaryEdges) {
-    WallEdgeLoop loop;
+    VhIfcWallEdgeLoop loop;
     // Records along no wall and no cut line leave a gap that the closing bridges.
     for (const SpaceSlabFaceBoundaryEdge& entry : wire)
       for (const Record::Ptr& record : entry.wallEdges)
@@ -226,12 +226,12 @@ void collectSlabFaceWallEdgeLoops(const std::shared_ptr<VhIfcSpaceData>& space,
     loops.push_back(std::move(loop));
   }
   closeWallEdgeLoops(loops, space, angleTolerance, distanceTolerance);
-  for (WallEdgeLoop& loop : loops) piece->wallEdgeLoops.push_back(std::move(loop));
+  for (VhIfcWallEdgeLoop& loop : loops) piece->wallEdgeLoops.push_back(std::move(loop));
 }
 
-TopoDS_Face faceFromWallEdgeLoops(const std::vector<WallEdgeLoop>& loops) {
+TopoDS_Face faceFromWallEdgeLoops(const std::vector<VhIfcWallEdgeLoop>& loops) {
   std::vector<TopoDS_Edge> edges;
-  for (const WallEdgeLoop& loop : loops)
+  for (const VhIfcWallEdgeLoop& loop : loops)
     for (const Record::Ptr& record : loop)
       if (record && !record->orientedEdge().IsNull()) edges.push_back(record->orientedEdge());
   if (edges.empty()) return TopoDS_Face();

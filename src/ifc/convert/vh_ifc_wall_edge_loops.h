@@ -15,8 +15,6 @@
 
 #include "ifc/model/vh_ifc_space_footprint_data.h"
 
-using WallEdgeLoop = std::vector<VhIfcSpaceSlabFaceWallEdge::Ptr>;
-
 // Below this distance (m) two consecutive lines of a loop count as joined.
 inline constexpr double kJoinedGap = 1e-7;
 
@@ -40,7 +38,7 @@ void buildSlabFaceWallEdgeFace(const std::shared_ptr<VhIfcSpaceSlabFace>& piece)
 // Closes each loop on its own: rewrites the records' oriented edges (always as straight edges) and
 // inserts connector records, which get `space`. A pair whose junction raises an Open CASCADE
 // failure is left as it is.
-void closeWallEdgeLoops(std::vector<WallEdgeLoop>& loops, const std::shared_ptr<VhIfcSpaceData>& space,
+void closeWallEdgeLoops(std::vector<VhIfcWallEdgeLoop>& loops, const std::shared_ptr<VhIfcSpaceData>& space,
                         double angleTolerance, double distanceTolerance);
 // The junction of `current` with its successor `next`; `point` (and `second` for a gap) filled as
 // the code says.
@@ -48,7 +46,7 @@ int classifyEdgeJunction(const TopoDS_Edge& current, const TopoDS_Edge& next, gp
                          double angleTolerance, double distanceTolerance);
 // The face bounded by the oriented edges of all loops, split where they cross; null unless they
 // bound exactly one face.
-TopoDS_Face faceFromWallEdgeLoops(const std::vector<WallEdgeLoop>& loops);
+TopoDS_Face faceFromWallEdgeLoops(const std::vector<VhIfcWallEdgeLoop>& loops);
 
 // The edge's 3D curve, its parameter range dropped; null without one.
 Handle(Geom_Curve) edgeLineCurve(const TopoDS_Edge& edge);

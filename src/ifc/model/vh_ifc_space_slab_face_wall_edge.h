@@ -64,6 +64,10 @@ private:
   std::shared_ptr<VhIfcSpaceData> m_adjacentSpace;
 };
 
+// A closed loop of records round one boundary wire of a piece; the last record's successor is the
+// first.
+using VhIfcWallEdgeLoop = std::vector<VhIfcSpaceSlabFaceWallEdge::Ptr>;
+
 // Sorts the sub-edges of a split edge along the reference edge's curve by the smaller parameter of
 // each sub-edge's ends (sub-edges on curves other than lines and circles last). Never throws: a
 // failure is written to the debugger output and leaves the order as it stands.

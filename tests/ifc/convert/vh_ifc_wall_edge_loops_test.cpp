@@ -110,7 +110,7 @@ TEST_P(WallEdgeLoopClosing, JoinsTheSouthSideAndClosesIntoTheRectangle) {
   for (const XY& offset : kOffsets) {
     SCOPED_TRACE(offset.x);
     Plan plan(offset);
-    std::vector<WallEdgeLoop> loops(1);
+    std::vector<VhIfcWallEdgeLoop> loops(1);
     for (const auto& [a, b] : c.south) loops[0].push_back(line(plan, a, b));
     const XY eastStart = c.south.size() == 1 && c.south[0].second.x < 10 ? XY{10, 0.05} : XY{10, 0};
     loops[0].push_back(line(plan, eastStart, {10, 5}));
@@ -155,7 +155,7 @@ TEST(WallEdgeLoopClosing, ArcsASmallGapApartAreBridgedByAStraightEdge) {
     Plan plan(kOffsets[2]);
     const gp_Circ circle(gp_Ax2(plan.at(0, 0), gp_Dir(0, 0, 1)), 2.0);
     const double miss = c.gap / 2.0;  // the angle at radius 2 whose chord is the gap
-    std::vector<WallEdgeLoop> loops(1);
+    std::vector<VhIfcWallEdgeLoop> loops(1);
     loops[0].push_back(Record::makeUnoriented(BRepBuilderAPI_MakeEdge(circle, 0, std::numbers::pi).Edge(), nullptr,
                                               plan.space(), nullptr));
     loops[0].push_back(Record::makeUnoriented(
@@ -179,10 +179,10 @@ TEST(WallEdgeLoopClosing, ArcsASmallGapApartAreBridgedByAStraightEdge) {
 TEST(WallEdgeLoopFace, IsNullForNoEdgesOrTwoRegions) {
   Plan plan(kOffsets[1]);
   EXPECT_TRUE(faceFromWallEdgeLoops({}).IsNull());
-  EXPECT_TRUE(faceFromWallEdgeLoops({WallEdgeLoop{}}).IsNull());
-  std::vector<WallEdgeLoop> two(2);
+  EXPECT_TRUE(faceFromWallEdgeLoops({VhIfcWallEdgeLoop{}}).IsNull());
+  std::vector<VhIfcWallEdgeLoop> two(2);
   for (const double x : {0.0, 5.0}) {
-    WallEdgeLoop& loop = two[x == 0.0 ? 0 : 1];
+    VhIfcWallEdgeLoop& loop = two[x == 0.0 ? 0 : 1];
     loop = {line(plan, {x, 0}, {x + 2, 0}), line(plan, {x + 2, 0}, {x + 2, 2}), line(plan, {x + 2, 2}, {x, 2}),
             line(plan, {x, 2}, {x, 0})};
   }
