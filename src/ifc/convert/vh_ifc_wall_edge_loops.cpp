@@ -1,6 +1,7 @@
 #include "ifc/convert/vh_ifc_wall_edge_loops.h"
 
 #include <cstddef>
+#include <map>
 #include <numbers>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -154,6 +155,26 @@ void closeGaps(VhIfcWallEdgeLoop& loop, const std::shared_ptr<VhIfcSpaceData>& s
   }
 }
 
+// The records left out of a loop, by the record of the loop they follow along the wire.
+using LeftOut = std::map<const Record*, std::vector<Record::Ptr>>;
+
+// Two lines the closing could not join (their only junction lies behind them, as with two walls
+// of an L-shaped room whose other two sides run along no wall) would leave the loop open: the
+// records along no wall between them are put back into the loop there. True when any was.
+bool bridgeOpenGaps(VhIfcWallEdgeLoop& loop, const LeftOut& leftOut, double d) {
+  bool bridged = false;
+  for (std::size_t k = 0; k < loop.size(); ++k) {
+    const auto skipped = leftOut.find(loop[k].get());
+    if (skipped == leftOut.end() || skipped->second.empty()) continue;
+    const Record::Ptr& next = loop[(k + 1) % loop.size()];
+    if (endsOf(loop[k]->orientedEdge()).end.Distance(endsOf(next->orientedEdge()).start) < d) continue;
+    loop.insert(loop.begin() + static_cast<std::ptrdiff_t>(k + 1), skipped->second.begin(), skipped->second.end());
+    k += skipped->second.size();
+    bridged = true;
+  }
+  return bridged;
+}
+
 }  // namespace
 
 Handle(Geom_Curve) edgeLineCurve(const TopoDS_Edge& edge) {
@@ -206,6 +227,9 @@ int classifyEdgeJunction(const TopoDS_Edge& current, const TopoDS_Edge& next, gp
 void closeWallEdgeLoops(std::vector<VhIfcWallEdgeLoop>& loops, const std::shared_ptr<VhIfcSpaceData>& space,
                         double angleTolerance, double distanceTolerance) {
   for (VhIfcWallEdgeLoop& loop : loops) {
+    // A single line would be its own successor: joined to itself it only gains a connector back
+    // over itself, which bounds nothing.
+    if (loop.size() < 2) continue;
     joinJunctions(loop, space, angleTolerance, distanceTolerance);
     closeGaps(loop, space, angleTolerance, distanceTolerance);
   }
@@ -216,16 +240,37 @@ void collectSlabFaceWallEdgeLoops(const std::shared_ptr<VhIfcSpaceData>& space,
                                   double distanceTolerance) {
   if (!piece || piece->boundaryEdges.empty()) return;
   std::vector<VhIfcWallEdgeLoop> loops;
+  std::vector<LeftOut> leftOut;
   loops.reserve(piece->boundaryEdges.size());
   for (const auto& wire : piece->boundaryEdges) {
     VhIfcWallEdgeLoop loop;
+    LeftOut after;
+    std::vector<Record::Ptr> beforeFirst;
     // Records along no wall and no cut line leave a gap that the closing bridges.
     for (const SpaceSlabFaceBoundaryEdge& entry : wire)
-      for (const Record::Ptr& record : entry.wallEdges)
-        if (record && (record->innerEdge || record->element())) loop.push_back(record);
+      for (const Record::Ptr& record : entry.wallEdges) {
+        if (!record) continue;
+        if (record->innerEdge || record->element())
+          loop.push_back(record);
+        else
+          (loop.empty() ? beforeFirst : after[loop.back().get()]).push_back(record);
+      }
+    // The wire is a cycle: what lies before the first record follows the last.
+    if (!loop.empty()) {
+      auto& last = after[loop.back().get()];
+      last.insert(last.end(), beforeFirst.begin(), beforeFirst.end());
+    }
     loops.push_back(std::move(loop));
+    leftOut.push_back(std::move(after));
   }
   closeWallEdgeLoops(loops, space, angleTolerance, distanceTolerance);
+  for (std::size_t i = 0; i < loops.size(); ++i) {
+    if (bridgeOpenGaps(loops[i], leftOut[i], distanceTolerance)) {
+      std::vector<VhIfcWallEdgeLoop> again(1, std::move(loops[i]));
+      closeWallEdgeLoops(again, space, angleTolerance, distanceTolerance);
+      loops[i] = std::move(again.front());
+    }
+  }
   for (VhIfcWallEdgeLoop& loop : loops) piece->wallEdgeLoops.push_back(std::move(loop));
 }
 

@@ -17,7 +17,9 @@
 
 #include "elements/vh_simple_obstruction_obj.h"
 #include "geometry/solid/occ_utilities.h"
+#include "ifc/convert/vh_ifc_slab_face_boundary.h"
 #include "ifc/convert/vh_ifc_slab_faces.h"
+#include "ifc/convert/vh_ifc_wall_edge_loops.h"
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "ifc/import/vh_ifc_footprints.h"
 #include "ifc/model/vh_ifc_footprint_data.h"
@@ -56,14 +58,18 @@ bool nearSpace(const TopoDS_Face& face, const Bnd_Box& spaceBox) {
   return faceBox(face, box) && !spaceBox.IsOut(box);
 }
 
-// Where each piece's boundary is split into wall-edge records and closed into loops (the wall
-// footprints compared at the piece's level through the transform): the place of the boundary
-// analysis and the loop steps, which this engine does not have yet.
-void traceSlabFaceWalls(const std::shared_ptr<VhIfcSpaceData>& /*space*/,
-                        const std::vector<std::shared_ptr<VhIfcWallFootPrintData>>& /*walls*/,
-                        const std::vector<TopoDS_Edge>& /*innerEdges*/,
-                        const std::vector<std::shared_ptr<VhIfcSpaceSlabFace>>& /*pieces*/,
-                        const gp_Trsf& /*toPiece*/) {}
+// Each piece's boundary split into wall-edge records (the wall footprints compared at the piece's
+// level through the transform), its stubs taken off, closed into loops and the face they bound.
+void traceSlabFaceWalls(const std::shared_ptr<VhIfcSpaceData>& space,
+                        const std::vector<std::shared_ptr<VhIfcWallFootPrintData>>& walls,
+                        const std::vector<TopoDS_Edge>& innerEdges,
+                        const std::vector<std::shared_ptr<VhIfcSpaceSlabFace>>& pieces, const gp_Trsf& toPiece) {
+  for (const auto& piece : pieces) {
+    analyseSlabFaceBoundary(space, walls, innerEdges, piece, toPiece);
+    collectSlabFaceWallEdgeLoops(space, piece, kWallEdgeAngleTolerance, kWallEdgeTolerance);
+    buildSlabFaceWallEdgeFace(piece);
+  }
+}
 
 OdDbObjectId obstructionLayer(OdDbDatabase* database) {
   const OdDbObjectId id = getLayerIdByName(OdString(u"VhObstructionLayerName"), database);

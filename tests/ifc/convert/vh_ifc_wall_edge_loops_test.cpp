@@ -191,27 +191,33 @@ TEST(WallEdgeLoopFace, IsNullForNoEdgesOrTwoRegions) {
   EXPECT_NEAR(ifcmodeltest::localAreaOf(faceFromWallEdgeLoops(two)), 4.0, 1e-9);
 }
 
-// The room of the boundary tests in its four 0.3 walls, a wall missing, a gap, or a stub.
+// The room of the boundary tests (4 x 5) among 0.3 walls: all four, a stub, a gap, or sides along
+// no wall, which the walls' lines alone cannot close when they never meet beyond the room.
 TEST(WallEdgeLoops, ARoomClosesIntoItsFaceOnTheWallsMiddleLines) {
   const struct {
     const char* name;
-    bool northWall, stub, gap;
+    const char* walls;  // of S(outh), E(ast), N(orth), W(est)
+    bool stub, gap;
     double area;
     int connectors;
   } cases[] = {
-      {"four walls", true, false, false, 4.3 * 5.3, 0},
-      {"a stub 1 m into the room", true, true, false, 4.3 * 5.3, 0},
-      {"the north side along no wall: bridged at the side walls' ends", false, false, false, 4.3 * 5.15, 1},
-      {"the south wall 0.02 away", true, false, true, 4.3 * 5.32, 0},
+      {"four walls", "SENW", false, false, 4.3 * 5.3, 0},
+      {"a stub 1 m into the room", "SENW", true, false, 4.3 * 5.3, 0},
+      {"the south wall 0.02 away", "SENW", false, true, 4.3 * 5.32, 0},
+      {"the north side along no wall: bridged at the side walls' ends", "SEW", false, false, 4.3 * 5.15, 1},
+      // The two lines meet only at their corner: the sides along no wall close the loop.
+      {"two walls at a corner, two sides along none", "SE", false, false, 4.15 * 5.15, 0},
+      {"one wall, three sides along none", "S", false, false, 4.0 * 5.15, 0},
   };
   for (const auto& c : cases) {
     for (const XY& offset : kOffsets) {
       SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(offset.x));
       Plan plan(offset);
-      plan.box(1, -0.3, c.gap ? -0.32 : -0.3, 4.3, c.gap ? -0.02 : 0, 0.3);
-      plan.box(2, 4, 0, 4.3, 5, 0.3);
-      if (c.northWall) plan.box(3, -0.3, 5, 4.3, 5.3, 0.3);
-      plan.box(4, -0.3, 0, 0, 5, 0.3);
+      const std::string walls = c.walls;
+      if (walls.find('S') != std::string::npos) plan.box(1, -0.3, c.gap ? -0.32 : -0.3, 4.3, c.gap ? -0.02 : 0, 0.3);
+      if (walls.find('E') != std::string::npos) plan.box(2, 4, 0, 4.3, 5, 0.3);
+      if (walls.find('N') != std::string::npos) plan.box(3, -0.3, 5, 4.3, 5.3, 0.3);
+      if (walls.find('W') != std::string::npos) plan.box(4, -0.3, 0, 0, 5, 0.3);
       std::vector<XY> outline = {{0, 0}, {4, 0}, {4, 5}, {0, 5}};
       if (c.stub) {
         plan.box(9, 1.9, 0, 2.1, 1, 0.2);
@@ -229,6 +235,17 @@ TEST(WallEdgeLoops, ARoomClosesIntoItsFaceOnTheWallsMiddleLines) {
       EXPECT_NEAR(ifcmodeltest::localAreaOf(piece->wallEdgeFace), c.area, 1e-6);
     }
   }
+}
+
+// Closed by itself, a single line would only gain a connector back over itself.
+TEST(WallEdgeLoopClosing, LeavesALoopOfOneLineAlone) {
+  Plan plan(kOffsets[1]);
+  std::vector<VhIfcWallEdgeLoop> loops(1);
+  loops[0].push_back(line(plan, {0, 0}, {4, 0}));
+  const TopoDS_Edge before = loops[0][0]->orientedEdge();
+  closeWallEdgeLoops(loops, plan.space(), kAngle, kDistance);
+  ASSERT_EQ(loops[0].size(), 1u);
+  EXPECT_TRUE(loops[0][0]->orientedEdge().IsSame(before));
 }
 
 TEST(WallEdgeLoops, AWireAlongNoWallGivesAnEmptyLoopAndNoFace) {

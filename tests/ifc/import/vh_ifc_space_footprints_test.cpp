@@ -339,6 +339,26 @@ Footprinted footprinted(const VhIfcDataReader& reader) {
   return out;
 }
 
+// Per space, per floor and ceiling piece of each footprint: how many records its wall-edge loops
+// hold and the area of the face they bound (-1 for none).
+using WallEdged = std::map<std::tuple<std::string, std::string, int>, std::vector<std::pair<std::size_t, double>>>;
+
+WallEdged wallEdged(const VhIfcDataReader& reader) {
+  WallEdged out;
+  for (const auto& s : reader.storeys)
+    for (const auto& space : s->Spaces()) {
+      auto& entry = out[{text(s->Name()), text(space->Name()), space->Id()}];
+      for (const auto& f : space->FootPrints())
+        for (const auto* pieces : {&f->floorFaces, &f->ceilingFaces})
+          for (const auto& p : *pieces) {
+            std::size_t records = 0;
+            for (const auto& loop : p->wallEdgeLoops) records += loop.size();
+            entry.emplace_back(records, p->wallEdgeFace.IsNull() ? -1.0 : localAreaOf(p->wallEdgeFace));
+          }
+    }
+  return out;
+}
+
 // One sample per test, so that the samples' loads run side by side.
 class SpaceFootprintSamples : public SpaceFootprints, public ::testing::WithParamInterface<const char*> {};
 
@@ -382,6 +402,23 @@ TEST_P(SpaceFootprintSamples, EverySpaceGetsFootprintsOfItsSectionsAreaAlikeOnTh
       }
     EXPECT_GT(spaces, 0);
     EXPECT_EQ(namedSeen, named.count(file) ? named.at(file).size() : 0u);
+    // The walls round nearly every piece close into the face their loops bound. A piece whose
+    // boundary meets no wall and no cut line has an empty loop and no face by design (the
+    // basement of Allplan-Smiley-West, whose walls stand on its floor slab above the storey's
+    // plane and so have no footprint there): it is not counted.
+    std::size_t pieces = 0, closed = 0;
+    std::string open;
+    for (const auto& [key, rows] : wallEdged(*serial.reader))
+      for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].first == 0) continue;
+        ++pieces;
+        if (rows[i].second >= 0.0)
+          ++closed;
+        else
+          open += "\n  " + std::get<0>(key) + " / " + std::get<1>(key) + " piece " + std::to_string(i);
+      }
+    EXPECT_GT(pieces, 0u);
+    EXPECT_GE(closed * 100, pieces * 95) << closed << " of " << pieces << " pieces closed; open:" << open;
     if (!compared) return;
     SampleImport parallel;
     buildSample(dir / "parallel.dwg", file, true, parallel);
@@ -400,6 +437,16 @@ TEST_P(SpaceFootprintSamples, EverySpaceGetsFootprintsOfItsSectionsAreaAlikeOnTh
       }
     }
     EXPECT_EQ(obstructionCount(serial), obstructionCount(parallel));
+    const WallEdged loops = wallEdged(*serial.reader), parallelLoops = wallEdged(*parallel.reader);
+    ASSERT_EQ(loops.size(), parallelLoops.size());
+    for (auto a = loops.begin(), b = parallelLoops.begin(); a != loops.end(); ++a, ++b) {
+      SCOPED_TRACE(std::get<1>(a->first));
+      ASSERT_EQ(a->second.size(), b->second.size());
+      for (std::size_t i = 0; i < a->second.size(); ++i) {
+        EXPECT_EQ(a->second[i].first, b->second[i].first);
+        EXPECT_NEAR(a->second[i].second, b->second[i].second, 1e-6);
+      }
+    }
   }
 }
 
