@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <set>
 #include <mutex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -23,19 +23,15 @@
 #include <ifcpp/IFC4/include/IfcSpace.h>
 
 #include "elements/plain_entity_export.h"
-#include "engine/vh_cad_engine.h"
-#include "engine_test_support.h"
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "ifc/import/vh_ifc_loops.h"
 #include "ifc/model/vh_ifc_names_truncated.h"
 #include "ifc/model/vh_ifc_space_footprint_data.h"
+#include "ifc_import_engine.h"
 #include "ifc_model_test_support.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
-#include "od/ents/OdDbEntsModule.h"
-#include "od/gs/OdGsModule.h"
 #include "roofs/vh_roof_standard_obj.h"
-#include "root/engine_composition.h"
 #include "win/WinDebugOutput.h"
 
 namespace {
@@ -120,14 +116,11 @@ struct MadeRoof {
   OdDbObjectId level;
 };
 
-class RoofEntities : public ::testing::Test {
+class RoofEntities : public ImportEngineTest {
 protected:
   void SetUp() override {
-    odgsRegisterDeviceModules();
-    composeEngine();
-    vhChar buffer[256] = {};
-    ASSERT_TRUE(VhCadEngine::instance().initialize(nullptr, ScopedTestHost::callbacks(), buffer));
-    odEntsInitialize();
+    ImportEngineTest::SetUp();
+    if (HasFatalFailure()) return;
     db = VhCadEngine::instance().createDatabase(true, OdDb::kMetric);
     ASSERT_FALSE(db.isNull());
     roofLayer = addLayerRecord(db.get(), OdString(u"VhRoofsLayerName"));
@@ -139,7 +132,7 @@ protected:
   void TearDown() override {
     storey.reset();
     db.release();
-    VhCadEngine::instance().terminate();
+    ImportEngineTest::TearDown();
   }
   // A storey at the elevation with its level.
   void makeStorey(VhIfcDataReader& reader, double elevation) {
