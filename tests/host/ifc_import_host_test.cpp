@@ -743,6 +743,7 @@ struct RoofSeen {
   std::string name;
   std::uint64_t level;
   std::vector<std::tuple<int, double, std::string, long>> slopes;
+  double topArea = 0.0;  // of the slopes
   bool operator<(const RoofSeen& o) const { return std::tie(name, slopes) < std::tie(o.name, o.slopes); }
   bool operator==(const RoofSeen& o) const { return name == o.name && slopes == o.slopes; }
 };
@@ -767,9 +768,10 @@ std::vector<RoofSeen> roofsOf(vhDocHandle doc, const fs::path& log) {
     if (r->kind == VH_KIND_ROOF_STANDARD && r->payload)
       for (const vhEntityData* s = static_cast<const vhRoofData*>(r->payload)->slopes; s; s = s->next) {
         const auto* slope = static_cast<const vhRoofSlopeData*>(s->payload);
-        if (slope)
-          roof.slopes.emplace_back(slope->structureNumber, slope->thickness, utf8(std::u16string(slope->name)),
-                                   std::lround(slope->slopeAngle * 10.0));
+        if (!slope) continue;
+        roof.slopes.emplace_back(slope->structureNumber, slope->thickness, utf8(std::u16string(slope->name)),
+                                 std::lround(slope->slopeAngle * 10.0));
+        roof.topArea += slope->topArea;
       }
     FreeUnmanagedItemMemory(r);
     out.push_back(std::move(roof));
@@ -851,6 +853,11 @@ TEST_F(IfcImport, EveryLevelShowsItsStoreyAsABackgroundAndHasItsRoofsThatSavingK
       }
       EXPECT_EQ(levelsWithRoofs, roofLevels.at(file));
       EXPECT_GT(ifcSlopes, 0);
+      // duplex's flat roof covers its space R301 whole: the slope's top is the room's net area.
+      if (std::string(file) == "duplex.ifc") {
+        ASSERT_EQ(roofs.size(), 1u);
+        EXPECT_NEAR(roofs.front().topArea, 135.151, 0.01);
+      }
       if (pass == 0) {
         imported = roofs;
       } else {
@@ -861,7 +868,11 @@ TEST_F(IfcImport, EveryLevelShowsItsStoreyAsABackgroundAndHasItsRoofsThatSavingK
       }
       vhDestroyDocument(doc);
     }
-    // Each situation of a package is asked once.
+    // The spaces under the roofs are found: their slopes' structures are asked (element kind 4),
+    // each situation of a package once.
+    const auto roofQuestions = std::count_if(g.structureQuestions.begin(), g.structureQuestions.end(),
+                                             [](const auto& q) { return std::get<0>(q) == 4; });
+    EXPECT_GT(roofQuestions, 0);
     const std::set<std::tuple<int, int, int, std::string>> keys(g.structureQuestions.begin(), g.structureQuestions.end());
     EXPECT_EQ(keys.size(), g.structureQuestions.size());
   }
