@@ -8,6 +8,7 @@
 #include "elements/vh_level_obj.h"
 #include "engine/host_boundary.h"
 #include "ifc/convert/vh_ifc_space_adjacency.h"
+#include "ifc/convert/vh_ifc_wall_edge_adjustment.h"
 #include "ifc/import/vh_ifc_background.h"
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "ifc/import/vh_ifc_footprints.h"
@@ -205,6 +206,11 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     // Which space lies across each wall, on the floors and then on the ceilings.
     computeCommonSpacesWallEdges(roomSpaces, true);
     computeCommonSpacesWallEdges(roomSpaces, false);
+    // A second outline of each piece, its wall edges moved by half the walls' widths by what
+    // lies across them, for the sub-faces.
+    forEachIfcElement(roomSpaces, parallel != 0, [](const std::shared_ptr<VhIfcSpaceData>& space) {
+      adjustSpaceWallEdges(space);
+    });
     // The floors of this storey's rooms cut by the ceilings of the rooms below, then those
     // ceilings by these floors, each side given its structures.
     forEachIfcElement(roomSpaces, parallel != 0, [&](const std::shared_ptr<VhIfcSpaceData>& space) {
