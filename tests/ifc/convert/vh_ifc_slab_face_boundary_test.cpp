@@ -5,7 +5,6 @@
 // coordinates.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cmath>
 #include <numbers>
 #include <string>
@@ -144,11 +143,7 @@ TEST_P(BoundaryAnalysis, GivesTheRecordsOfEachSide) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rooms, BoundaryAnalysis, ::testing::ValuesIn(kBoundaryCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.name; *p && *p != ':'; ++p) name += std::isalnum(*p) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Rooms, BoundaryAnalysis, ::testing::ValuesIn(kBoundaryCases), [](const auto& info) { return caseName(info.param.name); });
 
 TEST(BoundaryAnalysis, ACeilingPieceMeetsTheWallsMovedUpToIt) {
   Plan plan(kOffsets[1]);

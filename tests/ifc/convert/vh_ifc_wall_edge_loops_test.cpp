@@ -138,11 +138,7 @@ TEST_P(WallEdgeLoopClosing, JoinsTheSouthSideAndClosesIntoTheRectangle) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Loops, WallEdgeLoopClosing, ::testing::ValuesIn(kLoopCases), [](const auto& info) {
-  std::string name;
-  for (const char* p = info.param.name; *p && *p != ':'; ++p) name += std::isalnum(*p) ? *p : '_';
-  return name;
-});
+INSTANTIATE_TEST_SUITE_P(Loops, WallEdgeLoopClosing, ::testing::ValuesIn(kLoopCases), [](const auto& info) { return caseName(info.param.name); });
 
 // Two half circles of radius 2 whose ends miss each other at the west by 0.0005 or by 1e-8.
 TEST(WallEdgeLoopClosing, ArcsASmallGapApartAreBridgedByAStraightEdge) {

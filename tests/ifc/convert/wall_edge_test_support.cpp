@@ -1,5 +1,6 @@
 #include "wall_edge_test_support.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 
@@ -117,6 +118,12 @@ std::vector<Seen> boundaryRecords(const Plan& plan, const VhIfcSpaceSlabFace& pi
     for (const auto& entry : wire)
       for (const auto& record : entry.wallEdges) all.push_back(seen(plan, record));
   return all;
+}
+
+std::string caseName(const char* text) {
+  std::string name;
+  for (const char* p = text; *p && *p != ':'; ++p) name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
 }
 
 void expectSameRecords(const std::vector<Seen>& actual, const std::vector<Seen>& expected) {

@@ -71,6 +71,8 @@ Seen seen(const Plan& plan, const VhIfcSpaceSlabFaceWallEdge::Ptr& record);
 bool same(const Seen& a, const Seen& b, double tolerance);
 // Every record of the piece's boundary, wire by wire, edge by edge.
 std::vector<Seen> boundaryRecords(const Plan& plan, const VhIfcSpaceSlabFace& piece);
+// A test name from a case's text: up to its first colon, other than letters and digits as '_'.
+std::string caseName(const char* text);
 // Expect the two lists to hold the same records in any order.
 void expectSameRecords(const std::vector<Seen>& actual, const std::vector<Seen>& expected);
 
