@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "document/host_object_destroyer.h"
 #include "document/vh_arch_doc.h"
 #include "engine/vh_cad_engine.h"
 
@@ -31,8 +32,29 @@ private:
   std::unique_ptr<VhArchDoc> doc_;
 };
 
+class MergeDocument final : public VhIfcMergeDocument {
+public:
+  explicit MergeDocument(VhArchDoc* doc) : doc_(doc) {}
+  ~MergeDocument() override { destroyHostObject(doc_); }
+  MergeDocument(const MergeDocument&) = delete;
+  MergeDocument& operator=(const MergeDocument&) = delete;
+
+  OdDbDatabase* mergeDatabase() override { return doc_->database(); }
+
+private:
+  VhArchDoc* doc_;
+};
+
 class ImportDocuments final : public VhIfcImportDocuments {
 public:
+  std::unique_ptr<VhIfcMergeDocument> openMergeDocument(const OdString& path, void* thermalRecords,
+                                                        void* shadowRecords, const vhDocOptions* block) override {
+    VhArchDoc* doc = VhArchDoc::createDocument(path, static_cast<vhThermStructureData*>(thermalRecords),
+                                               static_cast<const vhShadowStructureData*>(shadowRecords), block,
+                                               nullptr);
+    if (!doc) return nullptr;
+    return std::make_unique<MergeDocument>(doc);
+  }
   std::unique_ptr<VhIfcImportDocument> createImportDocument(const OdString& path, const vhDocOptions* block) override {
     return std::make_unique<ImportDocument>(path, block);
   }

@@ -878,6 +878,29 @@ TEST_F(IfcImport, EveryLevelShowsItsStoreyAsABackgroundAndHasItsRoofsThatSavingK
   }
 }
 
+TEST_F(IfcImport, ReimportingWithTheMergeCopiesNothingTheImportMade) {
+  const fs::path samples = samplesFolder();
+  if (samples.empty()) GTEST_SKIP() << "IFC samples not found";
+  auto rooms = [&] {
+    const std::u16string p = u16(output().string());
+    vhDocHandle doc = vhCreateDoc(p.c_str(), nullptr, nullptr, nullptr, buffer);
+    EXPECT_NE(doc, nullptr) << error();
+    const int count = doc ? vhGetTotalRoomsNumber(doc) : -1;
+    if (doc) vhDestroyDocument(doc);
+    return count;
+  };
+  ASSERT_EQ(import(samples / "duplex.ifc", vhIfcImportCallbacks{}) % 4, 0) << error();
+  const int first = rooms();
+  EXPECT_EQ(first, 23);
+  fs::rename(output(), dir / "earlier.dwg");
+  // Every element of the earlier import is named by its source's GlobalId: none travels again.
+  IfcImportSettings settings{};
+  settings.mergeIntoDrawing = 1;
+  u16((dir / "earlier.dwg").string()).copy(settings.targetDrawingPath, VH_IFC_NAME_UNITS - 1);
+  ASSERT_EQ(import(samples / "duplex.ifc", vhIfcImportCallbacks{}, &settings) % 4, 0) << error();
+  EXPECT_EQ(rooms(), first);
+}
+
 TEST_F(IfcImport, ParallelConversionWritesTheSameLevelsAndRoofs) {
   const fs::path samples = samplesFolder();
   if (samples.empty()) GTEST_SKIP() << "IFC samples not found";

@@ -10,6 +10,7 @@
 #include "engine/host_boundary.h"
 #include "engine/vh_cad_engine.h"
 #include "ifc/import/vh_ifc_data_reader.h"
+#include "ifc/import/vh_ifc_merge.h"
 #include "ifc/model/vh_ifc_names_truncated.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbDatabase.h"
@@ -115,7 +116,11 @@ IfcImportResult* importIfcFile(const IfcImportSettings* settings, const OdString
             db->setINSUNITS(OdDb::kUnitsMeters);
             writeDrawing(db, outputPath);
             reader.BuildVhCadModel(*document, parallel);
-            // An existing drawing is not merged: the target is left as it was.
+            // The user's own work of the existing drawing, when it can be read; the target itself
+            // is left as it was.
+            if (reader.settings.mergeIntoDrawing && readable(target))
+              mergeImportedDrawing(db, target, documentBlock, reader.settings.thermalStructureRecords,
+                                   reader.settings.shadowStructureRecords, documents);
             writeDrawing(db, outputPath);
           },
           failure, false);

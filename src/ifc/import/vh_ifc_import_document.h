@@ -30,8 +30,19 @@ public:
   virtual void registerImportBackground(const OdString& fileName) = 0;
 };
 
+// An existing drawing opened to be merged into an import, open as long as the object lives.
+class VhIfcMergeDocument {
+public:
+  virtual ~VhIfcMergeDocument() = default;
+  virtual OdDbDatabase* mergeDatabase() = 0;
+};
+
 class VhIfcImportDocuments {
 public:
+  // The drawing at path opened as a building document with the host's structure records and
+  // document block; null when it cannot be opened (the document has told the host why).
+  virtual std::unique_ptr<VhIfcMergeDocument> openMergeDocument(const OdString& path, void* thermalRecords,
+                                                                void* shadowRecords, const vhDocOptions* block) = 0;
   // A new document with the host's document block whose drawing is a new one for `path` (the
   // caller deleted the file), registered with the engine. Throws the platform's errors.
   virtual std::unique_ptr<VhIfcImportDocument> createImportDocument(const OdString& path,
