@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <Standard_ConstructionError.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
 #include <gp_Trsf.hxx>
@@ -163,6 +166,16 @@ TEST(BoundaryAnalysis, ACeilingPieceMeetsTheWallsMovedUpToIt) {
   analyseSlabFaceBoundary(plan.space(), plan.footprints(), {}, low, gp_Trsf());
   for (const auto& entry : low->boundaryEdges.at(0))
     for (const auto& r : entry.wallEdges) EXPECT_FALSE(r->element());
+}
+
+// A piece standing on edge has sides with no plan direction: the failure is not swallowed here but
+// goes up to the conversion's loop, which reports it.
+TEST(BoundaryAnalysis, AnEdgeWithoutPlanDirectionRaises) {
+  Plan plan(kOffsets[0]);
+  fourWalls(plan);
+  BRepBuilderAPI_MakePolygon polygon(gp_Pnt(0, 0, 0), gp_Pnt(4, 0, 0), gp_Pnt(4, 0, 3), gp_Pnt(0, 0, 3), true);
+  auto piece = std::make_shared<VhIfcSpaceSlabFace>(nullptr, BRepBuilderAPI_MakeFace(polygon.Wire(), true).Face());
+  EXPECT_THROW(analyseSlabFaceBoundary(plan.space(), plan.footprints(), {}, piece, gp_Trsf()), Standard_ConstructionError);
 }
 
 // A wall 0.2 thick standing 1 m into the room from the middle of its south wall.
