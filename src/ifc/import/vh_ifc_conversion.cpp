@@ -171,6 +171,7 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
   WallList continuingWalls;
   ColumnList carriedColumns;
   SpaceList previousRoomSpaces;
+  ColumnList allColumns;
   for (std::size_t index = 0; index < storeys.size(); ++index) {
     const std::shared_ptr<VhIfcBuildingStoreyData>& storey = storeys[index];
     document.autoSaveImport();
@@ -190,6 +191,7 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
 
     StoreyFootprints footprints;
     buildStoreyFootprints(db, index, parallel != 0, continuingWalls, carriedColumns, footprints);
+    allColumns.insert(allColumns.end(), storey->Columns().begin(), storey->Columns().end());
     const WallList& converted = footprints.convertedWalls;
     const WallFootprintList& wallFootprints = footprints.wallFootprints;
 
@@ -237,6 +239,9 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
         attachStoreyBackground(document, storey->objectId(), document.importFolder(), wallFootprints, openings, roofs);
     }
   }
+
+  // External columns standing free shade the building as neighbouring buildings.
+  createFreeStandingColumnBuildings(db, allColumns);
 
   document.autoSaveImport();
   reportStep(phase, OdString(), true);

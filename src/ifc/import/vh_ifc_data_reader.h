@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -35,6 +36,7 @@
 #include "od/base/OdArray.h"
 #include "od/base/OdString.h"
 #include "od/db/OdDbObjectId.h"
+#include "od/ge/OdGeLineSeg2d.h"
 #include "od/ge/OdGePoint2d.h"
 #include "od/rx/OdSmartPtr.h"
 #include "vhcad/vh_building.h"
@@ -66,6 +68,8 @@ std::vector<VhIfcZoneProposal> makeZoneRecords(const std::vector<std::shared_ptr
 bool isAreaSpace(const std::shared_ptr<IfcProduct>& space);
 // The element's code: the "VhArchCode" text of its "VH_Properties" set; empty without one.
 OdString getArchCode(const std::shared_ptr<IfcProduct>& element);
+// OverallWidth and OverallHeight of a window or door in metres; -1 for a missing value.
+void overallSize(const std::shared_ptr<IfcProduct>& element, double lengthFactor, double& width, double& height);
 // The id of the database's layer of that name; the null id when there is none. Throws
 // OdError_NotThatKindOfClass when the layer table is not one.
 OdDbObjectId getLayerIdByName(const OdString& name, OdSmartPtr<OdDbDatabase> database);
@@ -244,6 +248,62 @@ public:
                                        const OdDbObjectId& levelId, const std::shared_ptr<VhIfcColumnData>& column,
                                        const std::shared_ptr<VhIfcBuildingStoreyData>& storey);
 
+  // --- what a boundary wall entity hosts (vh_ifc_wall_guests.cpp), called for each wall entity
+  // made from an IFC wall, with the entity's own axis (start, end at the storey's elevation).
+  // All run on the import thread; nothing is made on a storey without level.
+  // A window or door of the element, sized and placed from its opening's solids cut in the
+  // vertical plane of the axis: placed where the opening's middle plane (across the axis) meets
+  // the axis, its sill the distance of its middle above the axis less half its height. The IFC
+  // sizes replace the measured ones only with useIfcSizes and both sizes given. Nothing when the
+  // element is neither, the solids give no opening in that plane or it lies beside the axis.
+  void createOpeningGuest(OdDbDatabase* database, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
+                          double lengthFactor, const OdDbObjectId& hostWallId, const std::shared_ptr<IfcProduct>& element,
+                          const std::vector<TopoDS_Solid>& solids, const std::shared_ptr<VhIfcSpaceData>& space,
+                          const std::shared_ptr<VhIfcSpaceData>& adjacentSpace, const gp_Pnt& axisStart,
+                          const gp_Pnt& axisEnd, bool useIfcSizes);
+  // The windows and doors filling the wall's openings whose middle height lies on the storey
+  // (0.1 beyond its floor and top still counts), measured on the openings' own solids.
+  void createWallOpeningGuests(OdDbDatabase* database, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
+                               double lengthFactor, const OdDbObjectId& hostWallId,
+                               const std::vector<std::shared_ptr<VhIfcOpeningElementData>>& openings,
+                               const std::shared_ptr<VhIfcSpaceData>& space,
+                               const std::shared_ptr<VhIfcSpaceData>& adjacentSpace, const gp_Pnt& axisStart,
+                               const gp_Pnt& axisEnd);
+  // The windows and doors standing in the wall without opening element whose opening solid lies
+  // wholly within the storey (0.1 margins), with their IFC sizes when they have both.
+  void createNoOpeningGuests(OdDbDatabase* database, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
+                             double lengthFactor, const OdDbObjectId& hostWallId, const GuestList& guests,
+                             const std::shared_ptr<VhIfcSpaceData>& space,
+                             const std::shared_ptr<VhIfcSpaceData>& adjacentSpace, const gp_Pnt& axisStart,
+                             const gp_Pnt& axisEnd);
+  // One window filling a curtain wall's segment (none under 0.1 long): as high as the storey (the
+  // wall's own height on a storey 1000 or more high), standing on the level, its package the
+  // curtain wall's for that width and height.
+  void createCurtainWallWindow(OdDbDatabase* database, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
+                               const OdDbObjectId& wallId, const std::shared_ptr<VhIfcWallData>& wall,
+                               const std::shared_ptr<VhIfcSpaceData>& space,
+                               const std::shared_ptr<VhIfcSpaceData>& adjacentSpace, const gp_Pnt& start,
+                               const gp_Pnt& end);
+  // The thermal bridges at the wall's columns on the storey: where two walls meet at a column the
+  // first entity to arrive is recorded and the next makes (a third moves) the bridge between
+  // them; a column on this wall alone, standing on no wall below, gets one on it, from the entity
+  // whose centre line lies nearest. Boundaries that need no structure make none.
+  void createColumnThermalBridges(OdDbDatabase* database, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
+                                  double lengthFactor, const OdDbObjectId& wallId,
+                                  const std::shared_ptr<VhIfcWallData>& wall,
+                                  const std::shared_ptr<VhIfcSpaceData>& space,
+                                  const std::shared_ptr<VhIfcSpaceData>& adjacentSpace,
+                                  const OdGeLineSeg2d& centreLine);
+
+  // --- external columns standing free (vh_ifc_free_columns.cpp). Whether the column crosses the
+  // storey's floor plane outside, touching no wall there, or one wall while standing on a wall.
+  bool isFreeStandingColumnAtStorey(const std::shared_ptr<VhIfcColumnData>& column,
+                                    const std::shared_ptr<VhIfcBuildingStoreyData>& storey);
+  // Each run of storeys at which the column stands free becomes a neighbouring building on the
+  // run's first level: the column's section there, as high as the run's storeys (each at most
+  // its own height), named by the column's GlobalId; the buildings' layer is switched on.
+  void createFreeStandingColumnBuildings(OdDbDatabase* database, const ColumnList& columns);
+
   // --- the sub-faces of a space's floor (lower) or ceiling pieces (vh_ifc_space_subfaces.cpp):
   // each piece cut by the opposite pieces of the candidates (the spaces of the storey below for
   // the floor, above for the ceiling) into parts marked with the space across, parts of one
@@ -341,7 +401,8 @@ public:
   std::vector<std::shared_ptr<VhIfcBuildingStoreyData>> storeys;
   std::vector<OdDbObjectId> roomGroupIds;
   std::vector<std::shared_ptr<VhIfcSlabData>> roofSlabs;
-  std::map<std::pair<std::int32_t, std::int32_t>, PackagePtr> derivedPackages;
+  // By (id, width, height), the sizes in thousandths.
+  std::map<std::tuple<std::int32_t, std::int32_t, std::int32_t>, PackagePtr> derivedPackages;
   std::recursive_mutex lock;
   std::unordered_map<std::int32_t, IfcRoofSlopeGroups> roofSlopeCache;
 

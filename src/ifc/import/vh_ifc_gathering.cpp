@@ -51,7 +51,8 @@ void storeBox(VhIfcProductData& record, const std::vector<TopoDS_Solid>& solids)
   if (VhIfcProductData::computeBoundingBoxOf(solids, box)) record.SetBBox(box);
 }
 
-// OverallWidth and OverallHeight of a window or door in metres; -1 for a missing value.
+}  // namespace
+
 void overallSize(const std::shared_ptr<IfcProduct>& element, double lengthFactor, double& width, double& height) {
   width = -1.0;
   height = -1.0;
@@ -62,6 +63,8 @@ void overallSize(const std::shared_ptr<IfcProduct>& element, double lengthFactor
   if (auto window = std::dynamic_pointer_cast<IfcWindow>(element)) take(window);
   else if (auto door = std::dynamic_pointer_cast<IfcDoor>(element)) take(door);
 }
+
+namespace {
 
 // A slab of no stated use is a roof when it is a part of exactly one roof.
 bool partOfOneRoof(const std::shared_ptr<IfcSlab>& slab) {

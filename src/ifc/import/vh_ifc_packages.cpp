@@ -87,11 +87,16 @@ VhIfcDataReader::PackagePtr VhIfcDataReader::findOrAddThermalPackage(PackagePtr 
 
 VhIfcDataReader::PackagePtr VhIfcDataReader::findOrAddDerivedPackage(PackagePtr package) {
   if (!package) return package;
-  const std::pair<std::int32_t, std::int32_t> key{package->id,
-                                                  static_cast<std::int32_t>(std::lround(package->height * 1000.0))};
+  // The width is part of the key: a curtain wall's window of one height but another length is
+  // another package.
+  auto thousandths = [](double size) { return static_cast<std::int32_t>(std::lround(size * 1000.0)); };
+  const std::tuple<std::int32_t, std::int32_t, std::int32_t> key{package->id, thousandths(package->width),
+                                                                 thousandths(package->height)};
   if (auto it = derivedPackages.find(key); it != derivedPackages.end()) return it->second;
   for (const auto& [storedKey, stored] : derivedPackages)
-    if (stored->name == package->name && std::abs(stored->height - package->height) < kSizeTolerance) return stored;
+    if (stored->name == package->name && std::abs(stored->width - package->width) < kSizeTolerance &&
+        std::abs(stored->height - package->height) < kSizeTolerance)
+      return stored;
   derivedPackages.emplace(key, package);
   return package;
 }

@@ -82,7 +82,7 @@ std::shared_ptr<clsVhIfcThermalPackageData> package(int id, const char16_t* name
   return p;
 }
 
-TEST(IfcReader, PackagesAreSharedByBuildUpAndDerivedOnesByIdHeightOrName) {
+TEST(IfcReader, PackagesAreSharedByBuildUpAndDerivedOnesByIdAndSizesOrName) {
   for (const std::uint8_t ignore : {0, 1}) {
     IfcImportSettings settings{};
     settings.ignoreLayerSetDirection = ignore;
@@ -99,7 +99,11 @@ TEST(IfcReader, PackagesAreSharedByBuildUpAndDerivedOnesByIdHeightOrName) {
   EXPECT_EQ(reader.findOrAddDerivedPackage(package(8, u"Window", 1.4008)), stored) << "same name, within 0.001";
   const auto other = package(8, u"Window", 1.5);
   EXPECT_EQ(reader.findOrAddDerivedPackage(other), other);
-  EXPECT_EQ(reader.derivedPackages.size(), 2u);
+  // A window as high but wider (a longer curtain-wall segment) is a package of its own.
+  const auto wider = package(7, u"Window", 1.4);
+  wider->width = 2.0;
+  EXPECT_EQ(reader.findOrAddDerivedPackage(wider), wider);
+  EXPECT_EQ(reader.derivedPackages.size(), 3u);
 }
 
 TEST(IfcReader, AGeometryFailureInALoopReachesTheDriverAsAPlatformErrorAfterEveryElement) {
