@@ -937,4 +937,66 @@ TEST_F(IfcImport, ParallelConversionWritesTheSameLevelsAndRoofs) {
   }
 }
 
+// The kind, name, level and the height of a neighbouring building (0 for others) of the
+// drawing's entities whose log element has the tag.
+struct Tagged {
+  int kind;
+  std::string name;
+  std::uint64_t level;
+  double height;
+};
+std::vector<Tagged> entitiesTagged(vhDocHandle doc, const fs::path& log, const std::string& name) {
+  std::vector<Tagged> out;
+  vhChar error[256] = {};
+  EXPECT_TRUE(vhMakeLog(doc, u16(log.string()).c_str(), error));
+  std::stringstream xml;
+  xml << std::ifstream(log).rdbuf();
+  const std::string text = xml.str();
+  const std::string tag = "<" + name + " id=\"";
+  for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+    const std::size_t open = text.find('(', at), close = text.find(')', open);
+    vhEntityData* r = vhGetEntityData(doc, std::stoull(text.substr(open + 1, close - open - 1)));
+    EXPECT_NE(r, nullptr);
+    if (!r) continue;
+    double height = 0.0;
+    if (r->kind == VH_KIND_NEIGHBORING_BUILDING && r->payload)
+      height = static_cast<const vhShadowNeighboringBuildingData*>(r->payload)->height;
+    out.push_back({r->kind, utf8(std::u16string(r->name)), r->secondHandle, height});
+    FreeUnmanagedItemMemory(r);
+  }
+  return out;
+}
+
+TEST_F(IfcImport, ColumnsStandingFreeOutsideBecomeNeighbouringBuildingsNamedByTheirGlobalIds) {
+  const fs::path samples = samplesFolder();
+  if (samples.empty()) GTEST_SKIP() << "IFC samples not found";
+  IfcImportSettings settings{};
+  settings.importColumns = 1;
+  ASSERT_EQ(import(samples / "AC90R1-niedriha-V2-2x3.ifc", vhIfcImportCallbacks{}, &settings) % 4, 0) << error();
+  const std::u16string p = u16(output().string());
+  vhDocHandle doc = vhCreateDoc(p.c_str(), nullptr, nullptr, nullptr, buffer);
+  ASSERT_NE(doc, nullptr) << error();
+  std::map<std::uint64_t, std::string> levelNames;
+  for (vhEntityData* r = vhGetLevelsList(doc); r;) {
+    levelNames[r->handle] = utf8(std::u16string(static_cast<const vhLevelData*>(r->payload)->name));
+    vhEntityData* next = r->next;
+    FreeUnmanagedItemMemory(r);
+    r = next;
+  }
+  const auto buildings = entitiesTagged(doc, dir / "log.xml", "VhShadowNeighboringBuildingObj");
+  vhDestroyDocument(doc);
+  // The four columns of the ground floor stand outside, free or on the wall below with one wall
+  // beside them: each a building as high as its part in the storey.
+  std::set<std::string> names;
+  for (const Tagged& b : buildings) {
+    EXPECT_EQ(b.kind, VH_KIND_NEIGHBORING_BUILDING);
+    names.insert(b.name);
+    EXPECT_NEAR(b.height, 2.4, 1e-6) << b.name;
+    EXPECT_EQ(levelNames[b.level], "Erdgeschoss") << b.name;
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"0ba_kdGmX1G8Dmya0j4k38", "23m9wklln9GujegP5Xm22s", "39dLW3bX53XAuhdjhIxvDv",
+                                          "1cYc2L_OnAux3hgektS3vr"}));
+  EXPECT_EQ(buildings.size(), 4u);
+}
+
 }  // namespace

@@ -67,6 +67,15 @@ OdString guidOf(const std::shared_ptr<IfcProduct>& product) {
   return VhIfcEngine::toOdString(product->m_GlobalId->m_value);
 }
 
+// The element's GlobalId; without one the name of the wall entity it belongs to: the merge into
+// an earlier drawing copies an element named "-" as the user's own, so that each import again
+// would double it.
+OdString nameFor(const OdString& guid, const OdDbObjectId& wallId) {
+  if (guid != OdString(u"-") || wallId.isNull()) return guid;
+  VhWallObjPtr wall = wallId.safeOpenObject(OdDb::kForRead);
+  return wall->getName();
+}
+
 bool zRange(const Bnd_Box& box, double& low, double& high) {
   if (!OCCUtilities::isValid(box)) return false;
   double x0, y0, x1, y1;
@@ -116,7 +125,7 @@ OdDbObjectId makeBridge(OdDbDatabase* database, const OdDbObjectId& levelId, con
                         const OdDbObjectId& first, const OdDbObjectId& second, const VhIfcColumnData& column) {
   const OdDbObjectId layer = layerSwitchedOn(database, u"VhThermalBridgeLayerName");
   VhThermalBridgeObjPtr bridge = createThermalBridge(nullptr, location, levelId, first, second, layer);
-  bridge->setName(column.Guid());
+  bridge->setName(nameFor(column.Guid(), first));
   OdDbBlockTableRecordPtr modelSpace = database->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   return modelSpace->appendOdDbEntity(bridge.get());
 }
@@ -208,7 +217,7 @@ void VhIfcDataReader::createOpeningGuest(OdDbDatabase* database, const std::shar
     guest = createDoor(&params, position, storey->objectId(), hostWallId,
                        getLayerIdByName(OdString(u"VhDoorsLayerName"), database));
   }
-  guest->setName(guidOf(element));
+  guest->setName(nameFor(guidOf(element), hostWallId));
   guest->recordGraphicsModified();
   OdDbBlockTableRecordPtr modelSpace = database->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   modelSpace->appendOdDbEntity(guest.get());
@@ -286,7 +295,7 @@ void VhIfcDataReader::createCurtainWallWindow(OdDbDatabase* database,
   const OdGePoint2d position(start.X() + D.X() * length / 2.0, start.Y() + D.Y() * length / 2.0);
   VhWindowObjPtr window = createWindow(&params, position, storey->objectId(), wallId,
                                        getLayerIdByName(OdString(u"VhWindowsLayerName"), database));
-  window->setName(wall->Guid());
+  window->setName(nameFor(wall->Guid(), wallId));
   OdDbBlockTableRecordPtr modelSpace = database->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   modelSpace->appendOdDbEntity(window.get());
 }

@@ -378,10 +378,6 @@ std::shared_ptr<VhIfcWallData> ifcWall(int entityId, double width = 0.3) {
   return std::make_shared<VhIfcWallData>(product, nullptr, package, VhIfcBuildingElementData::Openings_t{});
 }
 
-void link(const std::shared_ptr<VhIfcColumnData>& c, const std::shared_ptr<VhIfcWallData>& w, double z) {
-  c->Walls(z).push_back(w);
-  w->Columns().push_back(c);
-}
 
 struct BridgeSeen {
   std::string name;
@@ -391,6 +387,18 @@ struct BridgeSeen {
 
 class ColumnBridges : public WallGuests {
 protected:
+  // A column and a wall hold each other, as the import links them; the test lets go of the
+  // links at its end, as the import does.
+  void link(const std::shared_ptr<VhIfcColumnData>& c, const std::shared_ptr<VhIfcWallData>& w, double z) {
+    c->Walls(z).push_back(w);
+    w->Columns().push_back(c);
+    linked.push_back(w);
+  }
+  void TearDown() override {
+    for (const auto& w : linked) w->Columns().clear();
+    WallGuests::TearDown();
+  }
+  std::vector<std::shared_ptr<VhIfcWallData>> linked;
   std::vector<BridgeSeen> bridges() {
     std::vector<BridgeSeen> out;
     for (const auto& b : entities<VhThermalBridgeObj>())
