@@ -249,10 +249,23 @@ TEST_F(WallGuests, OnlyWindowsAndDoorsFillingOpeningsOfAStoreyWithALevelBecomeGu
   EXPECT_NEAR(seen[0].position.x, 2.5, 1e-3);
   EXPECT_NEAR(seen[0].bottom, 1.5 - side / 2.0, 0.01);
 
+  // A window without GlobalId takes its wall's name: one named "-" would count as the user's own
+  // when a later import is merged into this drawing.
+  {
+    VhWallObjPtr entity = wall.safeOpenObject(OdDb::kForWrite);
+    entity->setName(OdString(u"ifc-wall-guid"));
+  }
+  auto anonymous = std::make_shared<IfcWindow>();
+  const auto unnamed = filledOpening(openingBox(0, 0, 3.5, 0.9, 0.8, 2.9), anonymous);
+  reader.createWallOpeningGuests(db(), s, 1.0, wall, Openings{unnamed.data}, room1, nullptr, gp_Pnt(0, 0, 0),
+                                 gp_Pnt(5, 0, 0));
+  ASSERT_EQ(guests().size(), 2u);
+  EXPECT_EQ(guests().back().name, "ifc-wall-guid");
+
   const auto withoutLevel = storey(0.0, 3.0, false);
   reader.createWallOpeningGuests(db(), withoutLevel, 1.0, wall, Openings{round.data}, room1, nullptr, gp_Pnt(0, 0, 0),
                                  gp_Pnt(5, 0, 0));
-  EXPECT_EQ(guests().size(), 1u) << "a storey without level gets no guests";
+  EXPECT_EQ(guests().size(), 2u) << "a storey without level gets no guests";
 }
 
 TEST_F(WallGuests, AGuestWithoutOpeningElementKeepsItsIfcSizesWhenItHasBoth) {
