@@ -32,6 +32,7 @@
 #include "ifc/VhIfcEngine.h"
 #include "ifc/VhIfcGeometry.h"
 #include "od/thread/OdParallelForEach.h"
+#include "half_space_chain.h"
 #include "ifc_samples.h"
 
 namespace {
@@ -162,6 +163,24 @@ void Shapes(benchmark::State& state, const char* file) {
   }
   state.counters["products"] = static_cast<double>(products.size());
 }
+
+// The space of the chain converted alone, a new converter each run.
+void HalfSpaceChain(benchmark::State& state) {
+  auto model = loaded(ifctest::halfSpaceChainModel());
+  std::shared_ptr<IfcProduct> space;
+  for (const auto& [id, entity] : model->getMapIfcEntities())
+    if (auto p = std::dynamic_pointer_cast<IfcSpace>(entity)) space = p;
+  if (!space) {
+    state.SkipWithError("the chain's space was not read");
+    return;
+  }
+  for (auto _ : state) {
+    VhIfcEngine::OCC_GeometryConverter converter(model);
+    auto shape = converter.getIfcObjectDefinitionShape(space, true);
+    benchmark::DoNotOptimize(shape.get());
+  }
+}
+BENCHMARK(HalfSpaceChain)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -490,6 +490,37 @@ bool uprightClipping(const Units& units, const IfcExtrudedAreaSolid& solid,
   return true;
 }
 
+// What is left of anything within `box` by plain half spaces halves[from..]: the intersection of
+// their other sides, cut exactly out of a box round `box` plane by plane (a convex polyhedron).
+// None when one of them is bounded or a cut cannot be closed; an emptied one when nothing is left.
+std::optional<ConvexPolyhedron> keptByPlainHalves(const Units& units, const std::vector<const IfcHalfSpaceSolid*>& halves,
+                                                  std::size_t from, const Bnd_Box& box, bool& emptied) {
+  emptied = false;
+  if (box.IsVoid()) return std::nullopt;
+  for (std::size_t i = from; i < halves.size(); ++i)
+    if (dynamic_cast<const IfcPolygonalBoundedHalfSpace*>(halves[i])) return std::nullopt;
+  double x0, y0, z0, x1, y1, z1;
+  box.Get(x0, y0, z0, x1, y1, z1);
+  const double margin = 1.0 + 0.01 * gp_Pnt(x0, y0, z0).Distance(gp_Pnt(x1, y1, z1));
+  x0 -= margin, y0 -= margin, z0 -= margin, x1 += margin, y1 += margin, z1 += margin;
+  std::optional<ConvexPolyhedron> kept =
+      ConvexPolyhedron::prism({gp_Pnt(x0, y0, z0), gp_Pnt(x1, y0, z0), gp_Pnt(x1, y1, z0), gp_Pnt(x0, y1, z0)},
+                              {gp_Pnt(x0, y0, z1), gp_Pnt(x1, y0, z1), gp_Pnt(x1, y1, z1), gp_Pnt(x0, y1, z1)});
+  if (!kept) return std::nullopt;
+  for (std::size_t i = from; i < halves.size(); ++i) {
+    // A clipping without a plane leaves the body whole, as the boolean would.
+    const std::optional<HalfSpacePlane> plane = planeOf(units, *halves[i]);
+    if (!plane) continue;
+    const ConvexPolyhedron::Cut cut = kept->cut(plane->origin, plane->material);
+    if (cut == ConvexPolyhedron::Cut::failed) return std::nullopt;
+    if (cut == ConvexPolyhedron::Cut::emptied) {
+      emptied = true;
+      return kept;
+    }
+  }
+  return kept;
+}
+
 // A difference by half spaces whose first operand is again one (writers clip a wall's top and its
 // ends so, one clipping inside the other): the innermost body cut by all of them at once.
 bool halfSpaceChain(const Units& units, const IfcBooleanResult& result, std::vector<Piece>& out, int depth) {
@@ -533,6 +564,29 @@ bool halfSpaceChain(const Units& units, const IfcBooleanResult& result, std::vec
     return true;
   }
   const Bnd_Box box = boxOf(first);
+  // Three or more plain half spaces take from the body what lies outside the region they all
+  // leave: one common with that convex region instead of a cut by a slab for each, which grows
+  // with their number (a room vaulted by twenty planes took seconds, where the common takes tens
+  // of milliseconds). Two keep the cut by both, as writers' wall clippings have always been cut.
+  if (halves.size() - next >= 3) {
+    bool emptied = false;
+    if (std::optional<ConvexPolyhedron> kept = keptByPlainHalves(units, halves, next, box, emptied)) {
+      if (emptied) return true;
+      const TopoDS_Shape region = kept->solid();
+      std::vector<Piece> made;
+      bool done = !region.IsNull();
+      for (const Piece& piece : first) {
+        if (!done) break;
+        const TopoDS_Shape common = booleanOf(BOPAlgo_COMMON, piece.shape, {region});
+        if (common.IsNull()) done = false;
+        else addSolidsOf(common, piece.direction, made);
+      }
+      if (done) {
+        out.insert(out.end(), made.begin(), made.end());
+        return true;
+      }
+    }
+  }
   std::vector<TopoDS_Shape> tools;
   for (std::size_t i = next; i < halves.size(); ++i) {
     // A clipping that cannot be built leaves the body whole rather than losing it.

@@ -25,6 +25,7 @@
 #include <ifcpp/IFC4/include/IfcProduct.h>
 
 #include "ifc/VhIfcGeometry.h"
+#include "half_space_chain.h"
 #include "ifc_geometry_support.h"
 #include "ifc_test_support.h"
 
@@ -514,6 +515,49 @@ TEST(IfcGeometry, ResetAndNonProducts) {
   ASSERT_TRUE(after);
   EXPECT_TRUE(after->representations.empty());
   EXPECT_EQ(after->object.lock(), box);
+}
+
+// A vault of twenty planes over an L-shaped room: the body left is measured independently, by
+// counting the points of a fine grid that lie in the plan, below the height and on the kept side
+// of every plane (a midpoint rule: within a few tenths of a percent at this resolution).
+TEST(IfcGeometry, AChainOfTwentyHalfSpacesLeavesTheVaultUnderThem) {
+  Loaded loaded = loadText(halfSpaceChainModel());
+  ASSERT_EQ(loaded.model->warningCount(), 0);
+  OCC_GeometryConverter converter(loaded.model);
+  const auto data = converter.getIfcObjectDefinitionShape(productNamed(*loaded.model, "Vault"), true);
+  ASSERT_NE(data, nullptr);
+  const std::vector<TopoDS_Shape> solids = bodySolids(*data, false);
+  ASSERT_EQ(solids.size(), 1u);
+  EXPECT_TRUE(BRepCheck_Analyzer(solids[0]).IsValid());
+
+  auto inPlan = [](double x, double y) { return x > 0 && x < 10 && y > 0 && y < 8 && !(x > 6 && y > 4); };
+  struct Plane {
+    double px, py, pz, nx, ny, nz;
+  };
+  std::vector<Plane> planes;
+  for (int k = 0; k < kChainPlanes; ++k) {
+    const double a = 2 * M_PI * k / kChainPlanes;
+    planes.push_back({5 + 5.5 * std::cos(a), 4 + 5.5 * std::sin(a), 3.5, std::cos(a), std::sin(a), 1.2});
+  }
+  constexpr int kSteps = 100;
+  const double dx = 10.0 / kSteps, dy = 8.0 / kSteps, dz = kChainHeight / kSteps;
+  long inside = 0;
+  for (int i = 0; i < kSteps; ++i)
+    for (int j = 0; j < kSteps; ++j) {
+      const double x = (i + 0.5) * dx, y = (j + 0.5) * dy;
+      if (!inPlan(x, y)) continue;
+      for (int k = 0; k < kSteps; ++k) {
+        const double z = (k + 0.5) * dz;
+        bool kept = true;
+        for (const Plane& p : planes)
+          if ((x - p.px) * p.nx + (y - p.py) * p.ny + (z - p.pz) * p.nz > 0) kept = false;
+        inside += kept;
+      }
+    }
+  const double expected = inside * dx * dy * dz;
+  EXPECT_NEAR(volumeOf(solids[0]), expected, 0.003 * expected);
+  // Lower than the room's full height everywhere the planes reach, above its floor.
+  EXPECT_LT(volumeOf(solids[0]), 64.0 * kChainHeight * 0.95);
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#pragma once
+// A hand-written model of one space whose body is a chain of clippings: the kind a vault or a
+// faceted roof over a room gives, and the costliest kind to convert.
+
+#include <cmath>
+#include <sstream>
+#include <string>
+
+namespace ifctest {
+
+// The chain's space: its plan, height and planes, for an independent measure of what is left.
+inline constexpr double kChainPlan[][2] = {{0, 0}, {10, 0}, {10, 4}, {6, 4}, {6, 8}, {0, 8}};  // metres
+inline constexpr double kChainHeight = 5.0;
+inline constexpr int kChainPlanes = 20;
+// The k-th plane: through (5 + 5.5 cos a, 4 + 5.5 sin a, 3.5) with normal (cos a, sin a, 1.2),
+// a = 2 pi k / 20; what lies on the normal's side is cut away.
+
+// A space over an L-shaped plan (10 x 8 m less a 4 x 4 m corner, 5 m high) clipped by a chain of
+// 20 sloped half spaces round it, as a faceted vault: the body is not convex and the planes do
+// not stand upright, so no clipping is cut in the plan.
+inline std::string halfSpaceChainModel() {
+  std::ostringstream s;
+  s << "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
+       "FILE_NAME('chain.ifc','2026-01-02',(''),(''),'','Hand','');\nFILE_SCHEMA(('IFC4'));\nENDSEC;\nDATA;\n"
+       "#1=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);\n#2=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);\n"
+       "#3=IFCUNITASSIGNMENT((#1,#2));\n#4=IFCPROJECT('0YvctVUKr0kugbFTf53O9L',$,'P',$,$,$,$,(#9),#3);\n"
+       "#5=IFCCARTESIANPOINT((0.,0.,0.));\n#6=IFCDIRECTION((0.,0.,1.));\n#7=IFCDIRECTION((1.,0.,0.));\n"
+       "#8=IFCAXIS2PLACEMENT3D(#5,$,$);\n#9=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,#8,$);\n"
+       "#10=IFCLOCALPLACEMENT($,#8);\n";
+  int next = 20;
+  std::string points;
+  for (const auto& p : kChainPlan) {
+    s << "#" << next << "=IFCCARTESIANPOINT((" << 1000 * p[0] << "," << 1000 * p[1] << "));\n";
+    points += (points.empty() ? "#" : ",#") + std::to_string(next++);
+  }
+  s << "#" << next << "=IFCPOLYLINE((" << points << ",#20));\n";
+  const int line = next++;
+  s << "#" << next << "=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#" << line << ");\n";
+  const int profile = next++;
+  s << "#" << next << "=IFCEXTRUDEDAREASOLID(#" << profile << ",#8,#6," << 1000 * kChainHeight << ");\n";
+  int body = next++;
+  constexpr double kPi = 3.14159265358979323846;
+  for (int k = 0; k < kChainPlanes; ++k) {
+    const double a = 2 * kPi * k / kChainPlanes, c = std::cos(a), d = std::sin(a);
+    s << "#" << next << "=IFCCARTESIANPOINT((" << 5000 + 5500 * c << "," << 4000 + 5500 * d << ",3500.));\n"
+      << "#" << next + 1 << "=IFCDIRECTION((" << c << "," << d << ",1.2));\n"
+      << "#" << next + 2 << "=IFCDIRECTION((" << -d << "," << c << ",0.));\n"
+      << "#" << next + 3 << "=IFCAXIS2PLACEMENT3D(#" << next << ",#" << next + 1 << ",#" << next + 2 << ");\n"
+      << "#" << next + 4 << "=IFCPLANE(#" << next + 3 << ");\n"
+      << "#" << next + 5 << "=IFCHALFSPACESOLID(#" << next + 4 << ",.F.);\n"
+      << "#" << next + 6 << "=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#" << body << ",#" << next + 5 << ");\n";
+    body = next + 6;
+    next += 7;
+  }
+  s << "#" << next << "=IFCSHAPEREPRESENTATION(#9,'Body','Clipping',(#" << body << "));\n"
+    << "#" << next + 1 << "=IFCPRODUCTDEFINITIONSHAPE($,$,(#" << next << "));\n"
+    << "#" << next + 2 << "=IFCSPACE('1YvctVUKr0kugbFTf53O9L',$,'Vault',$,$,#10,#" << next + 1
+    << ",$,.ELEMENT.,.INTERNAL.,$);\n";
+  s << "ENDSEC;\nEND-ISO-10303-21;\n";
+  return s.str();
+}
+
+
+}  // namespace ifctest
