@@ -37,7 +37,21 @@ CollisionQ::CollisionQ(Skeleton& skeleton)
 
 void CollisionQ::push(EdgeCollision e) {
   e.seq = seq_++;
-  heap_.push(e);
+  std::uint32_t slot;
+  if (freeSlots_.empty()) {
+    slot = static_cast<std::uint32_t>(slots_.size());
+    slots_.push_back(e);
+  } else {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+    slots_[slot] = e;
+  }
+  heap_.push(Queued{e.height, e.seq, slot});
+}
+
+void CollisionQ::pop() {
+  freeSlots_.push_back(heap_.top().slot);
+  heap_.pop();
 }
 
 double CollisionQ::meetHeight(const Corner* c, const Corner* d) const {
@@ -187,7 +201,7 @@ void CollisionQ::fileEnd(Corner* a, bool atEnd, double t0) {
   Corner* x = atEnd ? a->nextC : a;
   const Edge* e = a->nextL;
   const double top = a->segmentTo;
-  const double t1 = std::max(std::min(top, t0 + stretch(std::hypot(x->vx, x->vy))), t0);
+  const double t1 = std::max(std::min(top, t0 + stretch(x->speed)), t0);
   double& filed = atEnd ? a->endTo : a->startTo;
   filed = t1;
   if (t1 < top) refiles_.push(Refile{t1, a, a->nextC, atEnd ? Refile::Kind::End : Refile::Kind::Start});
@@ -256,7 +270,7 @@ void CollisionQ::scanSplits(Corner* c) {
   // Splits below the current height are dropped anyway, so the path is filed from there, one
   // stretch at a time.
   const double h0 = std::max(from, skeleton_.height - tol);
-  const double to = std::min(limit, h0 + stretch(std::hypot(c->vx, c->vy)));
+  const double to = std::min(limit, h0 + stretch(c->speed));
   const double xs[2] = {atX(c, h0), atX(c, to)};
   const double ys[2] = {atY(c, h0), atY(c, to)};
   const double margin = 8 * tol;
@@ -275,7 +289,7 @@ void CollisionQ::pushNextSplit(Corner* c) {
   // A crossing below the current height is rounding only within the tolerance in plan: for a
   // fast corner or a fast face that is a much thinner slice of height, and an older crossing is
   // one whose segment has changed since (an end that now lies where the old one passed).
-  const double speed = std::hypot(c->vx, c->vy);
+  const double speed = c->speed;
   for (;;) {
     if (c->splits.empty()) {
       // The path is scanned further only when every candidate found so far has gone, and only
@@ -398,10 +412,10 @@ HeightCollision CollisionQ::poll() {
   for (;;) {
     advance(hc.collisions.empty() ? kInf : hc.height + window);
     if (heap_.empty()) break;
-    EdgeCollision top = heap_.top();
+    EdgeCollision top = this->top();
     if (!hc.collisions.empty() && top.height - hc.height > std::min(window, heightWindow(top)))
       break;
-    heap_.pop();
+    pop();
     if (!current(top)) continue;
     // A split handed out keeps the corner's next candidate queued behind it.
     if (top.split) {
@@ -419,8 +433,8 @@ HeightCollision CollisionQ::poll() {
 }
 
 double CollisionQ::heightWindow(const EdgeCollision& e) const {
-  double speed = std::hypot(e.corner->vx, e.corner->vy);
-  if (e.partner) speed = std::max(speed, std::hypot(e.partner->vx, e.partner->vy));
+  double speed = e.corner->speed;
+  if (e.partner) speed = std::max(speed, e.partner->speed);
   if (e.split) speed = std::max(speed, e.edgeC->s);
   return skeleton_.heightTol(speed);
 }
@@ -441,8 +455,8 @@ double CollisionQ::nextCollisionHeight() {
   for (;;) {
     advance(kInf);
     if (heap_.empty()) return kInf;
-    if (current(heap_.top())) return heap_.top().height;
-    heap_.pop();
+    if (current(top())) return top().height;
+    pop();
   }
 }
 
@@ -499,6 +513,8 @@ void CollisionQ::restart(std::size_t edges) {
   mesh_.clear();
   meshMode_ = skeletonKineticMeshEnabled();
   heap_ = {};
+  slots_.clear();
+  freeSlots_.clear();
   refiles_ = {};
   pending_.clear();
   dirty_.clear();

@@ -78,12 +78,20 @@ public:
   const KineticMesh& mesh() const { return mesh_; }
 
 private:
+  // The heap orders small keys; the collisions themselves stay in slots_, reused once popped.
+  struct Queued {
+    double height;
+    std::uint64_t seq;
+    std::uint32_t slot;
+  };
   struct Later {
-    bool operator()(const EdgeCollision& a, const EdgeCollision& b) const {
+    bool operator()(const Queued& a, const Queued& b) const {
       if (a.height != b.height) return a.height > b.height;
       return a.seq > b.seq;
     }
   };
+  const EdgeCollision& top() const { return slots_[heap_.top().slot]; }
+  void pop();
   void push(EdgeCollision e);
   bool current(const EdgeCollision& e) const;
   // Height span within which another collision counts as happening with e: the plan tolerance
@@ -135,7 +143,9 @@ private:
   std::priority_queue<OtherEntry, std::vector<OtherEntry>, std::greater<OtherEntry>> other_;
 
   Skeleton& skeleton_;
-  std::priority_queue<EdgeCollision, std::vector<EdgeCollision>, Later> heap_;
+  std::priority_queue<Queued, std::vector<Queued>, Later> heap_;
+  std::vector<EdgeCollision> slots_;
+  std::vector<std::uint32_t> freeSlots_;
   std::unordered_set<std::uint64_t> seenCollisions_;
   std::uint64_t seq_ = 0;
   struct Refile {

@@ -18,6 +18,7 @@ void Corner::computeMotion() {
     vy = (a.nx * b.s - b.nx * a.s) / det;
     motion = Motion::Moving;
     reflex = cross < 0;
+    speed = std::hypot(vx, vy);
     return;
   }
   vx = vy = 0;
@@ -31,6 +32,7 @@ void Corner::computeMotion() {
   } else {
     motion = Motion::Horizontal;
   }
+  speed = std::hypot(vx, vy);
 }
 
 Tuple3D Corner::positionAtHeight(double h) const {

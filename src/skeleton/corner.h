@@ -21,6 +21,7 @@ struct Corner : Point3D {
   enum class Motion : std::uint8_t { Moving, Spike, Horizontal };
   Motion motion = Motion::Moving;
   double vx = 0, vy = 0;
+  double speed = 0;  // plan speed, the length of (vx, vy); set with them
   bool reflex = false;
   bool live = false;
   std::uint32_t version = 0;  // bumped whenever its queued events become stale

@@ -116,7 +116,8 @@ bool KineticMesh::build(const std::vector<Corner*>& live, double h, double event
   now_ = h;
   std::vector<Corner*> triangles;  // three corners each
   std::vector<Corner*> loop;
-  std::unordered_map<const Corner*, bool> done;
+  std::pmr::monotonic_buffer_resource arena;
+  std::pmr::unordered_map<const Corner*, bool> done(&arena);
   done.reserve(live.size() * 2);
   auto giveUp = [&]() {
     clear();
@@ -140,7 +141,8 @@ bool KineticMesh::build(const std::vector<Corner*>& live, double h, double event
     for (const auto& t : tris)
       for (int k : t) triangles.push_back(loop[static_cast<std::size_t>(k)]);
   }
-  std::unordered_map<std::pair<const Corner*, const Corner*>, std::pair<int, int>, PairHash> sides;
+  std::pmr::unordered_map<std::pair<const Corner*, const Corner*>, std::pair<int, int>, PairHash> sides(
+      0, PairHash{}, &arena);
   sides.reserve(triangles.size() * 2);
   for (std::size_t i = 0; i < triangles.size(); i += 3) {
     Corner* a = triangles[i];
@@ -350,7 +352,7 @@ bool KineticMesh::linkOuter(int outer, const Corner* x, const Corner* y, int t) 
 }
 
 bool KineticMesh::fan(const std::vector<Corner*>& fresh,
-                      std::unordered_map<const Corner*, Rim>& rim, std::vector<int>& made) {
+                      RimMap& rim, std::vector<int>& made) {
   for (Corner* c : fresh) {
     c->meshTri = -2;
     if (c->nextC == c->prevC) continue;  // two corners: nothing to triangulate
@@ -378,8 +380,7 @@ bool KineticMesh::fan(const std::vector<Corner*>& fresh,
 }
 
 bool KineticMesh::fill(const std::vector<Corner*>& fresh,
-                       const std::unordered_set<const Corner*>& isFresh,
-                       std::unordered_map<const Corner*, Rim>& rim, double h,
+                       const CornerSet& isFresh, RimMap& rim, double h,
                        std::vector<int>& made) {
   // The region left to sweep inside the cavity, as loops: a new corner or a corner whose next is
   // new goes on along its segment, any other corner along the rim. Each loop is triangulated on
@@ -392,7 +393,8 @@ bool KineticMesh::fill(const std::vector<Corner*>& fresh,
     it->second.used = true;
     return it->second.to;
   };
-  std::unordered_set<const Corner*> placed;
+  std::pmr::memory_resource* arena = rim.get_allocator().resource();
+  std::pmr::unordered_set<const Corner*> placed(arena);
   std::vector<std::vector<Corner*>> loops;
   auto walk = [&](Corner* first) {
     std::vector<Corner*> loop;
@@ -413,7 +415,7 @@ bool KineticMesh::fill(const std::vector<Corner*>& fresh,
     if (!e.used && (e.outer >= 0 || from->nextC == e.to) && !placed.count(from) &&
         !walk(const_cast<Corner*>(from)))
       return false;
-  std::unordered_map<std::pair<const Corner*, const Corner*>, int, PairHash> sides;
+  std::pmr::unordered_map<std::pair<const Corner*, const Corner*>, int, PairHash> sides(0, PairHash{}, arena);
   for (const auto& loop : loops) {
     if (loop.size() < 3) continue;
     const auto tris = triangulateAt(loop, h);
@@ -490,7 +492,8 @@ bool KineticMesh::repair(const std::vector<Corner*>& candidates, double h) {
   }
   dead_.clear();
   // Its rim: sides between two live corners not shared by two triangles of the cavity.
-  std::unordered_map<const Corner*, Rim> rim;
+  std::pmr::monotonic_buffer_resource arena;
+  RimMap rim(&arena);
   for (int t : cavity) {
     const Tri& r = tris_[static_cast<std::size_t>(t)];
     for (int k = 0; k < 3; ++k) {
@@ -522,7 +525,7 @@ bool KineticMesh::repair(const std::vector<Corner*>& candidates, double h) {
     removeTri(t);
   }
   std::vector<int> made;
-  std::unordered_set<const Corner*> isFresh(fresh.begin(), fresh.end());
+  CornerSet isFresh(fresh.begin(), fresh.end(), 0, &arena);
   bool fans = true;
   for (Corner* c : fresh) fans = fans && !isFresh.count(c->nextC) && !isFresh.count(c->prevC);
   if (!(fans ? fan(fresh, rim, made) : fill(fresh, isFresh, rim, h, made))) {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory_resource>
 #include <queue>
 #include <unordered_map>
 #include <unordered_set>
@@ -71,13 +72,16 @@ private:
     int outer;
     bool used;
   };
+  // The maps of one build or repair take their nodes from an arena freed when it ends.
+  using RimMap = std::pmr::unordered_map<const Corner*, Rim>;
+  using CornerSet = std::pmr::unordered_set<const Corner*>;
   // Fills the cavity with a fan around each new corner over the rim from its next corner round to
   // its previous one.
-  bool fan(const std::vector<Corner*>& fresh, std::unordered_map<const Corner*, Rim>& rim,
+  bool fan(const std::vector<Corner*>& fresh, RimMap& rim,
            std::vector<int>& made);
   // Triangulates the cavity with new corners that are neighbours of new corners.
-  bool fill(const std::vector<Corner*>& fresh, const std::unordered_set<const Corner*>& isFresh,
-            std::unordered_map<const Corner*, Rim>& rim, double h, std::vector<int>& made);
+  bool fill(const std::vector<Corner*>& fresh, const CornerSet& isFresh, RimMap& rim, double h,
+            std::vector<int>& made);
   int addTri(Corner* a, Corner* b, Corner* c);
   // Points the side y-x of the outer triangle at the new triangle t across it; false if the
   // outer triangle has no such side.

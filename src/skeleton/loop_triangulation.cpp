@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory_resource>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -115,8 +117,12 @@ std::vector<std::array<int, 3>> triangulateLoop(const std::vector<double>& xs,
 
   // Monotone pieces: diagonals from split and merge corners to the helpers of the edges left of
   // them.
-  std::set<int, LeftOf> status(LeftOf{&s});
-  std::vector<std::set<int, LeftOf>::iterator> where(static_cast<std::size_t>(n), status.end());
+  // The sweep's status tree takes its nodes from one arena, freed together at the end (each
+  // corner's edge goes in at most once).
+  std::pmr::monotonic_buffer_resource arena(static_cast<std::size_t>(n) * 48 + 256);
+  using Status = std::pmr::set<int, LeftOf>;
+  Status status(LeftOf{&s}, &arena);
+  std::vector<Status::iterator> where(static_cast<std::size_t>(n), status.end());
   std::vector<int> helper(static_cast<std::size_t>(n), -1);
   std::vector<char> merge(static_cast<std::size_t>(n), 0);
   std::vector<std::pair<int, int>> diagonals;
@@ -199,12 +205,16 @@ std::vector<std::array<int, 3>> triangulateLoop(const std::vector<double>& xs,
       around[static_cast<std::size_t>(a)].push_back(b);
       around[static_cast<std::size_t>(b)].push_back(a);
     }
+    std::vector<std::pair<double, int>> byAngle;
     for (int v = 0; v < n; ++v) {
       auto& list = around[static_cast<std::size_t>(v)];
       if (list.size() == 2) continue;
-      std::sort(list.begin(), list.end(), [&](int a, int b) {
-        return std::atan2(ys[a] - ys[v], xs[a] - xs[v]) < std::atan2(ys[b] - ys[v], xs[b] - xs[v]);
-      });
+      // Each neighbour's direction measured once, sorted with it.
+      byAngle.clear();
+      for (int a : list) byAngle.emplace_back(std::atan2(ys[a] - ys[v], xs[a] - xs[v]), a);
+      std::sort(byAngle.begin(), byAngle.end(),
+                [](const std::pair<double, int>& a, const std::pair<double, int>& b) { return a.first < b.first; });
+      for (std::size_t k = 0; k < list.size(); ++k) list[k] = byAngle[k].second;
       list.erase(std::unique(list.begin(), list.end()), list.end());
     }
     auto turn = [&](int from, int v) {
@@ -214,8 +224,29 @@ std::vector<std::array<int, 3>> triangulateLoop(const std::vector<double>& xs,
       if (it == list.end()) return -1;
       return it == list.begin() ? list.back() : *std::prev(it);
     };
-    // Every directed side is walked once: loop sides forwards, diagonals both ways.
-    std::set<std::pair<int, int>> walked;
+    // Every directed side is walked once: loop sides forwards, diagonals both ways. Each side
+    // a -> b walked is one of a's neighbours (the walk turns only to those), so it is marked on
+    // a's list at b's first place there.
+    std::vector<std::size_t> firstOf(static_cast<std::size_t>(n) + 1, 0);
+    for (int v = 0; v < n; ++v)
+      firstOf[static_cast<std::size_t>(v) + 1] = firstOf[static_cast<std::size_t>(v)] + around[static_cast<std::size_t>(v)].size();
+    std::vector<char> walkedFlags(firstOf.back(), 0);
+    // Marks a -> b walked; false when it already was or b is no neighbour of a.
+    auto walk = [&](int a, int b) {
+      const auto& list = around[static_cast<std::size_t>(a)];
+      const auto it = std::find(list.begin(), list.end(), b);
+      if (it == list.end()) return false;
+      char& f = walkedFlags[firstOf[static_cast<std::size_t>(a)] + static_cast<std::size_t>(it - list.begin())];
+      if (f) return false;
+      f = 1;
+      return true;
+    };
+    auto walked = [&](int a, int b) {
+      const auto& list = around[static_cast<std::size_t>(a)];
+      const auto it = std::find(list.begin(), list.end(), b);
+      return it != list.end() &&
+             walkedFlags[firstOf[static_cast<std::size_t>(a)] + static_cast<std::size_t>(it - list.begin())];
+    };
     std::vector<std::pair<int, int>> starts;
     for (int i = 0; i < n; ++i) starts.emplace_back(i, (i + 1) % n);
     for (const auto& [a, b] : diagonals) {
@@ -223,11 +254,11 @@ std::vector<std::array<int, 3>> triangulateLoop(const std::vector<double>& xs,
       starts.emplace_back(b, a);
     }
     for (const auto& st : starts) {
-      if (walked.count(st)) continue;
+      if (walked(st.first, st.second)) continue;
       std::vector<int> piece;
       int a = st.first, b = st.second;
       for (int guard = 0;; ++guard) {
-        if (guard > 2 * n || !walked.insert({a, b}).second) return {};
+        if (guard > 2 * n || !walk(a, b)) return {};
         piece.push_back(a);
         const int c = turn(a, b);
         if (c < 0) return {};

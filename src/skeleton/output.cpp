@@ -113,53 +113,96 @@ std::vector<std::vector<Point3D>> Output::walkFace(int face, double tolerance,
     }
   };
 
-  // Directed sides on root nodes; a side and its reverse inside one face cancel out.
-  std::vector<Side> sides;
+  // Directed sides on root nodes; a side and its reverse inside one face cancel out. A face of
+  // few sides is searched side by side, a larger one through a map.
+  std::vector<Side>& sides = scratchSides_;
+  sides.clear();
   {
+    const std::vector<Side>& traced = sides_[static_cast<std::size_t>(face)];
+    constexpr std::size_t kScanLimit = 64;
     std::unordered_map<std::uint64_t, int> index;
-    for (const Side& s0 : sides_[static_cast<std::size_t>(face)]) {
+    const bool scan = traced.size() <= kScanLimit;
+    // Position of the live side from -> to, or -1.
+    auto live = [&](int from, int to) -> int {
+      if (scan) {
+        for (std::size_t i = 0; i < sides.size(); ++i)
+          if (sides[i].from == from && sides[i].to == to) return static_cast<int>(i);
+        return -1;
+      }
+      const auto it = index.find((static_cast<std::uint64_t>(static_cast<std::uint32_t>(from)) << 32) |
+                                 static_cast<std::uint32_t>(to));
+      return it == index.end() ? -1 : it->second;
+    };
+    for (const Side& s0 : traced) {
       const Side s{nodeRoot(s0.from), nodeRoot(s0.to)};
       if (s.from == s.to) continue;
-      const std::uint64_t rev = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.to)) << 32) |
-                                static_cast<std::uint32_t>(s.from);
-      auto it = index.find(rev);
-      if (it != index.end() && it->second >= 0) {
-        sides[static_cast<std::size_t>(it->second)].from = -1;
-        it->second = -1;
+      if (const int r = live(s.to, s.from); r >= 0) {
+        Side& back = sides[static_cast<std::size_t>(r)];
+        if (!scan)
+          index[(static_cast<std::uint64_t>(static_cast<std::uint32_t>(back.from)) << 32) |
+                static_cast<std::uint32_t>(back.to)] = -1;
+        back.from = -1;
         continue;
       }
-      const std::uint64_t key = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.from)) << 32) |
-                                static_cast<std::uint32_t>(s.to);
-      if (index.count(key) && index[key] >= 0) continue;  // the same side twice
-      index[key] = static_cast<int>(sides.size());
+      if (live(s.from, s.to) >= 0) continue;  // the same side twice
+      if (!scan)
+        index[(static_cast<std::uint64_t>(static_cast<std::uint32_t>(s.from)) << 32) |
+              static_cast<std::uint32_t>(s.to)] = static_cast<int>(sides.size());
       sides.push_back(s);
     }
   }
-  std::unordered_map<int, std::vector<int>> out;
+  // The live sides leaving each node, in the order they were traced.
+  std::vector<int>& out = scratchOut_;
+  out.clear();
   for (std::size_t i = 0; i < sides.size(); ++i)
-    if (sides[i].from >= 0) out[sides[i].from].push_back(static_cast<int>(i));
-  std::vector<char> used(sides.size(), 0);
+    if (sides[i].from >= 0) out.push_back(static_cast<int>(i));
+  std::stable_sort(out.begin(), out.end(), [&](int a, int b) {
+    return sides[static_cast<std::size_t>(a)].from < sides[static_cast<std::size_t>(b)].from;
+  });
+  std::vector<char>& used = scratchUsed_;
+  used.assign(sides.size(), 0);
 
   const std::size_t stepLimit = sides.size() + 2;
+  std::vector<int>& nodes = scratchNodes_;
   for (std::size_t first = 0; first < sides.size(); ++first) {
     if (sides[first].from < 0 || used[first]) continue;
-    std::vector<int> nodes;
+    nodes.clear();
     std::size_t cur = first;
     bool closed = false;
     for (std::size_t step = 0; step <= stepLimit; ++step) {
       used[cur] = 1;
       nodes.push_back(sides[cur].from);
       const int at = sides[cur].to;
+      auto from = std::lower_bound(out.begin(), out.end(), at, [&](int i, int n) {
+        return sides[static_cast<std::size_t>(i)].from < n;
+      });
+      auto to = from;
+      while (to != out.end() && sides[static_cast<std::size_t>(*to)].from == at) ++to;
+      auto open = [&](int cand) {
+        return !used[static_cast<std::size_t>(cand)] || static_cast<std::size_t>(cand) == first;
+      };
       double ux, uy, vx, vy;
       project(sides[cur].from, ux, uy);
       project(at, vx, vy);
-      const double back = std::atan2(uy - vy, ux - vx);
       int best = -1;
-      double bestTurn = 1e300;
-      auto it = out.find(at);
-      if (it != out.end())
-        for (int cand : it->second) {
-          if (used[static_cast<std::size_t>(cand)] && static_cast<std::size_t>(cand) != first) continue;
+      // A single way on needs no angles: it is taken unless its turn cannot be measured.
+      int only = -1, ways = 0;
+      for (auto it = from; it != to && ways < 2; ++it)
+        if (open(*it)) {
+          only = *it;
+          ++ways;
+        }
+      if (ways == 1) {
+        double wx, wy;
+        project(sides[static_cast<std::size_t>(only)].to, wx, wy);
+        if (!std::isnan(uy - vy) && !std::isnan(ux - vx) && !std::isnan(wy - vy) && !std::isnan(wx - vx))
+          best = only;
+      } else if (ways > 1) {
+        const double back = std::atan2(uy - vy, ux - vx);
+        double bestTurn = 1e300;
+        for (auto it = from; it != to; ++it) {
+          const int cand = *it;
+          if (!open(cand)) continue;
           double wx, wy;
           project(sides[static_cast<std::size_t>(cand)].to, wx, wy);
           // The next side keeps the face on the left: the smallest clockwise turn from the way back.
@@ -172,6 +215,7 @@ std::vector<std::vector<Point3D>> Output::walkFace(int face, double tolerance,
             best = cand;
           }
         }
+      }
       if (best < 0) break;  // an open trace: the loop is abandoned
       if (static_cast<std::size_t>(best) == first) {
         closed = true;

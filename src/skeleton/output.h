@@ -50,4 +50,9 @@ private:
   mutable std::vector<int> faceParent_;
   std::vector<std::vector<Side>> sides_;  // per face as added
   std::vector<std::vector<std::vector<Point3D>>> loops_;  // per root face
+  // Scratch of walkFace, kept between faces.
+  std::vector<Side> scratchSides_;
+  std::vector<int> scratchOut_;
+  std::vector<char> scratchUsed_;
+  std::vector<int> scratchNodes_;
 };

@@ -330,7 +330,7 @@ void Skeleton::run() {
 double Skeleton::placeTol(const Corner* c, double h) const {
   const double base = eventTol_ * 4;
   if (c->motion != Corner::Motion::Moving) return base;
-  const double rounding = 8 * kSkeletonMachineEps * std::hypot(c->vx, c->vy) *
+  const double rounding = 8 * kSkeletonMachineEps * c->speed *
                           (std::fabs(h) + std::fabs(c->z));
   return std::max(base, rounding);
 }
