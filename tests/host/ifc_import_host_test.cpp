@@ -749,17 +749,25 @@ struct RoofSeen {
 };
 
 // The drawing's standard roofs, found by their handles in its XML log.
-std::vector<RoofSeen> roofsOf(vhDocHandle doc, const fs::path& log) {
-  std::vector<RoofSeen> out;
+// The handles of the drawing's entities whose log element has the tag, in the log's order.
+std::vector<std::uint64_t> handlesTagged(vhDocHandle doc, const fs::path& log, const std::string& name) {
+  std::vector<std::uint64_t> out;
   vhChar error[256] = {};
   EXPECT_TRUE(vhMakeLog(doc, u16(log.string()).c_str(), error));
   std::stringstream xml;
   xml << std::ifstream(log).rdbuf();
   const std::string text = xml.str();
-  const std::string tag = "<VhRoofStandardObj id=\"";
+  const std::string tag = "<" + name + " id=\"";
   for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
     const std::size_t open = text.find('(', at), close = text.find(')', open);
-    const std::uint64_t handle = std::stoull(text.substr(open + 1, close - open - 1));
+    out.push_back(std::stoull(text.substr(open + 1, close - open - 1)));
+  }
+  return out;
+}
+
+std::vector<RoofSeen> roofsOf(vhDocHandle doc, const fs::path& log) {
+  std::vector<RoofSeen> out;
+  for (const std::uint64_t handle : handlesTagged(doc, log, "VhRoofStandardObj")) {
     vhEntityData* r = vhGetEntityData(doc, handle);
     EXPECT_NE(r, nullptr) << handle;
     if (!r) continue;
@@ -947,15 +955,8 @@ struct Tagged {
 };
 std::vector<Tagged> entitiesTagged(vhDocHandle doc, const fs::path& log, const std::string& name) {
   std::vector<Tagged> out;
-  vhChar error[256] = {};
-  EXPECT_TRUE(vhMakeLog(doc, u16(log.string()).c_str(), error));
-  std::stringstream xml;
-  xml << std::ifstream(log).rdbuf();
-  const std::string text = xml.str();
-  const std::string tag = "<" + name + " id=\"";
-  for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
-    const std::size_t open = text.find('(', at), close = text.find(')', open);
-    vhEntityData* r = vhGetEntityData(doc, std::stoull(text.substr(open + 1, close - open - 1)));
+  for (const std::uint64_t handle : handlesTagged(doc, log, name)) {
+    vhEntityData* r = vhGetEntityData(doc, handle);
     EXPECT_NE(r, nullptr);
     if (!r) continue;
     double height = 0.0;

@@ -73,6 +73,8 @@ void overallSize(const std::shared_ptr<IfcProduct>& element, double lengthFactor
 // The id of the database's layer of that name; the null id when there is none. Throws
 // OdError_NotThatKindOfClass when the layer table is not one.
 OdDbObjectId getLayerIdByName(const OdString& name, OdSmartPtr<OdDbDatabase> database);
+// The same layer, switched on when it is off.
+OdDbObjectId switchedOnLayer(const OdString& name, OdDbDatabase* database);
 // A copy of the package, its layers reversed when the direction runs within a right angle of the
 // one its layer set counts from (down for direction sense 1, up otherwise); as it is when keep is
 // set, for fewer than two layers and for a zero direction.

@@ -12,7 +12,6 @@
 #include "ifc/model/vh_ifc_column_data.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
-#include "od/db/OdDbLayerTableRecord.h"
 #include "shadows/entities/vh_shadow_neighboring_building_obj.h"
 
 namespace {
@@ -51,11 +50,7 @@ void VhIfcDataReader::createFreeStandingColumnBuildings(OdDbDatabase* database, 
         if (!sections.empty()) {
           const OdArray<OdGePoint2d> points = OCCUtilities::getPolyline2dArrayOf(sections.front(), OdGeContext::gTol);
           const std::vector<OdGePoint2d> outline(points.begin(), points.end());
-          OdDbObjectId layer = getLayerIdByName(OdString(u"VhShadowNeighboringBuildingLayerName"), database);
-          if (!layer.isNull()) {
-            OdDbLayerTableRecordPtr record = layer.safeOpenObject(OdDb::kForWrite);
-            if (record->isOff()) record->setIsOff(false);
-          }
+          const OdDbObjectId layer = switchedOnLayer(OdString(u"VhShadowNeighboringBuildingLayerName"), database);
           vhShadowNeighboringBuildingData data{};
           data.height = height;
           data.monthsPresenceProfile = kEveryMonth;

@@ -26,7 +26,6 @@
 #include "ifc/model/vh_ifc_space_footprint_data.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
-#include "od/db/OdDbLayerTableRecord.h"
 
 namespace {
 
@@ -69,14 +68,6 @@ void traceSlabFaceWalls(const std::shared_ptr<VhIfcSpaceData>& space,
     collectSlabFaceWallEdgeLoops(space, piece, kWallEdgeAngleTolerance, kWallEdgeTolerance);
     buildSlabFaceWallEdgeFace(piece);
   }
-}
-
-OdDbObjectId obstructionLayer(OdDbDatabase* database) {
-  const OdDbObjectId id = getLayerIdByName(OdString(u"VhObstructionLayerName"), database);
-  if (id.isNull()) return id;
-  OdDbLayerTableRecordPtr layer = id.safeOpenObject(OdDb::kForWrite);
-  if (layer->isOff()) layer->setIsOff(false);
-  return id;
 }
 
 }  // namespace
@@ -199,7 +190,7 @@ OdDbObjectId VhIfcDataReader::createColumnObstruction(OdDbDatabase* database, co
                                                       const std::shared_ptr<VhIfcBuildingStoreyData>& storey) {
   if (!database) return OdDbObjectId();
   std::lock_guard<std::recursive_mutex> hold(lock);
-  const OdDbObjectId layer = obstructionLayer(database);
+  const OdDbObjectId layer = switchedOnLayer(OdString(u"VhObstructionLayerName"), database);
   // Reaching the storey's top, the column is bounded by the roofs above; its own top is kept.
   ObstructionBaseParams height;
   height.height = column->RelativeHeight(storey->Elevation());

@@ -5,6 +5,7 @@
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbLayerTable.h"
+#include "od/db/OdDbLayerTableRecord.h"
 
 namespace {
 
@@ -76,5 +77,13 @@ OdDbObjectId getLayerIdByName(const OdString& name, OdSmartPtr<OdDbDatabase> dat
     if (!table.isNull()) id = table->getAt(name);
   }
   database.release();
+  return id;
+}
+
+OdDbObjectId switchedOnLayer(const OdString& name, OdDbDatabase* database) {
+  const OdDbObjectId id = getLayerIdByName(name, database);
+  if (id.isNull()) return id;
+  OdDbLayerTableRecordPtr layer = id.safeOpenObject(OdDb::kForWrite);
+  if (layer->isOff()) layer->setIsOff(false);
   return id;
 }

@@ -32,7 +32,6 @@
 #include "ifc/model/vh_ifc_column_data.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
-#include "od/db/OdDbLayerTableRecord.h"
 
 namespace {
 
@@ -53,14 +52,6 @@ constexpr double kFuzzy = 0.001;
 constexpr double kParallelAngle = 0.001;
 // A bridge near a wall's end is kept this far inside the wall's half width.
 constexpr double kEndClearance = 0.01;
-
-OdDbObjectId layerSwitchedOn(OdDbDatabase* database, const char16_t* name) {
-  const OdDbObjectId id = getLayerIdByName(OdString(name), database);
-  if (id.isNull()) return id;
-  OdDbLayerTableRecordPtr layer = id.safeOpenObject(OdDb::kForWrite);
-  if (layer->isOff()) layer->setIsOff(false);
-  return id;
-}
 
 OdString guidOf(const std::shared_ptr<IfcProduct>& product) {
   if (!product || !product->m_GlobalId) return OdString(u"-");
@@ -123,7 +114,7 @@ bool isValidLine(const OdGeLine2d& line) {
 // The bridge at the location between the walls, named by the column, on the bridges' layer.
 OdDbObjectId makeBridge(OdDbDatabase* database, const OdDbObjectId& levelId, const OdGePoint2d& location,
                         const OdDbObjectId& first, const OdDbObjectId& second, const VhIfcColumnData& column) {
-  const OdDbObjectId layer = layerSwitchedOn(database, u"VhThermalBridgeLayerName");
+  const OdDbObjectId layer = switchedOnLayer(OdString(u"VhThermalBridgeLayerName"), database);
   VhThermalBridgeObjPtr bridge = createThermalBridge(nullptr, location, levelId, first, second, layer);
   bridge->setName(nameFor(column.Guid(), first));
   OdDbBlockTableRecordPtr modelSpace = database->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
