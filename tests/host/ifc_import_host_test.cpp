@@ -278,6 +278,12 @@ protected:
   vhChar buffer[256] = {};
   std::u16string header[5];
   std::vector<std::string> zoneNames;
+
+  // What one import of a shared sample shows beyond its levels (the sample imports are the
+  // suite's costliest steps: each is made once and every check of it reads that one): its
+  // backgrounds and roofs as imported and after a save, and the net areas of hand-measured spaces.
+  void checkBackgroundsAndRoofs(const std::string& file);
+  void checkNetAreas(const std::string& file);
 };
 
 // --- files that cannot be imported
@@ -631,6 +637,8 @@ TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
        {{"Kellergeschoss", -2.56}, {"Erdgeschoss", 0.18}, {"1.Obergeschoss", 2.96}, {"Dachgeschoss", 5.66}}, 70, -1}};
   for (const SampleRow& row : rows) {
     g = Seen{};
+    // The drawing an import replaces is gone with its own backgrounds.
+    fs::remove_all(dir / "VhBackgrounds");
     // Packages matched without their layer-set direction: the host sees each build-up once.
     IfcImportSettings settings{};
     settings.ignoreLayerSetDirection = 1;
@@ -693,24 +701,20 @@ TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
     } else {
       EXPECT_GE(g.spaceEntities, rooms) << row.file;
     }
+    checkNetAreas(row.file);
+    checkBackgroundsAndRoofs(row.file);
   }
 }
 
-TEST_F(IfcImport, SampleSpacesCarryTheirNetAreasAndVolumes) {
-  const fs::path samples = samplesFolder();
-  if (samples.empty()) GTEST_SKIP() << "IFC samples not found";
+// Hand-measured spaces carry their net areas and volumes to the review.
+void IfcImport::checkNetAreas(const std::string& file) {
   const std::vector<std::tuple<const char*, const char*, const char*, double, double>> rows = {
       {"duplex.ifc", "A102 Living Room", "", 27.660, 71.391},
       {"duplex.ifc", "R301 Roof", "", 135.151, 405.453},
       {"AC20-FZK-Haus.ifc", "5 Wohnen", "", 25.989, 64.971},
       {"AC90R1-niedriha-V2-2x3.ifc", "14 Technik", "Erdgeschoss", 32.260, 87.102}};
-  std::string loaded;
-  for (const auto& [file, name, storey, area, volume] : rows) {
-    if (loaded != file) {
-      g = Seen{};
-      ASSERT_LE(import(samples / file, allCallbacks()) % 4, 0) << file;
-      loaded = file;
-    }
+  for (const auto& [sample, name, storey, area, volume] : rows) {
+    if (file != sample) continue;
     const vhIfcSpaceData* space = nullptr;
     for (const vhIfcSpaceData& s : g.spaces)
       if (utf8(s.name).rfind(name, 0) == 0 && (!*storey || utf8(s.storeyName) == storey)) space = &s;
@@ -788,9 +792,8 @@ std::vector<RoofSeen> roofsOf(vhDocHandle doc, const fs::path& log) {
   return out;
 }
 
-TEST_F(IfcImport, EveryLevelShowsItsStoreyAsABackgroundAndHasItsRoofsThatSavingKeeps) {
-  const fs::path samples = samplesFolder();
-  if (samples.empty()) GTEST_SKIP() << "IFC samples not found";
+// Every level shows its storey as a background that saving keeps, and has its roofs.
+void IfcImport::checkBackgroundsAndRoofs(const std::string& file) {
   // The levels that hold the samples' roofs (Allplan's removed storey "Dach" gave its roof slabs
   // to Dachgeschoss). The slopes' structures need the spaces under the roofs, whose footprints
   // are not made yet: they are not checked here.
@@ -800,90 +803,83 @@ TEST_F(IfcImport, EveryLevelShowsItsStoreyAsABackgroundAndHasItsRoofsThatSavingK
       {"AC90R1-niedriha-V2-2x3.ifc", {"Obergeschoss", "Dachgeschoss"}},
       {"Ifc4_SampleHouse.ifc", {"Roof"}},
       {"Allplan-Smiley-West.ifc", {"Erdgeschoss", "Dachgeschoss"}}};
-  for (const char* file : {"duplex.ifc", "AC20-FZK-Haus.ifc", "AC90R1-niedriha-V2-2x3.ifc", "Ifc4_SampleHouse.ifc",
-                           "Allplan-Smiley-West.ifc"}) {
-    SCOPED_TRACE(file);
-    g = Seen{};
-    std::vector<RoofSeen> imported;
-    // The drawing an import replaces is gone with its own backgrounds.
-    fs::remove_all(dir / "VhBackgrounds");
-    ASSERT_LE(import(samples / file, allCallbacks()) % 4, 0) << error();
-    for (int pass = 0; pass < 2; ++pass) {
-      SCOPED_TRACE(pass == 0 ? "as imported" : "reopened after a save");
-      std::vector<std::string> others;
-      const auto names = backgroundNames(dir / "VhBackgrounds", others);
-      EXPECT_TRUE(others.empty()) << others.front();
-      const std::u16string p = u16(output().string());
-      vhDocHandle doc = vhCreateDoc(p.c_str(), nullptr, nullptr, nullptr, buffer);
-      ASSERT_NE(doc, nullptr) << error();
-      std::set<std::uint64_t> levelHandles;
-      for (vhEntityData* r = vhGetLevelsList(doc); r;) {
-        levelHandles.insert(r->handle);
-        vhEntityData* next = r->next;
-        FreeUnmanagedItemMemory(r);
-        r = next;
-      }
-      std::set<std::uint64_t> named;
-      for (const auto& [level, reference] : names) {
-        EXPECT_TRUE(levelHandles.count(level)) << level;
-        EXPECT_TRUE(named.insert(level).second) << "two backgrounds on level " << level;
-        vhEntityData* ref = vhGetEntityData(doc, reference);
-        ASSERT_NE(ref, nullptr) << reference;
-        EXPECT_EQ(ref->kind, 11);
-        EXPECT_EQ(ref->secondHandle, level);
-        FreeUnmanagedItemMemory(ref);
-      }
-      EXPECT_EQ(named, levelHandles);
-      // The roofs: each on a level that holds roofs, named by an IFC GlobalId (never "-"), its
-      // slopes thick as the roof's layers.
-      std::map<std::uint64_t, std::string> levelNames;
-      for (vhEntityData* r = vhGetLevelsList(doc); r;) {
-        levelNames[r->handle] = utf8(std::u16string(static_cast<const vhLevelData*>(r->payload)->name));
-        vhEntityData* next = r->next;
-        FreeUnmanagedItemMemory(r);
-        r = next;
-      }
-      const std::vector<RoofSeen> roofs = roofsOf(doc, dir / "log.xml");
-      std::set<std::string> levelsWithRoofs;
-      int ifcSlopes = 0;
-      for (const RoofSeen& roof : roofs) {
-        levelsWithRoofs.insert(levelNames[roof.level]);
-        EXPECT_EQ(roof.name.size(), 22u) << roof.name;
-        // The slopes of IFC slopes are as thick as the roof's layers; a gable end the roof's
-        // geometry adds is a default edge, 0.001 thick.
-        for (const auto& [structure, thickness, name, angle] : roof.slopes) {
-          if (thickness > 0.001) {
-            ++ifcSlopes;
-          } else {
-            EXPECT_DOUBLE_EQ(thickness, 0.001) << roof.name << " " << name;
-          }
+  SCOPED_TRACE(file);
+  std::vector<RoofSeen> imported;
+  for (int pass = 0; pass < 2; ++pass) {
+    SCOPED_TRACE(pass == 0 ? "as imported" : "reopened after a save");
+    std::vector<std::string> others;
+    const auto names = backgroundNames(dir / "VhBackgrounds", others);
+    EXPECT_TRUE(others.empty()) << others.front();
+    const std::u16string p = u16(output().string());
+    vhDocHandle doc = vhCreateDoc(p.c_str(), nullptr, nullptr, nullptr, buffer);
+    ASSERT_NE(doc, nullptr) << error();
+    std::set<std::uint64_t> levelHandles;
+    for (vhEntityData* r = vhGetLevelsList(doc); r;) {
+      levelHandles.insert(r->handle);
+      vhEntityData* next = r->next;
+      FreeUnmanagedItemMemory(r);
+      r = next;
+    }
+    std::set<std::uint64_t> named;
+    for (const auto& [level, reference] : names) {
+      EXPECT_TRUE(levelHandles.count(level)) << level;
+      EXPECT_TRUE(named.insert(level).second) << "two backgrounds on level " << level;
+      vhEntityData* ref = vhGetEntityData(doc, reference);
+      ASSERT_NE(ref, nullptr) << reference;
+      EXPECT_EQ(ref->kind, 11);
+      EXPECT_EQ(ref->secondHandle, level);
+      FreeUnmanagedItemMemory(ref);
+    }
+    EXPECT_EQ(named, levelHandles);
+    // The roofs: each on a level that holds roofs, named by an IFC GlobalId (never "-"), its
+    // slopes thick as the roof's layers.
+    std::map<std::uint64_t, std::string> levelNames;
+    for (vhEntityData* r = vhGetLevelsList(doc); r;) {
+      levelNames[r->handle] = utf8(std::u16string(static_cast<const vhLevelData*>(r->payload)->name));
+      vhEntityData* next = r->next;
+      FreeUnmanagedItemMemory(r);
+      r = next;
+    }
+    const std::vector<RoofSeen> roofs = roofsOf(doc, dir / "log.xml");
+    std::set<std::string> levelsWithRoofs;
+    int ifcSlopes = 0;
+    for (const RoofSeen& roof : roofs) {
+      levelsWithRoofs.insert(levelNames[roof.level]);
+      EXPECT_EQ(roof.name.size(), 22u) << roof.name;
+      // The slopes of IFC slopes are as thick as the roof's layers; a gable end the roof's
+      // geometry adds is a default edge, 0.001 thick.
+      for (const auto& [structure, thickness, name, angle] : roof.slopes) {
+        if (thickness > 0.001) {
+          ++ifcSlopes;
+        } else {
+          EXPECT_DOUBLE_EQ(thickness, 0.001) << roof.name << " " << name;
         }
       }
-      EXPECT_EQ(levelsWithRoofs, roofLevels.at(file));
-      EXPECT_GT(ifcSlopes, 0);
-      // duplex's flat roof covers its space R301 whole: the slope's top is the room's net area.
-      if (std::string(file) == "duplex.ifc") {
-        ASSERT_EQ(roofs.size(), 1u);
-        EXPECT_NEAR(roofs.front().topArea, 135.151, 0.01);
-      }
-      if (pass == 0) {
-        imported = roofs;
-      } else {
-        EXPECT_EQ(roofs, imported) << "saving keeps the roofs";
-      }
-      if (pass == 0) {
-        EXPECT_TRUE(vhSaveDB(doc, p.c_str(), buffer)) << error();
-      }
-      vhDestroyDocument(doc);
     }
-    // The spaces under the roofs are found: their slopes' structures are asked (element kind 4),
-    // each situation of a package once.
-    const auto roofQuestions = std::count_if(g.structureQuestions.begin(), g.structureQuestions.end(),
-                                             [](const auto& q) { return std::get<0>(q) == 4; });
-    EXPECT_GT(roofQuestions, 0);
-    const std::set<std::tuple<int, int, int, std::string>> keys(g.structureQuestions.begin(), g.structureQuestions.end());
-    EXPECT_EQ(keys.size(), g.structureQuestions.size());
+    EXPECT_EQ(levelsWithRoofs, roofLevels.at(file));
+    EXPECT_GT(ifcSlopes, 0);
+    // duplex's flat roof covers its space R301 whole: the slope's top is the room's net area.
+    if (file == "duplex.ifc") {
+      ASSERT_EQ(roofs.size(), 1u);
+      EXPECT_NEAR(roofs.front().topArea, 135.151, 0.01);
+    }
+    if (pass == 0) {
+      imported = roofs;
+    } else {
+      EXPECT_EQ(roofs, imported) << "saving keeps the roofs";
+    }
+    if (pass == 0) {
+      EXPECT_TRUE(vhSaveDB(doc, p.c_str(), buffer)) << error();
+    }
+    vhDestroyDocument(doc);
   }
+  // The spaces under the roofs are found: their slopes' structures are asked (element kind 4),
+  // each situation of a package once.
+  const auto roofQuestions = std::count_if(g.structureQuestions.begin(), g.structureQuestions.end(),
+                                           [](const auto& q) { return std::get<0>(q) == 4; });
+  EXPECT_GT(roofQuestions, 0);
+  const std::set<std::tuple<int, int, int, std::string>> keys(g.structureQuestions.begin(), g.structureQuestions.end());
+  EXPECT_EQ(keys.size(), g.structureQuestions.size());
 }
 
 TEST_F(IfcImport, ReimportingWithTheMergeCopiesNothingTheImportMade) {
