@@ -71,7 +71,7 @@ bool CoSitedCollision::collectChains() {
     ch.out = ch.corners.back()->nextL;
     ch.inStart = first->prevC;
     ch.outEnd = ch.corners.back()->nextC;
-    chains_.push_back(ch);
+    chains_.push_back(std::move(ch));
   }
   // Segments of hit edges that the point lies inside.
   std::vector<Corner*> hitStarts;
@@ -117,13 +117,14 @@ void CoSitedCollision::resolveChains() {
   const int node = skeleton_.out().addNode(location);
   for (Chain& c : chains_)
     for (Corner* x : c.corners) skeleton_.kill(x, node);
-  std::vector<Chain> open;
+  std::vector<const Chain*> open;
   for (Chain& c : chains_)
     if (!c.closed) {
       c.inAngle = std::atan2(-c.in->dy, -c.in->dx);
       c.outAngle = std::atan2(c.out->dy, c.out->dx);
-      open.push_back(c);
+      open.push_back(&c);
     }
-  std::sort(open.begin(), open.end(), compareChainAngles);
-  for (std::size_t i = 0; i < open.size(); ++i) joinChains(open[i], open[(i + 1) % open.size()], node);
+  std::sort(open.begin(), open.end(),
+            [](const Chain* a, const Chain* b) { return compareChainAngles(*a, *b); });
+  for (std::size_t i = 0; i < open.size(); ++i) joinChains(*open[i], *open[(i + 1) % open.size()], node);
 }

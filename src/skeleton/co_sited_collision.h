@@ -2,6 +2,7 @@
 // the wavefront loops are reconnected around the point.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "skeleton/chain.h"
@@ -26,6 +27,8 @@ public:
   // Removes the corners that reached the point and joins the chains with new corners.
   void resolveChains();
   const std::vector<Corner*>& created() const { return created_; }
+  // Hands the new corners over, leaving none.
+  std::vector<Corner*> takeCreated() { return std::move(created_); }
 
 private:
   bool arrives(const Corner* c) const;

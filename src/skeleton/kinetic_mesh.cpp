@@ -452,7 +452,8 @@ bool KineticMesh::fill(const std::vector<Corner*>& fresh,
 bool KineticMesh::repair(const std::vector<Corner*>& candidates, double h) {
   if (!active_) return false;
   now_ = std::max(now_, h);
-  std::vector<Corner*> fresh;
+  std::vector<Corner*>& fresh = freshScratch_;
+  fresh.clear();
   for (Corner* c : candidates)
     if (c->live && c->meshTri == -1) fresh.push_back(c);
   // The cavity: every triangle with a corner that ended.
@@ -478,7 +479,8 @@ bool KineticMesh::repair(const std::vector<Corner*>& candidates, double h) {
     // The corner's own triangles, reached through the sides around it.
     if (visit_.size() < tris_.size()) visit_.resize(tris_.size(), 0);
     const std::uint32_t walk = ++walk_;
-    std::vector<int> stack{start};
+    std::vector<int>& stack = stackScratch_;
+    stack.assign(1, start);
     while (!stack.empty()) {
       const int t = stack.back();
       stack.pop_back();
@@ -524,7 +526,8 @@ bool KineticMesh::repair(const std::vector<Corner*>& candidates, double h) {
       if (c->live && c->meshTri == t) c->meshTri = -2;
     removeTri(t);
   }
-  std::vector<int> made;
+  std::vector<int>& made = madeScratch_;
+  made.clear();
   CornerSet isFresh(fresh.begin(), fresh.end(), 0, &arena);
   bool fans = true;
   for (Corner* c : fresh) fans = fans && !isFresh.count(c->nextC) && !isFresh.count(c->prevC);

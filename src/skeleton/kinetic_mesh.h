@@ -110,6 +110,10 @@ private:
   std::vector<std::uint32_t> inCavity_;  // per triangle: the repair round that took it
   std::uint32_t round_ = 0;
   std::vector<int> cavity_;
+  // Scratch of repair, kept between calls.
+  std::vector<Corner*> freshScratch_;
+  std::vector<int> madeScratch_;
+  std::vector<int> stackScratch_;
   double now_ = 0;
   double flipHeight_ = -1e300;
   std::size_t flipsAtHeight_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory_resource>
 #include <sstream>
 #include <unordered_map>
 
@@ -162,7 +163,7 @@ void Skeleton::setup(const std::vector<Point3D>& points) {
     live.push_back(c);
     if (SkeletonTrace::enabled()) traceOut("Created corner: " + c->text());
   }
-  settle(live, 0);
+  settle(std::move(live), 0);
   queue_.flush();
 }
 
@@ -348,9 +349,11 @@ void Skeleton::processHeightCollision(const HeightCollision& hc) {
   // every group. Keys that collide only add candidates, each still measured.
   const double reach = eventTol_ * 4;
   std::vector<CoSitedCollision> groups;
+  groups.reserve(hc.collisions.size());
   // A collision of corners so fast that their places are known only within more than the reach
   // is measured against every group, and a group it starts or joins against every later one.
-  std::unordered_map<std::uint64_t, std::vector<std::size_t>> grid;
+  std::pmr::monotonic_buffer_resource arena;
+  std::pmr::unordered_map<std::uint64_t, std::pmr::vector<std::size_t>> grid(&arena);
   std::vector<std::size_t> unfiled;  // groups whose place has no grid key
   constexpr double kKeyLimit = 1e15;  // cell coordinates stay exact integers
   const double cell = 2 * reach;
@@ -407,7 +410,7 @@ void Skeleton::processHeightCollision(const HeightCollision& hc) {
     if (!g.collectChains()) continue;
     g.resolveChains();
     height = std::max(height, g.location.z);
-    settle(g.created(), g.location.z);
+    settle(g.takeCreated(), g.location.z);
   }
 }
 
@@ -523,5 +526,5 @@ void Skeleton::changeDirection(const DirectionHeightEvent& ev) {
   // wavefront still holds, so the queue starts again from the cut.
   queue_.restart(created.size());
   height = std::max(height, h);
-  settle(created, h);
+  settle(std::move(created), h);
 }
