@@ -10,6 +10,17 @@
 CoSitedCollision::CoSitedCollision(Skeleton& skeleton, const Point3D& location)
     : location(location), reach(skeleton.eventTol() * 4), skeleton_(skeleton) {}
 
+void CoSitedCollision::reset(const Point3D& at) {
+  location = at;
+  reach = skeleton_.eventTol() * 4;
+  seeds.clear();
+  hitEdges.clear();
+  forced = nullptr;
+  chains_.clear();
+  arriving_.clear();
+  created_.clear();
+}
+
 bool CoSitedCollision::arrives(const Corner* c) const {
   if (!c || !c->live) return false;
   if (c == forced) return true;
@@ -74,7 +85,8 @@ bool CoSitedCollision::collectChains() {
     chains_.push_back(std::move(ch));
   }
   // Segments of hit edges that the point lies inside.
-  std::vector<Corner*> hitStarts;
+  std::vector<Corner*>& hitStarts = hitStarts_;
+  hitStarts.clear();
   for (Edge* e : hitEdges)
     for (Corner* x : e->touchingCorners) {
       if (x->nextL != e || inA(x) || inA(x->nextC)) continue;

@@ -15,6 +15,8 @@ class Skeleton;
 class CoSitedCollision {
 public:
   CoSitedCollision(Skeleton& skeleton, const Point3D& location);
+  // Starts over as a new group at location, keeping the room its lists have grown.
+  void reset(const Point3D& at);
 
   Point3D location;  // z is the height
   double reach;      // plan distance within which a corner counts as reaching the point
@@ -38,4 +40,5 @@ private:
   std::vector<Chain> chains_;
   std::vector<Corner*> arriving_;
   std::vector<Corner*> created_;
+  std::vector<Corner*> hitStarts_;  // scratch of collectChains
 };

@@ -9,7 +9,15 @@
 void addDirectionEvent(Machine& machine, double angle, double height) {
   if (machine.nextIndex != -1) throw std::logic_error("machine already started");
   machine.events.push_back(DirectionHeightEvent{angle, &machine, height});
-  std::stable_sort(machine.events.begin(), machine.events.end(),
+  // Events mostly come in height order (heights that are numbers, each no lower than the one
+  // before): then the sort would leave them as they are.
+  const bool ordered =
+      std::adjacent_find(machine.events.begin(), machine.events.end(),
+                         [](const DirectionHeightEvent& a, const DirectionHeightEvent& b) {
+                           return !(a.height <= b.height);
+                         }) == machine.events.end();
+  if (!ordered)
+    std::stable_sort(machine.events.begin(), machine.events.end(),
                    [](const DirectionHeightEvent& a, const DirectionHeightEvent& b) {
                      return a.height < b.height;
                    });

@@ -25,6 +25,8 @@ double offLine(const Point3D& a, const Point3D& b, const Point3D& c) {
 
 Output::Output(std::vector<FaceInfo> faces)
     : info_(std::move(faces)), sides_(info_.size()), loops_(info_.size()) {
+  // Room for a face's usual few sides at once, rather than growing one by one.
+  for (auto& list : sides_) list.reserve(8);
   faceParent_.resize(info_.size());
   for (std::size_t i = 0; i < faceParent_.size(); ++i) faceParent_[i] = static_cast<int>(i);
 }
@@ -226,6 +228,7 @@ std::vector<std::vector<Point3D>> Output::walkFace(int face, double tolerance,
     if (!closed) continue;
 
     std::vector<Point3D> pts;
+    pts.reserve(nodes.size());
     for (int n : nodes) {
       const Point3D& p = nodes_[static_cast<std::size_t>(n)];
       if (!pts.empty() && (p.distance(pts.back()) <= tolerance ||
@@ -237,15 +240,16 @@ std::vector<std::vector<Point3D>> Output::walkFace(int face, double tolerance,
       // Straight-through and spike points carry no shape; judged on the unchanged loop. A point
       // goes only when it lies on the line of its neighbours: judging by the turning angle would
       // also drop genuine corners of long sides and change the face.
-      std::vector<char> drop(pts.size(), 0);
+      std::vector<char>& drop = scratchDrop_;
+      drop.assign(pts.size(), 0);
       for (std::size_t i = 0; i < pts.size(); ++i)
         if (offLine(pts[(i + pts.size() - 1) % pts.size()], pts[i], pts[(i + 1) % pts.size()]) <=
             straightTol)
           drop[i] = 1;
-      std::vector<Point3D> kept;
+      std::size_t kept = 0;
       for (std::size_t i = 0; i < pts.size(); ++i)
-        if (!drop[i]) kept.push_back(pts[i]);
-      pts.swap(kept);
+        if (!drop[i]) pts[kept++] = pts[i];
+      pts.resize(kept);
     }
     if (pts.size() < 3) {
       if (SkeletonTrace::enabled()) {

@@ -55,4 +55,5 @@ private:
   std::vector<int> scratchOut_;
   std::vector<char> scratchUsed_;
   std::vector<int> scratchNodes_;
+  std::vector<char> scratchDrop_;
 };

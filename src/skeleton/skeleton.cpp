@@ -169,7 +169,8 @@ void Skeleton::setup(const std::vector<Point3D>& points) {
 
 void Skeleton::settle(std::vector<Corner*> created, double h) {
   // Corners without a bisector are resolved where they arise; each resolution may leave new ones.
-  std::vector<Corner*> moving;
+  std::vector<Corner*>& moving = movingScratch_;
+  moving.clear();
   std::size_t guard = 0;
   const std::size_t guardLimit = 16 * (inputCount_ + 8);
   for (std::size_t i = 0; i < created.size(); ++i) {
@@ -196,7 +197,8 @@ void Skeleton::settle(std::vector<Corner*> created, double h) {
   }
   // Queue the events of the survivors and of the neighbours whose next or previous corner changed.
   const std::uint32_t stamp = nextStamp();
-  std::vector<Corner*> refresh;
+  std::vector<Corner*>& refresh = refreshScratch_;
+  refresh.clear();
   auto add = [&](Corner* c) {
     if (c && c->live && c->mark != stamp && c->motion == Corner::Motion::Moving) {
       c->mark = stamp;
@@ -224,7 +226,10 @@ void Skeleton::resolveSpike(Corner* n, double h, std::vector<Corner*>& created) 
   const double dw = std::hypot(pw.x - n->x, pw.y - n->y);
   const bool toW = dw <= du;
   const Tuple3D target = toW ? pw : pu;
-  CoSitedCollision group(*this, Point3D(target.x, target.y, h));
+  const Point3D at(target.x, target.y, h);
+  if (spikeGroup_) spikeGroup_->reset(at);
+  else spikeGroup_ = std::make_unique<CoSitedCollision>(*this, at);
+  CoSitedCollision& group = *spikeGroup_;
   group.forced = n;
   group.seeds.push_back(toW ? w : u);
   if (std::fabs(du - dw) <= eventTol_) group.seeds.push_back(toW ? u : w);
@@ -348,8 +353,9 @@ void Skeleton::processHeightCollision(const HeightCollision& hc) {
   // the 3 x 3 cells around a place); a place too far out for the grid's keys is compared with
   // every group. Keys that collide only add candidates, each still measured.
   const double reach = eventTol_ * 4;
-  std::vector<CoSitedCollision> groups;
-  groups.reserve(hc.collisions.size());
+  // The groups come from a pool kept between heights; the first `count` are this height's.
+  std::vector<CoSitedCollision>& groups = groupPool_;
+  std::size_t count = 0;
   // A collision of corners so fast that their places are known only within more than the reach
   // is measured against every group, and a group it starts or joins against every later one.
   std::pmr::monotonic_buffer_resource arena;
@@ -371,7 +377,7 @@ void Skeleton::processHeightCollision(const HeightCollision& hc) {
   for (const EdgeCollision& ec : hc.collisions) {
     double r = std::max(reach, placeTol(ec.corner, ec.location.z));
     if (ec.partner) r = std::max(r, placeTol(ec.partner, ec.location.z));
-    std::size_t found = groups.size();
+    std::size_t found = count;
     auto consider = [&](std::size_t i) {
       if (i < found && groups[i].location.distance(ec.location) <= std::max(r, groups[i].reach))
         found = i;
@@ -387,11 +393,13 @@ void Skeleton::processHeightCollision(const HeightCollision& hc) {
         }
       for (std::size_t i : unfiled) consider(i);
     } else {
-      for (std::size_t i = 0; i < groups.size(); ++i) consider(i);
+      for (std::size_t i = 0; i < count; ++i) consider(i);
     }
     bool listed = false;  // measured against every later collision already
-    if (found == groups.size()) {
-      groups.emplace_back(*this, ec.location);
+    if (found == count) {
+      if (count == groups.size()) groups.emplace_back(*this, ec.location);
+      else groups[count].reset(ec.location);
+      ++count;
       if (filed) grid[key(cx, cy)].push_back(found);
       else unfiled.push_back(found);
       listed = !filed;
@@ -406,7 +414,8 @@ void Skeleton::processHeightCollision(const HeightCollision& hc) {
     if (ec.partner) g->seeds.push_back(ec.partner);
     if (ec.split) g->hitEdges.push_back(ec.edgeC);
   }
-  for (CoSitedCollision& g : groups) {
+  for (std::size_t i = 0; i < count; ++i) {
+    CoSitedCollision& g = groups[i];
     if (!g.collectChains()) continue;
     g.resolveChains();
     height = std::max(height, g.location.z);

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "skeleton/co_sited_collision.h"
 #include "skeleton/collision_q.h"
 #include "skeleton/corner.h"
 #include "skeleton/dhash.h"
@@ -87,4 +88,9 @@ private:
   double eventTol_ = 0;
   std::uint32_t stamp_ = 0;
   std::size_t inputCount_ = 0;
+  // Kept between events: the collision groups of a height and settle's lists.
+  std::vector<CoSitedCollision> groupPool_;
+  std::unique_ptr<CoSitedCollision> spikeGroup_;  // the group of a closing spike, reused
+  std::vector<Corner*> movingScratch_;
+  std::vector<Corner*> refreshScratch_;
 };
