@@ -209,6 +209,7 @@ struct Level {
   double elevation;
   double height;
   std::string code;
+  std::uint64_t handle = 0;
 };
 
 class IfcImport : public ::testing::Test {
@@ -258,7 +259,7 @@ protected:
     if (!doc) return out;
     for (vhEntityData* r = vhGetLevelsList(doc); r;) {
       const auto* l = static_cast<const vhLevelData*>(r->payload);
-      out.push_back({utf8(l->name), l->elevation, l->height, utf8(l->code)});
+      out.push_back({utf8(l->name), l->elevation, l->height, utf8(l->code), r->handle});
       vhEntityData* next = r->next;
       FreeUnmanagedItemMemory(r);
       r = next;
@@ -620,21 +621,47 @@ struct SampleRow {
   std::vector<std::tuple<std::string, double>> levels;  // name, elevation
   int rooms;
   int groups;  // made and reported; -1: not checked
+  // Rooms closed by their walls, their areas within 3 % of their spaces': at least this many.
+  int closedRooms;
 };
+
+// The drawing's walls per level, found by their handles in its XML log; each is named by a
+// GlobalId (22 units, never "-").
+std::map<std::uint64_t, int> wallsPerLevel(vhDocHandle doc, const fs::path& log) {
+  std::map<std::uint64_t, int> out;
+  vhChar error[256] = {};
+  EXPECT_TRUE(vhMakeLog(doc, u16(log.string()).c_str(), error));
+  std::stringstream xml;
+  xml << std::ifstream(log).rdbuf();
+  const std::string text = xml.str();
+  const std::string tag = "<VhWallObj id=\"";
+  for (std::size_t at = text.find(tag); at != std::string::npos; at = text.find(tag, at + 1)) {
+    const std::size_t open = text.find('(', at), close = text.find(')', open);
+    vhEntityData* r = vhGetEntityData(doc, std::stoull(text.substr(open + 1, close - open - 1)));
+    EXPECT_NE(r, nullptr);
+    if (!r) continue;
+    EXPECT_EQ(r->kind, VH_KIND_WALL);
+    EXPECT_EQ(std::u16string(r->name).size(), 22u) << utf8(std::u16string(r->name));
+    ++out[r->secondHandle];
+    FreeUnmanagedItemMemory(r);
+  }
+  return out;
+}
 
 TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
   const fs::path samples = samplesFolder();
   if (samples.empty()) GTEST_SKIP() << "IFC samples not found";
   const std::vector<SampleRow> rows = {
       // duplex: the stairs A105 and B105 rise into Level 2, a room there each, two groups.
-      {"duplex.ifc", 4, "IFC2X3", 4, 21, {{"Level 1", 0.0}, {"Level 2", 3.1}, {"Roof", 6.0}}, 23, 2},
+      {"duplex.ifc", 4, "IFC2X3", 4, 21, {{"Level 1", 0.0}, {"Level 2", 3.1}, {"Roof", 6.0}}, 23, 2, 13},
       {"AC90R1-niedriha-V2-2x3.ifc", 0, "IFC2X3", 4, 19,
-       {{"Keller", -2.85}, {"Erdgeschoss", 0.0}, {"Obergeschoss", 2.85}, {"Dachgeschoss", 5.7}}, 19, -1},
-      {"AC20-FZK-Haus.ifc", 4, "IFC4", 2, 7, {{"Erdgeschoss", 0.0}, {"Dachgeschoss", 2.7}}, 7, -1},
-      {"Ifc4_SampleHouse.ifc", 4, "IFC4", 2, 4, {{"Ground Floor", 0.0}, {"Roof", 2.5}}, 4, -1},
+       {{"Keller", -2.85}, {"Erdgeschoss", 0.0}, {"Obergeschoss", 2.85}, {"Dachgeschoss", 5.7}}, 19, -1, 9},
+      {"AC20-FZK-Haus.ifc", 4, "IFC4", 2, 7, {{"Erdgeschoss", 0.0}, {"Dachgeschoss", 2.7}}, 7, -1, 4},
+      {"Ifc4_SampleHouse.ifc", 4, "IFC4", 2, 4, {{"Ground Floor", 0.0}, {"Roof", 2.5}}, 4, -1, 3},
       {"Allplan-Smiley-West.ifc", 0, "IFC2X_FINAL", 5, 70,
        // "Dach" holds only roofs that rise to the top storey's range: it is emptied and goes.
-       {{"Kellergeschoss", -2.56}, {"Erdgeschoss", 0.18}, {"1.Obergeschoss", 2.96}, {"Dachgeschoss", 5.66}}, 70, -1}};
+       {{"Kellergeschoss", -2.56}, {"Erdgeschoss", 0.18}, {"1.Obergeschoss", 2.96}, {"Dachgeschoss", 5.66}}, 70, -1,
+       57}};
   for (const SampleRow& row : rows) {
     g = Seen{};
     // The drawing an import replaces is gone with its own backgrounds.
@@ -679,9 +706,10 @@ TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
     std::int32_t zoneCount = 0, roomCount = 0;
     std::uint64_t *zoneHandles = nullptr, *roomHandles = nullptr;
     ASSERT_TRUE(vhGetRoomsZonesIds(doc, &zoneCount, &zoneHandles, &roomCount, &roomHandles));
-    // Until the rooms have regions the drawing's opening dissolves the groups (their rooms do
-    // not touch): the groups are counted by their reports.
-    int rooms = 0;
+    // The stairs' rooms on the lower level are not closed by walls (the spaces beside them leave
+    // a gap along the outside wall), so the drawing's opening still dissolves the groups: they
+    // are counted by their reports.
+    int rooms = 0, closed = 0;
     for (std::int32_t i = 0; i < roomCount; ++i) {
       vhEntityData* record = vhGetEntityData(doc, roomHandles[i]);
       ASSERT_NE(record, nullptr);
@@ -689,11 +717,24 @@ TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
         ++rooms;
         EXPECT_EQ(std::u16string(record->name).size(), 22u) << row.file;
         EXPECT_NE(static_cast<const vhRoomData*>(record->payload)->params.conditioned, 0) << row.file;
+        // A room closed by its walls has its space's area.
+        const RoomParams& params = static_cast<const vhRoomData*>(record->payload)->params;
+        const std::string roomName = utf8(std::u16string(params.name));
+        for (const vhIfcSpaceData& space : g.spaces)
+          if (utf8(space.name) == roomName && space.netArea > 0.0 &&
+              std::abs(params.netArea - space.netArea) <= 0.03 * space.netArea) {
+            ++closed;
+            break;
+          }
       }
       FreeUnmanagedItemMemory(record);
     }
     FreeUnmanagedMemory(zoneHandles);
     FreeUnmanagedMemory(roomHandles);
+    // The walls: on every level with rooms, each named by an IFC wall's or a room's GlobalId.
+    const std::map<std::uint64_t, int> walls = wallsPerLevel(doc, dir / "log.xml");
+    for (const Level& level : seen) EXPECT_GT(walls.count(level.handle), 0u) << row.file << " " << level.name;
+    EXPECT_GE(closed, row.closedRooms) << row.file;
     vhDestroyDocument(doc);
     EXPECT_EQ(rooms, row.rooms) << row.file;
     if (row.groups >= 0) {

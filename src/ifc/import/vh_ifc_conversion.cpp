@@ -166,6 +166,8 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     zone->objectId = document.addImportZone(record);
   }
 
+  const auto& units = model->getUnitConverter();
+  const double lengthFactor = units ? units->getLengthInMeterFactor() : 1.0;
   OdDbObjectId previousLevel;
   double previousElevation = 0.0;
   WallList continuingWalls;
@@ -224,6 +226,9 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     });
     for (const auto& space : previousRoomSpaces) applySpaceThermalPackages(space, false);
     previousRoomSpaces = std::move(roomSpaces);
+
+    // The walls as the rooms see them, with their guests and bridges.
+    buildSpaceBoundaryWalls(db, storey, lengthFactor, converted, wallFootprints, previousRoomSpaces);
 
     // Roofs, one task each; they append their entities under the lock.
     forEachIfcElement(storey->Roofs(), parallel != 0,

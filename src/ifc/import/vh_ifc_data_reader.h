@@ -19,8 +19,10 @@
 #include <utility>
 #include <vector>
 
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Solid.hxx>
+#include <gp_Lin.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Trsf.hxx>
@@ -52,6 +54,8 @@ class VhIfcImportDocument;
 class VhIfcSlabFootPrintData;
 struct VhIfcOpeningOutline;
 class VhIfcWallFootPrintData;
+struct VhIfcBoundaryWallData;
+struct VhIfcBoundaryWallSegment;
 
 // Copies the text into the host field of `capacity` units, terminated; a text that does not fit
 // whole is cut to capacity - 1 units and sets namesTruncatedFlag.
@@ -80,6 +84,12 @@ OdDbObjectId switchedOnLayer(const OdString& name, OdDbDatabase* database);
 // set, for fewer than two layers and for a zero direction.
 std::shared_ptr<clsVhIfcThermalPackageData> orientPackageLayers(const std::shared_ptr<clsVhIfcThermalPackageData>& package,
                                                                 const gp_Vec& direction, bool keep);
+// The nearest face of the solids the line meets ahead of its origin (not nearer than 1e-6)
+// within `reach` plus 0.005: the stacking of the elements behind a slab or a wall.
+bool nearestFaceHit(const gp_Lin& line, const std::vector<TopoDS_Solid>& solids, double reach, double& distance);
+// The covering's package, its layers reversed when the covering moved by twice its thickness along
+// its extrusion meets the space it lines (the layers then count from the room side).
+std::shared_ptr<clsVhIfcThermalPackageData> orientCoveringPackage(const std::shared_ptr<VhIfcCoveringData>& covering);
 
 class VhIfcDataReader {
 public:
@@ -336,6 +346,39 @@ public:
                                  const std::shared_ptr<VhIfcSpaceData>& space,
                                  const std::shared_ptr<VhIfcSpaceData>& adjacentSpace, const PackagePtr& package,
                                  bool lower, double& offset);
+  // --- the walls as the storey's rooms see them (vh_ifc_boundary_walls.cpp), after the rooms'
+  // floors and ceilings and before the roofs, on the import thread only. The wall edges of the
+  // rooms' floor pieces are gathered per IFC wall (keyed by its entity id) and one group along no
+  // wall, cleaned, cut into segments and made into walls on the storey's level.
+  void buildSpaceBoundaryWalls(OdDbDatabase* database, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
+                               double lengthFactor, const WallList& convertedWalls,
+                               const WallFootprintList& wallFootprints, const SpaceList& roomSpaces);
+  // One wall per segment of the group, named by the IFC wall's GlobalId (a segment along no wall,
+  // or of a wall without one, by its space's), its package turned towards the room, with its
+  // coverings and, when the settings ask, the walls stacked behind it; the host gives the
+  // structure and the package its width. Nothing for a wall joined into another's package, or on
+  // a storey without level.
+  void createBoundaryWalls(OdDbDatabase* database, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
+                           double lengthFactor, const VhIfcBoundaryWallData& group);
+  // A copy of the wall's package, its layers reversed unless its layer-set line lies on the
+  // footprint of the room it faces (the conditioned one of a conditioned and an other room; left
+  // as it is between two conditioned rooms and when the settings keep the layers).
+  PackagePtr orientWallPackage(const std::shared_ptr<VhIfcWallData>& wall, const TopoDS_Edge& locationLine,
+                               const VhIfcBoundaryWallSegment& segment);
+  // The package lined by the wall covering of the room at the edge and of the room across at the
+  // wall's far face; coveringThickness receives the room side's thickness.
+  PackagePtr addWallCoverings(const std::shared_ptr<VhIfcWallData>& wall, const TopoDS_Edge& edge, const gp_Vec& normal,
+                              const std::shared_ptr<VhIfcSpaceData>& space,
+                              const std::shared_ptr<VhIfcSpaceData>& adjacentSpace, const PackagePtr& package,
+                              double& coveringThickness);
+  // The package followed by the parallel walls standing behind the wall (away from the room,
+  // along -normal) within the settings' reach, an air layer in each gap the settings allow; the
+  // room found behind the last one becomes the segment's space across and that wall makes no
+  // walls of its own.
+  PackagePtr makeCompositeWallPackage(const std::shared_ptr<VhIfcWallData>& wall, const TopoDS_Edge& edge,
+                                      const gp_Vec& normal, VhIfcBoundaryWallSegment& segment,
+                                      const std::shared_ptr<VhIfcBuildingStoreyData>& storey, const PackagePtr& package);
+
   // --- roofs (the body of the parallel loop over a storey's roofs and its steps). The roof's
   // slope records are its own copies; the cache, the structure questions and the whole of
   // createRoofEntity are under the lock. Nothing is made on a storey without level.

@@ -49,9 +49,12 @@ double thicknessOf(const PackagePtr& package) { return package ? package->layerW
 // The slab's GlobalId, "-" without one.
 OdString guidOf(const VhIfcProductData& product) { return product.Guid(); }
 
+
+}  // namespace
+
 // The solid's faces crossed by the line: the nearest crossing ahead of `from` within `reach`
 // (plus a margin), none behind it; false when there is none.
-bool nearestHit(const gp_Lin& line, const std::vector<TopoDS_Solid>& solids, double reach, double& distance) {
+bool nearestFaceHit(const gp_Lin& line, const std::vector<TopoDS_Solid>& solids, double reach, double& distance) {
   double nearest = kFarthestHit;
   bool found = false;
   const gp_Pnt& from = line.Location();
@@ -70,7 +73,6 @@ bool nearestHit(const gp_Lin& line, const std::vector<TopoDS_Solid>& solids, dou
   return found;
 }
 
-}  // namespace
 
 PackagePtr orientPackageLayers(const PackagePtr& package, const gp_Vec& direction, bool keep) {
   PackagePtr copy = clsVhIfcThermalPackageData::cloneThermalPackageData(package.get());
@@ -135,7 +137,7 @@ PackagePtr VhIfcDataReader::stackSlabPackages(const std::shared_ptr<VhIfcSlabDat
     const VhIfcObjectSolidsList solids = VhIfcProductData::getProductsSolids(candidate->ProductShapeData(), false);
     if (solids.empty()) continue;
     double d = 0.0;
-    if (nearestHit(line, solids.front().second, reach, d)) hits.emplace_back(d, candidate);
+    if (nearestFaceHit(line, solids.front().second, reach, d)) hits.emplace_back(d, candidate);
   }
   std::stable_sort(hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 

@@ -1,0 +1,490 @@
+#include "ifc/convert/vh_ifc_boundary_wall_segments.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <numbers>
+#include <utility>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_TrimmedCurve.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <gp_Vec.hxx>
+
+#include "geometry/solid/occ_guard.h"
+#include "geometry/solid/occ_utilities.h"
+#include "ifc/model/vh_ifc_building_element_data.h"
+#include "ifc/model/vh_ifc_footprint_data.h"
+#include "ifc/model/vh_ifc_space_footprint_data.h"
+#include "ifc/model/vh_ifc_storey_data.h"
+#include "ifc/model/vh_ifc_thermal_package_data.h"
+#include "od/ge/OdGeTol.h"
+
+namespace {
+
+using Record = VhIfcSpaceSlabFaceWallEdge::Ptr;
+using Records = std::vector<Record>;
+
+constexpr double kFuzzy = 0.001;
+constexpr double kShortestRecord = 0.01;
+constexpr double kShortestPair = 0.01;
+constexpr double kOppositeTolerance = 1e-4;
+constexpr double kParallelAngle = 0.03490658503988659;  // 2 degrees
+constexpr double kOuterFaceRest = 0.02;
+constexpr double kSampleAngle = std::numbers::pi / 20.0;
+
+int idOf(const std::shared_ptr<VhIfcProductData>& product) { return product ? product->Id() : -1; }
+int idOf(const std::shared_ptr<VhIfcSpaceData>& space) { return space ? space->Id() : -1; }
+
+gp_Pnt firstPoint(const TopoDS_Edge& edge) {
+  TopoDS_Vertex first, last;
+  OCCUtilities::getVerticesOfEdge(edge, first, last);
+  return BRep_Tool::Pnt(first);
+}
+
+gp_Pnt lastPoint(const TopoDS_Edge& edge) {
+  TopoDS_Vertex first, last;
+  OCCUtilities::getVerticesOfEdge(edge, first, last);
+  return BRep_Tool::Pnt(last);
+}
+
+TopoDS_Edge edgeBetween(const gp_Pnt& a, const gp_Pnt& b) { return BRepBuilderAPI_MakeEdge(a, b).Edge(); }
+
+// The plan direction from a to b; a zero one raises the toolkit's construction error.
+gp_Dir planDirection(const gp_XYZ& a, const gp_XYZ& b) { return gp_Dir(b.X() - a.X(), b.Y() - a.Y(), 0.0); }
+
+double sumOfLengths(const std::vector<TopoDS_Edge>& edges) {
+  double sum = 0.0;
+  for (const TopoDS_Edge& edge : edges) sum += OCCUtilities::getLengthOfEdge(edge);
+  return sum;
+}
+
+// Replaces the element at `at` by the list, in order.
+template <class T>
+void replaceAt(std::vector<T>& list, std::size_t at, const std::vector<T>& by) {
+  list.erase(list.begin() + static_cast<std::ptrdiff_t>(at));
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(at), by.begin(), by.end());
+}
+
+double widthOf(const std::shared_ptr<VhIfcProductData>& element) {
+  const auto building = std::dynamic_pointer_cast<VhIfcBuildingElementData>(element);
+  return building ? building->geometricWidth() : 0.0;
+}
+
+}  // namespace
+
+void addEdgeToBoundaryWall(const std::shared_ptr<VhIfcProductData>& wall, const Record& record, Records& edges) {
+  if (!record || OCCUtilities::getLengthOfEdge(record->orientedEdge()) < kShortestRecord) return;
+  if (!record->adjacentSpace()) {
+    edges.push_back(VhIfcSpaceSlabFaceWallEdge::clone(record));
+    return;
+  }
+  const int across = idOf(record->adjacentSpace());
+  std::vector<TopoDS_Edge> pieces{record->orientedEdge()};
+  std::size_t l = 0;
+  while (l < pieces.size()) {
+    bool matched = false;
+    for (std::size_t x = 0; x < edges.size(); ++x) {
+      const Record seen = edges[x];
+      if (idOf(seen->space()) != across) continue;
+      const std::vector<TopoDS_Edge> common = OCCUtilities::commonEdgeEdge(seen->orientedEdge(), pieces[l], kFuzzy);
+      if (common.size() != 1) continue;
+      // The same wall seen from the space across: that record keeps the common part, its rest
+      // follows it as records of its own.
+      const TopoDS_Edge former = seen->orientedEdge();
+      seen->setOrientedEdge(common.front());
+      Records rest;
+      for (const TopoDS_Edge& part : OCCUtilities::differenceEdgeEdge(former, common.front(), kFuzzy))
+        rest.push_back(VhIfcSpaceSlabFaceWallEdge::makeUnoriented(part, wall, seen->space(), seen->adjacentSpace()));
+      edges.insert(edges.begin() + static_cast<std::ptrdiff_t>(x) + 1, rest.begin(), rest.end());
+      replaceAt(pieces, l, OCCUtilities::differenceEdgeEdge(pieces[l], common.front(), kFuzzy));
+      matched = true;
+      break;
+    }
+    if (!matched) ++l;
+  }
+  for (const TopoDS_Edge& piece : pieces)
+    edges.push_back(VhIfcSpaceSlabFaceWallEdge::makeUnoriented(piece, wall, record->space(), record->adjacentSpace()));
+}
+
+void sortWallEdges(Records& edges) {
+  if (edges.size() < 2) return;
+  occ_guard::run(
+      "sortWallEdges",
+      [&] {
+        double first = 0.0, last = 0.0;
+        const Handle(Geom_Curve) curve = BRep_Tool::Curve(edges.front()->orientedEdge(), first, last);
+        if (curve.IsNull()) return;
+        Handle(Geom_Line) line = Handle(Geom_Line)::DownCast(curve);
+        if (line.IsNull()) {
+          const Handle(Geom_TrimmedCurve) trimmed = Handle(Geom_TrimmedCurve)::DownCast(curve);
+          if (!trimmed.IsNull()) line = Handle(Geom_Line)::DownCast(trimmed->BasisCurve());
+        }
+        if (line.IsNull()) return;
+        const gp_Pnt p1 = firstPoint(edges.front()->orientedEdge());
+        const gp_Pnt p2 = lastPoint(edges.front()->orientedEdge());
+        gp_Pnt lowest = last > first ? p1 : p2;
+        gp_Pnt highest = last > first ? p2 : p1;
+        const gp_Dir d0(gp_Vec(lowest, highest));
+        // Parameters along d0 from the lowest point.
+        auto along = [&](const gp_Pnt& p) { return gp_Vec(lowest, p).Dot(gp_Vec(d0)); };
+        double low = 0.0, high = along(highest);
+        for (std::size_t i = 1; i < edges.size(); ++i) {
+          gp_Pnt v1 = firstPoint(edges[i]->orientedEdge());
+          gp_Pnt v2 = lastPoint(edges[i]->orientedEdge());
+          if (v1.Distance(v2) > 0.0 && gp_Vec(v1, v2).Angle(gp_Vec(d0)) >= std::numbers::pi - kOppositeTolerance) {
+            std::swap(v1, v2);
+            const Record old = edges[i];
+            edges[i] = VhIfcSpaceSlabFaceWallEdge::makeFromEdge(d0, edgeBetween(v1, v2), old->element(), old->space(),
+                                                                old->adjacentSpace());
+          }
+          for (const gp_Pnt& v : {v1, v2}) {
+            const double t = along(v);
+            if (t < low) {
+              low = t;
+              lowest = v;
+            }
+            if (t > high) {
+              high = t;
+              highest = v;
+            }
+          }
+        }
+        SortSubEdges(edges, edgeBetween(lowest, highest));
+      },
+      "sortWallEdges failed!\n");
+}
+
+std::unordered_map<OdString, std::shared_ptr<VhIfcSpaceData>> collectNeighbourSpaces(const Record& record) {
+  std::unordered_map<OdString, std::shared_ptr<VhIfcSpaceData>> found;
+  const std::shared_ptr<VhIfcSpaceData> space = record->space();
+  const std::shared_ptr<VhIfcSpaceData> across = record->adjacentSpace();
+  const OdString dash(u"-");
+  const OdString acrossId = across ? across->Guid() : dash;
+  const OdString ownId = space ? space->Guid() : dash;
+  std::vector<std::shared_ptr<VhIfcSpaceData>> order;
+  auto add = [&](const std::shared_ptr<VhIfcSpaceData>& neighbour) {
+    if (!neighbour) return;
+    const OdString key = neighbour->Guid();
+    if (key == dash || key == ownId || key == acrossId || found.count(key) != 0) return;
+    found.emplace(key, neighbour);
+    order.push_back(neighbour);
+  };
+  if (space)
+    for (const auto& neighbour : space->Neighbors()) add(neighbour);
+  if (across)
+    for (const auto& neighbour : across->Neighbors()) add(neighbour);
+  // The closure over the neighbours' own neighbours, in the order they were found.
+  for (std::size_t i = 0; i < order.size(); ++i)
+    for (const auto& neighbour : order[i]->Neighbors()) add(neighbour);
+  return found;
+}
+
+void trimEdgesByNeighbourSpaces(Records& edges) {
+  std::size_t c = 0;
+  while (c < edges.size()) {
+    const Record record = edges[c];
+    const TopoDS_Edge whole = record->orientedEdge();
+    std::vector<TopoDS_Edge> pieces{whole};
+    bool cut = false;
+    for (const auto& [key, neighbour] : collectNeighbourSpaces(record)) {
+      for (const auto& footprint : neighbour->FootPrints()) {
+        for (const auto& slabFace : footprint->floorFaces) {
+          if (!slabFace || slabFace->wallEdgeFace.IsNull()) continue;
+          for (std::size_t p = 0; p < pieces.size();) {
+            if (OCCUtilities::commonEdgeFaceArea(pieces[p], slabFace->wallEdgeFace, kFuzzy).empty()) {
+              ++p;
+              continue;
+            }
+            cut = true;
+            const std::vector<TopoDS_Edge> rest =
+                OCCUtilities::differenceEdgeFaceArea(pieces[p], slabFace->wallEdgeFace, kFuzzy);
+            replaceAt(pieces, p, rest);
+            p += rest.size();
+          }
+          if (pieces.empty()) break;
+        }
+        if (pieces.empty()) break;
+      }
+      if (pieces.empty()) break;
+    }
+    if (!cut) {
+      ++c;
+      continue;
+    }
+    double first = 0.0, last = 0.0;
+    const Handle(Geom_Curve) curve = BRep_Tool::Curve(whole, first, last);
+    const gp_Dir direction(gp_Vec(firstPoint(whole), lastPoint(whole)));
+    edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(c));
+    if (pieces.size() > 1 && !curve.IsNull()) {
+      std::vector<std::pair<double, TopoDS_Edge>> keyed;
+      for (const TopoDS_Edge& piece : pieces) {
+        double low = DBL_MAX, high = DBL_MAX;
+        const gp_Pnt p = firstPoint(piece);
+        OCCUtilities::getFirstLastParam(curve, p, p, low, high);
+        keyed.emplace_back(low, piece);
+      }
+      std::sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (std::size_t i = 0; i < keyed.size(); ++i) pieces[i] = keyed[i].second;
+    }
+    for (const TopoDS_Edge& piece : pieces) {
+      Record made = VhIfcSpaceSlabFaceWallEdge::make(direction, piece, piece, record->element(), record->space(),
+                                                     record->adjacentSpace());
+      if (!made || made->orientedEdge().IsNull()) continue;
+      edges.insert(edges.begin() + static_cast<std::ptrdiff_t>(c), made);
+      ++c;
+    }
+  }
+}
+
+void dropEdgesInsideOtherWalls(Records& edges, const VhIfcWallFootprints& footprints) {
+  for (std::size_t i = 0; i < edges.size();) {
+    const Record& record = edges[i];
+    bool inside = false;
+    if (!record->keepInPlace) {
+      const int own = idOf(record->element());
+      for (const auto& footprint : footprints) {
+        if (!footprint || footprint->face.IsNull()) continue;
+        if (idOf(std::static_pointer_cast<VhIfcProductData>(footprint->wall())) == own) continue;
+        if (OCCUtilities::differenceEdgeFaceArea(record->orientedEdge(), footprint->face, kFuzzy).empty()) {
+          inside = true;
+          break;
+        }
+      }
+    }
+    if (inside)
+      edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(i));
+    else
+      ++i;
+  }
+}
+
+void mergeConsecutiveWallEdges(Records& edges) {
+  std::size_t w = 0;
+  while (w + 1 < edges.size()) {
+    const Record a = edges[w];
+    const Record b = edges[w + 1];
+    const int as = idOf(a->space()), aa = idOf(a->adjacentSpace());
+    const int bs = idOf(b->space()), ba = idOf(b->adjacentSpace());
+    if (!((as == bs && aa == ba) || (as == ba && aa == bs))) {
+      ++w;
+      continue;
+    }
+    const std::vector<TopoDS_Edge> common = OCCUtilities::commonEdgeEdge(a->orientedEdge(), b->orientedEdge(), kFuzzy);
+    if (!common.empty()) {
+      const std::vector<TopoDS_Edge> rest = OCCUtilities::differenceEdgeEdge(b->orientedEdge(), common.front(), kFuzzy);
+      if (!rest.empty()) {
+        b->setOrientedEdge(rest.front());
+        ++w;
+      } else {
+        edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(w) + 1);
+      }
+      continue;
+    }
+    const gp_Pnt af = firstPoint(a->orientedEdge()), al = lastPoint(a->orientedEdge());
+    const gp_Pnt bf = firstPoint(b->orientedEdge()), bl = lastPoint(b->orientedEdge());
+    auto equal = [](const gp_Pnt& p, const gp_Pnt& q) { return p.XYZ().IsEqual(q.XYZ(), kFuzzy); };
+    TopoDS_Edge joined;
+    if (equal(al, bf))
+      joined = edgeBetween(af, bl);
+    else if (equal(af, bl))
+      joined = edgeBetween(bf, al);
+    else if (equal(al, bl))
+      joined = edgeBetween(af, bf);
+    else if (equal(af, bf))
+      joined = edgeBetween(bl, al);
+    if (joined.IsNull()) {
+      ++w;
+      continue;
+    }
+    a->setOrientedEdge(joined);
+    edges.erase(edges.begin() + static_cast<std::ptrdiff_t>(w) + 1);
+  }
+}
+
+bool placeOnInnerFace(double elevation, double width, const TopoDS_Face& face, gp_XYZ& P, gp_XYZ& Q,
+                      std::uint8_t& sideCode, bool& swapped) {
+  if (face.IsNull()) return false;
+  const gp_Dir d = planDirection(P, Q);
+  const gp_XYZ n(-d.Y(), d.X(), 0.0);
+  const gp_Pnt m(0.5 * (P.X() + Q.X()), 0.5 * (P.Y() + Q.Y()), elevation);
+  auto onLeft = [&] {
+    P += n * (width / 2.0);
+    Q += n * (width / 2.0);
+    std::swap(P, Q);
+    swapped = true;
+    sideCode = VhIfcBoundaryWallSegment::kInnerFace;
+    return true;
+  };
+  auto onRight = [&] {
+    P -= n * (width / 2.0);
+    Q -= n * (width / 2.0);
+    sideCode = VhIfcBoundaryWallSegment::kInnerFace;
+    return true;
+  };
+  if (OCCUtilities::isPointOn(face, gp_Pnt(m.XYZ() + n * (width + kFuzzy)), kFuzzy)) return onLeft();
+  if (OCCUtilities::isPointOn(face, gp_Pnt(m.XYZ() - n * (width + kFuzzy)), kFuzzy)) return onRight();
+  auto shiftedCommon = [&](double by) {
+    const gp_XYZ a(P.X() + n.X() * by, P.Y() + n.Y() * by, elevation);
+    const gp_XYZ b(Q.X() + n.X() * by, Q.Y() + n.Y() * by, elevation);
+    return OCCUtilities::commonEdgeFaceArea(edgeBetween(gp_Pnt(a), gp_Pnt(b)), face, kFuzzy).size() == 1;
+  };
+  if (shiftedCommon(width / 2.0 + kFuzzy)) return onLeft();
+  if (shiftedCommon(-(width / 2.0 + kFuzzy))) return onRight();
+  return false;
+}
+
+bool clipSegmentByOtherWalls(gp_XYZ& P, gp_XYZ& Q, int wallId, const VhIfcWallFootprints& footprints,
+                             const std::shared_ptr<VhIfcSpaceData>& space) {
+  std::vector<TopoDS_Edge> pieces{edgeBetween(gp_Pnt(P), gp_Pnt(Q))};
+  bool cut = false;
+  for (std::size_t i = 0; i < pieces.size();) {
+    bool replaced = false;
+    for (const auto& footprint : footprints) {
+      if (!footprint || footprint->face.IsNull()) continue;
+      if (idOf(std::static_pointer_cast<VhIfcProductData>(footprint->wall())) == wallId) continue;
+      if (OCCUtilities::commonEdgeFaceArea(pieces[i], footprint->face, kFuzzy).empty()) continue;
+      cut = true;
+      replaceAt(pieces, i, OCCUtilities::differenceEdgeFaceArea(pieces[i], footprint->face, kFuzzy));
+      replaced = true;
+      break;
+    }
+    if (!replaced) ++i;
+  }
+  if (!cut) return true;
+  if (pieces.size() > 1) {
+    for (std::size_t i = pieces.size(); i-- > 0;) {
+      bool touches = false;
+      if (space)
+        for (const auto& footprint : space->FootPrints())
+          for (const auto& slabFace : footprint->floorFaces)
+            if (!touches && slabFace && !slabFace->wallEdgeFace.IsNull() &&
+                !OCCUtilities::commonEdgeFaceArea(pieces[i], slabFace->wallEdgeFace, kFuzzy).empty())
+              touches = true;
+      if (!touches) pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+  }
+  if (pieces.size() != 1) return false;
+  const std::vector<gp_XYZ> points = OCCUtilities::getEdgePoints(pieces.front(), false, false, -1.0, kSampleAngle);
+  if (points.size() != 2 || (points[1] - points[0]).Modulus() < kShortestPair) return false;
+  P.SetX(points[0].X());
+  P.SetY(points[0].Y());
+  Q.SetX(points[1].X());
+  Q.SetY(points[1].Y());
+  return true;
+}
+
+bool isOuterFaceClear(const gp_XYZ& P, const gp_XYZ& Q, int wallId, const VhIfcWallFootprints& footprints) {
+  const TopoDS_Edge line = edgeBetween(gp_Pnt(P), gp_Pnt(Q));
+  const gp_Vec d(Q - P);
+  for (const auto& footprint : footprints) {
+    if (!footprint || footprint->face.IsNull() || !footprint->wall()) continue;
+    if (footprint->wall()->Id() == wallId) continue;
+    const TopoDS_Edge location = footprint->wall()->LocationLine();
+    if (!location.IsNull()) {
+      const gp_Vec axis = footprint->wall()->Direction();
+      if (axis.Magnitude() > DBL_MIN && d.Magnitude() > DBL_MIN) {
+        const double angle = gp_Vec(axis.X(), axis.Y(), 0.0).Angle(gp_Vec(d.X(), d.Y(), 0.0));
+        if (angle <= kParallelAngle || angle >= std::numbers::pi - kParallelAngle) continue;
+      }
+    }
+    if (OCCUtilities::commonEdgeFaceArea(line, footprint->face, kFuzzy).empty()) continue;
+    const std::vector<TopoDS_Edge> rest = OCCUtilities::differenceEdgeFaceArea(line, footprint->face, kFuzzy);
+    if (rest.empty() || sumOfLengths(rest) <= kOuterFaceRest) return false;
+  }
+  return true;
+}
+
+void buildBoundaryWallSegments(VhIfcBoundaryWallData& group, const VhIfcWallFootprints& remainingFootprints,
+                               double elevation) {
+  for (const Record& record : group.edges) {
+    const TopoDS_Edge edge = record->orientedEdge();
+    if (edge.IsNull()) continue;
+    const std::vector<gp_XYZ> pts =
+        OCCUtilities::getEdgePoints(edge, edge.Orientation() == TopAbs_REVERSED, false, -1.0, kSampleAngle);
+    if (pts.size() < 2) continue;
+    const double width = widthOf(record->element());
+    const int wallId = idOf(record->element());
+    for (std::size_t j = 1; j < pts.size(); ++j) {
+      if ((pts[j] - pts[j - 1]).Modulus() < kShortestPair) continue;
+      gp_XYZ P = pts[j - 1], Q = pts[j];
+      bool swapped = false;
+      std::uint8_t sideCode = VhIfcBoundaryWallSegment::kCentreLine;
+      const std::shared_ptr<VhIfcSpaceData> space = record->space();
+      if (space && !record->adjacentSpace() && width > 0.0 && !space->FootPrints().empty()) {
+        bool placed = false;
+        for (const auto& footprint : space->FootPrints()) {
+          if (placeOnInnerFace(elevation, width, footprint->face, P, Q, sideCode, swapped)) {
+            placed = true;
+            break;
+          }
+        }
+        if (!placed) continue;
+        // The wall body lies on the segment's left: its far face must not run inside a wall
+        // crossing it.
+        const gp_Dir d = planDirection(P, Q);
+        const gp_XYZ n(-d.Y() * width, d.X() * width, 0.0);
+        if (!isOuterFaceClear(P + n, Q + n, wallId, remainingFootprints)) continue;
+      } else if (!record->keepInPlace && !clipSegmentByOtherWalls(P, Q, wallId, remainingFootprints, space)) {
+        continue;
+      }
+      VhIfcBoundaryWallSegment segment;
+      segment.space = space;
+      segment.adjacentSpace = record->adjacentSpace();
+      segment.sideCode = sideCode;
+      segment.segment.set(OdGePoint2d(P.X(), P.Y()), OdGePoint2d(Q.X(), Q.Y()));
+      segment.start = swapped ? pts[j] : pts[j - 1];
+      segment.end = swapped ? pts[j - 1] : pts[j];
+      group.segments.push_back(segment);
+    }
+  }
+}
+
+void mergeBoundaryWallSegments(VhIfcBoundaryWallData& group) {
+  if (!group.wall) return;
+  auto& segments = group.segments;
+  auto hasCoverings = [](const std::shared_ptr<VhIfcSpaceData>& space) {
+    return space && !space->WallCoverings().empty();
+  };
+  const OdGeTol tolerance(kFuzzy);
+  std::size_t b = 0;
+  while (b + 1 < segments.size()) {
+    VhIfcBoundaryWallSegment& A = segments[b];
+    const VhIfcBoundaryWallSegment& B = segments[b + 1];
+    const clsThermalStruct ta(1, A.space.get(), A.adjacentSpace.get());
+    const clsThermalStruct tb(1, B.space.get(), B.adjacentSpace.get());
+    bool qualifies = ta.boundaryKind == tb.boundaryKind && ta.neighbourId == tb.neighbourId;
+    if (qualifies && (hasCoverings(A.space) || hasCoverings(B.space) || hasCoverings(A.adjacentSpace) ||
+                      hasCoverings(B.adjacentSpace)))
+      qualifies = idOf(A.space) == idOf(B.space) && idOf(A.adjacentSpace) == idOf(B.adjacentSpace);
+    bool joined = false;
+    if (qualifies && OCCUtilities::commonEdgeEdge(A.segment, B.segment, kFuzzy).empty()) {
+      const OdGePoint2d a1 = A.segment.startPoint(), a2 = A.segment.endPoint();
+      const OdGePoint2d b1 = B.segment.startPoint(), b2 = B.segment.endPoint();
+      if (a2.isEqualTo(b1, tolerance) && a1.distanceTo(b1) >= kShortestPair) {
+        A.segment.set(a1, b2);
+        A.end = B.end;
+        joined = true;
+      } else if (a1.isEqualTo(b2, tolerance) && b2.distanceTo(a2) >= kShortestPair) {
+        A.segment.set(b1, a2);
+        A.start = B.start;
+        joined = true;
+      } else if (a2.isEqualTo(b2, tolerance) && a1.distanceTo(b2) >= kShortestPair) {
+        A.segment.set(a1, b1);
+        A.end = B.start;
+        joined = true;
+      } else if (a1.isEqualTo(b1, tolerance) && b1.distanceTo(a2) >= kShortestPair) {
+        A.segment.set(b2, a2);
+        A.start = B.end;
+        joined = true;
+      }
+    }
+    if (joined)
+      segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(b) + 1);
+    else
+      ++b;
+  }
+}
