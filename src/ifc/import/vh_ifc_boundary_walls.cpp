@@ -225,11 +225,10 @@ PackagePtr VhIfcDataReader::makeCompositeWallPackage(const std::shared_ptr<VhIfc
 }
 
 void VhIfcDataReader::createBoundaryWalls(OdDbDatabase* database, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
-                                          double /*lengthFactor*/, const VhIfcBoundaryWallData& group) {
+                                          double lengthFactor, const VhIfcBoundaryWallData& group) {
   if (!database || storey->objectId().isNull()) return;
   const std::shared_ptr<VhIfcWallData>& wall = group.wall;
   if (wall && wall->IsComposite()) return;
-  OdDbBlockTableRecordPtr modelSpace = database->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
   const double e = storey->Elevation();
   const OdString dash(u"-");
   for (VhIfcBoundaryWallSegment S : group.segments) {
@@ -281,10 +280,21 @@ void VhIfcDataReader::createBoundaryWalls(OdDbDatabase* database, const std::sha
     // the boundary along no wall takes its room's GlobalId instead.
     if (name == dash && S.space) name = S.space->Guid();
     entity->setName(name);
-    modelSpace->appendOdDbEntity(entity.get());
-    // The guests of the new wall hook in here: the curtain wall's window, the windows and doors
-    // of the IFC wall's openings and those standing in it without one, and the column bridges on
-    // its centre line (entity->getCenterLine()).
+    OdDbBlockTableRecordPtr modelSpace = database->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
+    const OdDbObjectId wallId = modelSpace->appendOdDbEntity(entity.get());
+    modelSpace.release();
+    const OdGeLineSeg2d centreLine = entity->getCenterLine();
+    // The wall is closed before its guests and bridges open it.
+    entity.release();
+    if (!wall) continue;
+    const gp_Pnt start(S.start), end(S.end);
+    if (std::dynamic_pointer_cast<IfcCurtainWall>(wall->Product()))
+      createCurtainWallWindow(database, storey, wallId, wall, S.space, S.adjacentSpace, start, end);
+    createWallOpeningGuests(database, storey, lengthFactor, wallId, wall->Openings(), S.space, S.adjacentSpace, start,
+                            end);
+    createNoOpeningGuests(database, storey, lengthFactor, wallId, wall->NoOpeningGuests(), S.space, S.adjacentSpace,
+                          start, end);
+    createColumnThermalBridges(database, storey, lengthFactor, wallId, wall, S.space, S.adjacentSpace, centreLine);
   }
 }
 
