@@ -39,17 +39,8 @@ constexpr double kSampleAngle = std::numbers::pi / 20.0;
 int idOf(const std::shared_ptr<VhIfcProductData>& product) { return product ? product->Id() : -1; }
 int idOf(const std::shared_ptr<VhIfcSpaceData>& space) { return space ? space->Id() : -1; }
 
-gp_Pnt firstPoint(const TopoDS_Edge& edge) {
-  TopoDS_Vertex first, last;
-  OCCUtilities::getVerticesOfEdge(edge, first, last);
-  return BRep_Tool::Pnt(first);
-}
-
-gp_Pnt lastPoint(const TopoDS_Edge& edge) {
-  TopoDS_Vertex first, last;
-  OCCUtilities::getVerticesOfEdge(edge, first, last);
-  return BRep_Tool::Pnt(last);
-}
+gp_Pnt firstPoint(const TopoDS_Edge& edge) { return edgeStartPoint(edge); }
+gp_Pnt lastPoint(const TopoDS_Edge& edge) { return edgeEndPoint(edge); }
 
 TopoDS_Edge edgeBetween(const gp_Pnt& a, const gp_Pnt& b) { return BRepBuilderAPI_MakeEdge(a, b).Edge(); }
 
@@ -75,6 +66,18 @@ double widthOf(const std::shared_ptr<VhIfcProductData>& element) {
 }
 
 }  // namespace
+
+gp_Pnt edgeStartPoint(const TopoDS_Edge& edge) {
+  TopoDS_Vertex first, last;
+  OCCUtilities::getVerticesOfEdge(edge, first, last);
+  return BRep_Tool::Pnt(first);
+}
+
+gp_Pnt edgeEndPoint(const TopoDS_Edge& edge) {
+  TopoDS_Vertex first, last;
+  OCCUtilities::getVerticesOfEdge(edge, first, last);
+  return BRep_Tool::Pnt(last);
+}
 
 void addEdgeToBoundaryWall(const std::shared_ptr<VhIfcProductData>& wall, const Record& record, Records& edges) {
   if (!record || OCCUtilities::getLengthOfEdge(record->orientedEdge()) < kShortestRecord) return;

@@ -15,6 +15,7 @@
 
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <gp_Pnt.hxx>
 #include <gp_XYZ.hxx>
 
 #include "ifc/model/vh_ifc_space_slab_face_wall_edge.h"
@@ -49,6 +50,10 @@ struct VhIfcBoundaryWallData {
 };
 
 using VhIfcWallFootprints = std::vector<std::shared_ptr<VhIfcWallFootPrintData>>;
+
+// The points of the edge's first and last vertex, its orientation taken into account.
+gp_Pnt edgeStartPoint(const TopoDS_Edge& edge);
+gp_Pnt edgeEndPoint(const TopoDS_Edge& edge);
 
 // Adds the record to the group: not when shorter than 0.01; a copy when no space lies across;
 // else only its parts not already seen from the space across (that record is cut to the common

@@ -11,10 +11,8 @@
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
-#include <BRep_Tool.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Vertex.hxx>
 
 #include <ifcpp/IFC4/include/IfcCurtainWall.h>
 
@@ -52,21 +50,9 @@ TopoDS_Edge moved(const TopoDS_Edge& edge, const gp_Vec& by) {
   return TopoDS::Edge(BRepBuilderAPI_Transform(edge, shift, Standard_True).Shape());
 }
 
-gp_Pnt firstPoint(const TopoDS_Edge& edge) {
-  TopoDS_Vertex first, last;
-  OCCUtilities::getVerticesOfEdge(edge, first, last);
-  return BRep_Tool::Pnt(first);
-}
-
-gp_Pnt lastPoint(const TopoDS_Edge& edge) {
-  TopoDS_Vertex first, last;
-  OCCUtilities::getVerticesOfEdge(edge, first, last);
-  return BRep_Tool::Pnt(last);
-}
-
 // The plan direction of the edge from its first to its last point, unit; a zero one raises.
 gp_Dir planDirectionOf(const TopoDS_Edge& edge) {
-  const gp_Pnt a = firstPoint(edge), b = lastPoint(edge);
+  const gp_Pnt a = edgeStartPoint(edge), b = edgeEndPoint(edge);
   return gp_Dir(b.X() - a.X(), b.Y() - a.Y(), 0.0);
 }
 
@@ -164,7 +150,7 @@ PackagePtr VhIfcDataReader::makeCompositeWallPackage(const std::shared_ptr<VhIfc
                                                      const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
                                                      const PackagePtr& package) {
   const double w = wall->geometricWidth();
-  const gp_Pnt a = firstPoint(edge), b = lastPoint(edge);
+  const gp_Pnt a = edgeStartPoint(edge), b = edgeEndPoint(edge);
   const gp_Pnt origin((a.XYZ() + b.XYZ()) * 0.5);
   // Distances count from the room-side face. A centre-line wall's edge was moved onto that face
   // already, so both codes reach the stack offset beyond the wall's own width.

@@ -245,8 +245,7 @@ struct Seg {
   XY start, end;
 };
 
-std::vector<Seg> segmentsOf(const Plan& plan, const VhIfcBoundaryWallData& group, const XY& offset) {
-  (void)plan;
+std::vector<Seg> segmentsOf(const VhIfcBoundaryWallData& group, const XY& offset) {
   std::vector<Seg> out;
   for (const auto& s : group.segments)
     out.push_back({{s.segment.startPoint().x - offset.x, s.segment.startPoint().y - offset.y},
@@ -255,6 +254,21 @@ std::vector<Seg> segmentsOf(const Plan& plan, const VhIfcBoundaryWallData& group
                    {s.start.X() - offset.x, s.start.Y() - offset.y},
                    {s.end.X() - offset.x, s.end.Y() - offset.y}});
   return out;
+}
+
+// The wall 0.3 thick whose middle line runs from (0,0) to (5,0).
+std::shared_ptr<VhIfcWallData> wallAlongX(Rooms& rooms) { return rooms.plan.box(10, 0, -0.15, 5, 0.15, 0.3); }
+
+// The segments of the wall's group holding its edge (0,0)-(5,0) of the room, among every
+// footprint of the plan.
+std::vector<Seg> segmentsAlongTheWall(Rooms& rooms, const std::shared_ptr<VhIfcWallData>& wall,
+                                      const std::shared_ptr<VhIfcSpaceData>& room,
+                                      const std::shared_ptr<VhIfcSpaceData>& other, const XY& offset) {
+  VhIfcBoundaryWallData group;
+  group.wall = wall;
+  group.edges.push_back(rooms.edge({0, 0}, {5, 0}, wall, room, other));
+  buildBoundaryWallSegments(group, rooms.plan.footprints(), 0.0);
+  return segmentsOf(group, offset);
 }
 
 void expectSegments(const std::vector<Seg>& got, const std::vector<Seg>& expected) {
@@ -288,11 +302,7 @@ TEST(BoundaryWallSegments, AnOutsideWallLiesOnItsFaceTowardsTheRoomAWallBetweenR
       Rooms rooms(offset);
       const auto room = rooms.room(1, 0, c.roomY0, 5, c.roomY1);
       const auto other = c.between ? rooms.room(2, 0, -4, 5, -0.15) : nullptr;
-      VhIfcBoundaryWallData group;
-      group.wall = rooms.plan.box(10, 0, -0.15, 5, 0.15, 0.3);
-      group.edges.push_back(rooms.edge({0, 0}, {5, 0}, group.wall, room, other));
-      buildBoundaryWallSegments(group, rooms.plan.footprints(), 0.0);
-      expectSegments(segmentsOf(rooms.plan, group, offset), c.expected);
+      expectSegments(segmentsAlongTheWall(rooms, wallAlongX(rooms), room, other, offset), c.expected);
     }
   }
 }
@@ -324,17 +334,14 @@ TEST(BoundaryWallSegments, CrossingWallsClipOrRemoveSegmentsParallelOnesAreNever
       Rooms rooms(offset);
       const auto room = rooms.room(1, 0, c.between ? 0 : 0.15, c.roomX1, 4);
       const auto other = c.between ? rooms.room(2, 0, -4, c.roomX1, 0) : nullptr;
-      VhIfcBoundaryWallData group;
-      group.wall = rooms.plan.box(10, 0, -0.15, 5, 0.15, 0.3);
+      const auto wall = wallAlongX(rooms);
       const auto& r = c.other;
       const std::vector<XY> outline = {{r[0], r[1]}, {r[2], r[1]}, {r[2], r[3]}, {r[0], r[3]}};
       if (c.axisAlongY)
         rooms.plan.wall(11, outline, {(r[0] + r[2]) / 2, r[1]}, {(r[0] + r[2]) / 2, r[3]}, 0.3);
       else
         rooms.plan.wall(11, outline, {r[0], (r[1] + r[3]) / 2}, {r[2], (r[1] + r[3]) / 2}, 0.3);
-      group.edges.push_back(rooms.edge({0, 0}, {5, 0}, group.wall, room, other));
-      buildBoundaryWallSegments(group, rooms.plan.footprints(), 0.0);
-      expectSegments(segmentsOf(rooms.plan, group, offset), c.expected);
+      expectSegments(segmentsAlongTheWall(rooms, wall, room, other, offset), c.expected);
     }
   }
 }

@@ -18,18 +18,14 @@
 #include <ifcpp/IFC4/include/IfcWall.h>
 
 #include "elements/vh_wall_obj.h"
-#include "engine/vh_cad_engine.h"
-#include "engine_test_support.h"
 #include "ifc/convert/vh_ifc_boundary_wall_segments.h"
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "ifc/model/vh_ifc_column_data.h"
 #include "ifc/model/vh_ifc_space_footprint_data.h"
+#include "ifc_import_engine.h"
 #include "ifc_model_test_support.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
-#include "od/ents/OdDbEntsModule.h"
-#include "od/gs/OdGsModule.h"
-#include "root/engine_composition.h"
 
 namespace {
 
@@ -75,14 +71,10 @@ struct MadeWall {
   double width;
 };
 
-class BoundaryWalls : public ::testing::Test {
+class BoundaryWalls : public ImportEngineTest {
 protected:
   void SetUp() override {
-    odgsRegisterDeviceModules();
-    composeEngine();
-    vhChar buffer[256] = {};
-    ASSERT_TRUE(VhCadEngine::instance().initialize(nullptr, ScopedTestHost::callbacks(), buffer));
-    odEntsInitialize();
+    ImportEngineTest::SetUp();
     db = VhCadEngine::instance().createDatabase(true, OdDb::kMetric);
     ASSERT_FALSE(db.isNull());
     callbacks.resolveThermalStruct = &answerWallStructure;
@@ -96,7 +88,7 @@ protected:
     spaces.clear();
     storey.reset();
     db.release();
-    VhCadEngine::instance().terminate();
+    ImportEngineTest::TearDown();
   }
   void makeStorey(VhIfcDataReader& reader) {
     storey = std::make_shared<VhIfcBuildingStoreyData>(nullptr, nullptr);
