@@ -36,6 +36,7 @@ public:
     for (const auto& s : spaces) {
       s->FootPrints().clear();
       s->ClearNeighbors();
+      s->WallCoverings().clear();  // a covering holds the room it lines
       s->SetVhSpaceData(nullptr);
     }
   }
