@@ -156,6 +156,12 @@ bool ScenarioRunner::ifcImportStep(const ScenarioStep& step) {
     else if (a[i] == "no-zones") ifcZonesBack_ = false;
     else if (a[i] == "parallel") parallel = 1;
     else if (a[i] == "cancel-at") ifcCancelAt_ = a[++i];
+    else if (a[i] == "merge") {
+      // The user's own elements of an earlier drawing carried into the new one.
+      settings.mergeIntoDrawing = 1;
+      const std::u16string target = toUtf16(resolve(a[++i]).string());
+      target.copy(settings.targetDrawingPath, VH_IFC_NAME_UNITS - 1);
+    }
   }
   vhIfcImportCallbacks callbacks{};
   callbacks.progress = &onProgress;

@@ -393,12 +393,14 @@ std::string commandExpectation(const Words& w) {
              : "expected record KIND OFFSET u8|i32|f64|u64 VALUE";
 }
 
-// ifc-import IFC OUT [columns] [ignore-direction] [no-zones] [cancel-at TEXT] [parallel]
+// ifc-import IFC OUT [columns] [ignore-direction] [no-zones] [cancel-at TEXT] [merge DRAWING] [parallel]
 std::string ifcImportArgs(const Words& w) {
   if (w.size() < 2) return "expected the IFC file and the drawing to write";
   for (std::size_t i = 2; i < w.size(); ++i) {
     if (w[i] == "cancel-at") {
       if (++i == w.size()) return "cancel-at takes the start of a progress text";
+    } else if (w[i] == "merge") {
+      if (++i == w.size()) return "merge takes the drawing whose own elements travel";
     } else if (!oneOf(w[i], {"columns", "ignore-direction", "no-zones", "parallel"})) {
       return "unknown import word \"" + w[i] + "\"";
     }
@@ -593,10 +595,11 @@ const StepKind kSteps[] = {
      "zone add|update NAME NUMBER [LABEL] | zone remove NAME\n"
      "                             add a zone (NAME then names it in later steps), change or erase it"},
     {"ifc-import", false, ifcImportArgs,
-     "ifc-import IFC OUT [columns] [ignore-direction] [no-zones] [cancel-at TEXT] [parallel]\n"
+     "ifc-import IFC OUT [columns] [ignore-direction] [no-zones] [cancel-at TEXT] [merge DRAWING] [parallel]\n"
      "                             import the IFC file (relative to the scenario) into the drawing OUT, the\n"
      "                             engine started for it (columns: IFC columns gathered; ignore-direction:\n"
-     "                             packages matched without their layer-set direction); the host logs every\n"
+     "                             packages matched without their layer-set direction; merge: the user's own\n"
+     "                             elements of DRAWING carried into the new one); the host logs every\n"
      "                             progress report and review\n"
      "                             record, hands the proposed zones back (none with no-zones), cancels at the\n"
      "                             first report whose text starts with TEXT, converts on the workers with\n"
