@@ -402,7 +402,32 @@ bool CollisionQ::current(const EdgeCollision& e) const {
 }
 
 bool CollisionQ::seen(const EdgeCollision& e) {
-  return !seenCollisions_.insert(tripleKey(e.edgeA, e.edgeB, e.edgeC)).second && e.split;
+  return !insertSeen(tripleKey(e.edgeA, e.edgeB, e.edgeC)) && e.split;
+}
+
+bool CollisionQ::insertSeen(std::uint64_t key) {
+  if (key == 0) {
+    const bool fresh = !seenZero_;
+    seenZero_ = true;
+    return fresh;
+  }
+  auto place = [](const std::vector<std::uint64_t>& table, std::uint64_t k) {
+    const std::size_t mask = table.size() - 1;
+    std::size_t i = static_cast<std::size_t>((k ^ (k >> 29)) * 0x9E3779B97F4A7C15ull) & mask;
+    while (table[i] != 0 && table[i] != k) i = (i + 1) & mask;
+    return i;
+  };
+  if (2 * (seenCount_ + 1) > seenTable_.size()) {
+    std::vector<std::uint64_t> grown(std::max<std::size_t>(64, 2 * seenTable_.size()), 0);
+    for (std::uint64_t k : seenTable_)
+      if (k != 0) grown[place(grown, k)] = k;
+    seenTable_.swap(grown);
+  }
+  const std::size_t i = place(seenTable_, key);
+  if (seenTable_[i] == key) return false;
+  seenTable_[i] = key;
+  ++seenCount_;
+  return true;
 }
 
 HeightCollision CollisionQ::poll() {

@@ -146,7 +146,12 @@ private:
   std::priority_queue<Queued, std::vector<Queued>, Later> heap_;
   std::vector<EdgeCollision> slots_;
   std::vector<std::uint32_t> freeSlots_;
-  std::unordered_set<std::uint64_t> seenCollisions_;
+  // The keys of the collisions handed out: an open-addressed table (0 marks a free place, the
+  // key 0 itself is kept aside), so that a key costs no allocation of its own.
+  bool insertSeen(std::uint64_t key);
+  std::vector<std::uint64_t> seenTable_;
+  std::size_t seenCount_ = 0;
+  bool seenZero_ = false;
   std::uint64_t seq_ = 0;
   struct Refile {
     double height;

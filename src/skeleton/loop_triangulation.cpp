@@ -195,57 +195,71 @@ std::vector<std::array<int, 3>> triangulateLoop(const std::vector<double>& xs,
   } else {
     // Faces of the loop and its diagonals: around each corner its neighbours by angle; a face
     // turns at each corner to the neighbour next clockwise from where it came from.
-    std::vector<std::vector<int>> around(static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      around[static_cast<std::size_t>(i)].push_back((i + 1) % n);
-      around[static_cast<std::size_t>(i)].push_back((i + n - 1) % n);
-    }
+    // The lists lie one after the other in one array: corner v's from firstOf[v], len[v] long.
+    std::vector<std::size_t> len(static_cast<std::size_t>(n), 2);
     for (const auto& [a, b] : diagonals) {
       if (a == b) return {};
-      around[static_cast<std::size_t>(a)].push_back(b);
-      around[static_cast<std::size_t>(b)].push_back(a);
+      ++len[static_cast<std::size_t>(a)];
+      ++len[static_cast<std::size_t>(b)];
     }
+    std::vector<std::size_t> firstOf(static_cast<std::size_t>(n) + 1, 0);
+    for (std::size_t v = 0; v < len.size(); ++v) firstOf[v + 1] = firstOf[v] + len[v];
+    std::vector<int> flat(firstOf.back());
+    std::vector<std::size_t> end(firstOf.begin(), firstOf.end() - 1);
+    for (int i = 0; i < n; ++i) {
+      flat[end[static_cast<std::size_t>(i)]++] = (i + 1) % n;
+      flat[end[static_cast<std::size_t>(i)]++] = (i + n - 1) % n;
+    }
+    for (const auto& [a, b] : diagonals) {
+      flat[end[static_cast<std::size_t>(a)]++] = b;
+      flat[end[static_cast<std::size_t>(b)]++] = a;
+    }
+    auto listOf = [&](int v) { return flat.begin() + static_cast<std::ptrdiff_t>(firstOf[static_cast<std::size_t>(v)]); };
     std::vector<std::pair<double, int>> byAngle;
     for (int v = 0; v < n; ++v) {
-      auto& list = around[static_cast<std::size_t>(v)];
-      if (list.size() == 2) continue;
+      std::size_t& size = len[static_cast<std::size_t>(v)];
+      if (size == 2) continue;
+      const auto list = listOf(v);
       // Each neighbour's direction measured once, sorted with it.
       byAngle.clear();
-      for (int a : list) byAngle.emplace_back(std::atan2(ys[a] - ys[v], xs[a] - xs[v]), a);
+      for (std::size_t k = 0; k < size; ++k) {
+        const int a = list[static_cast<std::ptrdiff_t>(k)];
+        byAngle.emplace_back(std::atan2(ys[a] - ys[v], xs[a] - xs[v]), a);
+      }
       std::sort(byAngle.begin(), byAngle.end(),
                 [](const std::pair<double, int>& a, const std::pair<double, int>& b) { return a.first < b.first; });
-      for (std::size_t k = 0; k < list.size(); ++k) list[k] = byAngle[k].second;
-      list.erase(std::unique(list.begin(), list.end()), list.end());
+      for (std::size_t k = 0; k < size; ++k) list[static_cast<std::ptrdiff_t>(k)] = byAngle[k].second;
+      size = static_cast<std::size_t>(std::unique(list, list + static_cast<std::ptrdiff_t>(size)) - list);
     }
     auto turn = [&](int from, int v) {
-      const auto& list = around[static_cast<std::size_t>(v)];
-      if (list.size() == 2) return list[0] == from ? list[1] : list[0];
-      const auto it = std::find(list.begin(), list.end(), from);
-      if (it == list.end()) return -1;
-      return it == list.begin() ? list.back() : *std::prev(it);
+      const auto first = listOf(v);
+      const auto last = first + static_cast<std::ptrdiff_t>(len[static_cast<std::size_t>(v)]);
+      if (last - first == 2) return first[0] == from ? first[1] : first[0];
+      const auto it = std::find(first, last, from);
+      if (it == last) return -1;
+      return it == first ? *std::prev(last) : *std::prev(it);
     };
     // Every directed side is walked once: loop sides forwards, diagonals both ways. Each side
     // a -> b walked is one of a's neighbours (the walk turns only to those), so it is marked on
     // a's list at b's first place there.
-    std::vector<std::size_t> firstOf(static_cast<std::size_t>(n) + 1, 0);
-    for (int v = 0; v < n; ++v)
-      firstOf[static_cast<std::size_t>(v) + 1] = firstOf[static_cast<std::size_t>(v)] + around[static_cast<std::size_t>(v)].size();
-    std::vector<char> walkedFlags(firstOf.back(), 0);
+    std::vector<char> walkedFlags(flat.size(), 0);
+    // The mark of a -> b, or null when b is no neighbour of a.
+    auto mark = [&](int a, int b) -> char* {
+      const auto first = listOf(a);
+      const auto last = first + static_cast<std::ptrdiff_t>(len[static_cast<std::size_t>(a)]);
+      const auto it = std::find(first, last, b);
+      return it == last ? nullptr : &walkedFlags[static_cast<std::size_t>(it - flat.begin())];
+    };
     // Marks a -> b walked; false when it already was or b is no neighbour of a.
     auto walk = [&](int a, int b) {
-      const auto& list = around[static_cast<std::size_t>(a)];
-      const auto it = std::find(list.begin(), list.end(), b);
-      if (it == list.end()) return false;
-      char& f = walkedFlags[firstOf[static_cast<std::size_t>(a)] + static_cast<std::size_t>(it - list.begin())];
-      if (f) return false;
-      f = 1;
+      char* f = mark(a, b);
+      if (!f || *f) return false;
+      *f = 1;
       return true;
     };
     auto walked = [&](int a, int b) {
-      const auto& list = around[static_cast<std::size_t>(a)];
-      const auto it = std::find(list.begin(), list.end(), b);
-      return it != list.end() &&
-             walkedFlags[firstOf[static_cast<std::size_t>(a)] + static_cast<std::size_t>(it - list.begin())];
+      const char* f = mark(a, b);
+      return f && *f;
     };
     std::vector<std::pair<int, int>> starts;
     for (int i = 0; i < n; ++i) starts.emplace_back(i, (i + 1) % n);

@@ -1,6 +1,7 @@
 // The plain C entry points of the skeleton and the module's last result.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -14,7 +15,6 @@ namespace {
 
 struct LastResult {
   ss_output_face* faces = nullptr;
-  int count = 0;
 };
 
 // Every result not yet released, the last one at the back. A caller that runs ss_skeleton twice
@@ -24,40 +24,42 @@ std::vector<LastResult>& results() {
   return r;
 }
 
-void freeFaces(ss_output_face* faces, int count) {
-  if (!faces) return;
-  for (int i = 0; i < count; ++i) std::free(faces[i].points);
-  std::free(faces);
-}
+// The faces and all their points are one block: the points follow the face array.
+void freeFaces(ss_output_face* faces) { std::free(faces); }
 
 void refuse(const std::string& why) { SkeletonTrace::line(SkeletonStream::Err, "ss_skeleton: " + why); }
 
-// Builds the face array; on any failure frees what it made and returns null, so that nothing
-// half-filled is left for ss_cleanup.
+// Builds the face array with its points in one block, so that one allocation can fail (nothing
+// half-filled is left for ss_cleanup) and one release frees it.
 ss_output_face* buildFaces(const Output& out, int& count) {
   std::vector<int> entries;
-  for (int i = 0; i < out.entryCount(); ++i)
-    if (!out.loops(i).empty()) entries.push_back(i);
+  std::size_t total = 0;
+  for (int i = 0; i < out.entryCount(); ++i) {
+    const auto& loops = out.loops(i);
+    if (loops.empty()) continue;
+    entries.push_back(i);
+    for (const auto& loop : loops) total += loop.size();
+  }
   count = static_cast<int>(entries.size());
   if (count == 0) return nullptr;
-  auto* faces = static_cast<ss_output_face*>(std::calloc(entries.size(), sizeof(ss_output_face)));
-  if (!faces) throw std::bad_alloc();
+  const std::size_t head = entries.size() * sizeof(ss_output_face);
+  static_assert(sizeof(ss_output_face) % alignof(double) == 0);
+  void* block = std::malloc(head + total * 3 * sizeof(double));
+  if (!block) throw std::bad_alloc();
+  auto* faces = static_cast<ss_output_face*>(block);
+  std::memset(faces, 0, head);
+  double* p = reinterpret_cast<double*>(static_cast<char*>(block) + head);
   for (std::size_t k = 0; k < entries.size(); ++k) {
+    faces[k].points = p;
     std::size_t points = 0;
-    for (const auto& loop : out.loops(entries[k])) points += loop.size();
-    faces[k].pointCount = static_cast<std::int32_t>(points);
-    faces[k].points = static_cast<double*>(std::malloc(points * 3 * sizeof(double)));
-    if (!faces[k].points) {
-      freeFaces(faces, static_cast<int>(k));
-      throw std::bad_alloc();
-    }
-    double* p = faces[k].points;
     for (const auto& loop : out.loops(entries[k]))
       for (const Point3D& q : loop) {
         *p++ = q.x;
         *p++ = q.y;
         *p++ = q.z;
+        ++points;
       }
+    faces[k].pointCount = static_cast<std::int32_t>(points);
   }
   return faces;
 }
@@ -77,8 +79,10 @@ extern "C" VH_EXPORT ss_output_face* ss_skeleton(const ss_input_corner* corners,
   }
   try {
     std::vector<Point3D> points;
+    points.reserve(static_cast<std::size_t>(count));
     std::vector<Machine> machines(static_cast<std::size_t>(count));
     std::vector<Machine*> machinePtrs;
+    machinePtrs.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
       const ss_input_corner& c = corners[i];
       if (!std::isfinite(c.x) || !std::isfinite(c.y) || !std::isfinite(c.z)) {
@@ -105,14 +109,14 @@ extern "C" VH_EXPORT ss_output_face* ss_skeleton(const ss_input_corner* corners,
     // A wavefront left open means faces are missing: the caller gets no roof rather than part
     // of one.
     if (const std::size_t open = skeleton.liveCornerCount()) {
-      freeFaces(faces, n);
+      freeFaces(faces);
       refuse("the roof did not close: " + std::to_string(open) + " corners left open");
       return nullptr;
     }
     try {
-      results().push_back(LastResult{faces, n});
+      results().push_back(LastResult{faces});
     } catch (...) {
-      freeFaces(faces, n);
+      freeFaces(faces);
       throw;
     }
     *faceCount = n;
@@ -126,6 +130,6 @@ extern "C" VH_EXPORT ss_output_face* ss_skeleton(const ss_input_corner* corners,
 }
 
 extern "C" VH_EXPORT void ss_cleanup(void) {
-  for (const LastResult& r : results()) freeFaces(r.faces, r.count);
+  for (const LastResult& r : results()) freeFaces(r.faces);
   results().clear();
 }
