@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -24,7 +23,7 @@
 #include "engine/entity_data.h"
 #include "engine/open_as.h"
 #include "engine/vh_cad_engine.h"
-#include "engine_test_support.h"
+#include "ifc_import_engine.h"
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "ifc/import/vh_ifc_import_document.h"
 #include "ifc/import/vh_ifc_rooms.h"
@@ -34,16 +33,12 @@
 #include "ifc_model_test_support.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbLayerTableRecord.h"
-#include "od/ents/OdDbEntsModule.h"
-#include "od/gs/OdGsModule.h"
 #include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
 #include "rooms/vh_zone_obj.h"
-#include "root/engine_composition.h"
 #include "vhcad/vh_ifc_records.h"
 
 namespace {
-namespace fs = std::filesystem;
 
 // What the host was told about one space: the entity's handle, the room number in the space's
 // record, and the zone's number (-1 without zone record).
@@ -79,16 +74,10 @@ struct SpaceSpec {
   bool footprint = true;
 };
 
-class ImportRooms : public ::testing::Test {
+class ImportRooms : public ImportEngineTest {
 protected:
   void SetUp() override {
-    odgsRegisterDeviceModules();
-    composeEngine();
-    vhChar buffer[256] = {};
-    ASSERT_TRUE(VhCadEngine::instance().initialize(nullptr, ScopedTestHost::callbacks(), buffer));
-    odEntsInitialize();
-    dir = fs::temp_directory_path() / ("vh-ifc-rooms-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
+    ImportEngineTest::SetUp();
     vhDocOptions options{};
     options.layerFlags = 1;  // the energy layers, the unconditioned rooms' among them
     document = ifcImportDocuments().createImportDocument(OdString::fromUtf8((dir / "rooms.dwg").string()), &options);
@@ -106,8 +95,7 @@ protected:
     spaces.clear();
     reader.reset();
     document.reset();
-    VhCadEngine::instance().terminate();
-    fs::remove_all(dir);
+    ImportEngineTest::TearDown();
   }
 
   std::shared_ptr<VhIfcBuildingStoreyData> storey(double elevation) {
@@ -154,7 +142,6 @@ protected:
   }
 
   VhIfcDataReader reader{vhIfcImportCallbacks{nullptr, nullptr, answerStructure, onSpaceEntity}, nullptr};
-  fs::path dir;
   std::unique_ptr<VhIfcImportDocument> document;
   OdDbDatabase* db = nullptr;
   OdDbObjectId previousLevel;
