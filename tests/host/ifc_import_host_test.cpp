@@ -285,6 +285,7 @@ protected:
   // backgrounds and roofs as imported and after a save, and the net areas of hand-measured spaces.
   void checkBackgroundsAndRoofs(const std::string& file);
   void checkNetAreas(const std::string& file);
+  void checkWindowsAndDoors(const std::string& file);
 };
 
 // --- files that cannot be imported
@@ -743,6 +744,7 @@ TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
       EXPECT_GE(g.spaceEntities, rooms) << row.file;
     }
     checkNetAreas(row.file);
+    checkWindowsAndDoors(row.file);
     checkBackgroundsAndRoofs(row.file);
   }
 }
@@ -810,6 +812,29 @@ std::vector<std::uint64_t> handlesTagged(vhDocHandle doc, const fs::path& log, c
   return out;
 }
 
+// The kind, name, level and the height of a neighbouring building (0 for others) of the
+// drawing's entities whose log element has the tag.
+struct Tagged {
+  int kind;
+  std::string name;
+  std::uint64_t level;
+  double height;
+};
+std::vector<Tagged> entitiesTagged(vhDocHandle doc, const fs::path& log, const std::string& name) {
+  std::vector<Tagged> out;
+  for (const std::uint64_t handle : handlesTagged(doc, log, name)) {
+    vhEntityData* r = vhGetEntityData(doc, handle);
+    EXPECT_NE(r, nullptr);
+    if (!r) continue;
+    double height = 0.0;
+    if (r->kind == VH_KIND_NEIGHBORING_BUILDING && r->payload)
+      height = static_cast<const vhShadowNeighboringBuildingData*>(r->payload)->height;
+    out.push_back({r->kind, utf8(std::u16string(r->name)), r->secondHandle, height});
+    FreeUnmanagedItemMemory(r);
+  }
+  return out;
+}
+
 std::vector<RoofSeen> roofsOf(vhDocHandle doc, const fs::path& log) {
   std::vector<RoofSeen> out;
   for (const std::uint64_t handle : handlesTagged(doc, log, "VhRoofStandardObj")) {
@@ -831,6 +856,49 @@ std::vector<RoofSeen> roofsOf(vhDocHandle doc, const fs::path& log) {
   }
   std::sort(out.begin(), out.end());
   return out;
+}
+
+// The windows and doors filling the openings of the walls on storeys with rooms, each placed once
+// and named by its GlobalId; a curtain wall's window once per segment of the wall, named by it.
+// Not placed yet: a door standing in the gap its reveal leaves between two segments of its wall
+// (the rooms' outlines turn into the reveal, so neither segment reaches the door's middle), and
+// duplex's two windows in the roof.
+void IfcImport::checkWindowsAndDoors(const std::string& file) {
+  struct Row {
+    const char* file;
+    std::size_t windows, doors;
+    std::set<std::string> curtainWalls;
+    std::size_t curtainWindows;
+  };
+  const Row rows[] = {{"duplex.ifc", 20, 14, {}, 0},
+                      {"AC90R1-niedriha-V2-2x3.ifc", 16, 9, {}, 0},
+                      {"AC20-FZK-Haus.ifc", 11, 4, {}, 0},
+                      {"Ifc4_SampleHouse.ifc", 4, 3, {"3cUkl32yn9qRSPvBJVyW_P", "3cUkl32yn9qRSPvBJVyW$Z"}, 4},
+                      {"Allplan-Smiley-West.ifc", 30, 76, {}, 0}};
+  SCOPED_TRACE(file);
+  const std::u16string p = u16(output().string());
+  vhDocHandle doc = vhCreateDoc(p.c_str(), nullptr, nullptr, nullptr, buffer);
+  ASSERT_NE(doc, nullptr) << error();
+  const auto windows = entitiesTagged(doc, dir / "log.xml", "VhWindowObj");
+  const auto doors = entitiesTagged(doc, dir / "log.xml", "VhDoorObj");
+  vhDestroyDocument(doc);
+  for (const Row& row : rows) {
+    if (file != row.file) continue;
+    std::set<std::string> windowNames, doorNames;
+    std::size_t curtainWindows = 0;
+    for (const Tagged& w : windows) {
+      EXPECT_EQ(w.name.size(), 22u) << w.name;
+      if (row.curtainWalls.count(w.name)) ++curtainWindows;
+      else EXPECT_TRUE(windowNames.insert(w.name).second) << "placed twice: " << w.name;
+    }
+    for (const Tagged& d : doors) {
+      EXPECT_EQ(d.name.size(), 22u) << d.name;
+      EXPECT_TRUE(doorNames.insert(d.name).second) << "placed twice: " << d.name;
+    }
+    EXPECT_GE(windowNames.size(), row.windows);
+    EXPECT_GE(doorNames.size(), row.doors);
+    EXPECT_EQ(curtainWindows, row.curtainWindows);
+  }
 }
 
 // Every level shows its storey as a background that saving keeps, and has its roofs.
@@ -980,29 +1048,6 @@ TEST_F(IfcImport, ParallelConversionWritesTheSameLevelsAndRoofs) {
     EXPECT_EQ(parallel[i].code, serial[i].code);
     EXPECT_EQ(parallel[i].elevation, serial[i].elevation);
   }
-}
-
-// The kind, name, level and the height of a neighbouring building (0 for others) of the
-// drawing's entities whose log element has the tag.
-struct Tagged {
-  int kind;
-  std::string name;
-  std::uint64_t level;
-  double height;
-};
-std::vector<Tagged> entitiesTagged(vhDocHandle doc, const fs::path& log, const std::string& name) {
-  std::vector<Tagged> out;
-  for (const std::uint64_t handle : handlesTagged(doc, log, name)) {
-    vhEntityData* r = vhGetEntityData(doc, handle);
-    EXPECT_NE(r, nullptr);
-    if (!r) continue;
-    double height = 0.0;
-    if (r->kind == VH_KIND_NEIGHBORING_BUILDING && r->payload)
-      height = static_cast<const vhShadowNeighboringBuildingData*>(r->payload)->height;
-    out.push_back({r->kind, utf8(std::u16string(r->name)), r->secondHandle, height});
-    FreeUnmanagedItemMemory(r);
-  }
-  return out;
 }
 
 TEST_F(IfcImport, ColumnsStandingFreeOutsideBecomeNeighbouringBuildingsNamedByTheirGlobalIds) {
