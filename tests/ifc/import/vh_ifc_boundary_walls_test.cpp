@@ -300,10 +300,52 @@ TEST_F(BoundaryWalls, TheSettingsStackAParallelWallStandingCloseBehindIntoOneBui
     EXPECT_EQ(names, c.layers);
     EXPECT_NEAR(result->layerWidth(), c.width, 1e-9);
     EXPECT_FALSE(behind->IsComposite()) << "no room behind it to take over";
+    EXPECT_EQ(s.adjacentSpace, nullptr);
     storey.reset();
     for (const auto& sp : spaces) sp->FootPrints().clear();
     spaces.clear();
   }
+}
+
+TEST_F(BoundaryWalls, ARoomBehindTheStackBecomesTheOneAcrossAndTheStackedWallMakesNoWallsOfItsOwn) {
+  IfcImportSettings settings{};
+  settings.compositeWallPackages = 1;
+  settings.wallStackOffset = 0.1;
+  settings.maxWallAirGap = 0.1;
+  VhIfcDataReader reader(callbacks, &settings);
+  makeStorey(reader);
+  const auto north = room(1, 0, 0.15, 5, 4, 2);
+  const auto south = room(2, 0, -4, 5, -0.4, 4);
+  const auto w = wall(10, package({layer(u"brick", 0.3)}), gp_Pnt(0, 0, 0), gp_Pnt(5, 0, 0),
+                      ifcmodeltest::box(gp_Pnt(0, -0.15, 0), 5, 0.3, 3));
+  const auto behind = wall(11, package({layer(u"block", 0.1), layer(u"render", 0.1)}), gp_Pnt(0, -0.3, 0),
+                           gp_Pnt(5, -0.3, 0), ifcmodeltest::box(gp_Pnt(0, -0.4, 0), 5, 0.2, 3));
+  VhIfcBoundaryWallSegment s = segment(north, nullptr, 2, {5, 0.15}, {0, 0.15});
+  const TopoDS_Edge face = BRepBuilderAPI_MakeEdge(gp_Pnt(5, 0.15, 0), gp_Pnt(0, 0.15, 0)).Edge();
+  const PackagePtr result = reader.makeCompositeWallPackage(w, face, gp_Vec(0, 1, 0), s, storey, w->thermalPackageData());
+  EXPECT_EQ(s.adjacentSpace, south);
+  EXPECT_TRUE(behind->IsComposite());
+  // With a room behind the stack the far wall's layers stay as they are.
+  std::vector<std::string> names = layerNames(result);
+  ASSERT_EQ(names.size(), 4u);
+  EXPECT_EQ(names[2], "block");
+  EXPECT_EQ(names[3], "render");
+  // The stacked wall's own group makes nothing.
+  VhIfcBoundaryWallData group;
+  group.wall = behind;
+  group.segments = {segment(south, nullptr, 2, {0, -0.4}, {5, -0.4})};
+  reader.createBoundaryWalls(db.get(), storey, 1.0, group);
+  EXPECT_TRUE(walls().empty());
+}
+
+TEST_F(BoundaryWalls, AStoreyWhoseRoomsHaveNoWallEdgesGetsNoWalls) {
+  VhIfcDataReader reader(callbacks, nullptr);
+  makeStorey(reader);
+  const auto a = room(1, 0.15, 0.15, 4.85, 3.85, 2);
+  const auto south = wall(10, package({layer(u"brick", 0.3)}), gp_Pnt(0, 0, 0), gp_Pnt(5, 0, 0),
+                          ifcmodeltest::box(gp_Pnt(0, -0.15, 0), 5, 0.3, 3));
+  reader.buildSpaceBoundaryWalls(db.get(), storey, 1.0, {south}, {}, {a});
+  EXPECT_TRUE(walls().empty());
 }
 
 TEST_F(BoundaryWalls, EachIfcWallKeepsItsOwnEdgesAndNoWallIsNamedDash) {
