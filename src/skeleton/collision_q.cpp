@@ -365,7 +365,9 @@ void CollisionQ::queueEvents(Corner* c) {
 }
 
 void CollisionQ::flush() {
-  std::vector<Corner*> list;
+  // The two lists trade places, so that neither is allocated again.
+  std::vector<Corner*>& list = flushList_;
+  list.clear();
   list.swap(pending_);
   for (Corner* c : list) c->pending = false;
   if (meshMode_) {

@@ -167,6 +167,7 @@ private:
   bool meshMode_ = true;  // the mesh is tried (built at the next flush if not active)
   std::priority_queue<Refile, std::vector<Refile>, std::greater<Refile>> refiles_;
   std::vector<Corner*> pending_;  // corners added since the last flush
+  std::vector<Corner*> flushList_;  // the corners the running flush took from pending_
   std::vector<Corner*> dirty_;    // corners whose lowest split candidate changed
   std::vector<Corner*> near_;     // scratch of index queries
 };

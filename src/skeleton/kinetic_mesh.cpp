@@ -1,6 +1,8 @@
 #include "skeleton/kinetic_mesh.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <atomic>
 #include <cmath>
 #include <limits>
@@ -494,7 +496,8 @@ bool KineticMesh::repair(const std::vector<Corner*>& candidates, double h) {
   }
   dead_.clear();
   // Its rim: sides between two live corners not shared by two triangles of the cavity.
-  std::pmr::monotonic_buffer_resource arena;
+  std::array<std::byte, 4096> firstBlock;  // enough for the cavity of most events
+  std::pmr::monotonic_buffer_resource arena(firstBlock.data(), firstBlock.size());
   RimMap rim(&arena);
   for (int t : cavity) {
     const Tri& r = tris_[static_cast<std::size_t>(t)];

@@ -158,8 +158,9 @@ std::vector<std::vector<Point3D>> Output::walkFace(int face, double tolerance,
   out.clear();
   for (std::size_t i = 0; i < sides.size(); ++i)
     if (sides[i].from >= 0) out.push_back(static_cast<int>(i));
-  std::stable_sort(out.begin(), out.end(), [&](int a, int b) {
-    return sides[static_cast<std::size_t>(a)].from < sides[static_cast<std::size_t>(b)].from;
+  std::sort(out.begin(), out.end(), [&](int a, int b) {
+    const int fa = sides[static_cast<std::size_t>(a)].from, fb = sides[static_cast<std::size_t>(b)].from;
+    return fa != fb ? fa < fb : a < b;
   });
   std::vector<char>& used = scratchUsed_;
   used.assign(sides.size(), 0);

@@ -1,6 +1,8 @@
 #include "skeleton/skeleton.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <memory_resource>
@@ -110,6 +112,7 @@ void Skeleton::setup(const std::vector<Point3D>& points) {
     Corner* b = ring[(j + 1) % ring.size()];
     edgeStore_.emplace_back(a, b);
     Edge* e = &edgeStore_.back();
+    e->touchingCorners.reserve(2);  // its two corners
     Machine* m = machines_[kept[j]];
     if (!m->currentEvent) m->addNextEvent(queue_);
     e->machine = m;
@@ -358,7 +361,8 @@ void Skeleton::processHeightCollision(const HeightCollision& hc) {
   std::size_t count = 0;
   // A collision of corners so fast that their places are known only within more than the reach
   // is measured against every group, and a group it starts or joins against every later one.
-  std::pmr::monotonic_buffer_resource arena;
+  std::array<std::byte, 4096> firstBlock;  // enough for the few groups of most heights
+  std::pmr::monotonic_buffer_resource arena(firstBlock.data(), firstBlock.size());
   std::pmr::unordered_map<std::uint64_t, std::pmr::vector<std::size_t>> grid(&arena);
   std::vector<std::size_t> unfiled;  // groups whose place has no grid key
   constexpr double kKeyLimit = 1e15;  // cell coordinates stay exact integers
