@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 #include <set>
 #include <tuple>
 
@@ -311,7 +312,9 @@ TEST_F(View3dOverlays, GridRegionFollowsTheBuilding) {
 // the camera keeps its direction and distance; a click above the walls changes nothing.
 TEST_F(View3dOverlays, AControlRightClickOnAWallCentresTheOrbitOnItsFace) {
   // The one-room storey (walls 0.3 wide round (0,0)-(10,8), 3.0 high), made by vhsample.
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "vhorbitpick";
+  // A folder of this run's own: suites of other checkouts may run beside it.
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("vhorbitpick-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   const std::string dwg = (dir / "one-room.dwg").string();
   const std::string command = std::string(VHSAMPLE_TOOL) + " building " + VHCAD_LEVEL_EXAMPLES + "/one-room.txt " +
