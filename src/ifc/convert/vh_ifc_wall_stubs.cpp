@@ -9,11 +9,10 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
-#include <BRep_Tool.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Vertex.hxx>
 
 #include "geometry/solid/occ_utilities.h"
+#include "ifc/convert/vh_ifc_boundary_wall_segments.h"
 #include "ifc/convert/vh_ifc_slab_face_boundary.h"
 #include "ifc/model/vh_ifc_building_element_data.h"
 
@@ -32,18 +31,6 @@ int wallIdOf(const Record::Ptr& record) {
 }
 
 bool opposite(const gp_Dir& a, const gp_Dir& b) { return a.Angle(b) >= std::numbers::pi - kExactAngle; }
-
-gp_Pnt startOf(const TopoDS_Edge& edge) {
-  TopoDS_Vertex first, last;
-  OCCUtilities::getVerticesOfEdge(edge, first, last);
-  return BRep_Tool::Pnt(first);
-}
-
-gp_Pnt endOf(const TopoDS_Edge& edge) {
-  TopoDS_Vertex first, last;
-  OCCUtilities::getVerticesOfEdge(edge, first, last);
-  return BRep_Tool::Pnt(last);
-}
 
 // The one common part of an opposite pair's lines, or null when they are no such pair.
 TopoDS_Edge oppositeOverlap(const Record::Ptr& r, const Record::Ptr& s) {
@@ -152,8 +139,8 @@ void joinAcross(Entries& entries, std::size_t before, std::size_t after) {
   const Record::Ptr& lb = b.wallEdges.back();
   const Record::Ptr& la = a.wallEdges.front();
   const TopoDS_Edge lineB = lb->orientedEdge(), lineA = la->orientedEdge();
-  const gp_Pnt m((endOf(lineB).XYZ() + startOf(lineA).XYZ()) * 0.5);
-  const gp_Pnt fromB = startOf(lineB), toA = endOf(lineA);
+  const gp_Pnt m((edgeEndPoint(lineB).XYZ() + edgeStartPoint(lineA).XYZ()) * 0.5);
+  const gp_Pnt fromB = edgeStartPoint(lineB), toA = edgeEndPoint(lineA);
   if (fromB.Distance(m) <= gp::Resolution() || m.Distance(toA) <= gp::Resolution()) return;
   const TopoDS_Edge nb = BRepBuilderAPI_MakeEdge(fromB, m).Edge();
   const TopoDS_Edge na = BRepBuilderAPI_MakeEdge(m, toA).Edge();
