@@ -198,6 +198,18 @@ vhIfcImportCallbacks allCallbacks() {
   return c;
 }
 
+// The names of the document's levels by their handles.
+std::map<std::uint64_t, std::string> levelNamesOf(vhDocHandle doc) {
+  std::map<std::uint64_t, std::string> names;
+  for (vhEntityData* r = vhGetLevelsList(doc); r;) {
+    names[r->handle] = utf8(std::u16string(static_cast<const vhLevelData*>(r->payload)->name));
+    vhEntityData* next = r->next;
+    FreeUnmanagedItemMemory(r);
+    r = next;
+  }
+  return names;
+}
+
 fs::path samplesFolder() {
   fs::path folder = VH_IFC_SAMPLES;
   if (const char* env = std::getenv("VH_IFC_SAMPLES"); env && *env) folder = env;
@@ -942,13 +954,7 @@ void IfcImport::checkBackgroundsAndRoofs(const std::string& file) {
     EXPECT_EQ(named, levelHandles);
     // The roofs: each on a level that holds roofs, named by an IFC GlobalId (never "-"), its
     // slopes thick as the roof's layers.
-    std::map<std::uint64_t, std::string> levelNames;
-    for (vhEntityData* r = vhGetLevelsList(doc); r;) {
-      levelNames[r->handle] = utf8(std::u16string(static_cast<const vhLevelData*>(r->payload)->name));
-      vhEntityData* next = r->next;
-      FreeUnmanagedItemMemory(r);
-      r = next;
-    }
+    std::map<std::uint64_t, std::string> levelNames = levelNamesOf(doc);
     const std::vector<RoofSeen> roofs = roofsOf(doc, dir / "log.xml");
     std::set<std::string> levelsWithRoofs;
     int ifcSlopes = 0;
@@ -1059,13 +1065,7 @@ TEST_F(IfcImport, ColumnsStandingFreeOutsideBecomeNeighbouringBuildingsNamedByTh
   const std::u16string p = u16(output().string());
   vhDocHandle doc = vhCreateDoc(p.c_str(), nullptr, nullptr, nullptr, buffer);
   ASSERT_NE(doc, nullptr) << error();
-  std::map<std::uint64_t, std::string> levelNames;
-  for (vhEntityData* r = vhGetLevelsList(doc); r;) {
-    levelNames[r->handle] = utf8(std::u16string(static_cast<const vhLevelData*>(r->payload)->name));
-    vhEntityData* next = r->next;
-    FreeUnmanagedItemMemory(r);
-    r = next;
-  }
+  std::map<std::uint64_t, std::string> levelNames = levelNamesOf(doc);
   const auto buildings = entitiesTagged(doc, dir / "log.xml", "VhShadowNeighboringBuildingObj");
   vhDestroyDocument(doc);
   // The four columns of the ground floor stand outside, free or on the wall below with one wall

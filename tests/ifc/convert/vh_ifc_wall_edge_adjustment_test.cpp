@@ -42,12 +42,7 @@ protected:
     for (const auto& s : spaces) s->SetVhSpaceData(nullptr);
   }
   std::shared_ptr<VhIfcSpaceData> space(int id, std::uint8_t category) {
-    auto product = std::make_shared<IfcSpace>();
-    product->m_entity_id = id;
-    auto made = std::make_shared<VhIfcSpaceData>(product, nullptr, OdString(u"S"));
-    auto record = std::make_shared<clsVhSpaceData>(made);
-    record->type = category;
-    made->SetVhSpaceData(record);
+    auto made = ifcmodeltest::spaceOfCategory(id, category);
     spaces.push_back(made);
     return made;
   }

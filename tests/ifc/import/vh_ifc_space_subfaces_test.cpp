@@ -41,12 +41,7 @@ protected:
   // the slab (none: no slab) and its ceiling piece's adjusted outline `ceiling` (null: none).
   std::shared_ptr<VhIfcSpaceData> space(int id, const TopoDS_Face& floor, const std::shared_ptr<VhIfcSlabData>& slab,
                                         const TopoDS_Face& ceiling = TopoDS_Face(), std::uint8_t category = 2) {
-    auto product = std::make_shared<IfcSpace>();
-    product->m_entity_id = id;
-    auto made = std::make_shared<VhIfcSpaceData>(product, nullptr, OdString(u"S"));
-    auto record = std::make_shared<clsVhSpaceData>(made);
-    record->type = category;
-    made->SetVhSpaceData(record);
+    auto made = ifcmodeltest::spaceOfCategory(id, category);
     Bnd_Box box;
     box.Update(at.x - 1, at.y - 1, -1, at.x + 10, at.y + 10, 4);
     made->SetBBox(box);

@@ -14,6 +14,8 @@
 #include <Bnd_Box.hxx>
 #include <TopoDS.hxx>
 
+#include <ifcpp/IFC4/include/IfcSpace.h>
+
 #include "ifc/model/vh_ifc_storey_data.h"
 
 namespace ifcmodeltest {
@@ -107,6 +109,16 @@ std::shared_ptr<VhIfcSpaceData> releasingItsRecord(std::shared_ptr<VhIfcSpaceDat
     s->SetVhSpaceData(nullptr);
     space.reset();
   });
+}
+
+std::shared_ptr<VhIfcSpaceData> spaceOfCategory(int entityId, std::uint8_t category) {
+  auto product = std::make_shared<IfcSpace>();
+  product->m_entity_id = entityId;
+  auto made = std::make_shared<VhIfcSpaceData>(product, nullptr, OdString(u"S"));
+  auto record = std::make_shared<clsVhSpaceData>(made);
+  record->type = category;
+  made->SetVhSpaceData(record);
+  return made;
 }
 
 }  // namespace ifcmodeltest

@@ -2,6 +2,7 @@
 // Converted shapes made by hand for the data model's tests: boxes and prisms as the reader would
 // hand them over, wrapped in representations and shape data.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -50,5 +51,8 @@ std::shared_ptr<VhIfcSlabData> slabBetween(double z0, double z1);
 // space and, when its last copy goes, lets go of the record first, as the import does when it
 // forgets its spaces.
 std::shared_ptr<VhIfcSpaceData> releasingItsRecord(std::shared_ptr<VhIfcSpaceData> space);
+// A space of an IfcSpace with the entity id and a host record of the category (the space holds
+// the record, the record the space: let go with SetVhSpaceData(nullptr) or releasingItsRecord).
+std::shared_ptr<VhIfcSpaceData> spaceOfCategory(int entityId, std::uint8_t category);
 
 }  // namespace ifcmodeltest
