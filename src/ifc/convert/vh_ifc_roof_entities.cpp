@@ -14,7 +14,6 @@
 #include <TopoDS.hxx>
 #include <gp_Trsf.hxx>
 
-#include "geometry/solid/occ_face_area.h"
 #include "geometry/solid/occ_utilities.h"
 #include "ifc/model/vh_ifc_space_footprint_data.h"
 #include "ifc/model/vh_ifc_storey_data.h"
@@ -36,11 +35,6 @@ constexpr double kSampleAngle = 0.15707963267948966;
 constexpr double kPointInFaceTolerance = 0.01;
 // Footprint faces and lifted slopes meet within this fuzzy value.
 constexpr double kCommonFaceFuzzy = 0.001;
-
-double faceArea(const TopoDS_Face& face) {
-  const double area = computeAreaOfFace(face);
-  return area == 0.0 ? computeMeshAreaOfShape(face) : area;
-}
 
 bool isValidShape(const TopoDS_Shape& shape) { return !shape.IsNull() && BRepCheck_Analyzer(shape).IsValid(); }
 
@@ -111,7 +105,7 @@ std::shared_ptr<VhIfcSpaceData> findMainRoofSpace(const TopoDS_Wire& flatWire, c
       const TopoDS_Face slopeFace = OCCUtilities::buildFaceFrom(lifted);
       if (slopeFace.IsNull()) continue;
       for (const TopoDS_Face& common : OCCUtilities::commonPlanarFaces(footprint->face, slopeFace, kCommonFaceFuzzy))
-        sum += faceArea(common);
+        sum += OCCUtilities::computeArea(common);
     }
     if (sum > bestArea) {
       bestArea = sum;

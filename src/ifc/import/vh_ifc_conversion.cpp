@@ -1,7 +1,8 @@
 // The conversion of the preprocessed model into the temporary document: the host's zones, then
 // storey by storey a level (named, at its elevation, coded with the storey's GlobalId, as high as
-// the distance to the next level) and the element steps in their order. The steps not built yet
-// are passed over: the driver makes what it can of each (the walls' location lines).
+// the distance to the next level) and the element steps in their order — footprints, rooms and
+// groups, shared wall edges, the half-width adjustment, sub-faces and packages, boundary walls,
+// roofs, the background — and at the end the neighbouring buildings of free-standing columns.
 #include <algorithm>
 #include <unordered_map>
 

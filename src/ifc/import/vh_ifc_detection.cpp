@@ -15,7 +15,6 @@
 #include <gp_Trsf.hxx>
 
 #include "engine/host_boundary.h"
-#include "geometry/solid/occ_face_area.h"
 #include "geometry/solid/occ_utilities.h"
 
 namespace {
@@ -46,11 +45,6 @@ bool takesPart(const std::shared_ptr<clsVhSpaceData>& record) { return record &&
 bool takesPart(const VhIfcSpaceData& space) {
   const std::shared_ptr<clsVhSpaceData> record = space.VhSpaceData();
   return record && record->type != 0;
-}
-
-double areaOf(const TopoDS_Face& face) {
-  const double area = computeAreaOfFace(face);
-  return area == 0.0 ? computeMeshAreaOfShape(face) : area;
 }
 
 gp_Pln horizontalPlane(double z) { return gp_Pln(gp_Pnt(0.0, 0.0, z), gp_Dir(0.0, 0.0, 1.0)); }
@@ -358,7 +352,7 @@ void detectExtentedRooms(VhIfcStoreyList& storeys, double x) {
       const std::vector<TopoDS_Face> section = OCCUtilities::sectionSolidsByPlane(solids, cut);
       if (section.empty()) continue;
       double area = 0.0;
-      for (const TopoDS_Face& face : section) area += areaOf(face);
+      for (const TopoDS_Face& face : section) area += OCCUtilities::computeArea(face);
       if (!(p->NetArea() > 0.0) || area / p->NetArea() <= kCompanionShare) continue;
       const TopoDS_Shape a = OCCUtilities::buildCompoundFrom(solids);
       if (a.IsNull()) continue;

@@ -1,7 +1,8 @@
 #pragma once
 // The IFC import: one synchronous call reads an IFC file, prepares and preprocesses the model
 // with the host's review, writes an empty drawing to the output path, converts the model into a
-// temporary document and writes the drawing again. Every failure ends in a status and a text in
+// temporary document, merges the user's own elements of an earlier drawing into it when the
+// settings ask, and writes the drawing again. Every failure ends in a status and a text in
 // the host's error buffer; nothing throws out of it.
 
 #include <cstdint>

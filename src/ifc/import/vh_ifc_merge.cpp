@@ -194,9 +194,8 @@ void mergeImportedDrawing(OdDbDatabase* result, const OdString& path, const vhDo
   for (const OdDbObjectId& id : modelSpaceIds(old)) {
     OdDbObjectPtr object = id.openObject();
     if (object.isNull()) continue;
-    if (const auto* level = VhLevelObj::cast(object.get()).get()) {
-      if (!levels.count(id))
-        if (const OdDbObjectId found = findMatchingLevel(result, *level); !found.isNull()) levels[id] = found;
+    if (VhLevelObj::cast(object.get()).get()) {
+      mapLevel(id, levels, result);  // levels are matched, never copied
       continue;
     }
     if (isCopiedClass(*object)) {

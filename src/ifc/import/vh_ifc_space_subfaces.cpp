@@ -13,7 +13,6 @@
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
 
-#include "geometry/solid/occ_face_area.h"
 #include "geometry/solid/occ_guard.h"
 #include "geometry/solid/occ_utilities.h"
 #include "ifc/convert/vh_ifc_slab_faces.h"
@@ -38,11 +37,6 @@ const Pieces& oppositePieces(const VhIfcSpaceFootPrintData& footprint, bool lowe
   return lower ? footprint.ceilingFaces : footprint.floorFaces;
 }
 
-double areaOf(const TopoDS_Face& face) {
-  const double area = computeAreaOfFace(face);
-  return area == 0.0 ? computeMeshAreaOfShape(face) : area;
-}
-
 TopoDS_Face copied(const TopoDS_Face& face) { return TopoDS::Face(BRepBuilderAPI_Copy(face).Shape()); }
 
 std::vector<TopoDS_Face> nonNull(std::vector<TopoDS_Face> faces) {
@@ -61,6 +55,12 @@ struct MergeKey {
 
 std::string guidOf(const std::shared_ptr<VhIfcSpaceData>& space) {
   return space ? space->Guid().toUtf8() : std::string("-");
+}
+
+// The two spaces a failure met, after its line.
+void reportPair(const std::shared_ptr<VhIfcSpaceData>& space, const std::shared_ptr<VhIfcSpaceData>& candidate) {
+  occ_guard::reportLine(("Space0: Globally Unique ID: " + guidOf(space) + "\nSpace1: Globally Unique ID: " +
+                         guidOf(candidate) + "\n").c_str());
 }
 
 }  // namespace
@@ -90,7 +90,7 @@ void VhIfcDataReader::computeSpaceFootPrintSlabSubFaces(const std::shared_ptr<Vh
   };
 
   for (const auto& footprint : space->FootPrints()) {
-    const double footprintArea = areaOf(footprint->face);
+    const double footprintArea = OCCUtilities::computeArea(footprint->face);
     std::vector<SubFacePtr> working;
     for (const auto& own : ownPieces(*footprint, lower)) {
       if (own->face.IsNull()) continue;
@@ -106,13 +106,14 @@ void VhIfcDataReader::computeSpaceFootPrintSlabSubFaces(const std::shared_ptr<Vh
         if (!OCCUtilities::isValid(box) || box.IsOut(search)) continue;
         try {
           for (const auto& theirs : candidate->FootPrints()) {
-            const Pieces& opposite = oppositePieces(*theirs, lower);
+            // The opposite outlines, copied once for every cut made with them.
+            std::vector<TopoDS_Face> tools;
+            for (const auto& piece : oppositePieces(*theirs, lower))
+              if (!piece->adjustedWallEdgeFace.IsNull()) tools.push_back(copied(piece->adjustedWallEdgeFace));
             int examinations = 0;
             for (std::size_t i = 0; i < pieces.size();) {
               bool cut = false;
-              for (const auto& piece : opposite) {
-                if (piece->adjustedWallEdgeFace.IsNull()) continue;
-                const TopoDS_Face tool = copied(piece->adjustedWallEdgeFace);
+              for (const TopoDS_Face& tool : tools) {
                 const std::vector<TopoDS_Face> common = nonNull(OCCUtilities::commonPlanarFaces(pieces[i], tool, kFuzzy));
                 if (common.empty()) continue;
                 for (const TopoDS_Face& part : common)
@@ -134,12 +135,10 @@ void VhIfcDataReader::computeSpaceFootPrintSlabSubFaces(const std::shared_ptr<Vh
           }
         } catch (const Standard_Failure& failure) {
           occ_guard::reportFailure("computeSpaceFootPrintSlabSubFaces", failure);
-          occ_guard::reportLine(("Space0: Globally Unique ID: " + guidOf(space) + "\nSpace1: Globally Unique ID: " +
-                                 guidOf(candidate) + "\n").c_str());
+          reportPair(space, candidate);
         } catch (...) {
           occ_guard::reportFailure("computeSpaceFootPrintSlabSubFaces");
-          occ_guard::reportLine(("Space0: Globally Unique ID: " + guidOf(space) + "\nSpace1: Globally Unique ID: " +
-                                 guidOf(candidate) + "\n").c_str());
+          reportPair(space, candidate);
         }
       }
       for (const TopoDS_Face& rest : pieces)
@@ -171,7 +170,7 @@ void VhIfcDataReader::computeSpaceFootPrintSlabSubFaces(const std::shared_ptr<Vh
     if (footprintArea > 0.0) {
       std::vector<TopoDS_Face> slivers;
       for (std::size_t s = working.size(); s-- > 0;) {
-        if (areaOf(working[s]->face) > kSliverShare * footprintArea) continue;
+        if (OCCUtilities::computeArea(working[s]->face) > kSliverShare * footprintArea) continue;
         slivers.push_back(working[s]->face);
         working.erase(working.begin() + static_cast<std::ptrdiff_t>(s));
       }
