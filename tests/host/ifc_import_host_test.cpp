@@ -674,7 +674,7 @@ TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
       {"Allplan-Smiley-West.ifc", 0, "IFC2X_FINAL", 5, 70,
        // "Dach" holds only roofs that rise to the top storey's range: it is emptied and goes.
        {{"Kellergeschoss", -2.56}, {"Erdgeschoss", 0.18}, {"1.Obergeschoss", 2.96}, {"Dachgeschoss", 5.66}}, 70, -1,
-       57}};
+       70}};
   for (const SampleRow& row : rows) {
     g = Seen{};
     // The drawing an import replaces is gone with its own backgrounds.

@@ -40,6 +40,8 @@ constexpr double kClipSize = 10000.0;
 constexpr double kUnboundedHeight = 1000.0;
 constexpr double kContinueMargin = 0.1;
 constexpr double kHullTolerance = 1e-6;
+// Above a wall's foot, where it is cut when it stands on the floor slab.
+constexpr double kFloorSectionLift = 0.001;
 constexpr double kSampleStep = 0.5;
 constexpr double kSampleAngle = 0.15707963267948966;
 
@@ -68,6 +70,27 @@ double storeyElevationOf(const std::shared_ptr<IfcBuildingStorey>& storey) {
 }
 
 bool samePoint(const gp_XYZ& a, const gp_XYZ& b) { return (a - b).Modulus() <= kFuzzy; }
+
+// Where a wall that starts above the storey's plane stands on the floor: its foot, when a space
+// of the storey beside it has its floor there or higher (a wall hanging from the ceiling, over a
+// door or a stair, stands on no floor); else the plane itself.
+double footOnSpaceFloor(const VhIfcWallData& wall, const VhIfcBuildingStoreyData& storey) {
+  const double E = storey.Elevation();
+  const Bnd_Box& wallBox = wall.BBox();
+  if (!OCCUtilities::isValid(wallBox)) return E;
+  double wx0, wy0, foot, wx1, wy1, wz1;
+  wallBox.Get(wx0, wy0, foot, wx1, wy1, wz1);
+  if (foot <= E || foot >= E + storey.Height() - kClearance) return E;
+  for (const auto& space : storey.Spaces()) {
+    if (!space || !OCCUtilities::isValid(space->BBox())) continue;
+    double sx0, sy0, sz0, sx1, sy1, sz1;
+    space->BBox().Get(sx0, sy0, sz0, sx1, sy1, sz1);
+    const bool beside = sx0 <= wx1 + kClearance && wx0 <= sx1 + kClearance && sy0 <= wy1 + kClearance &&
+                        wy0 <= sy1 + kClearance;
+    if (beside && sz0 >= foot - kClearance) return foot;
+  }
+  return E;
+}
 
 }  // namespace
 
@@ -117,9 +140,23 @@ void VhIfcDataReader::buildWallFootPrint(const std::shared_ptr<VhIfcWallData>& w
     if (!hull.IsNull()) faces.push_back(translated(hull, E));
   } else {
     if (!solids.empty()) faces = OCCUtilities::sectionSolidsByPlane(solids, floor);
+    // A wall standing on the floor slab starts above the storey's plane: it is cut just above its
+    // foot and laid onto the plane, as the spaces on that floor are.
+    gp_Pln cut = floor;
+    double lift = 0.0;
+    if (faces.empty() && !solids.empty()) {
+      const double foot = footOnSpaceFloor(*wall, *storey);
+      if (foot > E) {
+        lift = foot + kFloorSectionLift - E;
+        cut = horizontalPlane(E + lift);
+        faces = OCCUtilities::sectionSolidsByPlane(solids, cut);
+      }
+    }
     if (!storey->Columns().empty() || !carriedColumns.empty()) linkWallColumns(storey, wall, carriedColumns);
-    std::vector<TopoDS_Face> squared = VhIfcWallData::getWallFootprints(wall, floor);
+    std::vector<TopoDS_Face> squared = VhIfcWallData::getWallFootprints(wall, cut);
     if (!squared.empty()) faces = std::move(squared);
+    if (lift > 0.0)
+      for (TopoDS_Face& face : faces) face = translated(face, -lift);
     if (!faces.empty() && !storey->NoOpeningGuests().empty()) assignNoOpeningGuests(storey, wall, faces);
     if (!faces.empty() && !wall->Openings().empty()) closeOpeningsInFootprint(wall, solids, E, H, faces);
   }

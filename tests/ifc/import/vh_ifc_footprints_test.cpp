@@ -146,6 +146,43 @@ TEST_F(Footprints, AWallIsCutAtTheFloorAndGoesOnWhenItRisesMoreThanATenthAboveTh
   }
 }
 
+// A wall on the floor slab starts above the storey's plane; it stands on the floor where a space
+// beside it has its floor at its foot or higher, and is then laid onto the plane whole.
+TEST_F(Footprints, AWallStandingOnTheFloorOfASpaceBesideItIsCutAboveItsFoot) {
+  struct Case {
+    const char* name;
+    double offset, wallBottom, wallTop, spaceBottom, spaceGap;
+    bool footprint;
+  } cases[] = {
+      {"on the slab, the room's floor on it", 0.0, 0.18, 2.74, 0.18, 0.0, true},
+      {"the room on a finish above it", 5e5, 0.18, 2.74, 0.25, 0.0, true},
+      {"far from the origin", 1e7, 0.18, 2.74, 0.18, 0.0, true},
+      {"hanging from the ceiling over the room", 0.0, 2.1, 2.74, 0.18, 0.0, false},
+      {"above a room whose floor lies lower", 0.0, 0.5, 2.74, 0.0, 0.0, false},
+      {"no room beside it", 0.0, 0.18, 2.74, 0.18, 2.0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    converted.clear();
+    continuing.clear();
+    wallFootprints.clear();
+    auto s = storey(0.0, 2.74);
+    auto w = wall(solid({c.offset, c.offset, c.wallBottom, 5.0, 0.3, c.wallTop - c.wallBottom}));
+    // The room north of the wall, or the gap away from it.
+    auto space = std::make_shared<VhIfcSpaceData>(nullptr, nullptr, u"L");
+    Bnd_Box room;
+    room.Update(c.offset, c.offset + 0.3 + c.spaceGap, c.spaceBottom, c.offset + 5.0, c.offset + 4.3 + c.spaceGap, 2.74);
+    space->SetBBox(room);
+    s->Spaces().push_back(space);
+    reader.buildWallFootPrint(w, s, converted, wallFootprints, continuing, carried);
+    ASSERT_EQ(wallFootprints.size(), c.footprint ? 1u : 0u);
+    if (c.footprint) {
+      EXPECT_NEAR(localAreaOf(wallFootprints.front()->face), 1.5, 1e-6);
+      EXPECT_NEAR(zOf(wallFootprints.front()->face), 0.0, 1e-6);
+    }
+  }
+}
+
 TEST_F(Footprints, ACurtainWallIsClippedToTheStoreyAndKeepsOnlyItsPlanHull) {
   struct Case {
     const char* name;
