@@ -259,6 +259,11 @@ public:
 
   // --- wall graph and room regions
   void rebuildWallGraph(bool refreshAllParts, bool markModified, bool compareLoops);
+  // While held, the rebuilds asked for are gathered into one, run when the last hold is
+  // released: one edit and the edits it causes (a wall's edit snaps the walls that ended at it,
+  // each reporting its own) cut the regions once.
+  void holdWallGraphRebuilds() { ++rebuildHolds_; }
+  void releaseWallGraphRebuilds();
   GraphEdgePtr& getGraphWallEdge(const OdDbObjectId& wallId, const OdGePoint2d& a, const OdGePoint2d& b);
   const std::unordered_map<OdDbObjectId, std::vector<GraphEdgePtr>>& graphWallEdges() const { return graphWallEdges_; }
   const std::vector<std::shared_ptr<RoomBoundary>>& roomBoundaries() const { return roomRegions_; }
@@ -650,6 +655,10 @@ private:
 
   bool modelChanged_ = true;
   bool wallGraphEnabled_ = true;
+  // The held rebuilds: how many holds, whether one was asked for and with what (each part
+  // refreshed and each room marked when any caller asked, the loops compared only when all did).
+  int rebuildHolds_ = 0;
+  bool heldRebuild_ = false, heldRefreshAllParts_ = false, heldMarkModified_ = false, heldCompareLoops_ = true;
   // The junctions hold local answers to edits since the last full pass; the walls edited.
   bool networkStale_ = false;
   IdSet networkEdits_;

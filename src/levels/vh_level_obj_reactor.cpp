@@ -44,6 +44,30 @@ bool samePair(const std::pair<OdDbObjectId, OdDbObjectId>& a, const std::pair<Od
   return (a.first == b.first && a.second == b.second) || (a.first == b.second && a.second == b.first);
 }
 
+// Holds the level's graph rebuilds; released by the caller, or on the way out of an error (the
+// rebuild then runs as far as it can: the error being thrown is the one reported).
+class WallGraphRebuildHold {
+public:
+  explicit WallGraphRebuildHold(VhLevelObjManager& m) : m_(m) { m_.holdWallGraphRebuilds(); }
+  ~WallGraphRebuildHold() {
+    if (released_) return;
+    try {
+      m_.releaseWallGraphRebuilds();
+    } catch (...) {
+    }
+  }
+  void release() {
+    released_ = true;
+    m_.releaseWallGraphRebuilds();
+  }
+  WallGraphRebuildHold(const WallGraphRebuildHold&) = delete;
+  WallGraphRebuildHold& operator=(const WallGraphRebuildHold&) = delete;
+
+private:
+  VhLevelObjManager& m_;
+  bool released_ = false;
+};
+
 }  // namespace
 
 void invalidateHostWallOrRoom(const OdDbObjectId& hostWallId, const OdDbObjectIdArray& roomIds) {
@@ -117,6 +141,7 @@ void VhLevelObjReactor::openedForModify(const OdDbObject* pObject) {
   }
 }
 
+
 void VhLevelObjReactor::modified(const OdDbObject* pObject) {
   if (owner_) owner_->dropReadIndex();
   if (ignored(pObject) || pObject->isErased()) return;
@@ -136,6 +161,8 @@ void VhLevelObjReactor::modified(const OdDbObject* pObject) {
   if (const auto* level = dynamic_cast<const VhLevelObj*>(pObject)) {
     m.refreshForLevelChange(*level);
   } else if (const auto* wall = dynamic_cast<const VhWallObj*>(pObject)) {
+    // The wall's edit and the edits of the walls it snaps cut the regions once, at the end.
+    WallGraphRebuildHold hold(m);
     m.updateWallJunctions(*wall, true, true);
     m.linkWallToObstructions(*wall, OdGeContext::gTol);
     const auto held = wallSnapshots_.find(id);
@@ -166,6 +193,7 @@ void VhLevelObjReactor::modified(const OdDbObject* pObject) {
         }
       }
     }
+    hold.release();
   } else if (const auto* guest = dynamic_cast<const VhGuestObj*>(pObject)) {
     const auto held = openingSnapshots_.find(id);
     if (held != openingSnapshots_.end()) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <functional>
 #include <unordered_map>
+#include <utility>
 
 #include "geometry/planar/bounds_index.h"
 #include "geometry/planar/oriented_box_2d.h"
@@ -230,6 +231,16 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
 
 void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified, bool compareLoops) {
   if (!wallGraphEnabled_) return;
+  if (rebuildHolds_ > 0) {
+    // The junctions are brought up to date at once (what follows the edit reads them), the
+    // regions once the hold ends.
+    if (networkStale_) rerunWallNetwork(markModified);
+    heldRefreshAllParts_ = heldRefreshAllParts_ || refreshAllParts;
+    heldMarkModified_ = heldMarkModified_ || markModified;
+    heldCompareLoops_ = heldRebuild_ ? heldCompareLoops_ && compareLoops : compareLoops;
+    heldRebuild_ = true;
+    return;
+  }
   // Edits since the last pass answered locally: the regions are cut from a full pass's junctions.
   if (networkStale_) rerunWallNetwork(markModified);
   for (auto& [roomId, node] : roomNodes_) {
@@ -291,6 +302,15 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   // The level redraws its overlay; flagged in notify mode, so that neither its reactor nor the
   // undo record takes the flag for an edit of the level.
   if (markModified) invalidateLevelElement(levelId_);
+}
+
+void VhLevelObjManager::releaseWallGraphRebuilds() {
+  if (rebuildHolds_ == 0 || --rebuildHolds_ > 0 || !heldRebuild_) return;
+  heldRebuild_ = false;
+  const bool refreshAllParts = std::exchange(heldRefreshAllParts_, false);
+  const bool markModified = std::exchange(heldMarkModified_, false);
+  const bool compareLoops = std::exchange(heldCompareLoops_, true);
+  rebuildWallGraph(refreshAllParts, markModified, compareLoops);
 }
 
 std::shared_ptr<RoomBoundary> VhLevelObjManager::findRoomBoundaryAt(const OdGePoint2d& point, const OdGeTol& tol) const {
