@@ -175,6 +175,35 @@ bool bridgeOpenGaps(VhIfcWallEdgeLoop& loop, const LeftOut& leftOut, double d) {
   return bridged;
 }
 
+// Whether the two lines run opposite ways (within the angle tolerance): the room turns back
+// between them.
+bool runOpposite(const Record::Ptr& a, const Record::Ptr& b, double angle) {
+  gp_Dir da, db;
+  if (!lineDirectionOf(edgeLineCurve(a->orientedEdge()), da) || !lineDirectionOf(edgeLineCurve(b->orientedEdge()), db))
+    return false;
+  const Ends ea = endsOf(a->orientedEdge()), eb = endsOf(b->orientedEdge());
+  const gp_Vec va(ea.start, ea.end), vb(eb.start, eb.end);
+  if (va.Magnitude() == 0.0 || vb.Magnitude() == 0.0) return false;
+  return va.Angle(vb) >= std::numbers::pi - angle;
+}
+
+// Two walls running opposite ways with the room's sides along no wall between them (a room open
+// to its neighbour where no wall parts them): bridged at the mid-line of their longitudinal gap,
+// the longer wall would be cut short and the room lose the strip beyond; the sides along no wall
+// are put back between them instead.
+void keepOpenSidesBetweenOppositeWalls(VhIfcWallEdgeLoop& loop, LeftOut& leftOut, double angle) {
+  if (loop.size() < 2) return;
+  for (std::size_t k = 0; k < loop.size(); ++k) {
+    const auto skipped = leftOut.find(loop[k].get());
+    if (skipped == leftOut.end() || skipped->second.empty()) continue;
+    if (!runOpposite(loop[k], loop[(k + 1) % loop.size()], angle)) continue;
+    std::vector<Record::Ptr> sides = std::move(skipped->second);
+    leftOut.erase(skipped);
+    loop.insert(loop.begin() + static_cast<std::ptrdiff_t>(k + 1), sides.begin(), sides.end());
+    k += sides.size();
+  }
+}
+
 }  // namespace
 
 Handle(Geom_Curve) edgeLineCurve(const TopoDS_Edge& edge) {
@@ -260,6 +289,7 @@ void collectSlabFaceWallEdgeLoops(const std::shared_ptr<VhIfcSpaceData>& space,
       auto& last = after[loop.back().get()];
       last.insert(last.end(), beforeFirst.begin(), beforeFirst.end());
     }
+    keepOpenSidesBetweenOppositeWalls(loop, after, angleTolerance);
     loops.push_back(std::move(loop));
     leftOut.push_back(std::move(after));
   }

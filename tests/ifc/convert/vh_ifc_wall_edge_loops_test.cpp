@@ -196,11 +196,17 @@ TEST(WallEdgeLoops, ARoomClosesIntoItsFaceOnTheWallsMiddleLines) {
     bool stub, gap;
     double area;
     int connectors;
+    double eastTop = 5.0;  // where the east wall ends
   } cases[] = {
       {"four walls", "SENW", false, false, 4.3 * 5.3, 0},
       {"a stub 1 m into the room", "SENW", true, false, 4.3 * 5.3, 0},
       {"the south wall 0.02 away", "SENW", false, true, 4.3 * 5.32, 0},
-      {"the north side along no wall: bridged at the side walls' ends", "SEW", false, false, 4.3 * 5.15, 1},
+      // Between two walls running opposite ways the room keeps its own sides along no wall.
+      {"the north side along no wall: kept between the side walls", "SEW", false, false, 4.3 * 5.15, 0},
+      // Bridged at the middle of the walls' longitudinal gap (y 4.4), the room would lose its
+      // north strip: it keeps it, a step from the east wall's middle line to its own side.
+      {"the east wall 1.2 short of the open north side: the strip kept", "SEW", false, false,
+       4.3 * 3.95 + 4.15 * 1.2, 1, 3.8},
       // The two lines meet only at their corner: the sides along no wall close the loop.
       {"two walls at a corner, two sides along none", "SE", false, false, 4.15 * 5.15, 0},
       {"one wall, three sides along none", "S", false, false, 4.0 * 5.15, 0},
@@ -211,7 +217,7 @@ TEST(WallEdgeLoops, ARoomClosesIntoItsFaceOnTheWallsMiddleLines) {
       Plan plan(offset);
       const std::string walls = c.walls;
       if (walls.find('S') != std::string::npos) plan.box(1, -0.3, c.gap ? -0.32 : -0.3, 4.3, c.gap ? -0.02 : 0, 0.3);
-      if (walls.find('E') != std::string::npos) plan.box(2, 4, 0, 4.3, 5, 0.3);
+      if (walls.find('E') != std::string::npos) plan.box(2, 4, 0, 4.3, c.eastTop, 0.3);
       if (walls.find('N') != std::string::npos) plan.box(3, -0.3, 5, 4.3, 5.3, 0.3);
       if (walls.find('W') != std::string::npos) plan.box(4, -0.3, 0, 0, 5, 0.3);
       std::vector<XY> outline = {{0, 0}, {4, 0}, {4, 5}, {0, 5}};
