@@ -4,6 +4,7 @@
 // sample files (skipped when the samples are absent).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -1020,16 +1021,46 @@ TEST_F(IfcImport, ReimportingWithTheMergeCopiesNothingTheImportMade) {
   EXPECT_EQ(rooms(), first);
 }
 
-TEST_F(IfcImport, ParallelConversionWritesTheSameLevelsAndRoofs) {
+// The drawing's walls, windows, doors and rooms as the host reads them, whatever their handles:
+// kind, name, level name and the measures that tell them apart, in millimetres and square
+// centimetres, sorted.
+std::vector<std::string> drawingSummary(vhDocHandle doc, const fs::path& log) {
+  const std::map<std::uint64_t, std::string> levelNames = levelNamesOf(doc);
+  std::vector<std::string> out;
+  for (const char* tag : {"VhWallObj", "VhWindowObj", "VhDoorObj", "VhRoomObj"}) {
+    for (const std::uint64_t handle : handlesTagged(doc, log, tag)) {
+      vhEntityData* r = vhGetEntityData(doc, handle);
+      EXPECT_NE(r, nullptr) << tag;
+      if (!r) continue;
+      const auto level = levelNames.find(r->secondHandle);
+      std::ostringstream line;
+      line << tag << " " << utf8(std::u16string(r->name)) << " " << (level == levelNames.end() ? "-" : level->second);
+      if (r->kind == VH_KIND_WALL && r->payload) {
+        const auto* wall = static_cast<const vhWallData*>(r->payload);
+        line << " " << std::lround(wall->length * 1e3) << " " << std::lround(wall->width * 1e3) << " " << wall->structure;
+      } else if (r->kind == VH_KIND_ROOM && r->payload) {
+        line << " " << std::lround(static_cast<const vhRoomData*>(r->payload)->params.netArea * 1e4);
+      }
+      out.push_back(line.str());
+      FreeUnmanagedItemMemory(r);
+    }
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(IfcImport, ParallelConversionWritesTheSameDrawing) {
   const fs::path samples = samplesFolder();
   if (samples.empty()) GTEST_SKIP() << "IFC samples not found";
   // Status 4: the roof's slope name is cut to 24 units.
+  std::vector<std::string> summary;
   const auto roofs = [&] {
     const std::u16string p = u16(output().string());
     vhDocHandle doc = vhCreateDoc(p.c_str(), nullptr, nullptr, nullptr, buffer);
     EXPECT_NE(doc, nullptr) << error();
     if (!doc) return std::vector<RoofSeen>();
     std::vector<RoofSeen> out = roofsOf(doc, dir / "log.xml");
+    summary = drawingSummary(doc, dir / "log.xml");
     vhDestroyDocument(doc);
     return out;
   };
@@ -1037,6 +1068,7 @@ TEST_F(IfcImport, ParallelConversionWritesTheSameLevelsAndRoofs) {
   ASSERT_EQ(import(samples / "duplex.ifc", allCallbacks(), nullptr, 0), 4);
   const std::vector<Level> serial = levels();
   const std::vector<RoofSeen> serialRoofs = roofs();
+  const std::vector<std::string> serialSummary = summary;
   auto serialQuestions = g.structureQuestions;
   EXPECT_TRUE(fs::exists(dir / "cache" / "Vh500_3d.dx"));
   g = Seen{};
@@ -1044,6 +1076,9 @@ TEST_F(IfcImport, ParallelConversionWritesTheSameLevelsAndRoofs) {
   const std::vector<Level> parallel = levels();
   EXPECT_FALSE(serialRoofs.empty());
   EXPECT_EQ(roofs(), serialRoofs);
+  // Walls, windows, doors and rooms: the same ones, with the same sizes and areas.
+  EXPECT_GT(serialSummary.size(), 100u);
+  EXPECT_EQ(summary, serialSummary);
   auto parallelQuestions = g.structureQuestions;
   std::sort(serialQuestions.begin(), serialQuestions.end());
   std::sort(parallelQuestions.begin(), parallelQuestions.end());
