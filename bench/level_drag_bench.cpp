@@ -114,7 +114,7 @@ struct DragScene {
   // The plan updated and its pixels read.
   unsigned drawPlan() const {
     vhViewUpdate(view);
-    const std::shared_ptr<WinSurface> surface = vhwinGetSurface(window);
+    const std::shared_ptr<const WinSurface> surface = vhwinGetSurface(window);
     const std::uint8_t* pixels = surface->pixels();
     unsigned sum = 0;
     for (int y = 0; y < surface->height(); y += 16) sum += pixels[y * surface->stride() + 4 * (y % surface->width())];

@@ -42,6 +42,8 @@ int WinSurface::stride() const {
 
 std::uint8_t* WinSurface::pixels() {
   deliverPendingFrame();
+  std::lock_guard<std::mutex> lock(mutex_);
+  holds_ = nullptr;
   return pixels_.data();
 }
 
@@ -58,6 +60,7 @@ void WinSurface::setPendingFrame(PendingFrame* frame) {
 void WinSurface::deliverPendingFrame(const PendingFrame* frame) const {
   PendingFrame* owed = nullptr;
   int width = 0, height = 0;
+  bool intact = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (pending_ == nullptr || (frame != nullptr && pending_ != frame)) return;
@@ -65,13 +68,18 @@ void WinSurface::deliverPendingFrame(const PendingFrame* frame) const {
     pending_ = nullptr;
     width = width_;
     height = height_;
+    intact = holds_ == owed;
+    holds_ = nullptr;
   }
-  owed->deliverFrame(pixels_.data(), width, height, width * kBytesPerPixel);
+  const bool delivered = owed->deliverFrame(pixels_.data(), width, height, width * kBytesPerPixel, intact);
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (delivered) holds_ = owed;
 }
 
 void WinSurface::dropPendingFrame(const PendingFrame* frame) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (pending_ == frame) pending_ = nullptr;
+  if (holds_ == frame) holds_ = nullptr;
 }
 
 bool WinSurface::resize(int width, int height) {
@@ -82,5 +90,6 @@ bool WinSurface::resize(int width, int height) {
   width_ = width;
   height_ = height;
   pending_ = nullptr;  // drawn for the old size
+  holds_ = nullptr;
   return true;
 }

@@ -16,10 +16,12 @@ class WinSurface {
 public:
   // A graphics device whose last frame for the surface is drawn (or still being drawn) but not
   // yet in its pixels: it writes the frame there when somebody reads them. The device's own
-  // thread reads, as it writes.
+  // thread reads, as it writes. intact: the pixels still hold the frame this source delivered
+  // last, untouched since, so that only what it drew again since then need be written. False
+  // when nothing was written (the frame no longer fits the pixels).
   class PendingFrame {
   public:
-    virtual void deliverFrame(std::uint8_t* pixels, int width, int height, int stride) = 0;
+    virtual bool deliverFrame(std::uint8_t* pixels, int width, int height, int stride, bool intact) = 0;
 
   protected:
     ~PendingFrame() = default;
@@ -42,7 +44,9 @@ public:
   int stride() const;  // bytes from one row to the next; rows run top to bottom
 
   // The pixel rows, with the pending frame delivered first. The pointer stays valid until the
-  // next resize; the surface's pixels are written and read by its own thread.
+  // next resize; the surface's pixels are written and read by its own thread. Whoever takes the
+  // writable pointer may change them: the next frame is then delivered whole, where a reader of
+  // the const pixels leaves them as the frame's source knows them.
   std::uint8_t* pixels();
   const std::uint8_t* pixels() const;
 
@@ -51,7 +55,7 @@ public:
   // Delivers the pending frame if it is `frame`'s (any frame for null), so that a device going
   // leaves its last frame behind.
   void deliverPendingFrame(const PendingFrame* frame = nullptr) const;
-  // Forgets `frame`'s pending frame, undelivered.
+  // Forgets `frame`'s pending frame, undelivered, and that the pixels hold its frame.
   void dropPendingFrame(const PendingFrame* frame);
 
   // New size with every pixel cleared to 0 (transparent black) and any pending frame dropped;
@@ -77,5 +81,7 @@ private:
   int height_ = 0;
   POINT origin_{0, 0};  // guarded by mutex_
   mutable PendingFrame* pending_ = nullptr;  // guarded by mutex_
+  // The source whose last delivered frame the pixels hold unchanged (null: none); guarded by mutex_.
+  mutable const PendingFrame* holds_ = nullptr;
   mutable std::vector<std::uint8_t> pixels_;
 };

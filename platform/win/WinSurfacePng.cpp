@@ -61,7 +61,7 @@ WinPngResult vhwinSavePng(const unsigned char* rgba, int width, int height, cons
 }
 
 WinPngResult vhwinSaveSurfacePng(HWND window, const std::string& path) {
-  std::shared_ptr<WinSurface> s = vhwinGetSurface(window);
+  std::shared_ptr<const WinSurface> s = vhwinGetSurface(window);
   if (!s || s->width() <= 0 || s->height() <= 0) return WinPngResult::kInvalidInput;
   std::vector<unsigned char> pixels(static_cast<std::size_t>(s->width()) * s->height() * 4);
   for (int y = 0; y < s->height(); ++y)

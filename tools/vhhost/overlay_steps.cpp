@@ -110,7 +110,7 @@ bool ScenarioRunner::expectPixel(const ScenarioStep& step) {
   const int x = std::stoi(a[2]), y = std::stoi(a[3]);
   const int want[3] = {std::stoi(a[4]), std::stoi(a[5]), std::stoi(a[6])};
   const int tolerance = a.size() == 8 ? std::stoi(a[7]) : 0;
-  std::shared_ptr<WinSurface> surface = vhwinGetSurface(view.window);
+  std::shared_ptr<const WinSurface> surface = vhwinGetSurface(view.window);
   if (!surface || x < 0 || y < 0 || x >= surface->width() || y >= surface->height())
     return fail("the pixel " + a[2] + " " + a[3] + " lies outside the " + a[1] + " view");
   const std::uint8_t* p =

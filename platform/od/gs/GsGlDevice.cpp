@@ -186,16 +186,25 @@ bool GsGlDevice::ensureFramebuffer(int width, int height) {
   return true;
 }
 
-void GsGlDevice::deliverFrame(std::uint8_t* pixels, int width, int height, int stride) {
-  if (width != m_glWidth || height != m_glHeight || width <= 0 || stride % 4 != 0 || !makeCurrent()) return;
+bool GsGlDevice::deliverFrame(std::uint8_t* pixels, int width, int height, int stride, bool intact) {
+  if (width != m_glWidth || height != m_glHeight || width <= 0 || stride % 4 != 0 || !makeCurrent()) return false;
+  // The surface holding the last delivery needs only what was drawn again since.
+  OdGsDCRect read(0, width, 0, height);
+  if (intact && !m_undeliveredWhole) read = m_undelivered;
+  m_undeliveredWhole = false;
+  m_undelivered = OdGsDCRect(0, 0, 0, 0);
+  const int w = read.m_max.x - read.m_min.x, h = read.m_max.y - read.m_min.y;
+  if (w <= 0 || h <= 0) return true;
   glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer);
   // GL's rows run bottom to top, the surface's top to bottom.
   glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
   glPixelStorei(GL_PACK_ROW_LENGTH, stride / 4);
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
-  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  glReadPixels(read.m_min.x, height - read.m_max.y, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+               pixels + static_cast<std::size_t>(read.m_min.y) * stride + static_cast<std::size_t>(read.m_min.x) * 4);
   glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
   glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  return true;
 }
 
 void GsGlDevice::update(OdGsDCRect* pUpdatedRect) {
@@ -276,6 +285,16 @@ void GsGlDevice::update(OdGsDCRect* pUpdatedRect) {
   if (surface && surface->width() == width && surface->height() == height) {
     surface->setPendingFrame(this);
     m_presented = surface;
+  }
+  if (!partial) {
+    m_undeliveredWhole = true;
+  } else if (rect.m_max.x > rect.m_min.x && rect.m_max.y > rect.m_min.y) {
+    if (m_undelivered.m_max.x <= m_undelivered.m_min.x || m_undelivered.m_max.y <= m_undelivered.m_min.y) {
+      m_undelivered = rect;
+    } else {
+      m_undelivered = OdGsDCRect(std::min(m_undelivered.m_min.x, rect.m_min.x), std::max(m_undelivered.m_max.x, rect.m_max.x),
+                                 std::min(m_undelivered.m_min.y, rect.m_min.y), std::max(m_undelivered.m_max.y, rect.m_max.y));
+    }
   }
   m_frameDrawn = true;
   m_frameViews = std::move(views);

@@ -56,8 +56,9 @@ private:
   bool boolProperty(const char* name, bool fallback) const;
   bool makeCurrent();
   bool ensureFramebuffer(int width, int height);
-  // The framebuffer's pixels into a surface's rows (top to bottom), waiting for the rasteriser.
-  void deliverFrame(std::uint8_t* pixels, int width, int height, int stride) override;
+  // The framebuffer's pixels into a surface's rows (top to bottom), waiting for the rasteriser:
+  // only the rows and columns drawn since the last delivery when the surface still holds it.
+  bool deliverFrame(std::uint8_t* pixels, int width, int height, int stride, bool intact) override;
 
   OdRxDictionaryPtr m_properties;
   OdGiContext* m_context = nullptr;
@@ -81,6 +82,10 @@ private:
   ODCOLORREF m_frameBackground = 0;
   bool m_frameDiscard = true;
   std::weak_ptr<WinSurface> m_presented;  // the surface the last frame is owed to
+  // Where the frames drawn since the last delivery differ from it: the whole frame, or a
+  // rectangle (empty: nowhere).
+  bool m_undeliveredWhole = true;
+  OdGsDCRect m_undelivered{0, 0, 0, 0};
   void* m_frameFence = nullptr;           // GLsync: the last frame rasterised
   std::vector<GsGlView*> m_made;          // every view the device made and that still exists
   std::vector<unsigned> m_releasedBuffers;

@@ -728,8 +728,9 @@ void GsGlView::render(int deviceWidth, int deviceHeight, bool discardBackFaces, 
   for (const Root& r : m_roots) m_frameReach = std::max(m_frameReach, r.reach);
   const GsCamera c = camera();
   const OdGsDCRect rect = c.deviceRect();
-  int x0 = std::max(0, rect.m_min.x), x1 = std::min(deviceWidth, rect.m_max.x);
-  int yTop = std::max(0, rect.m_min.y), yBottom = std::min(deviceHeight, rect.m_max.y);
+  const int viewX0 = std::max(0, rect.m_min.x), viewX1 = std::min(deviceWidth, rect.m_max.x);
+  const int viewTop = std::max(0, rect.m_min.y), viewBottom = std::min(deviceHeight, rect.m_max.y);
+  int x0 = viewX0, x1 = viewX1, yTop = viewTop, yBottom = viewBottom;
   if (only != nullptr) {
     x0 = std::max(x0, only->m_min.x), x1 = std::min(x1, only->m_max.x);
     yTop = std::max(yTop, only->m_min.y), yBottom = std::min(yBottom, only->m_max.y);
@@ -841,11 +842,12 @@ void GsGlView::render(int deviceWidth, int deviceHeight, bool discardBackFaces, 
     glOrtho(0, deviceWidth, deviceHeight, 0, -1, 1);
     glLineWidth(static_cast<float>(m_borderWidth));
     glColor4ub(col & 0xFF, (col >> 8) & 0xFF, (col >> 16) & 0xFF, 255);
+    // Around the whole view; a redraw of a rectangle draws the part of it inside (the scissor).
     glBegin(GL_LINE_LOOP);
-    glVertex2d(x0 + 0.5, yTop + 0.5);
-    glVertex2d(x1 - 0.5, yTop + 0.5);
-    glVertex2d(x1 - 0.5, yBottom - 0.5);
-    glVertex2d(x0 + 0.5, yBottom - 0.5);
+    glVertex2d(viewX0 + 0.5, viewTop + 0.5);
+    glVertex2d(viewX1 - 0.5, viewTop + 0.5);
+    glVertex2d(viewX1 - 0.5, viewBottom - 0.5);
+    glVertex2d(viewX0 + 0.5, viewBottom - 0.5);
     glEnd();
     glLoadIdentity();
     glMatrixMode(GL_MODELVIEW);

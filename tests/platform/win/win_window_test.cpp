@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 
 #include "win/WinSurface.h"
@@ -68,15 +69,19 @@ TEST(WindowSurface, ResizeClearsThePixelsAndRefusesBadSizes) {
   EXPECT_EQ(vhwinCreateSurface(10, WinSurface::kMaxSide + 1, nullptr, nullptr), nullptr);
 }
 
-// A frame source that fills the pixels with its own byte and counts its deliveries.
+// A frame source that fills the pixels with its own byte and counts its deliveries, and those
+// told that the pixels still held its last one.
 struct FillFrame : WinSurface::PendingFrame {
   explicit FillFrame(std::uint8_t v) : value(v) {}
-  void deliverFrame(std::uint8_t* pixels, int width, int height, int stride) override {
+  bool deliverFrame(std::uint8_t* pixels, int width, int height, int stride, bool intact) override {
     ++deliveries;
+    intactDeliveries += intact;
     for (int y = 0; y < height; ++y) std::fill_n(pixels + y * stride, width * WinSurface::kBytesPerPixel, value);
+    return true;
   }
   std::uint8_t value;
   int deliveries = 0;
+  int intactDeliveries = 0;
 };
 
 TEST(WindowSurface, APendingFrameIsDeliveredOnceAtTheFirstReadAndOnlyTheLatest) {
@@ -113,6 +118,48 @@ TEST(WindowSurface, APendingFrameIsDeliveredOnceAtTheFirstReadAndOnlyTheLatest) 
   ASSERT_TRUE(vhwinResizeSurface(w, 4, 4));
   EXPECT_TRUE(std::all_of(surface->pixels(), surface->pixels() + 4 * 4 * 4, [](std::uint8_t b) { return b == 0; }));
   EXPECT_EQ(second.deliveries, 1);
+  DestroyWindow(w);
+}
+
+// A source may write only what it drew since its last delivery while the pixels hold that one:
+// not after another source delivered, a writer took the writable pixels, a resize, or a drop.
+TEST(WindowSurface, ASourceIsToldWhetherThePixelsStillHoldItsLastFrame) {
+  HWND w = vhwinCreateSurface(3, 2, nullptr, nullptr);
+  ASSERT_NE(w, nullptr);
+  auto surface = vhwinGetSurface(w);
+  const WinSurface& reader = *surface;
+  FillFrame first(1), second(2);
+  struct Step {
+    const char* what;
+    std::function<void()> between;  // after first's delivery, before its next frame is read
+    bool intact;
+  };
+  const Step steps[] = {
+      {"read only", [] {}, true},
+      {"another source delivered",
+       [&] {
+         surface->setPendingFrame(&second);
+         reader.pixels();
+       },
+       false},
+      {"written", [&] { surface->pixels()[0] = 7; }, false},
+      {"resized", [&] { ASSERT_TRUE(vhwinResizeSurface(w, 3, 2)); }, false},
+      {"dropped",
+       [&] {
+         surface->setPendingFrame(&first);
+         surface->dropPendingFrame(&first);
+       },
+       false},
+  };
+  for (const Step& step : steps) {
+    surface->setPendingFrame(&first);
+    reader.pixels();
+    step.between();
+    const int before = first.intactDeliveries;
+    surface->setPendingFrame(&first);
+    EXPECT_EQ(reader.pixels()[0], 1) << step.what;
+    EXPECT_EQ(first.intactDeliveries - before, step.intact ? 1 : 0) << step.what;
+  }
   DestroyWindow(w);
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "gs_test_support.h"
 #include "od/gs/OdGsModel.h"
 #include "od/gs/OdGsView.h"
+#include "od/rx/OdRxVariantValue.h"
 #include "win/WinSurface.h"
 #include "win/WinWindow.h"
 
@@ -105,14 +107,28 @@ struct DamageScene {
     cursorModel->setRenderType(OdGsModel::kDirect);
     view.add(cursor.get(), cursorModel.get());
   }
+  // Shown in another view as well (of its own device), with models of its own.
+  void showAlso(OdGsDevice& device, OdGsView& view) {
+    OdGsModelPtr m = device.createModel(), c = device.createModel();
+    c->setRenderType(OdGsModel::kDirect);
+    view.add(&root, m.get());
+    view.add(cursor.get(), c.get());
+    others.push_back(m);
+    others.push_back(c);
+  }
   // Child k's look changed, as a drawing's entity reports it.
-  void changed(int k) { model->onGraphicsModified(&children[k], &root); }
+  void changed(int k) {
+    model->onGraphicsModified(&children[k], &root);
+    for (std::size_t i = 0; i < others.size(); i += 2) others[i]->onGraphicsModified(&children[k], &root);
+  }
+  std::vector<OdGsModelPtr> others;
 };
 
 struct DamageCase {
   const char* name;
   std::function<void(DamageScene&, OdGsView&)> change;
   bool partial;  // only a rectangle of the frame is drawn again
+  bool bordered = false;  // the view shows its border from the start
 };
 
 const DamageCase kDamageCases[] = {
@@ -157,6 +173,12 @@ const DamageCase kDamageCases[] = {
      true},
     {"cursor_moved", [](DamageScene& s, OdGsView&) { s.cursorX += 37.0, s.cursorY -= 21.0; }, true},
     {"nothing_changed", [](DamageScene&, OdGsView&) {}, true},
+    {"child_changed_in_a_bordered_view",
+     [](DamageScene& s, OdGsView&) {
+       s.looks[44].x += 2.5;
+       s.changed(44);
+     },
+     true, true},
     {"pan",
      [](DamageScene& s, OdGsView& v) {
        v.dolly(3, 2, 0);
@@ -178,6 +200,10 @@ TEST_P(GsDamageTest, ARedrawOfWhatChangedLeavesTheFrameOfAFullRedraw) {
   const DamageCase& c = GetParam();
   DamageScene scene;
   scene.show(*device, *view);
+  if (c.bordered) {
+    view->setViewportBorderVisibility(true);
+    view->setViewportBorderProperties(1, 2);
+  }
   update();
   const std::vector<std::uint8_t> before = frame();
   c.change(scene, *view);
@@ -204,6 +230,74 @@ TEST_P(GsDamageTest, ARedrawOfWhatChangedLeavesTheFrameOfAFullRedraw) {
   for (std::size_t k = 0; k < kept.size(); ++k) differ += kept[k] != fresh[k];
   EXPECT_EQ(differ, 0u) << "bytes differ from a full redraw";
   view->eraseAll();
+}
+
+// The surface's pixels after partial redraws, read at any time through the const pixels (the
+// device then copies only what it drew again since the last read), are those of a full redraw:
+// several redraws between two reads, a read with nothing drawn since, the pixels written by
+// someone else or the surface resized (cleared) between two redraws.
+TEST_F(GsDamageTest, PixelsReadAfterRedrawsOfRectanglesAreThoseOfAFullRedraw) {
+  DamageScene scene;
+  scene.show(*device, *view);
+  // The same scene on a device of its own that draws every frame whole.
+  HWND other = vhwinCreateSurface(kWidth, kHeight, nullptr, nullptr);
+  ASSERT_NE(other, nullptr);
+  OdGsDevicePtr full = module->createDevice();
+  full->properties()->putAt("WindowHWND", OdRxVariantValue(OdInt64(reinterpret_cast<std::intptr_t>(other))));
+  full->setBackgroundColor(ODRGB(0, 0, 0));
+  full->onSize(OdGsDCRect(0, kWidth, 0, kHeight));
+  OdGsViewPtr fullView = full->createView();
+  full->addView(fullView.get());
+  fullView->setView(OdGePoint3d(0, 0, 100), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, kWidth, kHeight);
+  scene.showAlso(*full, *fullView);
+  const std::size_t bytes = static_cast<std::size_t>(kWidth) * kHeight * WinSurface::kBytesPerPixel;
+  const auto expected = [&] {
+    full->invalidate();
+    full->update();
+    const std::uint8_t* p = vhwinGetSurface(other)->pixels();
+    return std::vector<std::uint8_t>(p, p + bytes);
+  };
+  const auto read = [&] {
+    const std::shared_ptr<const WinSurface> surface = vhwinGetSurface(window);
+    const std::uint8_t* p = surface->pixels();
+    return std::vector<std::uint8_t>(p, p + bytes);
+  };
+  const auto redraw = [&](const std::function<void()>& change) {
+    change();
+    OdGsDCRect drawn;
+    device->update(&drawn);
+    const long area = long(drawn.m_max.x - drawn.m_min.x) * (drawn.m_max.y - drawn.m_min.y);
+    EXPECT_GT(area, 0);
+    EXPECT_LT(area, long(kWidth) * kHeight / 2);
+  };
+  const auto move = [&](int k, double dx, double dy) {
+    return [&scene, k, dx, dy] {
+      scene.looks[k].x += dx, scene.looks[k].y += dy;
+      scene.changed(k);
+    };
+  };
+  update();
+  EXPECT_EQ(read(), expected());
+  redraw(move(3, 1.5, 0.0));
+  redraw(move(67, 0.0, -2.5));
+  redraw([&] { scene.cursorX += 30.0; });
+  EXPECT_EQ(read(), expected()) << "three redraws, one read";
+  redraw(move(21, -3.0, 1.0));
+  EXPECT_EQ(read(), expected()) << "one redraw";
+  EXPECT_EQ(read(), expected()) << "read again, nothing drawn";
+  // Written by someone else far from the next change: the next read brings the frame back.
+  std::fill_n(vhwinGetSurface(window)->pixels(), kWidth * WinSurface::kBytesPerPixel * 4, std::uint8_t{0x5A});
+  redraw(move(75, 2.0, 0.0));
+  EXPECT_EQ(read(), expected()) << "after a write";
+  redraw(move(12, 0.0, 1.0));
+  ASSERT_TRUE(vhwinResizeSurface(window, kWidth, kHeight));
+  redraw(move(40, 1.0, 1.0));
+  EXPECT_EQ(read(), expected()) << "after a resize";
+  view->eraseAll();
+  fullView->eraseAll();
+  fullView = nullptr;
+  full = nullptr;
+  DestroyWindow(other);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GsDamageTest, ::testing::ValuesIn(kDamageCases),
