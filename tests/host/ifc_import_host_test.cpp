@@ -669,7 +669,7 @@ TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
       // duplex: the stairs A105 and B105 rise into Level 2, a room there each, two groups.
       {"duplex.ifc", 4, "IFC2X3", 4, 21, {{"Level 1", 0.0}, {"Level 2", 3.1}, {"Roof", 6.0}}, 23, 2, 17},
       {"AC90R1-niedriha-V2-2x3.ifc", 0, "IFC2X3", 4, 19,
-       {{"Keller", -2.85}, {"Erdgeschoss", 0.0}, {"Obergeschoss", 2.85}, {"Dachgeschoss", 5.7}}, 19, -1, 9},
+       {{"Keller", -2.85}, {"Erdgeschoss", 0.0}, {"Obergeschoss", 2.85}, {"Dachgeschoss", 5.7}}, 19, -1, 10},
       {"AC20-FZK-Haus.ifc", 4, "IFC4", 2, 7, {{"Erdgeschoss", 0.0}, {"Dachgeschoss", 2.7}}, 7, -1, 6},
       {"Ifc4_SampleHouse.ifc", 4, "IFC4", 2, 4, {{"Ground Floor", 0.0}, {"Roof", 2.5}}, 4, -1, 3},
       {"Allplan-Smiley-West.ifc", 0, "IFC2X_FINAL", 5, 70,
@@ -873,9 +873,8 @@ std::vector<RoofSeen> roofsOf(vhDocHandle doc, const fs::path& log) {
 
 // The windows and doors filling the openings of the walls on storeys with rooms, each placed once
 // and named by its GlobalId; a curtain wall's window once per segment of the wall, named by it.
-// Not placed yet: a door standing in the gap its reveal leaves between two segments of its wall
-// (the rooms' outlines turn into the reveal, so neither segment reaches the door's middle), and
-// duplex's two windows in the roof.
+// Not placed: duplex's two windows in the roof, and one of AC90R1's doors (in a diagonal wall of
+// the upper floor whose rooms overlap there).
 void IfcImport::checkWindowsAndDoors(const std::string& file) {
   struct Row {
     const char* file;
@@ -883,11 +882,11 @@ void IfcImport::checkWindowsAndDoors(const std::string& file) {
     std::set<std::string> curtainWalls;
     std::size_t curtainWindows;
   };
-  const Row rows[] = {{"duplex.ifc", 20, 14, {}, 0},
-                      {"AC90R1-niedriha-V2-2x3.ifc", 16, 9, {}, 0},
-                      {"AC20-FZK-Haus.ifc", 11, 4, {}, 0},
+  const Row rows[] = {{"duplex.ifc", 22, 14, {}, 0},
+                      {"AC90R1-niedriha-V2-2x3.ifc", 16, 15, {}, 0},
+                      {"AC20-FZK-Haus.ifc", 11, 5, {}, 0},
                       {"Ifc4_SampleHouse.ifc", 4, 3, {"3cUkl32yn9qRSPvBJVyW_P", "3cUkl32yn9qRSPvBJVyW$Z"}, 4},
-                      {"Allplan-Smiley-West.ifc", 30, 76, {}, 0}};
+                      {"Allplan-Smiley-West.ifc", 40, 85, {}, 0}};
   SCOPED_TRACE(file);
   const std::u16string p = u16(output().string());
   vhDocHandle doc = vhCreateDoc(p.c_str(), nullptr, nullptr, nullptr, buffer);

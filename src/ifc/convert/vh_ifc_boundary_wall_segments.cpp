@@ -16,6 +16,7 @@
 
 #include "geometry/solid/occ_guard.h"
 #include "geometry/solid/occ_utilities.h"
+#include "ifc/convert/vh_ifc_opening_measure.h"
 #include "ifc/model/vh_ifc_building_element_data.h"
 #include "ifc/model/vh_ifc_footprint_data.h"
 #include "ifc/model/vh_ifc_space_footprint_data.h"
@@ -35,6 +36,10 @@ constexpr double kOppositeTolerance = 1e-4;
 constexpr double kParallelAngle = 0.03490658503988659;  // 2 degrees
 constexpr double kOuterFaceRest = 0.02;
 constexpr double kSampleAngle = std::numbers::pi / 20.0;
+// Two segments lie on one line when the ends of one are at most this far off the other's line.
+constexpr double kOnOneLine = 0.01;
+// How far a jamb of an opening may lie from a segment's end for the segment to reach across it.
+constexpr double kJambReach = 0.05;
 
 int idOf(const std::shared_ptr<VhIfcProductData>& product) { return product ? product->Id() : -1; }
 int idOf(const std::shared_ptr<VhIfcSpaceData>& space) { return space ? space->Id() : -1; }
@@ -490,4 +495,142 @@ void mergeBoundaryWallSegments(VhIfcBoundaryWallData& group) {
     else
       ++b;
   }
+}
+
+
+namespace {
+
+bool sameRooms(const VhIfcBoundaryWallSegment& a, const VhIfcBoundaryWallSegment& b) {
+  const int as = idOf(a.space), aa = idOf(a.adjacentSpace), bs = idOf(b.space), ba = idOf(b.adjacentSpace);
+  return (as == bs && aa == ba) || (as == ba && aa == bs);
+}
+
+// A segment's axis (its sample points, as the guests measure on it) from its start: the unit
+// direction and the length.
+struct Axis {
+  gp_Pnt start;
+  gp_Vec direction;
+  double length = 0.0;
+  double along(const gp_Pnt& p) const { return gp_Vec(start, p).Dot(direction); }
+  double off(const gp_Pnt& p) const {
+    const gp_Vec v(start, p);
+    return std::abs(v.X() * direction.Y() - v.Y() * direction.X());
+  }
+};
+
+bool axisOf(const VhIfcBoundaryWallSegment& segment, Axis& axis) {
+  const gp_Pnt a(segment.start), b(segment.end);
+  const gp_Vec plan(b.X() - a.X(), b.Y() - a.Y(), 0.0);
+  if (plan.Magnitude() < kShortestPair) return false;
+  axis = {gp_Pnt(a.X(), a.Y(), 0.0), plan.Normalized(), plan.Magnitude()};
+  return true;
+}
+
+// Moves the segment's start (or end) along its line by `by` (positive outward).
+void lengthen(VhIfcBoundaryWallSegment& segment, bool atEnd, double by) {
+  const OdGePoint2d p = segment.segment.startPoint(), q = segment.segment.endPoint();
+  const OdGeVector2d d = (q - p) / p.distanceTo(q);
+  const gp_Vec d3(segment.end - segment.start);
+  const gp_Vec u = gp_Vec(d3.X(), d3.Y(), 0.0).Normalized();
+  if (atEnd) {
+    segment.segment.set(p, q + d * by);
+    segment.end += u.XYZ() * by;
+  } else {
+    segment.segment.set(p - d * by, q);
+    segment.start -= u.XYZ() * by;
+  }
+}
+
+// The stretch of the opening along the segment's axis, when its middle lies on the axis' line
+// (within the wall's width) but beyond the segment's ends.
+bool spanBeyond(const Axis& axis, const std::vector<TopoDS_Solid>& solids, double width, double& low, double& high) {
+  IfcOpeningMeasure measure;
+  if (!measureOpeningInWall(axis.start, gp_Dir(axis.direction), solids, measure)) return false;
+  const gp_Pnt centre(measure.centre.X(), measure.centre.Y(), 0.0);
+  if (axis.off(centre) > width + kOnOneLine) return false;
+  const double t = axis.along(centre);
+  if (t >= 0.0 && t <= axis.length) return false;
+  low = t - measure.width / 2.0;
+  high = t + measure.width / 2.0;
+  return true;
+}
+
+// The opening's middle on a segment's axis already: it has its host.
+bool hostedAlready(const std::vector<VhIfcBoundaryWallSegment>& segments, const std::vector<TopoDS_Solid>& solids,
+                   double width) {
+  for (const VhIfcBoundaryWallSegment& segment : segments) {
+    Axis axis;
+    IfcOpeningMeasure measure;
+    if (!axisOf(segment, axis) || !measureOpeningInWall(axis.start, gp_Dir(axis.direction), solids, measure)) continue;
+    const gp_Pnt centre(measure.centre.X(), measure.centre.Y(), 0.0);
+    const double t = axis.along(centre);
+    if (axis.off(centre) <= width + kOnOneLine && t >= 0.0 && t <= axis.length) return true;
+  }
+  return false;
+}
+
+// The segment between the same rooms, on a's line, whose near end lies at `far` beyond a's end
+// (or start); segments.size() when none.
+std::size_t segmentBeyond(const std::vector<VhIfcBoundaryWallSegment>& segments, std::size_t a, const Axis& axis,
+                          bool atEnd, double far) {
+  for (std::size_t b = 0; b < segments.size(); ++b) {
+    const VhIfcBoundaryWallSegment& B = segments[b];
+    if (b == a || !sameRooms(segments[a], B) || segments[a].sideCode != B.sideCode) continue;
+    const gp_Pnt p1(B.start.X(), B.start.Y(), 0.0), p2(B.end.X(), B.end.Y(), 0.0);
+    if (axis.off(p1) > kOnOneLine || axis.off(p2) > kOnOneLine) continue;
+    const double t1 = axis.along(p1), t2 = axis.along(p2);
+    const double nearest = atEnd ? std::min(t1, t2) - axis.length : -std::max(t1, t2);
+    if (std::abs(nearest - far) <= kJambReach) return b;
+  }
+  return segments.size();
+}
+
+// Joins segment b onto a beyond a's end (or start): b's far end, with its own sample point,
+// becomes a's.
+void joinOnto(std::vector<VhIfcBoundaryWallSegment>& segments, std::size_t a, std::size_t b, const Axis& axis,
+              bool atEnd) {
+  VhIfcBoundaryWallSegment& A = segments[a];
+  const VhIfcBoundaryWallSegment& B = segments[b];
+  const double t1 = axis.along(gp_Pnt(B.start.X(), B.start.Y(), 0.0));
+  const double t2 = axis.along(gp_Pnt(B.end.X(), B.end.Y(), 0.0));
+  const bool startIsFar = atEnd ? t1 > t2 : t1 < t2;
+  const OdGePoint2d far = startIsFar ? B.segment.startPoint() : B.segment.endPoint();
+  const gp_XYZ farPoint = startIsFar ? B.start : B.end;
+  if (atEnd) {
+    A.segment.set(A.segment.startPoint(), far);
+    A.end = farPoint;
+  } else {
+    A.segment.set(far, A.segment.endPoint());
+    A.start = farPoint;
+  }
+  segments.erase(segments.begin() + static_cast<std::ptrdiff_t>(b));
+}
+
+// Carries the first segment with a jamb of the opening at one of its ends across the opening.
+void reachAcross(std::vector<VhIfcBoundaryWallSegment>& segments, const std::vector<TopoDS_Solid>& solids,
+                 double width) {
+  for (std::size_t a = 0; a < segments.size(); ++a) {
+    Axis axis;
+    double low = 0.0, high = 0.0;
+    if (!axisOf(segments[a], axis) || !spanBeyond(axis, solids, width, low, high)) continue;
+    const bool atEnd = low > 0.0;
+    const double near = atEnd ? low - axis.length : -high;
+    if (std::abs(near) > kJambReach) continue;
+    const double far = atEnd ? high - axis.length : -low;
+    const std::size_t b = segmentBeyond(segments, a, axis, atEnd, far);
+    if (b < segments.size())
+      joinOnto(segments, a, b, axis, atEnd);
+    else
+      lengthen(segments[a], atEnd, far);
+    return;
+  }
+}
+
+}  // namespace
+
+void joinSegmentsAcrossOpenings(VhIfcBoundaryWallData& group, const std::vector<std::vector<TopoDS_Solid>>& openings) {
+  if (!group.wall) return;
+  const double width = widthOf(group.wall);
+  for (const std::vector<TopoDS_Solid>& solids : openings)
+    if (!solids.empty() && !hostedAlready(group.segments, solids, width)) reachAcross(group.segments, solids, width);
 }

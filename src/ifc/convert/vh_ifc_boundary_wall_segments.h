@@ -15,6 +15,7 @@
 
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Solid.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_XYZ.hxx>
 
@@ -91,3 +92,9 @@ bool clipSegmentByOtherWalls(gp_XYZ& P, gp_XYZ& Q, int wallId, const VhIfcWallFo
 bool isOuterFaceClear(const gp_XYZ& P, const gp_XYZ& Q, int wallId, const VhIfcWallFootprints& footprints);
 // Joins touching segments of a wall group that would get the same structure.
 void mergeBoundaryWallSegments(VhIfcBoundaryWallData& group);
+// Carries a wall group's segments across its openings (the solids of each): the rooms' outlines
+// turn into an opening's reveal, so the segments stop at its jambs, the opening's middle meets no
+// segment and the rooms stay open there. A segment with a jamb at its end reaches across to the
+// other jamb; a segment between the same rooms on one line beyond it is joined on. The joined
+// segment keeps the direction of the one it grew from.
+void joinSegmentsAcrossOpenings(VhIfcBoundaryWallData& group, const std::vector<std::vector<TopoDS_Solid>>& openings);

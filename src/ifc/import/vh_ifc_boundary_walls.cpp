@@ -9,6 +9,8 @@
 #include <unordered_set>
 #include <utility>
 
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <TopExp_Explorer.hxx>
@@ -41,6 +43,8 @@ constexpr double kCoveringTolerance = 0.001;
 constexpr double kCoveringOverlap = 0.001;
 constexpr double kCoveringAngle = 0.03490658503988659;  // 2 degrees
 constexpr std::uint8_t kWallKind = 1;
+// How far below the storey's floor and above its top an opening still belongs to it.
+constexpr double kStoreyMargin = 0.1;
 
 TopoDS_Edge edgeBetween(const gp_Pnt& a, const gp_Pnt& b) { return BRepBuilderAPI_MakeEdge(a, b).Edge(); }
 
@@ -75,6 +79,29 @@ bool axesParallel(const TopoDS_Edge& a, const TopoDS_Edge& b) {
   if (pa.Magnitude() == 0.0 || pb.Magnitude() == 0.0) return false;
   const double angle = pa.Angle(pb);
   return angle <= kParallelAxis || angle >= std::numbers::pi - kParallelAxis;
+}
+
+// The solids of the wall's openings and of the windows and doors standing in it without one, those
+// reaching into the storey's height.
+std::vector<std::vector<TopoDS_Solid>> openingSolidsAtStorey(const VhIfcWallData& wall,
+                                                             const VhIfcBuildingStoreyData& storey) {
+  const double low = storey.Elevation() - kStoreyMargin, high = storey.Elevation() + storey.Height() + kStoreyMargin;
+  std::vector<std::vector<TopoDS_Solid>> out;
+  auto add = [&](std::vector<TopoDS_Solid> solids) {
+    Bnd_Box box;
+    for (const TopoDS_Solid& solid : solids)
+      if (!solid.IsNull()) BRepBndLib::Add(solid, box, true);
+    if (box.IsVoid()) return;
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    if (z1 >= low && z0 <= high) out.push_back(std::move(solids));
+  };
+  for (const auto& opening : wall.Openings())
+    if (opening && opening->ProductShapeData())
+      add(VhIfcProductData::getSolidsOf(opening->ProductShapeData()->representations));
+  for (const auto& guest : wall.NoOpeningGuests())
+    if (guest && !guest->Opening().IsNull()) add({guest->Opening()});
+  return out;
 }
 
 }  // namespace
@@ -356,7 +383,10 @@ void VhIfcDataReader::buildSpaceBoundaryWalls(OdDbDatabase* database, const std:
   for (auto& group : groups) buildBoundaryWallSegments(group, remainingFootprints, storey->Elevation());
   for (auto& group : groups) {
     if (group.segments.empty()) continue;
-    if (group.wall) mergeBoundaryWallSegments(group);
+    if (group.wall) {
+      joinSegmentsAcrossOpenings(group, openingSolidsAtStorey(*group.wall, *storey));
+      mergeBoundaryWallSegments(group);
+    }
     createBoundaryWalls(database, storey, lengthFactor, group);
   }
 }

@@ -19,7 +19,9 @@
 
 #include "geometry/solid/occ_utilities.h"
 #include "ifc/convert/vh_ifc_boundary_wall_segments.h"
+#include "ifc/convert/vh_ifc_opening_measure.h"
 #include "ifc/model/vh_ifc_column_data.h"
+#include "ifc_model_test_support.h"
 #include "wall_edge_test_support.h"
 
 namespace {
@@ -387,6 +389,88 @@ TEST(BoundaryWallSegments, TouchingSegmentsThatWouldGetOneStructureAreJoined) {
     if (c.count == 1) {
       EXPECT_TRUE(group.segments.front().segment.endPoint().isEqualTo(OdGePoint2d(6, 0)));
       EXPECT_DOUBLE_EQ(group.segments.front().end.X(), 6.0);
+    }
+  }
+}
+
+// The rooms' outlines turn into a door's reveal, so the segments of its wall stop at its jambs:
+// the segment at a jamb reaches across the door to the other one, joined there to a segment
+// between the same rooms on its line; the door's middle then lies on the segment's axis, where the
+// door is placed.
+TEST(BoundaryWallSegments, ASegmentReachesAcrossItsWallsDoorToTheSegmentBetweenTheSameRoomsBeyond) {
+  struct Piece {
+    XY from, to;
+    int space, across;  // room ids 1, 2, 3; -1 for none
+  };
+  struct Case {
+    const char* name;
+    double doorFrom;  // the door's 0.9 m along x; -1: no door
+    std::vector<Piece> pieces, expected;
+    bool doorOnFirst = true;  // the door's middle on the first segment's axis
+  } cases[] = {
+      {"two segments between the same rooms: joined across the door", 2.5,
+       {{{0, 0}, {2.5, 0}, 1, 2}, {{3.4, 0}, {6, 0}, 1, 2}}, {{{0, 0}, {6, 0}, 1, 2}}},
+      {"the one beyond seen from the other room: joined, the first one's direction kept", 2.5,
+       {{{0, 0}, {2.5, 0}, 1, 2}, {{6, 0}, {3.4, 0}, 2, 1}}, {{{0, 0}, {6, 0}, 1, 2}}},
+      {"the one before the door reaches back across it", 2.5,
+       {{{6, 0}, {3.4, 0}, 1, 2}, {{2.5, 0}, {0, 0}, 1, 2}}, {{{6, 0}, {0, 0}, 1, 2}}},
+      {"beyond the door another pair of rooms: the first reaches to the far jamb", 2.5,
+       {{{0, 0}, {2.5, 0}, 1, 2}, {{3.4, 0}, {6, 0}, 1, 3}}, {{{0, 0}, {3.4, 0}, 1, 2}, {{3.4, 0}, {6, 0}, 1, 3}}},
+      {"a door at the wall's end: the segment reaches across it", 5.1,
+       {{{0, 0}, {5.1, 0}, 1, -1}}, {{{0, 0}, {6, 0}, 1, -1}}},
+      {"the door within a segment already: nothing changes", 1.0,
+       {{{0, 0}, {2.5, 0}, 1, 2}, {{3.4, 0}, {6, 0}, 1, 2}}, {{{0, 0}, {2.5, 0}, 1, 2}, {{3.4, 0}, {6, 0}, 1, 2}}},
+      {"no door: the gap stays", -1,
+       {{{0, 0}, {2.5, 0}, 1, 2}, {{3.4, 0}, {6, 0}, 1, 2}}, {{{0, 0}, {2.5, 0}, 1, 2}, {{3.4, 0}, {6, 0}, 1, 2}},
+       false},
+      {"a door 0.2 beyond the segment's end: not its reveal", 2.7,
+       {{{0, 0}, {2.5, 0}, 1, 2}}, {{{0, 0}, {2.5, 0}, 1, 2}}, false},
+  };
+  for (const Case& c : cases) {
+    for (const XY& offset : kOffsets) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(offset.x));
+      Rooms rooms(offset);
+      const std::shared_ptr<VhIfcSpaceData> spaces[] = {rooms.room(1, 0, -3, 6, 0), rooms.room(2, 0, 0, 6, 3),
+                                                        rooms.room(3, 3.4, 0, 6, 3)};
+      auto spaceOf = [&](int id) { return id > 0 ? spaces[id - 1] : nullptr; };
+      VhIfcBoundaryWallData group;
+      group.wall = rooms.plan.box(10, 0, -0.1, 6, 0.1, 0.2);
+      for (const Piece& piece : c.pieces) {
+        VhIfcBoundaryWallSegment s;
+        s.space = spaceOf(piece.space);
+        s.adjacentSpace = spaceOf(piece.across);
+        const gp_Pnt a = rooms.plan.at(piece.from.x, piece.from.y), b = rooms.plan.at(piece.to.x, piece.to.y);
+        s.segment.set(OdGePoint2d(a.X(), a.Y()), OdGePoint2d(b.X(), b.Y()));
+        s.start = a.XYZ();
+        s.end = b.XYZ();
+        group.segments.push_back(s);
+      }
+      std::vector<std::vector<TopoDS_Solid>> openings;
+      const gp_Pnt corner = rooms.plan.at(c.doorFrom, -0.1);
+      if (c.doorFrom >= 0.0) openings.push_back({ifcmodeltest::box(corner, 0.9, 0.2, 2.1)});
+      joinSegmentsAcrossOpenings(group, openings);
+      ASSERT_EQ(group.segments.size(), c.expected.size());
+      for (std::size_t i = 0; i < c.expected.size(); ++i) {
+        const VhIfcBoundaryWallSegment& s = group.segments[i];
+        const Piece& e = c.expected[i];
+        const gp_Pnt from = rooms.plan.at(e.from.x, e.from.y), to = rooms.plan.at(e.to.x, e.to.y);
+        EXPECT_NEAR(s.segment.startPoint().distanceTo(OdGePoint2d(from.X(), from.Y())), 0.0, 1e-6) << i;
+        EXPECT_NEAR(s.segment.endPoint().distanceTo(OdGePoint2d(to.X(), to.Y())), 0.0, 1e-6) << i;
+        EXPECT_NEAR(gp_Pnt(s.start).Distance(from), 0.0, 1e-6) << i;
+        EXPECT_NEAR(gp_Pnt(s.end).Distance(to), 0.0, 1e-6) << i;
+        EXPECT_EQ(s.space, spaceOf(e.space)) << i;
+        EXPECT_EQ(s.adjacentSpace, spaceOf(e.across)) << i;
+      }
+      // The door's middle meets the first segment's axis.
+      if (c.doorOnFirst) {
+        const VhIfcBoundaryWallSegment& s = group.segments.front();
+        IfcOpeningMeasure measure;
+        const gp_Vec d(gp_Pnt(s.start), gp_Pnt(s.end));
+        ASSERT_TRUE(measureOpeningInWall(gp_Pnt(s.start), gp_Dir(d), openings.front(), measure));
+        const double along = gp_Vec(gp_Pnt(s.start), measure.centre).Dot(d.Normalized());
+        EXPECT_GE(along, 0.0);
+        EXPECT_LE(along, d.Magnitude());
+      }
     }
   }
 }
