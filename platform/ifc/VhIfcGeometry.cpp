@@ -907,6 +907,7 @@ void OCC_ProductShapeData::applyTransformToProduct(const gp_Trsf& transform, boo
         if (!moved.IsNull()) wire = TopoDS::Wire(moved);
       }
       for (TopoDS_Shape& body : item->bodies) body = transformed(body, transform);
+      item->dropSolidsOfBodies();
     }
   }
   if (!withChildren) return;
@@ -984,7 +985,8 @@ std::shared_ptr<OCC_ProductShapeData> OCC_GeometryConverter::getIfcObjectDefinit
               }
             } catch (const Standard_Failure&) {
               // An item Open CASCADE cannot build gives nothing; the others still do.
-              *itemData = OCC_ItemData();
+              itemData->curves.clear();
+              itemData->bodies.clear();
             }
             rep->items.push_back(std::move(itemData));
           }

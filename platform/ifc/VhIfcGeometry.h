@@ -18,10 +18,12 @@
 // cut what it gets without touching another's.
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include <TopoDS_Shape.hxx>
+#include <TopoDS_Solid.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
@@ -40,6 +42,29 @@ class BuildingModel;
 struct OCC_ItemData {
   std::vector<TopoDS_Wire> curves;
   std::vector<TopoDS_Shape> bodies;
+
+  // The bodies' solids as a reader takes them out (checked, repaired), made by `make` on the
+  // first read and shared by every later one until the bodies move; reads may come from several
+  // threads at once.
+  template <class Make>
+  std::vector<TopoDS_Solid> solidsOfBodies(Make make) const {
+    std::lock_guard<std::mutex> hold(m_solidsLock);
+    if (!m_solidsMade) {
+      m_solids = make();
+      m_solidsMade = true;
+    }
+    return m_solids;
+  }
+  void dropSolidsOfBodies() {
+    std::lock_guard<std::mutex> hold(m_solidsLock);
+    m_solids.clear();
+    m_solidsMade = false;
+  }
+
+private:
+  mutable std::mutex m_solidsLock;
+  mutable bool m_solidsMade = false;
+  mutable std::vector<TopoDS_Solid> m_solids;
 };
 
 // One shape representation of a product: its identifier ("Body", "Axis", "FootPrint", ...), its

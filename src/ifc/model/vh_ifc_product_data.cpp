@@ -86,7 +86,13 @@ std::vector<TopoDS_Solid> VhIfcProductData::getSolidsOf(
     std::vector<TopoDS_Solid> own;
     for (const auto& item : rep->items) {
       if (!item) continue;
-      for (const TopoDS_Shape& body : item->bodies) OCCUtilities::retrieveSolidsOfShape(body, own);
+      // Checking a solid's shells costs more than most steps that read it: once per item.
+      const std::vector<TopoDS_Solid> solids = item->solidsOfBodies([&item] {
+        std::vector<TopoDS_Solid> made;
+        for (const TopoDS_Shape& body : item->bodies) OCCUtilities::retrieveSolidsOfShape(body, made);
+        return made;
+      });
+      own.insert(own.end(), solids.begin(), solids.end());
     }
     result.insert(result.begin(), own.begin(), own.end());
   }
