@@ -101,6 +101,12 @@ double footprintArea(const Footprints& footprints) {
 class Footprints : public ::testing::Test {
 protected:
   void TearDown() override { made.release(); }
+  // The lists of one wall's conversion emptied for the next case.
+  void startOver() {
+    converted.clear();
+    continuing.clear();
+    wallFootprints.clear();
+  }
   VhIfcDataReader reader{vhIfcImportCallbacks{}, nullptr};
   VhIfcDataReader::WallList converted, continuing;
   VhIfcDataReader::WallFootprintList wallFootprints;
@@ -123,9 +129,7 @@ TEST_F(Footprints, AWallIsCutAtTheFloorAndGoesOnWhenItRisesMoreThanATenthAboveTh
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    converted.clear();
-    continuing.clear();
-    wallFootprints.clear();
+    startOver();
     auto s = storey(0.0, 3.0);
     auto w = wall(solid({c.offset, c.offset, c.wallBottom, 5.0, 0.3, c.wallTop - c.wallBottom}));
     // The box as the model states it, without the shape's tolerance around it.
@@ -163,9 +167,7 @@ TEST_F(Footprints, AWallStandingOnTheFloorOfASpaceBesideItIsCutAboveItsFoot) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    converted.clear();
-    continuing.clear();
-    wallFootprints.clear();
+    startOver();
     auto s = storey(0.0, 2.74);
     auto w = wall(solid({c.offset, c.offset, c.wallBottom, 5.0, 0.3, c.wallTop - c.wallBottom}));
     // The room north of the wall, or the gap away from it.
@@ -197,9 +199,7 @@ TEST_F(Footprints, ACurtainWallIsClippedToTheStoreyAndKeepsOnlyItsPlanHull) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    converted.clear();
-    continuing.clear();
-    wallFootprints.clear();
+    startOver();
     auto s = storey(0.0, c.height);
     auto w = wall(solid({2.0, 1.0, c.bottom, 4.0, 0.1, c.top - c.bottom}), std::make_shared<IfcCurtainWall>());
     reader.buildWallFootPrint(w, s, converted, wallFootprints, continuing, carried);
@@ -265,8 +265,7 @@ TEST_F(Footprints, AGuestInAHoleOfTheWallIsAttachedWithItsOpeningPrism) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    converted.clear();
-    wallFootprints.clear();
+    startOver();
     auto s = storey(0.0, 3.0);
     const TopoDS_Shape holed =
         OCCUtilities::differenceShapes(solid({0, 0, 0, 5, 0.3, 3}), solid({2, -0.1, 1, 1, 0.5, 1}), 0.001);
