@@ -96,6 +96,7 @@ void VhLevelObjManager::detachAndClear() {
   }
   roomNodes_.clear();
   releaseWallGraph();
+  regionShapes_.clear();
   for (OdDbObjectId* id : {&backgroundRefId_, &geoMapRefId_}) {
     if (id->isNull()) continue;
     detachReactorFrom(*id);

@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
@@ -679,6 +680,19 @@ private:
   mutable std::shared_ptr<const GuestIndex> guestIndex_;
   mutable std::shared_ptr<const RegionIndex> regionIndex_;
   std::unordered_map<OdDbObjectId, WallHeightData> wallHeightCache_;
+  // The outline triangles and the area of each region of the last graph rebuild, by outline:
+  // a region of the next rebuild with the very same outline takes them instead of tessellating.
+  struct RegionShape {
+    std::vector<Triangle2D> outline;
+    double area = 0.0;
+    bool areaKnown = false;
+  };
+  std::unordered_map<std::string, RegionShape> regionShapes_, nextRegionShapes_;
+  std::unordered_map<const Boundary*, RegionShape*> shapeOfRegion_;
+  RegionShape& shapeOf(Boundary& region);
+  // While a graph rebuild places the rooms: the walls' data from before the edit, which the
+  // rooms' loops of before are built with.
+  std::unordered_map<OdDbObjectId, WallHeightData> comparedWallData_;
   OdDbObjectId levelId_;
   VhLevelObjReactor reactor_;
   OdDbObjectId backgroundRefId_;

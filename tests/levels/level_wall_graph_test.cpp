@@ -261,3 +261,111 @@ TEST_F(LevelModel, RoomsAndHolesFoundNearTheirPointsAreThoseOfAWalkOverEveryRegi
     }
   }
 }
+
+// --- single walls moved on seeded storeys
+
+namespace {
+
+// What an edit must leave as a full pass of the same drawing does: every wall's junctions in
+// list order, the gap links in order, and the regions with their outlines, largest first.
+struct NetworkState {
+  std::vector<std::pair<OdDbObjectId, std::vector<WallJunction>>> junctions;
+  std::vector<WallLink> links;
+  std::vector<std::vector<OdGePoint2d>> regions;
+  std::vector<bool> holes;
+};
+
+bool same(const OdGePoint2d& a, const OdGePoint2d& b) { return a.x == b.x && a.y == b.y; }
+
+NetworkState stateOf(const VhLevelObjManager& m) {
+  NetworkState s;
+  for (const LevelWallEntry& e : m.walls()) s.junctions.emplace_back(e.wallId, e.junctions);
+  s.links = m.wallLinks();
+  for (const auto& r : m.roomBoundaries()) {
+    s.regions.push_back(r->getPoints());
+    s.holes.push_back(r->isHole);
+  }
+  return s;
+}
+
+::testing::AssertionResult sameState(const NetworkState& got, const NetworkState& want) {
+  if (got.junctions.size() != want.junctions.size()) return ::testing::AssertionFailure() << "wall count";
+  for (std::size_t k = 0; k < got.junctions.size(); ++k) {
+    const auto& [id, list] = got.junctions[k];
+    const auto& [wantId, wantList] = want.junctions[k];
+    if (id != wantId) return ::testing::AssertionFailure() << "wall " << k << " out of the pass's order";
+    const bool equal = std::equal(list.begin(), list.end(), wantList.begin(), wantList.end(),
+                                 [](const WallJunction& a, const WallJunction& b) {
+                                   return a.otherWallId == b.otherWallId && a.secondRef == b.secondRef &&
+                                          a.param == b.param && same(a.point, b.point);
+                                 });
+    if (!equal) return ::testing::AssertionFailure() << "the junctions of wall " << k << " (" << list.size()
+                                                     << " against " << wantList.size() << ")";
+  }
+  const bool sameLinks = std::equal(got.links.begin(), got.links.end(), want.links.begin(), want.links.end(),
+                                    [](const WallLink& a, const WallLink& b) {
+                                      return a.wallA == b.wallA && a.wallB == b.wallB && same(a.pointA, b.pointA) &&
+                                             same(a.pointB, b.pointB);
+                                    });
+  if (!sameLinks) return ::testing::AssertionFailure() << "gap links " << got.links.size() << " against " << want.links.size();
+  const bool sameRegions = std::equal(got.regions.begin(), got.regions.end(), want.regions.begin(), want.regions.end(),
+                                      [](const auto& a, const auto& b) {
+                                        return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                                                          [](const OdGePoint2d& p, const OdGePoint2d& q) { return same(p, q); });
+                                      });
+  if (!sameRegions || got.holes != want.holes)
+    return ::testing::AssertionFailure() << "regions " << got.regions.size() << " against " << want.regions.size();
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// Seeded storeys and a run of single-wall moves, each answered by the edit's own path (the last
+// pass replayed, the graph rebuilt): after every move the junctions, links and regions are those
+// of a full pass of the drawing in a fresh model, wherever the storey stands. The moves go
+// across and along the walls, so that a moved wall's centre passes others in the list's order
+// (its turn then comes elsewhere in the pass) as well as staying in its place.
+TEST_F(LevelModel, SingleWallMovesEqualAFullPassAfterEveryMove) {
+  constexpr int kW = 10, kH = 8;
+  constexpr double kCell = 6.0;
+  struct Placement {
+    OdGePoint2d origin;
+    double angle;
+  };
+  for (unsigned seed : {2u, 9u}) {
+    const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
+    for (const Placement& at : {Placement{{5e5, 5e6}, 0.0}, Placement{{1e7, 1e7}, 0.7}}) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
+      levels.managers.clear();
+      manager = levels.manager(level);
+      const double c = std::cos(at.angle), s = std::sin(at.angle);
+      auto place = [&](double x, double y) { return OdGePoint2d(at.origin.x + c * x - s * y, at.origin.y + s * x + c * y); };
+      std::vector<OdDbObjectId> walls;
+      for (const GridWall& g : grid) walls.push_back(addWall(place(g.a.x, g.a.y), place(g.b.x, g.b.y)));
+      pass();
+      std::mt19937 rng(seed * 7919u);
+      for (int step = 0; step < 30; ++step) {
+        SCOPED_TRACE(::testing::Message() << "move " << step);
+        const OdDbObjectId moved = walls[rng() % walls.size()];
+        {
+          VhWallObjPtr w = VhWallObj::cast(moved.openObject(OdDb::kForWrite).get());
+          const OdGeLineSeg2d line = w->getLocationLine();
+          const OdGeVector2d along = (line.endPoint() - line.startPoint()).normal(), across = along.perpVector();
+          const double shifts[] = {0.05, -0.05, 0.3, -0.3, 0.0};
+          const double alongShifts[] = {0.0, 0.0, 1.5, -1.5, 4.0, -4.0};
+          const OdGeVector2d d = across * shifts[rng() % 5] + along * alongShifts[rng() % 6];
+          w->setLocationLine(OdGeLineSeg2d(line.startPoint() + d, line.endPoint() + d));
+        }
+        manager->updateWallJunctions(*wall(moved), false, false);
+        const NetworkState edited = stateOf(*manager);
+        VhLevelObjManager fresh(level);
+        OdDbObjectIdArray ids;
+        for (const LevelWallEntry& e : manager->walls()) ids.push_back(e.wallId);
+        fresh.addWalls(ids);
+        fresh.rebuildWallNetwork(false, false);
+        fresh.rebuildWallGraph(true, false, false);
+        ASSERT_TRUE(sameState(edited, stateOf(fresh)));
+      }
+    }
+  }
+}

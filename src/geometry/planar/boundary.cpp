@@ -87,6 +87,12 @@ const std::vector<Triangle2D>& Boundary::outlineTriangles() {
   return outlineTriangles_;
 }
 
+void Boundary::adoptOutlineTriangles(std::vector<Triangle2D> triangles) {
+  const Guard guard(lock_);
+  outlineTriangles_ = std::move(triangles);
+  outlineDirty_ = false;
+}
+
 void Boundary::updateHoledTriangulation() {
   const Guard guard(lock_);
   if (!axisDirty_) return;

@@ -73,6 +73,8 @@ public:
 
   // Each brings its cache up to date and returns it; it stays valid until the next change.
   const std::vector<Triangle2D>& outlineTriangles();
+  // Takes the outline's triangles from an earlier triangulation of the very same outline.
+  void adoptOutlineTriangles(std::vector<Triangle2D> triangles);
   const Region& axisRegion();
   const Region& netRegion();
   const Region& grossRegion();

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 
@@ -196,6 +197,37 @@ void VhLevelObjManager::fillWallGraph(WallGraph& graph, const OdGeVector2d& shif
       if (j.vertexIndex >= 0) graph.dissolveVertex(entry.wallId, j.vertexIndex);
 }
 
+VhLevelObjManager::RegionShape& VhLevelObjManager::shapeOf(Boundary& region) {
+  const auto known = shapeOfRegion_.find(&region);
+  if (known != shapeOfRegion_.end()) return *known->second;
+  // The outline as it stands: each edge's wall, flag and end points, exactly.
+  std::string key;
+  key.reserve(region.edges.size() * (4 * sizeof(double) + sizeof(std::uint64_t) + 1));
+  const auto put = [&](const auto& value) { key.append(reinterpret_cast<const char*>(&value), sizeof(value)); };
+  for (const WallEdge& e : region.edges) {
+    const OdGeLineSeg2d s = e.getSegment();
+    put(s.startPoint().x);
+    put(s.startPoint().y);
+    put(s.endPoint().x);
+    put(s.endPoint().y);
+    put(static_cast<std::uint64_t>(e.ownerId().getHandle().value()));
+    put(e.flag());
+  }
+  RegionShape* shape = nullptr;
+  if (const auto now = nextRegionShapes_.find(key); now != nextRegionShapes_.end()) {
+    shape = &now->second;
+    region.adoptOutlineTriangles(shape->outline);
+  } else if (const auto before = regionShapes_.find(key); before != regionShapes_.end()) {
+    shape = &nextRegionShapes_.emplace(key, std::move(before->second)).first->second;
+    regionShapes_.erase(before);
+    region.adoptOutlineTriangles(shape->outline);
+  } else {
+    shape = &nextRegionShapes_.emplace(key, RegionShape{region.outlineTriangles(), 0.0, false}).first->second;
+  }
+  shapeOfRegion_[&region] = shape;
+  return *shape;
+}
+
 void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filament>& leftovers,
                                            const OdGePoint2d& reference) {
   leftovers.clear();
@@ -223,8 +255,12 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       if (!VhGeometric::_isValidLoop(points)) continue;
       region->makeCounterClockwise();
       double area = 0.0;
-      for (const Triangle2D& t : region->outlineTriangles()) area += t.area();
-      if (area > kMinRegionArea) roomRegions_.push_back(std::move(region));
+      for (const Triangle2D& t : shapeOf(*region).outline) area += t.area();
+      // (A region let go here frees its address for the next one: its shape is forgotten.)
+      if (area > kMinRegionArea)
+        roomRegions_.push_back(std::move(region));
+      else
+        shapeOfRegion_.erase(region.get());
     }
   }
 }
@@ -247,15 +283,19 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     if (!node) continue;
     node->containingRegion.reset();
     node->hadOwnRegion = node->ownRegion != nullptr;
+    node->savedRegion.reset();
     if (compareLoops && node->ownRegion) {
       OdDbObjectPtr object = roomId.openObject();
       VhRoomObjPtr room = VhRoomObj::cast(object.get());
-      if (!room.isNull()) node->savedLoops = buildRegionEdgeLoops(*node->ownRegion, room->isConditioned(), wallHeightCache_);
+      if (!room.isNull()) node->savedRegion = node->ownRegion;
     }
     node->ownRegion.reset();
     node->floorParts.clear();
     node->ceilingParts.clear();
   }
+  nextRegionShapes_.clear();
+  shapeOfRegion_.clear();
+  comparedWallData_ = std::move(wallHeightCache_);
   wallHeightCache_.clear();
   releaseWallGraph();
 
@@ -292,12 +332,23 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     // Largest first, each area summed once rather than at every comparison (the same order).
     std::vector<std::pair<double, std::shared_ptr<RoomBoundary>>> sized;
     sized.reserve(roomRegions_.size());
-    for (std::shared_ptr<RoomBoundary>& region : roomRegions_) sized.emplace_back(region->area(), std::move(region));
+    for (std::shared_ptr<RoomBoundary>& region : roomRegions_) {
+      RegionShape& shape = shapeOf(*region);
+      if (!shape.areaKnown) {
+        shape.area = region->area();
+        shape.areaKnown = true;
+      }
+      sized.emplace_back(shape.area, std::move(region));
+    }
     std::sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (std::size_t k = 0; k < sized.size(); ++k) roomRegions_[k] = std::move(sized[k].second);
   }
+  regionShapes_.swap(nextRegionShapes_);
+  nextRegionShapes_.clear();
+  shapeOfRegion_.clear();
   assignRegionHoles(roomRegions_);
   attachRoomsToRegions(refreshAllParts, markModified, compareLoops);
+  comparedWallData_.clear();
   dropReadIndex();
   // The level redraws its overlay; flagged in notify mode, so that neither its reactor nor the
   // undo record takes the flag for an edit of the level.

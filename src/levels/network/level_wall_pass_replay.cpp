@@ -42,12 +42,9 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
     isMoved[s] = 1;
     movedSlots.push_back(s);
   }
-  // The last pass's turn of each wall, and where the new list order differs from the last.
+  // The last pass's turn of each wall.
   std::vector<std::uint32_t> oldTurn(n);
   for (std::uint32_t k = 0; k < n; ++k) oldTurn[old.rounds[old.turnBegin[k]].slot] = k;
-  std::size_t a = 0, b = n;
-  while (a < n && oldTurn[order[a]] == a) ++a;
-  while (b > a && oldTurn[order[b - 1]] == b - 1) --b;
   // Each wall's junctions as the last pass left them after each round that changed them: one
   // array, wall by wall, rounds in order.
   using Left = WallPassRound::Left;
@@ -82,10 +79,14 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
   };
   // Walls that differ: moved ones, and those whose junctions differ from the last pass's at that
   // point or name a moved wall (their stretched box reads its geometry).
-  std::vector<char> differs(isMoved);
+  // The walls that differ, listed once each (those found equal again leave at the next look).
+  std::vector<char> differs(isMoved), listed(isMoved);
   std::vector<std::uint32_t> differing(movedSlots);
   const auto setDiffers = [&](std::uint32_t s, bool d) {
-    if (d && !differs[s]) differing.push_back(s);
+    if (d && !listed[s]) {
+      differing.push_back(s);
+      listed[s] = 1;
+    }
     differs[s] = d;
   };
   const auto judge = [&](std::uint32_t s, std::size_t time) {
@@ -132,13 +133,21 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
       for (const std::uint32_t s : movedSlots)
         if (plainIn[s] && meets(plainKey[s], look)) return false;
     if (round.stretchedLooks.empty()) return true;
+    std::size_t kept = 0;
+    bool met = false;
     for (const std::uint32_t s : differing) {
-      if (!differs[s]) continue;
+      if (!differs[s]) {
+        listed[s] = 0;
+        continue;
+      }
+      differing[kept++] = s;
+      if (met) continue;
       const Rect& key = stretchedKey(s, time);
       for (const Rect& look : round.stretchedLooks)
-        if (meets(key, look)) return false;
+        if (meets(key, look)) met = true;
     }
-    return true;
+    differing.resize(kept);
+    return !met;
   };
   // The wall as the last pass left it: its junctions, and its stretched line then while nothing
   // it reads moved.
@@ -185,31 +194,49 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
       touched.push_back(l.slot);
     }
   };
+  // The turns in the new list order. The walls that did not move keep their order among
+  // themselves: their turns are replayed against the last pass's, in its timeline. A turn out of
+  // that order (a moved wall whose centre passed others) runs whole where it now stands; the
+  // last pass's turns passed over meanwhile (that wall's turn then) changed walls the new pass
+  // has not changed there: those, and the walls the turns run out of order changed, are compared
+  // with the last pass before the next turn replayed.
+  std::vector<char> consumed(n, 0);
+  std::size_t nextTurn = 0;  // the last pass's turn it ran nextTurn
+  std::vector<std::uint32_t> pending;
+  const auto passOver = [&](std::size_t k) {
+    for (; nextTurn < k; ++nextTurn)
+      for (std::size_t r = old.turnBegin[nextTurn]; r < old.turnBegin[nextTurn + 1]; ++r)
+        for (const Left& l : old.rounds[r].left) pending.push_back(l.slot);
+  };
   for (std::size_t t = 0; t < n; ++t) {
     const std::uint32_t s = order[t];
+    const std::size_t k = oldTurn[s];
     turnBegin.push_back(sequence.size());
-    if (t >= a && t < b) {
-      if (t == a) {
-        becomeLive(old.turnBegin[a]);
-        touched.clear();
-      }
+    while (nextTurn < n && consumed[nextTurn]) passOver(nextTurn + 1);
+    if (k < nextTurn || (isMoved[s] && k != nextTurn)) {
+      becomeLive(old.turnBegin[nextTurn]);
+      touched.clear();
       driveWallTurn(old.ids[s], unaligned);
-      if (t + 1 == b) {
-        for (std::size_t r = old.turnBegin[a]; r < old.turnBegin[b]; ++r)
-          for (const Left& l : old.rounds[r].left) touched.push_back(l.slot);
-        for (const std::uint32_t w : touched) judge(w, old.turnBegin[b]);
-      }
+      pending.insert(pending.end(), touched.begin(), touched.end());
+      consumed[k] = 1;
       continue;
     }
+    if (k > nextTurn) {
+      becomeLive(old.turnBegin[nextTurn]);
+      passOver(k);
+    }
+    for (const std::uint32_t w : pending) judge(w, old.turnBegin[k]);
+    pending.clear();
+    consumed[k] = 1;
+    nextTurn = k + 1;
     // The turn's rounds against the last pass's rounds of the same turn, while they come in the
     // same order.
-    std::size_t cursor = old.turnBegin[t];
-    const std::size_t end = old.turnBegin[t + 1];
+    std::size_t cursor = old.turnBegin[k];
+    const std::size_t end = old.turnBegin[k + 1];
     bool aligned = true;
     touched.clear();
     const WallRound replayed = [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) {
-      const std::uint32_t slot = old.slotOf.at(e.wallId);
-      if (aligned && cursor < end && old.rounds[cursor].slot == slot && old.rounds[cursor].first == first) {
+      if (aligned && cursor < end && entryOf[old.rounds[cursor].slot] == &e && old.rounds[cursor].first == first) {
         const WallPassRound& was = old.rounds[cursor];
         if (unchanged(was, cursor)) {
           if (live)

@@ -36,6 +36,34 @@ VhRoomObjPtr openRoom(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRe
   return room;
 }
 
+// The same edges in the same order (each on the same wall, from the same point to the same
+// point, with the same flag), the outline's and every hole's, none on a wall whose data from
+// before the edit is held: loops built from the two regions are then the same.
+bool sameEdgesOnWallsAsBefore(const Boundary& before, const Boundary& now,
+                              const std::unordered_map<OdDbObjectId, WallHeightData>& edited) {
+  const auto sameLoop = [&](const std::vector<WallEdge>& a, const std::vector<WallEdge>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+      const OdDbObjectId owner = a[k].ownerId();
+      const OdGeLineSeg2d s = a[k].getSegment(), t = b[k].getSegment();
+      if (owner != b[k].ownerId() || a[k].flag() != b[k].flag() || edited.count(owner) != 0 ||
+          s.startPoint().x != t.startPoint().x || s.startPoint().y != t.startPoint().y ||
+          s.endPoint().x != t.endPoint().x || s.endPoint().y != t.endPoint().y)
+        return false;
+    }
+    return true;
+  };
+  if (!sameLoop(before.edges, now.edges) || before.holes.size() != now.holes.size()) return false;
+  for (std::size_t k = 0; k < before.holes.size(); ++k) {
+    if (!before.holes[k] || !now.holes[k]) {
+      if (before.holes[k] || now.holes[k]) return false;
+      continue;
+    }
+    if (!sameLoop(before.holes[k]->edges, now.holes[k]->edges)) return false;
+  }
+  return true;
+}
+
 void reportFailedRoom(const OdDbObjectId& roomId, const OdString& reason) {
   OdString text;
   text.format(u"Room %s not refreshed after the wall graph rebuild: %s\n", roomId.getHandle().ascii(), reason);
@@ -173,13 +201,23 @@ void VhLevelObjManager::rebuildRoomNode(const OdDbObjectId& roomId, std::shared_
     }
     bool stale = true;
     if (compareLoops && node) {
-      // A room without a region of its own before and after measures nothing either time.
-      if (node->ownRegion)
-        stale = !equalWallEdgeLoops(buildRegionEdgeLoops(*node->ownRegion, room->isConditioned(), {}),
-                                    node->savedLoops);
-      else
+      // A room without a region of its own before and after measures nothing either time. A
+      // region whose edges are those of before, on walls whose data did not change, has the
+      // loops of before.
+      if (node->ownRegion) {
+        if (node->savedRegion && sameEdgesOnWallsAsBefore(*node->savedRegion, *node->ownRegion, comparedWallData_)) {
+          stale = false;
+        } else {
+          if (node->savedRegion)
+            node->savedLoops = buildRegionEdgeLoops(*node->savedRegion, room->isConditioned(), comparedWallData_);
+          stale = !equalWallEdgeLoops(buildRegionEdgeLoops(*node->ownRegion, room->isConditioned(), {}),
+                                      node->savedLoops);
+        }
+      } else {
         stale = node->hadOwnRegion;
+      }
       node->savedLoops = ObjectSegmentLoops();
+      node->savedRegion.reset();
       node->hadOwnRegion = false;
     }
     refreshRoomGroupLinks(room.get(), refreshAllParts);

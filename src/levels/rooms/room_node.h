@@ -48,6 +48,9 @@ struct RoomNode {
   RoomNode& operator=(const RoomNode&) = delete;
 
   ObjectSegmentLoops savedLoops;
+  // The room's own region before the graph rebuild that is placing it, whose loops the new
+  // region's are compared with (built only where the two regions' edges differ).
+  RoomBoundaryPtr savedRegion;
   // Whether the room had a region of its own before the graph rebuild that is placing it.
   bool hadOwnRegion = false;
   OdDbObjectId roomId;
@@ -59,6 +62,7 @@ struct RoomNode {
   void clearRegions() {
     containingRegion.reset();
     ownRegion.reset();
+    savedRegion.reset();
     floorParts.clear();
     ceilingParts.clear();
   }
