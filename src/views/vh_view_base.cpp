@@ -27,6 +27,7 @@
 #include "od/rx/OdRxObjectImpl.h"
 #include "od/rx/OdRxVariantValue.h"
 #include "od/rx/OdStaticRxObject.h"
+#include "rooms/vh_room_group_obj.h"
 #include "views/view_device_properties.h"
 #include "views/vh_drawable_base.h"
 #include "views/vh_grid_ctrl.h"
@@ -260,6 +261,9 @@ void VhViewBase::refresh() {
   try {
     syncGsViewFromViewport();
     if (needsRegen(activeGsView())) regen();
+    // Room labels name their room's group: one index of the groups serves the whole drawing
+    // rather than a walk over the drawing for each room drawn.
+    const RoomGroupReadPass groups(getDatabase());
     device_->update();
   } catch (const OdEdCancel&) {
   } catch (const OdError&) {

@@ -6,7 +6,9 @@
 // these moved on since they recorded it; what a nested drawable drew may be kept while neither
 // it nor what it drew from changed.
 
+#include <algorithm>
 #include <unordered_map>
+#include <vector>
 
 #include "od/base/OdTypes.h"
 #include "od/gi/OdGiDrawable.h"
@@ -54,6 +56,27 @@ public:
     auto it = m_nestedStamps.find(id);
     return it == m_nestedStamps.end() ? 0 : it->second.data;
   }
+  // The ids of the nested persistent drawables with a change stamped after `stamp` (drawn: of any
+  // change; data: of those others may draw from), each sorted; false when more than `most` of
+  // them changed or the changes of that time are no longer told apart.
+  bool nestedChangesSince(OdUInt64 stamp, std::size_t most, std::vector<OdDbStub*>& drawn,
+                          std::vector<OdDbStub*>& data) const {
+    drawn.clear();
+    data.clear();
+    if (stamp < m_logFrom) return false;
+    auto it = std::upper_bound(m_log.begin(), m_log.end(), stamp,
+                               [](OdUInt64 s, const Change& c) { return s < c.stamp; });
+    if (static_cast<std::size_t>(m_log.end() - it) > most) return false;
+    for (; it != m_log.end(); ++it) {
+      drawn.push_back(it->id);
+      if (it->data) data.push_back(it->id);
+    }
+    for (std::vector<OdDbStub*>* ids : {&drawn, &data}) {
+      std::sort(ids->begin(), ids->end());
+      ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
+    }
+    return true;
+  }
 
 private:
   struct NestedStamps {
@@ -70,6 +93,13 @@ private:
       s.drawn = ++m_stamps;
       if (data) s.data = s.drawn;
       ++m_nestedGeneration;
+      // The recent changes in order, for a view to tell at once what changed since it recorded;
+      // the older half goes when the log is full.
+      if (m_log.size() >= kLogSize) {
+        m_logFrom = m_log[kLogSize / 2 - 1].stamp;
+        m_log.erase(m_log.begin(), m_log.begin() + kLogSize / 2);
+      }
+      m_log.push_back({s.drawn, id, data});
     } else {
       ++m_generation;
     }
@@ -83,4 +113,12 @@ private:
   // Keys are only compared, never followed: a drawable gone leaves a stale entry behind.
   std::unordered_map<const OdGiDrawable*, OdUInt64> m_rootStamps;
   std::unordered_map<OdDbStub*, NestedStamps> m_nestedStamps;
+  struct Change {
+    OdUInt64 stamp;
+    OdDbStub* id;
+    bool data;
+  };
+  static constexpr std::size_t kLogSize = 4096;
+  std::vector<Change> m_log;  // the nested changes stamped after m_logFrom, in stamp order
+  OdUInt64 m_logFrom = 0;
 };

@@ -360,6 +360,13 @@ void GsGlView::regenerate(Root& root) {
     if (p.kind == GsPrimitive::kLines) root.reach = std::max(root.reach, p.lineWidth);
   if (m_preparing) noteDamage(root, previous, keep ? &lastRuns : nullptr);
   layoutParts(root);
+  // What the last recording leaves (its kept children moved out) makes the next one's storage.
+  if (keep) {
+    previous.primitives.clear();
+    previous.path.clear();
+    root.children.sparePrimitives = std::move(previous.primitives);
+    root.children.sparePath = std::move(previous.path);
+  }
 }
 
 namespace {
@@ -394,6 +401,19 @@ GsDeviceBox GsGlView::deviceBoxOf(const OdGeExtents3d& extents) const {
   GsDeviceBox box;
   if (!extents.isValidExtents()) return box;
   const OdGePoint3d a = extents.minPoint(), b = extents.maxPoint();
+  const OdGeMatrix3d& m = m_worldToDevice;
+  if (m.entry[3][0] == 0.0 && m.entry[3][1] == 0.0 && m.entry[3][2] == 0.0 && m.entry[3][3] == 1.0) {
+    // Without perspective the corners' box is the centre's image and the half-sizes' reach.
+    const double c[3] = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
+    const double h[3] = {(b.x - a.x) / 2, (b.y - a.y) / 2, (b.z - a.z) / 2};
+    double at[2], reach[2];
+    for (int r = 0; r < 2; ++r) {
+      at[r] = m.entry[r][0] * c[0] + m.entry[r][1] * c[1] + m.entry[r][2] * c[2] + m.entry[r][3];
+      reach[r] = std::fabs(m.entry[r][0]) * h[0] + std::fabs(m.entry[r][1]) * h[1] + std::fabs(m.entry[r][2]) * h[2];
+    }
+    box.add(at[0] - reach[0], at[1] - reach[1], at[0] + reach[0], at[1] + reach[1]);
+    return box;
+  }
   for (int i = 0; i < 8; ++i) {
     const OdGePoint3d q =
         odgsTransformProjective(m_worldToDevice, OdGePoint3d((i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z));

@@ -3,6 +3,7 @@
 // triangles in world coordinates, each with the path of nested drawables that drew it and its
 // selection marker, and the world box of it all. Rendering and selection both read it.
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -71,12 +72,17 @@ struct GsGraphics {
   bool valid = false;
 };
 
+// The traits and transforms a root's child is drawn under: by-block colour, linetype, layer,
+// marker, clip depth, then the model-to-world transform's 16 entries.
+using GsChildContext = std::array<double, 21>;
+
 // What one persistent drawable directly inside a root (an entity of a block drawn as a root)
 // drew at a recording of the root: its run of the record's path (its own node first) and of its
 // primitives. The next recording takes them over unchanged while neither it, nor a drawable it
 // nests, nor an object it read while it drew has changed since, and it is drawn in the same place
 // of the same view.
 struct GsChildRecord {
+  OdDbStub* id = nullptr;  // null once taken over by a later recording
   std::size_t firstNode = 0, nodes = 0;
   std::size_t firstPrimitive = 0, primitives = 0;
   OdGeExtents3d extents;
@@ -84,12 +90,14 @@ struct GsChildRecord {
   // it opened while it drew) drops it.
   std::vector<OdDbStub*> drawnFrom;
   std::vector<OdDbStub*> readFrom;
-  OdUInt64 stamp = 0;            // the model's last stamp when recorded
-  std::vector<double> context;   // the traits and transforms it was drawn under
+  // The model's last stamp when it was last found current (no change it depends on stamped
+  // after it).
+  OdUInt64 stamp = 0;
+  GsChildContext context{};  // what it was drawn under
 };
 
-// The records of a root's persistent children, by id, and the view they were drawn for (the
-// world-to-device transform and chord deviation): another view draws them afresh.
+// The records of a root's persistent children in drawing order, and the view they were drawn
+// for (the world-to-device transform and chord deviation): another view draws them afresh.
 struct GsChildCache {
   // One child's primitives in the last recording, in drawing order, with their world box; kept:
   // taken over unchanged, from where they began in the recording before (lastFirst).
@@ -100,12 +108,26 @@ struct GsChildCache {
     OdGeExtents3d extents;
     std::size_t lastFirst = 0;
   };
-  std::unordered_map<OdDbStub*, GsChildRecord> records;
+  std::vector<GsChildRecord> records;
   std::vector<Run> runs;
   std::vector<double> viewKey;
+  // Which records depend on a drawable or object (by the child's id): those that drew from it
+  // and those that read it while they drew. Made at the first recording that keeps children,
+  // then kept with the records; dependentsKnown false: not made.
+  std::unordered_map<OdDbStub*, std::vector<OdDbStub*>> drawnBy, readBy;
+  bool dependentsKnown = false;
+  // The storage of the recording before the last, emptied, for the next one to fill: a record
+  // of the same size is made again without new memory.
+  std::vector<GsPrimitive> sparePrimitives;
+  std::vector<GsPathNode> sparePath;
   void clear() {
     records.clear();
     runs.clear();
     viewKey.clear();
+    drawnBy.clear();
+    readBy.clear();
+    dependentsKnown = false;
+    sparePrimitives = {};
+    sparePath = {};
   }
 };

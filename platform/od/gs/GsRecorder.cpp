@@ -57,6 +57,12 @@ void appendImageTriangles(const OdGePoint3d& c0, const OdGePoint3d& c1, const Od
 // pattern far below a pixel at the drawing's scale).
 constexpr double kMaxDashesPerPolyline = 20000.0;
 
+// Changes since the last recording told apart at once (a drag moves a few walls and rooms);
+// more, and each record asks the model for every drawable it depends on.
+constexpr std::size_t kMostChangesTold = 256;
+// Records looked at after the next one before the index is made: children erased since.
+constexpr std::size_t kChildLookAhead = 4;
+
 }  // namespace
 
 GsRecorder::GsRecorder(OdGiViewport& viewport, OdDbStub* viewportObjectId, OdGsView::RenderMode mode,
@@ -87,9 +93,34 @@ void GsRecorder::record(const OdGiDrawable* root) {
     m_children->records.reserve(m_previousChildren.size());
     m_children->runs.clear();
     m_children->runs.reserve(m_previousChildren.size());
+    m_nextPrevious = 0;
+    m_previousIndex.clear();
+    m_previousIndexed = false;
+  }
+  m_sinceKnown = false;
+  if (m_children != nullptr && m_previous == nullptr) {
+    m_children->drawnBy.clear();
+    m_children->readBy.clear();
+    m_children->dependentsKnown = false;
+  }
+  if (m_model != nullptr) {
+    m_recordStamp = m_model->lastStamp();
+    // The records were all found current at the last recording: what changed since then tells
+    // which of them are stale.
+    if (m_children != nullptr && m_previous != nullptr && !m_previousChildren.empty()) {
+      m_since = m_previousChildren.front().stamp;
+      m_sinceKnown = m_model->nestedChangesSince(m_since, kMostChangesTold, m_changedDrawn, m_changedData);
+      if (m_sinceKnown) findStale();
+    }
   }
   // A recording that takes children over is about as large as the last one: the arrays are made
-  // once at that size rather than moved as they grow.
+  // once at that size rather than moved as they grow, in the storage of the recording before.
+  if (m_previous != nullptr && m_children != nullptr) {
+    m_out.primitives.swap(m_children->sparePrimitives);
+    m_out.path.swap(m_children->sparePath);
+    m_out.primitives.clear();
+    m_out.path.clear();
+  }
   if (m_previous != nullptr) {
     m_out.primitives.reserve(m_previous->primitives.size());
     m_out.path.reserve(m_previous->path.size());
@@ -106,7 +137,50 @@ void GsRecorder::record(const OdGiDrawable* root) {
   for (auto& node : m_out.path) node.owner = &m_out.path;
   m_out.valid = true;
   // Children not drawn this time (erased, gone from the block) are not kept.
+  if (m_children != nullptr && m_children->dependentsKnown)
+    for (const GsChildRecord& child : m_previousChildren)
+      if (child.id != nullptr) removeDependents(child);
   m_previousChildren.clear();
+  m_previousIndex.clear();
+}
+
+void GsRecorder::addDependents(const GsChildRecord& child) {
+  if (!m_children->dependentsKnown) return;
+  for (OdDbStub* id : child.drawnFrom) m_children->drawnBy[id].push_back(child.id);
+  for (OdDbStub* id : child.readFrom) m_children->readBy[id].push_back(child.id);
+}
+
+void GsRecorder::removeDependents(const GsChildRecord& child) {
+  if (!m_children->dependentsKnown) return;
+  const auto drop = [&](std::unordered_map<OdDbStub*, std::vector<OdDbStub*>>& by, OdDbStub* id) {
+    const auto it = by.find(id);
+    if (it == by.end()) return;
+    std::vector<OdDbStub*>& children = it->second;
+    const auto at = std::find(children.begin(), children.end(), child.id);
+    if (at != children.end()) {
+      *at = children.back();
+      children.pop_back();
+    }
+    if (children.empty()) by.erase(it);
+  };
+  for (OdDbStub* id : child.drawnFrom) drop(m_children->drawnBy, id);
+  for (OdDbStub* id : child.readFrom) drop(m_children->readBy, id);
+}
+
+void GsRecorder::findStale() {
+  if (!m_children->dependentsKnown) {
+    m_children->dependentsKnown = true;
+    for (const GsChildRecord& child : m_previousChildren) addDependents(child);
+  }
+  m_stale.clear();
+  const auto add = [&](const std::unordered_map<OdDbStub*, std::vector<OdDbStub*>>& by, const std::vector<OdDbStub*>& ids) {
+    for (OdDbStub* id : ids)
+      if (const auto it = by.find(id); it != by.end()) m_stale.insert(m_stale.end(), it->second.begin(), it->second.end());
+  };
+  add(m_children->drawnBy, m_changedDrawn);
+  add(m_children->readBy, m_changedData);
+  std::sort(m_stale.begin(), m_stale.end());
+  m_stale.erase(std::unique(m_stale.begin(), m_stale.end()), m_stale.end());
 }
 
 void GsRecorder::doDraw(OdUInt32 drawableFlags, const OdGiDrawable* d) {
@@ -117,19 +191,23 @@ void GsRecorder::doDraw(OdUInt32 drawableFlags, const OdGiDrawable* d) {
     drawNode(drawableFlags, d);
 }
 
-void GsRecorder::childContext(std::vector<double>& key) {
+void GsRecorder::childContext(GsChildContext& key) {
   // What a child takes from the root as it starts: its by-block colour and linetype, the layer
   // it falls back on, the marker, the transforms and the clips in force.
   const OdCmEntityColor byBlock = effectiveColor(m_color);
-  key.assign({double(byBlock.color()), double(reinterpret_cast<std::uintptr_t>(effectiveLinetype())),
-              double(reinterpret_cast<std::uintptr_t>(m_layer)), double(m_marker), double(clipStack().size())});
+  key[0] = double(byBlock.color());
+  key[1] = double(reinterpret_cast<std::uintptr_t>(effectiveLinetype()));
+  key[2] = double(reinterpret_cast<std::uintptr_t>(m_layer));
+  key[3] = double(m_marker);
+  key[4] = double(clipStack().size());
   const OdGeMatrix3d m = OdGsBaseVectorizer::getModelToWorldTransform();
   for (int r = 0; r < 4; ++r)
-    for (int c = 0; c < 4; ++c) key.push_back(m.entry[r][c]);
+    for (int c = 0; c < 4; ++c) key[static_cast<std::size_t>(5 + 4 * r + c)] = m.entry[r][c];
 }
 
-bool GsRecorder::current(const GsChildRecord& child, const std::vector<double>& context) const {
+bool GsRecorder::current(const GsChildRecord& child, const GsChildContext& context) const {
   if (child.context != context) return false;
+  if (m_sinceKnown && child.stamp == m_since) return !std::binary_search(m_stale.begin(), m_stale.end(), child.id);
   for (OdDbStub* id : child.drawnFrom)
     if (m_model->drawnStampOf(id) > child.stamp) return false;
   for (OdDbStub* id : child.readFrom)
@@ -137,17 +215,37 @@ bool GsRecorder::current(const GsChildRecord& child, const std::vector<double>& 
   return true;
 }
 
+GsChildRecord* GsRecorder::previousChild(OdDbStub* id) {
+  const std::size_t n = m_previousChildren.size();
+  for (std::size_t k = m_nextPrevious; k < std::min(n, m_nextPrevious + kChildLookAhead); ++k)
+    if (m_previousChildren[k].id == id) {
+      m_nextPrevious = k + 1;
+      return &m_previousChildren[k];
+    }
+  if (!m_previousIndexed) {
+    m_previousIndexed = true;
+    m_previousIndex.reserve(n);
+    for (std::size_t k = 0; k < n; ++k)
+      if (m_previousChildren[k].id != nullptr) m_previousIndex.emplace(m_previousChildren[k].id, k);
+  }
+  const auto it = m_previousIndex.find(id);
+  if (it == m_previousIndex.end() || m_previousChildren[it->second].id != id) return nullptr;
+  return &m_previousChildren[it->second];
+}
+
 void GsRecorder::drawChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
   OdDbStub* const id = d->id();
   // Made in the recorder's own array: a child kept, as most are, allocates nothing for it.
-  std::vector<double>& context = m_context;
+  GsChildContext& context = m_context;
   childContext(context);
-  auto kept = m_previousChildren.find(id);
-  if (kept != m_previousChildren.end() && m_previous != nullptr && current(kept->second, context)) {
+  GsChildRecord* kept = previousChild(id);
+  if (kept != nullptr && m_previous != nullptr && current(*kept, context)) {
     // Its nodes and primitives move over from the last recording, renumbered; its record moves
-    // to the new cache as it is.
-    auto record = m_previousChildren.extract(kept);
-    GsChildRecord& child = record.mapped();
+    // to the new cache, current as of this recording.
+    m_children->records.push_back(std::move(*kept));
+    kept->id = nullptr;
+    GsChildRecord& child = m_children->records.back();
+    child.stamp = m_recordStamp;
     const int base = static_cast<int>(m_out.path.size());
     const int oldBase = static_cast<int>(child.firstNode);
     for (std::size_t k = child.firstNode; k < child.firstNode + child.nodes; ++k) {
@@ -168,10 +266,12 @@ void GsRecorder::drawChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
       m_out.extents.addPoint(child.extents.minPoint());
       m_out.extents.addPoint(child.extents.maxPoint());
     }
-    m_children->records.insert(std::move(record));
     return;
   }
-  if (kept != m_previousChildren.end()) m_previousChildren.erase(kept);
+  if (kept != nullptr) {
+    removeDependents(*kept);
+    kept->id = nullptr;
+  }
   // Drawn with its own extents and view dependence, both joined to the record's afterwards.
   const std::size_t firstNode = m_out.path.size(), firstPrimitive = m_out.primitives.size();
   const OdGeExtents3d before = m_out.extents;
@@ -179,8 +279,9 @@ void GsRecorder::drawChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
   m_out.extents = OdGeExtents3d();
   m_out.viewDependent = false;
   GsChildRecord child;
+  child.id = id;
   child.context = context;
-  child.stamp = m_model->lastStamp();
+  child.stamp = m_recordStamp;
   {
     OdDbOpenTrace trace;
     drawNode(drawableFlags, d);
@@ -203,7 +304,8 @@ void GsRecorder::drawChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
   child.primitives = m_out.primitives.size() - firstPrimitive;
   for (std::size_t k = firstNode; k < m_out.path.size(); ++k)
     if (m_out.path[k].persistentId != nullptr) child.drawnFrom.push_back(m_out.path[k].persistentId);
-  m_children->records.insert_or_assign(id, std::move(child));
+  addDependents(child);
+  m_children->records.push_back(std::move(child));
 }
 
 void GsRecorder::drawNode(OdUInt32 drawableFlags, const OdGiDrawable* d) {

@@ -6,6 +6,7 @@
 // also is (its own destination); render mode decides what of a shell is drawn (faces, edges or
 // both).
 
+#include <unordered_map>
 #include <vector>
 
 #include "od/gi/OdGiGeometrySimplifier.h"
@@ -67,8 +68,15 @@ private:
   // A persistent child of the root: its kept record spliced in when still current, else drawn
   // and kept.
   void drawChild(OdUInt32 drawableFlags, const OdGiDrawable* pDrawable);
-  void childContext(std::vector<double>& key);
-  bool current(const GsChildRecord& child, const std::vector<double>& context) const;
+  void childContext(GsChildContext& key);
+  bool current(const GsChildRecord& child, const GsChildContext& context) const;
+  // The last recording's record of the child with this id not yet taken over; null: none.
+  GsChildRecord* previousChild(OdDbStub* id);
+  // The record in, or out of, the cache's index of dependents (when it is made).
+  void addDependents(const GsChildRecord& child);
+  void removeDependents(const GsChildRecord& child);
+  // The children stale by what changed since the last recording, from the index of dependents.
+  void findStale();
   // The colour and alpha that the current traits resolve to.
   void effectiveRgba(OdUInt8 rgba[4]) const;
   void resolveRgb(const OdCmEntityColor& c, OdUInt8 rgb[3]) const;
@@ -98,8 +106,21 @@ private:
   GsChildCache* m_children = nullptr;
   const GsGlModel* m_model = nullptr;
   GsGraphics* m_previous = nullptr;
-  // The children's records of the last recording, taken out while this one refills the cache.
-  std::unordered_map<OdDbStub*, GsChildRecord> m_previousChildren;
-  std::vector<double> m_context;  // the context of the child being drawn
+  // The children's records of the last recording in its order, taken out while this one refills
+  // the cache: the children come in that order but for those added or erased, so the next one
+  // not taken over is looked at first, then a few after it, then an index made on first need.
+  std::vector<GsChildRecord> m_previousChildren;
+  std::size_t m_nextPrevious = 0;
+  std::unordered_map<OdDbStub*, std::size_t> m_previousIndex;
+  bool m_previousIndexed = false;
+  // The stamp the records take when this recording draws or keeps them; the nested drawables
+  // changed since the last recording's (m_since) and the children they make stale, sorted
+  // (m_sinceKnown false: not told apart, each record asks the model for every drawable it
+  // depends on).
+  OdUInt64 m_recordStamp = 0;
+  bool m_sinceKnown = false;
+  OdUInt64 m_since = 0;
+  std::vector<OdDbStub*> m_changedDrawn, m_changedData, m_stale;
+  GsChildContext m_context{};  // the context of the child being drawn
 
 };

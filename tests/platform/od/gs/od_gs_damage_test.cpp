@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "gs_test_support.h"
+#include "od/db/OdDbDatabase.h"
+#include "od/db/OdDbHostAppServices.h"
+#include "od/db/OdDbLayerTableRecord.h"
 #include "od/gs/OdGsModel.h"
 #include "od/gs/OdGsView.h"
 #include "od/rx/OdRxVariantValue.h"
@@ -236,46 +239,70 @@ TEST_P(GsDamageTest, ARedrawOfWhatChangedLeavesTheFrameOfAFullRedraw) {
 // device then copies only what it drew again since the last read), are those of a full redraw:
 // several redraws between two reads, a read with nothing drawn since, the pixels written by
 // someone else or the surface resized (cleared) between two redraws.
-TEST_F(GsDamageTest, PixelsReadAfterRedrawsOfRectanglesAreThoseOfAFullRedraw) {
-  DamageScene scene;
-  scene.show(*device, *view);
-  // The same scene on a device of its own that draws every frame whole.
-  HWND other = vhwinCreateSurface(kWidth, kHeight, nullptr, nullptr);
-  ASSERT_NE(other, nullptr);
-  OdGsDevicePtr full = module->createDevice();
-  full->properties()->putAt("WindowHWND", OdRxVariantValue(OdInt64(reinterpret_cast<std::intptr_t>(other))));
-  full->setBackgroundColor(ODRGB(0, 0, 0));
-  full->onSize(OdGsDCRect(0, kWidth, 0, kHeight));
-  OdGsViewPtr fullView = full->createView();
-  full->addView(fullView.get());
-  fullView->setView(OdGePoint3d(0, 0, 100), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, kWidth, kHeight);
-  scene.showAlso(*full, *fullView);
-  const std::size_t bytes = static_cast<std::size_t>(kWidth) * kHeight * WinSurface::kBytesPerPixel;
-  const auto expected = [&] {
+// The scene of the damage tests, redrawn in rectangles on the fixture's device and drawn whole
+// on a device of its own for comparison.
+class GsDamageSequenceTest : public GsFixture {
+protected:
+  void SetUp() override {
+    GsFixture::SetUp();
+    scene.show(*device, *view);
+    other = vhwinCreateSurface(kWidth, kHeight, nullptr, nullptr);
+    ASSERT_NE(other, nullptr);
+    full = module->createDevice();
+    full->properties()->putAt("WindowHWND", OdRxVariantValue(OdInt64(reinterpret_cast<std::intptr_t>(other))));
+    full->setBackgroundColor(ODRGB(0, 0, 0));
+    full->onSize(OdGsDCRect(0, kWidth, 0, kHeight));
+    fullView = full->createView();
+    full->addView(fullView.get());
+    fullView->setView(OdGePoint3d(0, 0, 100), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, kWidth, kHeight);
+    scene.showAlso(*full, *fullView);
+  }
+  void TearDown() override {
+    view->eraseAll();
+    if (!fullView.isNull()) fullView->eraseAll();
+    fullView = nullptr;
+    full = nullptr;
+    if (other != nullptr) DestroyWindow(other);
+    GsFixture::TearDown();
+  }
+  // The frame of a full redraw of everything recorded afresh.
+  std::vector<std::uint8_t> expected() {
     full->invalidate();
+    for (const OdGsModelPtr& m : scene.others) m->invalidate(OdGsModel::kInvalidateAll);
     full->update();
     const std::uint8_t* p = vhwinGetSurface(other)->pixels();
-    return std::vector<std::uint8_t>(p, p + bytes);
-  };
-  const auto read = [&] {
+    return std::vector<std::uint8_t>(p, p + kBytes);
+  }
+  // The fixture's window, read as a reader does.
+  std::vector<std::uint8_t> read() const {
     const std::shared_ptr<const WinSurface> surface = vhwinGetSurface(window);
     const std::uint8_t* p = surface->pixels();
-    return std::vector<std::uint8_t>(p, p + bytes);
-  };
-  const auto redraw = [&](const std::function<void()>& change) {
+    return std::vector<std::uint8_t>(p, p + kBytes);
+  }
+  // The change, then an update that draws a rectangle of less than half the frame.
+  void redraw(const std::function<void()>& change) {
     change();
     OdGsDCRect drawn;
     device->update(&drawn);
     const long area = long(drawn.m_max.x - drawn.m_min.x) * (drawn.m_max.y - drawn.m_min.y);
     EXPECT_GT(area, 0);
     EXPECT_LT(area, long(kWidth) * kHeight / 2);
-  };
-  const auto move = [&](int k, double dx, double dy) {
-    return [&scene, k, dx, dy] {
+  }
+  std::function<void()> move(int k, double dx, double dy) {
+    return [this, k, dx, dy] {
       scene.looks[k].x += dx, scene.looks[k].y += dy;
       scene.changed(k);
     };
-  };
+  }
+
+  static constexpr std::size_t kBytes = std::size_t(kWidth) * kHeight * WinSurface::kBytesPerPixel;
+  DamageScene scene;
+  HWND other = nullptr;
+  OdGsDevicePtr full;
+  OdGsViewPtr fullView;
+};
+
+TEST_F(GsDamageSequenceTest, PixelsReadAfterRedrawsOfRectanglesAreThoseOfAFullRedraw) {
   update();
   EXPECT_EQ(read(), expected());
   redraw(move(3, 1.5, 0.0));
@@ -293,11 +320,80 @@ TEST_F(GsDamageTest, PixelsReadAfterRedrawsOfRectanglesAreThoseOfAFullRedraw) {
   ASSERT_TRUE(vhwinResizeSurface(window, kWidth, kHeight));
   redraw(move(40, 1.0, 1.0));
   EXPECT_EQ(read(), expected()) << "after a resize";
-  view->eraseAll();
-  fullView->eraseAll();
-  fullView = nullptr;
-  full = nullptr;
-  DestroyWindow(other);
+}
+
+// A child that reads an object while it draws (a layer, for its colour) is drawn again when only
+// that object changes, whichever way the view tells which children a change touches: from the
+// few changes since its last recording, after more changes than it tells apart at once, after
+// more than the model remembers, and with children erased and added between.
+TEST_F(GsDamageSequenceTest, AChildIsDrawnAgainWhenAnObjectItReadChanges) {
+  OdDbDatabasePtr db = testHost().createDatabase(true, OdDb::kMetric);
+  const OdDbObjectId layerId = db->getLayerZeroId();
+  const auto setLayerRed = [&](OdUInt8 red) {
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(layerId.openObject(OdDb::kForWrite));
+    OdCmColor c;
+    c.setRGB(red, 40, 200);
+    layer->setColor(c);
+  };
+  setLayerRed(250);
+  // Child 7 draws its square in the layer's colour; the layer is reported as the drawings'
+  // objects are, by a drawable of its id.
+  OdSmartPtr<LambdaDrawable> reader = makeDrawable([&](OdGiWorldDraw* wd) {
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(layerId.openObject());
+    const OdCmColor c = layer->color();
+    scene.looks[7].color = OdCmEntityColor(c.red(), c.green(), c.blue());
+    scene.children[7].worldDraw(wd);
+  });
+  struct Persistent : OdGiDrawableImpl<> {
+    const OdGiDrawable* inner = nullptr;
+    OdDbStub* stub = nullptr;
+    bool isPersistent() const override { return true; }
+    OdDbStub* id() const override { return stub; }
+    bool worldDraw(OdGiWorldDraw* wd) const override { return inner == nullptr || inner->worldDraw(wd); }
+  };
+  OdStaticRxObject<Persistent> readerChild, layerReport;
+  readerChild.inner = reader.get();
+  readerChild.stub = scene.children[7].stub;
+  layerReport.stub = layerId.stub();
+  scene.root.children[7] = &readerChild;
+  const auto layerChanged = [&](OdUInt8 red) {
+    return [&, red] {
+      setLayerRed(red);
+      scene.model->onModified(&layerReport, &scene.root);
+    };
+  };
+  const auto reported = [&](int times) {
+    return [&, times] {
+      for (int k = 0; k < times; ++k) scene.model->onGraphicsModified(&scene.children[60], &scene.root);
+    };
+  };
+  update();
+  EXPECT_EQ(read(), expected());
+  redraw(move(3, 1.5, 0.0));
+  redraw(layerChanged(30));
+  EXPECT_EQ(read(), expected()) << "one change told apart";
+  redraw([&] {
+    reported(300)();
+    layerChanged(140)();
+  });
+  EXPECT_EQ(read(), expected()) << "more changes than told apart at once";
+  redraw([&] {
+    reported(5000)();
+    layerChanged(90)();
+  });
+  EXPECT_EQ(read(), expected()) << "more changes than remembered";
+  redraw(move(9, 0.0, 1.0));
+  redraw([&] {
+    scene.root.children.erase(scene.root.children.begin() + 2);
+    scene.model->onErased(&scene.children[2], &scene.root);
+    scene.root.children.insert(scene.root.children.begin() + 5, &scene.children[kChildren]);
+    scene.model->onAdded(&scene.children[kChildren], &scene.root);
+    layerChanged(200)();
+  });
+  EXPECT_EQ(read(), expected()) << "children erased and added";
+  redraw(layerChanged(10));
+  EXPECT_EQ(read(), expected()) << "after children erased and added";
+  scene.root.children[7 - 1] = &scene.children[7];
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GsDamageTest, ::testing::ValuesIn(kDamageCases),
