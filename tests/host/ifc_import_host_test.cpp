@@ -667,10 +667,10 @@ TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
   if (samples.empty()) GTEST_SKIP() << "IFC samples not found";
   const std::vector<SampleRow> rows = {
       // duplex: the stairs A105 and B105 rise into Level 2, a room there each, two groups.
-      {"duplex.ifc", 4, "IFC2X3", 4, 21, {{"Level 1", 0.0}, {"Level 2", 3.1}, {"Roof", 6.0}}, 23, 2, 17},
+      {"duplex.ifc", 4, "IFC2X3", 4, 21, {{"Level 1", 0.0}, {"Level 2", 3.1}, {"Roof", 6.0}}, 23, 2, 21},
       {"AC90R1-niedriha-V2-2x3.ifc", 0, "IFC2X3", 4, 19,
-       {{"Keller", -2.85}, {"Erdgeschoss", 0.0}, {"Obergeschoss", 2.85}, {"Dachgeschoss", 5.7}}, 19, -1, 10},
-      {"AC20-FZK-Haus.ifc", 4, "IFC4", 2, 7, {{"Erdgeschoss", 0.0}, {"Dachgeschoss", 2.7}}, 7, -1, 6},
+       {{"Keller", -2.85}, {"Erdgeschoss", 0.0}, {"Obergeschoss", 2.85}, {"Dachgeschoss", 5.7}}, 19, -1, 15},
+      {"AC20-FZK-Haus.ifc", 4, "IFC4", 2, 7, {{"Erdgeschoss", 0.0}, {"Dachgeschoss", 2.7}}, 7, -1, 7},
       {"Ifc4_SampleHouse.ifc", 4, "IFC4", 2, 4, {{"Ground Floor", 0.0}, {"Roof", 2.5}}, 4, -1, 3},
       {"Allplan-Smiley-West.ifc", 0, "IFC2X_FINAL", 5, 70,
        // "Dach" holds only roofs that rise to the top storey's range: it is emptied and goes.
@@ -720,9 +720,9 @@ TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
     std::int32_t zoneCount = 0, roomCount = 0;
     std::uint64_t *zoneHandles = nullptr, *roomHandles = nullptr;
     ASSERT_TRUE(vhGetRoomsZonesIds(doc, &zoneCount, &zoneHandles, &roomCount, &roomHandles));
-    // The stairs' rooms on the lower level are not closed by walls (the spaces beside them leave
-    // a gap along the outside wall), so the drawing's opening still dissolves the groups: they
-    // are counted by their reports.
+    // duplex's stairs' rooms on the upper level are not closed by walls (their spaces lie within
+    // the hallway's outline there), so the drawing's opening still dissolves the groups: they are
+    // counted by their reports.
     int rooms = 0, closed = 0;
     for (std::int32_t i = 0; i < roomCount; ++i) {
       vhEntityData* record = vhGetEntityData(doc, roomHandles[i]);
@@ -883,7 +883,7 @@ void IfcImport::checkWindowsAndDoors(const std::string& file) {
     std::size_t curtainWindows;
   };
   const Row rows[] = {{"duplex.ifc", 22, 14, {}, 0},
-                      {"AC90R1-niedriha-V2-2x3.ifc", 16, 15, {}, 0},
+                      {"AC90R1-niedriha-V2-2x3.ifc", 16, 16, {}, 0},
                       {"AC20-FZK-Haus.ifc", 11, 5, {}, 0},
                       {"Ifc4_SampleHouse.ifc", 4, 3, {"3cUkl32yn9qRSPvBJVyW_P", "3cUkl32yn9qRSPvBJVyW$Z"}, 4},
                       {"Allplan-Smiley-West.ifc", 40, 85, {}, 0}};

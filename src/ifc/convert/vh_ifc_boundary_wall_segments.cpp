@@ -634,3 +634,44 @@ void joinSegmentsAcrossOpenings(VhIfcBoundaryWallData& group, const std::vector<
   for (const std::vector<TopoDS_Solid>& solids : openings)
     if (!solids.empty() && !hostedAlready(group.segments, solids, width)) reachAcross(group.segments, solids, width);
 }
+
+std::vector<Record> wallLessSidesOf(const Records& loop) {
+  auto alongNoWall = [](const Record& r) { return r && !r->element() && !r->innerEdge && !r->connector; };
+  // Runs of records along no wall, each a list of loop positions; a run may wrap round the end.
+  std::vector<std::vector<Record>> runs;
+  auto continues = [](const Record& a, const Record& b) {
+    if (idOf(a->adjacentSpace()) != idOf(b->adjacentSpace()) || a->keepInPlace != b->keepInPlace) return false;
+    const gp_Pnt a0 = firstPoint(a->orientedEdge()), a1 = lastPoint(a->orientedEdge());
+    const gp_Pnt b0 = firstPoint(b->orientedEdge()), b1 = lastPoint(b->orientedEdge());
+    if (a1.Distance(b0) > kFuzzy || a0.Distance(a1) <= 0.0 || b0.Distance(b1) <= 0.0) return false;
+    return gp_Vec(a0, a1).Angle(gp_Vec(b0, b1)) <= kParallelAngle;
+  };
+  for (const Record& r : loop) {
+    if (!alongNoWall(r)) {
+      runs.emplace_back();
+      continue;
+    }
+    if (runs.empty() || runs.back().empty() || !continues(runs.back().back(), r)) runs.emplace_back();
+    runs.back().push_back(r);
+  }
+  if (runs.size() > 1 && !runs.front().empty() && !runs.back().empty() &&
+      continues(runs.back().back(), runs.front().front())) {
+    runs.back().insert(runs.back().end(), runs.front().begin(), runs.front().end());
+    runs.front().clear();
+  }
+  std::vector<Record> sides;
+  for (const auto& run : runs) {
+    if (run.empty()) continue;
+    if (run.size() == 1) {
+      sides.push_back(run.front());
+      continue;
+    }
+    const Record& first = run.front();
+    Record side = VhIfcSpaceSlabFaceWallEdge::makeUnoriented(
+        edgeBetween(firstPoint(first->orientedEdge()), lastPoint(run.back()->orientedEdge())), nullptr, first->space(),
+        first->adjacentSpace());
+    side->keepInPlace = first->keepInPlace;
+    sides.push_back(side);
+  }
+  return sides;
+}

@@ -98,3 +98,7 @@ void mergeBoundaryWallSegments(VhIfcBoundaryWallData& group);
 // other jamb; a segment between the same rooms on one line beyond it is joined on. The joined
 // segment keeps the direction of the one it grew from.
 void joinSegmentsAcrossOpenings(VhIfcBoundaryWallData& group, const std::vector<std::vector<TopoDS_Solid>>& openings);
+// The loop's records along no wall (neither inner edges nor connectors), in loop order, with
+// consecutive ones of the same room across that run on one line joined into one new record: a
+// side the pairing with the room across cut into pieces is one side.
+std::vector<VhIfcSpaceSlabFaceWallEdge::Ptr> wallLessSidesOf(const std::vector<VhIfcSpaceSlabFaceWallEdge::Ptr>& loop);

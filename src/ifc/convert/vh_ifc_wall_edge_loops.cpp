@@ -26,6 +26,8 @@ using Record = VhIfcSpaceSlabFaceWallEdge;
 constexpr double kCrossingEndTolerance = 1e-6;
 constexpr double kCrossingShortestPiece = 0.001;
 constexpr double kCrossingParallelAngle = 1e-4;
+// A room's sides along no wall at least this long between two walls stay in its loop.
+constexpr double kShortestOpenSide = 0.25;
 
 struct Ends {
   gp_Pnt start, end;
@@ -187,16 +189,23 @@ bool runOpposite(const Record::Ptr& a, const Record::Ptr& b, double angle) {
   return va.Angle(vb) >= std::numbers::pi - angle;
 }
 
-// Two walls running opposite ways with the room's sides along no wall between them (a room open
-// to its neighbour where no wall parts them): bridged at the mid-line of their longitudinal gap,
-// the longer wall would be cut short and the room lose the strip beyond; the sides along no wall
-// are put back between them instead.
-void keepOpenSidesBetweenOppositeWalls(VhIfcWallEdgeLoop& loop, LeftOut& leftOut, double angle) {
+// The room's own sides along no wall between two walls are put back into the loop there when the
+// walls run opposite ways (bridged at the mid-line of their longitudinal gap, the longer wall would
+// be cut short and the room lose the strip beyond) or when the sides are at least kShortestOpenSide
+// long (the walls' junction would cut the room off where it runs on past a wall's end along no
+// wall, as an entrance open to the rooms beside it). Shorter ones are the slack of the outline
+// beside a wall's end or face, which the walls' lines close.
+void keepOpenSides(VhIfcWallEdgeLoop& loop, LeftOut& leftOut, double angle) {
   if (loop.size() < 2) return;
   for (std::size_t k = 0; k < loop.size(); ++k) {
     const auto skipped = leftOut.find(loop[k].get());
     if (skipped == leftOut.end() || skipped->second.empty()) continue;
-    if (!runOpposite(loop[k], loop[(k + 1) % loop.size()], angle)) continue;
+    double length = 0.0;
+    for (const Record::Ptr& side : skipped->second) {
+      const Ends ends = endsOf(side->orientedEdge());
+      length += ends.start.Distance(ends.end);
+    }
+    if (length < kShortestOpenSide && !runOpposite(loop[k], loop[(k + 1) % loop.size()], angle)) continue;
     std::vector<Record::Ptr> sides = std::move(skipped->second);
     leftOut.erase(skipped);
     loop.insert(loop.begin() + static_cast<std::ptrdiff_t>(k + 1), sides.begin(), sides.end());
@@ -289,7 +298,7 @@ void collectSlabFaceWallEdgeLoops(const std::shared_ptr<VhIfcSpaceData>& space,
       auto& last = after[loop.back().get()];
       last.insert(last.end(), beforeFirst.begin(), beforeFirst.end());
     }
-    keepOpenSidesBetweenOppositeWalls(loop, after, angleTolerance);
+    keepOpenSides(loop, after, angleTolerance);
     loops.push_back(std::move(loop));
     leftOut.push_back(std::move(after));
   }

@@ -475,4 +475,58 @@ TEST(BoundaryWallSegments, ASegmentReachesAcrossItsWallsDoorToTheSegmentBetweenT
   }
 }
 
+// The sides of a loop along no wall that make wall-less walls: pieces of one straight side with the
+// same room across are one side (a short piece of the line between two rooms would otherwise be
+// lost or make a wall of its own); walls, connectors and inner edges are no sides.
+TEST(BoundaryWallGroups, ALoopsSidesAlongNoWallAreJoinedWhereOneRunsOnInTheOtherWithTheSameRoomAcross) {
+  struct Piece {
+    XY from, to;
+    char kind;   // 'w' a wall, 'c' a connector, 'i' an inner edge, else along no wall
+    int across;  // room id; -1 for none
+  };
+  struct Case {
+    const char* name;
+    std::vector<Piece> loop;
+    std::vector<Line> sides;
+  } cases[] = {
+      {"a side cut in three, a turn, another room across, a connector, an inner edge",
+       {{{0, 0}, {2, 0}, 'w', -1},
+        {{2, 0}, {2.1, 0}, 's', 2},
+        {{2.1, 0}, {3, 0}, 's', 2},
+        {{3, 0}, {4, 0}, 's', 3},
+        {{4, 0}, {4, 1}, 's', 3},
+        {{4, 1}, {4, 1.1}, 'c', -1},
+        {{4, 1.1}, {2, 1.1}, 's', -1},
+        {{2, 1.1}, {0, 1.1}, 'i', -1},
+        {{0, 1.1}, {0, 0.5}, 's', -1},
+        {{0, 0.5}, {0, 0}, 's', -1}},
+       {{{2, 0}, {3, 0}, 1, 2}, {{3, 0}, {4, 0}, 1, 3}, {{4, 0}, {4, 1}, 1, 3}, {{4, 1.1}, {2, 1.1}, 1, -1},
+        {{0, 1.1}, {0, 0}, 1, -1}}},
+      {"a side running on over the loop's start",
+       {{{1, 0}, {2, 0}, 's', -1}, {{2, 0}, {2, 1}, 'w', -1}, {{2, 1}, {0, 1}, 's', -1}, {{0, 1}, {0, 0}, 's', -1},
+        {{0, 0}, {1, 0}, 's', -1}},
+       {{{2, 1}, {0, 1}, 1, -1}, {{0, 1}, {0, 0}, 1, -1}, {{0, 0}, {2, 0}, 1, -1}}},
+  };
+  for (const Case& c : cases) {
+    for (const XY& offset : kOffsets) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(offset.x));
+      Rooms rooms(offset);
+      const std::shared_ptr<VhIfcSpaceData> spaces[] = {rooms.room(1, 0, 0, 4, 1), rooms.room(2, 2, -1, 3, 0),
+                                                        rooms.room(3, 3, -1, 5, 0)};
+      auto wall = rooms.plan.box(10, 0, -0.1, 2, 0.1, 0.2);
+      Records loop;
+      for (const Piece& piece : c.loop) {
+        Record::Ptr r = rooms.edge(piece.from, piece.to, piece.kind == 'w' ? wall : nullptr, spaces[0],
+                                   piece.across > 0 ? spaces[piece.across - 1] : nullptr);
+        r->connector = piece.kind == 'c';
+        r->innerEdge = piece.kind == 'i';
+        loop.push_back(r);
+      }
+      const Records sides = wallLessSidesOf(loop);
+      expectLines(linesOf(rooms.plan, sides), c.sides);
+      for (const Record::Ptr& side : sides) EXPECT_EQ(side->element(), nullptr);
+    }
+  }
+}
+
 }  // namespace

@@ -239,6 +239,37 @@ TEST(WallEdgeLoops, ARoomClosesIntoItsFaceOnTheWallsMiddleLines) {
   }
 }
 
+// The south wall ends at x = 1.5 and the room runs on 0.3 further south along no wall to the east
+// wall, as a hall open to an entrance: the walls' junction (on the south wall's middle line) would
+// cut that strip off; the room keeps it, also where its side lies within the wall's half width.
+TEST(WallEdgeLoops, ARoomRunningOnPastAWallsEndAlongNoWallKeepsItsStrip) {
+  const struct {
+    const char* name;
+    double step;  // how much further south the room runs beyond the south wall's end
+    double area;
+  } cases[] = {
+      {"0.3 further south", 0.3, 4.3 * 5.3 + (4.15 - 1.5) * 0.15},
+      {"0.1 further south: inside the south wall's middle line", 0.1, 4.3 * 5.3 - (4.15 - 1.5) * 0.05},
+  };
+  for (const auto& c : cases) {
+    for (const XY& offset : kOffsets) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(offset.x));
+      Plan plan(offset);
+      plan.box(1, -0.3, -0.3, 1.5, 0, 0.3);
+      plan.box(2, 4, -0.3, 4.3, 5, 0.3);
+      plan.box(3, -0.3, 5, 4.3, 5.3, 0.3);
+      plan.box(4, -0.3, 0, 0, 5, 0.3);
+      auto piece = plan.piece({{0, 0}, {1.5, 0}, {1.5, -c.step}, {4, -c.step}, {4, 5}, {0, 5}});
+      analyseSlabFaceBoundary(plan.space(), plan.footprints(), {}, piece, gp_Trsf());
+      collectSlabFaceWallEdgeLoops(plan.space(), piece, kAngle, kDistance);
+      buildSlabFaceWallEdgeFace(piece);
+      ASSERT_EQ(piece->wallEdgeLoops.size(), 1u);
+      ASSERT_FALSE(piece->wallEdgeFace.IsNull());
+      EXPECT_NEAR(ifcmodeltest::localAreaOf(piece->wallEdgeFace), c.area, 1e-6);
+    }
+  }
+}
+
 // Closed by itself, a single line would only gain a connector back over itself.
 TEST(WallEdgeLoopClosing, LeavesALoopOfOneLineAlone) {
   Plan plan(kOffsets[1]);
