@@ -671,7 +671,7 @@ TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
       {"AC90R1-niedriha-V2-2x3.ifc", 0, "IFC2X3", 4, 19,
        {{"Keller", -2.85}, {"Erdgeschoss", 0.0}, {"Obergeschoss", 2.85}, {"Dachgeschoss", 5.7}}, 19, -1, 15},
       {"AC20-FZK-Haus.ifc", 4, "IFC4", 2, 7, {{"Erdgeschoss", 0.0}, {"Dachgeschoss", 2.7}}, 7, -1, 7},
-      {"Ifc4_SampleHouse.ifc", 4, "IFC4", 2, 4, {{"Ground Floor", 0.0}, {"Roof", 2.5}}, 4, -1, 3},
+      {"Ifc4_SampleHouse.ifc", 4, "IFC4", 2, 4, {{"Ground Floor", 0.0}, {"Roof", 2.5}}, 4, -1, 4},
       {"Allplan-Smiley-West.ifc", 0, "IFC2X_FINAL", 5, 70,
        // "Dach" holds only roofs that rise to the top storey's range: it is emptied and goes.
        {{"Kellergeschoss", -2.56}, {"Erdgeschoss", 0.18}, {"1.Obergeschoss", 2.96}, {"Dachgeschoss", 5.66}}, 70, -1,

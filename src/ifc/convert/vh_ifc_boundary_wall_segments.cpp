@@ -408,6 +408,14 @@ bool isOuterFaceClear(const gp_XYZ& P, const gp_XYZ& Q, int wallId, const VhIfcW
 
 void buildBoundaryWallSegments(VhIfcBoundaryWallData& group, const VhIfcWallFootprints& remainingFootprints,
                                double elevation) {
+  // A wall without width (a curtain wall without layers) is drawn as a line on its edges, not over
+  // its footprint: the boundary along no wall runs on to that line instead of stopping short of it
+  // at the footprint's face, which would leave the room open there.
+  VhIfcWallFootprints clips;
+  if (!group.wall)
+    for (const auto& footprint : remainingFootprints)
+      if (footprint && footprint->wall() && footprint->wall()->geometricWidth() > 0.0) clips.push_back(footprint);
+  const VhIfcWallFootprints& clipping = group.wall ? remainingFootprints : clips;
   for (const Record& record : group.edges) {
     const TopoDS_Edge edge = record->orientedEdge();
     if (edge.IsNull()) continue;
@@ -436,7 +444,7 @@ void buildBoundaryWallSegments(VhIfcBoundaryWallData& group, const VhIfcWallFoot
         const gp_Dir d = planDirection(P, Q);
         const gp_XYZ n(-d.Y() * width, d.X() * width, 0.0);
         if (!isOuterFaceClear(P + n, Q + n, wallId, remainingFootprints)) continue;
-      } else if (!record->keepInPlace && !clipSegmentByOtherWalls(P, Q, wallId, remainingFootprints, space)) {
+      } else if (!record->keepInPlace && !clipSegmentByOtherWalls(P, Q, wallId, clipping, space)) {
         continue;
       }
       VhIfcBoundaryWallSegment segment;

@@ -349,6 +349,25 @@ TEST(BoundaryWallSegments, CrossingWallsClipOrRemoveSegmentsParallelOnesAreNever
   }
 }
 
+// The boundary along no wall stops at the face of a wall it runs into, where that wall's entity
+// begins; a wall without width is drawn as a line on its edges, so the boundary runs on to it.
+TEST(BoundaryWallSegments, TheBoundaryAlongNoWallRunsIntoAWallWithoutWidth) {
+  for (const XY& offset : kOffsets) {
+    for (const double width : {0.3, 0.0}) {
+      SCOPED_TRACE(std::to_string(width) + " at " + std::to_string(offset.x));
+      Rooms rooms(offset);
+      const auto room = rooms.room(1, 0, 0, 5, 4);
+      const auto other = rooms.room(2, 0, -4, 5, 0);
+      rooms.plan.box(11, 4.9, -1, 5.1, 1, width, width == 0.0);
+      VhIfcBoundaryWallData group;
+      group.edges.push_back(rooms.edge({0, 0}, {5, 0}, nullptr, room, other));
+      buildBoundaryWallSegments(group, rooms.plan.footprints(), 0.0);
+      const double end = width > 0.0 ? 4.9 : 5.0;
+      expectSegments(segmentsOf(group, offset), {{{0, 0}, {end, 0}, 1, {0, 0}, {5, 0}}});
+    }
+  }
+}
+
 TEST(BoundaryWallSegments, TouchingSegmentsThatWouldGetOneStructureAreJoined) {
   struct Case {
     const char* name;
