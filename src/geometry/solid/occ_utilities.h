@@ -188,6 +188,9 @@ public:
                                                     double fuzzy);
   static std::vector<TopoDS_Wire> commonPlanarClosedWires(const TopoDS_Wire& a, const TopoDS_Wire& b,
                                                           double fuzzy);
+  // The same of two faces already built from such wires (a wire compared with many).
+  static std::vector<TopoDS_Wire> commonPlanarClosedWires(const TopoDS_Face& a, const TopoDS_Face& b,
+                                                          double fuzzy);
   static TopoDS_Shape commonShapes(const TopoDS_Shape& a, const TopoDS_Shape& b, double fuzzy);
   static std::vector<TopoDS_Wire> fuseClosedWireWire(const TopoDS_Wire& a, const TopoDS_Wire& b,
                                                      double fuzzy);

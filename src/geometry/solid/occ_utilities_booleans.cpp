@@ -385,12 +385,15 @@ std::vector<TopoDS_Face> OCCUtilities::commonPlanarFaces(const TopoDS_Face& a, c
 
 std::vector<TopoDS_Wire> OCCUtilities::commonPlanarClosedWires(const TopoDS_Wire& a,
                                                                const TopoDS_Wire& b, double fuzzy) {
-  const TopoDS_Face first = buildFaceFrom(a);
-  const TopoDS_Face second = buildFaceFrom(b);
-  if (first.IsNull() || second.IsNull()) {
+  return commonPlanarClosedWires(buildFaceFrom(a), buildFaceFrom(b), fuzzy);
+}
+
+std::vector<TopoDS_Wire> OCCUtilities::commonPlanarClosedWires(const TopoDS_Face& a, const TopoDS_Face& b,
+                                                               double fuzzy) {
+  if (a.IsNull() || b.IsNull()) {
     return {};
   }
-  return closedWiresOf(commonPlanarFaces(first, second, fuzzy));
+  return closedWiresOf(commonPlanarFaces(a, b, fuzzy));
 }
 
 TopoDS_Shape OCCUtilities::commonShapes(const TopoDS_Shape& a, const TopoDS_Shape& b, double fuzzy) {

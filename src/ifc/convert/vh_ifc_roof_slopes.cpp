@@ -2,11 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepBndLib.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include "geometry/planar/holed_polygon.h"
+#include "geometry/planar/planar_overlap.h"
 #include "geometry/solid/occ_face_area.h"
 #include "geometry/solid/occ_utilities.h"
 #include "ifc/model/vh_ifc_product_data.h"
@@ -18,6 +24,12 @@ constexpr double kAreaShareOfMean = 0.25;
 constexpr double kMinNormalZ = 0.1;
 constexpr double kParallelAngle = 0.1;
 constexpr double kOverlapFuzzy = 0.001;
+// The plan polygons' answer before the boolean: apart when they stay apart grown by the band or
+// share no area shrunk by the touch band (a quarter of the boolean's fuzzy value), overlapping
+// when they still share area shrunk by four touch bands.
+constexpr double kOverlapBand = 0.05;
+constexpr double kTouchBand = kOverlapFuzzy / 4.0;
+constexpr double kMinCommonArea = 1e-6;
 constexpr double kMinPairDistance = 1e-6;
 
 bool isClosedWire(const TopoDS_Wire& wire) { return !wire.IsNull() && BRep_Tool::IsClosed(wire); }
@@ -57,6 +69,22 @@ IfcRoofFacePair selectRoofFacePair(const std::vector<std::shared_ptr<faceDataStr
   return best;
 }
 
+// The outline as a plan polygon when every edge is straight; none otherwise (a polygon through
+// the corners of an arc is no bound of it).
+std::optional<HoledPolygon<OdGePoint2d>> straightOutline(const TopoDS_Wire& wire) {
+  for (TopExp_Explorer it(wire, TopAbs_EDGE); it.More(); it.Next()) {
+    // Flattened outlines come as splines of one span and degree one: straight too.
+    const BRepAdaptor_Curve curve(TopoDS::Edge(it.Current()));
+    const bool straight = curve.GetType() == GeomAbs_Line ||
+                          (curve.GetType() == GeomAbs_BSplineCurve && curve.Degree() == 1 && curve.NbPoles() == 2);
+    if (!straight) return std::nullopt;
+  }
+  HoledPolygon<OdGePoint2d> polygon;
+  polygon.setOuterLoop(OCCUtilities::getPolyline2dOf(wire, OdGeContext::gTol));
+  if (polygon.outer.size() < 3) return std::nullopt;
+  return polygon;
+}
+
 std::vector<IfcRoofFacePair> collectRoofFacePairs(const std::vector<TopoDS_Solid>& solids) {
   std::vector<std::pair<TopoDS_Face, double>> faces;
   for (const TopoDS_Solid& solid : solids)
@@ -89,6 +117,32 @@ std::vector<IfcRoofFacePair> collectRoofFacePairs(const std::vector<TopoDS_Solid
     candidates.push_back(std::move(data));
   }
 
+  // Most pairs of outlines lie plainly apart or plainly overlap, and their plan boxes or straight
+  // outlines say so at a fraction of a face boolean's cost; the others are cut against each other,
+  // each outline's face made once, when first needed.
+  std::vector<Bnd_Box> flatBoxes(candidates.size());
+  std::vector<std::optional<HoledPolygon<OdGePoint2d>>> flatPolygons(candidates.size());
+  for (std::size_t j = 0; j < candidates.size(); ++j) {
+    BRepBndLib::Add(candidates[j]->flatOuterWire, flatBoxes[j], false);
+    flatBoxes[j].Enlarge(kOverlapFuzzy);
+    flatPolygons[j] = straightOutline(candidates[j]->flatOuterWire);
+  }
+  std::vector<std::optional<TopoDS_Face>> flatFaces(candidates.size());
+  const auto flatFace = [&](std::size_t j) -> const TopoDS_Face& {
+    if (!flatFaces[j]) flatFaces[j] = OCCUtilities::buildFaceFrom(candidates[j]->flatOuterWire);
+    return *flatFaces[j];
+  };
+  const auto overlap = [&](std::size_t j, std::size_t l) {
+    if (flatBoxes[j].IsOut(flatBoxes[l])) return false;
+    if (flatPolygons[j] && flatPolygons[l]) {
+      switch (classifyPlanarOverlap(*flatPolygons[j], *flatPolygons[l], kOverlapBand, kMinCommonArea, kTouchBand)) {
+        case PlanarOverlap::kApart: return false;
+        case PlanarOverlap::kOverlap: return true;
+        case PlanarOverlap::kUnsure: break;
+      }
+    }
+    return !OCCUtilities::commonPlanarClosedWires(flatFace(j), flatFace(l), kOverlapFuzzy).empty();
+  };
   for (std::size_t j = 0; j < candidates.size(); ++j) {
     if (candidates[j]->grouped) continue;
     candidates[j]->grouped = true;
@@ -96,10 +150,7 @@ std::vector<IfcRoofFacePair> collectRoofFacePairs(const std::vector<TopoDS_Solid
     const gp_Dir normal = candidates[j]->plane.Axis().Direction();
     for (std::size_t l = j + 1; l < candidates.size(); ++l) {
       if (candidates[l]->grouped || !parallel(normal, candidates[l]->plane.Axis().Direction())) continue;
-      if (OCCUtilities::commonPlanarClosedWires(candidates[j]->flatOuterWire, candidates[l]->flatOuterWire,
-                                                kOverlapFuzzy)
-              .empty())
-        continue;
+      if (!overlap(j, l)) continue;
       candidates[l]->grouped = true;
       group.push_back(candidates[l]);
     }
