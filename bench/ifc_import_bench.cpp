@@ -1,6 +1,6 @@
-// The whole IFC import, load to the written drawing, of two sample models (VH_IFC_SAMPLES or the
-// shared samples folder) through vhImportIFC, with the parallel flag 0 and 1; the engine stays
-// started across the runs, as in a host that imports several files.
+// The whole IFC import, load to the written drawing, of the sample models with spaces
+// (VH_IFC_SAMPLES or the shared samples folder) through vhImportIFC, with the parallel flag 0 and
+// 1; the engine stays started across the runs, as in a host that imports several files.
 
 #include <benchmark/benchmark.h>
 
@@ -46,5 +46,8 @@ void BM_Import(benchmark::State& state, const char* file) {
 
 BENCHMARK_CAPTURE(BM_Import, duplex, "duplex")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(BM_Import, allplan, "Allplan-Smiley-West")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Import, ac20, "AC20-FZK-Haus")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Import, ac90r1, "AC90R1-niedriha-V2-2x3")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Import, sample_house, "Ifc4_SampleHouse")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

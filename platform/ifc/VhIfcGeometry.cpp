@@ -907,9 +907,10 @@ void OCC_ProductShapeData::applyTransformToProduct(const gp_Trsf& transform, boo
         if (!moved.IsNull()) wire = TopoDS::Wire(moved);
       }
       for (TopoDS_Shape& body : item->bodies) body = transformed(body, transform);
-      item->dropSolidsOfBodies();
+      item->solidsOfBodies.drop();
     }
   }
+  ownSolidsFused.drop();
   if (!withChildren) return;
   for (const auto& child : children)
     if (child) child->applyTransformToProduct(transform, true);

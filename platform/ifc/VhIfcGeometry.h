@@ -36,35 +36,47 @@ namespace VhIfcEngine {
 
 class BuildingModel;
 
-// One representation item converted: its curves as wires and its bodies (solids; a shell where
-// the faces do not close), each list in the item's own order. An item the converter does not
-// read gives both lists empty.
-struct OCC_ItemData {
-  std::vector<TopoDS_Wire> curves;
-  std::vector<TopoDS_Shape> bodies;
+// Solids a reader derives from converted shapes (checked and repaired, fused), made by `make` on
+// the first read and shared by every later one until the shapes move; reads may come from several
+// threads at once.
+class OCC_DerivedSolids {
+public:
+  // A copy of the shapes (which its owner may then change) derives its own solids.
+  OCC_DerivedSolids() = default;
+  OCC_DerivedSolids(const OCC_DerivedSolids&) {}
+  OCC_DerivedSolids& operator=(const OCC_DerivedSolids&) {
+    drop();
+    return *this;
+  }
 
-  // The bodies' solids as a reader takes them out (checked, repaired), made by `make` on the
-  // first read and shared by every later one until the bodies move; reads may come from several
-  // threads at once.
   template <class Make>
-  std::vector<TopoDS_Solid> solidsOfBodies(Make make) const {
-    std::lock_guard<std::mutex> hold(m_solidsLock);
-    if (!m_solidsMade) {
+  std::vector<TopoDS_Solid> get(Make make) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    if (!m_made) {
       m_solids = make();
-      m_solidsMade = true;
+      m_made = true;
     }
     return m_solids;
   }
-  void dropSolidsOfBodies() {
-    std::lock_guard<std::mutex> hold(m_solidsLock);
+  void drop() {
+    std::lock_guard<std::mutex> hold(m_lock);
     m_solids.clear();
-    m_solidsMade = false;
+    m_made = false;
   }
 
 private:
-  mutable std::mutex m_solidsLock;
-  mutable bool m_solidsMade = false;
+  mutable std::mutex m_lock;
+  mutable bool m_made = false;
   mutable std::vector<TopoDS_Solid> m_solids;
+};
+
+// One representation item converted: its curves as wires and its bodies (solids; a shell where
+// the faces do not close), each list in the item's own order. An item the converter does not
+// read gives both lists empty. `solidsOfBodies`: the bodies' solids as a reader takes them out.
+struct OCC_ItemData {
+  std::vector<TopoDS_Wire> curves;
+  std::vector<TopoDS_Shape> bodies;
+  OCC_DerivedSolids solidsOfBodies;
 };
 
 // One shape representation of a product: its identifier ("Body", "Axis", "FootPrint", ...), its
@@ -84,9 +96,11 @@ public:
   std::vector<std::shared_ptr<OCC_RepresentationData>> representations;
   std::vector<std::shared_ptr<OCC_ProductShapeData>> children;
   std::weak_ptr<IfcObjectDefinition> object;
+  // The solids of the product's own representations fused, as a reader makes them.
+  OCC_DerivedSolids ownSolidsFused;
 
-  // Moves every curve and body of the product by `transform`; with `withChildren` the aggregated
-  // products' shapes too.
+  // Moves every curve and body of the product by `transform` (dropping what was derived from
+  // them); with `withChildren` the aggregated products' shapes too.
   void applyTransformToProduct(const gp_Trsf& transform, bool withChildren);
 };
 

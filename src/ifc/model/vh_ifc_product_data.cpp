@@ -31,11 +31,20 @@ std::vector<TopoDS_Solid> fusedSolids(const std::vector<TopoDS_Solid>& solids) {
   return out;
 }
 
+// A product's own solids fused, once: the steps read the same products again and again, and the
+// fuse is a boolean of them all.
+std::vector<TopoDS_Solid> ownSolidsFused(const OCC_ProductShapeData& data) {
+  return data.ownSolidsFused.get([&data] {
+    std::vector<TopoDS_Solid> solids = VhIfcProductData::getSolidsOf(data.representations);
+    return solids.size() > 1 ? fusedSolids(solids) : solids;
+  });
+}
+
 // The solids of one component; several fused by themselves when asked.
 std::vector<TopoDS_Solid> componentSolids(const OCC_ProductShapeData& component, bool fuse, bool& tessellated) {
   std::vector<TopoDS_Solid> solids = VhIfcProductData::getSolidsOf(component.representations);
   if (solids.empty()) return solids;
-  if (solids.size() > 1 && fuse) solids = fusedSolids(solids);
+  if (solids.size() > 1 && fuse) solids = ownSolidsFused(component);
   tessellated = tessellated || isTessellated(component.representations);
   return solids;
 }
@@ -87,7 +96,7 @@ std::vector<TopoDS_Solid> VhIfcProductData::getSolidsOf(
     for (const auto& item : rep->items) {
       if (!item) continue;
       // Checking a solid's shells costs more than most steps that read it: once per item.
-      const std::vector<TopoDS_Solid> solids = item->solidsOfBodies([&item] {
+      const std::vector<TopoDS_Solid> solids = item->solidsOfBodies.get([&item] {
         std::vector<TopoDS_Solid> made;
         for (const TopoDS_Shape& body : item->bodies) OCCUtilities::retrieveSolidsOfShape(body, made);
         return made;
@@ -104,6 +113,7 @@ VhIfcObjectSolidsList VhIfcProductData::getProductsSolids(const std::shared_ptr<
   if (!shapeData) return {};
   std::vector<TopoDS_Solid> collected = getSolidsOf(shapeData->representations);
   bool tessellated = isTessellated(shapeData->representations);
+  const std::size_t own = collected.size();
   if (children == kChildrenAlways || (children == kChildrenWhenNoOwnSolids && collected.empty())) {
     for (const auto& child : shapeData->children) {
       if (!child) continue;
@@ -121,7 +131,7 @@ VhIfcObjectSolidsList VhIfcProductData::getProductsSolids(const std::shared_ptr<
   }
   if (collected.empty()) return {};
   if (collected.size() > 1 && fuse) {
-    collected = fusedSolids(collected);
+    collected = collected.size() == own ? ownSolidsFused(*shapeData) : fusedSolids(collected);
     if (collected.empty()) return {};
   }
   // The object may be gone when the model was let go while shapes were still held: no owner,

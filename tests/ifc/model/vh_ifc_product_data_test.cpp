@@ -232,28 +232,41 @@ TEST(VhIfcProductData, SlabUsedAsRoof) {
   for (const Case& c : cases) EXPECT_EQ(VhIfcProductData::SlabUsedAsRoof(c.product), c.roof) << c.name;
 }
 
-// The solids are read once per item and shared: a product moved afterwards (a storey's offset
-// settled) gives its solids where it now stands.
+// The solids are read once per item, and a product's own solids fused once, and shared: a
+// product moved afterwards (a storey's offset settled) gives its solids where it now stands.
 TEST(VhIfcProductData, SolidsReadAgainFollowTheProductWhenItMoves) {
-  auto wall = wallNamed(L"W");
-  const ShapeData shape = shapeData({rep(L"Body", {box(gp_Pnt(0, 0, 0), 2, 1, 3)})}, {}, wall);
-  const auto first = VhIfcProductData::getProductsSolids(shape, VhIfcProductData::kChildrenNever, false);
-  ASSERT_EQ(first.size(), 1u);
-  ASSERT_EQ(first.front().second.size(), 1u);
-  const auto again = VhIfcProductData::getProductsSolids(shape, VhIfcProductData::kChildrenNever, false);
-  ASSERT_EQ(again.front().second.size(), 1u);
-  EXPECT_TRUE(again.front().second[0].IsSame(first.front().second[0]));
+  struct Case {
+    const char* name;
+    bool fuse;
+    std::vector<TopoDS_Shape> bodies;
+    double volume;
+  } cases[] = {
+      {"one solid", false, {box(gp_Pnt(0, 0, 0), 2, 1, 3)}, 6.0},
+      // Two boxes overlapping by a 1 x 1 x 3 block fuse into one of 4 x 1 x 3.
+      {"two solids fused", true, {box(gp_Pnt(0, 0, 0), 2, 1, 3), box(gp_Pnt(1, 0, 0), 3, 1, 3)}, 12.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto wall = wallNamed(L"W");
+    const ShapeData shape = shapeData({rep(L"Body", c.bodies)}, {}, wall);
+    const auto first = VhIfcProductData::getProductsSolids(shape, VhIfcProductData::kChildrenNever, c.fuse);
+    ASSERT_EQ(first.size(), 1u);
+    ASSERT_EQ(first.front().second.size(), 1u);
+    const auto again = VhIfcProductData::getProductsSolids(shape, VhIfcProductData::kChildrenNever, c.fuse);
+    ASSERT_EQ(again.front().second.size(), 1u);
+    EXPECT_TRUE(again.front().second[0].IsSame(first.front().second[0]));
 
-  gp_Trsf up;
-  up.SetTranslation(gp_Vec(0.0, 0.0, 2.5));
-  shape->applyTransformToProduct(up, true);
-  const auto moved = VhIfcProductData::getProductsSolids(shape, VhIfcProductData::kChildrenNever, false);
-  ASSERT_EQ(moved.front().second.size(), 1u);
-  Bnd_Box box;
-  ASSERT_TRUE(VhIfcProductData::computeBoundingBoxOf(moved.front().second, box));
-  double x0, y0, z0, x1, y1, z1;
-  box.Get(x0, y0, z0, x1, y1, z1);
-  EXPECT_NEAR(z0, 2.5, 1e-6);
-  EXPECT_NEAR(z1, 5.5, 1e-6);
-  EXPECT_NEAR(totalVolume(moved.front().second), 6.0, 1e-9);
+    gp_Trsf up;
+    up.SetTranslation(gp_Vec(0.0, 0.0, 2.5));
+    shape->applyTransformToProduct(up, true);
+    const auto moved = VhIfcProductData::getProductsSolids(shape, VhIfcProductData::kChildrenNever, c.fuse);
+    ASSERT_EQ(moved.front().second.size(), 1u);
+    Bnd_Box box;
+    ASSERT_TRUE(VhIfcProductData::computeBoundingBoxOf(moved.front().second, box));
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    EXPECT_NEAR(z0, 2.5, 1e-6);
+    EXPECT_NEAR(z1, 5.5, 1e-6);
+    EXPECT_NEAR(totalVolume(moved.front().second), c.volume, 1e-6);
+  }
 }
