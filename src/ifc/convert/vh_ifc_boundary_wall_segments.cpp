@@ -505,7 +505,6 @@ void mergeBoundaryWallSegments(VhIfcBoundaryWallData& group) {
   }
 }
 
-
 namespace {
 
 bool sameRooms(const VhIfcBoundaryWallSegment& a, const VhIfcBoundaryWallSegment& b) {
@@ -643,43 +642,54 @@ void joinSegmentsAcrossOpenings(VhIfcBoundaryWallData& group, const std::vector<
     if (!solids.empty() && !hostedAlready(group.segments, solids, width)) reachAcross(group.segments, solids, width);
 }
 
-std::vector<Record> wallLessSidesOf(const Records& loop) {
+std::vector<Record> wallLessSidesOf(const Records& loop, double shortest) {
   auto alongNoWall = [](const Record& r) { return r && !r->element() && !r->innerEdge && !r->connector; };
-  // Runs of records along no wall, each a list of loop positions; a run may wrap round the end.
-  std::vector<std::vector<Record>> runs;
-  auto continues = [](const Record& a, const Record& b) {
-    if (idOf(a->adjacentSpace()) != idOf(b->adjacentSpace()) || a->keepInPlace != b->keepInPlace) return false;
+  auto inLine = [](const Record& a, const Record& b) {
     const gp_Pnt a0 = firstPoint(a->orientedEdge()), a1 = lastPoint(a->orientedEdge());
     const gp_Pnt b0 = firstPoint(b->orientedEdge()), b1 = lastPoint(b->orientedEdge());
     if (a1.Distance(b0) > kFuzzy || a0.Distance(a1) <= 0.0 || b0.Distance(b1) <= 0.0) return false;
     return gp_Vec(a0, a1).Angle(gp_Vec(b0, b1)) <= kParallelAngle;
   };
+  auto alike = [](const Record& a, const Record& b) {
+    return idOf(a->adjacentSpace()) == idOf(b->adjacentSpace()) && a->keepInPlace == b->keepInPlace;
+  };
+  // Runs of records along no wall on one straight line; a run may wrap round the loop's end.
+  std::vector<std::vector<Record>> runs;
   for (const Record& r : loop) {
     if (!alongNoWall(r)) {
       runs.emplace_back();
       continue;
     }
-    if (runs.empty() || runs.back().empty() || !continues(runs.back().back(), r)) runs.emplace_back();
+    if (runs.empty() || runs.back().empty() || !inLine(runs.back().back(), r)) runs.emplace_back();
     runs.back().push_back(r);
   }
   if (runs.size() > 1 && !runs.front().empty() && !runs.back().empty() &&
-      continues(runs.back().back(), runs.front().front())) {
+      inLine(runs.back().back(), runs.front().front())) {
     runs.back().insert(runs.back().end(), runs.front().begin(), runs.front().end());
     runs.front().clear();
   }
   std::vector<Record> sides;
   for (const auto& run : runs) {
     if (run.empty()) continue;
-    if (run.size() == 1) {
-      sides.push_back(run.front());
-      continue;
+    double length = 0.0;
+    for (const Record& r : run) length += OCCUtilities::getLengthOfEdge(r->orientedEdge());
+    for (std::size_t from = 0; from < run.size();) {
+      std::size_t to = from + 1;
+      while (to < run.size() && alike(run[from], run[to])) ++to;
+      const Record& first = run[from];
+      if (first->keepInPlace || first->adjacentSpace() || length >= shortest) {
+        if (to - from == 1) {
+          sides.push_back(first);
+        } else {
+          Record side = VhIfcSpaceSlabFaceWallEdge::makeUnoriented(
+              edgeBetween(firstPoint(first->orientedEdge()), lastPoint(run[to - 1]->orientedEdge())), nullptr,
+              first->space(), first->adjacentSpace());
+          side->keepInPlace = first->keepInPlace;
+          sides.push_back(side);
+        }
+      }
+      from = to;
     }
-    const Record& first = run.front();
-    Record side = VhIfcSpaceSlabFaceWallEdge::makeUnoriented(
-        edgeBetween(firstPoint(first->orientedEdge()), lastPoint(run.back()->orientedEdge())), nullptr, first->space(),
-        first->adjacentSpace());
-    side->keepInPlace = first->keepInPlace;
-    sides.push_back(side);
   }
   return sides;
 }

@@ -98,7 +98,11 @@ void mergeBoundaryWallSegments(VhIfcBoundaryWallData& group);
 // other jamb; a segment between the same rooms on one line beyond it is joined on. The joined
 // segment keeps the direction of the one it grew from.
 void joinSegmentsAcrossOpenings(VhIfcBoundaryWallData& group, const std::vector<std::vector<TopoDS_Solid>>& openings);
-// The loop's records along no wall (neither inner edges nor connectors), in loop order, with
-// consecutive ones of the same room across that run on one line joined into one new record: a
-// side the pairing with the room across cut into pieces is one side.
-std::vector<VhIfcSpaceSlabFaceWallEdge::Ptr> wallLessSidesOf(const std::vector<VhIfcSpaceSlabFaceWallEdge::Ptr>& loop);
+// The loop's sides along no wall (records that are neither walls, inner edges nor connectors), in
+// loop order, that make wall-less walls: consecutive pieces of one straight side with the same
+// room across joined into one new record (the pairing with the room across cuts a side into
+// pieces); a piece with a room across (a piece of the line between two rooms, without which the
+// line would not close them), kept in place, or on a straight side at least `shortest` long,
+// else none.
+std::vector<VhIfcSpaceSlabFaceWallEdge::Ptr> wallLessSidesOf(const std::vector<VhIfcSpaceSlabFaceWallEdge::Ptr>& loop,
+                                                             double shortest);

@@ -328,10 +328,8 @@ void VhIfcDataReader::buildSpaceBoundaryWalls(OdDbDatabase* database, const std:
         for (const auto& loop : piece->wallEdgeLoops) {
           for (const auto& record : loop)
             if (record && record->element()) recordsOfWall[record->element()->Id()].push_back(record);
-          // A short piece of the line between two rooms is kept: without it the line would
-          // not close them.
-          for (const auto& side : wallLessSidesOf(loop))
-            if (side->adjacentSpace() || longEnough(side)) addEdgeToBoundaryWall(nullptr, side, wallLess.edges);
+          for (const auto& side : wallLessSidesOf(loop, kShortWallLessEdge))
+            addEdgeToBoundaryWall(nullptr, side, wallLess.edges);
         }
         for (const auto& record : piece->stubEdges)
           if (record && longEnough(record)) addEdgeToBoundaryWall(nullptr, record, wallLess.edges);

@@ -495,8 +495,8 @@ TEST(BoundaryWallSegments, ASegmentReachesAcrossItsWallsDoorToTheSegmentBetweenT
 }
 
 // The sides of a loop along no wall that make wall-less walls: pieces of one straight side with the
-// same room across are one side (a short piece of the line between two rooms would otherwise be
-// lost or make a wall of its own); walls, connectors and inner edges are no sides.
+// same room across are one side; a short piece counts on a side between two rooms or on a long
+// side, not alone; walls, connectors and inner edges are no sides.
 TEST(BoundaryWallGroups, ALoopsSidesAlongNoWallAreJoinedWhereOneRunsOnInTheOtherWithTheSameRoomAcross) {
   struct Piece {
     XY from, to;
@@ -525,6 +525,10 @@ TEST(BoundaryWallGroups, ALoopsSidesAlongNoWallAreJoinedWhereOneRunsOnInTheOther
        {{{1, 0}, {2, 0}, 's', -1}, {{2, 0}, {2, 1}, 'w', -1}, {{2, 1}, {0, 1}, 's', -1}, {{0, 1}, {0, 0}, 's', -1},
         {{0, 0}, {1, 0}, 's', -1}},
        {{{2, 1}, {0, 1}, 1, -1}, {{0, 1}, {0, 0}, 1, -1}, {{0, 0}, {2, 0}, 1, -1}}},
+      {"short pieces: on a side towards another room kept, alone dropped",
+       {{{0, 0}, {3, 0}, 's', 2}, {{3, 0}, {3.1, 0}, 's', -1}, {{3.1, 0}, {3.1, 0.1}, 's', -1},
+        {{3.1, 0.1}, {0, 0.1}, 'w', -1}},
+       {{{0, 0}, {3, 0}, 1, 2}, {{3, 0}, {3.1, 0}, 1, -1}}},
   };
   for (const Case& c : cases) {
     for (const XY& offset : kOffsets) {
@@ -541,7 +545,7 @@ TEST(BoundaryWallGroups, ALoopsSidesAlongNoWallAreJoinedWhereOneRunsOnInTheOther
         r->innerEdge = piece.kind == 'i';
         loop.push_back(r);
       }
-      const Records sides = wallLessSidesOf(loop);
+      const Records sides = wallLessSidesOf(loop, 0.25);
       expectLines(linesOf(rooms.plan, sides), c.sides);
       for (const Record::Ptr& side : sides) EXPECT_EQ(side->element(), nullptr);
     }
