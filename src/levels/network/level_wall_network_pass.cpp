@@ -216,20 +216,24 @@ void VhLevelObjManager::connectWallJunctions(const VhWallObj& wall, bool markMod
   });
 }
 
-void VhLevelObjManager::driveWallTurn(const OdDbObjectId& wallId, const WallRound& round) {
+void VhLevelObjManager::driveWallTurn(const OdDbObjectId& wallId, const WallRound& round, const WallTurnQueue& queue) {
   LevelWallEntry* entry = findOrAddWallEntry(wallId);
   if (!entry) return;
   std::vector<OdDbObjectId> grown;
   round(*entry, true, grown);
   PendingWalls pending;
   for (const OdDbObjectId& id : grown) pending.add(id);
+  const std::vector<OdDbObjectId> none;
+  if (queue) queue(none, 0, pending.ids());
   while (!pending.empty()) {
-    for (const OdDbObjectId& id : pending.take()) {
-      LevelWallEntry* other = findWallEntry(id);
+    const std::vector<OdDbObjectId> batch = pending.take();
+    for (std::size_t k = 0; k < batch.size(); ++k) {
+      LevelWallEntry* other = findWallEntry(batch[k]);
       if (!other) continue;
       grown.clear();
       round(*other, false, grown);
       for (const OdDbObjectId& g : grown) pending.add(g);
+      if (queue) queue(batch, k + 1, pending.ids());
     }
   }
 }

@@ -2,7 +2,111 @@
 // take their logged result, the others run again.
 #include "levels/network/level_wall_pass_support.h"
 
+#include <memory>
+#include <unordered_map>
+
 using namespace level_wall_pass;
+
+namespace {
+
+constexpr std::uint64_t kQueueMul = 0x9E3779B97F4A7C15ull;
+
+// A turn's queue between two rounds, by slot: the rest of the walls taken for rounds and the walls
+// that grew since (each once, in order), with a key that tells most queues apart at a glance (the
+// rest folded from its back, the grown walls from their front, so that both follow a round in
+// one step).
+struct TurnQueue {
+  std::vector<std::uint32_t> batch;
+  std::size_t next = 0;
+  std::vector<std::uint32_t> grown;
+
+  static std::array<std::uint64_t, 4> keyOf(std::uint64_t rest, std::size_t restSize, std::uint64_t grownFold,
+                                            std::size_t grownSize) {
+    return {rest, restSize, grownFold, grownSize};
+  }
+  std::array<std::uint64_t, 4> key() const {
+    std::uint64_t b = 0, g = 0;
+    for (std::size_t k = batch.size(); k-- > next;) b = b * kQueueMul + batch[k] + 1;
+    for (const std::uint32_t s : grown) g = g * kQueueMul + s + 1;
+    return keyOf(b, batch.size() - next, g, grown.size());
+  }
+  bool operator==(const TurnQueue& o) const {
+    return std::equal(batch.begin() + static_cast<std::ptrdiff_t>(next), batch.end(),
+                      o.batch.begin() + static_cast<std::ptrdiff_t>(o.next), o.batch.end()) &&
+           grown == o.grown;
+  }
+};
+
+// The last pass's queue of one turn before each of its rounds but the first (the turn's driver
+// run again on the walls each logged round grew, by slot): the rounds before which the queue was
+// a given one.
+class LoggedTurnQueues {
+public:
+  LoggedTurnQueues(std::vector<std::vector<std::uint32_t>> grown, std::size_t slots, std::size_t begin, std::size_t end)
+      : grown_(std::move(grown)), slots_(slots), begin_(begin), end_(end) {
+    walk(end_, [&](std::size_t r, const TurnQueue&, const std::array<std::uint64_t, 4>& key) { byKey_[key].push_back(r); });
+  }
+  // The first round from `from` on before which the queue was this one; none: past the end.
+  std::size_t find(const TurnQueue& queue, std::size_t from) const {
+    const auto it = byKey_.find(queue.key());
+    if (it == byKey_.end()) return end_ + 1;
+    for (const std::size_t r : it->second) {
+      if (r < from) continue;
+      bool same = false;
+      walk(r, [&](std::size_t at, const TurnQueue& q, const std::array<std::uint64_t, 4>&) {
+        if (at == r) same = q == queue;
+      });
+      if (same) return r;
+    }
+    return end_ + 1;
+  }
+
+private:
+  struct KeyHash {
+    std::size_t operator()(const std::array<std::uint64_t, 4>& k) const {
+      return static_cast<std::size_t>(k[0] ^ (k[2] * 0xC2B2AE3D27D4EB4Full) ^ (k[1] << 32) ^ k[3]);
+    }
+  };
+  // Hands the queue (and its key) before each round after the first, up to upTo; at the turn's
+  // end the queue is empty.
+  template <class Seen>
+  void walk(std::size_t upTo, Seen&& seen) const {
+    TurnQueue q;
+    std::vector<char> isGrown(slots_, 0);
+    std::vector<std::uint64_t> restFold(1, 0);  // restFold[k]: the batch from k on, folded
+    std::uint64_t grownFold = 0;
+    const auto grow = [&](const std::vector<std::uint32_t>& grown) {
+      for (const std::uint32_t g : grown) {
+        if (isGrown[g]) continue;
+        isGrown[g] = 1;
+        q.grown.push_back(g);
+        grownFold = grownFold * kQueueMul + g + 1;
+      }
+    };
+    grow(grown_[0]);
+    for (std::size_t r = begin_ + 1;; ++r) {
+      seen(r, q, TurnQueue::keyOf(restFold[q.next], q.batch.size() - q.next, grownFold, q.grown.size()));
+      if (r >= end_ || r >= upTo) return;
+      if (q.next == q.batch.size()) {
+        if (q.grown.empty()) return;
+        q.batch = std::exchange(q.grown, {});
+        q.next = 0;
+        for (const std::uint32_t g : q.batch) isGrown[g] = 0;
+        grownFold = 0;
+        restFold.assign(q.batch.size() + 1, 0);
+        for (std::size_t k = q.batch.size(); k-- > 0;) restFold[k] = restFold[k + 1] * kQueueMul + q.batch[k] + 1;
+      }
+      ++q.next;
+      grow(grown_[r - begin_]);
+    }
+  }
+
+  std::vector<std::vector<std::uint32_t>> grown_;
+  std::size_t slots_, begin_, end_;
+  std::unordered_map<std::array<std::uint64_t, 4>, std::vector<std::size_t>, KeyHash> byKey_;
+};
+
+}  // namespace
 
 // The pass is order dependent: each wall's turn drops its junctions (and their other halves)
 // and meets its neighbours again, a junction once made is kept as it was, the stretched boxes
@@ -234,6 +338,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
     std::size_t cursor = old.turnBegin[k];
     const std::size_t end = old.turnBegin[k + 1];
     bool aligned = true;
+    std::size_t diverged = cursor;
     touched.clear();
     const WallRound replayed = [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) {
       if (aligned && cursor < end && entryOf[old.rounds[cursor].slot] == &e && old.rounds[cursor].first == first) {
@@ -253,15 +358,43 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
         for (const Left& l : was.left) judge(l.slot, cursor);
         if (round.grown != was.grown) {
           aligned = false;
+          diverged = cursor;
           for (const Left& l : round.left) touched.push_back(l.slot);
         }
         return;
       }
+      if (aligned) diverged = cursor;
       aligned = false;
       becomeLive(cursor);
       unaligned(e, first, grown);
     };
-    driveWallTurn(old.ids[s], replayed);
+    // Once the rounds came otherwise than then, the turn's queue is watched: where it becomes
+    // the one the last pass had before one of its later rounds, the rounds are replayed against
+    // the log from there, the walls changed meanwhile by either pass compared with the last pass
+    // at that point.
+    std::unique_ptr<LoggedTurnQueues> loggedQueues;
+    const WallTurnQueue watch = [&](const std::vector<OdDbObjectId>& batch, std::size_t next,
+                                    const std::vector<OdDbObjectId>& grownSince) {
+      if (aligned) return;
+      if (!loggedQueues) {
+        std::vector<std::vector<std::uint32_t>> grownSlots(end - old.turnBegin[k]);
+        for (std::size_t r = old.turnBegin[k]; r < end; ++r)
+          for (const OdDbObjectId& id : old.rounds[r].grown) grownSlots[r - old.turnBegin[k]].push_back(old.slotOf.at(id));
+        loggedQueues = std::make_unique<LoggedTurnQueues>(std::move(grownSlots), n, old.turnBegin[k], end);
+      }
+      TurnQueue now;
+      for (std::size_t i = next; i < batch.size(); ++i) now.batch.push_back(old.slotOf.at(batch[i]));
+      for (const OdDbObjectId& id : grownSince) now.grown.push_back(old.slotOf.at(id));
+      const std::size_t at = loggedQueues->find(now, diverged);
+      if (at >= end) return;
+      for (std::size_t r = diverged; r < at; ++r)
+        for (const Left& l : old.rounds[r].left) touched.push_back(l.slot);
+      for (const std::uint32_t w : touched) judge(w, at);
+      touched.clear();
+      cursor = at;
+      aligned = true;
+    };
+    driveWallTurn(old.ids[s], replayed, watch);
     if (!aligned || cursor != end) {
       for (std::size_t r = cursor; r < end; ++r)
         for (const Left& l : old.rounds[r].left) touched.push_back(l.slot);
@@ -275,18 +408,29 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
   const auto roundOf = [&](const std::pair<bool, std::size_t>& at) -> WallPassRound& {
     return at.first ? ran[at.second] : old.rounds[at.second];
   };
+  // (Each link is listed under both its walls; a drop strikes out those listed under the wall.)
   std::vector<WallLink> links;
+  std::vector<char> dropped;
+  std::unordered_map<OdDbObjectId, std::vector<std::size_t>> naming;
   for (const auto& at : sequence) {
     const WallPassRound& round = roundOf(at);
     if (round.droppedLinks) {
-      const OdDbObjectId& id = old.ids[round.slot];
-      links.erase(std::remove_if(links.begin(), links.end(),
-                                 [&](const WallLink& l) { return l.wallA == id || l.wallB == id; }),
-                  links.end());
+      const auto it = naming.find(old.ids[round.slot]);
+      if (it != naming.end()) {
+        for (const std::size_t k : it->second) dropped[k] = 1;
+        it->second.clear();
+      }
     }
-    links.insert(links.end(), round.links.begin(), round.links.end());
+    for (const WallLink& l : round.links) {
+      naming[l.wallA].push_back(links.size());
+      if (l.wallB != l.wallA) naming[l.wallB].push_back(links.size());
+      links.push_back(l);
+      dropped.push_back(0);
+    }
   }
-  wallLinks_ = std::move(links);
+  wallLinks_.clear();
+  for (std::size_t k = 0; k < links.size(); ++k)
+    if (!dropped[k]) wallLinks_.push_back(links[k]);
   sortWallJunctions();
   auto next = std::make_shared<WallPassLog>();
   next->ids = std::move(old.ids);

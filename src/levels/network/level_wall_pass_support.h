@@ -158,6 +158,7 @@ public:
     if (std::find(ids_.begin(), ids_.end(), id) == ids_.end()) ids_.push_back(id);
   }
   bool empty() const { return ids_.empty(); }
+  const std::vector<OdDbObjectId>& ids() const { return ids_; }
   std::vector<OdDbObjectId> take() { return std::exchange(ids_, {}); }
 
 private:
