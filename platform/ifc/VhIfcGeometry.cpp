@@ -910,7 +910,7 @@ void OCC_ProductShapeData::applyTransformToProduct(const gp_Trsf& transform, boo
       item->solidsOfBodies.drop();
     }
   }
-  ownSolidsFused.drop();
+  solidsFused.drop();
   if (!withChildren) return;
   for (const auto& child : children)
     if (child) child->applyTransformToProduct(transform, true);

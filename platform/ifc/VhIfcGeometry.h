@@ -70,6 +70,48 @@ private:
   mutable std::vector<TopoDS_Solid> m_solids;
 };
 
+// Solids a reader derives from given solids (their fuse, say), kept with what they came from: a
+// later read with the very same solids (the same shapes where they stood) shares them, one with
+// others makes them again. A few are kept (a product is read with and without its components).
+// Reads may come from several threads at once.
+class OCC_SolidsDerivedFrom {
+public:
+  OCC_SolidsDerivedFrom() = default;
+  OCC_SolidsDerivedFrom(const OCC_SolidsDerivedFrom&) {}
+  OCC_SolidsDerivedFrom& operator=(const OCC_SolidsDerivedFrom&) {
+    drop();
+    return *this;
+  }
+
+  template <class Make>
+  std::vector<TopoDS_Solid> get(const std::vector<TopoDS_Solid>& from, Make make) const {
+    std::lock_guard<std::mutex> hold(m_lock);
+    for (const Entry& entry : m_entries)
+      if (same(entry.from, from)) return entry.solids;
+    if (m_entries.size() >= kKept) m_entries.erase(m_entries.begin());
+    m_entries.push_back({from, make()});
+    return m_entries.back().solids;
+  }
+  void drop() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_entries.clear();
+  }
+
+private:
+  static constexpr std::size_t kKept = 4;
+  struct Entry {
+    std::vector<TopoDS_Solid> from, solids;
+  };
+  static bool same(const std::vector<TopoDS_Solid>& a, const std::vector<TopoDS_Solid>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+      if (!a[i].IsEqual(b[i])) return false;
+    return true;
+  }
+  mutable std::mutex m_lock;
+  mutable std::vector<Entry> m_entries;
+};
+
 // One representation item converted: its curves as wires and its bodies (solids; a shell where
 // the faces do not close), each list in the item's own order. An item the converter does not
 // read gives both lists empty. `solidsOfBodies`: the bodies' solids as a reader takes them out.
@@ -96,8 +138,8 @@ public:
   std::vector<std::shared_ptr<OCC_RepresentationData>> representations;
   std::vector<std::shared_ptr<OCC_ProductShapeData>> children;
   std::weak_ptr<IfcObjectDefinition> object;
-  // The solids of the product's own representations fused, as a reader makes them.
-  OCC_DerivedSolids ownSolidsFused;
+  // The product's solids fused (its own, or with its components'), as a reader makes them.
+  OCC_SolidsDerivedFrom solidsFused;
 
   // Moves every curve and body of the product by `transform` (dropping what was derived from
   // them); with `withChildren` the aggregated products' shapes too.

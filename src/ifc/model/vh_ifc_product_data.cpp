@@ -31,20 +31,17 @@ std::vector<TopoDS_Solid> fusedSolids(const std::vector<TopoDS_Solid>& solids) {
   return out;
 }
 
-// A product's own solids fused, once: the steps read the same products again and again, and the
-// fuse is a boolean of them all.
-std::vector<TopoDS_Solid> ownSolidsFused(const OCC_ProductShapeData& data) {
-  return data.ownSolidsFused.get([&data] {
-    std::vector<TopoDS_Solid> solids = VhIfcProductData::getSolidsOf(data.representations);
-    return solids.size() > 1 ? fusedSolids(solids) : solids;
-  });
+// A product's solids fused once for the same solids: the steps read the same products again and
+// again, and the fuse is a boolean of them all.
+std::vector<TopoDS_Solid> fusedSolidsOf(const OCC_ProductShapeData& data, const std::vector<TopoDS_Solid>& solids) {
+  return data.solidsFused.get(solids, [&solids] { return fusedSolids(solids); });
 }
 
 // The solids of one component; several fused by themselves when asked.
 std::vector<TopoDS_Solid> componentSolids(const OCC_ProductShapeData& component, bool fuse, bool& tessellated) {
   std::vector<TopoDS_Solid> solids = VhIfcProductData::getSolidsOf(component.representations);
   if (solids.empty()) return solids;
-  if (solids.size() > 1 && fuse) solids = ownSolidsFused(component);
+  if (solids.size() > 1 && fuse) solids = fusedSolidsOf(component, solids);
   tessellated = tessellated || isTessellated(component.representations);
   return solids;
 }
@@ -113,7 +110,6 @@ VhIfcObjectSolidsList VhIfcProductData::getProductsSolids(const std::shared_ptr<
   if (!shapeData) return {};
   std::vector<TopoDS_Solid> collected = getSolidsOf(shapeData->representations);
   bool tessellated = isTessellated(shapeData->representations);
-  const std::size_t own = collected.size();
   if (children == kChildrenAlways || (children == kChildrenWhenNoOwnSolids && collected.empty())) {
     for (const auto& child : shapeData->children) {
       if (!child) continue;
@@ -131,7 +127,7 @@ VhIfcObjectSolidsList VhIfcProductData::getProductsSolids(const std::shared_ptr<
   }
   if (collected.empty()) return {};
   if (collected.size() > 1 && fuse) {
-    collected = collected.size() == own ? ownSolidsFused(*shapeData) : fusedSolids(collected);
+    collected = fusedSolidsOf(*shapeData, collected);
     if (collected.empty()) return {};
   }
   // The object may be gone when the model was let go while shapes were still held: no owner,
