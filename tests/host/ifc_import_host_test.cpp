@@ -634,7 +634,7 @@ struct SampleRow {
   std::size_t spaces;
   std::vector<std::tuple<std::string, double>> levels;  // name, elevation
   int rooms;
-  int groups;  // made and reported; -1: not checked
+  int groups;  // made, reported and kept when the drawing is opened; -1: not checked
   // Rooms closed by their walls, their areas within 3 % of their spaces': at least this many.
   int closedRooms;
 };
@@ -720,13 +720,13 @@ TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
     std::int32_t zoneCount = 0, roomCount = 0;
     std::uint64_t *zoneHandles = nullptr, *roomHandles = nullptr;
     ASSERT_TRUE(vhGetRoomsZonesIds(doc, &zoneCount, &zoneHandles, &roomCount, &roomHandles));
-    // duplex's stairs' rooms on the upper level are not closed by walls (their spaces lie within
-    // the hallway's outline there), so the drawing's opening still dissolves the groups: they are
-    // counted by their reports.
-    int rooms = 0, closed = 0;
+    // The room groups survive the drawing's opening (their rooms on the lower level are closed by
+    // walls), as many as were reported.
+    int rooms = 0, closed = 0, groups = 0;
     for (std::int32_t i = 0; i < roomCount; ++i) {
       vhEntityData* record = vhGetEntityData(doc, roomHandles[i]);
       ASSERT_NE(record, nullptr);
+      if (record->kind == VH_KIND_ROOM_GROUP) ++groups;
       if (record->kind == 8) {
         ++rooms;
         EXPECT_EQ(std::u16string(record->name).size(), 22u) << row.file;
@@ -753,6 +753,7 @@ TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
     EXPECT_EQ(rooms, row.rooms) << row.file;
     if (row.groups >= 0) {
       EXPECT_EQ(g.spaceEntities, rooms + row.groups) << row.file;
+      EXPECT_EQ(groups, row.groups) << row.file;
     } else {
       EXPECT_GE(g.spaceEntities, rooms) << row.file;
     }
@@ -873,8 +874,7 @@ std::vector<RoofSeen> roofsOf(vhDocHandle doc, const fs::path& log) {
 
 // The windows and doors filling the openings of the walls on storeys with rooms, each placed once
 // and named by its GlobalId; a curtain wall's window once per segment of the wall, named by it.
-// Not placed: duplex's two windows in the roof, and one of AC90R1's doors (in a diagonal wall of
-// the upper floor whose rooms overlap there).
+// Not placed: duplex's two windows in the roof.
 void IfcImport::checkWindowsAndDoors(const std::string& file) {
   struct Row {
     const char* file;
