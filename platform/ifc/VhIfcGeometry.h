@@ -37,8 +37,11 @@ namespace VhIfcEngine {
 class BuildingModel;
 
 // Solids a reader derives from converted shapes (checked and repaired, fused), made by `make` on
-// the first read and shared by every later one until the shapes move; reads may come from several
-// threads at once.
+// the first read and shared by every later one until the shapes move, dropping them. Those
+// derived from given solids are kept with what they came from: a read with the very same solids
+// (the same shapes where they stood) shares them, one with others makes them again; a few are
+// kept (a product is read with and without its components). Reads may come from several threads
+// at once.
 class OCC_DerivedSolids {
 public:
   // A copy of the shapes (which its owner may then change) derives its own solids.
@@ -51,38 +54,8 @@ public:
 
   template <class Make>
   std::vector<TopoDS_Solid> get(Make make) const {
-    std::lock_guard<std::mutex> hold(m_lock);
-    if (!m_made) {
-      m_solids = make();
-      m_made = true;
-    }
-    return m_solids;
+    return get({}, make);
   }
-  void drop() {
-    std::lock_guard<std::mutex> hold(m_lock);
-    m_solids.clear();
-    m_made = false;
-  }
-
-private:
-  mutable std::mutex m_lock;
-  mutable bool m_made = false;
-  mutable std::vector<TopoDS_Solid> m_solids;
-};
-
-// Solids a reader derives from given solids (their fuse, say), kept with what they came from: a
-// later read with the very same solids (the same shapes where they stood) shares them, one with
-// others makes them again. A few are kept (a product is read with and without its components).
-// Reads may come from several threads at once.
-class OCC_SolidsDerivedFrom {
-public:
-  OCC_SolidsDerivedFrom() = default;
-  OCC_SolidsDerivedFrom(const OCC_SolidsDerivedFrom&) {}
-  OCC_SolidsDerivedFrom& operator=(const OCC_SolidsDerivedFrom&) {
-    drop();
-    return *this;
-  }
-
   template <class Make>
   std::vector<TopoDS_Solid> get(const std::vector<TopoDS_Solid>& from, Make make) const {
     std::lock_guard<std::mutex> hold(m_lock);
@@ -139,7 +112,7 @@ public:
   std::vector<std::shared_ptr<OCC_ProductShapeData>> children;
   std::weak_ptr<IfcObjectDefinition> object;
   // The product's solids fused (its own, or with its components'), as a reader makes them.
-  OCC_SolidsDerivedFrom solidsFused;
+  OCC_DerivedSolids solidsFused;
 
   // Moves every curve and body of the product by `transform` (dropping what was derived from
   // them); with `withChildren` the aggregated products' shapes too.
