@@ -265,6 +265,8 @@ public:
   // each reporting its own) cut the regions once.
   void holdWallGraphRebuilds() { ++rebuildHolds_; }
   void releaseWallGraphRebuilds();
+  // While held, the junctions of the edits so far, brought up to date before the network is read.
+  void settleHeldNetwork();
   GraphEdgePtr& getGraphWallEdge(const OdDbObjectId& wallId, const OdGePoint2d& a, const OdGePoint2d& b);
   const std::unordered_map<OdDbObjectId, std::vector<GraphEdgePtr>>& graphWallEdges() const { return graphWallEdges_; }
   const std::vector<std::shared_ptr<RoomBoundary>>& roomBoundaries() const { return roomRegions_; }

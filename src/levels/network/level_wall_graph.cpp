@@ -268,9 +268,8 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
 void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified, bool compareLoops) {
   if (!wallGraphEnabled_) return;
   if (rebuildHolds_ > 0) {
-    // The junctions are brought up to date at once (what follows the edit reads them), the
-    // regions once the hold ends.
-    if (networkStale_) rerunWallNetwork(markModified);
+    // The junctions are brought up to date when the network is first read (a refit matching its
+    // walls through them) or when the hold ends, the regions when it ends.
     heldRefreshAllParts_ = heldRefreshAllParts_ || refreshAllParts;
     heldMarkModified_ = heldMarkModified_ || markModified;
     heldCompareLoops_ = heldRebuild_ ? heldCompareLoops_ && compareLoops : compareLoops;
@@ -353,6 +352,10 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   // The level redraws its overlay; flagged in notify mode, so that neither its reactor nor the
   // undo record takes the flag for an edit of the level.
   if (markModified) invalidateLevelElement(levelId_);
+}
+
+void VhLevelObjManager::settleHeldNetwork() {
+  if (rebuildHolds_ > 0 && heldRebuild_ && networkStale_ && wallGraphEnabled_) rerunWallNetwork(heldMarkModified_);
 }
 
 void VhLevelObjManager::releaseWallGraphRebuilds() {

@@ -48,6 +48,7 @@ bool findEndSnapPoint(const std::list<LevelWallEntry>& walls, const OdDbObjectId
 }  // namespace
 
 WallOutline VhLevelObjManager::getWallOutline(const OdDbObjectId& wallId, double elevation) {
+  settleHeldNetwork();
   WallOutlineSegments sides = getWallOutlineSegments(wallId, elevation);
   WallOutline outline;
   outline.startCap = std::move(sides[kSideStart]);
@@ -138,6 +139,7 @@ bool VhLevelObjManager::snapWallEnds(const OdDbObjectId& wallId, OdGePoint2d& st
 }
 
 std::vector<WallJunctionPoint> VhLevelObjManager::junctionsOf(const OdDbObjectId& wallId) {
+  settleHeldNetwork();
   std::vector<WallJunctionPoint> out;
   if (const LevelWallEntry* entry = findWallEntry(wallId))
     for (const WallJunction& j : entry->junctions)

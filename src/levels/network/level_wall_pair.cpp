@@ -41,6 +41,7 @@ bool wallAcceptsThermalBridge(const OdDbObjectId& wallId) {
 }
 
 bool VhLevelObjManager::findWallPairAt(OdGePoint2d& point, OdDbObjectId& wallId, OdDbObjectId& secondWallId) {
+  settleHeldNetwork();
   wallId = secondWallId = OdDbObjectId();
   OdDbObjectId found;
   if (!findWallAt(point, found) || found.isNull() || !wallAcceptsThermalBridge(found)) return false;

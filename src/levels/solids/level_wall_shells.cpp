@@ -130,12 +130,14 @@ void VhLevelObjManager::buildWallShells(WallFaceGroups& out, const OdDbObjectId&
 }
 
 WallFaceGroups VhLevelObjManager::getWallThermalFaces(const OdDbObjectId& wallId, int) {
+  settleHeldNetwork();
   WallFaceGroups groups;
   buildWallShells(groups, wallId);
   return groups;
 }
 
 WallSideOutlines VhLevelObjManager::getWallSideFaces(const OdDbObjectId& wallId, const OdGeTol& tol) {
+  settleHeldNetwork();
   WallSideOutlines outlines;
   if (wallId.isNull()) return outlines;
   VhWallObjPtr wall = openListedWall(wallId);
