@@ -669,7 +669,7 @@ TEST_F(IfcImport, SamplesGiveTheirLevelsSpacesAndProgress) {
       // duplex: the stairs A105 and B105 rise into Level 2, a room there each, two groups.
       {"duplex.ifc", 4, "IFC2X3", 4, 21, {{"Level 1", 0.0}, {"Level 2", 3.1}, {"Roof", 6.0}}, 23, 2, 21},
       {"AC90R1-niedriha-V2-2x3.ifc", 0, "IFC2X3", 4, 19,
-       {{"Keller", -2.85}, {"Erdgeschoss", 0.0}, {"Obergeschoss", 2.85}, {"Dachgeschoss", 5.7}}, 19, -1, 15},
+       {{"Keller", -2.85}, {"Erdgeschoss", 0.0}, {"Obergeschoss", 2.85}, {"Dachgeschoss", 5.7}}, 19, -1, 18},
       {"AC20-FZK-Haus.ifc", 4, "IFC4", 2, 7, {{"Erdgeschoss", 0.0}, {"Dachgeschoss", 2.7}}, 7, -1, 7},
       {"Ifc4_SampleHouse.ifc", 4, "IFC4", 2, 4, {{"Ground Floor", 0.0}, {"Roof", 2.5}}, 4, -1, 4},
       {"Allplan-Smiley-West.ifc", 0, "IFC2X_FINAL", 5, 70,

@@ -202,7 +202,14 @@ std::vector<TopoDS_Edge> EdgeAnalysis::claimedBy(const ComparedWall& wall, const
       // Parts too short for a record still leave the boundary: they are taken off with the rest.
       for (const TopoDS_Edge& c : claimed) {
         if (OCCUtilities::getLengthOfEdge(c) < std::min(w, kShortestContact)) continue;
-        const TopoDS_Edge middle = offsetEdgeFromFace(c, m_piece->face, true, 0.5 * w, kEdgeOffsetProbe);
+        TopoDS_Edge middle = offsetEdgeFromFace(c, m_piece->face, true, 0.5 * w, kEdgeOffsetProbe);
+        // The space runs through an opening of the wall to its far face (a door's reveal): the
+        // wall lies on the space's side of that face, and its middle with it.
+        if (!middle.IsNull() && OCCUtilities::commonEdgeFaceArea(middle, g, kWallEdgeTolerance).empty()) {
+          const TopoDS_Edge inward = offsetEdgeFromFace(c, m_piece->face, false, 0.5 * w, kEdgeOffsetProbe);
+          if (!inward.IsNull() && !OCCUtilities::commonEdgeFaceArea(inward, g, kWallEdgeTolerance).empty())
+            middle = inward;
+        }
         if (!middle.IsNull()) add(c, middle, wall.wall);
       }
       break;

@@ -148,6 +148,28 @@ TEST_P(BoundaryAnalysis, GivesTheRecordsOfEachSide) {
 
 INSTANTIATE_TEST_SUITE_P(Rooms, BoundaryAnalysis, ::testing::ValuesIn(kBoundaryCases), [](const auto& info) { return caseName(info.param.name); });
 
+// The room runs through a door in its south wall to the wall's far face (the door's reveal): that
+// face's record lies on the wall's middle line too, on the room's side of the face, not half a
+// width beyond the wall.
+TEST(BoundaryAnalysis, ARoomRunningIntoADoorsRevealHasItsFarFaceOnTheWallsMiddleLine) {
+  for (const XY& offset : kOffsets) {
+    SCOPED_TRACE(offset.x);
+    Plan plan(offset);
+    plan.box(1, -0.3, -0.3, 4.3, 0, 0.3);
+    auto piece = plan.piece({{0, 0}, {1, 0}, {1, -0.3}, {1.9, -0.3}, {1.9, 0}, {4, 0}, {4, 5}, {0, 5}});
+    analyseSlabFaceBoundary(plan.space(), plan.footprints(), {}, piece, gp_Trsf());
+    int faces = 0;
+    for (const Seen& r : boundaryRecords(plan, *piece)) {
+      if (r.wall != 1) continue;
+      ++faces;
+      SCOPED_TRACE(describe(r));
+      EXPECT_NEAR(r.lineFrom.y, -0.15, 1e-6);
+      EXPECT_NEAR(r.lineTo.y, -0.15, 1e-6);
+    }
+    EXPECT_EQ(faces, 3);
+  }
+}
+
 TEST(BoundaryAnalysis, ACeilingPieceMeetsTheWallsMovedUpToIt) {
   Plan plan(kOffsets[1]);
   fourWalls(plan);
