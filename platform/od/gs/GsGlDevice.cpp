@@ -5,7 +5,9 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 
 
 #include "od/base/OdError.h"
@@ -25,6 +27,11 @@ constexpr int kDepthBits = 24;
 constexpr int kStencilBits = 8;
 // A redraw of a rectangle this share of the frame or more draws the whole frame.
 constexpr double kFullRedrawShare = 0.5;
+
+// Set once the process is ending and the GL library may already have shut down (its own exit
+// handlers run before those registered earlier): a device going then leaves GL alone.
+std::atomic<bool> g_glEnding{false};
+void glEnding() { g_glEnding.store(true); }
 
 // A handle stored as any integer variant.
 OdInt64 integerOf(const OdRxVariant& v) {
@@ -72,7 +79,7 @@ GsGlDevice::~GsGlDevice() {
     surface->deliverPendingFrame(this);
     surface->dropPendingFrame(this);
   }
-  if (m_glContext == nullptr) return;
+  if (m_glContext == nullptr || g_glEnding.load()) return;
   if (m_frameFence != nullptr && makeCurrent()) glDeleteSync(static_cast<GLsync>(m_frameFence));
   // A context still current keeps its framebuffer: release it first.
   if (OSMesaGetCurrentContext() == static_cast<OSMesaContext>(m_glContext))
@@ -147,12 +154,17 @@ bool GsGlDevice::eraseView(int viewIndex) { return m_views.erase(viewIndex); }
 OdGsView* GsGlDevice::viewAt(int viewIndex) { return m_views.at(viewIndex); }
 
 bool GsGlDevice::makeCurrent() {
+  if (g_glEnding.load()) return false;
   if (m_glContext == nullptr) {
     m_glContext = OSMesaCreateContextExt(OSMESA_RGBA, kDepthBits, kStencilBits, 0, nullptr);
     if (m_glContext == nullptr) {
       OutputDebugStringW(u"GsGlDevice: no OSMesa context\n");
       return false;
     }
+    // Registered after the library's own exit handlers (made with its first context), so run
+    // before them.
+    static const bool registered = std::atexit(glEnding) == 0;
+    (void)registered;
   } else if (OSMesaGetCurrentContext() == static_cast<OSMesaContext>(m_glContext)) {
     return true;
   }

@@ -31,14 +31,20 @@ void GsFixture::SetUp() {
   ASSERT_NE(window, nullptr);
   module = OdGsModule::cast(odrxDynamicLinker()->loadModule("WinOpenGL.txv").get());
   ASSERT_FALSE(module.isNull());
-  device = module->createDevice();
+  device = deviceOn(window, view);
   ASSERT_FALSE(device.isNull());
-  device->properties()->putAt("WindowHWND", OdRxVariantValue(OdInt64(reinterpret_cast<std::intptr_t>(window))));
-  device->setBackgroundColor(ODRGB(0, 0, 0));
-  device->onSize(OdGsDCRect(0, kWidth, 0, kHeight));
-  view = device->createView();
-  device->addView(view.get());
-  view->setView(OdGePoint3d(0, 0, 100), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, kWidth, kHeight);
+}
+
+OdGsDevicePtr GsFixture::deviceOn(HWND surface, OdGsViewPtr& deviceView) const {
+  OdGsDevicePtr made = module->createDevice();
+  if (made.isNull()) return made;
+  made->properties()->putAt("WindowHWND", OdRxVariantValue(OdInt64(reinterpret_cast<std::intptr_t>(surface))));
+  made->setBackgroundColor(ODRGB(0, 0, 0));
+  made->onSize(OdGsDCRect(0, kWidth, 0, kHeight));
+  deviceView = made->createView();
+  made->addView(deviceView.get());
+  deviceView->setView(OdGePoint3d(0, 0, 100), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, kWidth, kHeight);
+  return made;
 }
 
 void GsFixture::TearDown() {

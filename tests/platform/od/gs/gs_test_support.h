@@ -68,6 +68,9 @@ protected:
   // Whether the world point's pixel or one of its eight neighbours matches.
   bool anyPixelNear(const OdGePoint3d& world, const std::function<bool(const Rgba&)>& match) const;
   void update() { device->update(); }
+  // Another device of the module on a surface of the fixture's size, with one view as the
+  // fixture's.
+  OdGsDevicePtr deviceOn(HWND surface, OdGsViewPtr& deviceView) const;
 
   HWND window = nullptr;
   OdGsModulePtr module;

@@ -19,7 +19,6 @@
 #include "od/db/OdDbLayerTableRecord.h"
 #include "od/gs/OdGsModel.h"
 #include "od/gs/OdGsView.h"
-#include "od/rx/OdRxVariantValue.h"
 #include "win/WinSurface.h"
 #include "win/WinWindow.h"
 
@@ -248,13 +247,8 @@ protected:
     scene.show(*device, *view);
     other = vhwinCreateSurface(kWidth, kHeight, nullptr, nullptr);
     ASSERT_NE(other, nullptr);
-    full = module->createDevice();
-    full->properties()->putAt("WindowHWND", OdRxVariantValue(OdInt64(reinterpret_cast<std::intptr_t>(other))));
-    full->setBackgroundColor(ODRGB(0, 0, 0));
-    full->onSize(OdGsDCRect(0, kWidth, 0, kHeight));
-    fullView = full->createView();
-    full->addView(fullView.get());
-    fullView->setView(OdGePoint3d(0, 0, 100), OdGePoint3d::kOrigin, OdGeVector3d::kYAxis, kWidth, kHeight);
+    full = deviceOn(other, fullView);
+    ASSERT_FALSE(full.isNull());
     scene.showAlso(*full, *fullView);
   }
   void TearDown() override {

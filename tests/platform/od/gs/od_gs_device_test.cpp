@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <typeinfo>
 
 #include "gs_test_support.h"
@@ -135,6 +136,31 @@ TEST_F(GsPresentTest, EveryReadSeesTheLastFinishedFrame) {
   view = nullptr;
   device = nullptr;
   EXPECT_TRUE(pixelsOf(window) == first);
+}
+
+// Devices still held when the process ends (by a static, as an engine torn down at exit holds
+// its documents' views) go after the GL library has shut down: they must not call into it.
+TEST_F(GsPresentTest, DevicesLeftToTheProcessEndGoQuietly) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        // Two devices, each with its frame read (none in flight), the first one's context no
+        // longer current.
+        static OdGsDevicePtr kept[2];
+        HWND other = vhwinCreateSurface(kWidth, kHeight, nullptr, nullptr);
+        OdGsViewPtr otherView;
+        kept[0] = device;
+        kept[1] = deviceOn(other, otherView);
+        update();
+        pixelsOf(window);
+        kept[1]->update();
+        pixelsOf(other);
+        view = nullptr;
+        otherView = nullptr;
+        device = nullptr;
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(GsPresentTest, AWindowThatGoesOrChangesWithAFrameInFlightIsSafe) {
