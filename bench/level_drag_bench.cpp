@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <map>
@@ -130,11 +131,21 @@ struct DragScene {
   vhViewHandle view = nullptr;
 };
 
+std::map<int64_t, std::unique_ptr<DragScene>>& scenes() {
+  static std::map<int64_t, std::unique_ptr<DragScene>> made;
+  return made;
+}
+
 // One scene per grid of the scaling rows, made at its first use and kept for the process.
 DragScene& scene(const benchmark::State& state) {
-  static std::map<int64_t, std::unique_ptr<DragScene>> scenes;
-  std::unique_ptr<DragScene>& s = scenes[state.range(0)];
-  if (!s) s = std::make_unique<DragScene>(level_bench::kScaleGrids[state.range(0)]);
+  std::unique_ptr<DragScene>& s = scenes()[state.range(0)];
+  if (!s) {
+    s = std::make_unique<DragScene>(level_bench::kScaleGrids[state.range(0)]);
+    // Let go of the scenes at exit while the engine still runs and before the drawing library's
+    // own exit handlers, registered while the first scene drew, take its contexts away.
+    static const bool released = (std::atexit([] { scenes().clear(); }), true);
+    (void)released;
+  }
   return *s;
 }
 
