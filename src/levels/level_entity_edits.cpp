@@ -3,6 +3,7 @@
 // the changed elements meanwhile; the batch is propagated once and the wall graph rebuilt once.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "elements/background_drawing.h"
@@ -409,8 +410,10 @@ void VhLevelObjManager::snapTransformedWalls(const OdDbObjectIdArray& wallIds) {
     writable->markCachesOutOfDate();
     snapped.push_back(id);
   }
-  // The snapped walls meet the network where they now end; the caller rebuilds the graph.
-  WallGraphPause pause(wallGraphEnabled_);
+  // The snapped walls meet the network where they now end; the caller rebuilds the graph. While
+  // the rebuilds are held, the junctions too wait for the hold's end: no local answer is read.
+  std::optional<WallGraphPause> pause;
+  if (rebuildHolds_ == 0) pause.emplace(wallGraphEnabled_);
   for (const OdDbObjectId& id : snapped)
     if (VhWallObjPtr wall = openListedWall(id); !wall.isNull()) updateWallJunctions(*wall, true, true);
 }
