@@ -355,9 +355,7 @@ void GsGlView::regenerate(Root& root) {
   g.nestedGeneration = nestedGen;
   g.rootStamp = stamp;
   g.recordGeneration = m_recordGeneration;
-  root.reach = 1.0f;
-  for (const GsPrimitive& p : g.primitives)
-    if (p.kind == GsPrimitive::kLines) root.reach = std::max(root.reach, p.lineWidth);
+  root.reach = g.widestLine;
   if (m_preparing) noteDamage(root, previous, keep ? &lastRuns : nullptr);
   layoutParts(root);
   // What the last recording leaves (its kept children moved out) makes the next one's storage.

@@ -68,6 +68,7 @@ struct GsGraphics {
   OdUInt64 recordGeneration = 0; // of the view's records when recorded
   std::vector<double> clipKey;   // the view's clip planes in world terms when recorded
   bool viewDependent = false;    // a drawable in it is regenerated at every draw: never reused
+  float widestLine = 1.0f;       // the widest line primitive's width in pixels, 1 at the least
   int renderMode = 0;            // the OdGsView::RenderMode it was recorded in
   bool valid = false;
 };
@@ -86,6 +87,7 @@ struct GsChildRecord {
   std::size_t firstNode = 0, nodes = 0;
   std::size_t firstPrimitive = 0, primitives = 0;
   OdGeExtents3d extents;
+  float widestLine = 1.0f;  // of its line primitives, 1 at the least
   // Any change of these (the drawables of its path) or of the data of those (the other objects
   // it opened while it drew) drops it.
   std::vector<OdDbStub*> drawnFrom;

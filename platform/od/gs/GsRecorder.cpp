@@ -266,6 +266,7 @@ void GsRecorder::drawChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
       m_out.extents.addPoint(child.extents.minPoint());
       m_out.extents.addPoint(child.extents.maxPoint());
     }
+    m_out.widestLine = std::max(m_out.widestLine, child.widestLine);
     return;
   }
   if (kept != nullptr) {
@@ -302,6 +303,9 @@ void GsRecorder::drawChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
   child.nodes = m_out.path.size() - firstNode;
   child.firstPrimitive = firstPrimitive;
   child.primitives = m_out.primitives.size() - firstPrimitive;
+  for (std::size_t k = firstPrimitive; k < m_out.primitives.size(); ++k)
+    if (m_out.primitives[k].kind == GsPrimitive::kLines)
+      child.widestLine = std::max(child.widestLine, m_out.primitives[k].lineWidth);
   for (std::size_t k = firstNode; k < m_out.path.size(); ++k)
     if (m_out.path[k].persistentId != nullptr) child.drawnFrom.push_back(m_out.path[k].persistentId);
   addDependents(child);
@@ -385,6 +389,7 @@ GsPrimitive& GsRecorder::startPrimitive(GsPrimitive::Kind kind, bool vertexColor
       return last;
     }
   }
+  if (kind == GsPrimitive::kLines) m_out.widestLine = std::max(m_out.widestLine, p.lineWidth);
   m_out.primitives.push_back(std::move(p));
   return m_out.primitives.back();
 }
