@@ -573,6 +573,21 @@ TEST_F(IfcImport, AMergeIntoTheOutputItselfIsRefusedBeforeAnythingIsTouched) {
   EXPECT_EQ(text, "keep");
 }
 
+TEST_F(IfcImport, AMergeTargetThatDoesNotExistLeavesThePlainImport) {
+  ModelText model;
+  const fs::path ifc = write("m.ifc", model.text({{"A", 0.0, {{0, 0, 4, 5, 3}}}}));
+  IfcImportSettings settings{};
+  settings.mergeIntoDrawing = 1;
+  u16((dir / "nowhere" / "earlier.dwg").string()).copy(settings.targetDrawingPath, VH_IFC_NAME_UNITS - 1);
+  EXPECT_EQ(import(ifc, allCallbacks(), &settings), 0) << error();
+  EXPECT_FALSE(fs::exists(dir / "nowhere"));
+  const std::u16string p = u16(output().string());
+  vhDocHandle doc = vhCreateDoc(p.c_str(), nullptr, nullptr, nullptr, buffer);
+  ASSERT_NE(doc, nullptr) << error();
+  EXPECT_EQ(vhGetTotalRoomsNumber(doc), 1);
+  vhDestroyDocument(doc);
+}
+
 // --- the detection steps
 
 TEST_F(IfcImport, EnclosingSpacesAndSpacesStartingAboveTheirStoreyShapeTheLevelsAndTheReview) {
