@@ -190,21 +190,21 @@ void VhIfcDataReader::createOpeningGuest(OdDbDatabase* database, const std::shar
   const std::int32_t structure =
       resolveThermalStructId(window ? kWindowKind : kDoorKind, space.get(), adjacentSpace.get(), package);
   const OdGePoint2d position(P.X(), P.Y());
-  VhGuestObjPtr guest;
-  if (window) {
-    vhWindowData params{};
+  // The window's and the door's records share these fields.
+  const auto filled = [&](auto params) {
     params.structure = structure;
     params.width = width;
     params.height = height;
     params.bottomHeight = bottom;
+    return params;
+  };
+  VhGuestObjPtr guest;
+  if (window) {
+    vhWindowData params = filled(vhWindowData{});
     guest = createWindow(&params, position, storey->objectId(), hostWallId,
                          getLayerIdByName(OdString(u"VhWindowsLayerName"), database));
   } else {
-    vhGuestData params{};
-    params.structure = structure;
-    params.width = width;
-    params.height = height;
-    params.bottomHeight = bottom;
+    vhGuestData params = filled(vhGuestData{});
     guest = createDoor(&params, position, storey->objectId(), hostWallId,
                        getLayerIdByName(OdString(u"VhDoorsLayerName"), database));
   }
