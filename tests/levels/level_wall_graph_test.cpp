@@ -369,3 +369,80 @@ TEST_F(LevelModel, SingleWallMovesEqualAFullPassAfterEveryMove) {
     }
   }
 }
+
+// Seeded storeys with rooms in cells, rings and islands (holes of the regions around them), and a
+// run of single-wall moves: after every move the rooms bounded by each wall are those whose net
+// loops name it, as a walk building every room's net loops finds them. (The walk is cut short by
+// the owners of each region's axis edges; this is what it must not miss.)
+TEST_F(LevelModel, RoomsBoundedByAWallAreThoseWhoseNetLoopsNameItAfterEveryMove) {
+  constexpr int kW = 9, kH = 7;
+  constexpr double kCell = 6.0;
+  struct Placement {
+    OdGePoint2d origin;
+    double angle;
+  };
+  for (unsigned seed : {4u, 12u}) {
+    const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
+    for (const Placement& at : {Placement{{0.0, 0.0}, 0.0}, Placement{{5e5, 5e6}, 0.0}, Placement{{1e7, 1e7}, 0.7}}) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
+      levels.managers.clear();
+      manager = levels.manager(level);
+      const double c = std::cos(at.angle), s = std::sin(at.angle);
+      auto place = [&](double x, double y) { return OdGePoint2d(at.origin.x + c * x - s * y, at.origin.y + s * x + c * y); };
+      std::vector<OdDbObjectId> walls;
+      for (const GridWall& g : grid) walls.push_back(addWall(place(g.a.x, g.a.y), place(g.b.x, g.b.y)));
+      std::mt19937 rng(seed);
+      for (int i = 0; i < kW; ++i)
+        for (int j = 0; j < kH; ++j) {
+          const double x = i * kCell, y = j * kCell;
+          if (rng() % 4 == 0) {
+            const OdGePoint2d lo(x + 2.0, y + 2.0), hi(x + 4.0, y + 4.0);
+            walls.push_back(addWall(place(lo.x, lo.y), place(hi.x, lo.y)));
+            walls.push_back(addWall(place(hi.x, lo.y), place(hi.x, hi.y)));
+            walls.push_back(addWall(place(hi.x, hi.y), place(lo.x, hi.y)));
+            walls.push_back(addWall(place(lo.x, hi.y), place(lo.x, lo.y)));
+            addRoom(place(x + 3.0, y + 3.0));
+          }
+          if (rng() % 2 == 0) addRoom(place(x + 1.0, y + 1.0 + (rng() % 4)));
+        }
+      pass();
+      const auto walkOverEveryRoom = [&](const OdDbObjectId& wallId) {
+        std::vector<OdDbObjectId> found;
+        for (const auto& [roomId, node] : manager->roomNodeMap()) {
+          if (!node || !node->ownRegion) continue;
+          const WallEdgeLoops& loops = node->ownRegion->netRegion().loops;
+          bool names = false;
+          for (const WallEdge& e : loops.outer) names = names || e.ownerId() == wallId;
+          for (const auto& hole : loops.holes)
+            for (const WallEdge& e : hole) names = names || e.ownerId() == wallId;
+          if (names) found.push_back(roomId);
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+      };
+      std::mt19937 moves(seed * 104729u);
+      std::size_t bounded = 0;
+      for (int step = 0; step < 12; ++step) {
+        SCOPED_TRACE(::testing::Message() << "move " << step);
+        const OdDbObjectId moved = walls[moves() % walls.size()];
+        {
+          VhWallObjPtr w = VhWallObj::cast(moved.openObject(OdDb::kForWrite).get());
+          const OdGeLineSeg2d line = w->getLocationLine();
+          const OdGeVector2d along = (line.endPoint() - line.startPoint()).normal(), across = along.perpVector();
+          const double shifts[] = {0.05, -0.3, 0.8, -1.2};
+          const OdGeVector2d d = across * shifts[moves() % 4] + along * (moves() % 3 == 0 ? 1.5 : 0.0);
+          w->setLocationLine(OdGeLineSeg2d(line.startPoint() + d, line.endPoint() + d));
+        }
+        manager->updateWallJunctions(*wall(moved), false, false);
+        for (const OdDbObjectId& id : walls) {
+          const OdDbObjectIdArray answer = manager->getRoomsBoundedBy(id);
+          std::vector<OdDbObjectId> got(answer.begin(), answer.end());
+          std::sort(got.begin(), got.end());
+          ASSERT_EQ(got, walkOverEveryRoom(id));
+          bounded += got.size();
+        }
+      }
+      EXPECT_GT(bounded, 0u);
+    }
+  }
+}

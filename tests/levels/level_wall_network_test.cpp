@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -226,6 +227,43 @@ TEST_F(LevelModel, AFailedPassLeavesTheGraphRebuildOn) {
   } catch (const OdError& e) {
     EXPECT_EQ(e.code(), eNotThatKindOfClass);
   }
+  EXPECT_TRUE(manager->wallGraphEnabled());
+}
+
+// A command may switch the graph rebuild off for its whole run; the passes it runs inside pause
+// the rebuild again and must leave it off, or the reactor's rebuilds come back mid-command.
+TEST_F(LevelModel, PassesInsideASwitchedOffGraphLeaveItOff) {
+  addRectangle({0, 0}, {6, 4});
+  const OdDbObjectId divider = addWall({3, 0}, {3, 4});
+  pass();
+  ASSERT_EQ(manager->roomBoundaries().size(), 2u);
+  const std::vector<std::pair<const char*, std::function<void()>>> passes = {
+      {"the full pass", [&] { manager->rebuildWallNetwork(false, false); }},
+      {"the update after an edit", [&] { manager->updateAfterEdit(OdDbObjectIdArray{divider}, false, false, true); }},
+      {"the crossing split", [&] { manager->splitCrossedWalls(0, 1e-6); }},
+  };
+  for (const auto& [name, run] : passes) {
+    SCOPED_TRACE(name);
+    manager->setWallGraphEnabled(false);
+    run();
+    EXPECT_FALSE(manager->wallGraphEnabled());
+    // The divider taken away while the switch is off: the graph keeps its two regions.
+    {
+      VhWallObjPtr w = VhWallObj::cast(divider.openObject(OdDb::kForWrite).get());
+      w->setLocationLine(OdGeLineSeg2d(OdGePoint2d(3, 10), OdGePoint2d(3, 14)));
+    }
+    manager->updateWallJunctions(*wall(divider), true, true);
+    EXPECT_EQ(manager->roomBoundaries().size(), 2u);
+    {
+      VhWallObjPtr w = VhWallObj::cast(divider.openObject(OdDb::kForWrite).get());
+      w->setLocationLine(OdGeLineSeg2d(OdGePoint2d(3, 0), OdGePoint2d(3, 4)));
+    }
+    manager->setWallGraphEnabled(true);
+    manager->updateWallJunctions(*wall(divider), true, true);
+    ASSERT_EQ(manager->roomBoundaries().size(), 2u);
+  }
+  // Switched on, a pause still ends on.
+  manager->rebuildWallNetwork(false, false);
   EXPECT_TRUE(manager->wallGraphEnabled());
 }
 

@@ -321,8 +321,19 @@ OdDbObjectIdArray VhLevelObjManager::getRoomsBoundedBy(const OdDbObjectId& eleme
     hostId = guest->hostId();
     position = guest->position();
   }
+  // The net loops keep the owners of the outline's and the direct holes' edges (pruned, merged,
+  // moved onto the faces, never given another element): a region none of whose edges is the
+  // element's (or its host's) cannot refer to it, and its net loops need not be built.
+  const OdDbObjectId owner = guest.isNull() ? elementId : hostId;
+  const auto namesOwner = [&owner](const Boundary& region) {
+    const auto onOwner = [&owner](const WallEdge& e) { return e.ownerId() == owner; };
+    if (std::any_of(region.edges.begin(), region.edges.end(), onOwner)) return true;
+    return std::any_of(region.holes.begin(), region.holes.end(), [&](const std::shared_ptr<Boundary>& hole) {
+      return hole && std::any_of(hole->edges.begin(), hole->edges.end(), onOwner);
+    });
+  };
   for (const auto& [roomId, node] : roomNodes_) {
-    if (!node || !node->ownRegion) continue;
+    if (!node || !node->ownRegion || !namesOwner(*node->ownRegion)) continue;
     const Boundary::Region& net = node->ownRegion->netRegion();
     auto refers = [&](const std::vector<WallEdge>& loop) {
       return std::any_of(loop.begin(), loop.end(), [&](const WallEdge& e) {
