@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace {
 
@@ -11,15 +10,17 @@ namespace {
 double dotPerp(const OdGeVector2d& p, const OdGeVector2d& q) { return p.x * q.y - p.y * q.x; }
 
 // The candidate that turns furthest clockwise (clockwise == true) or counter-clockwise from the
-// current direction. Kept exactly as the walk needs it: the convexity of the best-so-far decides
-// whether one or both half-plane tests must hold.
+// current direction, the excluded vertex (the one the walk came from, if any) passed over. Kept
+// exactly as the walk needs it: the convexity of the best-so-far decides whether one or both
+// half-plane tests must hold.
 template <class Candidates>
 WallGraph::Vertex* turnMost(const WallGraph::Vertex& current, const OdGeVector2d& dc,
-                            const Candidates& candidates, bool clockwise) {
+                            const Candidates& candidates, bool clockwise, const WallGraph::Vertex* excluded = nullptr) {
   WallGraph::Vertex* best = nullptr;
   OdGeVector2d dn;
   bool convex = false;
   for (WallGraph::Vertex* a : candidates) {
+    if (a == excluded) continue;
     const OdGeVector2d da = a->point - current.point;
     bool replace = best == nullptr;
     if (!replace) {
@@ -42,7 +43,32 @@ WallGraph::Vertex* turnMost(const WallGraph::Vertex& current, const OdGeVector2d
 
 }  // namespace
 
+WallGraph::Order::Order(std::vector<Vertex*> listed) : sorted_(std::move(listed)) {
+  // One place per point, the first listed vertex's: a stable sort keeps the listing among equals.
+  for (Vertex* v : sorted_) v->orderSlot = -1;
+  std::stable_sort(sorted_.begin(), sorted_.end(), VertexOrder());
+  const auto samePoint = [](const Vertex* a, const Vertex* b) { return !VertexOrder()(a, b) && !VertexOrder()(b, a); };
+  sorted_.erase(std::unique(sorted_.begin(), sorted_.end(), samePoint), sorted_.end());
+  for (std::size_t k = 0; k < sorted_.size(); ++k) sorted_[k]->orderSlot = static_cast<std::int64_t>(k);
+}
+
+WallGraph::Vertex* WallGraph::Order::front() {
+  while (head_ < sorted_.size() && sorted_[head_] == nullptr) ++head_;
+  return head_ < sorted_.size() ? sorted_[head_] : nullptr;
+}
+
+void WallGraph::Order::erase(Vertex* v) {
+  if (v->orderSlot < 0) return;
+  sorted_[static_cast<std::size_t>(v->orderSlot)] = nullptr;
+  v->orderSlot = -1;
+}
+
 WallGraph::~WallGraph() { clear(); }
+
+void WallGraph::reserve(std::size_t vertices, std::size_t edges) {
+  vertices_.reserve(vertices);
+  edges_.reserve(edges);
+}
 
 void WallGraph::clear() {
   edges_.clear();
@@ -149,18 +175,16 @@ void WallGraph::dissolveVertex(const OdDbObjectId& wallId, std::int32_t id) {
 }
 
 void WallGraph::eraseVertex(Order& order, Vertex* v) {
-  // The order is keyed by points: only erase the entry when it is this vertex and not another one
-  // at the same point.
-  const auto it = order.find(v);
-  if (it != order.end() && *it == v) order.erase(it);
+  order.erase(v);
   vertices_.erase(v->id);
 }
 
 bool WallGraph::extractFilaments() {
-  Order order;
-  for (auto& [id, v] : vertices_) order.insert(v.get());
-  while (!order.empty()) {
-    Vertex* v = *order.begin();
+  std::vector<Vertex*> listed;
+  listed.reserve(vertices_.size());
+  for (auto& [id, v] : vertices_) listed.push_back(v.get());
+  Order order(std::move(listed));
+  while (Vertex* v = order.front()) {
     const std::size_t vertexCount = vertices_.size();
     const std::size_t edgeCount = edges_.size();
     if (v->neighbours.empty()) {
@@ -176,10 +200,7 @@ bool WallGraph::extractFilaments() {
     }
     // Every step above consumes an edge or a vertex; should a degenerate arrangement ever let one
     // consume nothing, the vertex leaves the order rather than stall the loop.
-    if (vertices_.size() == vertexCount && edges_.size() == edgeCount && !order.empty() &&
-        *order.begin() == v) {
-      order.erase(order.begin());
-    }
+    if (vertices_.size() == vertexCount && edges_.size() == edgeCount && order.front() == v) order.erase(v);
   }
   return true;
 }
@@ -252,7 +273,7 @@ void WallGraph::walkFromEndVertex(Order& order, Vertex* e, Vertex* f) {
 
 void WallGraph::walkFromBranchVertex(Order& order, Vertex* s) {
   std::vector<Vertex*> sequence{s};
-  std::unordered_set<const Vertex*> visited;
+  const std::uint64_t visit = ++visitGeneration_;
   Vertex* t = turnMost(*s, OdGeVector2d(0.0, -1.0), s->neighbours, true);
   Vertex* p = s;
   Vertex* c = t;
@@ -262,7 +283,7 @@ void WallGraph::walkFromBranchVertex(Order& order, Vertex* s) {
       outcome = Outcome::kCycle;
       break;
     }
-    if (visited.count(c) != 0) {
+    if (c->visitMark == visit) {
       // Back at a vertex passed before: when the walk would leave it the way it first came in,
       // that edge is a bridge to a closed part (a core tied to its outline by one wall), not a
       // filament hanging off the start.
@@ -270,12 +291,8 @@ void WallGraph::walkFromBranchVertex(Order& order, Vertex* s) {
       break;
     }
     sequence.push_back(c);
-    visited.insert(c);
-    std::vector<Vertex*> candidates;
-    for (Vertex* n : c->neighbours) {
-      if (n != p) candidates.push_back(n);
-    }
-    Vertex* next = turnMost(*c, c->point - p->point, candidates, false);
+    c->visitMark = visit;
+    Vertex* next = turnMost(*c, c->point - p->point, c->neighbours, false, p);
     if (next == nullptr) {
       outcome = Outcome::kDeadEnd;
       break;
@@ -313,11 +330,7 @@ bool WallGraph::cameInOnBridge(const std::vector<Vertex*>& sequence, const Verte
   const auto first = std::find(sequence.begin(), sequence.end(), c);
   if (first == sequence.begin() || first == sequence.end()) return false;
   const Vertex* entry = *(first - 1);
-  std::vector<Vertex*> candidates;
-  for (Vertex* n : c->neighbours) {
-    if (n != p) candidates.push_back(n);
-  }
-  return turnMost(*c, c->point - p->point, candidates, false) == entry;
+  return turnMost(*c, c->point - p->point, c->neighbours, false, p) == entry;
 }
 
 void WallGraph::removeBridge(Order& order, const std::vector<Vertex*>& sequence, Vertex* c) {
@@ -387,11 +400,8 @@ bool WallGraph::traceFaceOutline(std::vector<Vertex*>& sequence, Vertex* p, Vert
   while (c != s) {
     if (walk.size() > limit) return false;
     walk.push_back(c);
-    std::vector<Vertex*> candidates;
-    for (Vertex* n : c->neighbours) {
-      if (n != p) candidates.push_back(n);
-    }
-    Vertex* next = candidates.empty() ? p : turnMost(*c, c->point - p->point, candidates, false);
+    Vertex* next = turnMost(*c, c->point - p->point, c->neighbours, false, p);
+    if (next == nullptr) next = p;
     p = c;
     c = next;
   }

@@ -61,6 +61,8 @@ public:
   std::size_t vertexCount() const { return vertices_.size(); }
   std::size_t edgeCount() const { return edges_.size(); }
   bool hasEdge(std::int32_t a, std::int32_t b) const;
+  // Room for so many vertices and edges, so that filling the graph does not grow its tables.
+  void reserve(std::size_t vertices, std::size_t edges);
   // Neighbour ids of a vertex in array order; empty for an absent one.
   std::vector<std::int32_t> neighboursOf(std::int32_t id) const;
 
@@ -68,6 +70,10 @@ public:
     std::int32_t id;
     OdGePoint2d point;
     std::vector<Vertex*> neighbours;
+    // The vertex's place in the extraction's order, -1 when it has none (taken, or another
+    // vertex at the same point holds the place); the branch walk's mark.
+    std::int64_t orderSlot = -1;
+    std::uint64_t visitMark = 0;
   };
   struct VertexOrder {
     bool operator()(const Vertex* a, const Vertex* b) const {
@@ -75,7 +81,20 @@ public:
       return a->point.y < b->point.y;
     }
   };
-  using Order = std::set<Vertex*, VertexOrder>;
+  // The vertices still to start a walk from, by point (x, then y): one per point, the first
+  // listed; taken from the front, any one struck out. Nothing joins once the extraction starts.
+  class Order {
+  public:
+    // The vertices in the graph's listing order.
+    explicit Order(std::vector<Vertex*> listed);
+    bool empty() { return front() == nullptr; }
+    Vertex* front();
+    void erase(Vertex* v);
+
+  private:
+    std::vector<Vertex*> sorted_;
+    std::size_t head_ = 0;
+  };
 
   void walkFromEndVertex(Order& order, Vertex* end, Vertex* toward);
   void walkFromBranchVertex(Order& order, Vertex* start);
@@ -110,8 +129,17 @@ private:
   bool wallTakesEdgeOver(const EdgeData& stored, const OdDbObjectId& wallId, const Vertex& a,
                          const Vertex& b) const;
 
+  struct EdgeKeyHash {
+    std::size_t operator()(const EdgeKey& k) const {
+      const std::uint64_t v = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.first)) << 32) |
+                              static_cast<std::uint32_t>(k.second);
+      return static_cast<std::size_t>(v * 0x9e3779b97f4a7c15ULL ^ (v >> 29));
+    }
+  };
+
   std::unordered_map<std::int32_t, std::unique_ptr<Vertex>> vertices_;
-  std::map<EdgeKey, EdgeData> edges_;
+  std::unordered_map<EdgeKey, EdgeData, EdgeKeyHash> edges_;
+  std::uint64_t visitGeneration_ = 0;
   std::vector<std::unique_ptr<WallGraphPrimitive>> primitives_;
   WallCenterLineFn centerLineOf_;
 };

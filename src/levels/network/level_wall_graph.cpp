@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -23,23 +25,32 @@
 
 namespace {
 
-// A vertex key: the point rounded to 4 decimals.
+// A vertex key: the point rounded to 4 decimals. Rounded values land on one double each, and two
+// different ones lie a key step apart, so keys compare bit for bit.
 struct RoundedPoint {
   double x, y;
-  bool operator==(const RoundedPoint& o) const {
-    return OdGePoint2d(x, y).isEqualTo(OdGePoint2d(o.x, o.y), OdGeContext::gTol);
-  }
+  bool operator==(const RoundedPoint& o) const { return x == o.x && y == o.y; }
 };
 struct RoundedPointHash {
   std::size_t operator()(const RoundedPoint& p) const {
-    return (std::hash<double>()(p.y) << 1) ^ std::hash<double>()(p.x);
+    std::uint64_t a = 0, b = 0;
+    std::memcpy(&a, &p.x, sizeof a);
+    std::memcpy(&b, &p.y, sizeof b);
+    const std::uint64_t h = (a ^ (b * 0x9e3779b97f4a7c15ULL)) * 0xbf58476d1ce4e5b9ULL;
+    return static_cast<std::size_t>(h ^ (h >> 31));
   }
 };
 using VertexMap = std::unordered_map<RoundedPoint, std::int32_t, RoundedPointHash>;
 
-RoundedPoint keyOf(const OdGePoint2d& p) {
-  return {VhGeometric::rdouble(p.x, kGraphKeyDecimals), VhGeometric::rdouble(p.y, kGraphKeyDecimals)};
+// VhGeometric::rdouble's rounding with its scale worked out once.
+double roundToKey(double value) {
+  static const double scale = std::pow(10.0, static_cast<double>(kGraphKeyDecimals));
+  const double c = value >= 0.0 ? std::floor(value * scale + 0.5) : std::ceil(value * scale - 0.5);
+  if (std::fabs(c) < 1.0) return 0.0;
+  return c / scale;
 }
+
+RoundedPoint keyOf(const OdGePoint2d& p) { return {roundToKey(p.x), roundToKey(p.y)}; }
 
 std::int32_t vertexFor(WallGraph& graph, VertexMap& map, const OdGePoint2d& p) {
   const RoundedPoint key = keyOf(p);
@@ -165,7 +176,11 @@ void VhLevelObjManager::releaseWallGraph() {
 
 void VhLevelObjManager::fillWallGraph(WallGraph& graph, const OdGeVector2d& shift) {
   graph.clear();
+  std::size_t junctions = 0;
+  for (const LevelWallEntry& entry : walls_) junctions += entry.junctions.size();
+  graph.reserve(junctions + 2 * wallLinks_.size(), junctions + wallLinks_.size());
   VertexMap map;
+  map.reserve(junctions + 2 * wallLinks_.size());
   for (LevelWallEntry& entry : walls_) {
     for (WallJunction& j : entry.junctions) j.vertexIndex = vertexFor(graph, map, j.point + shift);
     for (std::size_t k = 0; k + 1 < entry.junctions.size(); ++k) {

@@ -131,33 +131,29 @@ void VhLevelObjManager::addRoom(const OdDbObjectId& roomId) {
 }
 
 void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModified, bool compareLoops) {
-  // Each room's point once; a room that cannot be read is reported and left out, the others go on.
-  std::unordered_map<OdDbObjectId, OdGePoint2d> points;
-  for (auto& [roomId, node] : roomNodes_) {
-    if (!node) continue;
-    try {
-      VhRoomObjPtr room = openRoom(roomId);
-      if (!room.isNull()) points.emplace(roomId, room->location());
-    } catch (const OdError& error) {
-      reportFailedRoom(roomId, error.description());
-    }
-  }
-  // The rooms with a point, in the nodes' order; each region's box once.
-  // Each point's probe box bounds too, so that most region-room pairs are told apart by bounds.
+  // The rooms with a point, in the nodes' order, each point read once with its probe box's bounds,
+  // so that most region-room pairs are told apart by bounds. A room that cannot be read is
+  // reported and left out, the others go on.
   struct Placed {
     OdDbObjectId roomId;
-    RoomNode* node;
+    const std::shared_ptr<RoomNode>* node;  // the node's entry in the map
     OdGePoint2d point;
     OrientedBox2d::Bounds bounds;
   };
   std::vector<Placed> placed;
+  placed.reserve(roomNodes_.size());
   for (auto& [roomId, node] : roomNodes_) {
-    const auto p = points.find(roomId);
-    if (!node || p == points.end()) continue;
-    OrientedBox2d probe;
-    probe.centre = p->second;
-    probe.halfU = probe.halfV = kRoomPointBox;
-    placed.push_back({roomId, node.get(), p->second, probe.bounds()});
+    if (!node) continue;
+    try {
+      VhRoomObjPtr room = openRoom(roomId);
+      if (room.isNull()) continue;
+      OrientedBox2d probe;
+      probe.centre = room->location();
+      probe.halfU = probe.halfV = kRoomPointBox;
+      placed.push_back({roomId, &node, probe.centre, probe.bounds()});
+    } catch (const OdError& error) {
+      reportFailedRoom(roomId, error.description());
+    }
   }
   const double margin = VhGeometric::zero_MmTol.equalPoint();
   // The rooms' probe bounds in an index: a region meets only the few rooms near it, and the
@@ -177,7 +173,7 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
           continue;
         if (!regionTrianglesHoldPoint(*region, p.point, VhGeometric::zero_MmTol)) continue;
         region->addRoom(p.roomId);
-        if (!p.node->containingRegion) p.node->containingRegion = region;
+        if (!(*p.node)->containingRegion) (*p.node)->containingRegion = region;
       }
     }
     if (region->roomIds.size() == 1)
@@ -185,9 +181,8 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
   }
   // Each room's group from one index of the groups, not a walk of model space per room.
   const RoomGroupReadPass groups(levelId_.database());
-  for (auto& [roomId, node] : roomNodes_)
-    if (!roomId.isNull() && node && points.count(roomId))
-      rebuildRoomNode(roomId, node, refreshAllParts, markModified, compareLoops);
+  for (const Placed& p : placed)
+    if (!p.roomId.isNull()) rebuildRoomNode(p.roomId, *p.node, refreshAllParts, markModified, compareLoops);
 }
 
 void VhLevelObjManager::rebuildRoomNode(const OdDbObjectId& roomId, std::shared_ptr<RoomNode> node,
