@@ -328,6 +328,15 @@ Segments circle(double r) {
   return {{e, w, true, gp_Pnt(0, r, 0)}, {w, e, true, gp_Pnt(0, -r, 0)}};
 }
 
+// The face's edges keep their curves in the face's plane: without them every later reader (each
+// boolean, check and classification) projects the edge onto the plane again, allocating each time.
+// Only for faces whose edges were made for them here, so no other thread reads those edges yet.
+void storePCurvesOnPlane(const TopoDS_Face& face) {
+  TopTools_ListOfShape edges;
+  for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) edges.Append(e.Current());
+  BRepLib::BuildPCurveForEdgesOnPlane(edges, face);
+}
+
 TopoDS_Face faceOf(const TopoDS_Wire& outer, const std::vector<TopoDS_Wire>& holes) {
   if (outer.IsNull()) return {};
   BRep_Builder builder;
@@ -336,9 +345,7 @@ TopoDS_Face faceOf(const TopoDS_Wire& outer, const std::vector<TopoDS_Wire>& hol
   builder.Add(face, outer);
   for (const TopoDS_Wire& hole : holes)
     if (!hole.IsNull()) builder.Add(face, hole);
-  TopTools_ListOfShape edges;
-  for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) edges.Append(e.Current());
-  BRepLib::BuildPCurveForEdgesOnPlane(edges, face);
+  storePCurvesOnPlane(face);
   return face;
 }
 
@@ -1011,6 +1018,7 @@ void PolygonShellBuilder::addFace(const std::vector<std::vector<gp_Pnt>>& loops)
     for (TopExp_Explorer v(face, TopAbs_VERTEX); v.More(); v.Next())
       m.builder.UpdateVertex(TopoDS::Vertex(v.Current()), tolerance);
   }
+  storePCurvesOnPlane(face);
   m.faces.push_back(face);
 }
 
