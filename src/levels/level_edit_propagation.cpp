@@ -88,6 +88,8 @@ void VhLevelObjManager::updateAfterEdit(const OdDbObjectIdArray& ids, bool openE
                                         bool propagate) {
   (void)roomNodeFlag;  // the room's parts are cut again from its region by every node update
   dropReadIndex();
+  // Every wall of the batch may have changed: none is taken as it was for the others' answers.
+  for (const OdDbObjectId& id : ids) forgetWallGeometry(id);
   {
     WallGraphPause off(wallGraphEnabled_);
     for (const OdDbObjectId& id : ids) {

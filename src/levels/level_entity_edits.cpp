@@ -421,7 +421,18 @@ void VhLevelObjManager::snapTransformedWalls(const OdDbObjectIdArray& wallIds) {
 void VhLevelObjManager::snapWallsEndingAt(const OdDbObjectId& editedId, const std::vector<OdGePoint2d>& points) {
   if (points.empty()) return;
   OdDbObjectIdArray meeting;
-  for (const LevelWallEntry& entry : walls_) {
+  // A wall's location line lies in its box: the walls whose boxes come near a point, in list order.
+  std::vector<LevelWallEntry*> near;
+  for (const OdGePoint2d& p : points) {
+    const std::vector<LevelWallEntry*> some =
+        wallsNear({p.x, p.y, p.x, p.y}, 2.0 * VhGeometric::zero_MmTol.equalPoint() + OrientedBox2d::kBoundsSlack);
+    near.insert(near.end(), some.begin(), some.end());
+  }
+  std::sort(near.begin(), near.end(),
+            [](const LevelWallEntry* a, const LevelWallEntry* b) { return a->listPosition < b->listPosition; });
+  near.erase(std::unique(near.begin(), near.end()), near.end());
+  for (const LevelWallEntry* candidate : near) {
+    const LevelWallEntry& entry = *candidate;
     if (entry.wallId == editedId || entry.wallId.isNull()) continue;
     const VhWallObjPtr wall = openListedWall(entry.wallId);
     if (wall.isNull()) continue;

@@ -247,6 +247,10 @@ public:
   // its dependants when asked; ends with a graph rebuild.
   void removeFromWallNetwork(const OdDbObjectId& elementId, bool markModified, bool eraseDependents);
   void removeWallJunctions(const OdDbObjectId& wallId, bool markModified);
+  // The wall's geometry, which the network keeps from pass to pass, is read again by the next
+  // pass: every change of a listed wall's geometry is reported here (or through
+  // updateWallJunctions, which says it too) before the network is asked anything.
+  void forgetWallGeometry(const OdDbObjectId& wallId);
   void eraseWallDependents(const OdDbObjectId& wallId);
   void markWallDependentsModified(const OdDbObjectId& wallId);
 
@@ -669,14 +673,24 @@ private:
   // The junctions hold local answers to edits since the last full pass; the walls edited.
   bool networkStale_ = false;
   IdSet networkEdits_;
-  // The "walls near this box" index of the running pass (level_wall_pass_support.h) and the
-  // wall list by id; both dropped whenever the list changes.
+  // The "walls near this box" index of the passes (level_wall_pass_support.h) and the wall list
+  // by id; both dropped whenever the list changes.
   struct WallPassIndex;
   mutable std::shared_ptr<WallPassIndex> passIndex_;
   WallPassIndex& passIndex() const;
   mutable std::unordered_map<OdDbObjectId, LevelWallEntry*> entryById_;
   mutable bool entryByIdValid_ = false;
+  // The walls' geometry as the passes read it, kept from pass to pass; the walls reported changed
+  // since are read again when the next pass begins (refreshKeptGeometry), their boxes moved in the
+  // index, the stretched lines naming them computed again.
   mutable std::unordered_map<OdDbObjectId, WallGeometry> passGeometry_;
+  mutable std::vector<OdDbObjectId> staleGeometry_;
+  void refreshKeptGeometry() const;
+  // One item's stretched box brought up to date with its wall (and put in or out of the tree).
+  void refreshStretchedBox(WallPassIndex& index, std::size_t item) const;
+  // The listed walls whose plain box meets the box grown by grow, with the entries in no tree, in
+  // list order, through the kept index: the edit's searches of walls near a point.
+  std::vector<LevelWallEntry*> wallsNear(const OrientedBox2d::Bounds& box, double grow);
   mutable int passDepth_ = 0;
   // The last pass written round by round (after an edit), and the round being written.
   mutable std::shared_ptr<WallPassLog> passLog_;

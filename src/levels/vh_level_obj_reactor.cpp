@@ -115,6 +115,8 @@ bool VhLevelObjReactor::ignored(const OdDbObject* pObject) const {
 }
 
 void VhLevelObjReactor::openedForModify(const OdDbObject* pObject) {
+  // The network reads a wall open for write again, whatever the notice is taken for.
+  if (owner_ && pObject && dynamic_cast<const VhWallObj*>(pObject)) owner_->forgetWallGeometry(pObject->objectId());
   if (ignored(pObject) || insideLabelLinkEdit()) return;
   const OdDbObjectId id = pObject->objectId();
   // Only the first open since the last report counts: the edit is compared with the state

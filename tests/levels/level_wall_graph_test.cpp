@@ -446,3 +446,167 @@ TEST_F(LevelModel, RoomsBoundedByAWallAreThoseWhoseNetLoopsNameItAfterEveryMove)
     }
   }
 }
+
+namespace {
+
+// The edits that move a wall's footprint: its line across or along, its width, its side, where
+// its location line lies; two walls at once.
+enum EditKind { kAcross, kAlong, kWidth, kSide, kLocation, kTwoAtOnce };
+const std::vector<EditKind> kEditKinds = {kAcross, kAlong, kWidth, kSide, kLocation, kTwoAtOnce};
+
+void editWall(const OdDbObjectId& id, EditKind kind, std::mt19937& rng) {
+  VhWallObjPtr w = VhWallObj::cast(id.openObject(OdDb::kForWrite).get());
+  const OdGeLineSeg2d line = w->getLocationLine();
+  const OdGeVector2d along = (line.endPoint() - line.startPoint()).normal(), across = along.perpVector();
+  const double sign = rng() % 2 ? 1.0 : -1.0;
+  switch (kind) {
+    case kAcross:
+    case kTwoAtOnce: {
+      const OdGeVector2d d = across * (sign * 0.3);
+      w->setLocationLine(OdGeLineSeg2d(line.startPoint() + d, line.endPoint() + d));
+      w->setSidePoint(w->sidePoint() + d);
+      break;
+    }
+    case kAlong: {
+      const OdGeVector2d d = along * (sign * 1.5);
+      w->setLocationLine(OdGeLineSeg2d(line.startPoint() + d, line.endPoint() + d));
+      w->setSidePoint(w->sidePoint() + d);
+      break;
+    }
+    case kWidth: w->setWidth(w->width() > 0.4 ? 0.3 : 0.6); break;
+    case kSide: {
+      const OdGePoint2d side = w->sidePoint();
+      const OdGePoint2d foot = line.startPoint() + along * along.dotProduct(side - line.startPoint());
+      w->setSidePoint(foot - (side - foot));
+      break;
+    }
+    case kLocation:
+      w->setLocationLineType(w->locationLineType() == VhWallObj::kCentreLine ? VhWallObj::kLeftOfLine
+                                                                             : VhWallObj::kCentreLine);
+      break;
+  }
+}
+
+// The walls an edit touches: one, or for a batch two that meet (each one's answer then reads the
+// other's new place).
+std::vector<OdDbObjectId> editSome(const VhLevelObjManager& m, const std::vector<OdDbObjectId>& walls, EditKind kind,
+                                   std::mt19937& rng) {
+  std::vector<OdDbObjectId> edited{walls[rng() % walls.size()]};
+  if (kind == kTwoAtOnce) {
+    const std::vector<WallJunction>& met = m.findWallEntry(edited[0])->junctions;
+    edited.push_back(met.empty() || met[0].otherWallId.isNull() ? walls[rng() % walls.size()] : met[0].otherWallId);
+  }
+  for (const OdDbObjectId& id : edited) editWall(id, kind, rng);
+  return edited;
+}
+
+// Reported as the edit's own path does: one wall, or a batch (an undo step's) together, the
+// graph rebuilt after it (when asked: a batch's local answers switch the graph on again).
+void report(VhLevelObjManager& m, const std::vector<OdDbObjectId>& edited, bool rebuild) {
+  if (edited.size() == 1) {
+    m.updateWallJunctions(*VhWallObj::cast(edited[0].openObject().get()), false, false);
+    return;
+  }
+  OdDbObjectIdArray ids;
+  for (const OdDbObjectId& id : edited) ids.push_back(id);
+  m.updateAfterEdit(ids, false, false, false);
+  if (rebuild) m.rebuildWallGraph(false, false, true);
+}
+
+}  // namespace
+
+// The network keeps the walls' geometry and its index of their boxes from one edit to the next,
+// reading again only the walls reported changed. Edits of every kind that moves a footprint (its
+// line, its width, its side, where its location line lies; one wall or two reported together),
+// on seeded storeys: after each, the edit's answer is a full pass's in a fresh model, and the ends
+// snapped onto the walls near the edited ones are those a fresh model snaps them to.
+TEST_F(LevelModel, EditsThroughTheKeptIndexEqualAFreshModel) {
+  constexpr int kW = 10, kH = 8;
+  constexpr double kCell = 6.0;
+  for (unsigned seed : {4u, 11u}) {
+    const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    levels.managers.clear();
+    manager = levels.manager(level);
+    const OdGePoint2d origin(5e5, 5e6);
+    std::vector<OdDbObjectId> walls;
+    for (const GridWall& g : grid) walls.push_back(addWall(origin + g.a.asVector(), origin + g.b.asVector()));
+    pass();
+    std::mt19937 rng(seed * 104729u);
+    for (int step = 0; step < 36; ++step) {
+      const EditKind kind = kEditKinds[static_cast<std::size_t>(step) % kEditKinds.size()];
+      SCOPED_TRACE(::testing::Message() << "edit " << step << " of kind " << kind);
+      const std::vector<OdDbObjectId> edited = editSome(*manager, walls, kind, rng);
+      report(*manager, edited, true);
+      VhLevelObjManager fresh(level);
+      OdDbObjectIdArray ids;
+      for (const LevelWallEntry& e : manager->walls()) ids.push_back(e.wallId);
+      fresh.addWalls(ids);
+      fresh.rebuildWallNetwork(false, false);
+      fresh.rebuildWallGraph(true, false, false);
+      ASSERT_TRUE(sameState(stateOf(*manager), stateOf(fresh)));
+      // Segments from near the ends of the edited walls and of walls they meet, as a transform
+      // leaves them, snapped by both models.
+      std::vector<OdDbObjectId> near(edited);
+      for (const OdDbObjectId& id : edited)
+        for (const WallJunction& j : manager->findWallEntry(id)->junctions)
+          if (!j.otherWallId.isNull()) near.push_back(j.otherWallId);
+      for (const OdDbObjectId& id : near) {
+        const OdGeLineSeg2d line = wall(id)->getLocationLine();
+        for (const OdGePoint2d& end : {line.startPoint(), line.endPoint()}) {
+          const double dx = 0.4 * (static_cast<double>(rng() % 9) / 4.0 - 1.0);
+          const double dy = 0.4 * (static_cast<double>(rng() % 9) / 4.0 - 1.0);
+          const OdGePoint2d a = end + OdGeVector2d(dx, dy);
+          const OdGePoint2d b = a + OdGeVector2d(dy - 2.0, 3.0 + dx);
+          OdGePoint2d keptA = a, keptB = b, freshA = a, freshB = b;
+          const bool kept = manager->snapWallEnds(id, keptA, keptB);
+          ASSERT_EQ(kept, fresh.snapWallEnds(id, freshA, freshB));
+          ASSERT_TRUE(same(keptA, freshA) && same(keptB, freshB));
+        }
+      }
+    }
+  }
+}
+
+// With the graph switched off an edit is answered locally, from the junctions the walls hold:
+// through the kept index as through one built afresh from the drawing (a model holding the same
+// junctions, its list in the same order), whatever the edit changed of the footprint.
+TEST_F(LevelModel, LocalAnswersThroughTheKeptIndexAreThoseOfAFreshIndex) {
+  constexpr int kW = 10, kH = 8;
+  constexpr double kCell = 6.0;
+  for (unsigned seed : {4u, 11u}) {
+    const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
+    SCOPED_TRACE(::testing::Message() << "seed " << seed);
+    levels.managers.clear();
+    manager = levels.manager(level);
+    const OdGePoint2d origin(5e5, 5e6);
+    std::vector<OdDbObjectId> walls;
+    for (const GridWall& g : grid) walls.push_back(addWall(origin + g.a.asVector(), origin + g.b.asVector()));
+    pass();
+    std::mt19937 rng(seed * 7u + 1u);
+    for (int step = 0; step < 36; ++step) {
+      const EditKind kind = kEditKinds[static_cast<std::size_t>(step) % kEditKinds.size()];
+      SCOPED_TRACE(::testing::Message() << "edit " << step << " of kind " << kind);
+      manager->setWallGraphEnabled(false);
+      manager->addWalls({});  // the list sorted as a pass leaves it
+      VhLevelObjManager fresh(level);
+      OdDbObjectIdArray ids;
+      for (const LevelWallEntry& e : manager->walls()) ids.push_back(e.wallId);
+      fresh.addWalls(ids);
+      for (const LevelWallEntry& e : manager->walls()) fresh.findWallEntry(e.wallId)->junctions = e.junctions;
+      fresh.setWallGraphEnabled(false);
+      const std::vector<OdDbObjectId> edited = editSome(*manager, walls, kind, rng);
+      report(*manager, edited, false);
+      report(fresh, edited, false);
+      // The junctions (the fresh model holds no gap links or regions to compare).
+      NetworkState kept = stateOf(*manager), want = stateOf(fresh);
+      kept.links.clear();
+      kept.regions.clear();
+      kept.holes.clear();
+      want.links.clear();
+      want.regions.clear();
+      want.holes.clear();
+      ASSERT_TRUE(sameState(kept, want));
+    }
+  }
+}

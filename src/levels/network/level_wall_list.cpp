@@ -12,17 +12,33 @@ void VhLevelObjManager::wallListChanged() const {
   entryByIdValid_ = false;
   passIndex_.reset();
   passLog_.reset();
+  // A wall back in the list (an erase undone) may stand elsewhere: all is read again.
+  passGeometry_.clear();
 }
 
 void VhLevelObjManager::sortWalls() {
-  // Each wall opened once; the merge sort keeps equal centres in insertion order.
-  std::unordered_map<const LevelWallEntry*, OdGePoint2d> centres;
-  for (const LevelWallEntry& e : walls_) {
-    VhWallObjPtr wall = openAsOrNull<VhWallObj>(e.wallId);
-    centres[&e] = wall.isNull() ? OdGePoint2d() : wall->getCenterLine().midPoint();
+  // Each wall's centre read once (from the pass's kept geometry when it has the wall); the sort
+  // is stable, equal centres keep their order.
+  std::vector<std::pair<OdGePoint2d, std::list<LevelWallEntry>::iterator>> order;
+  order.reserve(walls_.size());
+  for (auto it = walls_.begin(); it != walls_.end(); ++it) {
+    OdGePoint2d centre;
+    const auto kept = passDepth_ > 0 ? passGeometry_.find(it->wallId) : passGeometry_.end();
+    if (kept != passGeometry_.end()) {
+      centre = kept->second.isWall ? kept->second.centerLine.midPoint() : OdGePoint2d();
+    } else {
+      VhWallObjPtr wall = openAsOrNull<VhWallObj>(it->wallId);
+      centre = wall.isNull() ? OdGePoint2d() : wall->getCenterLine().midPoint();
+    }
+    order.emplace_back(centre, it);
   }
-  walls_.sort([&](const LevelWallEntry& a, const LevelWallEntry& b) { return centreBefore(centres[&a], centres[&b]); });
-  passIndex_.reset();
+  const auto before = [](const auto& a, const auto& b) { return centreBefore(a.first, b.first); };
+  if (!std::is_sorted(order.begin(), order.end(), before)) {
+    std::stable_sort(order.begin(), order.end(), before);
+    for (const auto& [centre, it] : order) walls_.splice(walls_.end(), walls_, it);
+  }
+  std::uint32_t position = 0;
+  for (const LevelWallEntry& e : walls_) e.listPosition = position++;
 }
 
 LevelWallEntry* VhLevelObjManager::findWallEntry(const OdDbObjectId& wallId) {
@@ -102,9 +118,10 @@ void VhLevelObjManager::scanEntity(const OdDbEntity* entity) {
 }
 
 void VhLevelObjManager::sortWallJunctions() {
+  const auto byParam = [](const WallJunction& a, const WallJunction& b) { return a.param < b.param; };
   for (LevelWallEntry& e : walls_) {
-    std::stable_sort(e.junctions.begin(), e.junctions.end(),
-                     [](const WallJunction& a, const WallJunction& b) { return a.param < b.param; });
+    if (std::is_sorted(e.junctions.begin(), e.junctions.end(), byParam)) continue;
+    std::stable_sort(e.junctions.begin(), e.junctions.end(), byParam);
     e.junctionsChanged();
   }
 }

@@ -19,15 +19,15 @@
 
 namespace {
 
-// Where the line through a along b - a meets a listed wall's location line, when the tested end
-// lies on that wall.
-bool findEndSnapPoint(const std::list<LevelWallEntry>& walls, const OdDbObjectId& wallId, const OdGePoint2d& a,
+// Where the line through a along b - a meets the location line of the first of the walls (in
+// list order) on which the tested end lies.
+bool findEndSnapPoint(const std::vector<LevelWallEntry*>& walls, const OdDbObjectId& wallId, const OdGePoint2d& a,
                       const OdGePoint2d& b, const OdGePoint2d& tested, OdGePoint2d& snap) {
   if (a.isEqualTo(b, OdGeContext::gTol)) return false;
   const OdGeLine2d line(a, b - a);
-  for (const LevelWallEntry& entry : walls) {
-    if (entry.wallId == wallId || entry.wallId.isNull()) continue;
-    VhWallObjPtr other = openListedWall(entry.wallId);
+  for (const LevelWallEntry* entry : walls) {
+    if (entry->wallId == wallId || entry->wallId.isNull()) continue;
+    VhWallObjPtr other = openListedWall(entry->wallId);
     if (other.isNull()) continue;
     const OdArray<OdGePoint2d> corners = wallFootprint(*other, other->getCenterLine()).corners(kSnapFootprintMargin);
     if (!VhGeometric::_pointInPolygon(corners, tested, false, OdGeContext::gTol)) continue;
@@ -44,6 +44,10 @@ bool findEndSnapPoint(const std::list<LevelWallEntry>& walls, const OdDbObjectId
   }
   return false;
 }
+
+// A footprint's corners grown by the snap margin along its (unit) axes stay within its bounds
+// grown by twice the margin.
+constexpr double kSnapReach = 2.0 * kSnapFootprintMargin + OrientedBox2d::kBoundsSlack;
 
 }  // namespace
 
@@ -127,11 +131,13 @@ bool VhLevelObjManager::snapWallEnds(const OdDbObjectId& wallId, OdGePoint2d& st
   bool moved = false;
   OdGePoint2d snap;
   const OdGePoint2d a = start, b = end;
-  if (findEndSnapPoint(walls_, wallId, a, b, a, snap) && !snap.isEqualTo(a, VhGeometric::zero_MmTol)) {
+  // Only the walls whose boxes come near an end can hold it.
+  const auto near = [&](const OdGePoint2d& p) { return wallsNear({p.x, p.y, p.x, p.y}, kSnapReach); };
+  if (findEndSnapPoint(near(a), wallId, a, b, a, snap) && !snap.isEqualTo(a, VhGeometric::zero_MmTol)) {
     start = snap;
     moved = true;
   }
-  if (findEndSnapPoint(walls_, wallId, a, b, b, snap) && !snap.isEqualTo(b, VhGeometric::zero_MmTol)) {
+  if (findEndSnapPoint(near(b), wallId, a, b, b, snap) && !snap.isEqualTo(b, VhGeometric::zero_MmTol)) {
     end = snap;
     moved = true;
   }

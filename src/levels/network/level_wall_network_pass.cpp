@@ -41,7 +41,9 @@ VhLevelObjManager::WallPassIndex& VhLevelObjManager::passIndex() const {
   if (passIndex_) return *passIndex_;
   auto index = std::make_shared<WallPassIndex>();
   std::vector<IndexValue> plainValues;
+  std::uint32_t position = 0;
   for (const LevelWallEntry& e : walls_) {
+    e.listPosition = position++;
     WallPassIndex::Item item;
     item.entry = const_cast<LevelWallEntry*>(&e);
     e.changedSink = index->changed;
@@ -51,14 +53,96 @@ VhLevelObjManager::WallPassIndex& VhLevelObjManager::passIndex() const {
       if (g.isWall && !degenerate(g.centerLine)) {
         item.plainIn = true;
         item.plainBox = geometryFootprint(g, g.centerLine);
-        plainValues.emplace_back(indexBox(item.plainBox.bounds(), 0.0), index->items.size());
+        item.plainKey = indexBox(item.plainBox.bounds(), 0.0);
+        plainValues.emplace_back(item.plainKey, index->items.size());
       }
     }
+    if (!item.plainIn) index->outside.push_back(index->items.size());
     index->items.push_back(item);
   }
   index->plain = IndexTree(plainValues.begin(), plainValues.end());
   passIndex_ = std::move(index);
   return *passIndex_;
+}
+
+void VhLevelObjManager::forgetWallGeometry(const OdDbObjectId& wallId) {
+  if (!wallId.isNull()) staleGeometry_.push_back(wallId);
+}
+
+void VhLevelObjManager::refreshKeptGeometry() const {
+  if (staleGeometry_.empty()) return;
+  std::vector<OdDbObjectId> stale = std::exchange(staleGeometry_, {});
+  std::sort(stale.begin(), stale.end());
+  stale.erase(std::unique(stale.begin(), stale.end()), stale.end());
+  const auto isStale = [&](const OdDbObjectId& id) { return std::binary_search(stale.begin(), stale.end(), id); };
+  for (const OdDbObjectId& id : stale) passGeometry_.erase(id);
+  // A stretched line reads the geometry of the walls its end junctions name: those lines are
+  // computed again too (and their boxes moved).
+  for (const LevelWallEntry& e : walls_) {
+    bool named = isStale(e.wallId);
+    for (std::size_t k = 0; !named && k < e.junctions.size(); ++k) named = isStale(e.junctions[k].otherWallId);
+    if (named) e.junctionsChanged();
+  }
+  if (!passIndex_) return;
+  WallPassIndex& index = *passIndex_;
+  for (const OdDbObjectId& id : stale) {
+    const LevelWallEntry* entry = const_cast<VhLevelObjManager&>(*this).findWallEntry(id);
+    if (!entry) continue;
+    const auto at = index.itemOf.find(entry);
+    if (at == index.itemOf.end()) continue;
+    const std::size_t i = at->second;
+    WallPassIndex::Item& item = index.items[i];
+    if (item.plainIn) index.plain.remove(IndexValue(item.plainKey, i));
+    const bool wasIn = item.plainIn;
+    item.plainIn = false;
+    const WallGeometry g = geometryOf(id);
+    if (g.isWall && !degenerate(g.centerLine)) {
+      item.plainIn = true;
+      item.plainBox = geometryFootprint(g, g.centerLine);
+      item.plainKey = indexBox(item.plainBox.bounds(), 0.0);
+      index.plain.insert(IndexValue(item.plainKey, i));
+    }
+    if (wasIn != item.plainIn) {
+      auto& outside = index.outside;
+      if (item.plainIn)
+        outside.erase(std::find(outside.begin(), outside.end(), i));
+      else
+        outside.insert(std::upper_bound(outside.begin(), outside.end(), i), i);
+    }
+    // The footprint's width and side count as much as the line.
+    item.stretchedKnown = false;
+    if (index.stretchedLoaded) index.changed->push_back(entry);
+  }
+}
+
+void VhLevelObjManager::refreshStretchedBox(WallPassIndex& index, std::size_t i) const {
+  WallPassIndex::Item& item = index.items[i];
+  if (item.stretchedKnown && item.revision == item.entry->revision) return;
+  const OdGeLineSeg2d stretchedLine = item.plainIn ? passLine(*item.entry, WallPassOptions{true}) : OdGeLineSeg2d();
+  item.revision = item.entry->revision;
+  if (item.stretchedKnown && item.plainIn && sameLine(stretchedLine, item.stretchedLine)) return;
+  if (item.stretchedIn) index.stretched.remove(IndexValue(item.stretchedKey, i));
+  item.stretchedKnown = true;
+  item.stretchedLine = stretchedLine;
+  item.stretchedIn = item.plainIn && !degenerate(stretchedLine);
+  if (!item.stretchedIn) return;
+  item.stretchedBox = geometryFootprint(geometryOf(item.entry->wallId), stretchedLine);
+  item.stretchedKey = indexBox(item.stretchedBox.bounds(), 0.0);
+  index.stretched.insert(IndexValue(item.stretchedKey, i));
+}
+
+std::vector<LevelWallEntry*> VhLevelObjManager::wallsNear(const OrientedBox2d::Bounds& box, double grow) {
+  WallPassScope scope(*this);
+  WallPassIndex& index = passIndex();
+  std::vector<std::size_t> hits(index.outside);
+  index.plain.query(bgi::intersects(indexBox(box, grow)),
+                    boost::make_function_output_iterator([&](const IndexValue& v) { hits.push_back(v.second); }));
+  std::vector<LevelWallEntry*> out;
+  out.reserve(hits.size());
+  for (const std::size_t i : hits) out.push_back(index.items[i].entry);
+  std::sort(out.begin(), out.end(),
+            [](const LevelWallEntry* a, const LevelWallEntry* b) { return a->listPosition < b->listPosition; });
+  return out;
 }
 
 // --- the pass
@@ -67,6 +151,10 @@ void VhLevelObjManager::rebuildWallNetwork(bool markModified, bool refreshRoofLi
   {
     // (An entry that is not a wall sorts at the origin; the pass raises on it.)
     WallGraphPause pause(wallGraphEnabled_);
+    // From the drawing afresh: every wall's geometry read again, the index built again.
+    passGeometry_.clear();
+    staleGeometry_.clear();
+    passIndex_.reset();
     WallPassScope scope(*this);
     passLog_.reset();
     runWallNetworkPass(markModified);
@@ -194,6 +282,7 @@ void VhLevelObjManager::rerunWallNetwork(bool markModified) {
 
 void VhLevelObjManager::updateWallJunctions(const VhWallObj& wall, bool markModified, bool refreshRoofLinks) {
   const OdDbObjectId wallId = wall.objectId();
+  forgetWallGeometry(wallId);
   {
     WallPassScope scope(*this);
     if (!findOrAddWallEntry(wallId)) return;
@@ -287,10 +376,11 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
     std::vector<IndexValue> values;
     for (std::size_t i = 0; i < index.items.size(); ++i) {
       WallPassIndex::Item& item = index.items[i];
-      if (!item.plainIn) continue;
-      item.stretchedLine = passLine(*item.entry, options);
       item.revision = item.entry->revision;
       item.stretchedKnown = true;
+      item.stretchedIn = false;
+      if (!item.plainIn) continue;
+      item.stretchedLine = passLine(*item.entry, options);
       item.stretchedIn = !degenerate(item.stretchedLine);
       if (!item.stretchedIn) continue;
       item.stretchedBox = geometryFootprint(geometryOf(item.entry->wallId), item.stretchedLine);
@@ -306,21 +396,7 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
     const std::vector<const LevelWallEntry*> changed = std::exchange(*index.changed, {});
     for (const LevelWallEntry* e : changed) {
       const auto at = index.itemOf.find(e);
-      if (at == index.itemOf.end()) continue;
-      const std::size_t i = at->second;
-      WallPassIndex::Item& item = index.items[i];
-      if (!item.plainIn || (item.stretchedKnown && item.revision == item.entry->revision)) continue;
-      const OdGeLineSeg2d stretchedLine = passLine(*item.entry, options);
-      item.revision = item.entry->revision;
-      if (item.stretchedKnown && sameLine(stretchedLine, item.stretchedLine)) continue;
-      if (item.stretchedIn) tree.remove(IndexValue(item.stretchedKey, i));
-      item.stretchedKnown = true;
-      item.stretchedLine = stretchedLine;
-      item.stretchedIn = !degenerate(stretchedLine);
-      if (!item.stretchedIn) continue;
-      item.stretchedBox = geometryFootprint(geometryOf(item.entry->wallId), stretchedLine);
-      item.stretchedKey = indexBox(item.stretchedBox.bounds(), 0.0);
-      tree.insert(IndexValue(item.stretchedKey, i));
+      if (at != index.itemOf.end()) refreshStretchedBox(index, at->second);
     }
   }
   if (passRound_) --passRound_->held;
@@ -331,7 +407,9 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
   std::vector<std::size_t> hits;
   tree.query(bgi::intersects(look),
              boost::make_function_output_iterator([&](const IndexValue& v) { hits.push_back(v.second); }));
-  std::sort(hits.begin(), hits.end());
+  std::sort(hits.begin(), hits.end(), [&](std::size_t a, std::size_t b) {
+    return index.items[a].entry->listPosition < index.items[b].entry->listPosition;
+  });
   for (const std::size_t i : hits) {
     const WallPassIndex::Item& item = index.items[i];
     LevelWallEntry& other = *item.entry;

@@ -234,23 +234,14 @@ struct VhLevelObjManager::WallPassLog {
   bool complete = true;
 };
 
-// Keeps the walls' geometry for the outermost pass on the manager.
+// Marks a pass on the manager. The walls' geometry and the pass index are kept from one pass to
+// the next; the outermost pass first reads again what the edits reported since changed.
 class WallPassScope {
 public:
   explicit WallPassScope(const VhLevelObjManager& m) : m_(m) {
-    if (m_.passDepth_++ == 0)
-      for (const LevelWallEntry& e : m_.walls_) {
-        e.changedSink.reset();
-        e.junctionsChanged();
-      }
+    if (m_.passDepth_++ == 0) m_.refreshKeptGeometry();
   }
-  ~WallPassScope() {
-    if (--m_.passDepth_ == 0) {
-      m_.passGeometry_.clear();
-      m_.passIndex_.reset();
-      for (const LevelWallEntry& e : m_.walls_) e.changedSink.reset();
-    }
-  }
+  ~WallPassScope() { --m_.passDepth_; }
   WallPassScope(const WallPassScope&) = delete;
   WallPassScope& operator=(const WallPassScope&) = delete;
 
@@ -259,14 +250,17 @@ private:
 };
 
 // The boxes the pass compares, in trees for "walls near this box": every listed wall's plain
-// footprint (fixed while the pass runs: walls do not change then) and its stretched one, moved
-// whenever the wall's junctions changed since it was put in. Hits come back in list order, the
-// order the walls are compared in without the index.
+// footprint and its stretched one, kept from pass to pass. A plain box moves when its wall's
+// geometry is read again (an edit reported it), a stretched one whenever the wall's junctions
+// changed since it was put in (or its geometry, or that of a wall its junctions name). Hits come
+// back in list order, the order the walls are compared in without the index. Dropped whenever
+// the wall list gains or loses a wall.
 struct VhLevelObjManager::WallPassIndex {
   struct Item {
     LevelWallEntry* entry = nullptr;
     bool plainIn = false;
     OrientedBox2d plainBox;
+    level_wall_pass::IndexBox plainKey;
     bool stretchedIn = false;
     bool stretchedKnown = false;
     std::uint32_t revision = 0;
@@ -280,4 +274,7 @@ struct VhLevelObjManager::WallPassIndex {
   bool stretchedLoaded = false;
   // The walls whose junctions changed since the stretched boxes were last brought up to date.
   std::shared_ptr<std::vector<const LevelWallEntry*>> changed = std::make_shared<std::vector<const LevelWallEntry*>>();
+  // The items in no plain tree (not a wall, or a wall of no length): every look at the walls
+  // near a point that must see each wall's answer takes them too.
+  std::vector<std::size_t> outside;
 };

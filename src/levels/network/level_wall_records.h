@@ -64,9 +64,12 @@ public:
   // Counts the changes of the junctions, so that a pass's index knows which stretched boxes to
   // move.
   mutable std::uint32_t revision = 0;
-  // Where a pass's index hears of the change (null outside a pass), so that it need not look at
-  // every wall for the few that changed.
+  // Where the kept pass index hears of the change (null while there is none), so that it need
+  // not look at every wall for the few that changed.
   mutable std::shared_ptr<std::vector<const LevelWallEntry*>> changedSink;
+  // The entry's place in the wall list as last sorted: the pass index hands its hits back in
+  // this order.
+  mutable std::uint32_t listPosition = 0;
   void junctionsChanged() const {
     stretchedValid = false;
     ++revision;
