@@ -28,6 +28,7 @@
 #include "elements/vh_level_obj.h"
 #include "engine/host_boundary.h"
 #include "engine/open_as.h"
+#include "ifc/import/vh_ifc_loops.h"
 #include "engine/vh_cad_engine.h"
 #include "geometry/solid/occ_utilities.h"
 #include "ifc/import/vh_ifc_data_reader.h"
@@ -99,16 +100,22 @@ void collectRoofFaces(const std::shared_ptr<VhIfcBuildingStoreyData>& storey, st
 }
 
 void VhIfcDataReader::collectOpeningOutlines(const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
-                                             const WallList& convertedWalls, std::vector<VhIfcOpeningOutline>& out) {
+                                             const WallList& convertedWalls, std::vector<VhIfcOpeningOutline>& out,
+                                             bool parallel) {
   out.clear();
   if (!geometryConverter || !storey) return;
   const double E = storey->Elevation();
   const double H = storey->Height();
-  for (const auto& wall : convertedWalls) {
-    if (!std::dynamic_pointer_cast<IfcElement>(wall->Product())) continue;
+  // Each wall with the outlines of its filled openings: a wall's solids and its openings' are
+  // read by its own task only.
+  std::vector<std::pair<std::shared_ptr<VhIfcWallData>, std::vector<VhIfcOpeningOutline>>> walls;
+  for (const auto& wall : convertedWalls)
+    if (std::dynamic_pointer_cast<IfcElement>(wall->Product())) walls.emplace_back(wall, std::vector<VhIfcOpeningOutline>{});
+  forEachIfcElement(walls, parallel, [&](auto& entry) {
+    const std::shared_ptr<VhIfcWallData>& wall = entry.first;
     const VhIfcObjectSolidsList wallSolids =
         VhIfcProductData::getProductsSolids(wall->ProductShapeData(), VhIfcProductData::kChildrenWhenNoOwnSolids, true);
-    if (wallSolids.empty()) continue;
+    if (wallSolids.empty()) return;
     for (const auto& opening : wall->Openings()) {
       auto element = std::dynamic_pointer_cast<IfcOpeningElement>(opening->Product());
       if (!element) continue;
@@ -133,10 +140,12 @@ void VhIfcDataReader::collectOpeningOutlines(const std::shared_ptr<VhIfcBuilding
         VhIfcOpeningOutline outline;
         outline.kind = window ? kIfcOutlineWindow : kIfcOutlineDoor;
         if (!common.empty()) outline.cutFaces = OCCUtilities::sectionSolidsByPlane(common, horizontalPlane(0.5 * (low + high)));
-        out.push_back(std::move(outline));
+        entry.second.push_back(std::move(outline));
       }
     }
-  }
+  });
+  for (auto& [wall, outlines] : walls)
+    for (VhIfcOpeningOutline& outline : outlines) out.push_back(std::move(outline));
   for (const auto& guest : storey->NoOpeningGuests()) {
     const std::int32_t kind = std::dynamic_pointer_cast<IfcWindow>(guest->Product()) ? kIfcOutlineWindow : kIfcOutlineDoor;
     double v, w;

@@ -22,6 +22,7 @@
 #include "geometry/solid/occ_utilities.h"
 #include "ifc/convert/vh_ifc_boundary_wall_segments.h"
 #include "ifc/import/vh_ifc_data_reader.h"
+#include "ifc/import/vh_ifc_loops.h"
 #include "ifc/model/vh_ifc_column_data.h"
 #include "ifc/model/vh_ifc_footprint_data.h"
 #include "ifc/model/vh_ifc_space_footprint_data.h"
@@ -313,7 +314,8 @@ void VhIfcDataReader::createBoundaryWalls(OdDbDatabase* database, const std::sha
 
 void VhIfcDataReader::buildSpaceBoundaryWalls(OdDbDatabase* database, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
                                               double lengthFactor, const WallList& convertedWalls,
-                                              const WallFootprintList& wallFootprints, const SpaceList& roomSpaces) {
+                                              const WallFootprintList& wallFootprints, const SpaceList& roomSpaces,
+                                              bool parallel) {
   // The records of the rooms' floor pieces by the entity id of their wall, in the order the
   // rooms, footprints, pieces and loops give them.
   std::unordered_map<int, std::vector<VhIfcSpaceSlabFaceWallEdge::Ptr>> recordsOfWall;
@@ -353,15 +355,18 @@ void VhIfcDataReader::buildSpaceBoundaryWalls(OdDbDatabase* database, const std:
   }
   groups.push_back(std::move(wallLess));
 
-  // Cleaning, and the walls seen from two rooms: their footprints cut no segment.
-  std::unordered_set<int> pairedWalls;
-  for (auto& group : groups) {
-    if (group.edges.empty()) continue;
+  // Cleaning, each group on its own records (the shared faces only read), and the walls seen from
+  // two rooms: their footprints cut no segment.
+  forEachIfcElement(groups, parallel, [&](VhIfcBoundaryWallData& group) {
+    if (group.edges.empty()) return;
     trimEdgesByNeighbourSpaces(group.edges);
     if (group.wall) {
       dropEdgesInsideOtherWalls(group.edges, wallFootprints);
       mergeConsecutiveWallEdges(group.edges);
     }
+  });
+  std::unordered_set<int> pairedWalls;
+  for (const auto& group : groups) {
     if (group.edges.empty() || !group.wall) continue;
     const int id = group.wall->Id();
     const bool between = std::any_of(group.edges.begin(), group.edges.end(), [](const auto& record) {
@@ -377,13 +382,12 @@ void VhIfcDataReader::buildSpaceBoundaryWalls(OdDbDatabase* database, const std:
     if (footprint && footprint->wall() && pairedWalls.count(footprint->wall()->Id()) == 0)
       remainingFootprints.push_back(footprint);
 
-  for (auto& group : groups) buildBoundaryWallSegments(group, remainingFootprints, storey->Elevation());
-  for (auto& group : groups) {
-    if (group.segments.empty()) continue;
-    if (group.wall) {
-      joinSegmentsAcrossOpenings(group, openingSolidsAtStorey(*group.wall, *storey));
-      mergeBoundaryWallSegments(group);
-    }
-    createBoundaryWalls(database, storey, lengthFactor, group);
-  }
+  forEachIfcElement(groups, parallel, [&](VhIfcBoundaryWallData& group) {
+    buildBoundaryWallSegments(group, remainingFootprints, storey->Elevation());
+    if (group.segments.empty() || !group.wall) return;
+    joinSegmentsAcrossOpenings(group, openingSolidsAtStorey(*group.wall, *storey));
+    mergeBoundaryWallSegments(group);
+  });
+  for (auto& group : groups)
+    if (!group.segments.empty()) createBoundaryWalls(database, storey, lengthFactor, group);
 }

@@ -229,7 +229,7 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     previousRoomSpaces = std::move(roomSpaces);
 
     // The walls as the rooms see them, with their guests and bridges.
-    buildSpaceBoundaryWalls(db, storey, lengthFactor, converted, wallFootprints, previousRoomSpaces);
+    buildSpaceBoundaryWalls(db, storey, lengthFactor, converted, wallFootprints, previousRoomSpaces, parallel != 0);
 
     // Roofs, one task each; they append their entities under the lock.
     forEachIfcElement(storey->Roofs(), parallel != 0,
@@ -239,7 +239,7 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     if (!storey->objectId().isNull()) {
       std::vector<VhIfcOpeningOutline> openings;
       std::vector<VhIfcRoofFaces> roofs;
-      collectOpeningOutlines(storey, converted, openings);
+      collectOpeningOutlines(storey, converted, openings, parallel != 0);
       collectRoofFaces(storey, roofs);
       if (!wallFootprints.empty() || !openings.empty() || !roofs.empty())
         attachStoreyBackground(document, storey->objectId(), document.importFolder(), wallFootprints, openings, roofs);

@@ -349,10 +349,12 @@ public:
   // --- the walls as the storey's rooms see them (vh_ifc_boundary_walls.cpp), after the rooms'
   // floors and ceilings and before the roofs, on the import thread only. The wall edges of the
   // rooms' floor pieces are gathered per IFC wall (keyed by its entity id) and one group along no
-  // wall, cleaned, cut into segments and made into walls on the storey's level.
+  // wall, cleaned, cut into segments and made into walls on the storey's level. With `parallel`
+  // the groups are cleaned and cut on the pool; the walls are made in the groups' order either way.
   void buildSpaceBoundaryWalls(OdDbDatabase* database, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
                                double lengthFactor, const WallList& convertedWalls,
-                               const WallFootprintList& wallFootprints, const SpaceList& roomSpaces);
+                               const WallFootprintList& wallFootprints, const SpaceList& roomSpaces,
+                               bool parallel = false);
   // One wall per segment of the group, named by the IFC wall's GlobalId (a segment along no wall,
   // or of a wall without one, by its space's), its package turned towards the room, with its
   // coverings and, when the settings ask, the walls stacked behind it; the host gives the
@@ -414,9 +416,10 @@ public:
                                      const PackagePtr& package);
 
   // --- the storey's background. The door and window outlines of the walls converted on the
-  // storey and of its guests; nothing without converter or storey.
+  // storey and of its guests; nothing without converter or storey. With `parallel` the walls are
+  // cut on the pool, their outlines kept in the walls' order.
   void collectOpeningOutlines(const std::shared_ptr<VhIfcBuildingStoreyData>& storey, const WallList& convertedWalls,
-                              std::vector<VhIfcOpeningOutline>& out);
+                              std::vector<VhIfcOpeningOutline>& out, bool parallel = false);
   // Writes the storey's drawing into the folder's "VhBackgrounds" under the name of the level
   // and a new background reference, and shows it through that reference on the level, at its
   // elevation, clipped a metre round the drawing. False, with neither reference nor file left,
