@@ -119,6 +119,9 @@ void VhWallObj::drawNormal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase*, con
   const std::uint32_t ownColour = colourWordOf(effectiveColor());
   traits.setLayer(layerId());
   const OdCmEntityColor ghost(kVhGhostGrey, kVhGhostGrey, kVhGhostGrey);
+  // Built here for this drawing (not taken from an earlier build, which may have been made at
+  // another elevation or without the bridges): the fill below needs no second build.
+  const bool builtHere = outlineDirty_ != 0;
   {
     SubEntityTraitsSaver saved(&traits);
     if (!normal) traits.setTrueColor(ghost);
@@ -160,7 +163,7 @@ void VhWallObj::drawNormal(OdGiViewportDraw* pVd, OdGiContextForDbDatabase*, con
     const std::uint32_t colour = structureColorForView(database(), structureNumber_, structureKind(), viewportId, ownColour);
     traits.setTrueColor(trueColourOf(colour));
     const bool bridges = viewModeFor(database(), viewportId) != kVhModeSecondColour;
-    buildOutline(z, true, bridges, true);
+    buildOutline(z, true, bridges, !(builtHere && outlineDirty_ == 0 && bridges));
     for (const WallFillLoop& loop : fillLoops_) {
       traits.setTransparency(OdCmTransparency(isSelected() ? kVhSelectedAlpha : static_cast<OdUInt8>(colour >> 24)));
       geometry.polygon(4, loop.data());

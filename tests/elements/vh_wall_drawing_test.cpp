@@ -210,6 +210,24 @@ TEST_F(WallDrawing, PlanDrawingOfCurrentHiddenAndGhostStoreys) {
   }
 }
 
+// The fill is drawn at the drawing's elevation, whatever the cache held: an outline built
+// before at another elevation is built again for it; one out of date is built once for both
+// the outline and the fill.
+TEST_F(WallDrawing, FillIsBuiltForTheDrawingWhateverTheCacheHeld) {
+  const OdDbObjectId wallId = addWall({0, 0}, {4, 0}, addLevel(3.0, VhLevelObj::kCurrent));
+  for (const bool builtBefore : {true, false}) {
+    SCOPED_TRACE(builtBefore);
+    if (builtBefore) open(wallId)->buildOutline(0.0, false, false, true);
+    else open(wallId)->markCachesOutOfDate();
+    const int asked = network.outlines;
+    TracedViewportDraw vd;
+    const std::vector<Drawn> polygons = draw(wallId, vd).polygons();
+    ASSERT_EQ(polygons.size(), 2u);  // the fill and the location band
+    for (const OdGePoint3d& p : polygons[0].points) EXPECT_NEAR(p.z, 3.0, kTol);
+    EXPECT_EQ(network.outlines - asked, 1);
+  }
+}
+
 TEST_F(WallDrawing, SideBandsOnlyOnTheFacesWithAStructure) {
   const OdDbObjectId level = addLevel(0.0, VhLevelObj::kCurrent);
   const OdDbObjectId id = addWall({0, 0}, {4, 0}, level);

@@ -194,14 +194,23 @@ bool OdGiFontEngine::layout(const OdGiTextStyle& style, const OdString& text, Od
   if (face == nullptr) return false;
   const std::u16string utf16(text.c_str(), text.getLength());
   const double tracking = style.trackingPercent() > 0.0 ? style.trackingPercent() : 1.0;
-  double pen = 0.0;
+  // The glyphs first, so that the run's triangles are made at their size at once.
+  std::vector<const Glyph*> glyphs;
+  glyphs.reserve(utf16.size());
+  std::size_t points = 0;
   for (std::size_t i = 0; i < utf16.size(); ++i) {
     char32_t code = utf16[i];
     if (code >= 0xD800 && code < 0xDC00 && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 && utf16[i + 1] < 0xE000) {
       code = 0x10000 + ((code - 0xD800) << 10) + (utf16[i + 1] - 0xDC00);
       ++i;
     }
-    const Glyph& g = glyphFor(*face, code);
+    glyphs.push_back(&glyphFor(*face, code));
+    points += glyphs.back()->triangles.size();
+  }
+  run.triangles.reserve(points);
+  double pen = 0.0;
+  for (const Glyph* glyph : glyphs) {
+    const Glyph& g = *glyph;
     for (const auto& p : g.triangles) run.triangles.emplace_back(p.x + pen, p.y);
     if (g.hasInk) {
       const OdGePoint2d lo(g.inkMin.x + pen, g.inkMin.y), hi(g.inkMax.x + pen, g.inkMax.y);

@@ -208,12 +208,13 @@ void OdGiGeometrySimplifier::text(const OdGePoint3d& position, const OdGeVector3
       odgiTextToWorld(position, normal, direction, style.textSize(), style.xScale(), style.obliquingAngle());
   const OdGeVector3d n3 = (getModelToWorldTransform() * toModel) * OdGeVector3d::kZAxis;
   const OdGeVector3d faceNormal = n3.isZeroLength() ? OdGeVector3d::kZAxis : n3.normal();
-  for (std::size_t i = 0; i + 2 < run.triangles.size(); i += 3) {
-    OdGePoint3d tri[3];
-    for (int k = 0; k < 3; ++k)
-      tri[k] = toWorld(toModel * OdGePoint3d(run.triangles[i + k].x, run.triangles[i + k].y, 0.0));
-    polygonOut(3, tri, &faceNormal);
-  }
+  std::vector<OdGePoint3d> tris(run.triangles.size() / 3 * 3);
+  for (std::size_t i = 0; i < tris.size(); ++i) tris[i] = toWorld(toModel * OdGePoint3d(run.triangles[i].x, run.triangles[i].y, 0.0));
+  if (!tris.empty()) trianglesOut(tris.data(), tris.size(), &faceNormal);
+}
+
+void OdGiGeometrySimplifier::trianglesOut(const OdGePoint3d* points, std::size_t numPoints, const OdGeVector3d* pNormal) {
+  for (std::size_t i = 0; i + 2 < numPoints; i += 3) polygonOut(3, points + i, pNormal);
 }
 
 void OdGiGeometrySimplifier::pushModelTransform(const OdGeMatrix3d& xMat) {

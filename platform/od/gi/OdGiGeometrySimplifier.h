@@ -39,6 +39,9 @@ public:
   virtual bool outlinesFill() const { return false; }
   virtual void polygonOut(OdInt32 numPoints, const OdGePoint3d* pointList, const OdGeVector3d* pNormal = nullptr);
   virtual void triangleOut(const OdGePoint3d* vertices, const OdGeVector3d* pNormal);
+  // Many triangles of one normal at once (three points each, in world coordinates): text's.
+  // The default hands each to polygonOut; an output that takes them in one go overrides it.
+  virtual void trianglesOut(const OdGePoint3d* points, std::size_t numPoints, const OdGeVector3d* pNormal);
 
   void circle(const OdGePoint3d& center, double radius, const OdGeVector3d& normal) override;
   using OdGiGeometry::circle;

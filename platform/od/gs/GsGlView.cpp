@@ -710,20 +710,32 @@ void GsGlView::drawPart(const GsGraphics& g, Part& root, bool discardBackFaces) 
   glEnable(GL_BLEND);
 }
 
+namespace {
+
+// A primitive of one colour whose alpha is zero: blended over what lies below, it leaves every
+// pixel as it was. Without depth testing (a redraw of a rectangle is 2D only) nothing else of it
+// shows either, so it need not be handed to GL at all.
+bool leavesPixelsAsTheyAre(const GsPrimitive& p) {
+  return p.kind != GsPrimitive::kImage && p.rgba[3] == 0 && p.colors.empty() && !p.shade;
+}
+
+}  // namespace
+
 void GsGlView::drawTouching(const Root& root, const GsDeviceBox& box, bool discardBackFaces) {
   const GsGraphics& g = root.graphics;
   std::vector<std::size_t> picked;
   std::size_t next = 0;
+  const auto pick = [&](std::size_t k) {
+    if (!leavesPixelsAsTheyAre(g.primitives[k]) && deviceBoxOf(g.primitives[k]).meets(box)) picked.push_back(k);
+  };
   const auto own = [&](std::size_t end) {
-    for (; next < end; ++next)
-      if (deviceBoxOf(g.primitives[next]).meets(box)) picked.push_back(next);
+    for (; next < end; ++next) pick(next);
   };
   // A child's box tells at once for all its primitives that they lie elsewhere.
   for (const GsChildCache::Run& run : root.children.runs) {
     own(run.first);
     if (deviceBoxOf(run.extents).meets(box))
-      for (std::size_t k = run.first; k < run.first + run.count; ++k)
-        if (deviceBoxOf(g.primitives[k]).meets(box)) picked.push_back(k);
+      for (std::size_t k = run.first; k < run.first + run.count; ++k) pick(k);
     next = std::max(next, run.first + run.count);
   }
   own(g.primitives.size());

@@ -504,6 +504,34 @@ void GsRecorder::triangleOut(const OdGePoint3d* v, const OdGeVector3d* pNormal) 
   for (int i = 0; i < 3; ++i) m_out.extents.addPoint(v[i]);
 }
 
+void GsRecorder::trianglesOut(const OdGePoint3d* v, std::size_t numPoints, const OdGeVector3d* pNormal) {
+  // Clipped or coloured per vertex, each triangle takes the way of one.
+  if (pNormal == nullptr || m_vertexColors != nullptr || !clipStack().empty()) {
+    OdGiGeometrySimplifier::trianglesOut(v, numPoints, pNormal);
+    return;
+  }
+  // What triangleOut makes of each, in one primitive: consecutive triangles of one state share
+  // one anyway.
+  const std::size_t n = numPoints / 3 * 3;
+  if (n == 0) return;
+  const OdGeVector3d normal =
+      pNormal->isZeroLength(OdGeTol(1e-300)) ? OdGeVector3d::kZAxis : pNormal->normal(OdGeTol(1e-300));
+  GsPrimitive& p = startPrimitive(GsPrimitive::kTriangles, false);
+  // Room for these at once, growing as push_back would when the primitive goes on filling.
+  if (p.points.capacity() < p.points.size() + n) p.points.reserve(std::max(p.points.size() + n, 2 * p.points.capacity()));
+  if (p.normals.capacity() < p.normals.size() + n / 3)
+    p.normals.reserve(std::max(p.normals.size() + n / 3, 2 * p.normals.capacity()));
+  for (std::size_t i = 0; i < n; i += 3) {
+    const OdGePoint3d* t = v + i;
+    const bool flip = (t[1] - t[0]).crossProduct(t[2] - t[0]).dotProduct(normal) < 0.0;
+    p.points.push_back(t[0]);
+    p.points.push_back(flip ? t[2] : t[1]);
+    p.points.push_back(flip ? t[1] : t[2]);
+    p.normals.push_back(normal);
+    for (int k = 0; k < 3; ++k) m_out.extents.addPoint(t[k]);
+  }
+}
+
 bool GsRecorder::outlinesFill() const { return (m_drawFlags & kDrawContourFill) != 0; }
 
 bool GsRecorder::isFilled() const {

@@ -40,6 +40,7 @@ public:
   // Geometry the simplifier hands on.
   void polylineOut(OdInt32 numPoints, const OdGePoint3d* pointList) override;
   void triangleOut(const OdGePoint3d* vertices, const OdGeVector3d* pNormal) override;
+  void trianglesOut(const OdGePoint3d* points, std::size_t numPoints, const OdGeVector3d* pNormal) override;
   void shellFaceOut(const std::vector<std::vector<OdGePoint3d>>& loops, const OdGeVector3d& faceNormal,
                     OdInt32 faceIndex) override;
   void shellEdgeOut(const OdGePoint3d edge[2], OdInt32 edgeIndex) override;

@@ -1,7 +1,7 @@
 // An update after a change of some children of a root draws again only the rectangle where the
 // picture changed, and the frame it leaves has every pixel of a full redraw: a child moved from
 // one part of the record to another, erased, added, the lower of two overlapping children
-// changed, a wide line moved, an overlay drawn at every update moved or left where it was.
+// changed, a wide line moved, text written and moved, fills seen through (or not seen at all) over moving neighbours, an overlay drawn at every update moved or left where it was.
 // Changes of the whole view (a pan) redraw the whole frame. The scene: 80 children of one root
 // (more than two of the parts a record is drawn in), filled squares and outlines overlapping
 // their neighbours, and a cursor cross drawn at every update over everything.
@@ -17,6 +17,7 @@
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbHostAppServices.h"
 #include "od/db/OdDbLayerTableRecord.h"
+#include "od/gi/OdGiTextStyle.h"
 #include "od/gs/OdGsModel.h"
 #include "od/gs/OdGsView.h"
 #include "win/WinSurface.h"
@@ -33,6 +34,8 @@ struct ChildLook {
   OdCmEntityColor color;
   bool filled = true;
   OdDb::LineWeight weight = OdDb::kLnWt000;
+  OdUInt8 alpha = 255;  // below 255: seen through, blended over what lies below
+  const char16_t* text = nullptr;  // written across the square when set
 };
 
 // A persistent drawable of its own id, drawing what its look says.
@@ -46,6 +49,7 @@ public:
     OdGiSubEntityTraits& t = wd->subEntityTraits();
     t.setTrueColor(look->color);
     t.setLineWeight(look->weight);
+    if (look->alpha != 255) t.setTransparency(OdCmTransparency(look->alpha));
     const double x = look->x, y = look->y, h = look->half;
     const OdGePoint3d pts[] = {{x - h, y - h, 0}, {x + h, y - h, 0}, {x + h, y + h, 0}, {x - h, y + h, 0}, {x - h, y - h, 0}};
     if (look->filled) {
@@ -53,6 +57,13 @@ public:
       wd->geometry().polygon(4, pts);
     } else {
       wd->geometry().polyline(5, pts);
+    }
+    if (look->text != nullptr) {
+      OdGiTextStyle style;
+      style.setTextSize(h);
+      t.setTrueColor(OdCmEntityColor(255, 255, 255));
+      wd->geometry().text(OdGePoint3d(x - 2 * h, y - h / 2, 0), OdGeVector3d::kZAxis, OdGeVector3d::kXAxis,
+                          reinterpret_cast<const OdChar*>(look->text), -1, false, &style);
     }
     return true;
   }
@@ -171,6 +182,29 @@ const DamageCase kDamageCases[] = {
      [](DamageScene& s, OdGsView&) {
        s.looks[12].x = s.cursorX + 1.0, s.looks[12].y = s.cursorY - 2.0;
        s.changed(12);
+     },
+     true},
+    // A fill of no opacity at all leaves the pixels below as they are; one half seen through
+    // blends over them. Both over neighbours that move under them.
+    {"invisible_fill_over_moved_neighbours",
+     [](DamageScene& s, OdGsView&) {
+       s.looks[23].alpha = 0, s.looks[23].half = 9.0;
+       s.looks[22].x += 1.5, s.looks[24].y -= 1.5;
+       for (int k : {22, 23, 24}) s.changed(k);
+     },
+     true},
+    {"see_through_fill_over_moved_neighbours",
+     [](DamageScene& s, OdGsView&) {
+       s.looks[56].alpha = 125, s.looks[56].half = 9.0;
+       s.looks[55].x += 1.5, s.looks[57].y -= 1.5;
+       for (int k : {55, 56, 57}) s.changed(k);
+     },
+     true},
+    {"text_written_and_moved",
+     [](DamageScene& s, OdGsView&) {
+       s.looks[45].text = u"12.50 m\u00b2";
+       s.looks[46].text = u"Room 7", s.looks[46].x += 2.0;
+       for (int k : {45, 46}) s.changed(k);
      },
      true},
     {"cursor_moved", [](DamageScene& s, OdGsView&) { s.cursorX += 37.0, s.cursorY -= 21.0; }, true},
