@@ -253,8 +253,18 @@ void VhLevelObjManager::finishRound(WallPassRound& round, const std::vector<OdDb
 
 void VhLevelObjManager::rerunWallNetwork(bool markModified) {
   WallPassScope scope(*this);
-  std::unordered_map<const LevelWallEntry*, std::vector<WallJunction>> before;
-  for (const LevelWallEntry& e : walls_) before.emplace(&e, e.junctions);
+  // Every wall's junctions before, one after the other in list order.
+  std::vector<const LevelWallEntry*> entries;
+  std::vector<std::size_t> beforeBegin;
+  std::vector<WallJunction> before;
+  entries.reserve(walls_.size());
+  beforeBegin.reserve(walls_.size() + 1);
+  for (const LevelWallEntry& e : walls_) {
+    entries.push_back(&e);
+    beforeBegin.push_back(before.size());
+    before.insert(before.end(), e.junctions.begin(), e.junctions.end());
+  }
+  beforeBegin.push_back(before.size());
   IdSet edited = std::move(networkEdits_);
   // Again over the last pass's log when there is one; else a whole pass, written for the next.
   if (!replayWallNetworkPass(edited)) {
@@ -262,14 +272,23 @@ void VhLevelObjManager::rerunWallNetwork(bool markModified) {
     runWallNetworkPass(false, log.get());
     if (log->complete) passLog_ = std::move(log);
   }
-  // A wall's outline follows its junctions and the boxes of the walls they name.
-  for (const LevelWallEntry& e : walls_) {
-    bool changed = !sameJunctions(before[&e], e.junctions) || edited.count(e.wallId) != 0;
-    for (std::size_t k = 0; !changed && k < e.junctions.size(); ++k)
-      changed = edited.count(e.junctions[k].otherWallId) != 0 || edited.count(e.junctions[k].secondRef) != 0;
-    for (std::size_t k = 0; !changed && k < before[&e].size(); ++k)
-      changed = edited.count(before[&e][k].otherWallId) != 0 || edited.count(before[&e][k].secondRef) != 0;
-    if (!changed) continue;
+  std::vector<OdDbObjectId> editedIds(edited.begin(), edited.end());
+  std::sort(editedIds.begin(), editedIds.end());
+  const auto isEdited = [&](const OdDbObjectId& id) {
+    return !id.isNull() && std::binary_search(editedIds.begin(), editedIds.end(), id);
+  };
+  const auto namesEdited = [&](const WallJunction* begin, const WallJunction* end) {
+    return std::any_of(begin, end, [&](const WallJunction& j) { return isEdited(j.otherWallId) || isEdited(j.secondRef); });
+  };
+  // A wall's outline follows its junctions and the boxes of the walls they name. (A wall listed
+  // during the pass had none before.)
+  std::unordered_set<const LevelWallEntry*> listedBefore;
+  if (entries.size() != walls_.size()) listedBefore.insert(entries.begin(), entries.end());
+  const auto update = [&](const LevelWallEntry& e, const WallJunction* begin, const WallJunction* end) {
+    const bool changed = !sameJunctions(begin, end, e.junctions) || isEdited(e.wallId) ||
+                         namesEdited(e.junctions.data(), e.junctions.data() + e.junctions.size()) ||
+                         namesEdited(begin, end);
+    if (!changed) return;
     if (!roofLinks_.empty()) updateWallRoofLinks(e.wallId, OdGeContext::gTol);
     if (markModified) {
       invalidateLevelElement(e.wallId);
@@ -277,7 +296,12 @@ void VhLevelObjManager::rerunWallNetwork(bool markModified) {
       OdDbObjectPtr object = e.wallId.openObject(OdDb::kForNotify);
       if (const auto* wall = dynamic_cast<const VhWallObj*>(object.get())) wall->markCachesOutOfDate();
     }
-  }
+  };
+  for (std::size_t k = 0; k < entries.size(); ++k)
+    update(*entries[k], before.data() + beforeBegin[k], before.data() + beforeBegin[k + 1]);
+  if (!listedBefore.empty())
+    for (const LevelWallEntry& e : walls_)
+      if (!listedBefore.count(&e)) update(e, nullptr, nullptr);
 }
 
 void VhLevelObjManager::updateWallJunctions(const VhWallObj& wall, bool markModified, bool refreshRoofLinks) {

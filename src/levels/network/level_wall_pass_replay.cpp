@@ -257,8 +257,13 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
   // it reads moved.
   const auto take = [&](std::uint32_t s, const Left* l) {
     LevelWallEntry& e = *entryOf[s];
-    e.junctions = junctionsOf(l);
-    e.junctionsChanged();
+    // Junctions that are those already held change nothing (their stretched line stands).
+    if (sameJunctions(e.junctions, junctionsOf(l))) {
+      if (e.stretchedValid || !l || isMoved[s] || namesMoved(l->junctions)) return;
+    } else {
+      e.junctions = junctionsOf(l);
+      e.junctionsChanged();
+    }
     if (l && !isMoved[s] && !namesMoved(l->junctions)) {
       e.stretched = l->stretched;
       e.stretchedValid = true;
@@ -333,10 +338,23 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
     pending.clear();
     consumed[k] = 1;
     nextTurn = k + 1;
-    // The turn's rounds against the last pass's rounds of the same turn, while they come in the
-    // same order.
     std::size_t cursor = old.turnBegin[k];
     const std::size_t end = old.turnBegin[k + 1];
+    // A turn none of whose rounds reads or looks at what differs is the last pass's, round for
+    // round: taken whole, without driving it. (A round taken leaves no differing wall otherwise:
+    // it changed only walls it read.)
+    bool wholeTurn = true;
+    for (std::size_t r = cursor; wholeTurn && r < end; ++r) wholeTurn = unchanged(old.rounds[r], r);
+    if (wholeTurn) {
+      for (std::size_t r = cursor; r < end; ++r) {
+        if (live)
+          for (const Left& l : old.rounds[r].left) take(l.slot, &l);
+        sequence.emplace_back(false, r);
+      }
+      continue;
+    }
+    // The turn's rounds against the last pass's rounds of the same turn, while they come in the
+    // same order.
     bool aligned = true;
     std::size_t diverged = cursor;
     touched.clear();

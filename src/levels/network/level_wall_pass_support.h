@@ -144,11 +144,15 @@ inline bool sameLine(const OdGeLineSeg2d& a, const OdGeLineSeg2d& b) {
          a.endPoint().x == b.endPoint().x && a.endPoint().y == b.endPoint().y;
 }
 
-inline bool sameJunctions(const std::vector<WallJunction>& a, const std::vector<WallJunction>& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const WallJunction& x, const WallJunction& y) {
+inline bool sameJunctions(const WallJunction* aBegin, const WallJunction* aEnd, const std::vector<WallJunction>& b) {
+  return std::equal(aBegin, aEnd, b.begin(), b.end(), [](const WallJunction& x, const WallJunction& y) {
     return x.otherWallId == y.otherWallId && x.secondRef == y.secondRef && x.param == y.param &&
            x.point.x == y.point.x && x.point.y == y.point.y;
   });
+}
+
+inline bool sameJunctions(const std::vector<WallJunction>& a, const std::vector<WallJunction>& b) {
+  return sameJunctions(a.data(), a.data() + a.size(), b);
 }
 
 // Ids once each, in the order they came.
