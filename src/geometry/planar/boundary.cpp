@@ -93,6 +93,16 @@ void Boundary::adoptOutlineTriangles(std::vector<Triangle2D> triangles) {
   outlineDirty_ = false;
 }
 
+void Boundary::takeAxisRegionFromOutline() {
+  const Guard guard(lock_);
+  if (!axisDirty_ || outlineDirty_ || !holes.empty()) return;
+  // What updateHoledTriangulation builds without holes: the outline and its triangles.
+  axis_ = Region{};
+  axis_.loops.outer = edges;
+  axis_.triangles = outlineTriangles_;
+  axisDirty_ = false;
+}
+
 void Boundary::updateHoledTriangulation() {
   const Guard guard(lock_);
   if (!axisDirty_) return;

@@ -75,6 +75,9 @@ public:
   const std::vector<Triangle2D>& outlineTriangles();
   // Takes the outline's triangles from an earlier triangulation of the very same outline.
   void adoptOutlineTriangles(std::vector<Triangle2D> triangles);
+  // A region without holes takes its axis region from its outline's triangles, when those are up
+  // to date with its edges (as a graph rebuild leaves them); otherwise nothing changes.
+  void takeAxisRegionFromOutline();
   const Region& axisRegion();
   const Region& netRegion();
   const Region& grossRegion();

@@ -67,11 +67,12 @@ WallGraph::~WallGraph() { clear(); }
 
 void WallGraph::reserve(std::size_t vertices, std::size_t edges) {
   vertices_.reserve(vertices);
-  edges_.reserve(edges);
+  edgeStore_.reserve(edges);
 }
 
 void WallGraph::clear() {
-  edges_.clear();
+  edgeStore_.clear();
+  edgeCount_ = 0;
   vertices_.clear();
   primitives_.clear();
 }
@@ -81,12 +82,21 @@ WallGraph::Vertex* WallGraph::find(std::int32_t id) const {
   return it == vertices_.end() ? nullptr : it->second.get();
 }
 
-WallGraph::EdgeData* WallGraph::findEdge(const Vertex* a, const Vertex* b) {
-  const auto it = edges_.find(keyOf(a->id, b->id));
-  return it == edges_.end() ? nullptr : &it->second;
+const WallGraph::EdgeData* WallGraph::findEdge(const Vertex* a, const Vertex* b) const {
+  for (std::size_t k = 0; k < a->neighbours.size(); ++k)
+    if (a->neighbours[k] == b) return &edgeStore_[static_cast<std::size_t>(a->edgeSlots[k])];
+  return nullptr;
 }
 
-bool WallGraph::hasEdge(std::int32_t a, std::int32_t b) const { return edges_.count(keyOf(a, b)) != 0; }
+WallGraph::EdgeData* WallGraph::findEdge(const Vertex* a, const Vertex* b) {
+  return const_cast<EdgeData*>(static_cast<const WallGraph&>(*this).findEdge(a, b));
+}
+
+bool WallGraph::hasEdge(std::int32_t a, std::int32_t b) const {
+  const Vertex* va = find(a);
+  const Vertex* vb = find(b);
+  return va != nullptr && vb != nullptr && findEdge(va, vb) != nullptr;
+}
 
 std::vector<std::int32_t> WallGraph::neighboursOf(std::int32_t id) const {
   std::vector<std::int32_t> ids;
@@ -128,28 +138,37 @@ bool WallGraph::addEdge(std::int32_t a, std::int32_t b, const OdDbObjectId& wall
   Vertex* vb = find(b);
   // A loop on one vertex bounds nothing and would make the walks turn on a zero direction.
   if (va == nullptr || vb == nullptr || a == b) return false;
-  const auto it = edges_.find(keyOf(a, b));
-  if (it == edges_.end()) {
-    edges_.emplace(keyOf(a, b), EdgeData{wallId, flag, false});
+  EdgeData* stored = findEdge(va, vb);
+  if (stored == nullptr) {
+    const auto slot = static_cast<std::int32_t>(edgeStore_.size());
+    edgeStore_.push_back(EdgeData{wallId, flag, false});
+    ++edgeCount_;
     va->neighbours.push_back(vb);
+    va->edgeSlots.push_back(slot);
     vb->neighbours.push_back(va);
+    vb->edgeSlots.push_back(slot);
     return true;
   }
-  if (!wallTakesEdgeOver(it->second, wallId, *va, *vb)) return false;
-  it->second = EdgeData{wallId, flag, false};
+  if (!wallTakesEdgeOver(*stored, wallId, *va, *vb)) return false;
+  *stored = EdgeData{wallId, flag, false};
   return true;
 }
 
 bool WallGraph::removeEdge(Vertex* a, Vertex* b) {
-  if (edges_.erase(keyOf(a->id, b->id)) == 0) return false;
-  const auto drop = [](std::vector<Vertex*>& list, const Vertex* v) {
-    const auto it = std::find(list.begin(), list.end(), v);
-    if (it == list.end()) return;
-    *it = list.back();
-    list.pop_back();
+  // The neighbour lists lose the other end by moving their last entry into its place.
+  const auto drop = [](Vertex& from, const Vertex* v) {
+    const auto it = std::find(from.neighbours.begin(), from.neighbours.end(), v);
+    if (it == from.neighbours.end()) return false;
+    const std::size_t k = static_cast<std::size_t>(it - from.neighbours.begin());
+    from.neighbours[k] = from.neighbours.back();
+    from.neighbours.pop_back();
+    from.edgeSlots[k] = from.edgeSlots.back();
+    from.edgeSlots.pop_back();
+    return true;
   };
-  drop(a->neighbours, b);
-  drop(b->neighbours, a);
+  if (!drop(*a, b)) return false;
+  drop(*b, a);
+  --edgeCount_;
   return true;
 }
 
@@ -186,7 +205,7 @@ bool WallGraph::extractFilaments() {
   Order order(std::move(listed));
   while (Vertex* v = order.front()) {
     const std::size_t vertexCount = vertices_.size();
-    const std::size_t edgeCount = edges_.size();
+    const std::size_t edgeCount = edgeCount_;
     if (v->neighbours.empty()) {
       auto primitive = std::make_unique<WallGraphPrimitive>();
       primitive->type = WallGraphPrimitive::kIsolatedVertex;
@@ -200,7 +219,7 @@ bool WallGraph::extractFilaments() {
     }
     // Every step above consumes an edge or a vertex; should a degenerate arrangement ever let one
     // consume nothing, the vertex leaves the order rather than stall the loop.
-    if (vertices_.size() == vertexCount && edges_.size() == edgeCount && order.front() == v) order.erase(v);
+    if (vertices_.size() == vertexCount && edgeCount_ == edgeCount && order.front() == v) order.erase(v);
   }
   return true;
 }
@@ -396,7 +415,7 @@ bool WallGraph::traceFaceOutline(std::vector<Vertex*>& sequence, Vertex* p, Vert
   // back to its start; at a dead end it turns back. Bounded by twice the edges: each side of an
   // edge is walked once in a face's round.
   std::vector<Vertex*> walk(sequence);
-  const std::size_t limit = 2 * edges_.size() + 2;
+  const std::size_t limit = 2 * edgeCount_ + 2;
   while (c != s) {
     if (walk.size() > limit) return false;
     walk.push_back(c);

@@ -59,7 +59,7 @@ public:
 
   const std::vector<std::unique_ptr<WallGraphPrimitive>>& primitives() const { return primitives_; }
   std::size_t vertexCount() const { return vertices_.size(); }
-  std::size_t edgeCount() const { return edges_.size(); }
+  std::size_t edgeCount() const { return edgeCount_; }
   bool hasEdge(std::int32_t a, std::int32_t b) const;
   // Room for so many vertices and edges, so that filling the graph does not grow its tables.
   void reserve(std::size_t vertices, std::size_t edges);
@@ -70,6 +70,8 @@ public:
     std::int32_t id;
     OdGePoint2d point;
     std::vector<Vertex*> neighbours;
+    // Each neighbour's edge: its slot in the graph's edge store, aligned with neighbours.
+    std::vector<std::int32_t> edgeSlots;
     // The vertex's place in the extraction's order, -1 when it has none (taken, or another
     // vertex at the same point holds the place); the branch walk's mark.
     std::int64_t orderSlot = -1;
@@ -105,11 +107,10 @@ private:
     std::uint8_t flag = 0;
     bool onCycle = false;
   };
-  using EdgeKey = std::pair<std::int32_t, std::int32_t>;
-  static EdgeKey keyOf(std::int32_t a, std::int32_t b) { return a < b ? EdgeKey{a, b} : EdgeKey{b, a}; }
-
   Vertex* find(std::int32_t id) const;
+  // The edge between two vertices, through the first one's neighbours (a few at most).
   EdgeData* findEdge(const Vertex* a, const Vertex* b);
+  const EdgeData* findEdge(const Vertex* a, const Vertex* b) const;
   bool removeEdge(Vertex* a, Vertex* b);
   void eraseVertex(Order& order, Vertex* v);
   // True when the branch walk, back at c (passed before) coming from p, would leave c along the
@@ -129,16 +130,10 @@ private:
   bool wallTakesEdgeOver(const EdgeData& stored, const OdDbObjectId& wallId, const Vertex& a,
                          const Vertex& b) const;
 
-  struct EdgeKeyHash {
-    std::size_t operator()(const EdgeKey& k) const {
-      const std::uint64_t v = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(k.first)) << 32) |
-                              static_cast<std::uint32_t>(k.second);
-      return static_cast<std::size_t>(v * 0x9e3779b97f4a7c15ULL ^ (v >> 29));
-    }
-  };
-
   std::unordered_map<std::int32_t, std::unique_ptr<Vertex>> vertices_;
-  std::unordered_map<EdgeKey, EdgeData, EdgeKeyHash> edges_;
+  // Every edge added, by slot (a removed edge's slot is not used again), and those still joined.
+  std::vector<EdgeData> edgeStore_;
+  std::size_t edgeCount_ = 0;
   std::uint64_t visitGeneration_ = 0;
   std::vector<std::unique_ptr<WallGraphPrimitive>> primitives_;
   WallCenterLineFn centerLineOf_;

@@ -361,6 +361,7 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   nextRegionShapes_.clear();
   shapeOfRegion_.clear();
   assignRegionHoles(roomRegions_);
+  for (const std::shared_ptr<RoomBoundary>& region : roomRegions_) region->takeAxisRegionFromOutline();
   attachRoomsToRegions(refreshAllParts, markModified, compareLoops);
   comparedWallData_.clear();
   dropReadIndex();
