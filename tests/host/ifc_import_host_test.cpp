@@ -1105,6 +1105,27 @@ TEST_F(IfcImport, ParallelConversionWritesTheSameDrawing) {
   }
 }
 
+// AC20's walls, slabs and windows are the ones whose geometry the workers make ahead of the
+// gathering; its drawing must not tell which way it was made.
+TEST_F(IfcImport, ParallelConversionOfAnotherSampleWritesTheSameDrawing) {
+  const fs::path samples = samplesFolder();
+  if (samples.empty()) GTEST_SKIP() << "IFC samples not found";
+  std::vector<std::string> summaries[2];
+  int statuses[2] = {-1, -1};
+  for (int flag = 0; flag < 2; ++flag) {
+    g = Seen{};
+    statuses[flag] = import(samples / "AC20-FZK-Haus.ifc", allCallbacks(), nullptr, flag);
+    const std::u16string p = u16(output().string());
+    vhDocHandle doc = vhCreateDoc(p.c_str(), nullptr, nullptr, nullptr, buffer);
+    ASSERT_NE(doc, nullptr) << error();
+    summaries[flag] = drawingSummary(doc, dir / "log.xml");
+    vhDestroyDocument(doc);
+  }
+  EXPECT_EQ(statuses[1], statuses[0]);
+  EXPECT_GT(summaries[0].size(), 30u);
+  EXPECT_EQ(summaries[1], summaries[0]);
+}
+
 TEST_F(IfcImport, ColumnsStandingFreeOutsideBecomeNeighbouringBuildingsNamedByTheirGlobalIds) {
   const fs::path samples = samplesFolder();
   if (samples.empty()) GTEST_SKIP() << "IFC samples not found";

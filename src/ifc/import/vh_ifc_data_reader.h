@@ -44,13 +44,17 @@
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_ifc_records.h"
 
+class IfcBuildingElement;
 class IfcBuildingStorey;
+class IfcElement;
 class IfcObjectDefinition;
+class IfcOpeningElement;
 class IfcProduct;
 class IfcZone;
 class OdDbDatabase;
 class VhIfcCoveringData;
 class VhIfcImportDocument;
+class VhIfcOpeningElementData;
 class VhIfcSlabFootPrintData;
 struct VhIfcOpeningOutline;
 class VhIfcWallFootPrintData;
@@ -140,15 +144,36 @@ public:
 
   // --- preparation and preprocessing. Prepare answers false on an unexpected failure and lets
   // the cancel and the input errors pass.
-  bool Prepare(const OdString& outputFolder);
+  // With `parallel` the geometry the gathering reads is made ahead on the pool.
+  bool Prepare(const OdString& outputFolder, bool parallel = false);
   void Preprocess(const OdString& outputFolder, const std::vector<std::shared_ptr<IfcZone>>& zones,
-                  const std::vector<std::shared_ptr<IfcBuildingStorey>>& storeys, double lengthFactor);
+                  const std::vector<std::shared_ptr<IfcBuildingStorey>>& storeys, double lengthFactor,
+                  bool parallel = false);
   void gatherStoreyElement(const std::shared_ptr<IfcProduct>& element,
                            const std::shared_ptr<VhIfcBuildingStoreyData>& storey, double lengthFactor,
                            GuestList& guestsOutsideStorey, SpaceRecordList& processedSpaceRecords);
   void removeEmptyStoreys();
 
   // --- gathering
+  // What the gathering reads of a wall, slab or roof: its shape with its parts, its solids and its
+  // openings (none without solids).
+  struct ElementGeometry {
+    std::shared_ptr<VhIfcEngine::OCC_ProductShapeData> shape;
+    std::vector<TopoDS_Solid> solids;
+    std::vector<std::shared_ptr<VhIfcOpeningElementData>> openings;
+  };
+  // A window's or door's size measured from the opening it fills in its wall.
+  struct FillMeasure {
+    bool measured = false;
+    double width = 0.0, height = 0.0;
+    bool nonRectangular = false;
+  };
+  // The geometry and measures of the storeys' elements made on the pool before the gathering walks
+  // them in order; each element takes its own once (by entity id), the rest are made as it goes.
+  void makeGatheringAhead(const std::vector<std::shared_ptr<IfcBuildingStorey>>& storeys);
+  ElementGeometry elementGeometry(const std::shared_ptr<IfcBuildingElement>& element);
+  FillMeasure fillMeasure(const std::shared_ptr<IfcProduct>& element, const std::shared_ptr<IfcOpeningElement>& opening,
+                          const std::shared_ptr<IfcElement>& host);
   void addBuildingElement(const std::shared_ptr<IfcProduct>& element,
                           const std::shared_ptr<VhIfcBuildingStoreyData>& storey, double lengthFactor,
                           GuestList& guestsOutsideStorey);
@@ -457,6 +482,8 @@ public:
   // The products gathered so far: an element contained twice, or contained and aggregated under
   // a roof, is gathered once.
   std::unordered_set<std::int32_t> gatheredProducts;
+  std::unordered_map<std::int32_t, ElementGeometry> geometryAhead;
+  std::unordered_map<std::int32_t, FillMeasure> fillMeasureAhead;
 
 private:
   // Calls the host's progress callback (inside a callback fence); nothing without one.

@@ -2,7 +2,9 @@
 // doors without an opening, each with its shape, box, openings and thermal package. Windows and
 // doors in a wall's opening only get their package here; the wall conversion places them.
 #include <algorithm>
+#include <optional>
 #include <set>
+#include <unordered_set>
 
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
@@ -11,12 +13,14 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include <ifcpp/IFC4/include/IfcBuildingStorey.h>
 #include <ifcpp/IFC4/include/IfcColumn.h>
 #include <ifcpp/IFC4/include/IfcCurtainWall.h>
 #include <ifcpp/IFC4/include/IfcDoor.h>
 #include <ifcpp/IFC4/include/IfcOpeningElement.h>
 #include <ifcpp/IFC4/include/IfcPositiveLengthMeasure.h>
 #include <ifcpp/IFC4/include/IfcRelAggregates.h>
+#include <ifcpp/IFC4/include/IfcRelContainedInSpatialStructure.h>
 #include <ifcpp/IFC4/include/IfcRelFillsElement.h>
 #include <ifcpp/IFC4/include/IfcRelVoidsElement.h>
 #include <ifcpp/IFC4/include/IfcRoof.h>
@@ -29,6 +33,7 @@
 #include "geometry/solid/occ_utilities.h"
 #include "ifc/convert/vh_ifc_opening_measure.h"
 #include "ifc/import/vh_ifc_data_reader.h"
+#include "ifc/import/vh_ifc_loops.h"
 
 namespace {
 
@@ -113,6 +118,120 @@ std::vector<std::shared_ptr<VhIfcOpeningElementData>> makeOpeningElementsData(
 
 }  // namespace
 
+VhIfcDataReader::ElementGeometry VhIfcDataReader::elementGeometry(const std::shared_ptr<IfcBuildingElement>& element) {
+  if (const auto ahead = geometryAhead.find(element->m_entity_id); ahead != geometryAhead.end()) {
+    ElementGeometry geometry = std::move(ahead->second);
+    geometryAhead.erase(ahead);
+    return geometry;
+  }
+  Converter& converter = *geometryConverter;
+  ElementGeometry geometry;
+  geometry.shape = converter.getIfcObjectDefinitionShape(element, true);
+  geometry.solids = solidsOf(geometry.shape, true);
+  if (!geometry.solids.empty()) geometry.openings = makeOpeningElementsData(element, converter);
+  return geometry;
+}
+
+VhIfcDataReader::FillMeasure VhIfcDataReader::fillMeasure(const std::shared_ptr<IfcProduct>& element,
+                                                          const std::shared_ptr<IfcOpeningElement>& opening,
+                                                          const std::shared_ptr<IfcElement>& host) {
+  if (const auto ahead = fillMeasureAhead.find(element->m_entity_id); ahead != fillMeasureAhead.end()) {
+    const FillMeasure measure = ahead->second;
+    fillMeasureAhead.erase(ahead);
+    return measure;
+  }
+  Converter& converter = *geometryConverter;
+  FillMeasure out;
+  const std::vector<TopoDS_Solid> openingSolids = solidsOf(converter.getIfcObjectDefinitionShape(opening, true), true);
+  if (openingSolids.empty()) return out;
+  const auto hostShape = converter.getIfcObjectDefinitionShape(host, true);
+  const NCollection_List<TopoDS_Shape> axis = VhIfcProductData::getAxisAsListOfEdge(hostShape);
+  if (axis.Size() != 1) return out;
+  const TopoDS_Edge edge = TopoDS::Edge(axis.First());
+  const gp_Pnt p0 = BRep_Tool::Pnt(TopExp::FirstVertex(edge, true));
+  const gp_Pnt p1 = BRep_Tool::Pnt(TopExp::LastVertex(edge, true));
+  IfcOpeningMeasure measure;
+  if (p0.Distance(p1) > 0.0 && measureOpeningInWall(p0, gp_Dir(gp_Vec(p0, p1)), openingSolids, measure)) {
+    out.measured = true;
+    out.width = measure.width;
+    out.height = measure.height;
+    out.nonRectangular = measure.nonRectangular;
+  }
+  return out;
+}
+
+void VhIfcDataReader::makeGatheringAhead(const std::vector<std::shared_ptr<IfcBuildingStorey>>& ifcStoreys) {
+  if (!geometryConverter) return;
+  // The same elements, by the same tests, the gathering gives geometry or a measure; each once.
+  struct Job {
+    std::shared_ptr<IfcBuildingElement> element;
+    std::shared_ptr<IfcOpeningElement> opening;
+    std::shared_ptr<IfcElement> host;
+    std::optional<ElementGeometry> geometry;
+    std::optional<FillMeasure> measure;
+  };
+  std::vector<Job> jobs;
+  std::unordered_set<std::int32_t> seen;
+  auto addElement = [&](const std::shared_ptr<IfcObjectDefinition>& object) {
+    auto building = std::dynamic_pointer_cast<IfcBuildingElement>(object);
+    if (!building || !seen.insert(building->m_entity_id).second) return;
+    if (std::dynamic_pointer_cast<IfcWall>(building) || std::dynamic_pointer_cast<IfcSlab>(building) ||
+        std::dynamic_pointer_cast<IfcRoof>(building)) {
+      jobs.push_back({building, nullptr, nullptr, std::nullopt, std::nullopt});
+      return;
+    }
+    if (!std::dynamic_pointer_cast<IfcWindow>(building) && !std::dynamic_pointer_cast<IfcDoor>(building)) return;
+    if (building->m_FillsVoids_inverse.size() != 1) return;
+    const auto fills = building->m_FillsVoids_inverse.front().lock();
+    if (!fills || !fills->m_RelatingOpeningElement) return;
+    const auto voids = fills->m_RelatingOpeningElement->m_VoidsElements_inverse.lock();
+    if (!voids || !std::dynamic_pointer_cast<IfcWall>(voids->m_RelatingBuildingElement)) return;
+    jobs.push_back({building, fills->m_RelatingOpeningElement, voids->m_RelatingBuildingElement, std::nullopt,
+                    std::nullopt});
+  };
+  for (const auto& storey : ifcStoreys) {
+    if (!storey) continue;
+    for (const auto& weak : storey->m_ContainsElements_inverse) {
+      const auto relation = weak.lock();
+      if (!relation) continue;
+      for (const auto& element : relation->m_RelatedElements) {
+        if (!std::dynamic_pointer_cast<IfcRoof>(element)) {
+          addElement(element);
+          continue;
+        }
+        bool parts = false;
+        for (const auto& decomposed : element->m_IsDecomposedBy_inverse) {
+          const auto aggregate = decomposed.lock();
+          if (!aggregate) continue;
+          for (const auto& part : aggregate->m_RelatedObjects)
+            if (std::dynamic_pointer_cast<IfcSlab>(part)) {
+              parts = true;
+              addElement(part);
+            }
+        }
+        if (!parts) addElement(element);
+      }
+    }
+  }
+  // Each job builds shapes of its own; one that fails is left to the gathering, which meets the
+  // failure where it always did.
+  forEachIfcElement(jobs, true, [this](Job& job) {
+    try {
+      if (job.opening)
+        job.measure = fillMeasure(job.element, job.opening, job.host);
+      else
+        job.geometry = elementGeometry(job.element);
+    } catch (...) {
+      job.geometry.reset();
+      job.measure.reset();
+    }
+  });
+  for (Job& job : jobs) {
+    if (job.geometry) geometryAhead.emplace(job.element->m_entity_id, std::move(*job.geometry));
+    if (job.measure) fillMeasureAhead.emplace(job.element->m_entity_id, *job.measure);
+  }
+}
+
 void VhIfcDataReader::addBuildingElement(const std::shared_ptr<IfcProduct>& element,
                                          const std::shared_ptr<VhIfcBuildingStoreyData>& storey, double lengthFactor,
                                          GuestList& guestsOutsideStorey) {
@@ -132,10 +251,11 @@ void VhIfcDataReader::addBuildingElement(const std::shared_ptr<IfcProduct>& elem
 
   if (wall || slab || roof) {
     PackagePtr package = makeElementThermalPackage(element, lengthFactor);
-    auto shape = converter.getIfcObjectDefinitionShape(element, true);
-    const std::vector<TopoDS_Solid> solids = solidsOf(shape, true);
+    ElementGeometry geometry = elementGeometry(building);
+    const std::shared_ptr<OCC_ProductShapeData>& shape = geometry.shape;
+    const std::vector<TopoDS_Solid>& solids = geometry.solids;
     if (solids.empty()) return;
-    auto openings = makeOpeningElementsData(building, converter);
+    auto openings = std::move(geometry.openings);
     if (wall) {
       auto record = std::make_shared<VhIfcWallData>(building, shape, package, std::move(openings));
       storeBox(*record, solids);
@@ -186,21 +306,11 @@ void VhIfcDataReader::addBuildingElement(const std::shared_ptr<IfcProduct>& elem
     double width = -1.0, height = -1.0;
     overallSize(element, lengthFactor, width, height);
     bool nonRectangular = false;
-    const std::vector<TopoDS_Solid> openingSolids = solidsOf(converter.getIfcObjectDefinitionShape(opening, true), true);
-    if (!openingSolids.empty()) {
-      const auto hostShape = converter.getIfcObjectDefinitionShape(voids->m_RelatingBuildingElement, true);
-      const NCollection_List<TopoDS_Shape> axis = VhIfcProductData::getAxisAsListOfEdge(hostShape);
-      if (axis.Size() == 1) {
-        const TopoDS_Edge edge = TopoDS::Edge(axis.First());
-        const gp_Pnt p0 = BRep_Tool::Pnt(TopExp::FirstVertex(edge, true));
-        const gp_Pnt p1 = BRep_Tool::Pnt(TopExp::LastVertex(edge, true));
-        IfcOpeningMeasure measure;
-        if (p0.Distance(p1) > 0.0 && measureOpeningInWall(p0, gp_Dir(gp_Vec(p0, p1)), openingSolids, measure)) {
-          width = measure.width;
-          height = measure.height;
-          nonRectangular = measure.nonRectangular;
-        }
-      }
+    const FillMeasure measure = fillMeasure(element, opening, voids->m_RelatingBuildingElement);
+    if (measure.measured) {
+      width = measure.width;
+      height = measure.height;
+      nonRectangular = measure.nonRectangular;
     }
     if (PackagePtr package = makeOpeningThermalPackage(element, width, height, nonRectangular))
       package->hostText = getArchCode(element);

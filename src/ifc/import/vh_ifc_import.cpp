@@ -95,7 +95,7 @@ IfcImportResult* importIfcFile(const IfcImportSettings* settings, const OdString
     bool ok = runPhase(
         [&] {
           if (!reader.LoadModel(ifcPath, *result)) raiseHostError("strVhCadIFCErrModelNotLoaded");
-          if (!reader.Prepare(importOutputFolder(outputPath))) raiseHostError("strVhCadIFCErrPreprocessingError");
+          if (!reader.Prepare(importOutputFolder(outputPath), parallel != 0)) raiseHostError("strVhCadIFCErrPreprocessingError");
         },
         failure, true);
     if (ok) {

@@ -36,7 +36,7 @@ OdString nameOf(const std::shared_ptr<IfcBuildingStorey>& storey) {
 
 }  // namespace
 
-bool VhIfcDataReader::Prepare(const OdString& outputFolder) {
+bool VhIfcDataReader::Prepare(const OdString& outputFolder, bool parallel) {
   if (!model) return false;
   try {
     const std::shared_ptr<IfcProject> project = model->getIfcProject();
@@ -50,7 +50,7 @@ bool VhIfcDataReader::Prepare(const OdString& outputFolder) {
     const auto& units = model->getUnitConverter();
     const double lengthFactor = units ? units->getLengthInMeterFactor() : 1.0;
     componentQuantities = std::make_shared<VhIfcHelperElementQuantity::clsVhIfcComponentQuantitiesManager>(lengthFactor);
-    Preprocess(outputFolder, ifcZones, ifcStoreys, lengthFactor);
+    Preprocess(outputFolder, ifcZones, ifcStoreys, lengthFactor, parallel);
     return true;
   } catch (const userCancelledException&) {
     throw;
@@ -63,10 +63,11 @@ bool VhIfcDataReader::Prepare(const OdString& outputFolder) {
 
 void VhIfcDataReader::Preprocess(const OdString& outputFolder, const std::vector<std::shared_ptr<IfcZone>>& ifcZones,
                                  const std::vector<std::shared_ptr<IfcBuildingStorey>>& ifcStoreys,
-                                 double lengthFactor) {
+                                 double lengthFactor, bool parallel) {
   const OdString phase = hostText("strVhCadIFCPreprocessingData");
   startPhase(static_cast<std::int32_t>(ifcStoreys.size()) + 7);
   reportStep(phase, OdString(), false);
+  if (parallel) makeGatheringAhead(ifcStoreys);
 
   GuestList guestsOutsideStorey;
   SpaceRecordList processedSpaceRecords;
