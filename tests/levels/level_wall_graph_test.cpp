@@ -318,6 +318,15 @@ NetworkState stateOf(const VhLevelObjManager& m) {
   return ::testing::AssertionSuccess();
 }
 
+// A model new to the walls of the edited one (listed in its order), after a full pass.
+void fullPassOfTheSameWalls(VhLevelObjManager& fresh, const VhLevelObjManager& edited) {
+  OdDbObjectIdArray ids;
+  for (const LevelWallEntry& e : edited.walls()) ids.push_back(e.wallId);
+  fresh.addWalls(ids);
+  fresh.rebuildWallNetwork(false, false);
+  fresh.rebuildWallGraph(true, false, false);
+}
+
 }  // namespace
 
 // Seeded storeys and a run of single-wall moves, each answered by the edit's own path (the last
@@ -359,11 +368,7 @@ TEST_F(LevelModel, SingleWallMovesEqualAFullPassAfterEveryMove) {
         manager->updateWallJunctions(*wall(moved), false, false);
         const NetworkState edited = stateOf(*manager);
         VhLevelObjManager fresh(level);
-        OdDbObjectIdArray ids;
-        for (const LevelWallEntry& e : manager->walls()) ids.push_back(e.wallId);
-        fresh.addWalls(ids);
-        fresh.rebuildWallNetwork(false, false);
-        fresh.rebuildWallGraph(true, false, false);
+        fullPassOfTheSameWalls(fresh, *manager);
         ASSERT_TRUE(sameState(edited, stateOf(fresh)));
       }
     }
@@ -513,6 +518,21 @@ void report(VhLevelObjManager& m, const std::vector<OdDbObjectId>& edited, bool 
   if (rebuild) m.rebuildWallGraph(false, false, true);
 }
 
+// A seeded storey of 10 x 8 cells at drawing coordinates in a new model, after a full pass.
+class KeptIndexStorey : public LevelModel {
+protected:
+  std::vector<OdDbObjectId> seededStorey(unsigned seed) {
+    levels.managers.clear();
+    manager = levels.manager(level);
+    const OdGePoint2d origin(5e5, 5e6);
+    std::vector<OdDbObjectId> walls;
+    for (const GridWall& g : randomGrid(seed, 10, 8, 6.0))
+      walls.push_back(addWall(origin + g.a.asVector(), origin + g.b.asVector()));
+    pass();
+    return walls;
+  }
+};
+
 }  // namespace
 
 // The network keeps the walls' geometry and its index of their boxes from one edit to the next,
@@ -520,18 +540,10 @@ void report(VhLevelObjManager& m, const std::vector<OdDbObjectId>& edited, bool 
 // line, its width, its side, where its location line lies; one wall or two reported together),
 // on seeded storeys: after each, the edit's answer is a full pass's in a fresh model, and the ends
 // snapped onto the walls near the edited ones are those a fresh model snaps them to.
-TEST_F(LevelModel, EditsThroughTheKeptIndexEqualAFreshModel) {
-  constexpr int kW = 10, kH = 8;
-  constexpr double kCell = 6.0;
+TEST_F(KeptIndexStorey, EditsEqualAFreshModel) {
   for (unsigned seed : {4u, 11u}) {
-    const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
     SCOPED_TRACE(::testing::Message() << "seed " << seed);
-    levels.managers.clear();
-    manager = levels.manager(level);
-    const OdGePoint2d origin(5e5, 5e6);
-    std::vector<OdDbObjectId> walls;
-    for (const GridWall& g : grid) walls.push_back(addWall(origin + g.a.asVector(), origin + g.b.asVector()));
-    pass();
+    const std::vector<OdDbObjectId> walls = seededStorey(seed);
     std::mt19937 rng(seed * 104729u);
     for (int step = 0; step < 36; ++step) {
       const EditKind kind = kEditKinds[static_cast<std::size_t>(step) % kEditKinds.size()];
@@ -539,11 +551,7 @@ TEST_F(LevelModel, EditsThroughTheKeptIndexEqualAFreshModel) {
       const std::vector<OdDbObjectId> edited = editSome(*manager, walls, kind, rng);
       report(*manager, edited, true);
       VhLevelObjManager fresh(level);
-      OdDbObjectIdArray ids;
-      for (const LevelWallEntry& e : manager->walls()) ids.push_back(e.wallId);
-      fresh.addWalls(ids);
-      fresh.rebuildWallNetwork(false, false);
-      fresh.rebuildWallGraph(true, false, false);
+      fullPassOfTheSameWalls(fresh, *manager);
       ASSERT_TRUE(sameState(stateOf(*manager), stateOf(fresh)));
       // Segments from near the ends of the edited walls and of walls they meet, as a transform
       // leaves them, snapped by both models.
@@ -571,18 +579,10 @@ TEST_F(LevelModel, EditsThroughTheKeptIndexEqualAFreshModel) {
 // With the graph switched off an edit is answered locally, from the junctions the walls hold:
 // through the kept index as through one built afresh from the drawing (a model holding the same
 // junctions, its list in the same order), whatever the edit changed of the footprint.
-TEST_F(LevelModel, LocalAnswersThroughTheKeptIndexAreThoseOfAFreshIndex) {
-  constexpr int kW = 10, kH = 8;
-  constexpr double kCell = 6.0;
+TEST_F(KeptIndexStorey, LocalAnswersAreThoseOfAFreshIndex) {
   for (unsigned seed : {4u, 11u}) {
-    const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
     SCOPED_TRACE(::testing::Message() << "seed " << seed);
-    levels.managers.clear();
-    manager = levels.manager(level);
-    const OdGePoint2d origin(5e5, 5e6);
-    std::vector<OdDbObjectId> walls;
-    for (const GridWall& g : grid) walls.push_back(addWall(origin + g.a.asVector(), origin + g.b.asVector()));
-    pass();
+    const std::vector<OdDbObjectId> walls = seededStorey(seed);
     std::mt19937 rng(seed * 7u + 1u);
     for (int step = 0; step < 36; ++step) {
       const EditKind kind = kEditKinds[static_cast<std::size_t>(step) % kEditKinds.size()];
