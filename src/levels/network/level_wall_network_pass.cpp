@@ -71,10 +71,17 @@ void VhLevelObjManager::forgetWallGeometry(const OdDbObjectId& wallId) {
 
 void VhLevelObjManager::refreshKeptGeometry() const {
   if (staleGeometry_.empty()) return;
-  std::vector<OdDbObjectId> stale = std::exchange(staleGeometry_, {});
-  std::sort(stale.begin(), stale.end());
-  stale.erase(std::unique(stale.begin(), stale.end()), stale.end());
-  const auto isStale = [&](const OdDbObjectId& id) { return std::binary_search(stale.begin(), stale.end(), id); };
+  // Few at a time (an edit and the walls it snaps): compared as they are, ids by identity.
+  const std::vector<OdDbObjectId> reported = std::exchange(staleGeometry_, {});
+  const IdSet many = reported.size() > 8 ? IdSet(reported.begin(), reported.end()) : IdSet();
+  std::vector<OdDbObjectId> stale(many.begin(), many.end());
+  if (many.empty())
+    for (const OdDbObjectId& id : reported)
+      if (std::find(stale.begin(), stale.end(), id) == stale.end()) stale.push_back(id);
+  const auto isStale = [&](const OdDbObjectId& id) {
+    if (id.isNull()) return false;
+    return many.empty() ? std::find(stale.begin(), stale.end(), id) != stale.end() : many.count(id) != 0;
+  };
   for (const OdDbObjectId& id : stale) passGeometry_.erase(id);
   // A stretched line reads the geometry of the walls its end junctions name: those lines are
   // computed again too (and their boxes moved).
