@@ -377,8 +377,8 @@ TEST_F(LevelModel, SingleWallMovesEqualAFullPassAfterEveryMove) {
 
 // Seeded storeys with rooms in cells, rings and islands (holes of the regions around them), and a
 // run of single-wall moves: after every move the rooms bounded by each wall are those whose net
-// loops name it, as a walk building every room's net loops finds them. (The walk is cut short by
-// the owners of each region's axis edges; this is what it must not miss.)
+// loops name it, as a walk building every room's net loops finds them. (The answer looks only at
+// the regions the graph lists on the wall's edges; this is what it must not miss.)
 TEST_F(LevelModel, RoomsBoundedByAWallAreThoseWhoseNetLoopsNameItAfterEveryMove) {
   constexpr int kW = 9, kH = 7;
   constexpr double kCell = 6.0;

@@ -317,18 +317,23 @@ OdDbObjectIdArray VhLevelObjManager::getRoomsBoundedBy(const OdDbObjectId& eleme
     position = guest->position();
   }
   // The net loops keep the owners of the outline's and the direct holes' edges (pruned, merged,
-  // moved onto the faces, never given another element): a region none of whose edges is the
-  // element's (or its host's) cannot refer to it, and its net loops need not be built.
+  // moved onto the faces, never given another element): only a region with an edge of the
+  // element (or its host) on its outline or a direct hole's can refer to it. Those are the
+  // regions the graph lists on the element's edges (each region on its outline's edges, each
+  // container on its holes' edges); the others' net loops need not be built.
   const OdDbObjectId owner = guest.isNull() ? elementId : hostId;
-  const auto namesOwner = [&owner](const Boundary& region) {
-    const auto onOwner = [&owner](const WallEdge& e) { return e.ownerId() == owner; };
-    if (std::any_of(region.edges.begin(), region.edges.end(), onOwner)) return true;
-    return std::any_of(region.holes.begin(), region.holes.end(), [&](const std::shared_ptr<Boundary>& hole) {
-      return hole && std::any_of(hole->edges.begin(), hole->edges.end(), onOwner);
-    });
-  };
+  std::vector<const Boundary*> candidates;
+  if (const auto edges = graphWallEdges_.find(owner); edges != graphWallEdges_.end())
+    for (const GraphEdgePtr& edge : edges->second)
+      if (edge)
+        for (const std::shared_ptr<Boundary>& region : edge->regions)
+          if (region && std::find(candidates.begin(), candidates.end(), region.get()) == candidates.end())
+            candidates.push_back(region.get());
+  if (candidates.empty()) return out;
   for (const auto& [roomId, node] : roomNodes_) {
-    if (!node || !node->ownRegion || !namesOwner(*node->ownRegion)) continue;
+    if (!node || !node->ownRegion ||
+        std::find(candidates.begin(), candidates.end(), node->ownRegion.get()) == candidates.end())
+      continue;
     const Boundary::Region& net = node->ownRegion->netRegion();
     auto refers = [&](const std::vector<WallEdge>& loop) {
       return std::any_of(loop.begin(), loop.end(), [&](const WallEdge& e) {
