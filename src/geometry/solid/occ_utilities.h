@@ -174,6 +174,10 @@ public:
   // The parts of the edge inside the face's area.
   static std::vector<TopoDS_Edge> commonEdgeFaceArea(const TopoDS_Edge& edge, const TopoDS_Face& face,
                                                      double fuzzy);
+  // Whether the edge certainly lies farther than the fuzzy value from the planar face: their boxes
+  // (the face's from its edges, as a plane face lies within its boundary) apart when grown by it.
+  // False for any other face or a void box.
+  static bool edgeOutOfReachOfPlanarFace(const TopoDS_Edge& edge, const TopoDS_Face& face, double fuzzy);
   static std::vector<TopoDS_Edge> commonEdgeWire(const TopoDS_Edge& edge, const TopoDS_Wire& wire,
                                                  double fuzzy);
   // The parts of the edge on the shape's wires, once per wire.

@@ -17,6 +17,7 @@
 #include <Geom_Plane.hxx>
 #include <TopExp.hxx>
 #include <cmath>
+#include <Precision.hxx>
 #include <ShapeUpgrade_UnifySameDomain.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
@@ -321,8 +322,25 @@ std::vector<TopoDS_Edge> OCCUtilities::commonEdgeEdge(const TopoDS_Edge& a, cons
   return common(listOf(a), listOf(b), fuzzy);
 }
 
+bool OCCUtilities::edgeOutOfReachOfPlanarFace(const TopoDS_Edge& edge, const TopoDS_Face& face, double fuzzy) {
+  if (edge.IsNull() || face.IsNull()) return false;
+  if (Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face)).IsNull()) return false;
+  Bnd_Box edgeBox, faceBox;
+  BRepBndLib::Add(edge, edgeBox, false);
+  // The boundary's box, not the face's: bounding the face itself reads its edges' curves on the
+  // plane, which costs more than the boolean this test is there to save.
+  for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) BRepBndLib::Add(it.Current(), faceBox, false);
+  if (edgeBox.IsVoid() || faceBox.IsVoid()) return false;
+  const double reach = 2.0 * std::max(fuzzy, 0.0) + Precision::Confusion();
+  edgeBox.Enlarge(reach);
+  faceBox.Enlarge(reach);
+  return edgeBox.IsOut(faceBox);
+}
+
 std::vector<TopoDS_Edge> OCCUtilities::commonEdgeFaceArea(const TopoDS_Edge& edge,
                                                           const TopoDS_Face& face, double fuzzy) {
+  // A boolean of shapes apart gives nothing: most pairs a conversion tries are apart.
+  if (edgeOutOfReachOfPlanarFace(edge, face, fuzzy)) return {};
   return common(listOf(edge), listOf(face), fuzzy);
 }
 

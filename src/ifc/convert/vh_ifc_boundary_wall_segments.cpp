@@ -257,6 +257,7 @@ void dropEdgesInsideOtherWalls(Records& edges, const VhIfcWallFootprints& footpr
       for (const auto& footprint : footprints) {
         if (!footprint || footprint->face.IsNull()) continue;
         if (idOf(std::static_pointer_cast<VhIfcProductData>(footprint->wall())) == own) continue;
+        if (OCCUtilities::edgeOutOfReachOfPlanarFace(record->orientedEdge(), footprint->face, kFuzzy)) continue;
         if (OCCUtilities::differenceEdgeFaceArea(record->orientedEdge(), footprint->face, kFuzzy).empty()) {
           inside = true;
           break;
