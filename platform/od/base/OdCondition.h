@@ -13,7 +13,29 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
+
+// A pause in a spin: lets the core's other thread run and saves power.
+inline void odSpinPause() noexcept {
+#if defined(__x86_64__) || defined(__i386__)
+  __builtin_ia32_pause();
+#elif defined(__aarch64__)
+  asm volatile("yield");
+#endif
+}
+
+// Takes the lock, trying for a few microseconds before it sleeps on it: a lock held for a few
+// instructions at a time (a queue's) is taken without the kernel's wake-up, which on a busy
+// machine may come a scheduler's slice late.
+inline void odLockSpinningFirst(std::unique_lock<std::mutex>& lock) {
+  for (int k = 0; k < 4096; ++k) {
+    if (lock.try_lock()) return;
+    odSpinPause();
+  }
+  lock.lock();
+}
 
 class OdCondition {
 public:
@@ -42,6 +64,33 @@ public:
   template <class Predicate>
   void wait(std::unique_lock<std::mutex>& lock, Predicate ready) {
     while (!ready()) wait(lock);
+  }
+  // The same, but looks for a notify for up to `spin` before it sleeps: a notify that comes
+  // meanwhile is taken at once, without the kernel's wake-up (which may come a scheduler's slice
+  // late). For threads that expect more work soon.
+  void waitSpinningFirst(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds spin) {
+    const unsigned seen = sequence_.load();
+    lock.unlock();
+    const auto until = std::chrono::steady_clock::now() + spin;
+    for (unsigned k = 1;; ++k) {
+      if (sequence_.load(std::memory_order_acquire) != seen) {
+        odLockSpinningFirst(lock);
+        return;
+      }
+      if (k % 64 == 0) {
+        if (std::chrono::steady_clock::now() >= until) break;
+        // Gives the core to another thread that wants it; returns at once on an idle machine.
+        std::this_thread::yield();
+      } else {
+        odSpinPause();
+      }
+    }
+    // Counted as a sleeper only now: a notify after the sequence was read moved it past `seen`,
+    // so the sleep below returns at once whether or not the notifier saw this sleeper.
+    sleepers_.fetch_add(1);
+    syscall(SYS_futex, futexWord(), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
+    sleepers_.fetch_sub(1);
+    lock.lock();
   }
 
 private:

@@ -1,6 +1,7 @@
 #include "od/thread/OdApcWorkerPool.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "od/thread/OdApcMtQueue.h"
 #include "od/thread/OdApcTaskRun.h"
@@ -9,6 +10,12 @@ namespace {
 
 // The pool whose worker this thread is, so that a task cannot make its own worker join itself.
 thread_local const OdApcWorkerPool* tWorkerOf = nullptr;
+
+// How long a worker out of tasks, or a thread waiting for a queue's last tasks, looks for more
+// before it sleeps: tasks queued in that time (the next of a series of parallel steps) start at
+// once instead of after the kernel's wake-up of a sleeping thread, which on a busy machine may
+// come a scheduler's slice (a millisecond or more) late.
+constexpr std::chrono::microseconds kSpinBeforeSleep(1000);
 
 }  // namespace
 
@@ -40,7 +47,8 @@ int OdApcWorkerPool::workerThreads() {
 
 void OdApcWorkerPool::queueTask(OdApcMtQueue& queue, OdApcAtom* atom, OdApcParamType parameter) {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+    odLockSpinningFirst(lock);
     queue.pending_.push_back({atom, parameter});
     updateReady(queue);
     if (workers_.empty() && !stopping_) startWorkers();
@@ -50,7 +58,8 @@ void OdApcWorkerPool::queueTask(OdApcMtQueue& queue, OdApcAtom* atom, OdApcParam
 }
 
 void OdApcWorkerPool::waitFor(OdApcMtQueue& queue) {
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+  odLockSpinningFirst(lock);
   for (;;) {
     if (queue.canStart()) {
       runOne(lock, queue);
@@ -58,7 +67,7 @@ void OdApcWorkerPool::waitFor(OdApcMtQueue& queue) {
       return;
     } else {
       ++queue.waiters_;
-      queue.changed_.wait(lock);
+      queue.changed_.waitSpinningFirst(lock, kSpinBeforeSleep);
       --queue.waiters_;
     }
   }
@@ -76,7 +85,7 @@ void OdApcWorkerPool::runOne(std::unique_lock<std::mutex>& lock, OdApcMtQueue& q
   updateReady(queue);
   lock.unlock();
   odApcRunTask(next.atom, next.parameter, queue.failure_);
-  lock.lock();
+  odLockSpinningFirst(lock);
   --queue.running_;
   updateReady(queue);
   // Under the lock: once it is released, a waiter may return and the queue be destroyed.
@@ -112,14 +121,15 @@ void OdApcWorkerPool::startWorkers() noexcept {
 
 void OdApcWorkerPool::workerLoop() {
   tWorkerOf = this;
-  std::unique_lock<std::mutex> lock(mutex_);
+  std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+  odLockSpinningFirst(lock);
   for (;;) {
     if (!ready_.empty()) {
       runOne(lock, *ready_.front());
     } else if (stopping_) {
       return;
     } else {
-      work_.wait(lock);
+      work_.waitSpinningFirst(lock, kSpinBeforeSleep);
     }
   }
 }

@@ -2,8 +2,11 @@
 // The worker threads behind the multi-threaded queues: started with the first task and kept,
 // so that a queue made for a few tasks finds its threads already there. Every queued task wakes
 // a sleeping worker itself (no worker has to wake the next one), so that N tasks queued at once
-// start at once. A thread waiting for a queue runs that queue's tasks meanwhile: a wait never
-// needs a free worker, and a task may wait for another queue.
+// start at once; a worker out of tasks looks for new ones for a moment before it sleeps, and the
+// pool's lock is tried for a moment before sleeping on it, so that the tasks of a series of
+// parallel steps start without waiting for the kernel to wake anybody. A thread waiting for a
+// queue runs that queue's tasks meanwhile: a wait never needs a free worker, and a task may wait
+// for another queue.
 // Internal to platform/od/thread; callers see OdApcQueue.
 
 #include <deque>

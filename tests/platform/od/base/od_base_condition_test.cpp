@@ -12,7 +12,9 @@ namespace {
 
 // Items handed one at a time from a producer to sleeping consumers, each with one notify_one, and
 // the producer waiting for the last with notify_all: a single lost wake-up leaves an item queued
-// while every consumer sleeps. Should that happen, the watchdog below wakes everybody over and
+// while every consumer sleeps. Consumers wait at once, or look for a notify for a while first
+// (none, a few microseconds: the notify comes as the look ends, or a millisecond: it comes while
+// they look). Should that happen, the watchdog below wakes everybody over and
 // over so that the threads can be joined and the test fails instead of hanging.
 struct HandOff {
   std::mutex mutex;
@@ -28,17 +30,24 @@ TEST(OdCondition, EveryNotifiedHandOffWakesAConsumer) {
     int consumers;
     int items;
     bool producerWaitsEachItem;  // one item in flight at a time: every post finds the consumers asleep
+    int spinMicroseconds = -1;   // from 0: the consumers wait spinning first, for so long
   };
-  const Case cases[] = {{1, 20000, true}, {7, 20000, true}, {7, 200000, false}, {16, 50000, false}};
+  const Case cases[] = {{1, 20000, true},       {7, 20000, true},        {7, 200000, false},
+                        {16, 50000, false},     {7, 20000, true, 0},     {7, 20000, true, 3},
+                        {16, 50000, false, 3},  {7, 20000, true, 1000},  {16, 50000, false, 1000}};
   for (const Case& c : cases) {
     HandOff h;
     std::atomic<bool> rescued{false};
     std::vector<std::thread> consumers;
     for (int i = 0; i < c.consumers; ++i) {
-      consumers.emplace_back([&h] {
+      consumers.emplace_back([&h, spin = c.spinMicroseconds] {
         std::unique_lock<std::mutex> lock(h.mutex);
         for (;;) {
-          h.itemPosted.wait(lock, [&h] { return !h.items.empty() || h.closed; });
+          if (spin < 0) {
+            h.itemPosted.wait(lock, [&h] { return !h.items.empty() || h.closed; });
+          } else {
+            while (h.items.empty() && !h.closed) h.itemPosted.waitSpinningFirst(lock, std::chrono::microseconds(spin));
+          }
           if (h.items.empty()) return;
           h.items.pop_front();
           ++h.taken;
@@ -78,7 +87,8 @@ TEST(OdCondition, EveryNotifiedHandOffWakesAConsumer) {
     for (std::thread& t : consumers) t.join();
     done = true;
     watchdog.join();
-    EXPECT_FALSE(rescued) << c.consumers << " consumers, " << c.items << " items: a wake-up was lost";
+    EXPECT_FALSE(rescued) << c.consumers << " consumers, " << c.items << " items, spin " << c.spinMicroseconds
+                          << ": a wake-up was lost";
     EXPECT_EQ(h.taken, c.items);
   }
 }
