@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gs_test_support.h"
@@ -185,19 +186,14 @@ const DamageCase kDamageCases[] = {
      },
      true},
     // A fill of no opacity at all leaves the pixels below as they are; one half seen through
-    // blends over them. Both over neighbours that move under them.
-    {"invisible_fill_over_moved_neighbours",
+    // blends over them. Each over neighbours that move under it.
+    {"fills_seen_through_over_moved_neighbours",
      [](DamageScene& s, OdGsView&) {
-       s.looks[23].alpha = 0, s.looks[23].half = 9.0;
-       s.looks[22].x += 1.5, s.looks[24].y -= 1.5;
-       for (int k : {22, 23, 24}) s.changed(k);
-     },
-     true},
-    {"see_through_fill_over_moved_neighbours",
-     [](DamageScene& s, OdGsView&) {
-       s.looks[56].alpha = 125, s.looks[56].half = 9.0;
-       s.looks[55].x += 1.5, s.looks[57].y -= 1.5;
-       for (int k : {55, 56, 57}) s.changed(k);
+       for (const auto& [k, alpha] : {std::pair{23, 0}, std::pair{56, 125}}) {
+         s.looks[k].alpha = OdUInt8(alpha), s.looks[k].half = 9.0;
+         s.looks[k - 1].x += 1.5, s.looks[k + 1].y -= 1.5;
+         for (int n : {k - 1, k, k + 1}) s.changed(n);
+       }
      },
      true},
     {"text_written_and_moved",
