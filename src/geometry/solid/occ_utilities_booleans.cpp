@@ -346,12 +346,25 @@ std::vector<TopoDS_Edge> OCCUtilities::commonEdgeFaceArea(const TopoDS_Edge& edg
 
 std::vector<TopoDS_Edge> OCCUtilities::commonEdgeWire(const TopoDS_Edge& edge,
                                                       const TopoDS_Wire& wire, double fuzzy) {
+  // Only the wire's edges within reach of the edge can share a part with it; the others are left
+  // out of the boolean, and with none left it is not run.
+  Bnd_Box reachOfEdge;
+  if (!edge.IsNull()) BRepBndLib::Add(edge, reachOfEdge, false);
+  if (!reachOfEdge.IsVoid()) reachOfEdge.Enlarge(2.0 * (2.0 * std::max(fuzzy, 0.0) + Precision::Confusion()));
   TopTools_ListOfShape tools;
   if (!wire.IsNull()) {
     for (BRepTools_WireExplorer it(wire); it.More(); it.Next()) {
-      if (!it.Current().IsNull()) {
-        tools.Append(it.Current());
+      if (it.Current().IsNull()) {
+        continue;
       }
+      if (!reachOfEdge.IsVoid()) {
+        Bnd_Box box;
+        BRepBndLib::Add(it.Current(), box, false);
+        if (!box.IsVoid() && reachOfEdge.IsOut(box)) {
+          continue;
+        }
+      }
+      tools.Append(it.Current());
     }
   }
   return common(listOf(edge), tools, fuzzy);

@@ -6,6 +6,8 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
 #include <gtest/gtest.h>
 
 #include "occ_test_shapes.h"
@@ -224,6 +226,28 @@ TEST(OccEdgeBooleans, EdgeAgainstFaceAreaAndBoundary) {
   EXPECT_NEAR(totalLength(OCCUtilities::differenceEdgeFaceArea(along, face, kFuzzy)), 2.0, 1e-9);
   EXPECT_NEAR(totalLength(OCCUtilities::differenceEdgeWireArea(along, square(0, 0, 4), kFuzzy)), 2.0, 1e-9);
   EXPECT_EQ(OCCUtilities::commonFaceFace(face, rectangleFace(4, 0, 8, 4), kFuzzy).size(), 1u);
+}
+
+// Pairs told apart by their boxes give nothing without a boolean; pairs within the fuzzy value
+// still meet, wherever the drawing lies.
+TEST(OccEdgeBooleans, OnlyPairsOutOfReachAreToldApartByTheirBoxes) {
+  for (const gp_Vec offset : {gp_Vec(0, 0, 0), gp_Vec(5e5, 5e6, 0), gp_Vec(1e7, 1e7, 0)}) {
+    const auto at = [&](double x, double y) { return gp_Pnt(x + offset.X(), y + offset.Y(), 0); };
+    const TopoDS_Face face = rectangleFace(at(0, 0).X(), at(0, 0).Y(), at(4, 4).X(), at(4, 4).Y());
+    struct Case {
+      double y;          // the edge runs from x -2 to 6 at this y
+      bool outOfReach;   // told apart by the boxes
+      double onBoundary;  // its length on the face's boundary
+    };
+    for (const Case c : {Case{-0.0004, false, 4.0}, Case{-0.003, false, 0.0}, Case{-0.01, true, 0.0}, Case{-50.0, true, 0.0}, Case{2.0, false, 0.0}}) {
+      const TopoDS_Edge edge = segment(at(-2, c.y), at(6, c.y));
+      SCOPED_TRACE(::testing::Message() << "offset " << offset.X() << ", y " << c.y);
+      EXPECT_EQ(OCCUtilities::edgeOutOfReachOfPlanarFace(edge, face, kFuzzy), c.outOfReach);
+      EXPECT_NEAR(totalLength(OCCUtilities::commonEdgeFace(edge, face, kFuzzy)), c.onBoundary, 1e-3);
+      const double inArea = c.y == 2.0 ? 4.0 : c.onBoundary;
+      EXPECT_NEAR(totalLength(OCCUtilities::commonEdgeFaceArea(edge, face, kFuzzy)), inArea, 1e-3);
+    }
+  }
 }
 
 TEST(OccEdgeBooleans, EdgeContainsEdge) {
