@@ -1,6 +1,6 @@
 // The level model on a storey of about 1,000 walls and 300 rooms of mixed sizes: the full wall
 // network pass with the graph rebuild and one wall moved (on storeys of about 100, 1,000 and
-// 10,000 walls, the argument picking the grid), the first read of every room's areas and
+// 10,000 walls, the argument picking the grid; also its junctions alone), the first read of every room's areas and
 // volumes, and eight such storeys loaded on the thread pool against one by one.
 
 #include <benchmark/benchmark.h>
@@ -43,6 +43,34 @@ void BM_OneWallMoved(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OneWallMoved)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+// The same edits' network part alone: the junctions brought up to date (the last pass replayed)
+// with the graph rebuild held back, the rebuild at the hold's end left out of the timing.
+void BM_OneWallMovedJunctions(benchmark::State& state) {
+  Drawing d(1, kScaleGrids[state.range(0)]);
+  d.scan();
+  VhLevelObjManager* m = d.levels.manager(d.storeys[0].level);
+  runLevelStructures(*m);
+  const OdDbObjectId moved = d.storeys[0].walls[d.storeys[0].walls.size() / 2];
+  double shift = 0.05;
+  for (auto _ : state) {
+    {
+      VhWallObjPtr w = VhWallObj::cast(moved.openObject(OdDb::kForWrite).get());
+      const OdGeLineSeg2d line = w->getLocationLine();
+      const OdGeVector2d d2 = (line.endPoint() - line.startPoint()).perpVector().normal() * shift;
+      w->setLocationLine(OdGeLineSeg2d(line.startPoint() + d2, line.endPoint() + d2));
+    }
+    shift = -shift;
+    VhWallObjPtr w = VhWallObj::cast(moved.openObject().get());
+    m->holdWallGraphRebuilds();
+    m->updateWallJunctions(*w, false, false);
+    m->settleHeldNetwork();
+    state.PauseTiming();
+    m->releaseWallGraphRebuilds();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_OneWallMovedJunctions)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 void BM_FirstReadOfRoomAreasAndVolumes(benchmark::State& state) {
   Drawing d(1);
