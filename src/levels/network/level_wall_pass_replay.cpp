@@ -426,29 +426,34 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
   const auto roundOf = [&](const std::pair<bool, std::size_t>& at) -> WallPassRound& {
     return at.first ? ran[at.second] : old.rounds[at.second];
   };
-  // (Each link is listed under both its walls; a drop strikes out those listed under the wall.)
-  std::vector<WallLink> links;
-  std::vector<char> dropped;
-  std::unordered_map<OdDbObjectId, std::vector<std::size_t>> naming;
-  for (const auto& at : sequence) {
-    const WallPassRound& round = roundOf(at);
-    if (round.droppedLinks) {
-      const auto it = naming.find(old.ids[round.slot]);
-      if (it != naming.end()) {
-        for (const std::size_t k : it->second) dropped[k] = 1;
-        it->second.clear();
-      }
-    }
-    for (const WallLink& l : round.links) {
-      naming[l.wallA].push_back(links.size());
-      if (l.wallB != l.wallA) naming[l.wallB].push_back(links.size());
-      links.push_back(l);
-      dropped.push_back(0);
-    }
+  // A drop strikes out the links naming its wall made by earlier rounds: a link stays when no
+  // round after its own drops for either of its walls (the last drop of each wall decides).
+  std::vector<std::pair<OdDbObjectId, std::size_t>> lastDrop;  // few: the walls with gap junctions
+  for (std::size_t i = 0; i < sequence.size(); ++i) {
+    const WallPassRound& round = roundOf(sequence[i]);
+    if (!round.droppedLinks) continue;
+    const OdDbObjectId& id = old.ids[round.slot];
+    const auto it = std::find_if(lastDrop.begin(), lastDrop.end(), [&](const auto& d) { return d.first == id; });
+    if (it == lastDrop.end())
+      lastDrop.emplace_back(id, i);
+    else
+      it->second = i;
   }
+  std::unordered_map<OdDbObjectId, std::size_t> dropIndex;
+  if (lastDrop.size() > 8) dropIndex.insert(lastDrop.begin(), lastDrop.end());
+  const auto droppedAfter = [&](const OdDbObjectId& wall, std::size_t made) {
+    if (dropIndex.empty()) {
+      for (const auto& d : lastDrop)
+        if (d.first == wall) return d.second > made;
+      return false;
+    }
+    const auto it = dropIndex.find(wall);
+    return it != dropIndex.end() && it->second > made;
+  };
   wallLinks_.clear();
-  for (std::size_t k = 0; k < links.size(); ++k)
-    if (!dropped[k]) wallLinks_.push_back(links[k]);
+  for (std::size_t i = 0; i < sequence.size(); ++i)
+    for (const WallLink& l : roundOf(sequence[i]).links)
+      if (!droppedAfter(l.wallA, i) && !droppedAfter(l.wallB, i)) wallLinks_.push_back(l);
   sortWallJunctions();
   auto next = std::make_shared<WallPassLog>();
   next->ids = std::move(old.ids);
