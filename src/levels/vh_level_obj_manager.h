@@ -602,9 +602,10 @@ private:
   // A wall's turn: its first round, then a round for each wall that grew, in the order they did.
   using WallRound = std::function<void(LevelWallEntry& entry, bool first, std::vector<OdDbObjectId>& grown)>;
   // Shown the turn's queue after each round: the rest of the walls taken for rounds (from
-  // batch[next] on) and the walls that grew since, each once, in the order they did.
+  // batch[next] on) and the walls that grew since, each once, in the order they did. True ends
+  // the turn there (the caller took the rest of it).
   using WallTurnQueue =
-      std::function<void(const std::vector<OdDbObjectId>& batch, std::size_t next, const std::vector<OdDbObjectId>& grown)>;
+      std::function<bool(const std::vector<OdDbObjectId>& batch, std::size_t next, const std::vector<OdDbObjectId>& grown)>;
   void driveWallTurn(const OdDbObjectId& wallId, const WallRound& round, const WallTurnQueue& queue = {});
   // One round: the first drops the wall's junctions and meets the walls its plain and then its
   // stretched box touches; a later one the walls its stretched box touches. Adds the walls that

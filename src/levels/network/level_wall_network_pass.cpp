@@ -344,7 +344,7 @@ void VhLevelObjManager::driveWallTurn(const OdDbObjectId& wallId, const WallRoun
   PendingWalls pending;
   for (const OdDbObjectId& id : grown) pending.add(id);
   const std::vector<OdDbObjectId> none;
-  if (queue) queue(none, 0, pending.ids());
+  if (queue && queue(none, 0, pending.ids())) return;
   while (!pending.empty()) {
     const std::vector<OdDbObjectId> batch = pending.take();
     for (std::size_t k = 0; k < batch.size(); ++k) {
@@ -353,7 +353,7 @@ void VhLevelObjManager::driveWallTurn(const OdDbObjectId& wallId, const WallRoun
       grown.clear();
       round(*other, false, grown);
       for (const OdDbObjectId& g : grown) pending.add(g);
-      if (queue) queue(batch, k + 1, pending.ids());
+      if (queue && queue(batch, k + 1, pending.ids())) return;
     }
   }
 }

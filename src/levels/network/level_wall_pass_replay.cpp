@@ -391,9 +391,29 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
     // the log from there, the walls changed meanwhile by either pass compared with the last pass
     // at that point.
     std::unique_ptr<LoggedTurnQueues> loggedQueues;
+    // While aligned the queue is the last pass's before the round at the cursor: when none of the
+    // turn's rounds from there on reads or looks at what differs, they are the last pass's (as
+    // for a whole turn) and the turn ends. A round found to differ is not looked at again before
+    // the cursor passes it.
+    std::size_t nextLook = cursor;
+    const auto takeTheRest = [&]() {
+      if (cursor >= end || cursor < nextLook) return false;
+      std::size_t r = cursor;
+      while (r < end && unchanged(old.rounds[r], r)) ++r;
+      if (r < end) {
+        nextLook = r + 1;
+        return false;
+      }
+      for (; cursor < end; ++cursor) {
+        if (live)
+          for (const Left& l : old.rounds[cursor].left) take(l.slot, &l);
+        sequence.emplace_back(false, cursor);
+      }
+      return true;
+    };
     const WallTurnQueue watch = [&](const std::vector<OdDbObjectId>& batch, std::size_t next,
                                     const std::vector<OdDbObjectId>& grownSince) {
-      if (aligned) return;
+      if (aligned) return takeTheRest();
       if (!loggedQueues) {
         std::vector<std::vector<std::uint32_t>> grownSlots(end - old.turnBegin[k]);
         for (std::size_t r = old.turnBegin[k]; r < end; ++r)
@@ -404,13 +424,14 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
       for (std::size_t i = next; i < batch.size(); ++i) now.batch.push_back(old.slotOf.at(batch[i]));
       for (const OdDbObjectId& id : grownSince) now.grown.push_back(old.slotOf.at(id));
       const std::size_t at = loggedQueues->find(now, diverged);
-      if (at >= end) return;
+      if (at >= end) return false;
       for (std::size_t r = diverged; r < at; ++r)
         for (const Left& l : old.rounds[r].left) touched.push_back(l.slot);
       for (const std::uint32_t w : touched) judge(w, at);
       touched.clear();
       cursor = at;
       aligned = true;
+      return false;
     };
     driveWallTurn(old.ids[s], replayed, watch);
     if (!aligned || cursor != end) {
