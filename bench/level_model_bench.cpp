@@ -23,6 +23,15 @@ void BM_FullPassAndGraph(benchmark::State& state) {
 }
 BENCHMARK(BM_FullPassAndGraph)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// The middle wall of the storey moved across itself by 5 cm and back, one way per call.
+void moveAcross(const OdDbObjectId& moved, double& shift) {
+  VhWallObjPtr w = VhWallObj::cast(moved.openObject(OdDb::kForWrite).get());
+  const OdGeLineSeg2d line = w->getLocationLine();
+  const OdGeVector2d d2 = (line.endPoint() - line.startPoint()).perpVector().normal() * shift;
+  w->setLocationLine(OdGeLineSeg2d(line.startPoint() + d2, line.endPoint() + d2));
+  shift = -shift;
+}
+
 void BM_OneWallMoved(benchmark::State& state) {
   Drawing d(1, kScaleGrids[state.range(0)]);
   d.scan();
@@ -31,13 +40,7 @@ void BM_OneWallMoved(benchmark::State& state) {
   const OdDbObjectId moved = d.storeys[0].walls[d.storeys[0].walls.size() / 2];
   double shift = 0.05;
   for (auto _ : state) {
-    {
-      VhWallObjPtr w = VhWallObj::cast(moved.openObject(OdDb::kForWrite).get());
-      const OdGeLineSeg2d line = w->getLocationLine();
-      const OdGeVector2d d2 = (line.endPoint() - line.startPoint()).perpVector().normal() * shift;
-      w->setLocationLine(OdGeLineSeg2d(line.startPoint() + d2, line.endPoint() + d2));
-    }
-    shift = -shift;
+    moveAcross(moved, shift);
     VhWallObjPtr w = VhWallObj::cast(moved.openObject().get());
     m->updateWallJunctions(*w, false, false);
   }
@@ -54,13 +57,7 @@ void BM_OneWallMovedJunctions(benchmark::State& state) {
   const OdDbObjectId moved = d.storeys[0].walls[d.storeys[0].walls.size() / 2];
   double shift = 0.05;
   for (auto _ : state) {
-    {
-      VhWallObjPtr w = VhWallObj::cast(moved.openObject(OdDb::kForWrite).get());
-      const OdGeLineSeg2d line = w->getLocationLine();
-      const OdGeVector2d d2 = (line.endPoint() - line.startPoint()).perpVector().normal() * shift;
-      w->setLocationLine(OdGeLineSeg2d(line.startPoint() + d2, line.endPoint() + d2));
-    }
-    shift = -shift;
+    moveAcross(moved, shift);
     VhWallObjPtr w = VhWallObj::cast(moved.openObject().get());
     m->holdWallGraphRebuilds();
     m->updateWallJunctions(*w, false, false);

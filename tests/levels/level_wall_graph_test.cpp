@@ -16,6 +16,16 @@
 
 namespace {
 
+// Where a seeded storey is drawn: its origin and its turn about it.
+struct Placement {
+  OdGePoint2d origin;
+  double angle;
+  OdGePoint2d of(double x, double y) const {
+    const double c = std::cos(angle), s = std::sin(angle);
+    return OdGePoint2d(origin.x + c * x - s * y, origin.y + s * x + c * y);
+  }
+};
+
 constexpr double kAreaTol = 1e-6;
 
 double axisArea(RoomBoundary& r) {
@@ -200,16 +210,11 @@ TEST_F(LevelModel, RoomsAndHolesFoundNearTheirPointsAreThoseOfAWalkOverEveryRegi
     for (int i = 0; i < kW; ++i)
       for (int j = 0; j < kH; ++j)
         if (rng() % 3 == 0) islands.emplace_back(i, j);
-    struct Placement {
-      OdGePoint2d origin;
-      double angle;
-    };
     for (const Placement& at : {Placement{{0.0, 0.0}, 0.0}, Placement{{5e5, 5e6}, 0.0}, Placement{{1e7, 1e7}, 0.7}}) {
       SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
       levels.managers.clear();
       manager = levels.manager(level);
-      const double c = std::cos(at.angle), s = std::sin(at.angle);
-      auto place = [&](double x, double y) { return OdGePoint2d(at.origin.x + c * x - s * y, at.origin.y + s * x + c * y); };
+      const auto place = [&at](double x, double y) { return at.of(x, y); };
       for (const GridWall& g : grid) addWall(place(g.a.x, g.a.y), place(g.b.x, g.b.y));
       std::vector<OdGePoint2d> rings, cores;
       std::vector<OdDbObjectId> rooms;
@@ -337,18 +342,13 @@ void fullPassOfTheSameWalls(VhLevelObjManager& fresh, const VhLevelObjManager& e
 TEST_F(LevelModel, SingleWallMovesEqualAFullPassAfterEveryMove) {
   constexpr int kW = 10, kH = 8;
   constexpr double kCell = 6.0;
-  struct Placement {
-    OdGePoint2d origin;
-    double angle;
-  };
   for (unsigned seed : {2u, 9u}) {
     const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
     for (const Placement& at : {Placement{{5e5, 5e6}, 0.0}, Placement{{1e7, 1e7}, 0.7}}) {
       SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
       levels.managers.clear();
       manager = levels.manager(level);
-      const double c = std::cos(at.angle), s = std::sin(at.angle);
-      auto place = [&](double x, double y) { return OdGePoint2d(at.origin.x + c * x - s * y, at.origin.y + s * x + c * y); };
+      const auto place = [&at](double x, double y) { return at.of(x, y); };
       std::vector<OdDbObjectId> walls;
       for (const GridWall& g : grid) walls.push_back(addWall(place(g.a.x, g.a.y), place(g.b.x, g.b.y)));
       pass();
@@ -382,18 +382,13 @@ TEST_F(LevelModel, SingleWallMovesEqualAFullPassAfterEveryMove) {
 TEST_F(LevelModel, RoomsBoundedByAWallAreThoseWhoseNetLoopsNameItAfterEveryMove) {
   constexpr int kW = 9, kH = 7;
   constexpr double kCell = 6.0;
-  struct Placement {
-    OdGePoint2d origin;
-    double angle;
-  };
   for (unsigned seed : {4u, 12u}) {
     const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
     for (const Placement& at : {Placement{{0.0, 0.0}, 0.0}, Placement{{5e5, 5e6}, 0.0}, Placement{{1e7, 1e7}, 0.7}}) {
       SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
       levels.managers.clear();
       manager = levels.manager(level);
-      const double c = std::cos(at.angle), s = std::sin(at.angle);
-      auto place = [&](double x, double y) { return OdGePoint2d(at.origin.x + c * x - s * y, at.origin.y + s * x + c * y); };
+      const auto place = [&at](double x, double y) { return at.of(x, y); };
       std::vector<OdDbObjectId> walls;
       for (const GridWall& g : grid) walls.push_back(addWall(place(g.a.x, g.a.y), place(g.b.x, g.b.y)));
       std::mt19937 rng(seed);
