@@ -23,6 +23,19 @@ void BM_FullPassAndGraph(benchmark::State& state) {
 }
 BENCHMARK(BM_FullPassAndGraph)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// One storey of the grid's size, its structures run, and the middle wall the edits move.
+struct MovedWallStorey {
+  explicit MovedWallStorey(std::int64_t size) : d(1, kScaleGrids[size]) {
+    d.scan();
+    manager = d.levels.manager(d.storeys[0].level);
+    runLevelStructures(*manager);
+    moved = d.storeys[0].walls[d.storeys[0].walls.size() / 2];
+  }
+  Drawing d;
+  VhLevelObjManager* manager = nullptr;
+  OdDbObjectId moved;
+};
+
 // The middle wall of the storey moved across itself by 5 cm and back, one way per call.
 void moveAcross(const OdDbObjectId& moved, double& shift) {
   VhWallObjPtr w = VhWallObj::cast(moved.openObject(OdDb::kForWrite).get());
@@ -33,11 +46,9 @@ void moveAcross(const OdDbObjectId& moved, double& shift) {
 }
 
 void BM_OneWallMoved(benchmark::State& state) {
-  Drawing d(1, kScaleGrids[state.range(0)]);
-  d.scan();
-  VhLevelObjManager* m = d.levels.manager(d.storeys[0].level);
-  runLevelStructures(*m);
-  const OdDbObjectId moved = d.storeys[0].walls[d.storeys[0].walls.size() / 2];
+  MovedWallStorey storey(state.range(0));
+  VhLevelObjManager* m = storey.manager;
+  const OdDbObjectId moved = storey.moved;
   double shift = 0.05;
   for (auto _ : state) {
     moveAcross(moved, shift);
@@ -50,11 +61,9 @@ BENCHMARK(BM_OneWallMoved)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 // The same edits' network part alone: the junctions brought up to date (the last pass replayed)
 // with the graph rebuild held back, the rebuild at the hold's end left out of the timing.
 void BM_OneWallMovedJunctions(benchmark::State& state) {
-  Drawing d(1, kScaleGrids[state.range(0)]);
-  d.scan();
-  VhLevelObjManager* m = d.levels.manager(d.storeys[0].level);
-  runLevelStructures(*m);
-  const OdDbObjectId moved = d.storeys[0].walls[d.storeys[0].walls.size() / 2];
+  MovedWallStorey storey(state.range(0));
+  VhLevelObjManager* m = storey.manager;
+  const OdDbObjectId moved = storey.moved;
   double shift = 0.05;
   for (auto _ : state) {
     moveAcross(moved, shift);

@@ -26,6 +26,15 @@ struct Placement {
   }
 };
 
+// Moves the wall's location line by the given distances across and along itself.
+void shiftWall(const OdDbObjectId& id, double acrossBy, double alongBy) {
+  VhWallObjPtr w = VhWallObj::cast(id.openObject(OdDb::kForWrite).get());
+  const OdGeLineSeg2d line = w->getLocationLine();
+  const OdGeVector2d along = (line.endPoint() - line.startPoint()).normal(), across = along.perpVector();
+  const OdGeVector2d d = across * acrossBy + along * alongBy;
+  w->setLocationLine(OdGeLineSeg2d(line.startPoint() + d, line.endPoint() + d));
+}
+
 constexpr double kAreaTol = 1e-6;
 
 double axisArea(RoomBoundary& r) {
@@ -356,15 +365,10 @@ TEST_F(LevelModel, SingleWallMovesEqualAFullPassAfterEveryMove) {
       for (int step = 0; step < 30; ++step) {
         SCOPED_TRACE(::testing::Message() << "move " << step);
         const OdDbObjectId moved = walls[rng() % walls.size()];
-        {
-          VhWallObjPtr w = VhWallObj::cast(moved.openObject(OdDb::kForWrite).get());
-          const OdGeLineSeg2d line = w->getLocationLine();
-          const OdGeVector2d along = (line.endPoint() - line.startPoint()).normal(), across = along.perpVector();
-          const double shifts[] = {0.05, -0.05, 0.3, -0.3, 0.0};
-          const double alongShifts[] = {0.0, 0.0, 1.5, -1.5, 4.0, -4.0};
-          const OdGeVector2d d = across * shifts[rng() % 5] + along * alongShifts[rng() % 6];
-          w->setLocationLine(OdGeLineSeg2d(line.startPoint() + d, line.endPoint() + d));
-        }
+        const double shifts[] = {0.05, -0.05, 0.3, -0.3, 0.0};
+        const double alongShifts[] = {0.0, 0.0, 1.5, -1.5, 4.0, -4.0};
+        const double across = shifts[rng() % 5];
+        shiftWall(moved, across, alongShifts[rng() % 6]);
         manager->updateWallJunctions(*wall(moved), false, false);
         const NetworkState edited = stateOf(*manager);
         VhLevelObjManager fresh(level);
@@ -425,14 +429,9 @@ TEST_F(LevelModel, RoomsBoundedByAWallAreThoseWhoseNetLoopsNameItAfterEveryMove)
       for (int step = 0; step < 12; ++step) {
         SCOPED_TRACE(::testing::Message() << "move " << step);
         const OdDbObjectId moved = walls[moves() % walls.size()];
-        {
-          VhWallObjPtr w = VhWallObj::cast(moved.openObject(OdDb::kForWrite).get());
-          const OdGeLineSeg2d line = w->getLocationLine();
-          const OdGeVector2d along = (line.endPoint() - line.startPoint()).normal(), across = along.perpVector();
-          const double shifts[] = {0.05, -0.3, 0.8, -1.2};
-          const OdGeVector2d d = across * shifts[moves() % 4] + along * (moves() % 3 == 0 ? 1.5 : 0.0);
-          w->setLocationLine(OdGeLineSeg2d(line.startPoint() + d, line.endPoint() + d));
-        }
+        const double shifts[] = {0.05, -0.3, 0.8, -1.2};
+        const double across = shifts[moves() % 4];
+        shiftWall(moved, across, moves() % 3 == 0 ? 1.5 : 0.0);
         manager->updateWallJunctions(*wall(moved), false, false);
         for (const OdDbObjectId& id : walls) {
           const OdDbObjectIdArray answer = manager->getRoomsBoundedBy(id);
