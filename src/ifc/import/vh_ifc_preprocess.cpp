@@ -121,6 +121,10 @@ void VhIfcDataReader::Preprocess(const OdString& outputFolder, const std::vector
     for (const auto& space : VhIfcHelperFunctions::getIfcSpaces(ifcStorey))
       buildSpaceData(space, record, processedSpaceRecords, lengthFactor);
   }
+  // What was made ahead for an element the walk never took (gathered before under another
+  // storey) is let go with the walk.
+  geometryAhead.clear();
+  fillMeasureAhead.clear();
   removeEmptyStoreys();
 
   reportStep(phase, hostText("strVhCadIFCPreprocessingDetectSpacesContainingSpaces"), true);
