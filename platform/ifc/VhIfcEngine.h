@@ -171,7 +171,8 @@ public:
   };
   using CreateHook = std::shared_ptr<BuildingEntity> (*)(ReaderSTEP&, const EntityLine&,
                                                          std::string& arguments);
-  using CompatibilityHook = void (*)(BuildingModel&);
+  // Called once the model holds its entities, with them in id order.
+  using CompatibilityHook = void (*)(BuildingModel&, const std::vector<BuildingEntity*>& entities);
   using CompatibilityArgsHook = bool (*)(BuildingModel&, const EntityLine&);
 
   ReaderSTEP();
@@ -227,7 +228,7 @@ struct Ifc4HelperFunctions {
                                                             std::string& arguments);
   // After reading: a shape representation without identifier whose type is a 3D body is "Body"
   // (some writers leave the identifier of roof slabs and doors empty).
-  static void ApplyBackwardCompatibility(BuildingModel& model);
+  static void ApplyBackwardCompatibility(BuildingModel& model, const std::vector<BuildingEntity*>& entities);
   // Before creating: takes the IFC2x3 material property lines into the model's table (true: the
   // line is consumed and makes no entity).
   static bool ApplyBackwardCompatibilityArgs(BuildingModel& model,

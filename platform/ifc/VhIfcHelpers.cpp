@@ -77,15 +77,12 @@ std::shared_ptr<BuildingEntity> Ifc4HelperFunctions::CreateEntityObject(
   return made.second;
 }
 
-void Ifc4HelperFunctions::ApplyBackwardCompatibility(BuildingModel& model) {
+void Ifc4HelperFunctions::ApplyBackwardCompatibility(BuildingModel&, const std::vector<BuildingEntity*>& entities) {
   static const wchar_t* const kBodyTypes[] = {L"SweptSolid",   L"Brep", L"SurfaceModel",
                                              L"Tessellation", L"Clipping", L"CSG",
                                              L"AdvancedBrep"};
   // Each representation is mended on its own, so the entities are visited in blocks on the pool:
   // a serial walk waits on every entity's memory in turn.
-  std::vector<BuildingEntity*> entities;
-  entities.reserve(model.getMapIfcEntities().size());
-  for (const auto& [id, entity] : model.getMapIfcEntities()) entities.push_back(entity.get());
   struct Block {
     std::size_t begin = 0, end = 0;
   };

@@ -627,19 +627,40 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
   sendWarnings();
   sendMessage(Message::kProgressValue, 0.8, {});
 
-  // Inverse attributes are linked while this map is freed: the model holds its own references.
+  // The model takes its own copy of the map while the inverse attributes are linked through
+  // this one, in the same order as the library's own linking (by id), and the entities are
+  // listed for the mends; all three only read the map.
   sendMessage(Message::kProgressText, -1, L"Linking the entities");
-  target.m_model->setMapIfcEntities(map);
-  std::size_t steps[] = {0, 1};
-  odParallelForEach(steps, [&](std::size_t step) {
-    if (step == 0) target.m_model->resolveInverseAttributes();
-    else map.clear();
-  });
-  target.m_model->updateCache();
-  target.m_schema = firstSchema;
-  if (target.m_findPrimary) target.m_findPrimary(target);
-  if (target.m_initUnits) target.m_initUnits(target);
-  if (m_compatibility) m_compatibility(target);
+  std::vector<BuildingEntity*> entities;
+  {
+    std::size_t steps[] = {0, 1, 2};
+    odParallelForEach(steps, [&](std::size_t step) {
+      if (step == 0) {
+        target.m_model->setMapIfcEntities(map);
+      } else if (step == 1) {
+        for (const auto& [id, entity] : map)
+          if (entity) entity->setInverseCounterparts(entity);
+      } else {
+        entities.reserve(map.size());
+        for (const auto& [id, entity] : map) entities.push_back(entity.get());
+      }
+    });
+  }
+  // This map is freed while the model finishes: the model holds its own references.
+  {
+    std::size_t steps[] = {0, 1};
+    odParallelForEach(steps, [&](std::size_t step) {
+      if (step == 1) {
+        map.clear();
+        return;
+      }
+      target.m_model->updateCache();
+      target.m_schema = firstSchema;
+      if (target.m_findPrimary) target.m_findPrimary(target);
+      if (target.m_initUnits) target.m_initUnits(target);
+      if (m_compatibility) m_compatibility(target, entities);
+    });
+  }
   sendWarnings();
   sendMessage(Message::kProgressValue, 1.0, {});
   loading.done = true;
