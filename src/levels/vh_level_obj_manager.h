@@ -599,14 +599,10 @@ private:
   struct WallPassLog;
   struct WallPassRound;
   void runWallNetworkPass(bool markModified, WallPassLog* log = nullptr);
-  // A wall's turn: its first round, then a round for each wall that grew, in the order they did.
+  // A wall's turn: its first round, then a round for each wall that grew, in the order they did
+  // (the replay drives its turns the same way by slot).
   using WallRound = std::function<void(LevelWallEntry& entry, bool first, std::vector<OdDbObjectId>& grown)>;
-  // Shown the turn's queue after each round: the rest of the walls taken for rounds (from
-  // batch[next] on) and the walls that grew since, each once, in the order they did. True ends
-  // the turn there (the caller took the rest of it).
-  using WallTurnQueue =
-      std::function<bool(const std::vector<OdDbObjectId>& batch, std::size_t next, const std::vector<OdDbObjectId>& grown)>;
-  void driveWallTurn(const OdDbObjectId& wallId, const WallRound& round, const WallTurnQueue& queue = {});
+  void driveWallTurn(const OdDbObjectId& wallId, const WallRound& round);
   // One round: the first drops the wall's junctions and meets the walls its plain and then its
   // stretched box touches; a later one the walls its stretched box touches. Adds the walls that
   // grew to grown.
@@ -619,8 +615,9 @@ private:
   // What the round being written read: a wall's geometry, a wall's junctions.
   void noteGeometryRead(const OdDbObjectId& id) const;
   void noteJunctionsRead(const LevelWallEntry& entry) const;
-  // The round's reads in slots, the junctions it left on the walls it changed, the walls it grew.
-  void finishRound(WallPassRound& round, const std::vector<OdDbObjectId>& grown, const WallPassLog& log) const;
+  // The round's reads in slots, the junctions it left on the walls it changed, the walls it grew;
+  // false when a wall that grew is not in the log.
+  bool finishRound(WallPassRound& round, const std::vector<OdDbObjectId>& grown, const WallPassLog& log) const;
   // The pass run again after edits: the walls whose junctions changed, and those meeting an
   // edited wall, get their caches (and with markModified their graphics) marked.
   void rerunWallNetwork(bool markModified);

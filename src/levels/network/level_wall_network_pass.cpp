@@ -206,7 +206,7 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) 
       RoundWriter<WallPassRound> writer(passRound_, round);
       runWallRound(e, first, grown, markModified);
     }
-    finishRound(round, grown, *log);
+    if (!finishRound(round, grown, *log)) log->complete = false;
   };
   for (std::uint32_t k = 0; k < ids.size(); ++k) {
     VhWallObjPtr wall = openListedWall(ids[k]);
@@ -225,7 +225,7 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) 
   networkEdits_.clear();
 }
 
-void VhLevelObjManager::finishRound(WallPassRound& round, const std::vector<OdDbObjectId>& grown,
+bool VhLevelObjManager::finishRound(WallPassRound& round, const std::vector<OdDbObjectId>& grown,
                                     const WallPassLog& log) const {
   const auto slotOf = [&](const OdDbObjectId& id, std::uint32_t& slot) {
     const auto it = log.slotOf.find(id);
@@ -253,9 +253,16 @@ void VhLevelObjManager::finishRound(WallPassRound& round, const std::vector<OdDb
       round.left.push_back({slot, entry->junctions, passLine(*entry, WallPassOptions{true})});
   }
   std::sort(round.junctionReads.begin(), round.junctionReads.end());
-  round.grown = grown;
+  bool allListed = true;
+  for (const OdDbObjectId& id : grown) {
+    if (slotOf(id, slot))
+      round.grown.push_back(slot);
+    else
+      allListed = false;
+  }
   round.geometrySeen = {};
   round.junctionsSeen = {};
+  return allListed;
 }
 
 void VhLevelObjManager::rerunWallNetwork(bool markModified) {
@@ -336,15 +343,13 @@ void VhLevelObjManager::connectWallJunctions(const VhWallObj& wall, bool markMod
   });
 }
 
-void VhLevelObjManager::driveWallTurn(const OdDbObjectId& wallId, const WallRound& round, const WallTurnQueue& queue) {
+void VhLevelObjManager::driveWallTurn(const OdDbObjectId& wallId, const WallRound& round) {
   LevelWallEntry* entry = findOrAddWallEntry(wallId);
   if (!entry) return;
   std::vector<OdDbObjectId> grown;
   round(*entry, true, grown);
   PendingWalls pending;
   for (const OdDbObjectId& id : grown) pending.add(id);
-  const std::vector<OdDbObjectId> none;
-  if (queue && queue(none, 0, pending.ids())) return;
   while (!pending.empty()) {
     const std::vector<OdDbObjectId> batch = pending.take();
     for (std::size_t k = 0; k < batch.size(); ++k) {
@@ -353,7 +358,6 @@ void VhLevelObjManager::driveWallTurn(const OdDbObjectId& wallId, const WallRoun
       grown.clear();
       round(*other, false, grown);
       for (const OdDbObjectId& g : grown) pending.add(g);
-      if (queue && queue(batch, k + 1, pending.ids())) return;
     }
   }
 }

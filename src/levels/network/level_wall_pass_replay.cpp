@@ -3,7 +3,6 @@
 #include "levels/network/level_wall_pass_support.h"
 
 #include <memory>
-#include <unordered_map>
 
 using namespace level_wall_pass;
 
@@ -38,22 +37,28 @@ struct TurnQueue {
 };
 
 // The last pass's queue of one turn before each of its rounds but the first (the turn's driver
-// run again on the walls each logged round grew, by slot): the rounds before which the queue was
-// a given one.
+// run again on the walls each logged round grew, by slot): the rounds from `from` on before which
+// the queue was a given one, found by key (sorted) and checked exactly.
+template <class Round>
 class LoggedTurnQueues {
 public:
-  LoggedTurnQueues(std::vector<std::vector<std::uint32_t>> grown, std::size_t slots, std::size_t begin, std::size_t end)
-      : grown_(std::move(grown)), slots_(slots), begin_(begin), end_(end) {
-    walk(end_, [&](std::size_t r, const TurnQueue&, const std::array<std::uint64_t, 4>& key) { byKey_[key].push_back(r); });
+  using Key = std::array<std::uint64_t, 4>;
+  LoggedTurnQueues(const std::vector<Round>& rounds, std::size_t slots, std::size_t begin, std::size_t end,
+                   std::size_t from)
+      : rounds_(rounds), slots_(slots), begin_(begin), end_(end) {
+    walk(end_, [&](std::size_t r, const TurnQueue&, const Key& key) {
+      if (r >= from) byKey_.emplace_back(key, r);
+    });
+    std::sort(byKey_.begin(), byKey_.end());
   }
   // The first round from `from` on before which the queue was this one; none: past the end.
   std::size_t find(const TurnQueue& queue, std::size_t from) const {
-    const auto it = byKey_.find(queue.key());
-    if (it == byKey_.end()) return end_ + 1;
-    for (const std::size_t r : it->second) {
-      if (r < from) continue;
+    const Key key = queue.key();
+    for (auto it = std::lower_bound(byKey_.begin(), byKey_.end(), std::make_pair(key, from));
+         it != byKey_.end() && it->first == key; ++it) {
+      const std::size_t r = it->second;
       bool same = false;
-      walk(r, [&](std::size_t at, const TurnQueue& q, const std::array<std::uint64_t, 4>&) {
+      walk(r, [&](std::size_t at, const TurnQueue& q, const Key&) {
         if (at == r) same = q == queue;
       });
       if (same) return r;
@@ -62,11 +67,6 @@ public:
   }
 
 private:
-  struct KeyHash {
-    std::size_t operator()(const std::array<std::uint64_t, 4>& k) const {
-      return static_cast<std::size_t>(k[0] ^ (k[2] * 0xC2B2AE3D27D4EB4Full) ^ (k[1] << 32) ^ k[3]);
-    }
-  };
   // Hands the queue (and its key) before each round after the first, up to upTo; at the turn's
   // end the queue is empty.
   template <class Seen>
@@ -83,7 +83,7 @@ private:
         grownFold = grownFold * kQueueMul + g + 1;
       }
     };
-    grow(grown_[0]);
+    grow(rounds_[begin_].grown);
     for (std::size_t r = begin_ + 1;; ++r) {
       seen(r, q, TurnQueue::keyOf(restFold[q.next], q.batch.size() - q.next, grownFold, q.grown.size()));
       if (r >= end_ || r >= upTo) return;
@@ -97,13 +97,13 @@ private:
         for (std::size_t k = q.batch.size(); k-- > 0;) restFold[k] = restFold[k + 1] * kQueueMul + q.batch[k] + 1;
       }
       ++q.next;
-      grow(grown_[r - begin_]);
+      grow(rounds_[r].grown);
     }
   }
 
-  std::vector<std::vector<std::uint32_t>> grown_;
+  const std::vector<Round>& rounds_;
   std::size_t slots_, begin_, end_;
-  std::unordered_map<std::array<std::uint64_t, 4>, std::vector<std::size_t>, KeyHash> byKey_;
+  std::vector<std::pair<Key, std::size_t>> byKey_;
 };
 
 }  // namespace
@@ -282,27 +282,65 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
   turnBegin.reserve(n + 1);
   std::vector<std::uint32_t> touched;
   // Runs a round for real, written into the new log.
-  const auto runRound = [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) -> WallPassRound& {
+  const auto runRound = [&](std::uint32_t w, bool first) -> WallPassRound& {
     ran.emplace_back();
     WallPassRound& round = ran.back();
-    round.slot = old.slotOf.at(e.wallId);
+    round.slot = w;
     round.first = first;
+    std::vector<OdDbObjectId> grown;
     {
       RoundWriter<WallPassRound> writer(passRound_, round);
-      runWallRound(e, first, grown, false);
+      runWallRound(*entryOf[w], first, grown, false);
     }
     finishRound(round, grown, old);
     sequence.emplace_back(true, ran.size() - 1);
     return round;
   };
   // The stretch of turns in another order than the last pass's: all run.
-  const WallRound unaligned = [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) {
-    const WallPassRound& round = runRound(e, first, grown);
+  const auto unaligned = [&](std::uint32_t w, bool first) -> const std::vector<std::uint32_t>& {
+    const WallPassRound& round = runRound(w, first);
     for (const Left& l : round.left) {
       setDiffers(l.slot, true);
       touched.push_back(l.slot);
     }
+    return round.grown;
   };
+  // A turn driven as driveWallTurn drives it, by slot: the turn's queue is the batch of walls
+  // taken for rounds (from batchNext on) and the walls grown since, each once. round(slot, first)
+  // runs or takes one round and hands back the walls it grew; watch() sees the queue after each
+  // round, true ends the turn there (it took the rest).
+  std::vector<std::uint32_t> batch, pend;
+  std::size_t batchNext = 0;
+  std::vector<char> inPend(n, 0);
+  const auto driveTurn = [&](std::uint32_t s, auto&& round, auto&& watch) {
+    batch.clear();
+    pend.clear();
+    batchNext = 0;
+    const auto grow = [&](const std::vector<std::uint32_t>& grown) {
+      for (const std::uint32_t g : grown)
+        if (!inPend[g]) {
+          inPend[g] = 1;
+          pend.push_back(g);
+        }
+    };
+    const auto stop = [&]() {
+      for (const std::uint32_t g : pend) inPend[g] = 0;
+    };
+    grow(round(s, true));
+    if (watch()) return stop();
+    while (!pend.empty()) {
+      batch.swap(pend);
+      pend.clear();
+      batchNext = 0;
+      for (const std::uint32_t b : batch) inPend[b] = 0;
+      while (batchNext < batch.size()) {
+        const std::uint32_t w = batch[batchNext++];
+        grow(round(w, false));
+        if (watch()) return stop();
+      }
+    }
+  };
+  const auto noWatch = [] { return false; };
   // The turns in the new list order. The walls that did not move keep their order among
   // themselves: their turns are replayed against the last pass's, in its timeline. A turn out of
   // that order (a moved wall whose centre passed others) runs whole where it now stands; the
@@ -325,7 +363,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
     if (k < nextTurn || (isMoved[s] && k != nextTurn)) {
       becomeLive(old.turnBegin[nextTurn]);
       touched.clear();
-      driveWallTurn(old.ids[s], unaligned);
+      driveTurn(s, unaligned, noWatch);
       pending.insert(pending.end(), touched.begin(), touched.end());
       consumed[k] = 1;
       continue;
@@ -354,23 +392,25 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
       continue;
     }
     // The turn's rounds against the last pass's rounds of the same turn, while they come in the
-    // same order.
+    // same order. While aligned the queue is the last pass's before the round at the cursor.
     bool aligned = true;
     std::size_t diverged = cursor;
+    // The rounds before this one were found unchanged by a look ahead while aligned: none ran
+    // since, so they still are (a round taken changes no wall that differs).
+    std::size_t knownUnchanged = cursor;
     touched.clear();
-    const WallRound replayed = [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) {
-      if (aligned && cursor < end && entryOf[old.rounds[cursor].slot] == &e && old.rounds[cursor].first == first) {
+    const auto replayed = [&](std::uint32_t w, bool first) -> const std::vector<std::uint32_t>& {
+      if (aligned && cursor < end && old.rounds[cursor].slot == w && old.rounds[cursor].first == first) {
         const WallPassRound& was = old.rounds[cursor];
-        if (unchanged(was, cursor)) {
+        if (cursor < knownUnchanged || unchanged(was, cursor)) {
           if (live)
             for (const Left& l : was.left) take(l.slot, &l);
-          grown = was.grown;
           sequence.emplace_back(false, cursor);
           ++cursor;
-          return;
+          return was.grown;
         }
         becomeLive(cursor);
-        const WallPassRound& round = runRound(e, first, grown);
+        const WallPassRound& round = runRound(w, first);
         ++cursor;
         for (const Left& l : round.left) judge(l.slot, cursor);
         for (const Left& l : was.left) judge(l.slot, cursor);
@@ -379,27 +419,27 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
           diverged = cursor;
           for (const Left& l : round.left) touched.push_back(l.slot);
         }
-        return;
+        return round.grown;
       }
       if (aligned) diverged = cursor;
       aligned = false;
       becomeLive(cursor);
-      unaligned(e, first, grown);
+      return unaligned(w, first);
     };
     // Once the rounds came otherwise than then, the turn's queue is watched: where it becomes
     // the one the last pass had before one of its later rounds, the rounds are replayed against
     // the log from there, the walls changed meanwhile by either pass compared with the last pass
     // at that point.
-    std::unique_ptr<LoggedTurnQueues> loggedQueues;
-    // While aligned the queue is the last pass's before the round at the cursor: when none of the
-    // turn's rounds from there on reads or looks at what differs, they are the last pass's (as
-    // for a whole turn) and the turn ends. A round found to differ is not looked at again before
-    // the cursor passes it.
+    std::unique_ptr<LoggedTurnQueues<WallPassRound>> loggedQueues;
+    // While aligned, when none of the turn's rounds from the cursor on reads or looks at what
+    // differs, they are the last pass's (as for a whole turn) and the turn ends. A round found to
+    // differ is not looked at again before the cursor passes it.
     std::size_t nextLook = cursor;
     const auto takeTheRest = [&]() {
       if (cursor >= end || cursor < nextLook) return false;
       std::size_t r = cursor;
       while (r < end && unchanged(old.rounds[r], r)) ++r;
+      knownUnchanged = r;
       if (r < end) {
         nextLook = r + 1;
         return false;
@@ -411,18 +451,13 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
       }
       return true;
     };
-    const WallTurnQueue watch = [&](const std::vector<OdDbObjectId>& batch, std::size_t next,
-                                    const std::vector<OdDbObjectId>& grownSince) {
+    const auto watch = [&]() {
       if (aligned) return takeTheRest();
-      if (!loggedQueues) {
-        std::vector<std::vector<std::uint32_t>> grownSlots(end - old.turnBegin[k]);
-        for (std::size_t r = old.turnBegin[k]; r < end; ++r)
-          for (const OdDbObjectId& id : old.rounds[r].grown) grownSlots[r - old.turnBegin[k]].push_back(old.slotOf.at(id));
-        loggedQueues = std::make_unique<LoggedTurnQueues>(std::move(grownSlots), n, old.turnBegin[k], end);
-      }
+      if (!loggedQueues)
+        loggedQueues = std::make_unique<LoggedTurnQueues<WallPassRound>>(old.rounds, n, old.turnBegin[k], end, diverged);
       TurnQueue now;
-      for (std::size_t i = next; i < batch.size(); ++i) now.batch.push_back(old.slotOf.at(batch[i]));
-      for (const OdDbObjectId& id : grownSince) now.grown.push_back(old.slotOf.at(id));
+      now.batch.assign(batch.begin() + static_cast<std::ptrdiff_t>(batchNext), batch.end());
+      now.grown = pend;
       const std::size_t at = loggedQueues->find(now, diverged);
       if (at >= end) return false;
       for (std::size_t r = diverged; r < at; ++r)
@@ -433,7 +468,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
       aligned = true;
       return false;
     };
-    driveWallTurn(old.ids[s], replayed, watch);
+    driveTurn(s, replayed, watch);
     if (!aligned || cursor != end) {
       for (std::size_t r = cursor; r < end; ++r)
         for (const Left& l : old.rounds[r].left) touched.push_back(l.slot);
@@ -449,30 +484,19 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
   };
   // A drop strikes out the links naming its wall made by earlier rounds: a link stays when no
   // round after its own drops for either of its walls (the last drop of each wall decides).
-  std::vector<std::pair<OdDbObjectId, std::size_t>> lastDrop;  // few: the walls with gap junctions
+  std::vector<std::size_t> lastDrop(n, 0);  // by slot: the place in the sequence of its last drop, plus one
+  std::vector<std::size_t> linked;          // the places of the rounds that made links
   for (std::size_t i = 0; i < sequence.size(); ++i) {
     const WallPassRound& round = roundOf(sequence[i]);
-    if (!round.droppedLinks) continue;
-    const OdDbObjectId& id = old.ids[round.slot];
-    const auto it = std::find_if(lastDrop.begin(), lastDrop.end(), [&](const auto& d) { return d.first == id; });
-    if (it == lastDrop.end())
-      lastDrop.emplace_back(id, i);
-    else
-      it->second = i;
+    if (round.droppedLinks) lastDrop[round.slot] = i + 1;
+    if (!round.links.empty()) linked.push_back(i);
   }
-  std::unordered_map<OdDbObjectId, std::size_t> dropIndex;
-  if (lastDrop.size() > 8) dropIndex.insert(lastDrop.begin(), lastDrop.end());
   const auto droppedAfter = [&](const OdDbObjectId& wall, std::size_t made) {
-    if (dropIndex.empty()) {
-      for (const auto& d : lastDrop)
-        if (d.first == wall) return d.second > made;
-      return false;
-    }
-    const auto it = dropIndex.find(wall);
-    return it != dropIndex.end() && it->second > made;
+    const auto it = old.slotOf.find(wall);
+    return it != old.slotOf.end() && lastDrop[it->second] > made + 1;
   };
   wallLinks_.clear();
-  for (std::size_t i = 0; i < sequence.size(); ++i)
+  for (const std::size_t i : linked)
     for (const WallLink& l : roundOf(sequence[i]).links)
       if (!droppedAfter(l.wallA, i) && !droppedAfter(l.wallB, i)) wallLinks_.push_back(l);
   sortWallJunctions();

@@ -217,8 +217,8 @@ struct VhLevelObjManager::WallPassRound {
   std::vector<Left> left;
   bool droppedLinks = false;
   std::vector<WallLink> links;
-  // The walls that grew, in the order they did (each gets a round of its own).
-  std::vector<OdDbObjectId> grown;
+  // The walls that grew (by slot), in the order they did (each gets a round of its own).
+  std::vector<std::uint32_t> grown;
   // While the round runs: the ids whose geometry it read, the entries whose junctions it read with
   // their revision then; notes held while the index moves its boxes (no input of the turn's).
   std::vector<OdDbObjectId> geometrySeen;
