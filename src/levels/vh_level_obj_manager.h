@@ -655,7 +655,10 @@ private:
   // The regions bounded by the element, or every region for a null pointer.
   bool indexedRegions(const OdDbObjectId* elementId, std::vector<WallRoomRegion>& out) const;
   WallRoomRegion regionWithRooms(const std::shared_ptr<RoomBoundary>& region) const;
-  void fillWallGraph(WallGraph& graph, const OdGeVector2d& shift);
+  // The wall graph and the fill's tables, kept from one rebuild to the next for their storage.
+  struct WallGraphStore;
+  std::shared_ptr<WallGraphStore> graphStore_;
+  void fillWallGraph(WallGraphStore& store, const OdGeVector2d& shift);
   // Drops the graph's edges and regions. Edges and regions hold each other through shared
   // pointers, so the edges' region lists are emptied first: otherwise neither would be freed.
   void releaseWallGraph();

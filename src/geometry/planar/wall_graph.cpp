@@ -43,7 +43,7 @@ WallGraph::Vertex* turnMost(const WallGraph::Vertex& current, const OdGeVector2d
 
 }  // namespace
 
-WallGraph::Order::Order(std::vector<Vertex*> listed) : sorted_(std::move(listed)) {
+WallGraph::Order::Order(std::vector<Vertex*>& listed) : sorted_(listed) {
   // One place per point, the first listed vertex's: a stable sort keeps the listing among equals.
   for (Vertex* v : sorted_) v->orderSlot = -1;
   std::stable_sort(sorted_.begin(), sorted_.end(), VertexOrder());
@@ -66,20 +66,41 @@ void WallGraph::Order::erase(Vertex* v) {
 WallGraph::~WallGraph() { clear(); }
 
 void WallGraph::reserve(std::size_t vertices, std::size_t edges) {
-  vertices_.reserve(vertices);
+  slots_.reserve(vertices);
   edgeStore_.reserve(edges);
 }
 
 void WallGraph::clear() {
   edgeStore_.clear();
   edgeCount_ = 0;
-  vertices_.clear();
-  primitives_.clear();
+  for (const std::unique_ptr<Vertex>& v : slots_)
+    if (v && v->present) dropVertex(v.get());
+  vertexCount_ = 0;
+  primitiveCount_ = 0;
 }
 
 WallGraph::Vertex* WallGraph::find(std::int32_t id) const {
-  const auto it = vertices_.find(id);
-  return it == vertices_.end() ? nullptr : it->second.get();
+  if (id < 0 || static_cast<std::size_t>(id) >= slots_.size()) return nullptr;
+  Vertex* v = slots_[static_cast<std::size_t>(id)].get();
+  return v != nullptr && v->present ? v : nullptr;
+}
+
+void WallGraph::dropVertex(Vertex* v) {
+  v->present = false;
+  v->neighbours.clear();
+  v->edgeSlots.clear();
+  v->orderSlot = -1;
+  --vertexCount_;
+}
+
+WallGraphPrimitive& WallGraph::newPrimitive(std::int32_t type) {
+  if (primitiveCount_ == primitives_.size()) primitives_.push_back(std::make_unique<WallGraphPrimitive>());
+  WallGraphPrimitive& p = *primitives_[primitiveCount_++];
+  p.type = type;
+  p.sequence.clear();
+  p.wallIds.clear();
+  p.flags.clear();
+  return p;
 }
 
 const WallGraph::EdgeData* WallGraph::findEdge(const Vertex* a, const Vertex* b) const {
@@ -107,15 +128,24 @@ std::vector<std::int32_t> WallGraph::neighboursOf(std::int32_t id) const {
 }
 
 bool WallGraph::addVertex(const OdGePoint2d& point, std::int32_t id) {
-  if (vertices_.count(id) != 0) return false;
-  vertices_.emplace(id, std::make_unique<Vertex>(Vertex{id, point, {}}));
+  if (id < 0 || find(id) != nullptr) return false;
+  const auto slot = static_cast<std::size_t>(id);
+  if (slot >= slots_.size()) slots_.resize(slot + 1);
+  std::unique_ptr<Vertex>& v = slots_[slot];
+  if (!v) v = std::make_unique<Vertex>();
+  v->id = id;
+  v->point = point;
+  v->orderSlot = -1;
+  v->visitMark = 0;
+  v->present = true;
+  ++vertexCount_;
   return true;
 }
 
 bool WallGraph::removeVertex(std::int32_t id) {
-  const Vertex* v = find(id);
+  Vertex* v = find(id);
   if (v == nullptr || !v->neighbours.empty()) return false;
-  vertices_.erase(id);
+  dropVertex(v);
   return true;
 }
 
@@ -195,22 +225,20 @@ void WallGraph::dissolveVertex(const OdDbObjectId& wallId, std::int32_t id) {
 
 void WallGraph::eraseVertex(Order& order, Vertex* v) {
   order.erase(v);
-  vertices_.erase(v->id);
+  dropVertex(v);
 }
 
 bool WallGraph::extractFilaments() {
-  std::vector<Vertex*> listed;
-  listed.reserve(vertices_.size());
-  for (auto& [id, v] : vertices_) listed.push_back(v.get());
-  Order order(std::move(listed));
+  listed_.clear();
+  for (const std::unique_ptr<Vertex>& v : slots_)
+    if (v && v->present) listed_.push_back(v.get());
+  Order order(listed_);
   while (Vertex* v = order.front()) {
-    const std::size_t vertexCount = vertices_.size();
+    const std::size_t vertexCount = vertexCount_;
     const std::size_t edgeCount = edgeCount_;
     if (v->neighbours.empty()) {
-      auto primitive = std::make_unique<WallGraphPrimitive>();
-      primitive->type = WallGraphPrimitive::kIsolatedVertex;
-      primitive->sequence.emplace_back(v->point, v->id);
-      primitives_.push_back(std::move(primitive));
+      WallGraphPrimitive& primitive = newPrimitive(WallGraphPrimitive::kIsolatedVertex);
+      primitive.sequence.emplace_back(v->point, v->id);
       eraseVertex(order, v);
     } else if (v->neighbours.size() == 1) {
       walkFromEndVertex(order, v, v->neighbours[0]);
@@ -219,7 +247,7 @@ bool WallGraph::extractFilaments() {
     }
     // Every step above consumes an edge or a vertex; should a degenerate arrangement ever let one
     // consume nothing, the vertex leaves the order rather than stall the loop.
-    if (vertices_.size() == vertexCount && edgeCount_ == edgeCount && order.front() == v) order.erase(v);
+    if (vertexCount_ == vertexCount && edgeCount_ == edgeCount && order.front() == v) order.erase(v);
   }
   return true;
 }
@@ -245,16 +273,15 @@ void WallGraph::walkFromEndVertex(Order& order, Vertex* e, Vertex* f) {
     return;
   }
 
-  auto primitive = std::make_unique<WallGraphPrimitive>();
-  primitive->type = WallGraphPrimitive::kFilament;
+  WallGraphPrimitive& primitive = newPrimitive(WallGraphPrimitive::kFilament);
   OdDbObjectId wallId;
   std::uint8_t flag = 0;
   const auto record = [&](const Vertex* v) {
-    if (!primitive->sequence.empty()) {
-      primitive->wallIds.push_back(wallId);
-      primitive->flags.push_back(flag);
+    if (!primitive.sequence.empty()) {
+      primitive.wallIds.push_back(wallId);
+      primitive.flags.push_back(flag);
     }
-    primitive->sequence.emplace_back(v->point, v->id);
+    primitive.sequence.emplace_back(v->point, v->id);
   };
   if (e->neighbours.size() >= 3) {
     record(e);
@@ -287,11 +314,11 @@ void WallGraph::walkFromEndVertex(Order& order, Vertex* e, Vertex* f) {
   }
   if (!leftOnCycle && !onCycle) record(e);
   if (e->neighbours.empty()) eraseVertex(order, e);
-  primitives_.push_back(std::move(primitive));
 }
 
 void WallGraph::walkFromBranchVertex(Order& order, Vertex* s) {
-  std::vector<Vertex*> sequence{s};
+  std::vector<Vertex*>& sequence = sequence_;
+  sequence.assign(1, s);
   const std::uint64_t visit = ++visitGeneration_;
   Vertex* t = turnMost(*s, OdGeVector2d(0.0, -1.0), s->neighbours, true);
   Vertex* p = s;
@@ -334,7 +361,7 @@ void WallGraph::walkFromBranchVertex(Order& order, Vertex* s) {
     Vertex* w = s;
     Vertex* q = t;
     // Bounded by the vertex count: a chain of two-neighbour vertices cannot be longer.
-    for (std::size_t steps = 0; w->neighbours.size() == 2 && steps <= vertices_.size(); ++steps) {
+    for (std::size_t steps = 0; w->neighbours.size() == 2 && steps <= vertexCount_; ++steps) {
       Vertex* next = w->neighbours[0] != q ? w->neighbours[0] : w->neighbours[1];
       q = w;
       w = next;
@@ -362,22 +389,20 @@ void WallGraph::removeBridge(Order& order, const std::vector<Vertex*>& sequence,
     chain.push_back(*at);
     if ((*at)->neighbours.size() != 2 || at == sequence.begin()) break;
   }
-  auto primitive = std::make_unique<WallGraphPrimitive>();
-  primitive->type = WallGraphPrimitive::kFilament;
+  WallGraphPrimitive& primitive = newPrimitive(WallGraphPrimitive::kFilament);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    primitive->sequence.emplace_back((*it)->point, (*it)->id);
+    primitive.sequence.emplace_back((*it)->point, (*it)->id);
     if (it + 1 == chain.rend()) break;
     Vertex* a = *it;
     Vertex* b = *(it + 1);
     if (const EdgeData* edge = findEdge(a, b)) {
-      primitive->wallIds.push_back(edge->wallId);
-      primitive->flags.push_back(edge->flag);
+      primitive.wallIds.push_back(edge->wallId);
+      primitive.flags.push_back(edge->flag);
     }
     removeEdge(a, b);
     if (a->neighbours.empty()) eraseVertex(order, a);
   }
   if (c->neighbours.empty()) eraseVertex(order, c);
-  primitives_.push_back(std::move(primitive));
 }
 
 void WallGraph::takeCycle(Order& order, const std::vector<Vertex*>& sequence) {
@@ -387,16 +412,14 @@ void WallGraph::takeCycle(Order& order, const std::vector<Vertex*>& sequence) {
   for (std::size_t k = 0; k < n; ++k) {
     if (EdgeData* edge = findEdge(sequence[k], sequence[(k + 1) % n])) edge->onCycle = true;
   }
-  auto primitive = std::make_unique<WallGraphPrimitive>();
-  primitive->type = WallGraphPrimitive::kMinimalCycle;
+  WallGraphPrimitive& primitive = newPrimitive(WallGraphPrimitive::kMinimalCycle);
   for (std::size_t k = 0; k < n; ++k) {
-    primitive->sequence.emplace_back(sequence[k]->point, sequence[k]->id);
+    primitive.sequence.emplace_back(sequence[k]->point, sequence[k]->id);
     if (const EdgeData* edge = findEdge(sequence[k], sequence[(k + 1) % n])) {
-      primitive->wallIds.push_back(edge->wallId);
-      primitive->flags.push_back(edge->flag);
+      primitive.wallIds.push_back(edge->wallId);
+      primitive.flags.push_back(edge->flag);
     }
   }
-  primitives_.push_back(std::move(primitive));
   removeEdge(s, t);
   // The first walk may consume s and t: look them up again by id.
   const std::int32_t sId = s->id;

@@ -3,12 +3,17 @@
 // id of their wall and a flag byte. extractFilaments decomposes it into isolated vertices,
 // filaments (chains that enclose nothing) and minimal cycles (the boundaries of the bounded faces
 // of the plane subdivision). The extraction consumes the vertices and edges.
+//
+// Vertex ids are small non-negative numbers (a builder numbers its vertices from 0): each id has a
+// slot, and the slots, the edge store and the primitives keep their storage through clear, so a
+// graph filled again and again (the level's rebuild after every edit) makes no new memory for them.
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
 #include <set>
+#include <span>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -43,8 +48,9 @@ public:
 
   void setWallCenterLineFn(WallCenterLineFn fn) { centerLineOf_ = std::move(fn); }
 
+  // Empties the graph; the storage of its vertices, edges and primitives is kept for the next fill.
   void clear();
-  // False, changing nothing, when the id is already present.
+  // False, changing nothing, when the id is already present or negative.
   bool addVertex(const OdGePoint2d& point, std::int32_t id);
   // False when the id is absent or the vertex still has a neighbour.
   bool removeVertex(std::int32_t id);
@@ -57,8 +63,10 @@ public:
   // Appends the primitives to the list (which it does not empty); always true.
   bool extractFilaments();
 
-  const std::vector<std::unique_ptr<WallGraphPrimitive>>& primitives() const { return primitives_; }
-  std::size_t vertexCount() const { return vertices_.size(); }
+  std::span<const std::unique_ptr<WallGraphPrimitive>> primitives() const {
+    return {primitives_.data(), primitiveCount_};
+  }
+  std::size_t vertexCount() const { return vertexCount_; }
   std::size_t edgeCount() const { return edgeCount_; }
   bool hasEdge(std::int32_t a, std::int32_t b) const;
   // Room for so many vertices and edges, so that filling the graph does not grow its tables.
@@ -76,6 +84,7 @@ public:
     // vertex at the same point holds the place); the branch walk's mark.
     std::int64_t orderSlot = -1;
     std::uint64_t visitMark = 0;
+    bool present = false;
   };
   struct VertexOrder {
     bool operator()(const Vertex* a, const Vertex* b) const {
@@ -87,14 +96,14 @@ public:
   // listed; taken from the front, any one struck out. Nothing joins once the extraction starts.
   class Order {
   public:
-    // The vertices in the graph's listing order.
-    explicit Order(std::vector<Vertex*> listed);
+    // The vertices in the graph's listing order (by id), in a list the order then uses.
+    explicit Order(std::vector<Vertex*>& listed);
     bool empty() { return front() == nullptr; }
     Vertex* front();
     void erase(Vertex* v);
 
   private:
-    std::vector<Vertex*> sorted_;
+    std::vector<Vertex*>& sorted_;
     std::size_t head_ = 0;
   };
 
@@ -113,6 +122,10 @@ private:
   const EdgeData* findEdge(const Vertex* a, const Vertex* b) const;
   bool removeEdge(Vertex* a, Vertex* b);
   void eraseVertex(Order& order, Vertex* v);
+  // The vertex leaves the graph; its slot keeps its lists' storage.
+  void dropVertex(Vertex* v);
+  // The next primitive of the list, of the given type and empty, made or taken from those kept.
+  WallGraphPrimitive& newPrimitive(std::int32_t type);
   // True when the branch walk, back at c (passed before) coming from p, would leave c along the
   // edge it first came in on: that edge is then a bridge.
   bool cameInOnBridge(const std::vector<Vertex*>& sequence, const Vertex* p, const Vertex* c) const;
@@ -130,11 +143,18 @@ private:
   bool wallTakesEdgeOver(const EdgeData& stored, const OdDbObjectId& wallId, const Vertex& a,
                          const Vertex& b) const;
 
-  std::unordered_map<std::int32_t, std::unique_ptr<Vertex>> vertices_;
+  // The vertex of each id (null for an id never used); absent ones not present.
+  std::vector<std::unique_ptr<Vertex>> slots_;
+  std::size_t vertexCount_ = 0;
   // Every edge added, by slot (a removed edge's slot is not used again), and those still joined.
   std::vector<EdgeData> edgeStore_;
   std::size_t edgeCount_ = 0;
   std::uint64_t visitGeneration_ = 0;
+  // The first primitiveCount_ are the list; the others are kept for reuse.
   std::vector<std::unique_ptr<WallGraphPrimitive>> primitives_;
+  std::size_t primitiveCount_ = 0;
+  // Scratch of the extraction: the listed vertices and the branch walk's sequence.
+  std::vector<Vertex*> listed_;
+  std::vector<Vertex*> sequence_;
   WallCenterLineFn centerLineOf_;
 };

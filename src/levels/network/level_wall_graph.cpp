@@ -40,7 +40,54 @@ struct RoundedPointHash {
     return static_cast<std::size_t>(h ^ (h >> 31));
   }
 };
-using VertexMap = std::unordered_map<RoundedPoint, std::int32_t, RoundedPointHash>;
+
+// The fill's vertex ids by key: open addressing in one array, emptied without being freed.
+class VertexKeys {
+public:
+  void reset(std::size_t expected) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * expected) capacity *= 2;
+    if (slots_.size() < capacity)
+      slots_.assign(capacity, Slot{});
+    else
+      std::fill(slots_.begin(), slots_.end(), Slot{});
+    count_ = 0;
+  }
+  // The id of the key, or -1 after keeping a place for it in slot.
+  std::int32_t find(const RoundedPoint& key, std::size_t& slot) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (slot = RoundedPointHash()(key) & mask;; slot = (slot + 1) & mask) {
+      const Slot& s = slots_[slot];
+      if (s.id < 0) return -1;
+      if (s.key == key) return s.id;
+    }
+  }
+  std::int32_t add(const RoundedPoint& key, std::size_t slot) {
+    const auto id = static_cast<std::int32_t>(count_++);
+    slots_[slot] = Slot{key, id};
+    if (2 * count_ > slots_.size()) grow();
+    return id;
+  }
+
+private:
+  struct Slot {
+    RoundedPoint key{0.0, 0.0};
+    std::int32_t id = -1;
+  };
+  void grow() {
+    std::vector<Slot> old(2 * slots_.size(), Slot{});
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (s.id < 0) continue;
+      std::size_t k = RoundedPointHash()(s.key) & mask;
+      while (slots_[k].id >= 0) k = (k + 1) & mask;
+      slots_[k] = s;
+    }
+  }
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+};
 
 // VhGeometric::rdouble's rounding with its scale worked out once.
 double roundToKey(double value) {
@@ -52,13 +99,12 @@ double roundToKey(double value) {
 
 RoundedPoint keyOf(const OdGePoint2d& p) { return {roundToKey(p.x), roundToKey(p.y)}; }
 
-std::int32_t vertexFor(WallGraph& graph, VertexMap& map, const OdGePoint2d& p) {
+std::int32_t vertexFor(WallGraph& graph, VertexKeys& keys, const OdGePoint2d& p) {
   const RoundedPoint key = keyOf(p);
-  const auto it = map.find(key);
-  if (it != map.end()) return it->second;
-  const std::int32_t id = static_cast<std::int32_t>(map.size());
+  std::size_t slot = 0;
+  if (const std::int32_t id = keys.find(key, slot); id >= 0) return id;
+  const std::int32_t id = keys.add(key, slot);
   graph.addVertex(p, id);
-  map.emplace(key, id);
   return id;
 }
 
@@ -153,6 +199,11 @@ void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions) {
 
 }  // namespace
 
+struct VhLevelObjManager::WallGraphStore {
+  WallGraph graph;
+  VertexKeys keys;
+};
+
 VhLevelObjManager::GraphEdgePtr& VhLevelObjManager::getGraphWallEdge(const OdDbObjectId& wallId, const OdGePoint2d& a,
                                                                      const OdGePoint2d& b) {
   std::vector<GraphEdgePtr>& list = graphWallEdges_[wallId];
@@ -174,13 +225,14 @@ void VhLevelObjManager::releaseWallGraph() {
   dropReadIndex();
 }
 
-void VhLevelObjManager::fillWallGraph(WallGraph& graph, const OdGeVector2d& shift) {
+void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d& shift) {
+  WallGraph& graph = store.graph;
+  VertexKeys& map = store.keys;
   graph.clear();
   std::size_t junctions = 0;
   for (const LevelWallEntry& entry : walls_) junctions += entry.junctions.size();
   graph.reserve(junctions + 2 * wallLinks_.size(), junctions + wallLinks_.size());
-  VertexMap map;
-  map.reserve(junctions + 2 * wallLinks_.size());
+  map.reset(junctions + 2 * wallLinks_.size());
   for (LevelWallEntry& entry : walls_) {
     for (WallJunction& j : entry.junctions) j.vertexIndex = vertexFor(graph, map, j.point + shift);
     for (std::size_t k = 0; k + 1 < entry.junctions.size(); ++k) {
@@ -322,7 +374,8 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     break;
   }
   const OdGeVector2d shift = -reference.asVector();
-  WallGraph graph;
+  if (!graphStore_) graphStore_ = std::make_shared<WallGraphStore>();
+  WallGraph& graph = graphStore_->graph;
   graph.setWallCenterLineFn([shift](const OdDbObjectId& id, OdGeLineSeg2d& line) {
     OdDbObjectPtr object = id.openObject();
     const VhWallObj* wall = object.isNull() ? nullptr : dynamic_cast<const VhWallObj*>(object.get());
@@ -331,7 +384,7 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     line.set(c.startPoint() + shift, c.endPoint() + shift);
     return true;
   });
-  fillWallGraph(graph, shift);
+  fillWallGraph(*graphStore_, shift);
   graph.extractFilaments();
   std::vector<Filament> leftovers;
   collectRoomRegions(graph, leftovers, reference);
