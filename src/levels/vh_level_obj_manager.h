@@ -662,6 +662,11 @@ private:
   // Drops the graph's edges and regions. Edges and regions hold each other through shared
   // pointers, so the edges' region lists are emptied first: otherwise neither would be freed.
   void releaseWallGraph();
+  // Before a rebuild: the regions dropped and the edges' region lists emptied, the edges kept for
+  // the rebuild to take again (same wall); after it, those it did not take are dropped.
+  void retireWallGraph();
+  void dropUntakenGraphEdges();
+  std::uint64_t graphRebuild_ = 0;
   void collectRoomRegions(WallGraph& graph, std::vector<Filament>& leftovers, const OdGePoint2d& reference);
   std::shared_ptr<RoomNode> nodeOrNull(const OdDbObjectId& roomId) const;
 

@@ -3,6 +3,7 @@
 // on (null for an edge that closes a gap between parallel walls), its segment, and the regions that
 // border it. The level model creates and fills these; the planar geometry only reads the wall id.
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -15,4 +16,6 @@ struct GraphWallEdge {
   OdDbObjectId wallId;
   OdGeLineSeg2d segment;
   std::vector<std::shared_ptr<Boundary>> regions;  // the rooms' regions, through their Boundary base
+  // The level model's count of the graph rebuild that last made or took the record.
+  std::uint64_t rebuild = 0;
 };

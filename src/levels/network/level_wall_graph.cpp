@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -206,14 +207,42 @@ struct VhLevelObjManager::WallGraphStore {
 
 VhLevelObjManager::GraphEdgePtr& VhLevelObjManager::getGraphWallEdge(const OdDbObjectId& wallId, const OdGePoint2d& a,
                                                                      const OdGePoint2d& b) {
+  // The records this rebuild made or took come first in the wall's list, in the order it asked
+  // for them; the next one it asks for takes the first record left from the rebuild before.
   std::vector<GraphEdgePtr>& list = graphWallEdges_[wallId];
-  for (GraphEdgePtr& e : list)
-    if (e && sameEnds(e->segment, a, b)) return e;
+  for (GraphEdgePtr& e : list) {
+    if (!e) continue;
+    if (e->rebuild != graphRebuild_) {
+      e->rebuild = graphRebuild_;
+      e->segment.set(a, b);
+      e->regions.clear();
+      return e;
+    }
+    if (sameEnds(e->segment, a, b)) return e;
+  }
   auto edge = std::make_shared<GraphWallEdge>();
   edge->wallId = wallId;
   edge->segment.set(a, b);
+  edge->rebuild = graphRebuild_;
   list.push_back(std::move(edge));
   return list.back();
+}
+
+void VhLevelObjManager::retireWallGraph() {
+  ++graphRebuild_;
+  for (auto& [wallId, edges] : graphWallEdges_)
+    for (GraphEdgePtr& edge : edges)
+      if (edge) edge->regions.clear();
+  roomRegions_.clear();
+  dropReadIndex();
+}
+
+void VhLevelObjManager::dropUntakenGraphEdges() {
+  for (auto it = graphWallEdges_.begin(); it != graphWallEdges_.end();) {
+    std::vector<GraphEdgePtr>& edges = it->second;
+    while (!edges.empty() && (!edges.back() || edges.back()->rebuild != graphRebuild_)) edges.pop_back();
+    it = edges.empty() ? graphWallEdges_.erase(it) : std::next(it);
+  }
 }
 
 void VhLevelObjManager::releaseWallGraph() {
@@ -363,7 +392,7 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   shapeOfRegion_.clear();
   comparedWallData_ = std::move(wallHeightCache_);
   wallHeightCache_.clear();
-  releaseWallGraph();
+  retireWallGraph();
 
   OdGePoint2d reference;
   for (const LevelWallEntry& entry : walls_) {
@@ -395,6 +424,7 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     graph.extractFilaments();
     collectRoomRegions(graph, leftovers, reference);
   }
+  dropUntakenGraphEdges();
   {
     // Largest first, each area summed once rather than at every comparison (the same order).
     std::vector<std::pair<double, std::shared_ptr<RoomBoundary>>> sized;
