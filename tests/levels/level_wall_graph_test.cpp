@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cmath>
 #include <random>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "geometry/planar/vh_geometric.h"
@@ -601,6 +603,143 @@ TEST_F(KeptIndexStorey, LocalAnswersAreThoseOfAFreshIndex) {
       want.regions.clear();
       want.holes.clear();
       ASSERT_TRUE(sameState(kept, want));
+    }
+  }
+}
+
+// --- the graph rebuilt after edits against a whole rebuild in a fresh model
+
+namespace {
+
+void putPoint(std::ostringstream& out, const OdGePoint2d& p) { out << std::hexfloat << p.x << ',' << p.y << ' '; }
+
+// The first line where two dumps differ, with both lines.
+::testing::AssertionResult sameDump(const std::string& got, const std::string& want) {
+  if (got == want) return ::testing::AssertionSuccess();
+  std::istringstream a(got), b(want);
+  std::string la, lb;
+  for (int line = 1;; ++line) {
+    const bool moreA = static_cast<bool>(std::getline(a, la)), moreB = static_cast<bool>(std::getline(b, lb));
+    if (!moreA && !moreB) break;
+    if (la != lb || moreA != moreB)
+      return ::testing::AssertionFailure() << "line " << line << "\n got: " << la << "\nwant: " << lb;
+  }
+  return ::testing::AssertionFailure() << "dumps differ";
+}
+
+// Everything a graph rebuild leaves, in the regions' order: each region's index, hole flag, outline
+// edges (ends exactly, owner, flag), its holes and rooms, its outline and axis triangles exactly;
+// each room's containing and own region; each wall's graph edges with the regions listed on them.
+std::string graphDump(VhLevelObjManager& m, const std::vector<OdDbObjectId>& walls,
+                      const std::vector<OdDbObjectId>& rooms) {
+  const auto& regions = m.roomBoundaries();
+  const auto place = [&](const Boundary* r) -> long {
+    for (std::size_t k = 0; k < regions.size(); ++k)
+      if (regions[k].get() == r) return static_cast<long>(k);
+    return r ? -2 : -1;
+  };
+  const auto handle = [](const OdDbObjectId& id) {
+    return id.isNull() ? std::string("-") : std::to_string(id.getHandle().value());
+  };
+  std::ostringstream out;
+  for (std::size_t k = 0; k < regions.size(); ++k) {
+    RoomBoundary& r = *regions[k];
+    out << "region " << k << " index " << r.index << " hole " << r.isHole << " edges ";
+    for (const WallEdge& e : r.edges) {
+      putPoint(out, e.getSegment().startPoint());
+      putPoint(out, e.getSegment().endPoint());
+      out << handle(e.ownerId()) << '/' << int(e.flag()) << (e.graphEdge() ? "g " : "- ");
+    }
+    out << "holes";
+    for (const auto& h : r.holes) out << ' ' << place(h.get());
+    out << " rooms";
+    std::vector<std::string> ids;
+    for (const OdDbObjectId& id : r.roomIds) ids.push_back(handle(id));
+    std::sort(ids.begin(), ids.end());
+    for (const std::string& id : ids) out << ' ' << id;
+    out << "\n outline ";
+    for (const Triangle2D& t : r.outlineTriangles())
+      for (const OdGePoint2d* c : {&t.p0, &t.p1, &t.p2}) putPoint(out, *c);
+    out << "\n axis ";
+    for (const Triangle2D& t : r.axisRegion().triangles)
+      for (const OdGePoint2d* c : {&t.p0, &t.p1, &t.p2}) putPoint(out, *c);
+    out << '\n';
+  }
+  for (const OdDbObjectId& id : rooms) {
+    const std::shared_ptr<RoomNode> node = m.getRoomNode(id);
+    out << "room " << handle(id) << " in " << (node ? place(node->containingRegion.get()) : -3) << " own "
+        << (node ? place(node->ownRegion.get()) : -3) << '\n';
+  }
+  for (const OdDbObjectId& id : walls) {
+    out << "wall " << handle(id) << ':';
+    if (const auto it = m.graphWallEdges().find(id); it != m.graphWallEdges().end())
+      for (const auto& edge : it->second) {
+        out << " [";
+        putPoint(out, edge->segment.startPoint());
+        putPoint(out, edge->segment.endPoint());
+        for (const auto& r : edge->regions) out << place(r.get()) << ' ';
+        out << ']';
+      }
+    out << '\n';
+  }
+  return out.str();
+}
+
+}  // namespace
+
+// The graph rebuild after an edit keeps storage and records of the rebuild before (the graph's,
+// the wall edges', the regions'); what it leaves must be what a whole rebuild leaves in a model
+// that never had a graph: seeded storeys with islands (holes) and rooms in cells, rings and
+// islands, edits of every kind through the edit's path, compared after each in full and in order.
+TEST_F(LevelModel, GraphRebuiltAfterEditsIsAWholeRebuildInAFreshModel) {
+  constexpr int kW = 9, kH = 7;
+  constexpr double kCell = 6.0;
+  for (unsigned seed : {6u, 13u}) {
+    const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
+    for (const Placement& at : {Placement{{0.0, 0.0}, 0.0}, Placement{{5e5, 5e6}, 0.0}, Placement{{1e7, 1e7}, 0.7}}) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
+      levels.managers.clear();
+      manager = levels.manager(level);
+      const auto place = [&at](double x, double y) { return at.of(x, y); };
+      std::vector<OdDbObjectId> walls, rooms;
+      for (const GridWall& g : grid) walls.push_back(addWall(place(g.a.x, g.a.y), place(g.b.x, g.b.y)));
+      std::mt19937 rng(seed);
+      for (int i = 0; i < kW; ++i)
+        for (int j = 0; j < kH; ++j) {
+          const double x = i * kCell, y = j * kCell;
+          if (rng() % 4 == 0) {
+            const OdGePoint2d lo(x + 2.0, y + 2.0), hi(x + 4.0, y + 4.0);
+            walls.push_back(addWall(place(lo.x, lo.y), place(hi.x, lo.y)));
+            walls.push_back(addWall(place(hi.x, lo.y), place(hi.x, hi.y)));
+            walls.push_back(addWall(place(hi.x, hi.y), place(lo.x, hi.y)));
+            walls.push_back(addWall(place(lo.x, hi.y), place(lo.x, lo.y)));
+            rooms.push_back(addRoom(place(x + 3.0, y + 3.0)));
+          }
+          if (rng() % 2 == 0) rooms.push_back(addRoom(place(x + 1.0, y + 1.0 + (rng() % 4))));
+        }
+      pass();
+      std::mt19937 edits(seed * 7919u);
+      for (int step = 0; step < 18; ++step) {
+        const EditKind kind = kEditKinds[static_cast<std::size_t>(step) % kEditKinds.size()];
+        SCOPED_TRACE(::testing::Message() << "edit " << step << " of kind " << kind);
+        std::vector<OdDbObjectId> edited;
+        if (step % 3 == 2) {
+          // Now and then a move far enough to open or close cells.
+          edited.push_back(walls[edits() % walls.size()]);
+          shiftWall(edited[0], edits() % 2 ? 1.4 : -2.2, edits() % 2 ? 3.0 : 0.0);
+        } else {
+          edited = editSome(*manager, walls, kind, edits);
+        }
+        report(*manager, edited, true);
+        VhLevelObjManager fresh(level);
+        OdDbObjectIdArray ids;
+        for (const LevelWallEntry& e : manager->walls()) ids.push_back(e.wallId);
+        fresh.addWalls(ids);
+        for (const OdDbObjectId& id : rooms) fresh.addRoom(id);
+        fresh.rebuildWallNetwork(false, false);
+        fresh.rebuildWallGraph(false, false, false);
+        ASSERT_TRUE(sameDump(graphDump(*manager, walls, rooms), graphDump(fresh, walls, rooms)));
+      }
     }
   }
 }
