@@ -16,6 +16,7 @@
 
 #include "engine/host_boundary.h"
 #include "geometry/solid/occ_utilities.h"
+#include "ifc/import/vh_ifc_loops.h"
 
 namespace {
 
@@ -90,34 +91,82 @@ void distribute(std::vector<Move<Element>>& waiting, const std::shared_ptr<VhIfc
 
 // --- spaces containing spaces
 
-void detectSpacesContainingSpaces(const std::vector<std::shared_ptr<clsVhSpaceData>>& records, double t) {
+namespace {
+
+// How a pair of spaces meets: apart, the earlier inside the later, the later inside the earlier,
+// or sharing volume without either holding the other.
+enum class Meeting { Apart, EarlierInside, LaterInside, Overlap };
+
+Meeting meetingOf(const TopoDS_Shape& a, const TopoDS_Shape& b, double t) {
+  const TopoDS_Shape common = OCCUtilities::commonShapes(a, b, t);
+  if (common.IsNull()) return Meeting::Apart;
+  if (OCCUtilities::differenceShapes(a, common, t).IsNull()) return Meeting::EarlierInside;
+  if (OCCUtilities::differenceShapes(b, common, t).IsNull()) return Meeting::LaterInside;
+  return Meeting::Overlap;
+}
+
+}  // namespace
+
+void detectSpacesContainingSpaces(const std::vector<std::shared_ptr<clsVhSpaceData>>& records, double t,
+                                  bool parallel) {
   const std::size_t n = records.size();
   if (n < 2) return;
+  // Each space taking part as one shape with its box; null when it has no box or no solids.
+  struct Compared {
+    Bnd_Box box;
+    TopoDS_Shape shape;
+  };
+  std::vector<Compared> compared(n);
+  std::vector<std::size_t> taking;
+  for (std::size_t j = 0; j < n; ++j)
+    if (takesPart(records[j])) taking.push_back(j);
+  forEachIfcElement(taking, parallel, [&](std::size_t j) {
+    const Bnd_Box box = records[j]->space()->BBox();
+    if (!OCCUtilities::isValid(box)) return;
+    const std::vector<TopoDS_Solid> solids = solidsOf(*records[j]->space());
+    if (solids.empty()) return;
+    compared[j].box = box;
+    compared[j].shape = OCCUtilities::buildCompoundFrom(solids);
+  });
+  auto candidates = [&](std::size_t j, std::size_t k) {
+    return !compared[j].shape.IsNull() && !compared[k].shape.IsNull() && !compared[j].box.IsOut(compared[k].box);
+  };
+
+  // How each pair whose boxes meet meets depends on the two shapes alone: on the pool these are
+  // all found first, whether or not the walk below comes to them; in order each when it does.
+  struct Pair {
+    std::size_t j, k;
+    Meeting meeting;
+  };
+  std::vector<Pair> pairs;
+  if (parallel) {
+    for (std::size_t a = 0; a < taking.size(); ++a)
+      for (std::size_t b = a + 1; b < taking.size(); ++b)
+        if (candidates(taking[a], taking[b])) pairs.push_back({taking[a], taking[b], Meeting::Apart});
+    forEachIfcElement(pairs, true, [&](Pair& pair) {
+      pair.meeting = meetingOf(compared[pair.j].shape, compared[pair.k].shape, t);
+    });
+  }
+  std::size_t next = 0;  // pairs are listed in the walk's order
+  auto meeting = [&](std::size_t j, std::size_t k) {
+    if (!parallel) return meetingOf(compared[j].shape, compared[k].shape, t);
+    while (next < pairs.size() && (pairs[next].j != j || pairs[next].k != k)) ++next;
+    return next < pairs.size() ? pairs[next].meeting : meetingOf(compared[j].shape, compared[k].shape, t);
+  };
+
   for (std::size_t j = 0; j + 1 < n; ++j) {
     const std::shared_ptr<clsVhSpaceData>& first = records[j];
-    if (!takesPart(first)) continue;
-    const Bnd_Box boxA = first->space()->BBox();
-    if (!OCCUtilities::isValid(boxA)) continue;
-    const std::vector<TopoDS_Solid> solidsA = solidsOf(*first->space());
-    if (solidsA.empty()) continue;
-    const TopoDS_Shape a = OCCUtilities::buildCompoundFrom(solidsA);
-    if (a.IsNull()) continue;
+    if (!takesPart(first) || compared[j].shape.IsNull()) continue;
     for (std::size_t k = j + 1; k < n; ++k) {
       const std::shared_ptr<clsVhSpaceData>& second = records[k];
-      if (!takesPart(second)) continue;
-      const Bnd_Box boxB = second->space()->BBox();
-      if (!OCCUtilities::isValid(boxB) || boxA.IsOut(boxB)) continue;
-      const std::vector<TopoDS_Solid> solidsB = solidsOf(*second->space());
-      if (solidsB.empty()) continue;
-      const TopoDS_Shape b = OCCUtilities::buildCompoundFrom(solidsB);
-      if (b.IsNull()) continue;
-      const TopoDS_Shape common = OCCUtilities::commonShapes(a, b, t);
-      if (common.IsNull()) continue;
-      if (OCCUtilities::differenceShapes(a, common, t).IsNull()) {
+      if (!takesPart(second) || !candidates(j, k)) continue;
+      const Meeting m = meeting(j, k);
+      if (m == Meeting::Apart) continue;
+      if (m == Meeting::EarlierInside) {
         second->type = 0;  // the later space holds the earlier one
         continue;
       }
-      if (OCCUtilities::differenceShapes(b, common, t).IsNull()) {
+      if (m == Meeting::LaterInside) {
         first->type = 0;  // the earlier space holds the later one: it is no longer compared
         break;
       }

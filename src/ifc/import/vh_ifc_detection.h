@@ -22,8 +22,10 @@ constexpr double kIfcFloorBand = 0.3;
 
 // Marks with category 0 each space that encloses another one (it is no room), and with 1 each
 // pair of spaces that share volume without either holding the other. Records of category 0 take
-// no part; the earlier record of a pair is the one tested first.
-void detectSpacesContainingSpaces(const std::vector<std::shared_ptr<clsVhSpaceData>>& records, double tolerance);
+// no part; the earlier record of a pair is the one tested first. With `parallel` the spaces'
+// solids and the booleans of the pairs whose boxes meet run on the pool; the marks are the same.
+void detectSpacesContainingSpaces(const std::vector<std::shared_ptr<clsVhSpaceData>>& records, double tolerance,
+                                  bool parallel = false);
 
 // Inserts a level at each height where a space's downward face lies away from its storey's plane
 // (beyond the floor band), named by the host's text of "strIFCOffsetPiano" from the source

@@ -128,7 +128,7 @@ void VhIfcDataReader::Preprocess(const OdString& outputFolder, const std::vector
   removeEmptyStoreys();
 
   reportStep(phase, hostText("strVhCadIFCPreprocessingDetectSpacesContainingSpaces"), true);
-  detectSpacesContainingSpaces(processedSpaceRecords, kDetectionTolerance);
+  detectSpacesContainingSpaces(processedSpaceRecords, kDetectionTolerance, parallel);
   processedSpaceRecords.clear();
   guestsOutsideStorey.clear();
   if (spaceRecords.empty()) throw IfcInputErrorException(IfcInputErrorException::kNoSpaces);

@@ -87,22 +87,25 @@ TEST(SpacesContainingSpaces, EnclosingSpacesStopBeingRoomsAndOverlapsAreMarked) 
       {"identical solids: the later one", {inner, inner}, {3, 2}, {3, 0}},
       {"partial overlap", {left, right}, {2, 2}, {1, 1}},
       {"an overlapping pair inside a third", {left, right, around}, {2, 2, 2}, {1, 1, 0}},
+      {"a space found enclosing is compared no more", {inner, outer, right}, {2, 2, 2}, {1, 0, 1}},
       {"boxes touching at a face", {left, beside}, {2, 2}, {2, 2}},
       {"a space of category 0 takes no part", {outer, inner}, {0, 5}, {0, 5}},
       {"a single space", {outer}, {2}, {2}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    std::vector<std::shared_ptr<clsVhSpaceData>> records;
-    std::vector<std::shared_ptr<VhIfcSpaceData>> keep;
-    for (std::size_t i = 0; i < c.blocks.size(); ++i) {
-      keep.push_back(space(c.blocks[i], c.before[i]));
-      records.push_back(keep.back()->VhSpaceData());
+  for (const bool parallel : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + (parallel ? ", on the pool" : ""));
+      std::vector<std::shared_ptr<clsVhSpaceData>> records;
+      std::vector<std::shared_ptr<VhIfcSpaceData>> keep;
+      for (std::size_t i = 0; i < c.blocks.size(); ++i) {
+        keep.push_back(space(c.blocks[i], c.before[i]));
+        records.push_back(keep.back()->VhSpaceData());
+      }
+      detectSpacesContainingSpaces(records, 0.001, parallel);
+      for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i]->type, c.after[i]) << "record " << i;
     }
-    detectSpacesContainingSpaces(records, 0.001);
-    for (std::size_t i = 0; i < records.size(); ++i) EXPECT_EQ(records[i]->type, c.after[i]) << "record " << i;
+    detectSpacesContainingSpaces({}, 0.001, parallel);
   }
-  detectSpacesContainingSpaces({}, 0.001);
 }
 
 class OffsetLevels : public ::testing::Test {
