@@ -168,9 +168,23 @@ public:
     double width = 0.0, height = 0.0;
     bool nonRectangular = false;
   };
-  // The geometry and measures of the storeys' elements made on the pool before the gathering walks
-  // them in order; each element takes its own once (by entity id), the rest are made as it goes.
-  void makeGatheringAhead(const std::vector<std::shared_ptr<IfcBuildingStorey>>& storeys);
+  // A space's shape, solids, box, net area and volume, its floor section taken for a storey's
+  // plane at `elevation`; `largeCoordinates` when the section lies beyond the coordinate limit.
+  struct SpaceGeometry {
+    std::shared_ptr<VhIfcEngine::OCC_ProductShapeData> shape;
+    VhIfcObjectSolidsList entries;
+    double elevation = 0.0;
+    bool finite = false;
+    Bnd_Box box;
+    double netArea = 0.0, netVolume = 0.0;
+    bool largeCoordinates = false;
+  };
+  // The geometry and measures of the storeys' elements and spaces made on the pool before the
+  // gathering walks them in order; each element takes its own once (by entity id), the rest are
+  // made as it goes. `elevations` are those of the storeys' records, one per storey.
+  void makeGatheringAhead(const std::vector<std::shared_ptr<IfcBuildingStorey>>& storeys,
+                          const std::vector<double>& elevations);
+  SpaceGeometry spaceGeometry(const std::shared_ptr<IfcProduct>& space, double elevation);
   ElementGeometry elementGeometry(const std::shared_ptr<IfcBuildingElement>& element);
   FillMeasure fillMeasure(const std::shared_ptr<IfcProduct>& element, const std::shared_ptr<IfcOpeningElement>& opening,
                           const std::shared_ptr<IfcElement>& host);
@@ -484,6 +498,7 @@ public:
   std::unordered_set<std::int32_t> gatheredProducts;
   std::unordered_map<std::int32_t, ElementGeometry> geometryAhead;
   std::unordered_map<std::int32_t, FillMeasure> fillMeasureAhead;
+  std::unordered_map<std::int32_t, SpaceGeometry> spaceGeometryAhead;
 
 private:
   // Calls the host's progress callback (inside a callback fence); nothing without one.

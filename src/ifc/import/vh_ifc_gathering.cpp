@@ -26,6 +26,8 @@
 #include <ifcpp/IFC4/include/IfcRoof.h>
 #include <ifcpp/IFC4/include/IfcSlab.h>
 #include <ifcpp/IFC4/include/IfcSlabTypeEnum.h>
+#include <ifcpp/IFC4/include/IfcSpace.h>
+#include <ifcpp/IFC4/include/IfcSpatialElement.h>
 #include <ifcpp/IFC4/include/IfcWall.h>
 #include <ifcpp/IFC4/include/IfcWindow.h>
 
@@ -34,6 +36,7 @@
 #include "ifc/convert/vh_ifc_opening_measure.h"
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "ifc/import/vh_ifc_loops.h"
+#include "ifc/model/vh_ifc_helper_functions.h"
 
 namespace {
 
@@ -160,7 +163,8 @@ VhIfcDataReader::FillMeasure VhIfcDataReader::fillMeasure(const std::shared_ptr<
   return out;
 }
 
-void VhIfcDataReader::makeGatheringAhead(const std::vector<std::shared_ptr<IfcBuildingStorey>>& ifcStoreys) {
+void VhIfcDataReader::makeGatheringAhead(const std::vector<std::shared_ptr<IfcBuildingStorey>>& ifcStoreys,
+                                         const std::vector<double>& elevations) {
   if (!geometryConverter) return;
   // The same elements, by the same tests, the gathering gives geometry or a measure; each once.
   struct Job {
@@ -189,12 +193,29 @@ void VhIfcDataReader::makeGatheringAhead(const std::vector<std::shared_ptr<IfcBu
     jobs.push_back({building, fills->m_RelatingOpeningElement, voids->m_RelatingBuildingElement, std::nullopt,
                     std::nullopt});
   };
-  for (const auto& storey : ifcStoreys) {
+  // Spaces, contained or decomposing the storey, with the elevation of the storey's record.
+  struct SpaceJob {
+    std::shared_ptr<IfcProduct> space;
+    double elevation;
+    std::optional<SpaceGeometry> geometry;
+  };
+  std::vector<SpaceJob> spaceJobs;
+  std::unordered_set<std::int32_t> seenSpaces;
+  auto addSpace = [&](const std::shared_ptr<IfcProduct>& space, double elevation) {
+    if (std::dynamic_pointer_cast<IfcSpatialElement>(space) && seenSpaces.insert(space->m_entity_id).second)
+      spaceJobs.push_back({space, elevation, std::nullopt});
+  };
+  for (std::size_t k = 0; k < ifcStoreys.size(); ++k) {
+    const auto& storey = ifcStoreys[k];
     if (!storey) continue;
     for (const auto& weak : storey->m_ContainsElements_inverse) {
       const auto relation = weak.lock();
       if (!relation) continue;
       for (const auto& element : relation->m_RelatedElements) {
+        if (std::dynamic_pointer_cast<IfcSpace>(element)) {
+          addSpace(element, elevations[k]);
+          continue;
+        }
         if (!std::dynamic_pointer_cast<IfcRoof>(element)) {
           addElement(element);
           continue;
@@ -212,6 +233,7 @@ void VhIfcDataReader::makeGatheringAhead(const std::vector<std::shared_ptr<IfcBu
         if (!parts) addElement(element);
       }
     }
+    for (const auto& space : VhIfcHelperFunctions::getIfcSpaces(storey)) addSpace(space, elevations[k]);
   }
   // Each job builds shapes of its own; one that fails is left to the gathering, which meets the
   // failure where it always did.
@@ -226,10 +248,19 @@ void VhIfcDataReader::makeGatheringAhead(const std::vector<std::shared_ptr<IfcBu
       job.measure.reset();
     }
   });
+  forEachIfcElement(spaceJobs, true, [this](SpaceJob& job) {
+    try {
+      job.geometry = spaceGeometry(job.space, job.elevation);
+    } catch (...) {
+      job.geometry.reset();
+    }
+  });
   for (Job& job : jobs) {
     if (job.geometry) geometryAhead.emplace(job.element->m_entity_id, std::move(*job.geometry));
     if (job.measure) fillMeasureAhead.emplace(job.element->m_entity_id, *job.measure);
   }
+  for (SpaceJob& job : spaceJobs)
+    if (job.geometry) spaceGeometryAhead.emplace(job.space->m_entity_id, std::move(*job.geometry));
 }
 
 void VhIfcDataReader::addBuildingElement(const std::shared_ptr<IfcProduct>& element,

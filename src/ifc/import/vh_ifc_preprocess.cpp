@@ -67,7 +67,18 @@ void VhIfcDataReader::Preprocess(const OdString& outputFolder, const std::vector
   const OdString phase = hostText("strVhCadIFCPreprocessingData");
   startPhase(static_cast<std::int32_t>(ifcStoreys.size()) + 7);
   reportStep(phase, OdString(), false);
-  if (parallel) makeGatheringAhead(ifcStoreys);
+  if (parallel) {
+    // The elevations the walk gives the storeys' records: a storey at the height of the one
+    // before shares its record.
+    std::vector<double> elevations;
+    for (std::size_t k = 0; k < ifcStoreys.size(); ++k) {
+      const double e = lengthFactor * elevationOf(ifcStoreys[k]);
+      const double last = !elevations.empty() ? elevations.back() : !storeys.empty() ? storeys.back()->Elevation() : 0.0;
+      const bool shared = (!elevations.empty() || !storeys.empty()) && e - last <= kSameElevation;
+      elevations.push_back(shared ? last : e);
+    }
+    makeGatheringAhead(ifcStoreys, elevations);
+  }
 
   GuestList guestsOutsideStorey;
   SpaceRecordList processedSpaceRecords;
@@ -125,6 +136,7 @@ void VhIfcDataReader::Preprocess(const OdString& outputFolder, const std::vector
   // storey) is let go with the walk.
   geometryAhead.clear();
   fillMeasureAhead.clear();
+  spaceGeometryAhead.clear();
   removeEmptyStoreys();
 
   reportStep(phase, hostText("strVhCadIFCPreprocessingDetectSpacesContainingSpaces"), true);

@@ -134,40 +134,17 @@ void VhIfcDataReader::buildSpaceData(const std::shared_ptr<IfcProduct>& space,
   for (const auto& record : processedSpaceRecords)
     if (record->Guid() == guid) return;
 
-  auto shape = geometryConverter->getIfcObjectDefinitionShape(space, false);
-  VhIfcObjectSolidsList entries =
-      VhIfcProductData::getProductsSolids(shape, VhIfcProductData::kChildrenWhenNoOwnSolids, true);
-  if (entries.empty() || entries.front().second.empty()) return;
-  const std::vector<TopoDS_Solid>& solids = entries.front().second;
-  auto data = std::make_shared<VhIfcSpaceData>(spatial, shape, storey->Name());
-  Bnd_Box box;
-  const bool finite = VhIfcProductData::computeBoundingBoxOf(solids, box);
+  SpaceGeometry geometry = spaceGeometry(space, storey->Elevation());
+  if (geometry.entries.empty() || geometry.entries.front().second.empty()) return;
+  auto data = std::make_shared<VhIfcSpaceData>(spatial, geometry.shape, storey->Name());
   double xmin = 0, ymin = 0, zmin = storey->Elevation(), xmax = 0, ymax = 0, zmax = 0;
-  if (finite) {
-    data->SetBBox(box);
-    box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+  if (geometry.finite) {
+    data->SetBBox(geometry.box);
+    geometry.box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
   }
-
-  // The floor section: at the storey's plane, or just above the space's lowest point when the
-  // space starts above that plane (on its floor finish), where a section by the plane is empty.
-  const double sectionZ = std::max(storey->Elevation(), zmin + kFloorSectionLift);
-  double netArea = 0.0;
-  for (const TopoDS_Face& face :
-       OCCUtilities::sectionSolidsByPlane(solids, gp_Pln(gp_Pnt(0.0, 0.0, sectionZ), gp_Dir(0.0, 0.0, 1.0)))) {
-    double area = computeAreaOfFace(face);
-    if (area == 0.0) area = computeMeshAreaOfShape(face);
-    netArea += area;
-    const TopoDS_Wire outer = OCCUtilities::outerWireOf(face);
-    TopExp_Explorer edges(outer, TopAbs_EDGE);
-    if (!edges.More()) continue;
-    const gp_Pnt first = BRep_Tool::Pnt(TopExp::FirstVertex(TopoDS::Edge(edges.Current())));
-    if (std::abs(first.X()) > kCoordinateLimit || std::abs(first.Y()) > kCoordinateLimit)
-      throw IfcInputErrorException(IfcInputErrorException::kLargeCoordinates);
-  }
-  double netVolume = 0.0;
-  for (const TopoDS_Solid& solid : solids) netVolume += OCCUtilities::computeVolume(solid);
-  data->SetNetArea(netArea);
-  data->SetNetVolume(netVolume);
+  if (geometry.largeCoordinates) throw IfcInputErrorException(IfcInputErrorException::kLargeCoordinates);
+  data->SetNetArea(geometry.netArea);
+  data->SetNetVolume(geometry.netVolume);
 
   for (const auto& weak : spatial->m_ContainsElements_inverse) {
     const auto relation = weak.lock();
@@ -179,13 +156,53 @@ void VhIfcDataReader::buildSpaceData(const std::shared_ptr<IfcProduct>& space,
 
   auto record = std::make_shared<clsVhSpaceData>(data);
   spaceRecords[space->m_entity_id] = record;
-  if (finite) {
+  if (geometry.finite) {
     const double d = storey->Elevation() - zmin;
     if (std::abs(d) > kElevationMargin) record->levelOffset = d;
   }
   data->SetVhSpaceData(record);
   if (isAreaSpace(space)) record->type = 0;
   processedSpaceRecords.push_back(std::move(record));
+}
+
+VhIfcDataReader::SpaceGeometry VhIfcDataReader::spaceGeometry(const std::shared_ptr<IfcProduct>& space,
+                                                              double elevation) {
+  if (const auto ahead = spaceGeometryAhead.find(space->m_entity_id);
+      ahead != spaceGeometryAhead.end() && ahead->second.elevation == elevation) {
+    SpaceGeometry geometry = std::move(ahead->second);
+    spaceGeometryAhead.erase(ahead);
+    return geometry;
+  }
+  SpaceGeometry geometry;
+  geometry.elevation = elevation;
+  geometry.shape = geometryConverter->getIfcObjectDefinitionShape(space, false);
+  geometry.entries =
+      VhIfcProductData::getProductsSolids(geometry.shape, VhIfcProductData::kChildrenWhenNoOwnSolids, true);
+  if (geometry.entries.empty() || geometry.entries.front().second.empty()) return geometry;
+  const std::vector<TopoDS_Solid>& solids = geometry.entries.front().second;
+  geometry.finite = VhIfcProductData::computeBoundingBoxOf(solids, geometry.box);
+  double xmin = 0, ymin = 0, zmin = elevation, xmax = 0, ymax = 0, zmax = 0;
+  if (geometry.finite) geometry.box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+
+  // The floor section: at the storey's plane, or just above the space's lowest point when the
+  // space starts above that plane (on its floor finish), where a section by the plane is empty.
+  const double sectionZ = std::max(elevation, zmin + kFloorSectionLift);
+  for (const TopoDS_Face& face :
+       OCCUtilities::sectionSolidsByPlane(solids, gp_Pln(gp_Pnt(0.0, 0.0, sectionZ), gp_Dir(0.0, 0.0, 1.0)))) {
+    double area = computeAreaOfFace(face);
+    if (area == 0.0) area = computeMeshAreaOfShape(face);
+    geometry.netArea += area;
+    const TopoDS_Wire outer = OCCUtilities::outerWireOf(face);
+    TopExp_Explorer edges(outer, TopAbs_EDGE);
+    if (!edges.More()) continue;
+    const gp_Pnt first = BRep_Tool::Pnt(TopExp::FirstVertex(TopoDS::Edge(edges.Current())));
+    if (std::abs(first.X()) > kCoordinateLimit || std::abs(first.Y()) > kCoordinateLimit) {
+      geometry.largeCoordinates = true;
+      return geometry;
+    }
+  }
+  for (const TopoDS_Solid& solid : solids) geometry.netVolume += OCCUtilities::computeVolume(solid);
+  return geometry;
 }
 
 void VhIfcDataReader::addCovering(const std::shared_ptr<IfcProduct>& element,
