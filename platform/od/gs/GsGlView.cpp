@@ -339,6 +339,26 @@ void GsGlView::regenerate(Root& root) {
                     root.children.viewKey == view;
   if (!keep) root.children.clear();
   root.children.viewKey = std::move(view);
+  if (keep) {
+    // The children drawn again written into the record in place, when that gives what a whole
+    // recording would: the kept ones are not walked over and moved.
+    GsGraphics drawnAgain;
+    GsRecorder rec(*this, m_info.viewportObjectId, mode, m_device != nullptr ? m_device->userGiContext() : nullptr,
+                   m_device != nullptr ? m_device->palette() : GsGlDevice::defaultPalette(), drawnAgain);
+    rec.keepChildren(&root.children, model, &g);
+    GsChildPatch patched;
+    if (rec.patch(root.drawable.get(), patched)) {
+      g.generation = m_viewGeneration;
+      g.nestedGeneration = nestedGen;
+      root.reach = g.widestLine;
+      if (m_preparing && m_damageKnown) {
+        for (const std::vector<OdGeExtents3d>* boxes : {&patched.before, &patched.after, &patched.gone})
+          for (const OdGeExtents3d& box : *boxes) addDamage(box);
+      }
+      patchParts(root, patched);
+      return;
+    }
+  }
   // The last recording: the children still current move over from it, and what else it showed
   // is compared with the new one.
   std::vector<GsChildCache::Run> lastRuns;
@@ -603,6 +623,40 @@ void GsGlView::layoutParts(Root& root) {
     }
   }
   for (Part& part : old) releaseBuffers(part);
+}
+
+void GsGlView::patchParts(Root& root, const GsChildPatch& patched) {
+  const GsGraphics& g = root.graphics;
+  const std::vector<GsChildCache::Run>& runs = root.children.runs;
+  const bool inParts = g.renderMode == k2DOptimized && !runs.empty();
+  const std::size_t parts = inParts ? (runs.size() + kChildrenPerPart - 1) / kChildrenPerPart : 1;
+  // A child gone moves the children's bounds between parts: they are laid out again.
+  if (patched.erased || root.parts.size() != parts) {
+    layoutParts(root);
+    return;
+  }
+  const auto redo = [](Part& part) {
+    part.draw.clear();
+    part.uploaded = false;
+  };
+  if (!inParts) {
+    root.parts.front().last = g.primitives.size();
+    redo(root.parts.front());
+    return;
+  }
+  // The parts of the children drawn again are built anew; the others keep what GL has of them
+  // (their primitives only moved, if at all), unless the record's origin moved.
+  const OdGeVector3d origin = GsDrawCache::originOf(g);
+  for (std::size_t p = 0; p < parts; ++p) {
+    Part& part = root.parts[p];
+    const std::size_t c = p * kChildrenPerPart, end = std::min(runs.size(), c + kChildrenPerPart);
+    if (patched.moved) {
+      part.first = c == 0 ? 0 : runs[c].first;
+      part.last = end < runs.size() ? runs[end].first : g.primitives.size();
+    }
+    if (part.draw.built() && !part.draw.origin().isEqualTo(origin, OdGeTol(0.0))) redo(part);
+  }
+  for (std::size_t k : patched.redrawn) redo(root.parts[k / kChildrenPerPart]);
 }
 
 void GsGlView::drawImage(const GsPrimitive& p, const OdGeVector3d& origin) {

@@ -17,6 +17,7 @@
 #include "od/gs/GsViewBase.h"
 
 class GsGlDevice;
+struct GsChildPatch;
 
 // Half-size in pixels of the box a one-point selection tests.
 inline constexpr int kGsDefaultPickAperture = 5;
@@ -122,6 +123,8 @@ private:
   void drawTouching(const Root& root, const GsDeviceBox& box, bool discardBackFaces);
   // The parts of the root's new record, taking over those whose children were all kept.
   void layoutParts(Root& root);
+  // The same after a patch of the record: the parts of the children drawn again are built anew.
+  void patchParts(Root& root, const GsChildPatch& patched);
   std::vector<double> clipKey() const;
   // Where and how finely the view draws: its world-to-device transform.
   std::vector<double> drawKey() const;

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "od/base/OdTypes.h"
@@ -92,9 +93,6 @@ struct GsChildRecord {
   // it opened while it drew) drops it.
   std::vector<OdDbStub*> drawnFrom;
   std::vector<OdDbStub*> readFrom;
-  // The model's last stamp when it was last found current (no change it depends on stamped
-  // after it).
-  OdUInt64 stamp = 0;
   GsChildContext context{};  // what it was drawn under
 };
 
@@ -113,10 +111,17 @@ struct GsChildCache {
   std::vector<GsChildRecord> records;
   std::vector<Run> runs;
   std::vector<double> viewKey;
+  // The model's last stamp when every record was last found current (no change any of them
+  // depends on stamped after it).
+  OdUInt64 stamp = 0;
+  // The record is its children's alone: its path the root's node and then each child's nodes,
+  // its primitives each child's, in the order of the records (no primitive of the root's own,
+  // no child drawn anew at every update). Only such a record is patched in place.
+  bool childrenOnly = false;
   // Which records depend on a drawable or object (by the child's id): those that drew from it
   // and those that read it while they drew. Made at the first recording that keeps children,
   // then kept with the records; dependentsKnown false: not made.
-  std::unordered_map<OdDbStub*, std::vector<OdDbStub*>> drawnBy, readBy;
+  std::unordered_map<OdDbStub*, std::unordered_set<OdDbStub*>> drawnBy, readBy;
   bool dependentsKnown = false;
   // The storage of the recording before the last, emptied, for the next one to fill: a record
   // of the same size is made again without new memory.
@@ -126,6 +131,8 @@ struct GsChildCache {
     records.clear();
     runs.clear();
     viewKey.clear();
+    stamp = 0;
+    childrenOnly = false;
     drawnBy.clear();
     readBy.clear();
     dependentsKnown = false;

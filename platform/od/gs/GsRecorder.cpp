@@ -108,9 +108,9 @@ void GsRecorder::record(const OdGiDrawable* root) {
     // The records were all found current at the last recording: what changed since then tells
     // which of them are stale.
     if (m_children != nullptr && m_previous != nullptr && !m_previousChildren.empty()) {
-      m_since = m_previousChildren.front().stamp;
+      m_since = m_children->stamp;
       m_sinceKnown = m_model->nestedChangesSince(m_since, kMostChangesTold, m_changedDrawn, m_changedData);
-      if (m_sinceKnown) findStale();
+      if (m_sinceKnown) findStale(m_previousChildren);
     }
   }
   // A recording that takes children over is about as large as the last one: the arrays are made
@@ -142,38 +142,248 @@ void GsRecorder::record(const OdGiDrawable* root) {
       if (child.id != nullptr) removeDependents(child);
   m_previousChildren.clear();
   m_previousIndex.clear();
+  if (m_children != nullptr) {
+    m_children->stamp = m_recordStamp;
+    // Whether the record is its children's alone, each run its record's, in order.
+    const std::vector<GsChildRecord>& records = m_children->records;
+    const std::vector<GsChildCache::Run>& runs = m_children->runs;
+    bool only = !m_out.viewDependent && !m_out.path.empty() && runs.size() == records.size();
+    std::size_t node = 1, primitive = 0;
+    for (std::size_t k = 0; only && k < records.size(); ++k) {
+      const GsChildRecord& r = records[k];
+      only = r.id == runs[k].id && r.firstNode == node && r.firstPrimitive == primitive && runs[k].first == primitive &&
+             runs[k].count == r.primitives;
+      node += r.nodes;
+      primitive += r.primitives;
+    }
+    m_children->childrenOnly = only && node == m_out.path.size() && primitive == m_out.primitives.size();
+  }
+}
+
+bool GsRecorder::patch(const OdGiDrawable* root, GsChildPatch& patched) {
+  patched = GsChildPatch();
+  if (root == nullptr || m_children == nullptr || m_model == nullptr || m_previous == nullptr) return false;
+  GsChildCache& cache = *m_children;
+  if (!cache.childrenOnly || cache.records.empty()) return false;
+  m_recordStamp = m_model->lastStamp();
+  m_since = cache.stamp;
+  m_sinceKnown = m_model->nestedChangesSince(m_since, kMostChangesTold, m_changedDrawn, m_changedData);
+  if (!m_sinceKnown) return false;
+  findStale(cache.records);
+  m_out = GsGraphics();
+  m_pathIndex = -1;
+  m_patching = true;
+  m_patchFailed = false;
+  m_nextPrevious = 0;
+  m_patches.clear();
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{m_patching};
+  beginViewVectorization();
+  bool clipFront = false, clipBack = false;
+  double front = 0.0, back = 0.0;
+  const bool slab = m_viewport.getFrontAndBackClipValues(clipFront, clipBack, front, back);
+  if (slab) clipStack().push(OdGiClipRegion::viewSlab(m_viewport.getWorldToEyeTransform(), clipFront, front, clipBack, back));
+  doDraw(0, root);
+  if (slab) clipStack().pop();
+  endViewVectorization();
+  if (m_patchFailed) return false;
+  // The children after the last one met are gone.
+  for (; m_nextPrevious < cache.records.size(); ++m_nextPrevious) m_patches.push_back({m_nextPrevious, true, {}});
+  // Nothing drawn but the root's node and the children drawn again.
+  std::size_t nodes = 1, primitives = 0;
+  for (const PatchEntry& e : m_patches)
+    if (!e.gone) nodes += e.child.nodes, primitives += e.child.primitives;
+  if (m_out.viewDependent || m_out.path.size() != nodes || m_out.primitives.size() != primitives) return false;
+  applyPatch(*m_previous, patched);
+  m_patches.clear();
+  return true;
+}
+
+namespace {
+
+// A node of a child's drawing moved from one path to another: its parent is the root's node
+// (the first of both paths) or one of the child's own nodes, now from base rather than oldBase.
+GsPathNode movedNode(const GsPathNode& n, std::size_t oldBase, std::size_t base, const std::vector<GsPathNode>& path) {
+  GsPathNode m = n;
+  if (n.parentIndex >= static_cast<int>(oldBase)) m.parentIndex = n.parentIndex - static_cast<int>(oldBase) + static_cast<int>(base);
+  m.owner = &path;
+  return m;
+}
+
+}  // namespace
+
+void GsRecorder::applyPatch(GsGraphics& g, GsChildPatch& patched) {
+  GsChildCache& cache = *m_children;
+  std::vector<GsChildRecord>& records = cache.records;
+  std::vector<GsChildCache::Run>& runs = cache.runs;
+  bool sameSizes = true;
+  m_patchedWidths.clear();
+  for (PatchEntry& e : m_patches) {
+    const GsChildRecord& was = records[e.record];
+    m_patchedWidths.push_back(was.widestLine);
+    removeDependents(was);
+    if (e.gone) {
+      patched.gone.push_back(was.extents);
+      patched.erased = true;
+      sameSizes = false;
+      continue;
+    }
+    addDependents(e.child);
+    patched.before.push_back(was.extents);
+    sameSizes = sameSizes && e.child.nodes == was.nodes && e.child.primitives == was.primitives;
+  }
+  // A child's nodes and primitives from the output to the record's places for them.
+  const auto place = [&](GsChildRecord& c, std::size_t node, std::size_t primitive, std::vector<GsPathNode>& path,
+                         std::vector<GsPrimitive>& prims, std::size_t pathAt, std::size_t primAt) {
+    const int shift = static_cast<int>(node) - static_cast<int>(c.firstNode);
+    for (std::size_t k = 0; k < c.nodes; ++k) path[pathAt + k] = movedNode(m_out.path[c.firstNode + k], c.firstNode, node, g.path);
+    for (std::size_t k = 0; k < c.primitives; ++k) {
+      GsPrimitive& p = prims[primAt + k];
+      p = std::move(m_out.primitives[c.firstPrimitive + k]);
+      p.pathIndex += shift;
+    }
+    c.firstNode = node;
+    c.firstPrimitive = primitive;
+  };
+  if (sameSizes) {
+    // Each child drawn again takes its last drawing's places: nothing else moves.
+    for (PatchEntry& e : m_patches) {
+      GsChildRecord& r = records[e.record];
+      place(e.child, r.firstNode, r.firstPrimitive, g.path, g.primitives, r.firstNode, r.firstPrimitive);
+      r = std::move(e.child);
+      patched.redrawn.push_back(e.record);
+    }
+  } else {
+    // From the first child drawn again on, the records are made again in order: the others'
+    // nodes and primitives move up or down.
+    const std::size_t first = m_patches.front().record;
+    const std::size_t firstNode = records[first].firstNode, firstPrimitive = records[first].firstPrimitive;
+    std::vector<GsChildRecord> tail;
+    std::vector<GsChildCache::Run> tailRuns;
+    std::vector<GsPathNode> path;
+    std::vector<GsPrimitive> prims;
+    tail.reserve(records.size() - first);
+    tailRuns.reserve(records.size() - first);
+    path.reserve(g.path.size() - firstNode + m_out.path.size());
+    prims.reserve(g.primitives.size() - firstPrimitive + m_out.primitives.size());
+    std::size_t node = firstNode, primitive = firstPrimitive;
+    std::size_t next = 0;
+    for (std::size_t r = first; r < records.size(); ++r) {
+      PatchEntry* e = next < m_patches.size() && m_patches[next].record == r ? &m_patches[next++] : nullptr;
+      if (e != nullptr && e->gone) continue;
+      if (e != nullptr) {
+        patched.redrawn.push_back(first + tail.size());
+        path.resize(path.size() + e->child.nodes);
+        prims.resize(prims.size() + e->child.primitives);
+        place(e->child, node, primitive, path, prims, path.size() - e->child.nodes, prims.size() - e->child.primitives);
+        tail.push_back(std::move(e->child));
+      } else {
+        GsChildRecord& c = records[r];
+        const int shift = static_cast<int>(node) - static_cast<int>(c.firstNode);
+        for (std::size_t k = 0; k < c.nodes; ++k) path.push_back(movedNode(g.path[c.firstNode + k], c.firstNode, node, g.path));
+        for (std::size_t k = 0; k < c.primitives; ++k) {
+          prims.push_back(std::move(g.primitives[c.firstPrimitive + k]));
+          prims.back().pathIndex += shift;
+        }
+        c.firstNode = node;
+        c.firstPrimitive = primitive;
+        tail.push_back(std::move(c));
+      }
+      const GsChildRecord& c = tail.back();
+      tailRuns.push_back({c.id, c.firstPrimitive, c.primitives, true, c.extents, c.firstPrimitive});
+      node += c.nodes;
+      primitive += c.primitives;
+    }
+    g.path.erase(g.path.begin() + static_cast<std::ptrdiff_t>(firstNode), g.path.end());
+    g.path.insert(g.path.end(), path.begin(), path.end());
+    g.primitives.erase(g.primitives.begin() + static_cast<std::ptrdiff_t>(firstPrimitive), g.primitives.end());
+    g.primitives.insert(g.primitives.end(), std::make_move_iterator(prims.begin()), std::make_move_iterator(prims.end()));
+    records.erase(records.begin() + static_cast<std::ptrdiff_t>(first), records.end());
+    records.insert(records.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(tail.end()));
+    runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(first), runs.end());
+    runs.insert(runs.end(), tailRuns.begin(), tailRuns.end());
+    patched.moved = true;
+  }
+  // The runs of the children drawn again (the others' are as a recording that kept them would
+  // leave them, but for where they began before, which no one reads of a patched record).
+  for (std::size_t k : patched.redrawn) {
+    runs[k] = {records[k].id, records[k].firstPrimitive, records[k].primitives, false, records[k].extents, 0};
+    patched.after.push_back(records[k].extents);
+  }
+  // The record's box and widest line: the last ones with the children drawn again joined in.
+  // A bound that a child drawn before reached and none drawn now reaches may draw back (and so
+  // may the widest line): then they are made again from every child's.
+  bool whole = !g.extents.isValidExtents();
+  if (!whole) {
+    const OdGePoint3d lo = g.extents.minPoint(), hi = g.extents.maxPoint();
+    bool was[6] = {}, is[6] = {};
+    const auto mark = [&](const OdGeExtents3d& e, bool (&reached)[6]) {
+      if (!e.isValidExtents()) return;
+      const OdGePoint3d a = e.minPoint(), b = e.maxPoint();
+      const double at[6] = {a.x, a.y, a.z, b.x, b.y, b.z}, bound[6] = {lo.x, lo.y, lo.z, hi.x, hi.y, hi.z};
+      for (int i = 0; i < 6; ++i) reached[i] = reached[i] || (i < 3 ? at[i] <= bound[i] : at[i] >= bound[i]);
+    };
+    for (const OdGeExtents3d& e : patched.before) mark(e, was);
+    for (const OdGeExtents3d& e : patched.gone) mark(e, was);
+    for (std::size_t k : patched.redrawn) mark(records[k].extents, is);
+    for (int i = 0; i < 6; ++i) whole = whole || (was[i] && !is[i]);
+  }
+  // (No record's widest line is under one pixel: at one, nothing lowers it.)
+  float widestNow = 1.0f;
+  for (std::size_t k : patched.redrawn) widestNow = std::max(widestNow, records[k].widestLine);
+  for (const float width : m_patchedWidths)
+    whole = whole || (width >= g.widestLine && g.widestLine > 1.0f && widestNow < g.widestLine);
+  if (whole) {
+    g.extents = OdGeExtents3d();
+    g.widestLine = 1.0f;
+    for (const GsChildRecord& c : records) {
+      if (c.extents.isValidExtents()) {
+        g.extents.addPoint(c.extents.minPoint());
+        g.extents.addPoint(c.extents.maxPoint());
+      }
+      g.widestLine = std::max(g.widestLine, c.widestLine);
+    }
+  } else {
+    for (std::size_t k : patched.redrawn) {
+      const GsChildRecord& c = records[k];
+      if (c.extents.isValidExtents()) {
+        g.extents.addPoint(c.extents.minPoint());
+        g.extents.addPoint(c.extents.maxPoint());
+      }
+      g.widestLine = std::max(g.widestLine, c.widestLine);
+    }
+  }
+  cache.stamp = m_recordStamp;
 }
 
 void GsRecorder::addDependents(const GsChildRecord& child) {
   if (!m_children->dependentsKnown) return;
-  for (OdDbStub* id : child.drawnFrom) m_children->drawnBy[id].push_back(child.id);
-  for (OdDbStub* id : child.readFrom) m_children->readBy[id].push_back(child.id);
+  for (OdDbStub* id : child.drawnFrom) m_children->drawnBy[id].insert(child.id);
+  for (OdDbStub* id : child.readFrom) m_children->readBy[id].insert(child.id);
 }
 
 void GsRecorder::removeDependents(const GsChildRecord& child) {
   if (!m_children->dependentsKnown) return;
-  const auto drop = [&](std::unordered_map<OdDbStub*, std::vector<OdDbStub*>>& by, OdDbStub* id) {
+  const auto drop = [&](std::unordered_map<OdDbStub*, std::unordered_set<OdDbStub*>>& by, OdDbStub* id) {
     const auto it = by.find(id);
     if (it == by.end()) return;
-    std::vector<OdDbStub*>& children = it->second;
-    const auto at = std::find(children.begin(), children.end(), child.id);
-    if (at != children.end()) {
-      *at = children.back();
-      children.pop_back();
-    }
-    if (children.empty()) by.erase(it);
+    it->second.erase(child.id);
+    if (it->second.empty()) by.erase(it);
   };
   for (OdDbStub* id : child.drawnFrom) drop(m_children->drawnBy, id);
   for (OdDbStub* id : child.readFrom) drop(m_children->readBy, id);
 }
 
-void GsRecorder::findStale() {
+void GsRecorder::findStale(const std::vector<GsChildRecord>& records) {
   if (!m_children->dependentsKnown) {
     m_children->dependentsKnown = true;
-    for (const GsChildRecord& child : m_previousChildren) addDependents(child);
+    for (const GsChildRecord& child : records) addDependents(child);
   }
   m_stale.clear();
-  const auto add = [&](const std::unordered_map<OdDbStub*, std::vector<OdDbStub*>>& by, const std::vector<OdDbStub*>& ids) {
+  const auto add = [&](const std::unordered_map<OdDbStub*, std::unordered_set<OdDbStub*>>& by,
+                       const std::vector<OdDbStub*>& ids) {
     for (OdDbStub* id : ids)
       if (const auto it = by.find(id); it != by.end()) m_stale.insert(m_stale.end(), it->second.begin(), it->second.end());
   };
@@ -185,9 +395,10 @@ void GsRecorder::findStale() {
 
 void GsRecorder::doDraw(OdUInt32 drawableFlags, const OdGiDrawable* d) {
   if (d == nullptr || nestingDepth() >= kMaxNesting) return;
-  if (m_children != nullptr && m_model != nullptr && nestingDepth() == 1 && d->isPersistent() && d->id() != nullptr)
-    drawChild(drawableFlags, d);
-  else
+  if (m_children != nullptr && m_model != nullptr && nestingDepth() == 1 && d->isPersistent() && d->id() != nullptr) {
+    if (m_patching) patchChild(drawableFlags, d);
+    else drawChild(drawableFlags, d);
+  } else
     drawNode(drawableFlags, d);
 }
 
@@ -196,7 +407,11 @@ void GsRecorder::childContext(GsChildContext& key) {
   // it falls back on, the marker, the transforms and the clips in force.
   const OdCmEntityColor byBlock = effectiveColor(m_color);
   key[0] = double(byBlock.color());
-  key[1] = double(reinterpret_cast<std::uintptr_t>(effectiveLinetype()));
+  // The linetype's record is opened to resolve it: once for all the children drawn alike.
+  LinetypeKey& lt = m_linetypeKey;
+  if (!lt.valid || lt.lineType != m_lineType || lt.layer != m_layer || lt.byBlock != byBlockLinetype())
+    lt = {m_lineType, m_layer, byBlockLinetype(), effectiveLinetype(), true};
+  key[1] = double(reinterpret_cast<std::uintptr_t>(lt.resolved));
   key[2] = double(reinterpret_cast<std::uintptr_t>(m_layer));
   key[3] = double(m_marker);
   key[4] = double(clipStack().size());
@@ -207,11 +422,11 @@ void GsRecorder::childContext(GsChildContext& key) {
 
 bool GsRecorder::current(const GsChildRecord& child, const GsChildContext& context) const {
   if (child.context != context) return false;
-  if (m_sinceKnown && child.stamp == m_since) return !std::binary_search(m_stale.begin(), m_stale.end(), child.id);
+  if (m_sinceKnown) return !stale(child.id);
   for (OdDbStub* id : child.drawnFrom)
-    if (m_model->drawnStampOf(id) > child.stamp) return false;
+    if (m_model->drawnStampOf(id) > m_since) return false;
   for (OdDbStub* id : child.readFrom)
-    if (m_model->dataStampOf(id) > child.stamp) return false;
+    if (m_model->dataStampOf(id) > m_since) return false;
   return true;
 }
 
@@ -245,7 +460,6 @@ void GsRecorder::drawChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
     m_children->records.push_back(std::move(*kept));
     kept->id = nullptr;
     GsChildRecord& child = m_children->records.back();
-    child.stamp = m_recordStamp;
     const int base = static_cast<int>(m_out.path.size());
     const int oldBase = static_cast<int>(child.firstNode);
     for (std::size_t k = child.firstNode; k < child.firstNode + child.nodes; ++k) {
@@ -273,16 +487,24 @@ void GsRecorder::drawChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
     removeDependents(*kept);
     kept->id = nullptr;
   }
+  GsChildRecord child;
+  const bool keepable = drawChildRecord(drawableFlags, d, child);
+  m_children->runs.push_back({id, child.firstPrimitive, child.primitives, false, child.extents});
+  // A child drawn anew at every update is not kept.
+  if (!keepable) return;
+  addDependents(child);
+  m_children->records.push_back(std::move(child));
+}
+
+bool GsRecorder::drawChildRecord(OdUInt32 drawableFlags, const OdGiDrawable* d, GsChildRecord& child) {
   // Drawn with its own extents and view dependence, both joined to the record's afterwards.
   const std::size_t firstNode = m_out.path.size(), firstPrimitive = m_out.primitives.size();
   const OdGeExtents3d before = m_out.extents;
   const bool viewDependent = m_out.viewDependent;
   m_out.extents = OdGeExtents3d();
   m_out.viewDependent = false;
-  GsChildRecord child;
-  child.id = id;
-  child.context = context;
-  child.stamp = m_recordStamp;
+  child.id = d->id();
+  child.context = m_context;
   {
     OdDbOpenTrace trace;
     drawNode(drawableFlags, d);
@@ -296,20 +518,43 @@ void GsRecorder::drawChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
     m_out.extents.addPoint(child.extents.minPoint());
     m_out.extents.addPoint(child.extents.maxPoint());
   }
-  m_children->runs.push_back({id, firstPrimitive, m_out.primitives.size() - firstPrimitive, false, child.extents});
-  // A child drawn anew at every update is not kept.
-  if (childViewDependent) return;
   child.firstNode = firstNode;
   child.nodes = m_out.path.size() - firstNode;
   child.firstPrimitive = firstPrimitive;
   child.primitives = m_out.primitives.size() - firstPrimitive;
+  if (childViewDependent) return false;
   for (std::size_t k = firstPrimitive; k < m_out.primitives.size(); ++k)
     if (m_out.primitives[k].kind == GsPrimitive::kLines)
       child.widestLine = std::max(child.widestLine, m_out.primitives[k].lineWidth);
   for (std::size_t k = firstNode; k < m_out.path.size(); ++k)
     if (m_out.path[k].persistentId != nullptr) child.drawnFrom.push_back(m_out.path[k].persistentId);
-  addDependents(child);
-  m_children->records.push_back(std::move(child));
+  return true;
+}
+
+void GsRecorder::patchChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
+  if (m_patchFailed) return;
+  OdDbStub* const id = d->id();
+  const std::vector<GsChildRecord>& records = m_children->records;
+  // The children come in the order of their records; those passed over are gone since. One
+  // not found after the last one met is new, or comes in another order.
+  while (m_nextPrevious < records.size() && records[m_nextPrevious].id != id) {
+    m_patches.push_back({m_nextPrevious, true, {}});
+    ++m_nextPrevious;
+  }
+  if (m_nextPrevious == records.size()) {
+    m_patchFailed = true;
+    return;
+  }
+  const std::size_t index = m_nextPrevious++;
+  childContext(m_context);
+  if (!stale(id) && records[index].context == m_context) return;
+  PatchEntry entry;
+  entry.record = index;
+  if (!drawChildRecord(drawableFlags, d, entry.child)) {
+    m_patchFailed = true;
+    return;
+  }
+  m_patches.push_back(std::move(entry));
 }
 
 void GsRecorder::drawNode(OdUInt32 drawableFlags, const OdGiDrawable* d) {

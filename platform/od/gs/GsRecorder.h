@@ -6,6 +6,7 @@
 // also is (its own destination); render mode decides what of a shell is drawn (faces, edges or
 // both).
 
+#include <algorithm>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +17,17 @@
 
 class GsGlModel;
 class OdGiContext;
+
+// What a patch of a record changed: the children drawn again (by their records' indices after
+// the patch, increasing) with where each lay and where it lies now, where the children gone lay,
+// and whether primitives or records moved (a child's count changed, a child went).
+struct GsChildPatch {
+  std::vector<std::size_t> redrawn;
+  std::vector<OdGeExtents3d> before, after;
+  std::vector<OdGeExtents3d> gone;
+  bool moved = false;
+  bool erased = false;
+};
 class OdGiDrawable;
 class OdGiViewport;
 
@@ -28,6 +40,13 @@ public:
              const OdUInt32* palette, GsGraphics& out);
 
   void record(const OdGiDrawable* root);
+  // Draws again only the children stale by what changed since the last recording (the previous
+  // of keepChildren, a record of its children alone) and writes them into it in place; the
+  // others stay where they lie. False, with the record and the cache as they were, when that
+  // would not be known to give what a whole recording gives: changes not told apart, a child
+  // added or come in another order, a child drawn anew at every update, the root drawing anything
+  // of its own. The output named at construction receives the children drawn again, for a while.
+  bool patch(const OdGiDrawable* root, GsChildPatch& patched);
   // The records of the root's persistent children kept from the last recording (previous, whose
   // primitives the children still current by the model's stamps are taken from) and refreshed
   // by this one (null: every child is drawn and nothing is kept).
@@ -76,8 +95,17 @@ private:
   // The record in, or out of, the cache's index of dependents (when it is made).
   void addDependents(const GsChildRecord& child);
   void removeDependents(const GsChildRecord& child);
-  // The children stale by what changed since the last recording, from the index of dependents.
-  void findStale();
+  // The children stale by what changed since the last recording, from the index of dependents
+  // (made from records when not made yet).
+  void findStale(const std::vector<GsChildRecord>& records);
+  bool stale(OdDbStub* id) const { return std::binary_search(m_stale.begin(), m_stale.end(), id); }
+  // While patching: a child met in the walk, drawn again into the output when stale.
+  void patchChild(OdUInt32 drawableFlags, const OdGiDrawable* pDrawable);
+  // Draws a child with its own extents and view dependence into the output, and makes its record
+  // (numbered in the output); false when it is drawn anew at every update.
+  bool drawChildRecord(OdUInt32 drawableFlags, const OdGiDrawable* pDrawable, GsChildRecord& child);
+  // Writes the children drawn by a patch into the record in place of their last drawing.
+  void applyPatch(GsGraphics& g, GsChildPatch& patched);
   // The colour and alpha that the current traits resolve to.
   void effectiveRgba(OdUInt8 rgba[4]) const;
   void resolveRgb(const OdCmEntityColor& c, OdUInt8 rgb[3]) const;
@@ -123,5 +151,25 @@ private:
   OdUInt64 m_since = 0;
   std::vector<OdDbStub*> m_changedDrawn, m_changedData, m_stale;
   GsChildContext m_context{};  // the context of the child being drawn
+  // The linetype that childContext last resolved, for the traits it was resolved from: the same
+  // for every child of a root.
+  struct LinetypeKey {
+    OdDbStub* lineType = nullptr;
+    OdDbStub* layer = nullptr;
+    OdDbStub* byBlock = nullptr;
+    OdDbStub* resolved = nullptr;
+    bool valid = false;
+  } m_linetypeKey;
+  // A patch under way: the children drawn again (their records by the index of the record they
+  // replace, or none when the child is gone), and whether it still holds.
+  struct PatchEntry {
+    std::size_t record = 0;
+    bool gone = false;
+    GsChildRecord child;
+  };
+  bool m_patching = false;
+  bool m_patchFailed = false;
+  std::vector<PatchEntry> m_patches;
+  std::vector<float> m_patchedWidths;  // the widest lines of the children a patch replaces
 
 };

@@ -141,6 +141,8 @@ protected:
   virtual void drawableAttributesSet(const OdGiDrawable* /*pDrawable*/, OdUInt32 /*flags*/) {}
   // The traits of a drawable that sets nothing.
   void resetTraits();
+  // What a by-block linetype stands for in the drawable being drawn.
+  OdDbStub* byBlockLinetype() const { return m_byBlockLinetype; }
 
 private:
   struct ViewportDraw : OdGiViewportDraw {

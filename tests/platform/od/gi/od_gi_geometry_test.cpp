@@ -1,15 +1,18 @@
 // Curves at a deviation, circles through three points, and the simplifier's triangles for
-// polygons and shells with holes (areas add up), and its bounds checks on face lists.
+// polygons and shells with holes (areas add up), and its bounds checks on face lists; the
+// tessellator kept by a thread gives what a fresh one gives, after any polygon before.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numbers>
+#include <thread>
 #include <vector>
 
 #include "od/gi/OdGiArcSampling.h"
 #include "od/gi/OdGiEdgeData.h"
 #include "od/gi/OdGiGeometrySimplifier.h"
+#include "od/gi/OdGiTessellator.h"
 
 namespace {
 
@@ -57,6 +60,44 @@ TEST(OdGiArcSampling, CircleThroughThreePointsAndCollinearRefusal) {
   EXPECT_NEAR(r, 1.0, 1e-12);
   EXPECT_NEAR(n.z, 1.0, 1e-12);
   EXPECT_FALSE(odgiCircleThrough(OdGePoint3d(0, 0, 0), OdGePoint3d(1, 1, 1), OdGePoint3d(2, 2, 2), c, r, n));
+}
+
+// Each shape tessellated by a thread's first tessellator, and then all of them one after another
+// by one thread, twice, after a polygon the tessellator refuses (a coordinate beyond its range):
+// the same triangles, point for point.
+TEST(OdGiTessellator, AThreadsTessellatorGivesWhatAFreshOneGivesAfterAnyPolygon) {
+  using Loops = std::vector<std::vector<OdGePoint3d>>;
+  struct Shape {
+    Loops loops;
+    OdGiWindingRule rule;
+  };
+  const std::vector<Shape> shapes = {
+      {{{{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}}, OdGiWindingRule::kOdd},
+      {{{{5e5, 5e6, 0}, {5e5 + 4, 5e6, 0}, {5e5 + 4, 5e6 + 4, 0}, {5e5, 5e6 + 4, 0}},
+        {{5e5 + 1, 5e6 + 1, 0}, {5e5 + 1, 5e6 + 3, 0}, {5e5 + 3, 5e6 + 3, 0}, {5e5 + 3, 5e6 + 1, 0}}},
+       OdGiWindingRule::kOdd},
+      // A bow tie: its crossing is a vertex the tessellator makes.
+      {{{{0, 0, 1}, {4, 4, 1}, {4, 0, 1}, {0, 4, 1}}}, OdGiWindingRule::kOdd},
+      {{{{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}}, {{1, 1, 0}, {4, 1, 0}, {4, 4, 0}, {1, 4, 0}}},
+       OdGiWindingRule::kNonZero},
+  };
+  std::vector<std::vector<OdGePoint3d>> fresh(shapes.size());
+  for (std::size_t k = 0; k < shapes.size(); ++k)
+    std::thread([&, k] { EXPECT_TRUE(odgiTriangulateLoops(shapes[k].loops, OdGeVector3d::kZAxis, shapes[k].rule, fresh[k])); })
+        .join();
+  std::thread([&] {
+    std::vector<OdGePoint3d> refused;
+    const Loops tooFar = {{{0, 0, 0}, {1e200, 0, 0}, {0, 1e200, 0}, {-1, -1, 0}}};
+    EXPECT_FALSE(odgiTriangulateLoops(tooFar, OdGeVector3d::kZAxis, OdGiWindingRule::kOdd, refused));
+    EXPECT_TRUE(refused.empty());
+    for (int round = 0; round < 2; ++round)
+      for (std::size_t k = 0; k < shapes.size(); ++k) {
+        std::vector<OdGePoint3d> again;
+        EXPECT_TRUE(odgiTriangulateLoops(shapes[k].loops, OdGeVector3d::kZAxis, shapes[k].rule, again));
+        EXPECT_EQ(again, fresh[k]) << "shape " << k << ", round " << round;
+      }
+  }).join();
+  for (const auto& triangles : fresh) EXPECT_FALSE(triangles.empty());
 }
 
 TEST(OdGiGeometrySimplifier, ConcavePolygonTrianglesCoverItsArea) {

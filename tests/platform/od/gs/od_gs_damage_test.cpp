@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,7 +20,9 @@
 #include "od/db/OdDbHostAppServices.h"
 #include "od/db/OdDbLayerTableRecord.h"
 #include "od/gi/OdGiTextStyle.h"
+#include "od/gs/GsGlView.h"
 #include "od/gs/OdGsModel.h"
+#include "od/gs/OdGsSelectionReactor.h"
 #include "od/gs/OdGsView.h"
 #include "win/WinSurface.h"
 #include "win/WinWindow.h"
@@ -418,6 +421,120 @@ TEST_F(GsDamageSequenceTest, AChildIsDrawnAgainWhenAnObjectItReadChanges) {
   redraw(layerChanged(10));
   EXPECT_EQ(read(), expected()) << "after children erased and added";
   scene.root.children[7 - 1] = &scene.children[7];
+}
+
+// What a crossing selection over the whole view reports, in order: each hit's chain of
+// persistent ids from the drawable up to the root, and its marker.
+std::vector<std::pair<std::vector<OdDbStub*>, OdGsMarker>> crossingHits(OdGsView& v, int width, int height) {
+  struct Collect : OdGsSelectionReactor {
+    std::vector<std::pair<std::vector<OdDbStub*>, OdGsMarker>> hits;
+    OdUInt32 selected(const OdGiPathNode& node, const OdGiViewport&) override {
+      std::vector<OdDbStub*> chain;
+      for (const OdGiPathNode* n = &node; n != nullptr; n = n->parent()) chain.push_back(n->persistentDrawableId());
+      hits.emplace_back(std::move(chain), node.selectionMarker());
+      return kContinue;
+    }
+  } collect;
+  const OdGsDCPoint box[] = {{0, 0}, {width - 1, height - 1}};
+  v.select(box, 2, &collect, OdGsView::kCrossing);
+  return collect.hits;
+}
+
+// Edit after edit, each update taking over the children that did not change (in place when it
+// can): children moved, grown, written on and cleared (more primitives, fewer), turned from
+// fills to outlines, drawn inside another persistent drawable (changed through the inner one),
+// reported without a change, erased (or gone without a report), added again at the end or between
+// others. After every update the pixels are those of a full redraw and a crossing selection over
+// the view reports the drawables of a fresh record in its order; every fifth, the whole frame is
+// drawn again from the records as they are.
+TEST_F(GsDamageSequenceTest, EditAfterEditTheRecordDrawsAndSelectsAsAFreshOne) {
+  struct Outer : OdGiDrawableImpl<> {
+    const OdGiDrawable* inner = nullptr;
+    OdDbStub* stub = nullptr;
+    bool isPersistent() const override { return true; }
+    OdDbStub* id() const override { return stub; }
+    bool worldDraw(OdGiWorldDraw* wd) const override {
+      wd->geometry().draw(inner);
+      return true;
+    }
+  };
+  // Every tenth child is drawn inside an outer drawable of its own id.
+  std::vector<OdStaticRxObject<Outer>> outers(kChildren / 10);
+  std::vector<char> outerStubs(outers.size());
+  std::vector<const OdGiDrawable*> slot(kChildren);
+  for (int k = 0; k < kChildren; ++k) {
+    slot[k] = &scene.children[k];
+    if (k % 10 != 0) continue;
+    Outer& o = outers[k / 10];
+    o.inner = &scene.children[k];
+    o.stub = reinterpret_cast<OdDbStub*>(&outerStubs[k / 10]);
+    slot[k] = &o;
+    scene.root.children[k] = &o;
+  }
+  const std::uint32_t seed = 20261219;
+  SCOPED_TRACE("seed " + std::to_string(seed));
+  std::mt19937 random(seed);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint32_t>(n)); };
+  std::vector<int> erased;
+  // The last child alone reaches furthest right: as it moves in and out, so does the record's box.
+  const int outlier = kChildren - 1;
+  scene.looks[outlier].x += 30.0;
+  update();
+  ASSERT_EQ(read(), expected());
+  for (int step = 0; step < 60; ++step) {
+    if (step % 3 == 0 && std::find(erased.begin(), erased.end(), outlier) == erased.end()) {
+      scene.looks[outlier].x += pick(2) == 0 ? 4.0 : -4.0;
+      scene.changed(outlier);
+    }
+    for (int edits = 1 + pick(3); edits > 0; --edits) {
+      const int k = pick(kChildren);
+      ChildLook& look = scene.looks[k];
+      const bool shown = std::find(erased.begin(), erased.end(), k) == erased.end();
+      switch (pick(8)) {
+        case 0: look.x += pick(5) - 2.0, look.y += pick(5) - 2.0; break;
+        case 1: look.half = 2.0 + pick(5); break;
+        case 2: look.text = look.text == nullptr ? u"12.5" : nullptr; break;
+        case 3: look.filled = !look.filled; break;
+        case 4: break;  // reported, drawn the same
+        case 5:
+          if (!shown) continue;
+          scene.root.children.erase(std::find(scene.root.children.begin(), scene.root.children.end(), slot[k]));
+          scene.model->onErased(const_cast<OdGiDrawable*>(slot[k]), &scene.root);
+          erased.push_back(k);
+          continue;
+        case 7:
+          // Gone without a report: the next recording finds it gone all the same.
+          if (!shown) continue;
+          scene.root.children.erase(std::find(scene.root.children.begin(), scene.root.children.end(), slot[k]));
+          erased.push_back(k);
+          scene.changed(pick(kChildren));
+          continue;
+        case 6: {
+          if (erased.empty()) continue;
+          const int back = erased[pick(static_cast<int>(erased.size()))];
+          erased.erase(std::find(erased.begin(), erased.end(), back));
+          const int at = pick(2) == 0 ? static_cast<int>(scene.root.children.size()) : pick(static_cast<int>(scene.root.children.size()));
+          scene.root.children.insert(scene.root.children.begin() + at, slot[back]);
+          scene.model->onAdded(const_cast<OdGiDrawable*>(slot[back]), &scene.root);
+          continue;
+        }
+      }
+      if (shown) scene.changed(k);
+    }
+    device->update();
+    ASSERT_EQ(read(), expected()) << "step " << step;
+    ASSERT_EQ(crossingHits(*view, kWidth, kHeight), crossingHits(*fullView, kWidth, kHeight)) << "step " << step;
+    // The box of what the view drew (its zoom to extents), as a fresh record's.
+    OdGeExtents3d drawn, fresh;
+    ASSERT_TRUE(dynamic_cast<GsGlView&>(*view).drawnExtents(drawn));
+    ASSERT_TRUE(dynamic_cast<GsGlView&>(*fullView).drawnExtents(fresh));
+    ASSERT_TRUE(drawn.minPoint() == fresh.minPoint() && drawn.maxPoint() == fresh.maxPoint()) << "step " << step;
+    if (step % 5 != 4) continue;
+    // The whole frame drawn from the records as they are: every part of them as GL holds it.
+    view->invalidate();
+    device->update();
+    ASSERT_EQ(read(), expected()) << "step " << step << ", drawn whole";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GsDamageTest, ::testing::ValuesIn(kDamageCases),
