@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <random>
@@ -1106,24 +1107,33 @@ TEST_F(IfcImport, ParallelConversionWritesTheSameDrawing) {
 }
 
 // AC20's walls, slabs and windows are the ones whose geometry the workers make ahead of the
-// gathering; its drawing must not tell which way it was made.
-TEST_F(IfcImport, ParallelConversionOfAnotherSampleWritesTheSameDrawing) {
+// gathering, and Allplan's storeys hold several roofs each; neither drawing may tell which way it
+// was made, down to the order of the entities in the written file.
+TEST_F(IfcImport, ParallelConversionOfOtherSamplesWritesTheSameDrawing) {
   const fs::path samples = samplesFolder();
   if (samples.empty()) GTEST_SKIP() << "IFC samples not found";
-  std::vector<std::string> summaries[2];
-  int statuses[2] = {-1, -1};
-  for (int flag = 0; flag < 2; ++flag) {
-    g = Seen{};
-    statuses[flag] = import(samples / "AC20-FZK-Haus.ifc", allCallbacks(), nullptr, flag);
-    const std::u16string p = u16(output().string());
-    vhDocHandle doc = vhCreateDoc(p.c_str(), nullptr, nullptr, nullptr, buffer);
-    ASSERT_NE(doc, nullptr) << error();
-    summaries[flag] = drawingSummary(doc, dir / "log.xml");
-    vhDestroyDocument(doc);
+  for (const char* file : {"AC20-FZK-Haus.ifc", "Allplan-Smiley-West.ifc"}) {
+    SCOPED_TRACE(file);
+    std::vector<std::string> summaries[2];
+    std::string written[2];
+    int statuses[2] = {-1, -1};
+    for (int flag = 0; flag < 2; ++flag) {
+      g = Seen{};
+      statuses[flag] = import(samples / file, allCallbacks(), nullptr, flag);
+      std::ifstream in(output(), std::ios::binary);
+      written[flag].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      const std::u16string p = u16(output().string());
+      vhDocHandle doc = vhCreateDoc(p.c_str(), nullptr, nullptr, nullptr, buffer);
+      ASSERT_NE(doc, nullptr) << error();
+      summaries[flag] = drawingSummary(doc, dir / "log.xml");
+      vhDestroyDocument(doc);
+    }
+    EXPECT_EQ(statuses[1], statuses[0]);
+    EXPECT_GT(summaries[0].size(), 30u);
+    EXPECT_EQ(summaries[1], summaries[0]);
+    EXPECT_FALSE(written[0].empty());
+    EXPECT_TRUE(written[1] == written[0]) << "the written drawings differ";
   }
-  EXPECT_EQ(statuses[1], statuses[0]);
-  EXPECT_GT(summaries[0].size(), 30u);
-  EXPECT_EQ(summaries[1], summaries[0]);
 }
 
 TEST_F(IfcImport, ColumnsStandingFreeOutsideBecomeNeighbouringBuildingsNamedByTheirGlobalIds) {

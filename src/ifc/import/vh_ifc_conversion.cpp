@@ -231,8 +231,10 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     // The walls as the rooms see them, with their guests and bridges.
     buildSpaceBoundaryWalls(db, storey, lengthFactor, converted, wallFootprints, previousRoomSpaces, parallel != 0);
 
-    // Roofs, one task each; they append their entities under the lock.
-    forEachIfcElement(storey->Roofs(), parallel != 0,
+    // Roofs in their order, also with the parallel flag: each numbers the structures it adds and
+    // appends its entities under the reader's lock, which on the pool they reached in whichever
+    // order their tasks ran (the lock held them to one at a time anyway).
+    forEachIfcElement(storey->Roofs(), false,
                       [&](const std::shared_ptr<VhIfcRoofData>& roof) { buildRoof(db, roof, storey); });
 
     // The storey's background: what it shows in plan, under the level's own elements.
