@@ -569,7 +569,9 @@ bool hostedAlready(const std::vector<VhIfcBoundaryWallSegment>& segments, const 
   for (const VhIfcBoundaryWallSegment& segment : segments) {
     Axis axis;
     IfcOpeningMeasure measure;
-    if (!axisOf(segment, axis) || !measureOpeningInWall(axis.start, gp_Dir(axis.direction), solids, measure)) continue;
+    if (!axisOf(segment, axis) || openingMiddleOutsideAlong(axis.start, gp_Dir(axis.direction), solids, 0.0, axis.length) ||
+        !measureOpeningInWall(axis.start, gp_Dir(axis.direction), solids, measure))
+      continue;
     const gp_Pnt centre(measure.centre.X(), measure.centre.Y(), 0.0);
     const double t = axis.along(centre);
     if (axis.off(centre) <= width + kOnOneLine && t >= 0.0 && t <= axis.length) return true;

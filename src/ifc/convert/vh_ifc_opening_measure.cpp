@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
 #include <gp_Trsf.hxx>
@@ -15,6 +17,8 @@ namespace {
 
 constexpr double kRectangleAreaTolerance = 1e-4;
 constexpr double kSquareTolerance = 0.01;
+// Rounding between the box's corners and the section's points measured from the axis start.
+constexpr double kAlongRounding = 1e-6;
 
 }  // namespace
 
@@ -67,4 +71,24 @@ bool measureOpeningInWall(const gp_Pnt& axisStart, const gp_Dir& direction, cons
   const gp_XYZ centre = b + d * ((umin + umax) / 2.0 - b.Dot(d)) + z * ((vmin + vmax) / 2.0 - b.Z());
   out.centre = gp_Pnt(centre + axisStart.XYZ());
   return true;
+}
+
+bool openingMiddleOutsideAlong(const gp_Pnt& axisStart, const gp_Dir& direction,
+                               const std::vector<TopoDS_Solid>& solids, double low, double high) {
+  // The middle lies on the section, and the section within the solids: along a level axis its
+  // place is between the box's nearest and farthest corners.
+  if (solids.empty() || std::abs(direction.Z()) > 1e-12) return false;
+  Bnd_Box box;
+  for (const TopoDS_Solid& solid : solids) BRepBndLib::Add(solid, box, false);
+  if (box.IsVoid() || box.IsOpen()) return false;
+  double x[2], y[2], z[2];
+  box.Get(x[0], y[0], z[0], x[1], y[1], z[1]);
+  double nearest = HUGE_VAL, farthest = -HUGE_VAL;
+  for (const double cx : x)
+    for (const double cy : y) {
+      const double t = (cx - axisStart.X()) * direction.X() + (cy - axisStart.Y()) * direction.Y();
+      nearest = std::min(nearest, t);
+      farthest = std::max(farthest, t);
+    }
+  return farthest < low - kAlongRounding || nearest > high + kAlongRounding;
 }

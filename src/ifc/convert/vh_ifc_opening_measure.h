@@ -21,3 +21,9 @@ struct IfcOpeningMeasure {
 // (within 0.01), else height = area / width.
 bool measureOpeningInWall(const gp_Pnt& axisStart, const gp_Dir& direction, const std::vector<TopoDS_Solid>& solids,
                           IfcOpeningMeasure& out);
+
+// True when the middle `measureOpeningInWall` would give for these solids and this axis lies, along
+// `direction` from `axisStart`, certainly below `low` or above `high`: decided from the solids'
+// box, without the section. False whenever that cannot be told (no box, an axis not level).
+bool openingMiddleOutsideAlong(const gp_Pnt& axisStart, const gp_Dir& direction,
+                               const std::vector<TopoDS_Solid>& solids, double low, double high);

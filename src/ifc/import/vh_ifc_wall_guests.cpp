@@ -170,6 +170,10 @@ void VhIfcDataReader::createOpeningGuest(OdDbDatabase* database, const std::shar
   overallSize(element, lengthFactor, ifcWidth, ifcHeight);
 
   const gp_Dir d(gp_Vec(axisStart, axisEnd));
+  const double tolerance = OdGeContext::gTol.equalPoint();
+  // Every segment of the wall is offered all of its openings: one lying beyond the segment's ends
+  // is told by its box, without its section.
+  if (openingMiddleOutsideAlong(axisStart, d, solids, -tolerance, length + tolerance)) return;
   IfcOpeningMeasure measure;
   if (!measureOpeningInWall(axisStart, d, solids, measure)) return;
   double width = measure.width, height = measure.height;
@@ -179,7 +183,6 @@ void VhIfcDataReader::createOpeningGuest(OdDbDatabase* database, const std::shar
   }
   // The opening's middle plane across the axis meets it at the guest's position.
   const double along = gp_Vec(axisStart, measure.centre).Dot(gp_Vec(d));
-  const double tolerance = OdGeContext::gTol.equalPoint();
   if (along < -tolerance || along > length + tolerance) return;
   const gp_Pnt P = axisStart.Translated(gp_Vec(d) * std::clamp(along, 0.0, length));
   // Its sill above the axis: the vertical through P meets the middle's horizontal plane.

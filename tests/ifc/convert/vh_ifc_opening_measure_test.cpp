@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -10,7 +11,9 @@
 #include <GC_MakeArcOfCircle.hxx>
 #include <gp_Circ.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <TopoDS.hxx>
+#include <gp_Trsf.hxx>
 
 #include "ifc/convert/vh_ifc_opening_measure.h"
 #include "ifc_model_test_support.h"
@@ -80,6 +83,50 @@ TEST(OpeningMeasure, SolidsBesideTheWallPlaneGiveNothing) {
   EXPECT_FALSE(measureOpeningInWall(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0), {box(gp_Pnt(0, 1.0, 0), 1, 0.4, 2)}, m));
   EXPECT_FALSE(measureOpeningInWall(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0), {}, m));
   EXPECT_EQ(m.width, 7.0) << "untouched";
+}
+
+// The box test stands in for the section only where the section's middle would lie outside the
+// range too: seeded openings, turned walls, at the drawing's offsets, ranges round the middle.
+TEST(OpeningMeasure, TheBoxTellsOnlyMiddlesThatLieOutsideTheRange) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  int toldOutside = 0, measured = 0;
+  for (const gp_XY offset : {gp_XY(0, 0), gp_XY(5e5, 5e6), gp_XY(1e7, 1e7)}) {
+    for (int i = 0; i < 60; ++i) {
+      const double angle = 2.0 * M_PI * unit(random);
+      const gp_Dir d(std::cos(angle), std::sin(angle), 0.0);
+      const gp_Pnt start(offset.X(), offset.Y(), 0.0);
+      // An opening 0.4 thick through the wall, somewhere from -2 to 6 m along it.
+      const double at = -2.0 + 8.0 * unit(random), width = 0.3 + 1.5 * unit(random);
+      const gp_Pnt corner = start.Translated(gp_Vec(d) * at + gp_Vec(-d.Y(), d.X(), 0.0) * -0.2);
+      const TopoDS_Solid local = box(gp_Pnt(0, 0, 0.5), width, 0.4, 1.2);
+      gp_Trsf turn;
+      turn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), angle);
+      gp_Trsf move;
+      move.SetTranslation(gp_Vec(corner.X(), corner.Y(), 0.0));
+      const TopoDS_Solid opening = TopoDS::Solid(BRepBuilderAPI_Transform(local, move * turn, true).Shape());
+      IfcOpeningMeasure m;
+      ASSERT_TRUE(measureOpeningInWall(start, d, {opening}, m)) << i;
+      ++measured;
+      const double middle = gp_Vec(start, m.centre).Dot(gp_Vec(d));
+      EXPECT_NEAR(middle, at + width / 2.0, 1e-6);
+      for (const double reach : {0.0, 1e-3, 0.5, 3.0}) {
+        const double low = at + width / 2.0 - reach, high = at + width / 2.0 + reach;
+        EXPECT_FALSE(openingMiddleOutsideAlong(start, d, {opening}, low, high)) << i << " " << reach;
+      }
+      // Wholly before or beyond the range, farther than the level box of a turned opening 0.4 thick
+      // reaches: told without the section.
+      const bool before = openingMiddleOutsideAlong(start, d, {opening}, at + width + 0.5, at + width + 5.0);
+      const bool beyond = openingMiddleOutsideAlong(start, d, {opening}, at - 5.0, at - 0.5);
+      EXPECT_TRUE(before && beyond) << i;
+      toldOutside += before + beyond;
+    }
+  }
+  EXPECT_EQ(toldOutside, 2 * measured);
+  // A sloping axis or no solids: never told.
+  const TopoDS_Solid door = box(gp_Pnt(1.0, -0.2, 0.0), 0.9, 0.4, 2.1);
+  EXPECT_FALSE(openingMiddleOutsideAlong(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0.1), {door}, 5.0, 6.0));
+  EXPECT_FALSE(openingMiddleOutsideAlong(gp_Pnt(0, 0, 0), gp_Dir(1, 0, 0), {}, 5.0, 6.0));
 }
 
 }  // namespace
