@@ -685,12 +685,33 @@ std::string graphDump(VhLevelObjManager& m, const std::vector<OdDbObjectId>& wal
   return out.str();
 }
 
+// A room's own region as its loops are built from it: the outline's and each hole's edges.
+std::string ownRegionEdges(VhLevelObjManager& m, const OdDbObjectId& roomId) {
+  const std::shared_ptr<RoomNode> node = m.getRoomNode(roomId);
+  if (!node || !node->ownRegion) return "none";
+  std::ostringstream out;
+  const auto loop = [&](const std::vector<WallEdge>& edges) {
+    for (const WallEdge& e : edges) {
+      putPoint(out, e.getSegment().startPoint());
+      putPoint(out, e.getSegment().endPoint());
+      out << e.ownerId().getHandle().value() << '/' << int(e.flag()) << ' ';
+    }
+    out << '|';
+  };
+  loop(node->ownRegion->edges);
+  for (const auto& h : node->ownRegion->holes)
+    if (h) loop(h->edges);
+  return out.str();
+}
+
 }  // namespace
 
 // The graph rebuild after an edit keeps storage and records of the rebuild before (the graph's,
 // the wall edges', the regions'); what it leaves must be what a whole rebuild leaves in a model
 // that never had a graph: seeded storeys with islands (holes) and rooms in cells, rings and
 // islands, edits of every kind through the edit's path, compared after each in full and in order.
+// And a room whose own region's outline or holes the edit changed has its caches marked (a region
+// taken again for the same outline may have other holes than before).
 TEST_F(LevelModel, GraphRebuiltAfterEditsIsAWholeRebuildInAFreshModel) {
   constexpr int kW = 9, kH = 7;
   constexpr double kCell = 6.0;
@@ -722,6 +743,15 @@ TEST_F(LevelModel, GraphRebuiltAfterEditsIsAWholeRebuildInAFreshModel) {
       for (int step = 0; step < 18; ++step) {
         const EditKind kind = kEditKinds[static_cast<std::size_t>(step) % kEditKinds.size()];
         SCOPED_TRACE(::testing::Message() << "edit " << step << " of kind " << kind);
+        std::vector<std::string> before;
+        for (const OdDbObjectId& id : rooms) {
+          VhRoomObjPtr room = VhRoomObj::cast(id.openObject().get());
+          room->netArea();
+          room->grossArea();
+          room->netVolume();
+          room->grossVolume();
+          before.push_back(ownRegionEdges(*manager, id));
+        }
         std::vector<OdDbObjectId> edited;
         if (step % 3 == 2) {
           // Now and then a move far enough to open or close cells.
@@ -731,6 +761,10 @@ TEST_F(LevelModel, GraphRebuiltAfterEditsIsAWholeRebuildInAFreshModel) {
           edited = editSome(*manager, walls, kind, edits);
         }
         report(*manager, edited, true);
+        for (std::size_t k = 0; k < rooms.size(); ++k)
+          if (ownRegionEdges(*manager, rooms[k]) != before[k]) {
+            EXPECT_TRUE(VhRoomObj::cast(rooms[k].openObject().get())->areCachesOutOfDate()) << "room " << k;
+          }
         VhLevelObjManager fresh(level);
         OdDbObjectIdArray ids;
         for (const LevelWallEntry& e : manager->walls()) ids.push_back(e.wallId);

@@ -23,6 +23,17 @@ void Boundary::clear() {
   outlineDirty_ = axisDirty_ = netDirty_ = derivedDirty_ = grossDirty_ = true;
 }
 
+void Boundary::renew(std::int64_t regionIndex, const std::vector<WallEdge>& outline) {
+  const Guard guard(lock_);
+  edges.assign(outline.begin(), outline.end());
+  index = regionIndex;
+  holes.clear();
+  siblings.clear();
+  widthShareFlag = true;
+  isHole = false;
+  axisDirty_ = netDirty_ = derivedDirty_ = grossDirty_ = true;
+}
+
 void Boundary::addHole(std::shared_ptr<Boundary> hole) {
   const Guard guard(lock_);
   holes.push_back(std::move(hole));

@@ -200,9 +200,73 @@ void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions) {
 
 }  // namespace
 
+namespace {
+
+// An outline's hash: each edge's ends (bit for bit), wall and flag.
+std::uint64_t outlineHash(const std::vector<WallEdge>& edges) {
+  std::uint64_t h = 0x84222325cbf29ce4ULL;
+  const auto mix = [&h](std::uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h *= 0xbf58476d1ce4e5b9ULL;
+  };
+  const auto bits = [](double d) {
+    std::uint64_t u = 0;
+    std::memcpy(&u, &d, sizeof u);
+    return u;
+  };
+  for (const WallEdge& e : edges) {
+    const OdGeLineSeg2d s = e.getSegment();
+    mix(bits(s.startPoint().x));
+    mix(bits(s.startPoint().y));
+    mix(bits(s.endPoint().x));
+    mix(bits(s.endPoint().y));
+    mix(reinterpret_cast<std::uintptr_t>(static_cast<OdDbStub*>(e.ownerId())));
+    mix(e.flag());
+  }
+  return h;
+}
+
+// The very same outline: each edge on the same wall with the same flag, its ends exactly.
+bool sameOutline(const std::vector<WallEdge>& a, const std::vector<WallEdge>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    const OdGeLineSeg2d s = a[k].getSegment(), t = b[k].getSegment();
+    if (a[k].ownerId() != b[k].ownerId() || a[k].flag() != b[k].flag() || s.startPoint().x != t.startPoint().x ||
+        s.startPoint().y != t.startPoint().y || s.endPoint().x != t.endPoint().x || s.endPoint().y != t.endPoint().y)
+      return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 struct VhLevelObjManager::WallGraphStore {
   WallGraph graph;
   VertexKeys keys;
+  // The regions of the rebuild before, while a rebuild runs: a cycle with the very outline of one
+  // of them takes it again (renewed) instead of a new region. Each with its sort area, found
+  // through its outline's hash (sorted pairs of hash and place).
+  std::vector<std::shared_ptr<RoomBoundary>> former;
+  std::vector<double> formerAreas;
+  std::vector<std::pair<std::uint64_t, std::size_t>> formerByOutline;
+  // The sort area of each region of the last rebuild, in the regions' order.
+  std::vector<std::pair<const RoomBoundary*, double>> sortAreas;
+  // A cycle's outline as the walk gives it, then counter-clockwise.
+  Filament cycle;
+  std::vector<OdGePoint2d> points;
+
+  // The region of the rebuild before with this outline, taken out of the pool; null if none.
+  std::shared_ptr<RoomBoundary> takeFormer(const std::vector<WallEdge>& outline, double& area) {
+    const std::uint64_t h = outlineHash(outline);
+    auto it = std::lower_bound(formerByOutline.begin(), formerByOutline.end(), std::make_pair(h, std::size_t(0)));
+    for (; it != formerByOutline.end() && it->first == h; ++it) {
+      std::shared_ptr<RoomBoundary>& region = former[it->second];
+      if (!region || !sameOutline(region->edges, outline)) continue;
+      area = formerAreas[it->second];
+      return std::move(region);
+    }
+    return {};
+  }
 };
 
 VhLevelObjManager::GraphEdgePtr& VhLevelObjManager::getGraphWallEdge(const OdDbObjectId& wallId, const OdGePoint2d& a,
@@ -233,6 +297,24 @@ void VhLevelObjManager::retireWallGraph() {
   for (auto& [wallId, edges] : graphWallEdges_)
     for (GraphEdgePtr& edge : edges)
       if (edge) edge->regions.clear();
+  // The regions go to the pool the rebuild takes them from, with the areas the last sort gave
+  // them (none when the list is not the one that sort left).
+  WallGraphStore& store = *graphStore_;
+  store.former.clear();
+  store.formerAreas.clear();
+  store.formerByOutline.clear();
+  const bool sorted = store.sortAreas.size() == roomRegions_.size() &&
+                      std::equal(roomRegions_.begin(), roomRegions_.end(), store.sortAreas.begin(),
+                                 [](const auto& r, const auto& a) { return r.get() == a.first; });
+  if (sorted) {
+    store.former.swap(roomRegions_);
+    for (std::size_t k = 0; k < store.former.size(); ++k) {
+      store.formerAreas.push_back(store.sortAreas[k].second);
+      if (store.former[k]) store.formerByOutline.emplace_back(outlineHash(store.former[k]->edges), k);
+    }
+    std::sort(store.formerByOutline.begin(), store.formerByOutline.end());
+  }
+  store.sortAreas.clear();
   roomRegions_.clear();
   dropReadIndex();
 }
@@ -328,6 +410,7 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
                                            const OdGePoint2d& reference) {
   leftovers.clear();
   const OdGeVector2d back = reference.asVector();
+  WallGraphStore& store = *graphStore_;
   for (const std::unique_ptr<WallGraphPrimitive>& prim : graph.primitives()) {
     const auto& seq = prim->sequence;
     if (prim->type == WallGraphPrimitive::kFilament && seq.size() >= 2) {
@@ -338,25 +421,47 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
         chain.addEdge(WallEdge(prim->wallIds[k], OdGeLineSeg2d(seq[k].first, seq[k + 1].first), prim->flags[k]));
       leftovers.push_back(std::move(chain));
     } else if (prim->type == WallGraphPrimitive::kMinimalCycle && prim->wallIds.size() == seq.size()) {
-      auto region = std::make_shared<RoomBoundary>(static_cast<std::int64_t>(roomRegions_.size()));
-      std::vector<OdGePoint2d> points;
+      const auto index = static_cast<std::int64_t>(roomRegions_.size());
+      std::vector<OdGePoint2d>& points = store.points;
+      std::vector<WallEdge>& outline = store.cycle.edges;
+      points.clear();
+      outline.clear();
       const std::size_t n = seq.size();
       for (std::size_t i = 0; i < n; ++i) {
         const OdGePoint2d p = seq[i].first + back, q = seq[(i + 1) % n].first + back;
         points.push_back(p);
-        GraphEdgePtr& edge = getGraphWallEdge(prim->wallIds[i], p, q);
-        addRegionOnce(edge->regions, region);
-        region->edges.emplace_back(edge, OdDbObjectId(), OdGeLineSeg2d(p, q), 0);
+        outline.emplace_back(getGraphWallEdge(prim->wallIds[i], p, q), OdDbObjectId(), OdGeLineSeg2d(p, q), 0);
       }
-      if (!VhGeometric::_isValidLoop(points)) continue;
-      region->makeCounterClockwise();
+      const bool valid = VhGeometric::_isValidLoop(points);
+      if (valid) store.cycle.makeCounterClockwise();
+      // A valid outline of the rebuild before comes back as the region it was (its triangles and
+      // area those of the same outline); any other makes a new region.
+      double formerArea = 0.0;
+      std::shared_ptr<RoomBoundary> region = valid ? store.takeFormer(outline, formerArea) : nullptr;
+      const bool renewed = region != nullptr;
+      if (renewed) {
+        region->renew(index, outline);
+        region->roomIds.clear();
+      } else {
+        region = std::make_shared<RoomBoundary>(index);
+        region->edges = outline;
+      }
+      for (const WallEdge& e : outline) addRegionOnce(e.graphEdge()->regions, region);
+      if (!valid) continue;
+      if (renewed) {
+        store.sortAreas.emplace_back(region.get(), formerArea);
+        roomRegions_.push_back(std::move(region));
+        continue;
+      }
       double area = 0.0;
       for (const Triangle2D& t : shapeOf(*region).outline) area += t.area();
       // (A region let go here frees its address for the next one: its shape is forgotten.)
-      if (area > kMinRegionArea)
+      if (area > kMinRegionArea) {
+        store.sortAreas.emplace_back(region.get(), -1.0);
         roomRegions_.push_back(std::move(region));
-      else
+      } else {
         shapeOfRegion_.erase(region.get());
+      }
     }
   }
 }
@@ -379,10 +484,14 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     node->containingRegion.reset();
     node->hadOwnRegion = node->ownRegion != nullptr;
     node->savedRegion.reset();
+    node->savedHoles.clear();
     if (compareLoops && node->ownRegion) {
       OdDbObjectPtr object = roomId.openObject();
       VhRoomObjPtr room = VhRoomObj::cast(object.get());
-      if (!room.isNull()) node->savedRegion = node->ownRegion;
+      if (!room.isNull()) {
+        node->savedRegion = node->ownRegion;
+        node->savedHoles = node->ownRegion->holes;
+      }
     }
     node->ownRegion.reset();
     node->floorParts.clear();
@@ -390,6 +499,7 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   }
   nextRegionShapes_.clear();
   shapeOfRegion_.clear();
+  if (!graphStore_) graphStore_ = std::make_shared<WallGraphStore>();
   comparedWallData_ = std::move(wallHeightCache_);
   wallHeightCache_.clear();
   retireWallGraph();
@@ -403,7 +513,6 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     break;
   }
   const OdGeVector2d shift = -reference.asVector();
-  if (!graphStore_) graphStore_ = std::make_shared<WallGraphStore>();
   WallGraph& graph = graphStore_->graph;
   graph.setWallCenterLineFn([shift](const OdDbObjectId& id, OdGeLineSeg2d& line) {
     OdDbObjectPtr object = id.openObject();
@@ -425,20 +534,33 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     collectRoomRegions(graph, leftovers, reference);
   }
   dropUntakenGraphEdges();
+  // The regions of the rebuild before that no cycle took again go.
+  graphStore_->former.clear();
+  graphStore_->formerByOutline.clear();
   {
-    // Largest first, each area summed once rather than at every comparison (the same order).
+    // Largest first, each area summed once rather than at every comparison (the same order). A
+    // region taken again has the area of before: that of the same outline.
+    std::vector<std::pair<const RoomBoundary*, double>>& areas = graphStore_->sortAreas;
     std::vector<std::pair<double, std::shared_ptr<RoomBoundary>>> sized;
     sized.reserve(roomRegions_.size());
-    for (std::shared_ptr<RoomBoundary>& region : roomRegions_) {
-      RegionShape& shape = shapeOf(*region);
-      if (!shape.areaKnown) {
-        shape.area = region->area();
-        shape.areaKnown = true;
+    for (std::size_t k = 0; k < roomRegions_.size(); ++k) {
+      std::shared_ptr<RoomBoundary>& region = roomRegions_[k];
+      double area = areas[k].second;
+      if (area < 0.0) {
+        RegionShape& shape = shapeOf(*region);
+        if (!shape.areaKnown) {
+          shape.area = region->area();
+          shape.areaKnown = true;
+        }
+        area = shape.area;
       }
-      sized.emplace_back(shape.area, std::move(region));
+      sized.emplace_back(area, std::move(region));
     }
     std::sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    for (std::size_t k = 0; k < sized.size(); ++k) roomRegions_[k] = std::move(sized[k].second);
+    for (std::size_t k = 0; k < sized.size(); ++k) {
+      areas[k] = {sized[k].second.get(), sized[k].first};
+      roomRegions_[k] = std::move(sized[k].second);
+    }
   }
   regionShapes_.swap(nextRegionShapes_);
   nextRegionShapes_.clear();

@@ -38,9 +38,10 @@ VhRoomObjPtr openRoom(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRe
 
 // The same edges in the same order (each on the same wall, from the same point to the same
 // point, with the same flag), the outline's and every hole's, none on a wall whose data from
-// before the edit is held: loops built from the two regions are then the same.
-bool sameEdgesOnWallsAsBefore(const Boundary& before, const Boundary& now,
-                              const std::unordered_map<OdDbObjectId, WallHeightData>& edited) {
+// before the edit is held: loops built from the two regions are then the same. The region of
+// before is its outline with the holes it had then.
+bool sameEdgesOnWallsAsBefore(const Boundary& before, const std::vector<std::shared_ptr<Boundary>>& holesBefore,
+                              const Boundary& now, const std::unordered_map<OdDbObjectId, WallHeightData>& edited) {
   const auto sameLoop = [&](const std::vector<WallEdge>& a, const std::vector<WallEdge>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t k = 0; k < a.size(); ++k) {
@@ -53,15 +54,26 @@ bool sameEdgesOnWallsAsBefore(const Boundary& before, const Boundary& now,
     }
     return true;
   };
-  if (!sameLoop(before.edges, now.edges) || before.holes.size() != now.holes.size()) return false;
-  for (std::size_t k = 0; k < before.holes.size(); ++k) {
-    if (!before.holes[k] || !now.holes[k]) {
-      if (before.holes[k] || now.holes[k]) return false;
+  if (!sameLoop(before.edges, now.edges) || holesBefore.size() != now.holes.size()) return false;
+  for (std::size_t k = 0; k < holesBefore.size(); ++k) {
+    if (!holesBefore[k] || !now.holes[k]) {
+      if (holesBefore[k] || now.holes[k]) return false;
       continue;
     }
-    if (!sameLoop(before.holes[k]->edges, now.holes[k]->edges)) return false;
+    if (!sameLoop(holesBefore[k]->edges, now.holes[k]->edges)) return false;
   }
   return true;
+}
+
+// The loops of the region of before: its outline with the holes it had then (a region the
+// rebuild took again for the same outline has new holes).
+ObjectSegmentLoops loopsBefore(Boundary& region, const std::vector<std::shared_ptr<Boundary>>& holesBefore, bool mode,
+                               const WallHeightMap& edited) {
+  if (region.holes == holesBefore) return buildRegionEdgeLoops(region, mode, edited);
+  Boundary before(region.index);
+  before.edges = region.edges;
+  before.holes = holesBefore;
+  return buildRegionEdgeLoops(before, mode, edited);
 }
 
 void reportFailedRoom(const OdDbObjectId& roomId, const OdString& reason) {
@@ -200,11 +212,13 @@ void VhLevelObjManager::rebuildRoomNode(const OdDbObjectId& roomId, std::shared_
       // region whose edges are those of before, on walls whose data did not change, has the
       // loops of before.
       if (node->ownRegion) {
-        if (node->savedRegion && sameEdgesOnWallsAsBefore(*node->savedRegion, *node->ownRegion, comparedWallData_)) {
+        if (node->savedRegion &&
+            sameEdgesOnWallsAsBefore(*node->savedRegion, node->savedHoles, *node->ownRegion, comparedWallData_)) {
           stale = false;
         } else {
           if (node->savedRegion)
-            node->savedLoops = buildRegionEdgeLoops(*node->savedRegion, room->isConditioned(), comparedWallData_);
+            node->savedLoops =
+                loopsBefore(*node->savedRegion, node->savedHoles, room->isConditioned(), comparedWallData_);
           stale = !equalWallEdgeLoops(buildRegionEdgeLoops(*node->ownRegion, room->isConditioned(), {}),
                                       node->savedLoops);
         }
@@ -213,6 +227,7 @@ void VhLevelObjManager::rebuildRoomNode(const OdDbObjectId& roomId, std::shared_
       }
       node->savedLoops = ObjectSegmentLoops();
       node->savedRegion.reset();
+      node->savedHoles.clear();
       node->hadOwnRegion = false;
     }
     refreshRoomGroupLinks(room.get(), refreshAllParts);

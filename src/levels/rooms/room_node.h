@@ -51,6 +51,8 @@ struct RoomNode {
   // The room's own region before the graph rebuild that is placing it, whose loops the new
   // region's are compared with (built only where the two regions' edges differ).
   RoomBoundaryPtr savedRegion;
+  // Its holes then: the rebuild may take the region again for the same outline, with new holes.
+  std::vector<std::shared_ptr<Boundary>> savedHoles;
   // Whether the room had a region of its own before the graph rebuild that is placing it.
   bool hadOwnRegion = false;
   OdDbObjectId roomId;
@@ -63,6 +65,7 @@ struct RoomNode {
     containingRegion.reset();
     ownRegion.reset();
     savedRegion.reset();
+    savedHoles.clear();
     floorParts.clear();
     ceilingParts.clear();
   }
