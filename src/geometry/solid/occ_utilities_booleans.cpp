@@ -317,8 +317,29 @@ std::vector<TopoDS_Edge> OCCUtilities::commonWireWire(const TopoDS_Wire& a, cons
   return common(listOf(a), listOf(b), fuzzy);
 }
 
+namespace {
+
+// Whether two shapes whose boxes (tolerances included) these are lie apart by more than a fuzzy
+// boolean can close: each box grown by twice the fuzzy value.
+bool boxesOutOfReach(Bnd_Box a, Bnd_Box b, double fuzzy) {
+  if (a.IsVoid() || b.IsVoid()) return false;
+  const double reach = 2.0 * std::max(fuzzy, 0.0) + Precision::Confusion();
+  a.Enlarge(reach);
+  b.Enlarge(reach);
+  return a.IsOut(b);
+}
+
+}  // namespace
+
 std::vector<TopoDS_Edge> OCCUtilities::commonEdgeEdge(const TopoDS_Edge& a, const TopoDS_Edge& b,
                                                       double fuzzy) {
+  // Most pairs the conversion tries are apart: their boolean gives nothing.
+  if (!a.IsNull() && !b.IsNull()) {
+    Bnd_Box boxA, boxB;
+    BRepBndLib::Add(a, boxA, false);
+    BRepBndLib::Add(b, boxB, false);
+    if (boxesOutOfReach(boxA, boxB, fuzzy)) return {};
+  }
   return common(listOf(a), listOf(b), fuzzy);
 }
 
@@ -330,11 +351,7 @@ bool OCCUtilities::edgeOutOfReachOfPlanarFace(const TopoDS_Edge& edge, const Top
   // The boundary's box, not the face's: bounding the face itself reads its edges' curves on the
   // plane, which costs more than the boolean this test is there to save.
   for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) BRepBndLib::Add(it.Current(), faceBox, false);
-  if (edgeBox.IsVoid() || faceBox.IsVoid()) return false;
-  const double reach = 2.0 * std::max(fuzzy, 0.0) + Precision::Confusion();
-  edgeBox.Enlarge(reach);
-  faceBox.Enlarge(reach);
-  return edgeBox.IsOut(faceBox);
+  return boxesOutOfReach(edgeBox, faceBox, fuzzy);
 }
 
 std::vector<TopoDS_Edge> OCCUtilities::commonEdgeFaceArea(const TopoDS_Edge& edge,

@@ -229,7 +229,7 @@ TEST(OccEdgeBooleans, EdgeAgainstFaceAreaAndBoundary) {
 }
 
 // Pairs told apart by their boxes give nothing without a boolean; pairs within the fuzzy value
-// still meet, wherever the drawing lies.
+// still meet, an edge with the face and with its side, wherever the drawing lies.
 TEST(OccEdgeBooleans, OnlyPairsOutOfReachAreToldApartByTheirBoxes) {
   for (const gp_Vec offset : {gp_Vec(0, 0, 0), gp_Vec(5e5, 5e6, 0), gp_Vec(1e7, 1e7, 0)}) {
     const auto at = [&](double x, double y) { return gp_Pnt(x + offset.X(), y + offset.Y(), 0); };
@@ -244,6 +244,8 @@ TEST(OccEdgeBooleans, OnlyPairsOutOfReachAreToldApartByTheirBoxes) {
       SCOPED_TRACE(::testing::Message() << "offset " << offset.X() << ", y " << c.y);
       EXPECT_EQ(OCCUtilities::edgeOutOfReachOfPlanarFace(edge, face, kFuzzy), c.outOfReach);
       EXPECT_NEAR(totalLength(OCCUtilities::commonEdgeFace(edge, face, kFuzzy)), c.onBoundary, 1e-3);
+      EXPECT_NEAR(totalLength(OCCUtilities::commonEdgeEdge(edge, segment(at(0, 0), at(4, 0)), kFuzzy)), c.onBoundary,
+                  1e-3);
       const double inArea = c.y == 2.0 ? 4.0 : c.onBoundary;
       EXPECT_NEAR(totalLength(OCCUtilities::commonEdgeFaceArea(edge, face, kFuzzy)), inArea, 1e-3);
     }
