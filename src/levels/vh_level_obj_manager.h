@@ -701,6 +701,9 @@ private:
   // The last pass written round by round (after an edit), and the round being written.
   mutable std::shared_ptr<WallPassLog> passLog_;
   mutable WallPassRound* passRound_ = nullptr;
+  // Set while a replay runs a round (level_wall_pass_support.h).
+  struct WallReplayClock;
+  WallReplayClock* replayClock_ = nullptr;
   mutable std::mutex readIndexLock_;
   mutable int readPassDepth_ = 0;
   mutable std::shared_ptr<const GuestIndex> guestIndex_;

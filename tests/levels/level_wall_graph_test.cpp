@@ -777,3 +777,78 @@ TEST_F(LevelModel, GraphRebuiltAfterEditsIsAWholeRebuildInAFreshModel) {
     }
   }
 }
+
+namespace {
+
+// Edits whose answer reaches far through the pass: a wall slid along past the walls it met, a
+// wall stretched over a gap to meet the next one (new junctions whose grown boxes meet more walls
+// in turn), a wall dragged step by step across its cell and back (each step answered from the
+// log of the one before), a wall moved across the storey (its turn comes elsewhere in the pass).
+enum FarEdit { kSlidePastJunction, kStretchOverGap, kDragAcrossCell, kMoveAcrossStorey };
+
+void stretchWall(const OdDbObjectId& id, double atStart, double atEnd) {
+  VhWallObjPtr w = VhWallObj::cast(id.openObject(OdDb::kForWrite).get());
+  const OdGeLineSeg2d line = w->getLocationLine();
+  const OdGeVector2d along = (line.endPoint() - line.startPoint()).normal();
+  w->setLocationLine(OdGeLineSeg2d(line.startPoint() - along * atStart, line.endPoint() + along * atEnd));
+}
+
+}  // namespace
+
+// Seeded storeys large enough that the pass's first turn cascades through most of them, so that
+// an edit's rounds come otherwise than in the last pass's turn and meet it again later on (the
+// rounds of the last pass skipped there, the walls they changed left as they were), and far
+// reaching edits of each kind: after every step the junctions, links and regions are those of a
+// full pass in a fresh model.
+TEST_F(LevelModel, EditsThatReachFarThroughThePassEqualAFullPass) {
+  constexpr int kW = 14, kH = 10;
+  constexpr double kCell = 6.0;
+  const FarEdit kinds[] = {kSlidePastJunction, kStretchOverGap, kDragAcrossCell, kMoveAcrossStorey};
+  for (unsigned seed : {3u, 17u, 23u}) {
+    const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
+    for (const Placement& at : {Placement{{0.0, 0.0}, 0.0}, Placement{{1e7, 5e6}, 0.3}}) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
+      levels.managers.clear();
+      manager = levels.manager(level);
+      std::vector<OdDbObjectId> walls;
+      for (const GridWall& g : grid) walls.push_back(addWall(at.of(g.a.x, g.a.y), at.of(g.b.x, g.b.y)));
+      pass();
+      std::mt19937 rng(seed * 31337u);
+      int step = 0;
+      const auto answered = [&](const OdDbObjectId& moved) {
+        SCOPED_TRACE(::testing::Message() << "step " << step++);
+        manager->updateWallJunctions(*wall(moved), false, false);
+        VhLevelObjManager fresh(level);
+        fullPassOfTheSameWalls(fresh, *manager);
+        return sameState(stateOf(*manager), stateOf(fresh));
+      };
+      for (int edit = 0; edit < 24; ++edit) {
+        const FarEdit kind = kinds[edit % 4];
+        SCOPED_TRACE(::testing::Message() << "edit " << edit << " of kind " << kind);
+        // An inner wall: the outer ones bound every region.
+        const OdDbObjectId moved = walls[4 + rng() % (walls.size() - 4)];
+        const double sign = rng() % 2 ? 1.0 : -1.0;
+        switch (kind) {
+          case kSlidePastJunction:
+            shiftWall(moved, 0.0, sign * (kCell + 0.5));
+            ASSERT_TRUE(answered(moved));
+            break;
+          case kStretchOverGap:
+            stretchWall(moved, sign > 0 ? kCell : 0.0, sign > 0 ? 0.0 : kCell);
+            ASSERT_TRUE(answered(moved));
+            break;
+          case kDragAcrossCell:
+            for (int k = 0; k < 6; ++k) {
+              shiftWall(moved, (k < 3 ? sign : -sign) * 0.35 * kCell, 0.0);
+              ASSERT_TRUE(answered(moved));
+            }
+            break;
+          case kMoveAcrossStorey:
+            shiftWall(moved, sign * 3.5 * kCell, -sign * 2.0 * kCell);
+            ASSERT_TRUE(answered(moved));
+            break;
+        }
+      }
+    }
+  }
+}

@@ -118,12 +118,7 @@ void VhLevelObjManager::scanEntity(const OdDbEntity* entity) {
 }
 
 void VhLevelObjManager::sortWallJunctions() {
-  const auto byParam = [](const WallJunction& a, const WallJunction& b) { return a.param < b.param; };
-  for (LevelWallEntry& e : walls_) {
-    if (std::is_sorted(e.junctions.begin(), e.junctions.end(), byParam)) continue;
-    std::stable_sort(e.junctions.begin(), e.junctions.end(), byParam);
-    e.junctionsChanged();
-  }
+  for (LevelWallEntry& e : walls_) sortJunctionsOf(e);
 }
 
 // --- removal
@@ -142,6 +137,7 @@ void VhLevelObjManager::removeWallJunctions(const OdDbObjectId& wallId, bool mar
     OdDbObjectId touched;
     if (!j.otherWallId.isNull()) {
       if (LevelWallEntry* other = findWallEntry(j.otherWallId)) {
+        if (replayClock_) replayClock_->bring(*other);
         noteJunctionsRead(*other);
         removeFirst(*other, [&](const WallJunction& x) { return x.otherWallId == wallId; });
         touched = j.otherWallId;
@@ -152,6 +148,7 @@ void VhLevelObjManager::removeWallJunctions(const OdDbObjectId& wallId, bool mar
         if (wallLinks_[k].wallA == wallId || wallLinks_[k].wallB == wallId)
           wallLinks_.erase(wallLinks_.begin() + static_cast<std::ptrdiff_t>(k));
       if (LevelWallEntry* other = findWallEntry(j.secondRef)) {
+        if (replayClock_) replayClock_->bring(*other);
         noteJunctionsRead(*other);
         removeFirst(*other, [&](const WallJunction& x) { return x.otherWallId.isNull() && x.secondRef == wallId; });
         touched = j.secondRef;

@@ -221,8 +221,41 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) 
   }
   if (log) log->turnBegin.push_back(log->rounds.size());
   sortWallJunctions();
+  if (log) {
+    log->reach.assign(ids.size(), Rect{1.0, 1.0, -1.0, -1.0});
+    for (std::uint32_t k = 0; k < ids.size(); ++k) log->growReach(k, log->geometry[k], log->geometry[k].centerLine);
+    for (const WallPassRound& round : log->rounds)
+      for (const WallPassRound::Left& l : round.left) log->growReach(l.slot, log->geometry[l.slot], l.stretched);
+    std::vector<IndexValue> values;
+    for (std::uint32_t k = 0; k < ids.size(); ++k)
+      if (log->reach[k][0] <= log->reach[k][2]) values.emplace_back(indexBoxOf(log->reach[k]), k);
+    log->reachTree = IndexTree(values.begin(), values.end());
+    log->entriesHoldFinal = true;
+  }
   networkStale_ = false;
   networkEdits_.clear();
+}
+
+void VhLevelObjManager::WallPassLog::growReach(std::uint32_t slot, const WallGeometry& g, const OdGeLineSeg2d& line) {
+  // As the pass index keys a stretched box: none for a wall of no length or a line of none.
+  if (!g.isWall || degenerate(g.centerLine) || degenerate(line)) return;
+  const Rect box = rectOf(indexBox(geometryFootprint(g, line).bounds(), 0.0));
+  Rect& r = reach[slot];
+  if (r[0] > r[2]) {
+    r = box;
+    return;
+  }
+  r = {std::min(r[0], box[0]), std::min(r[1], box[1]), std::max(r[2], box[2]), std::max(r[3], box[3])};
+}
+
+void VhLevelObjManager::WallPassLog::refreshReachTree(const std::vector<std::uint32_t>& grown,
+                                                      const std::vector<Rect>& before) {
+  for (std::size_t k = 0; k < grown.size(); ++k) {
+    const std::uint32_t slot = grown[k];
+    if (before[k] == reach[slot]) continue;
+    if (before[k][0] <= before[k][2]) reachTree.remove(IndexValue(indexBoxOf(before[k]), slot));
+    reachTree.insert(IndexValue(indexBoxOf(reach[slot]), slot));
+  }
 }
 
 bool VhLevelObjManager::finishRound(WallPassRound& round, const std::vector<OdDbObjectId>& grown,
@@ -338,6 +371,8 @@ void VhLevelObjManager::updateWallJunctions(const VhWallObj& wall, bool markModi
 
 void VhLevelObjManager::connectWallJunctions(const VhWallObj& wall, bool markModified) {
   WallPassScope scope(*this);
+  // A local answer: the entries no longer hold what the last pass ended with.
+  if (passLog_) passLog_->entriesHoldFinal = false;
   driveWallTurn(wall.objectId(), [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) {
     runWallRound(e, first, grown, markModified);
   });
@@ -402,6 +437,8 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
   if (degenerate(wall.centerLine) || degenerate(line)) return out;
   const OrientedBox2d box = geometryFootprint(wall, line);
   const Bounds bounds = box.bounds();
+  // The look reaches as far as the quick reject lets a pair through.
+  const IndexBox look = indexBox(bounds, 3 * kFootprintMargin + OrientedBox2d::kBoundsSlack);
   // The index's boxes follow the walls' state; what the turn reads is what it finds below.
   if (passRound_) ++passRound_->held;
   WallPassIndex& index = passIndex();
@@ -426,6 +463,11 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
     index.stretchedLoaded = true;
     index.changed->clear();
   }
+  // In a replay's round the walls hold their state at different points of the pass: the walls
+  // that can meet the look are brought to the round's point, and their boxes are those looked at.
+  std::vector<const LevelWallEntry*> near;
+  const bool brought = options.stretchToJunctions && replayClock_;
+  if (brought) replayClock_->stretchedNear(rectOf(look), near);
   if (options.stretchToJunctions) {
     // The stretched boxes of the walls whose junctions changed since they were put in.
     const std::vector<const LevelWallEntry*> changed = std::exchange(*index.changed, {});
@@ -435,13 +477,20 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
     }
   }
   if (passRound_) --passRound_->held;
-  // The look reaches as far as the quick reject lets a pair through.
-  const IndexBox look = indexBox(bounds, 3 * kFootprintMargin + OrientedBox2d::kBoundsSlack);
   if (passRound_ && passRound_->held == 0)
     (options.stretchToJunctions ? passRound_->stretchedLooks : passRound_->plainLooks).push_back(rectOf(look));
   std::vector<std::size_t> hits;
-  tree.query(bgi::intersects(look),
-             boost::make_function_output_iterator([&](const IndexValue& v) { hits.push_back(v.second); }));
+  if (brought) {
+    for (const LevelWallEntry* e : near) {
+      const auto at = index.itemOf.find(e);
+      if (at == index.itemOf.end()) continue;
+      const WallPassIndex::Item& item = index.items[at->second];
+      if (item.stretchedIn && bg::intersects(item.stretchedKey, look)) hits.push_back(at->second);
+    }
+  } else {
+    tree.query(bgi::intersects(look),
+               boost::make_function_output_iterator([&](const IndexValue& v) { hits.push_back(v.second); }));
+  }
   std::sort(hits.begin(), hits.end(), [&](std::size_t a, std::size_t b) {
     return index.items[a].entry->listPosition < index.items[b].entry->listPosition;
   });
@@ -453,7 +502,10 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
     if (other.wallId.isNull() || skip.count(other.wallId)) continue;
     const OrientedBox2d& otherBox = options.stretchToJunctions ? item.stretchedBox : item.plainBox;
     if (bounds.apart(otherBox.bounds(), kFootprintMargin)) continue;
-    if (box.overlaps(otherBox, kFootprintMargin)) out.push_back({false, &other});
+    if (!box.overlaps(otherBox, kFootprintMargin)) continue;
+    // The round meets it: its junctions are those of the round's point.
+    if (replayClock_ && !brought) replayClock_->bring(other);
+    out.push_back({false, &other});
   }
   return out;
 }

@@ -193,9 +193,66 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
     }
     differs[s] = d;
   };
+  // The walls' entries are brought to the state a round reads lazily: a wall the new pass has not
+  // changed (not owned) holds the last pass's junctions after the first synced[s] of its history
+  // entries; an owned one holds the new pass's junctions. The entries start as the last pass left
+  // them; a wall found equal to the last pass again follows its history again.
+  const std::size_t allRounds = old.rounds.size();
+  std::vector<char> owned(n, 0), brought(n, 0);
+  std::vector<std::size_t> synced(n);
+  for (std::uint32_t s = 0; s < n; ++s) synced[s] = historyBegin[s + 1] - historyBegin[s];
+  std::vector<std::uint32_t> reached;  // the walls brought or owned, each once
+  const auto reach = [&](std::uint32_t s) {
+    if (!brought[s]) {
+      brought[s] = 1;
+      reached.push_back(s);
+    }
+  };
+  // The wall's entry at the point of the pass before the round at time (owned: as it is).
+  const auto bringTo = [&](std::uint32_t s, std::size_t time) {
+    reach(s);
+    if (owned[s]) return;
+    const std::size_t h = static_cast<std::size_t>(historyAt(s, time) - (history.begin() + historyBegin[s]));
+    if (h == synced[s]) return;
+    synced[s] = h;
+    const Left* l = h == 0 ? nullptr : history[historyBegin[s] + h - 1].second;
+    LevelWallEntry& e = *entryOf[s];
+    // Junctions that are those already held change nothing (their stretched line stands).
+    if (sameJunctions(e.junctions, junctionsOf(l))) {
+      if (e.stretchedValid || !l || isMoved[s] || namesMoved(l->junctions)) return;
+    } else {
+      e.junctions = junctionsOf(l);
+      e.junctionsChanged();
+    }
+    if (l && !isMoved[s] && !namesMoved(l->junctions)) {
+      e.stretched = l->stretched;
+      e.stretchedValid = true;
+    }
+  };
+  // A wall the new pass changed, or whose last pass's changes there it passes over: it keeps what
+  // it holds until found equal to the last pass again.
+  const auto freeze = [&](std::uint32_t s, std::size_t time) {
+    bringTo(s, time);
+    owned[s] = 1;
+  };
+  if (!old.entriesHoldFinal)
+    for (std::uint32_t s = 0; s < n; ++s) {
+      synced[s] = ~std::size_t(0);
+      bringTo(s, allRounds);
+    }
+  old.entriesHoldFinal = false;  // until the replay has ended
   const auto judge = [&](std::uint32_t s, std::size_t time) {
+    if (!owned[s]) {
+      setDiffers(s, isMoved[s]);
+      return;
+    }
     const std::vector<WallJunction>& now = entryOf[s]->junctions;
-    setDiffers(s, isMoved[s] || !sameJunctions(now, junctionsOf(lastLeft(s, time))) || namesMoved(now));
+    const Left* then = lastLeft(s, time);
+    const bool d = isMoved[s] || !sameJunctions(now, junctionsOf(then)) || namesMoved(now);
+    setDiffers(s, d);
+    if (d) return;
+    owned[s] = 0;
+    synced[s] = static_cast<std::size_t>(historyAt(s, time) - (history.begin() + historyBegin[s]));
   };
   std::vector<Rect> plainKey(n);
   std::vector<char> plainIn(n, 0);
@@ -204,17 +261,16 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
     plainIn[s] = 1;
     plainKey[s] = rectOf(indexBox(geometryFootprint(geometry[s], geometry[s].centerLine).bounds(), 0.0));
   }
-  bool live = false;
-  // A differing wall's stretched key now: from its entry once the walls hold the pass's state,
-  // before that from the junctions the last pass had there.
+  // A differing wall's stretched key now: from its entry while owned, else from the junctions the
+  // last pass had there.
   const WallPassOptions stretched{true};
   std::vector<std::pair<std::uint64_t, Rect>> stretchedKeys(n, {~std::uint64_t(0), Rect{}});
   const auto stretchedKey = [&](std::uint32_t s, std::size_t time) -> const Rect& {
-    const std::uint64_t stamp = live ? (std::uint64_t(1) << 40) | entryOf[s]->revision
-                                     : static_cast<std::uint64_t>(historyAt(s, time) - history.begin());
+    const std::uint64_t stamp = owned[s] ? (std::uint64_t(1) << 40) | entryOf[s]->revision
+                                         : static_cast<std::uint64_t>(historyAt(s, time) - history.begin());
     if (stretchedKeys[s].first != stamp) {
       OdGeLineSeg2d line;
-      if (live) {
+      if (owned[s]) {
         line = passLine(*entryOf[s], stretched);
       } else {
         LevelWallEntry then(old.ids[s]);
@@ -253,27 +309,52 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
     differing.resize(kept);
     return !met;
   };
-  // The wall as the last pass left it: its junctions, and its stretched line then while nothing
-  // it reads moved.
-  const auto take = [&](std::uint32_t s, const Left* l) {
-    LevelWallEntry& e = *entryOf[s];
-    // Junctions that are those already held change nothing (their stretched line stands).
-    if (sameJunctions(e.junctions, junctionsOf(l))) {
-      if (e.stretchedValid || !l || isMoved[s] || namesMoved(l->junctions)) return;
-    } else {
-      e.junctions = junctionsOf(l);
-      e.junctionsChanged();
-    }
-    if (l && !isMoved[s] && !namesMoved(l->junctions)) {
-      e.stretched = l->stretched;
-      e.stretchedValid = true;
-    }
+  // The walls near moved ones in the last pass (their stretched boxes read the moved walls'
+  // geometry): looked at by every round with the walls that differ.
+  std::vector<std::uint32_t> nearMoved;
+  for (const std::uint32_t m : movedSlots)
+    for (std::size_t h = historyBegin[m]; h < historyBegin[m + 1]; ++h)
+      for (const WallJunction& j : history[h].second->junctions)
+        for (const OdDbObjectId& id : {j.otherWallId, j.secondRef}) {
+          if (id.isNull()) continue;
+          const auto it = old.slotOf.find(id);
+          if (it != old.slotOf.end()) nearMoved.push_back(it->second);
+        }
+  std::sort(nearMoved.begin(), nearMoved.end());
+  nearMoved.erase(std::unique(nearMoved.begin(), nearMoved.end()), nearMoved.end());
+  // The round running and its point of the pass: the walls it reads are brought there.
+  std::size_t clockTime = 0;
+  std::vector<std::uint32_t> slotAtPosition(walls_.size(), ~std::uint32_t(0));
+  for (std::uint32_t s = 0; s < n; ++s) slotAtPosition[entryOf[s]->listPosition] = s;
+  std::vector<char> nearMark(n, 0);
+  WallReplayClock clock;
+  clock.bring = [&](const LevelWallEntry& e) {
+    const std::uint32_t s = e.listPosition < slotAtPosition.size() ? slotAtPosition[e.listPosition] : ~std::uint32_t(0);
+    if (s < n && entryOf[s] == &e) bringTo(s, clockTime);
   };
-  const auto becomeLive = [&](std::size_t time) {
-    if (live) return;
-    for (std::uint32_t w = 0; w < n; ++w) take(w, lastLeft(w, time));
-    live = true;
+  clock.stretchedNear = [&](const Rect& look, std::vector<const LevelWallEntry*>& out) {
+    // Every wall that follows the last pass had its boxes there within its reach; the others are
+    // the differing ones (and the walls near the moved ones).
+    std::vector<std::uint32_t> found;
+    old.reachTree.query(bgi::intersects(indexBoxOf(look)),
+                        boost::make_function_output_iterator([&](const IndexValue& v) {
+                          found.push_back(static_cast<std::uint32_t>(v.second));
+                        }));
+    for (const std::uint32_t s : differing)
+      if (differs[s]) found.push_back(s);
+    found.insert(found.end(), nearMoved.begin(), nearMoved.end());
+    for (const std::uint32_t s : found) {
+      if (nearMark[s]) continue;
+      nearMark[s] = 1;
+      bringTo(s, clockTime);
+      out.push_back(entryOf[s]);
+    }
+    for (const std::uint32_t s : found) nearMark[s] = 0;
   };
+  struct ClockSet {
+    WallReplayClock*& at;
+    ~ClockSet() { at = nullptr; }
+  } clockSet{replayClock_};
   // The new pass's rounds: an old one taken over (its index) or a new one.
   std::vector<WallPassRound> ran;
   std::vector<std::pair<bool, std::size_t>> sequence;
@@ -282,7 +363,9 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
   turnBegin.reserve(n + 1);
   std::vector<std::uint32_t> touched;
   // Runs a round for real, written into the new log.
-  const auto runRound = [&](std::uint32_t w, bool first) -> WallPassRound& {
+  const auto runRound = [&](std::uint32_t w, bool first, std::size_t time) -> WallPassRound& {
+    clockTime = time;
+    bringTo(w, time);
     ran.emplace_back();
     WallPassRound& round = ran.back();
     round.slot = w;
@@ -290,15 +373,23 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
     std::vector<OdDbObjectId> grown;
     {
       RoundWriter<WallPassRound> writer(passRound_, round);
+      replayClock_ = &clock;
       runWallRound(*entryOf[w], first, grown, false);
+      replayClock_ = nullptr;
     }
     finishRound(round, grown, old);
+    // Every wall it changed it read first, at its point: they hold the new pass's junctions.
+    for (const Left& l : round.left) {
+      reach(l.slot);
+      owned[l.slot] = 1;
+    }
     sequence.emplace_back(true, ran.size() - 1);
     return round;
   };
   // The stretch of turns in another order than the last pass's: all run.
+  std::size_t unalignedTime = 0;
   const auto unaligned = [&](std::uint32_t w, bool first) -> const std::vector<std::uint32_t>& {
-    const WallPassRound& round = runRound(w, first);
+    const WallPassRound& round = runRound(w, first, unalignedTime);
     for (const Left& l : round.left) {
       setDiffers(l.slot, true);
       touched.push_back(l.slot);
@@ -350,10 +441,14 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
   std::vector<char> consumed(n, 0);
   std::size_t nextTurn = 0;  // the last pass's turn it ran nextTurn
   std::vector<std::uint32_t> pending;
+  // The last pass's turns passed over leave their walls as they were before them.
   const auto passOver = [&](std::size_t k) {
     for (; nextTurn < k; ++nextTurn)
       for (std::size_t r = old.turnBegin[nextTurn]; r < old.turnBegin[nextTurn + 1]; ++r)
-        for (const Left& l : old.rounds[r].left) pending.push_back(l.slot);
+        for (const Left& l : old.rounds[r].left) {
+          freeze(l.slot, old.turnBegin[nextTurn]);
+          pending.push_back(l.slot);
+        }
   };
   for (std::size_t t = 0; t < n; ++t) {
     const std::uint32_t s = order[t];
@@ -361,17 +456,14 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
     turnBegin.push_back(sequence.size());
     while (nextTurn < n && consumed[nextTurn]) passOver(nextTurn + 1);
     if (k < nextTurn || (isMoved[s] && k != nextTurn)) {
-      becomeLive(old.turnBegin[nextTurn]);
+      unalignedTime = old.turnBegin[nextTurn];
       touched.clear();
       driveTurn(s, unaligned, noWatch);
       pending.insert(pending.end(), touched.begin(), touched.end());
       consumed[k] = 1;
       continue;
     }
-    if (k > nextTurn) {
-      becomeLive(old.turnBegin[nextTurn]);
-      passOver(k);
-    }
+    if (k > nextTurn) passOver(k);
     for (const std::uint32_t w : pending) judge(w, old.turnBegin[k]);
     pending.clear();
     consumed[k] = 1;
@@ -384,11 +476,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
     bool wholeTurn = true;
     for (std::size_t r = cursor; wholeTurn && r < end; ++r) wholeTurn = unchanged(old.rounds[r], r);
     if (wholeTurn) {
-      for (std::size_t r = cursor; r < end; ++r) {
-        if (live)
-          for (const Left& l : old.rounds[r].left) take(l.slot, &l);
-        sequence.emplace_back(false, r);
-      }
+      for (std::size_t r = cursor; r < end; ++r) sequence.emplace_back(false, r);
       continue;
     }
     // The turn's rounds against the last pass's rounds of the same turn, while they come in the
@@ -403,14 +491,13 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
       if (aligned && cursor < end && old.rounds[cursor].slot == w && old.rounds[cursor].first == first) {
         const WallPassRound& was = old.rounds[cursor];
         if (cursor < knownUnchanged || unchanged(was, cursor)) {
-          if (live)
-            for (const Left& l : was.left) take(l.slot, &l);
           sequence.emplace_back(false, cursor);
           ++cursor;
           return was.grown;
         }
-        becomeLive(cursor);
-        const WallPassRound& round = runRound(w, first);
+        const WallPassRound& round = runRound(w, first, cursor);
+        // The walls the last pass's round changed and this one did not stay as they were.
+        for (const Left& l : was.left) freeze(l.slot, cursor);
         ++cursor;
         for (const Left& l : round.left) judge(l.slot, cursor);
         for (const Left& l : was.left) judge(l.slot, cursor);
@@ -423,7 +510,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
       }
       if (aligned) diverged = cursor;
       aligned = false;
-      becomeLive(cursor);
+      unalignedTime = cursor;
       return unaligned(w, first);
     };
     // Once the rounds came otherwise than then, the turn's queue is watched: where it becomes
@@ -444,11 +531,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
         nextLook = r + 1;
         return false;
       }
-      for (; cursor < end; ++cursor) {
-        if (live)
-          for (const Left& l : old.rounds[cursor].left) take(l.slot, &l);
-        sequence.emplace_back(false, cursor);
-      }
+      for (; cursor < end; ++cursor) sequence.emplace_back(false, cursor);
       return true;
     };
     const auto watch = [&]() {
@@ -461,7 +544,10 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
       const std::size_t at = loggedQueues->find(now, diverged);
       if (at >= end) return false;
       for (std::size_t r = diverged; r < at; ++r)
-        for (const Left& l : old.rounds[r].left) touched.push_back(l.slot);
+        for (const Left& l : old.rounds[r].left) {
+          freeze(l.slot, diverged);
+          touched.push_back(l.slot);
+        }
       for (const std::uint32_t w : touched) judge(w, at);
       touched.clear();
       cursor = at;
@@ -471,12 +557,17 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
     driveTurn(s, replayed, watch);
     if (!aligned || cursor != end) {
       for (std::size_t r = cursor; r < end; ++r)
-        for (const Left& l : old.rounds[r].left) touched.push_back(l.slot);
+        for (const Left& l : old.rounds[r].left) {
+          freeze(l.slot, cursor);
+          touched.push_back(l.slot);
+        }
       for (const std::uint32_t w : touched) judge(w, end);
     }
   }
   turnBegin.push_back(sequence.size());
-  becomeLive(old.rounds.size());
+  // The walls brought to an earlier point that follow the last pass take its end.
+  for (const std::uint32_t s : reached)
+    if (!owned[s]) bringTo(s, allRounds);
   // The gap links: each first round drops those naming its wall when it had a gap junction, then
   // every round makes its own, in order.
   const auto roundOf = [&](const std::pair<bool, std::size_t>& at) -> WallPassRound& {
@@ -499,12 +590,40 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
   for (const std::size_t i : linked)
     for (const WallLink& l : roundOf(sequence[i]).links)
       if (!droppedAfter(l.wallA, i) && !droppedAfter(l.wallB, i)) wallLinks_.push_back(l);
-  sortWallJunctions();
+  // Only the walls brought or owned hold junctions other than those sorted at the last pass's end.
+  for (const std::uint32_t s : reached) sortJunctionsOf(*entryOf[s]);
   auto next = std::make_shared<WallPassLog>();
   next->ids = std::move(old.ids);
   next->slotOf = std::move(old.slotOf);
   next->geometry = std::move(geometry);
   next->turnBegin = std::move(turnBegin);
+  next->reach = std::move(old.reach);
+  next->reachTree = std::move(old.reachTree);
+  {
+    // The reaches grown by the rounds run (and the moved walls' new plain boxes).
+    std::vector<std::uint32_t> grownReach;
+    std::vector<Rect> before;
+    const auto grow = [&](std::uint32_t s, const OdGeLineSeg2d& line) {
+      grownReach.push_back(s);
+      before.push_back(next->reach[s]);
+      next->growReach(s, next->geometry[s], line);
+    };
+    for (const std::uint32_t s : movedSlots) grow(s, next->geometry[s].centerLine);
+    for (const WallPassRound& round : ran)
+      for (const Left& l : round.left) grow(l.slot, l.stretched);
+    // Each slot's first box before is the one in the tree.
+    std::vector<std::uint32_t> slots;
+    std::vector<Rect> firstBefore;
+    std::vector<char> seen(n, 0);
+    for (std::size_t k = 0; k < grownReach.size(); ++k) {
+      if (seen[grownReach[k]]) continue;
+      seen[grownReach[k]] = 1;
+      slots.push_back(grownReach[k]);
+      firstBefore.push_back(before[k]);
+    }
+    next->refreshReachTree(slots, firstBefore);
+  }
+  next->entriesHoldFinal = true;
   next->rounds.reserve(sequence.size());
   for (const auto& at : sequence) next->rounds.push_back(std::move(roundOf(at)));
   passLog_ = std::move(next);

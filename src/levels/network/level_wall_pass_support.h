@@ -151,6 +151,14 @@ inline bool sameJunctions(const WallJunction* aBegin, const WallJunction* aEnd, 
   });
 }
 
+// The wall's junctions in the order of their parameter (stable), marked when that moved any.
+inline void sortJunctionsOf(LevelWallEntry& e) {
+  const auto byParam = [](const WallJunction& a, const WallJunction& b) { return a.param < b.param; };
+  if (std::is_sorted(e.junctions.begin(), e.junctions.end(), byParam)) return;
+  std::stable_sort(e.junctions.begin(), e.junctions.end(), byParam);
+  e.junctionsChanged();
+}
+
 inline bool sameJunctions(const std::vector<WallJunction>& a, const std::vector<WallJunction>& b) {
   return sameJunctions(a.data(), a.data() + a.size(), b);
 }
@@ -179,6 +187,8 @@ inline Rect rectOf(const IndexBox& b) {
 }
 
 inline bool meets(const Rect& a, const Rect& b) { return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3]; }
+
+inline IndexBox indexBoxOf(const Rect& r) { return IndexBox(IndexPoint(r[0], r[1]), IndexPoint(r[2], r[3])); }
 
 inline bool sameGeometry(const WallGeometry& a, const WallGeometry& b) {
   return a.isWall == b.isWall && sameLine(a.centerLine, b.centerLine) && a.perpDir.x == b.perpDir.x &&
@@ -236,6 +246,24 @@ struct VhLevelObjManager::WallPassLog {
   std::vector<WallPassRound> rounds;
   std::vector<std::size_t> turnBegin;
   bool complete = true;
+  // Whether the walls' entries hold the junctions the pass ended with (a local answer since
+  // changed them otherwise).
+  bool entriesHoldFinal = false;
+  // Each wall's reach: a box holding every stretched box the wall had in the pass (none for a wall
+  // of no length), and those boxes in a tree (by slot); a replay grows them with its own rounds.
+  std::vector<level_wall_pass::Rect> reach;
+  level_wall_pass::IndexTree reachTree;
+  void growReach(std::uint32_t slot, const WallGeometry& g, const OdGeLineSeg2d& line);
+  // The reaches of the walls that grew since the tree was last brought up to date, put in again.
+  void refreshReachTree(const std::vector<std::uint32_t>& grown, const std::vector<level_wall_pass::Rect>& before);
+};
+
+// While the replay runs a round at a point of the last pass's timeline, the walls the round reads
+// are brought to their state there before it reads them (the other walls hold any state then).
+struct VhLevelObjManager::WallReplayClock {
+  std::function<void(const LevelWallEntry&)> bring;
+  // The walls whose stretched box can meet the box there, brought, each once.
+  std::function<void(const level_wall_pass::Rect&, std::vector<const LevelWallEntry*>&)> stretchedNear;
 };
 
 // Marks a pass on the manager. The walls' geometry and the pass index are kept from one pass to
