@@ -31,17 +31,43 @@ std::array<OdGeLineSeg2d, 4> sidesOf(const OrientedBox2d& box) {
   return {box.sideMinusV(), box.sidePlusV(), box.sidePlusU(), box.sideMinusU()};
 }
 
+// The eight directions the probes around a point take: (sin, cos) of multiples of 45 degrees.
+struct ProbeDirections {
+  double sin[8], cos[8];
+  ProbeDirections() {
+    for (int i = 0; i < 8; ++i) {
+      const double a = i * std::numbers::pi / 4.0;
+      sin[i] = std::sin(a);
+      cos[i] = std::cos(a);
+    }
+  }
+};
+
 // Inside or on the box, or within a millimetre of it (eight probes around the point).
 bool insideWithProbes(const OdArray<OdGePoint2d>& corners, const OdGePoint2d& p) {
   if (VhGeometric::_pointInPolygon(corners, p, false, OdGeContext::gTol)) return true;
   const double r = VhGeometric::zero_MmTol.equalPoint();
   if (r == 0.0) return false;
+  static const ProbeDirections directions;
   for (int i = 0; i < 8; ++i) {
-    const double a = i * std::numbers::pi / 4.0;
-    const OdGePoint2d probe(p.x - r * std::sin(a), p.y + r * std::cos(a));
+    const OdGePoint2d probe(p.x - r * directions.sin[i], p.y + r * directions.cos[i]);
     if (VhGeometric::_pointInPolygon(corners, probe, false, OdGeContext::gTol)) return true;
   }
   return false;
+}
+
+// Whether the piece a-b keeps clear of the box of the corners by more than the probes around its
+// ends and the tolerance of the crossings reach: then it crosses none of the neighbour's sides
+// and neither end is inside it or near it.
+bool clearOfBox(const OdGePoint2d& a, const OdGePoint2d& b, const OdArray<OdGePoint2d>& corners, double reach) {
+  if (corners.isEmpty()) return false;
+  double x0 = corners[0].x, y0 = corners[0].y, x1 = x0, y1 = y0;
+  for (const OdGePoint2d& c : corners) {
+    x0 = std::min(x0, c.x), y0 = std::min(y0, c.y);
+    x1 = std::max(x1, c.x), y1 = std::max(y1, c.y);
+  }
+  return std::max(a.x, b.x) < x0 - reach || std::min(a.x, b.x) > x1 + reach || std::max(a.y, b.y) < y0 - reach ||
+         std::min(a.y, b.y) > y1 + reach;
 }
 
 bool coincidesWith(const OdGePoint2d& a, const OdGePoint2d& b, const OdGeLineSeg2d& side, const OdGeTol& tol) {
@@ -243,11 +269,13 @@ void resolveWallRectangleCorners(const WallJunction& junction, const OrientedBox
   const OdArray<OdGePoint2d> corners = neighbour.corners(0.0);
   const std::array<OdGeLineSeg2d, 4> sides = sidesOf(neighbour);
   const OdDbObjectId& id = junction.otherWallId;
+  // Twice what the probes and the crossings' tolerance reach.
+  const double reach = 2.0 * (VhGeometric::zero_MmTol.equalPoint() + tol.equalPoint());
   std::size_t k = 0;
   while (k + 1 < side.size()) {
     WallCornerPoint& a = side[k];
     WallCornerPoint& b = side[k + 1];
-    if (a.point.distanceTo(b.point) < kMinSidePiece) {
+    if (a.point.distanceTo(b.point) < kMinSidePiece || clearOfBox(a.point, b.point, corners, reach)) {
       k += 2;
       continue;
     }
