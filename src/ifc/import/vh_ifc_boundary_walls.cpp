@@ -23,6 +23,7 @@
 #include "ifc/convert/vh_ifc_boundary_wall_segments.h"
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "ifc/import/vh_ifc_loops.h"
+#include "ifc/import/vh_ifc_wall_guests.h"
 #include "ifc/model/vh_ifc_column_data.h"
 #include "ifc/model/vh_ifc_footprint_data.h"
 #include "ifc/model/vh_ifc_space_footprint_data.h"
@@ -239,7 +240,8 @@ PackagePtr VhIfcDataReader::makeCompositeWallPackage(const std::shared_ptr<VhIfc
 }
 
 void VhIfcDataReader::createBoundaryWalls(OdDbDatabase* database, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
-                                          double lengthFactor, const VhIfcBoundaryWallData& group) {
+                                          double lengthFactor, const VhIfcBoundaryWallData& group,
+                                          VhIfcGuestMeasures* measures) {
   if (!database || storey->objectId().isNull()) return;
   const std::shared_ptr<VhIfcWallData>& wall = group.wall;
   if (wall && wall->IsComposite()) return;
@@ -305,9 +307,9 @@ void VhIfcDataReader::createBoundaryWalls(OdDbDatabase* database, const std::sha
     if (std::dynamic_pointer_cast<IfcCurtainWall>(wall->Product()))
       createCurtainWallWindow(database, storey, wallId, wall, S.space, S.adjacentSpace, start, end);
     createWallOpeningGuests(database, storey, lengthFactor, wallId, wall->Openings(), S.space, S.adjacentSpace, start,
-                            end);
+                            end, measures);
     createNoOpeningGuests(database, storey, lengthFactor, wallId, wall->NoOpeningGuests(), S.space, S.adjacentSpace,
-                          start, end);
+                          start, end, measures);
     createColumnThermalBridges(database, storey, lengthFactor, wallId, wall, S.space, S.adjacentSpace, centreLine);
   }
 }
@@ -382,12 +384,17 @@ void VhIfcDataReader::buildSpaceBoundaryWalls(OdDbDatabase* database, const std:
     if (footprint && footprint->wall() && pairedWalls.count(footprint->wall()->Id()) == 0)
       remainingFootprints.push_back(footprint);
 
+  // The segments, and the measures of the openings they offer their guests: the entities are
+  // made in order afterwards, the measures (sections of the wall's own openings) ahead in each
+  // wall's task, in the order the entities would ask for them.
+  std::vector<VhIfcGuestMeasures> measures(groups.size());
   forEachIfcElement(groups, parallel, [&](VhIfcBoundaryWallData& group) {
     buildBoundaryWallSegments(group, remainingFootprints, storey->Elevation());
     if (group.segments.empty() || !group.wall) return;
     joinSegmentsAcrossOpenings(group, openingSolidsAtStorey(*group.wall, *storey));
     mergeBoundaryWallSegments(group);
+    if (database) measureSegmentGuests(storey, group, measures[static_cast<std::size_t>(&group - groups.data())]);
   });
-  for (auto& group : groups)
-    if (!group.segments.empty()) createBoundaryWalls(database, storey, lengthFactor, group);
+  for (std::size_t g = 0; g < groups.size(); ++g)
+    if (!groups[g].segments.empty()) createBoundaryWalls(database, storey, lengthFactor, groups[g], &measures[g]);
 }

@@ -54,6 +54,7 @@ class IfcZone;
 class OdDbDatabase;
 class VhIfcCoveringData;
 class VhIfcImportDocument;
+struct VhIfcGuestMeasures;
 class VhIfcOpeningElementData;
 class VhIfcSlabFootPrintData;
 struct VhIfcOpeningOutline;
@@ -307,11 +308,13 @@ public:
   // the axis, its sill the distance of its middle above the axis less half its height. The IFC
   // sizes replace the measured ones only with useIfcSizes and both sizes given. Nothing when the
   // element is neither, the solids give no opening in that plane or it lies beside the axis.
+  // `measures`, when given, holds the openings' measures made ahead for this segment's guests in
+  // the order they are offered (see measureSegmentGuests); one it does not hold is made here.
   void createOpeningGuest(OdDbDatabase* database, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
                           double lengthFactor, const OdDbObjectId& hostWallId, const std::shared_ptr<IfcProduct>& element,
                           const std::vector<TopoDS_Solid>& solids, const std::shared_ptr<VhIfcSpaceData>& space,
                           const std::shared_ptr<VhIfcSpaceData>& adjacentSpace, const gp_Pnt& axisStart,
-                          const gp_Pnt& axisEnd, bool useIfcSizes);
+                          const gp_Pnt& axisEnd, bool useIfcSizes, VhIfcGuestMeasures* measures = nullptr);
   // The windows and doors filling the wall's openings whose middle height lies on the storey
   // (0.1 beyond its floor and top still counts), measured on the openings' own solids.
   void createWallOpeningGuests(OdDbDatabase* database, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
@@ -319,14 +322,18 @@ public:
                                const std::vector<std::shared_ptr<VhIfcOpeningElementData>>& openings,
                                const std::shared_ptr<VhIfcSpaceData>& space,
                                const std::shared_ptr<VhIfcSpaceData>& adjacentSpace, const gp_Pnt& axisStart,
-                               const gp_Pnt& axisEnd);
+                               const gp_Pnt& axisEnd, VhIfcGuestMeasures* measures = nullptr);
   // The windows and doors standing in the wall without opening element whose opening solid lies
   // wholly within the storey (0.1 margins), with their IFC sizes when they have both.
   void createNoOpeningGuests(OdDbDatabase* database, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
                              double lengthFactor, const OdDbObjectId& hostWallId, const GuestList& guests,
                              const std::shared_ptr<VhIfcSpaceData>& space,
                              const std::shared_ptr<VhIfcSpaceData>& adjacentSpace, const gp_Pnt& axisStart,
-                             const gp_Pnt& axisEnd);
+                             const gp_Pnt& axisEnd, VhIfcGuestMeasures* measures = nullptr);
+  // The measures of the openings every segment of the group offers its guests, in the order
+  // createBoundaryWalls offers them: geometry only, for the pool, on the wall's own openings.
+  void measureSegmentGuests(const std::shared_ptr<VhIfcBuildingStoreyData>& storey, const VhIfcBoundaryWallData& group,
+                            VhIfcGuestMeasures& out) const;
   // One window filling a curtain wall's segment (none under 0.1 long): as high as the storey (the
   // wall's own height on a storey 1000 or more high), standing on the level, its package the
   // curtain wall's for that width and height.
@@ -400,7 +407,8 @@ public:
   // structure and the package its width. Nothing for a wall joined into another's package, or on
   // a storey without level.
   void createBoundaryWalls(OdDbDatabase* database, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
-                           double lengthFactor, const VhIfcBoundaryWallData& group);
+                           double lengthFactor, const VhIfcBoundaryWallData& group,
+                           VhIfcGuestMeasures* measures = nullptr);
   // A copy of the wall's package, its layers reversed unless its layer-set line lies on the
   // footprint of the room it faces (the conditioned one of a conditioned and an other room; left
   // as it is between two conditioned rooms and when the settings keep the layers).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
@@ -25,6 +26,7 @@
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
 #include "geometry/solid/occ_utilities.h"
+#include "ifc/convert/vh_ifc_boundary_wall_segments.h"
 #include "ifc/convert/vh_ifc_opening_measure.h"
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "ifc/import/vh_ifc_footprints.h"
@@ -76,6 +78,65 @@ bool zRange(const Bnd_Box& box, double& low, double& high) {
 
 bool isWindowOrDoor(const std::shared_ptr<IfcProduct>& product) {
   return std::dynamic_pointer_cast<IfcWindow>(product) || std::dynamic_pointer_cast<IfcDoor>(product);
+}
+
+// Each window or door filling one of the openings whose middle height lies on the storey (0.1
+// beyond its floor and top still counts), with the opening's own solids, in order.
+template <class Visit>
+void forEachFilledOpening(const VhIfcBuildingStoreyData& storey,
+                          const std::vector<std::shared_ptr<VhIfcOpeningElementData>>& openings, Visit visit) {
+  const double E = storey.Elevation(), H = storey.Height();
+  for (const auto& opening : openings) {
+    if (!opening) continue;
+    const auto element = std::dynamic_pointer_cast<IfcOpeningElement>(opening->Product());
+    if (!element) continue;
+    for (const auto& weak : element->m_HasFillings_inverse) {
+      const auto relation = weak.lock();
+      if (!relation) continue;
+      const std::shared_ptr<IfcProduct> filler = relation->m_RelatedBuildingElement;
+      if (!isWindowOrDoor(filler)) continue;
+      double low, high;
+      if (!zRange(opening->BBox(), low, high)) continue;
+      const double middle = (low + high) / 2.0;
+      if (middle < E - kStoreyMargin || middle > E + H + kStoreyMargin) continue;
+      const std::vector<TopoDS_Solid> solids =
+          opening->ProductShapeData() ? VhIfcProductData::getSolidsOf(opening->ProductShapeData()->representations)
+                                      : std::vector<TopoDS_Solid>();
+      visit(filler, solids);
+    }
+  }
+}
+
+// Each window or door standing without opening element whose opening solid lies wholly within
+// the storey (0.1 margins), with that solid, in order.
+template <class Visit>
+void forEachStandingGuest(const VhIfcBuildingStoreyData& storey, const VhIfcDataReader::GuestList& guests,
+                          Visit visit) {
+  const double E = storey.Elevation(), H = storey.Height();
+  for (const auto& guest : guests) {
+    if (!guest || !isWindowOrDoor(guest->Product())) continue;
+    const TopoDS_Solid opening = guest->Opening();
+    if (opening.IsNull()) continue;
+    Bnd_Box box;
+    BRepBndLib::Add(opening, box, true);
+    double low, high;
+    if (!zRange(box, low, high)) continue;
+    if (low < E - kStoreyMargin || high > E + H + kStoreyMargin) continue;
+    visit(guest->Product(), std::vector<TopoDS_Solid>{opening});
+  }
+}
+
+// The guest's measure: the one made ahead for it when there is one, else made here.
+std::optional<IfcOpeningMeasure> measureForGuest(const std::vector<TopoDS_Solid>& solids, const gp_Pnt& axisStart,
+                                                 const gp_Pnt& axisEnd, VhIfcGuestMeasures* measures) {
+  if (measures && measures->next < measures->entries.size()) {
+    VhIfcGuestMeasures::Entry& entry = measures->entries[measures->next];
+    if (entry.key == VhIfcGuestMeasures::keyOf(solids, axisStart, axisEnd)) {
+      ++measures->next;
+      return entry.measure;
+    }
+  }
+  return measureOfferedOpening(solids, axisStart, axisEnd);
 }
 
 // A boundary that needs no structure: none classified, or two conditioned rooms of one zone and
@@ -155,12 +216,50 @@ bool footOnLine(const TopoDS_Solid& solid, const OdGeLine2d& line, OdGePoint2d& 
   return line.intersectWith(across, point);
 }
 
+VhIfcGuestMeasures::Key VhIfcGuestMeasures::keyOf(const std::vector<TopoDS_Solid>& solids, const gp_Pnt& axisStart,
+                                                  const gp_Pnt& axisEnd) {
+  const void* first = solids.empty() ? nullptr : solids.front().TShape().get();
+  return {first,         solids.size(), axisStart.X(), axisStart.Y(), axisStart.Z(),
+          axisEnd.X(),   axisEnd.Y(),   axisEnd.Z()};
+}
+
+std::optional<IfcOpeningMeasure> measureOfferedOpening(const std::vector<TopoDS_Solid>& solids, const gp_Pnt& axisStart,
+                                                       const gp_Pnt& axisEnd) {
+  const double length = axisStart.Distance(axisEnd);
+  if (!(length > 0.0)) return std::nullopt;
+  const gp_Dir d(gp_Vec(axisStart, axisEnd));
+  const double tolerance = OdGeContext::gTol.equalPoint();
+  // Every segment of the wall is offered all of its openings: one lying beyond the segment's ends
+  // is told by its box, without its section.
+  if (openingMiddleOutsideAlong(axisStart, d, solids, -tolerance, length + tolerance)) return std::nullopt;
+  IfcOpeningMeasure measure;
+  if (!measureOpeningInWall(axisStart, d, solids, measure)) return std::nullopt;
+  return measure;
+}
+
+void VhIfcDataReader::measureSegmentGuests(const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
+                                           const VhIfcBoundaryWallData& group, VhIfcGuestMeasures& out) const {
+  // What createBoundaryWalls and the guests' steps would measure, in their order: nothing for a
+  // wall joined into another's package or a storey without level.
+  const std::shared_ptr<VhIfcWallData>& wall = group.wall;
+  if (!wall || wall->IsComposite() || !storey || storey->objectId().isNull()) return;
+  for (const VhIfcBoundaryWallSegment& S : group.segments) {
+    const gp_Pnt start(S.start), end(S.end);
+    if (!(start.Distance(end) > 0.0)) continue;  // its guests are never measured
+    auto add = [&](const std::shared_ptr<IfcProduct>&, const std::vector<TopoDS_Solid>& solids) {
+      out.entries.push_back({VhIfcGuestMeasures::keyOf(solids, start, end), measureOfferedOpening(solids, start, end)});
+    };
+    forEachFilledOpening(*storey, wall->Openings(), add);
+    forEachStandingGuest(*storey, wall->NoOpeningGuests(), add);
+  }
+}
+
 void VhIfcDataReader::createOpeningGuest(OdDbDatabase* database, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
                                          double lengthFactor, const OdDbObjectId& hostWallId,
                                          const std::shared_ptr<IfcProduct>& element,
                                          const std::vector<TopoDS_Solid>& solids, const Space& space,
                                          const Space& adjacentSpace, const gp_Pnt& axisStart, const gp_Pnt& axisEnd,
-                                         bool useIfcSizes) {
+                                         bool useIfcSizes, VhIfcGuestMeasures* measures) {
   if (!database || !storey || storey->objectId().isNull()) return;
   const bool window = static_cast<bool>(std::dynamic_pointer_cast<IfcWindow>(element));
   if (!window && !std::dynamic_pointer_cast<IfcDoor>(element)) return;
@@ -171,11 +270,9 @@ void VhIfcDataReader::createOpeningGuest(OdDbDatabase* database, const std::shar
 
   const gp_Dir d(gp_Vec(axisStart, axisEnd));
   const double tolerance = OdGeContext::gTol.equalPoint();
-  // Every segment of the wall is offered all of its openings: one lying beyond the segment's ends
-  // is told by its box, without its section.
-  if (openingMiddleOutsideAlong(axisStart, d, solids, -tolerance, length + tolerance)) return;
-  IfcOpeningMeasure measure;
-  if (!measureOpeningInWall(axisStart, d, solids, measure)) return;
+  const std::optional<IfcOpeningMeasure> measured = measureForGuest(solids, axisStart, axisEnd, measures);
+  if (!measured) return;
+  const IfcOpeningMeasure& measure = *measured;
   double width = measure.width, height = measure.height;
   if (useIfcSizes && ifcWidth != -1.0 && ifcHeight != -1.0) {
     width = ifcWidth;
@@ -222,49 +319,26 @@ void VhIfcDataReader::createWallOpeningGuests(OdDbDatabase* database,
                                               double lengthFactor, const OdDbObjectId& hostWallId,
                                               const std::vector<std::shared_ptr<VhIfcOpeningElementData>>& openings,
                                               const Space& space, const Space& adjacentSpace, const gp_Pnt& axisStart,
-                                              const gp_Pnt& axisEnd) {
+                                              const gp_Pnt& axisEnd, VhIfcGuestMeasures* measures) {
   if (!storey) return;
-  const double E = storey->Elevation(), H = storey->Height();
-  for (const auto& opening : openings) {
-    if (!opening) continue;
-    const auto element = std::dynamic_pointer_cast<IfcOpeningElement>(opening->Product());
-    if (!element) continue;
-    for (const auto& weak : element->m_HasFillings_inverse) {
-      const auto relation = weak.lock();
-      if (!relation) continue;
-      const std::shared_ptr<IfcProduct> filler = relation->m_RelatedBuildingElement;
-      if (!isWindowOrDoor(filler)) continue;
-      double low, high;
-      if (!zRange(opening->BBox(), low, high)) continue;
-      const double middle = (low + high) / 2.0;
-      if (middle < E - kStoreyMargin || middle > E + H + kStoreyMargin) continue;
-      const std::vector<TopoDS_Solid> solids =
-          opening->ProductShapeData() ? VhIfcProductData::getSolidsOf(opening->ProductShapeData()->representations)
-                                      : std::vector<TopoDS_Solid>();
-      createOpeningGuest(database, storey, lengthFactor, hostWallId, filler, solids, space, adjacentSpace, axisStart,
-                         axisEnd, false);
-    }
-  }
+  forEachFilledOpening(*storey, openings,
+                       [&](const std::shared_ptr<IfcProduct>& filler, const std::vector<TopoDS_Solid>& solids) {
+                         createOpeningGuest(database, storey, lengthFactor, hostWallId, filler, solids, space,
+                                            adjacentSpace, axisStart, axisEnd, false, measures);
+                       });
 }
 
 void VhIfcDataReader::createNoOpeningGuests(OdDbDatabase* database, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
                                             double lengthFactor, const OdDbObjectId& hostWallId,
                                             const GuestList& guests, const Space& space, const Space& adjacentSpace,
-                                            const gp_Pnt& axisStart, const gp_Pnt& axisEnd) {
+                                            const gp_Pnt& axisStart, const gp_Pnt& axisEnd,
+                                            VhIfcGuestMeasures* measures) {
   if (!storey) return;
-  const double E = storey->Elevation(), H = storey->Height();
-  for (const auto& guest : guests) {
-    if (!guest || !isWindowOrDoor(guest->Product())) continue;
-    const TopoDS_Solid opening = guest->Opening();
-    if (opening.IsNull()) continue;
-    Bnd_Box box;
-    BRepBndLib::Add(opening, box, true);
-    double low, high;
-    if (!zRange(box, low, high)) continue;
-    if (low < E - kStoreyMargin || high > E + H + kStoreyMargin) continue;
-    createOpeningGuest(database, storey, lengthFactor, hostWallId, guest->Product(), {opening}, space, adjacentSpace,
-                       axisStart, axisEnd, true);
-  }
+  forEachStandingGuest(*storey, guests,
+                       [&](const std::shared_ptr<IfcProduct>& product, const std::vector<TopoDS_Solid>& solids) {
+                         createOpeningGuest(database, storey, lengthFactor, hostWallId, product, solids, space,
+                                            adjacentSpace, axisStart, axisEnd, true, measures);
+                       });
 }
 
 void VhIfcDataReader::createCurtainWallWindow(OdDbDatabase* database,
