@@ -23,19 +23,6 @@ void BM_FullPassAndGraph(benchmark::State& state) {
 }
 BENCHMARK(BM_FullPassAndGraph)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// One storey of the grid's size, its structures run, and the middle wall the edits move.
-struct MovedWallStorey {
-  explicit MovedWallStorey(std::int64_t size) : d(1, kScaleGrids[size]) {
-    d.scan();
-    manager = d.levels.manager(d.storeys[0].level);
-    runLevelStructures(*manager);
-    moved = d.storeys[0].walls[d.storeys[0].walls.size() / 2];
-  }
-  Drawing d;
-  VhLevelObjManager* manager = nullptr;
-  OdDbObjectId moved;
-};
-
 // The middle wall of the storey moved across itself by 5 cm and back, one way per call.
 void moveAcross(const OdDbObjectId& moved, double& shift) {
   VhWallObjPtr w = VhWallObj::cast(moved.openObject(OdDb::kForWrite).get());
@@ -44,6 +31,27 @@ void moveAcross(const OdDbObjectId& moved, double& shift) {
   w->setLocationLine(OdGeLineSeg2d(line.startPoint() + d2, line.endPoint() + d2));
   shift = -shift;
 }
+
+// One storey of the grid's size, its structures run, and the middle wall the edits move (the
+// pass's log written).
+struct MovedWallStorey {
+  explicit MovedWallStorey(std::int64_t size) : d(1, kScaleGrids[size]) {
+    d.scan();
+    manager = d.levels.manager(d.storeys[0].level);
+    runLevelStructures(*manager);
+    moved = d.storeys[0].walls[d.storeys[0].walls.size() / 2];
+    // One edit made and undone before the timing: the first edit after a full pass writes the
+    // whole pass's log, every later one replays the log of the one before.
+    double shift = 0.05;
+    for (int k = 0; k < 2; ++k) {
+      moveAcross(moved, shift);
+      manager->updateWallJunctions(*VhWallObj::cast(moved.openObject().get()), false, false);
+    }
+  }
+  Drawing d;
+  VhLevelObjManager* manager = nullptr;
+  OdDbObjectId moved;
+};
 
 void BM_OneWallMoved(benchmark::State& state) {
   MovedWallStorey storey(state.range(0));

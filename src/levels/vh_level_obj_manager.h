@@ -609,9 +609,11 @@ private:
   void runWallRound(LevelWallEntry& entry, bool first, std::vector<OdDbObjectId>& grown, bool markModified);
   // The pass again over the log of the last one: only the rounds whose inputs changed are run,
   // the others leave what they left then. The walls whose geometry changed since the log are
-  // added to moved. False when the log does not fit the listed walls (the caller's whole pass
-  // then starts afresh).
-  bool replayWallNetworkPass(IdSet& moved);
+  // added to moved; the walls whose junctions it may have changed are listed in before with the
+  // junctions they held (every other wall holds the same). False, changing nothing, when the log
+  // does not fit the listed walls (the caller's whole pass then starts afresh).
+  using JunctionsBefore = std::vector<std::pair<const LevelWallEntry*, std::vector<WallJunction>>>;
+  bool replayWallNetworkPass(IdSet& moved, JunctionsBefore& before);
   // What the round being written read: a wall's geometry, a wall's junctions.
   void noteGeometryRead(const OdDbObjectId& id) const;
   void noteJunctionsRead(const LevelWallEntry& entry) const;

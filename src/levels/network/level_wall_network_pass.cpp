@@ -300,21 +300,19 @@ bool VhLevelObjManager::finishRound(WallPassRound& round, const std::vector<OdDb
 
 void VhLevelObjManager::rerunWallNetwork(bool markModified) {
   WallPassScope scope(*this);
-  // Every wall's junctions before, one after the other in list order.
-  std::vector<const LevelWallEntry*> entries;
-  std::vector<std::size_t> beforeBegin;
-  std::vector<WallJunction> before;
-  entries.reserve(walls_.size());
-  beforeBegin.reserve(walls_.size() + 1);
-  for (const LevelWallEntry& e : walls_) {
-    entries.push_back(&e);
-    beforeBegin.push_back(before.size());
-    before.insert(before.end(), e.junctions.begin(), e.junctions.end());
-  }
-  beforeBegin.push_back(before.size());
   IdSet edited = std::move(networkEdits_);
-  // Again over the last pass's log when there is one; else a whole pass, written for the next.
-  if (!replayWallNetworkPass(edited)) {
+  // Again over the last pass's log when there is one: it lists the walls whose junctions it may
+  // have changed with those they held. Else a whole pass, written for the next, every wall's
+  // junctions kept before.
+  JunctionsBefore before;
+  const bool replayed = replayWallNetworkPass(edited, before);
+  std::unordered_set<const LevelWallEntry*> listedBefore;
+  if (!replayed) {
+    before.reserve(walls_.size());
+    for (const LevelWallEntry& e : walls_) {
+      before.emplace_back(&e, e.junctions);
+      listedBefore.insert(&e);
+    }
     auto log = std::make_shared<WallPassLog>();
     runWallNetworkPass(false, log.get());
     if (log->complete) passLog_ = std::move(log);
@@ -324,18 +322,12 @@ void VhLevelObjManager::rerunWallNetwork(bool markModified) {
   const auto isEdited = [&](const OdDbObjectId& id) {
     return !id.isNull() && std::binary_search(editedIds.begin(), editedIds.end(), id);
   };
-  const auto namesEdited = [&](const WallJunction* begin, const WallJunction* end) {
-    return std::any_of(begin, end, [&](const WallJunction& j) { return isEdited(j.otherWallId) || isEdited(j.secondRef); });
+  const auto namesEdited = [&](const std::vector<WallJunction>& list) {
+    return std::any_of(list.begin(), list.end(),
+                       [&](const WallJunction& j) { return isEdited(j.otherWallId) || isEdited(j.secondRef); });
   };
-  // A wall's outline follows its junctions and the boxes of the walls they name. (A wall listed
-  // during the pass had none before.)
-  std::unordered_set<const LevelWallEntry*> listedBefore;
-  if (entries.size() != walls_.size()) listedBefore.insert(entries.begin(), entries.end());
-  const auto update = [&](const LevelWallEntry& e, const WallJunction* begin, const WallJunction* end) {
-    const bool changed = !sameJunctions(begin, end, e.junctions) || isEdited(e.wallId) ||
-                         namesEdited(e.junctions.data(), e.junctions.data() + e.junctions.size()) ||
-                         namesEdited(begin, end);
-    if (!changed) return;
+  // A wall's outline follows its junctions and the boxes of the walls they name.
+  const auto mark = [&](const LevelWallEntry& e) {
     if (!roofLinks_.empty()) updateWallRoofLinks(e.wallId, OdGeContext::gTol);
     if (markModified) {
       invalidateLevelElement(e.wallId);
@@ -344,11 +336,20 @@ void VhLevelObjManager::rerunWallNetwork(bool markModified) {
       if (const auto* wall = dynamic_cast<const VhWallObj*>(object.get())) wall->markCachesOutOfDate();
     }
   };
-  for (std::size_t k = 0; k < entries.size(); ++k)
-    update(*entries[k], before.data() + beforeBegin[k], before.data() + beforeBegin[k + 1]);
-  if (!listedBefore.empty())
-    for (const LevelWallEntry& e : walls_)
-      if (!listedBefore.count(&e)) update(e, nullptr, nullptr);
+  // Each wall once, in list order: those listed with their junctions before, the others holding
+  // the same (a wall listed during the pass had none before).
+  std::unordered_map<const LevelWallEntry*, const std::vector<WallJunction>*> heldBefore;
+  heldBefore.reserve(before.size());
+  for (const auto& [entry, junctions] : before) heldBefore.emplace(entry, &junctions);
+  static const std::vector<WallJunction> kNone;
+  for (const LevelWallEntry& e : walls_) {
+    const auto it = heldBefore.find(&e);
+    const std::vector<WallJunction>* then = it != heldBefore.end() ? it->second : nullptr;
+    if (!then && !replayed && !listedBefore.count(&e)) then = &kNone;
+    const bool changed = (then && !sameJunctions(*then, e.junctions)) || isEdited(e.wallId) ||
+                         namesEdited(e.junctions) || (then && namesEdited(*then));
+    if (changed) mark(e);
+  }
 }
 
 void VhLevelObjManager::updateWallJunctions(const VhWallObj& wall, bool markModified, bool refreshRoofLinks) {

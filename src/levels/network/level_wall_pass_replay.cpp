@@ -119,7 +119,7 @@ private:
 // until a round leaves it as the last pass left it there. Where the rounds of a turn (or the
 // turns) come in another order than then, they all run, and the walls are compared again with
 // the last pass where the orders meet.
-bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
+bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& before) {
   if (!passLog_ || !passLog_->complete) return false;
   WallPassLog& old = *passLog_;
   const std::size_t n = old.ids.size();
@@ -201,11 +201,12 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved) {
   std::vector<char> owned(n, 0), brought(n, 0);
   std::vector<std::size_t> synced(n);
   for (std::uint32_t s = 0; s < n; ++s) synced[s] = historyBegin[s + 1] - historyBegin[s];
-  std::vector<std::uint32_t> reached;  // the walls brought or owned, each once
+  std::vector<std::uint32_t> reached;  // the walls brought or owned, each once, with what they held
   const auto reach = [&](std::uint32_t s) {
     if (!brought[s]) {
       brought[s] = 1;
       reached.push_back(s);
+      before.emplace_back(entryOf[s], entryOf[s]->junctions);
     }
   };
   // The wall's entry at the point of the pass before the round at time (owned: as it is).
