@@ -320,8 +320,9 @@ void VhIfcDataReader::buildSpaceBoundaryWalls(OdDbDatabase* database, const std:
                                               bool parallel) {
   // The records of the rooms' floor pieces by the entity id of their wall, in the order the
   // rooms, footprints, pieces and loops give them.
-  std::unordered_map<int, std::vector<VhIfcSpaceSlabFaceWallEdge::Ptr>> recordsOfWall;
-  VhIfcBoundaryWallData wallLess;
+  using Records = std::vector<VhIfcSpaceSlabFaceWallEdge::Ptr>;
+  std::unordered_map<int, Records> recordsOfWall;
+  Records wallLessRecords;
   auto longEnough = [](const VhIfcSpaceSlabFaceWallEdge::Ptr& record) {
     return record->keepInPlace || OCCUtilities::getLengthOfEdge(record->orientedEdge()) >= kShortWallLessEdge;
   };
@@ -332,34 +333,40 @@ void VhIfcDataReader::buildSpaceBoundaryWalls(OdDbDatabase* database, const std:
         for (const auto& loop : piece->wallEdgeLoops) {
           for (const auto& record : loop)
             if (record && record->element()) recordsOfWall[record->element()->Id()].push_back(record);
-          for (const auto& side : wallLessSidesOf(loop, kShortWallLessEdge))
-            addEdgeToBoundaryWall(nullptr, side, wallLess.edges);
+          for (const auto& side : wallLessSidesOf(loop, kShortWallLessEdge)) wallLessRecords.push_back(side);
         }
         for (const auto& record : piece->stubEdges)
-          if (record && longEnough(record)) addEdgeToBoundaryWall(nullptr, record, wallLess.edges);
+          if (record && longEnough(record)) wallLessRecords.push_back(record);
       }
 
-  // One group per IFC wall entity: a wall met twice (carried from below and the storey's own)
-  // keeps the last record.
+  // One group per IFC wall entity (a wall met twice, carried from below and the storey's own,
+  // takes its records once), then the boundary along no wall; each group's records are added, in
+  // their order, in its own task below.
   std::vector<VhIfcBoundaryWallData> groups;
+  std::vector<const Records*> recordsOfGroup;
   std::unordered_map<int, std::size_t> groupOfWall;
   for (const auto& wall : convertedWalls) {
     if (!wall) continue;
     const int id = wall->Id();
     auto [at, added] = groupOfWall.emplace(id, groups.size());
-    if (added) groups.emplace_back();
-    VhIfcBoundaryWallData& group = groups[at->second];
-    group = VhIfcBoundaryWallData{};
-    group.wall = wall;
-    if (const auto found = recordsOfWall.find(id); found != recordsOfWall.end())
-      for (const auto& record : found->second) addEdgeToBoundaryWall(wall, record, group.edges);
-    if (group.edges.size() >= 2) sortWallEdges(group.edges);
+    if (added) {
+      groups.emplace_back();
+      recordsOfGroup.push_back(nullptr);
+    }
+    groups[at->second].wall = wall;
+    const auto found = recordsOfWall.find(id);
+    recordsOfGroup[at->second] = found != recordsOfWall.end() ? &found->second : nullptr;
   }
-  groups.push_back(std::move(wallLess));
+  groups.emplace_back();
+  recordsOfGroup.push_back(&wallLessRecords);
 
-  // Cleaning, each group on its own records (the shared faces only read), and the walls seen from
-  // two rooms: their footprints cut no segment.
+  // The records, then the cleaning, each group on its own records (the shared faces only read),
+  // and the walls seen from two rooms: their footprints cut no segment.
   forEachIfcElement(groups, parallel, [&](VhIfcBoundaryWallData& group) {
+    if (const Records* records = recordsOfGroup[static_cast<std::size_t>(&group - groups.data())]) {
+      for (const auto& record : *records) addEdgeToBoundaryWall(group.wall, record, group.edges);
+      if (group.wall && group.edges.size() >= 2) sortWallEdges(group.edges);
+    }
     if (group.edges.empty()) return;
     trimEdgesByNeighbourSpaces(group.edges);
     if (group.wall) {
