@@ -288,8 +288,10 @@ public:
   void updateRoomNode(const OdDbObjectId& roomId, bool compare);
   // After a graph rebuild: every room into every region that holds its point, the region of a
   // single room its own; then each node is refreshed (a room whose refresh fails is reported to
-  // the debugger output and the others go on).
-  void attachRoomsToRegions(bool refreshAllParts, bool markModified, bool compareLoops);
+  // the debugger output and the others go on). The regions' boxes, in their order, when the
+  // rebuild has them (null for a region without points), else made from the regions' points.
+  void attachRoomsToRegions(bool refreshAllParts, bool markModified, bool compareLoops,
+                            const std::vector<const OrientedBox2d*>* regionBoxes = nullptr);
   void rebuildRoomNode(const OdDbObjectId& roomId, std::shared_ptr<RoomNode> node, bool refreshAllParts,
                        bool markModified, bool compareLoops);
   // The rooms whose boundary loops (outer or hole) refer to the element.

@@ -143,48 +143,67 @@ void addRegionOnce(std::vector<std::shared_ptr<Boundary>>& list, const std::shar
 // region only. Outlines of a storey's regions are nested or apart, so Q lies inside P when a point
 // inside Q's outline lies inside P's outline and P's outline is the larger; the areas shrinking
 // along every containment is what keeps the nesting free of cycles.
-void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions) {
-  const std::size_t n = regions.size();
-  std::vector<OdGePoint2d> labels(n);
-  std::vector<double> areas(n);
-  // Each region's box as a polygon, and the axis-aligned bounds of that polygon grown by far more
-  // than the point test's tolerance: a point outside the bounds is off the box, so most pairs
-  // are told apart without the polygon test.
-  std::vector<OdArray<OdGePoint2d>> boxes(n);
-  std::vector<std::array<double, 4>> bounds(n);
+struct RegionMeasures {
+  OdGePoint2d label;
+  double area = 0.0;
+  bool hasBox = false;
+  OrientedBox2d box;
+  OdArray<OdGePoint2d> corners;
+  std::array<double, 4> bounds{};
+  bool known = false;
+};
+
+// What the hole search and the room match read of a region's outline alone: the label point,
+// the outline's area, its box (as a polygon too) and the polygon's bounds grown by far more than
+// the point test's tolerance (a point outside them is off the box, so most pairs are told apart
+// without the polygon test).
+void measureRegion(Boundary& region, RegionMeasures& m) {
+  m.label = outlineLabelPoint(region);
+  m.area = outlineArea(region);
+  const std::vector<OdGePoint2d> points = region.getPoints();
+  m.hasBox = !points.empty();
+  m.box = OrientedBox2d::fromPoints(points.data(), points.size());
+  m.corners = m.box.corners(0.0);
   const double margin = std::max(1e-6, 100.0 * OdGeContext::gTol.equalPoint());
-  for (std::size_t i = 0; i < n; ++i) {
-    labels[i] = outlineLabelPoint(*regions[i]);
-    areas[i] = outlineArea(*regions[i]);
-    const std::vector<OdGePoint2d> points = regions[i]->getPoints();
-    boxes[i] = OrientedBox2d::fromPoints(points.data(), points.size()).corners(0.0);
-    std::array<double, 4> b{1e300, 1e300, -1e300, -1e300};
-    for (const OdGePoint2d& c : boxes[i]) {
-      b[0] = std::min(b[0], c.x);
-      b[1] = std::min(b[1], c.y);
-      b[2] = std::max(b[2], c.x);
-      b[3] = std::max(b[3], c.y);
-    }
-    bounds[i] = {b[0] - margin, b[1] - margin, b[2] + margin, b[3] + margin};
+  std::array<double, 4> b{1e300, 1e300, -1e300, -1e300};
+  for (const OdGePoint2d& c : m.corners) {
+    b[0] = std::min(b[0], c.x);
+    b[1] = std::min(b[1], c.y);
+    b[2] = std::max(b[2], c.x);
+    b[3] = std::max(b[3], c.y);
   }
+  m.bounds = {b[0] - margin, b[1] - margin, b[2] + margin, b[3] + margin};
+  m.known = true;
+}
+
+// The measures are those of the regions, in their order (measured where not known).
+void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions, std::vector<RegionMeasures>& measures) {
+  const std::size_t n = regions.size();
+  for (std::size_t i = 0; i < n; ++i)
+    if (!measures[i].known) measureRegion(*regions[i], measures[i]);
+  const auto label = [&](std::size_t i) -> const OdGePoint2d& { return measures[i].label; };
+  const auto area = [&](std::size_t i) { return measures[i].area; };
   // The grown bounds in an index: a label point meets only the few regions around it, handed
   // back in the regions' order, the order every region would be tried in.
   std::vector<OrientedBox2d::Bounds> indexed(n);
-  for (std::size_t i = 0; i < n; ++i) indexed[i] = {bounds[i][0], bounds[i][1], bounds[i][2], bounds[i][3]};
+  for (std::size_t i = 0; i < n; ++i) {
+    const std::array<double, 4>& b = measures[i].bounds;
+    indexed[i] = {b[0], b[1], b[2], b[3]};
+  }
   const BoundsIndex regionIndex(indexed);
   for (std::size_t k = 0; k < n; ++k) {
     const auto& candidate = regions[k];
-    if (candidate->edges.empty() || areas[k] <= 0.0) continue;
-    const OdGePoint2d& p = labels[k];
+    if (candidate->edges.empty() || area(k) <= 0.0) continue;
+    const OdGePoint2d& p = label(k);
     std::size_t container = n;
     for (const std::size_t i : regionIndex.near({p.x, p.y, p.x, p.y}, 0.0)) {
       const auto& outer = regions[i];
-      if (i == k || areas[i] <= areas[k]) continue;
-      if (container < n && areas[i] >= areas[container]) continue;
-      const std::array<double, 4>& b = bounds[i];
+      if (i == k || area(i) <= area(k)) continue;
+      if (container < n && area(i) >= area(container)) continue;
+      const std::array<double, 4>& b = measures[i].bounds;
       if (p.x < b[0] || p.y < b[1] || p.x > b[2] || p.y > b[3]) continue;
       if (candidate->hasHole(outer)) continue;
-      if (!VhGeometric::_pointInPolygon(boxes[i], p, false, OdGeContext::gTol)) continue;
+      if (!VhGeometric::_pointInPolygon(measures[i].corners, p, false, OdGeContext::gTol)) continue;
       if (!inTriangles(outer->outlineTriangles(), p)) continue;
       if (outer->isPointOnEdges(p, VhGeometric::zero_MmTol)) continue;
       container = i;
@@ -248,21 +267,26 @@ struct VhLevelObjManager::WallGraphStore {
   // through its outline's hash (sorted pairs of hash and place).
   std::vector<std::shared_ptr<RoomBoundary>> former;
   std::vector<double> formerAreas;
+  std::vector<RegionMeasures> formerMeasures;
   std::vector<std::pair<std::uint64_t, std::size_t>> formerByOutline;
-  // The sort area of each region of the last rebuild, in the regions' order.
+  // The sort area and the outline's measures of each region of the last rebuild, in the regions'
+  // order (the measures of a region taken again are those of its outline before).
   std::vector<std::pair<const RoomBoundary*, double>> sortAreas;
+  std::vector<RegionMeasures> measures;
   // A cycle's outline as the walk gives it, then counter-clockwise.
   Filament cycle;
   std::vector<OdGePoint2d> points;
 
   // The region of the rebuild before with this outline, taken out of the pool; null if none.
-  std::shared_ptr<RoomBoundary> takeFormer(const std::vector<WallEdge>& outline, double& area) {
+  std::shared_ptr<RoomBoundary> takeFormer(const std::vector<WallEdge>& outline, double& area,
+                                          RegionMeasures& measured) {
     const std::uint64_t h = outlineHash(outline);
     auto it = std::lower_bound(formerByOutline.begin(), formerByOutline.end(), std::make_pair(h, std::size_t(0)));
     for (; it != formerByOutline.end() && it->first == h; ++it) {
       std::shared_ptr<RoomBoundary>& region = former[it->second];
       if (!region || !sameOutline(region->edges, outline)) continue;
       area = formerAreas[it->second];
+      measured = std::move(formerMeasures[it->second]);
       return std::move(region);
     }
     return {};
@@ -302,12 +326,14 @@ void VhLevelObjManager::retireWallGraph() {
   WallGraphStore& store = *graphStore_;
   store.former.clear();
   store.formerAreas.clear();
+  store.formerMeasures.clear();
   store.formerByOutline.clear();
-  const bool sorted = store.sortAreas.size() == roomRegions_.size() &&
+  const bool sorted = store.sortAreas.size() == roomRegions_.size() && store.measures.size() == roomRegions_.size() &&
                       std::equal(roomRegions_.begin(), roomRegions_.end(), store.sortAreas.begin(),
                                  [](const auto& r, const auto& a) { return r.get() == a.first; });
   if (sorted) {
     store.former.swap(roomRegions_);
+    store.formerMeasures.swap(store.measures);
     for (std::size_t k = 0; k < store.former.size(); ++k) {
       store.formerAreas.push_back(store.sortAreas[k].second);
       if (store.former[k]) store.formerByOutline.emplace_back(outlineHash(store.former[k]->edges), k);
@@ -315,6 +341,7 @@ void VhLevelObjManager::retireWallGraph() {
     std::sort(store.formerByOutline.begin(), store.formerByOutline.end());
   }
   store.sortAreas.clear();
+  store.measures.clear();
   roomRegions_.clear();
   dropReadIndex();
 }
@@ -437,7 +464,8 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       // A valid outline of the rebuild before comes back as the region it was (its triangles and
       // area those of the same outline); any other makes a new region.
       double formerArea = 0.0;
-      std::shared_ptr<RoomBoundary> region = valid ? store.takeFormer(outline, formerArea) : nullptr;
+      RegionMeasures measured;
+      std::shared_ptr<RoomBoundary> region = valid ? store.takeFormer(outline, formerArea, measured) : nullptr;
       const bool renewed = region != nullptr;
       if (renewed) {
         region->renew(index, outline);
@@ -450,6 +478,7 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       if (!valid) continue;
       if (renewed) {
         store.sortAreas.emplace_back(region.get(), formerArea);
+        store.measures.push_back(std::move(measured));
         roomRegions_.push_back(std::move(region));
         continue;
       }
@@ -458,6 +487,7 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       // (A region let go here frees its address for the next one: its shape is forgotten.)
       if (area > kMinRegionArea) {
         store.sortAreas.emplace_back(region.get(), -1.0);
+        store.measures.emplace_back();
         roomRegions_.push_back(std::move(region));
       } else {
         shapeOfRegion_.erase(region.get());
@@ -536,38 +566,50 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   dropUntakenGraphEdges();
   // The regions of the rebuild before that no cycle took again go.
   graphStore_->former.clear();
+  graphStore_->formerMeasures.clear();
   graphStore_->formerByOutline.clear();
   {
     // Largest first, each area summed once rather than at every comparison (the same order). A
     // region taken again has the area of before: that of the same outline.
     std::vector<std::pair<const RoomBoundary*, double>>& areas = graphStore_->sortAreas;
-    std::vector<std::pair<double, std::shared_ptr<RoomBoundary>>> sized;
+    std::vector<RegionMeasures>& measures = graphStore_->measures;
+    // Each region's area with its place: the sort compares the areas alone, so its order is
+    // that of sorting the regions themselves.
+    std::vector<std::pair<double, std::size_t>> sized;
     sized.reserve(roomRegions_.size());
     for (std::size_t k = 0; k < roomRegions_.size(); ++k) {
-      std::shared_ptr<RoomBoundary>& region = roomRegions_[k];
       double area = areas[k].second;
       if (area < 0.0) {
-        RegionShape& shape = shapeOf(*region);
+        RegionShape& shape = shapeOf(*roomRegions_[k]);
         if (!shape.areaKnown) {
-          shape.area = region->area();
+          shape.area = roomRegions_[k]->area();
           shape.areaKnown = true;
         }
         area = shape.area;
       }
-      sized.emplace_back(area, std::move(region));
+      sized.emplace_back(area, k);
     }
     std::sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<std::shared_ptr<RoomBoundary>> sortedRegions(sized.size());
+    std::vector<RegionMeasures> sortedMeasures(sized.size());
     for (std::size_t k = 0; k < sized.size(); ++k) {
-      areas[k] = {sized[k].second.get(), sized[k].first};
-      roomRegions_[k] = std::move(sized[k].second);
+      const std::size_t from = sized[k].second;
+      sortedRegions[k] = std::move(roomRegions_[from]);
+      sortedMeasures[k] = std::move(measures[from]);
+      areas[k] = {sortedRegions[k].get(), sized[k].first};
     }
+    roomRegions_.swap(sortedRegions);
+    measures.swap(sortedMeasures);
   }
   regionShapes_.swap(nextRegionShapes_);
   nextRegionShapes_.clear();
   shapeOfRegion_.clear();
-  assignRegionHoles(roomRegions_);
+  assignRegionHoles(roomRegions_, graphStore_->measures);
   for (const std::shared_ptr<RoomBoundary>& region : roomRegions_) region->takeAxisRegionFromOutline();
-  attachRoomsToRegions(refreshAllParts, markModified, compareLoops);
+  std::vector<const OrientedBox2d*> boxes;
+  boxes.reserve(roomRegions_.size());
+  for (const RegionMeasures& m : graphStore_->measures) boxes.push_back(m.hasBox ? &m.box : nullptr);
+  attachRoomsToRegions(refreshAllParts, markModified, compareLoops, &boxes);
   comparedWallData_.clear();
   dropReadIndex();
   // The level redraws its overlay; flagged in notify mode, so that neither its reactor nor the

@@ -142,7 +142,8 @@ void VhLevelObjManager::addRoom(const OdDbObjectId& roomId) {
   updateRoomNode(roomId, false);
 }
 
-void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModified, bool compareLoops) {
+void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModified, bool compareLoops,
+                                             const std::vector<const OrientedBox2d*>* regionBoxes) {
   // The rooms with a point, in the nodes' order, each point read once with its probe box's bounds,
   // so that most region-room pairs are told apart by bounds. A room that cannot be read is
   // reported and left out, the others go on.
@@ -174,9 +175,13 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
   probes.reserve(placed.size());
   for (const Placed& p : placed) probes.push_back(p.bounds);
   const BoundsIndex roomIndex(probes);
-  for (const auto& region : roomRegions_) {
+  const bool boxesGiven = regionBoxes && regionBoxes->size() == roomRegions_.size();
+  for (std::size_t r = 0; r < roomRegions_.size(); ++r) {
+    const auto& region = roomRegions_[r];
     OrientedBox2d box;
-    if (regionBox(*region, box)) {
+    const bool hasBox = boxesGiven ? (*regionBoxes)[r] != nullptr : regionBox(*region, box);
+    if (boxesGiven && hasBox) box = *(*regionBoxes)[r];
+    if (hasBox) {
       const OrientedBox2d::Bounds bounds = box.bounds();
       for (const std::size_t k : roomIndex.near(bounds, 3.0 * margin + OrientedBox2d::kBoundsSlack)) {
         const Placed& p = placed[k];
