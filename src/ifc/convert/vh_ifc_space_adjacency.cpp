@@ -1,5 +1,6 @@
 #include "ifc/convert/vh_ifc_space_adjacency.h"
 
+#include <algorithm>
 #include <string>
 
 #include <BRepBndLib.hxx>
@@ -10,6 +11,7 @@
 #include "geometry/solid/occ_utilities.h"
 #include "ifc/model/vh_ifc_space_footprint_data.h"
 #include "ifc/model/vh_ifc_storey_data.h"
+#include "od/thread/OdParallelForEach.h"
 
 namespace {
 
@@ -124,25 +126,52 @@ bool replaceWallEdgeBySplit(const TopoDS_Edge& common, const TopoDS_Edge& unspli
   return true;
 }
 
-void computeCommonSpacesWallEdges(const std::vector<std::shared_ptr<VhIfcSpaceData>>& spaces, bool floor) {
-  for (std::size_t a = 0; a < spaces.size(); ++a) {
-    Bnd_Box reach = boxOf(*spaces[a], floor);
-    if (!OCCUtilities::isValid(reach)) continue;
+void computeCommonSpacesWallEdges(const std::vector<std::shared_ptr<VhIfcSpaceData>>& spaces, bool floor,
+                                  bool parallel) {
+  // The boxes once: pairing changes the spaces' loops, never their faces.
+  const std::size_t n = spaces.size();
+  std::vector<Bnd_Box> boxes(n);
+  for (std::size_t a = 0; a < n; ++a) boxes[a] = boxOf(*spaces[a], floor);
+  struct Pair {
+    std::size_t a, b;
+  };
+  std::vector<Pair> pairs;
+  for (std::size_t a = 0; a < n; ++a) {
+    if (!OCCUtilities::isValid(boxes[a])) continue;
+    Bnd_Box reach = boxes[a];
     reach.Enlarge(kBoxMargin);
-    for (std::size_t b = a + 1; b < spaces.size(); ++b) {
-      const Bnd_Box other = boxOf(*spaces[b], floor);
-      if (!OCCUtilities::isValid(other) || reach.IsOut(other)) continue;
-      const std::string names = "Space0: Globally Unique ID: " + guidOf(*spaces[a]) +
-                                "\nSpace1: Globally Unique ID: " + guidOf(*spaces[b]) + "\n";
-      try {
-        pairSpaces(spaces[a], spaces[b], floor);
-      } catch (const Standard_Failure& failure) {
-        occ_guard::reportFailure("computeCommonSpacesWallEdges", failure);
-        occ_guard::reportLine(names.c_str());
-      } catch (...) {
-        occ_guard::reportFailure("computeCommonSpacesWallEdges");
-        occ_guard::reportLine(names.c_str());
-      }
-    }
+    for (std::size_t b = a + 1; b < n; ++b)
+      if (OCCUtilities::isValid(boxes[b]) && !reach.IsOut(boxes[b])) pairs.push_back({a, b});
   }
+  auto pair = [&](const Pair& p) {
+    const auto names = [&] {
+      return "Space0: Globally Unique ID: " + guidOf(*spaces[p.a]) + "\nSpace1: Globally Unique ID: " +
+             guidOf(*spaces[p.b]) + "\n";
+    };
+    try {
+      pairSpaces(spaces[p.a], spaces[p.b], floor);
+    } catch (const Standard_Failure& failure) {
+      occ_guard::reportFailure("computeCommonSpacesWallEdges", failure);
+      occ_guard::reportLine(names().c_str());
+    } catch (...) {
+      occ_guard::reportFailure("computeCommonSpacesWallEdges");
+      occ_guard::reportLine(names().c_str());
+    }
+  };
+  if (!parallel) {
+    for (const Pair& p : pairs) pair(p);
+    return;
+  }
+  // A pair changes its two spaces only: each pair waits for the pairs before it that share one of
+  // its spaces, so every space sees its pairs in the order of the walk above, and the pairs of one
+  // wave share none.
+  std::vector<std::size_t> waveOfSpace(n, 0);
+  std::vector<std::vector<Pair>> waves;
+  for (const Pair& p : pairs) {
+    const std::size_t wave = std::max(waveOfSpace[p.a], waveOfSpace[p.b]);
+    if (wave == waves.size()) waves.emplace_back();
+    waves[wave].push_back(p);
+    waveOfSpace[p.a] = waveOfSpace[p.b] = wave + 1;
+  }
+  for (const std::vector<Pair>& wave : waves) odParallelForEach(wave, pair);
 }

@@ -18,8 +18,10 @@ class VhIfcSpaceData;
 
 // Pairs the records of the floor pieces (floor true) or of the ceiling pieces of every two spaces
 // of the list whose boxes meet. An Open CASCADE failure ends the pair it met (the debugger output
-// names both spaces); splits made before it stay.
-void computeCommonSpacesWallEdges(const std::vector<std::shared_ptr<VhIfcSpaceData>>& spaces, bool floor);
+// names both spaces); splits made before it stay. With `parallel` pairs of different spaces run
+// at once on the pool, each space's pairs in their order: the result is the same.
+void computeCommonSpacesWallEdges(const std::vector<std::shared_ptr<VhIfcSpaceData>>& spaces, bool floor,
+                                  bool parallel = false);
 
 // The records of the edge cut by the common stretch: the stretch with the adjacent space, the
 // parts outside it without, sorted along the edge; records whose edge has no plan extent left out.

@@ -175,6 +175,51 @@ TEST_F(Adjacency, SpacesWhoseBoxesDoNotMeetAreNotCompared) {
   EXPECT_EQ(loop(a).size(), 1u);
 }
 
+// On the pool the pairs of different spaces run at once: each room's records are cut and its
+// neighbours listed as in order. Rooms of unequal widths in two rows along shared walls, so that
+// a long record meets several across and is cut again by each in turn.
+TEST_F(Adjacency, PairsOnThePoolCutAndListAsInOrder) {
+  const Offset at{5e5, 5e6};
+  const auto rowWall = wall(10, L"2YvctVUKr0kugbFTf53O9L");
+  const auto crossWall = wall(11, L"3YvctVUKr0kugbFTf53O9L");
+  struct Seen {
+    std::vector<std::vector<std::pair<double, int>>> loops;
+    std::vector<std::vector<int>> neighbours;
+  };
+  auto run = [&](bool parallel) {
+    TearDown();
+    spaces.clear();
+    // South row: rooms 0..4, 0..9 along y 0; north row: 0..3, 3..6, 6..9; a third row beyond.
+    const std::vector<std::vector<double>> rows = {{0, 4, 9}, {0, 3, 6, 9}, {0, 2, 5, 9}};
+    int id = 1;
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const double y0 = 4.0 * static_cast<double>(r), y1 = y0 + 4.0;
+      for (std::size_t k = 0; k + 1 < rows[r].size(); ++k) {
+        const double x0 = rows[r][k], x1 = rows[r][k + 1];
+        const auto s = space(id++, at, x0, y0, x1, y1);
+        add(s, at, gp_Pnt(x0, y0, 0), gp_Pnt(x1, y0, 0), rowWall);
+        add(s, at, gp_Pnt(x1, y0, 0), gp_Pnt(x1, y1, 0), crossWall);
+        add(s, at, gp_Pnt(x1, y1, 0), gp_Pnt(x0, y1, 0), rowWall);
+        add(s, at, gp_Pnt(x0, y1, 0), gp_Pnt(x0, y0, 0), crossWall);
+      }
+    }
+    computeCommonSpacesWallEdges(spaces, true, parallel);
+    Seen seen;
+    for (const auto& s : spaces) {
+      seen.loops.push_back(pieces(loop(s)));
+      seen.neighbours.emplace_back();
+      for (const auto& n : s->Neighbors()) seen.neighbours.back().push_back(n->Id());
+    }
+    return seen;
+  };
+  const Seen serial = run(false), pooled = run(true);
+  EXPECT_EQ(pooled.loops, serial.loops);
+  EXPECT_EQ(pooled.neighbours, serial.neighbours);
+  // The middle room of the middle row meets rooms on both rows and both sides.
+  ASSERT_EQ(serial.neighbours.size(), 8u);
+  EXPECT_EQ(serial.neighbours[3].size(), 6u);
+}
+
 TEST(WallEdgeSplit, ASplitWithoutPiecesLeavesTheLoop) {
   VhIfcWallEdgeLoop loop{VhIfcSpaceSlabFaceWallEdge::makeUnoriented(
       ifcmodeltest::segment(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)), nullptr, nullptr, nullptr)};
