@@ -230,6 +230,7 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) 
     for (std::uint32_t k = 0; k < ids.size(); ++k)
       if (log->reach[k][0] <= log->reach[k][2]) values.emplace_back(indexBoxOf(log->reach[k]), k);
     log->reachTree = IndexTree(values.begin(), values.end());
+    for (WallPassRound& round : log->rounds) log->setSpan(round);
     log->entriesHoldFinal = true;
   }
   networkStale_ = false;
@@ -239,13 +240,22 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) 
 void VhLevelObjManager::WallPassLog::growReach(std::uint32_t slot, const WallGeometry& g, const OdGeLineSeg2d& line) {
   // As the pass index keys a stretched box: none for a wall of no length or a line of none.
   if (!g.isWall || degenerate(g.centerLine) || degenerate(line)) return;
-  const Rect box = rectOf(indexBox(geometryFootprint(g, line).bounds(), 0.0));
-  Rect& r = reach[slot];
-  if (r[0] > r[2]) {
-    r = box;
-    return;
-  }
-  r = {std::min(r[0], box[0]), std::min(r[1], box[1]), std::max(r[2], box[2]), std::max(r[3], box[3])};
+  unite(reach[slot], rectOf(indexBox(geometryFootprint(g, line).bounds(), 0.0)));
+}
+
+void VhLevelObjManager::WallPassLog::setSpan(WallPassRound& round) const {
+  Rect span{1.0, 1.0, -1.0, -1.0};
+  for (const Rect& look : round.plainLooks) unite(span, look);
+  for (const Rect& look : round.stretchedLooks) unite(span, look);
+  for (const auto* reads : {&round.geometryReads, &round.junctionReads})
+    for (const std::uint32_t s : *reads) {
+      if (emptyRect(reach[s])) {
+        round.span = allSpace();
+        return;
+      }
+      unite(span, reach[s]);
+    }
+  round.span = span;
 }
 
 void VhLevelObjManager::WallPassLog::refreshReachTree(const std::vector<std::uint32_t>& grown,

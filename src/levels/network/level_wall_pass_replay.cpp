@@ -186,11 +186,17 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   // The walls that differ, listed once each (those found equal again leave at the next look).
   std::vector<char> differs(isMoved), listed(isMoved);
   std::vector<std::uint32_t> differing(movedSlots);
+  // What changed, in one box: the moved walls' plain boxes and every stretched box they can have,
+  // the differing walls' stretched boxes, and the reaches of all of them (a round that read one
+  // holds its reach in its span). Walls that came to differ are added at the next look.
+  Rect changedSpan{1.0, 1.0, -1.0, -1.0};
+  std::vector<std::uint32_t> toSpan(movedSlots);
   const auto setDiffers = [&](std::uint32_t s, bool d) {
     if (d && !listed[s]) {
       differing.push_back(s);
       listed[s] = 1;
     }
+    if (d) toSpan.push_back(s);
     differs[s] = d;
   };
   // The walls' entries are brought to the state a round reads lazily: a wall the new pass has not
@@ -285,7 +291,20 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     }
     return stretchedKeys[s].second;
   };
+  for (const std::uint32_t m : movedSlots) {
+    unite(changedSpan, plainKey[m]);
+    for (std::size_t h = historyBegin[m]; h <= historyBegin[m + 1]; ++h)
+      unite(changedSpan, stretchedKey(m, h == historyBegin[m] ? 0 : history[h - 1].first + 1));
+  }
   const auto unchanged = [&](const WallPassRound& round, std::size_t time) {
+    for (const std::uint32_t s : toSpan) {
+      if (!differs[s]) continue;
+      if (emptyRect(old.reach[s])) changedSpan = allSpace();
+      unite(changedSpan, old.reach[s]);
+      unite(changedSpan, stretchedKey(s, time));
+    }
+    toSpan.clear();
+    if (!meets(round.span, changedSpan)) return true;
     for (const std::uint32_t s : round.geometryReads)
       if (isMoved[s]) return false;
     for (const std::uint32_t s : round.junctionReads)
@@ -624,6 +643,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     }
     next->refreshReachTree(slots, firstBefore);
   }
+  for (WallPassRound& round : ran) next->setSpan(round);
   next->entriesHoldFinal = true;
   next->rounds.reserve(sequence.size());
   for (const auto& at : sequence) next->rounds.push_back(std::move(roundOf(at)));

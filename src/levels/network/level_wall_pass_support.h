@@ -188,6 +188,21 @@ inline Rect rectOf(const IndexBox& b) {
 
 inline bool meets(const Rect& a, const Rect& b) { return a[0] <= b[2] && b[0] <= a[2] && a[1] <= b[3] && b[1] <= a[3]; }
 
+inline bool emptyRect(const Rect& r) { return r[0] > r[2]; }
+
+// The smallest box holding both (an empty one holds nothing).
+inline void unite(Rect& r, const Rect& b) {
+  if (emptyRect(b)) return;
+  if (emptyRect(r)) {
+    r = b;
+    return;
+  }
+  r = {std::min(r[0], b[0]), std::min(r[1], b[1]), std::max(r[2], b[2]), std::max(r[3], b[3])};
+}
+
+constexpr double kAllSpace = 1e300;
+inline Rect allSpace() { return {-kAllSpace, -kAllSpace, kAllSpace, kAllSpace}; }
+
 inline IndexBox indexBoxOf(const Rect& r) { return IndexBox(IndexPoint(r[0], r[1]), IndexPoint(r[2], r[3])); }
 
 inline bool sameGeometry(const WallGeometry& a, const WallGeometry& b) {
@@ -216,6 +231,10 @@ private:
 struct VhLevelObjManager::WallPassRound {
   std::uint32_t slot = 0;
   bool first = false;  // the wall's first round of its turn; else a round for a wall that grew
+  // A box holding the boxes it looked in and the reaches of the walls it read (written with the
+  // log; all space when a wall it read has no reach): a round whose span meets nothing that
+  // changed is the last pass's at a glance.
+  level_wall_pass::Rect span{1.0, 1.0, -1.0, -1.0};
   std::vector<std::uint32_t> geometryReads, junctionReads;
   std::vector<level_wall_pass::Rect> plainLooks, stretchedLooks;
   // The junctions it left on each wall it changed, with the wall's stretched centre line then.
@@ -254,6 +273,8 @@ struct VhLevelObjManager::WallPassLog {
   std::vector<level_wall_pass::Rect> reach;
   level_wall_pass::IndexTree reachTree;
   void growReach(std::uint32_t slot, const WallGeometry& g, const OdGeLineSeg2d& line);
+  // The round's span from its looks and the reaches of the walls it read.
+  void setSpan(WallPassRound& round) const;
   // The reaches of the walls that grew since the tree was last brought up to date, put in again.
   void refreshReachTree(const std::vector<std::uint32_t>& grown, const std::vector<level_wall_pass::Rect>& before);
 };
