@@ -107,10 +107,11 @@ void Boundary::adoptOutlineTriangles(std::vector<Triangle2D> triangles) {
 void Boundary::takeAxisRegionFromOutline() {
   const Guard guard(lock_);
   if (!axisDirty_ || outlineDirty_ || !holes.empty()) return;
-  // What updateHoledTriangulation builds without holes: the outline and its triangles.
-  axis_ = Region{};
-  axis_.loops.outer = edges;
-  axis_.triangles = outlineTriangles_;
+  // What updateHoledTriangulation builds without holes: the outline and its triangles (copied
+  // into the storage the region had, a region taken again by a rebuild keeps its own).
+  axis_.loops.outer.assign(edges.begin(), edges.end());
+  axis_.loops.holes.clear();
+  axis_.triangles.assign(outlineTriangles_.begin(), outlineTriangles_.end());
   axisDirty_ = false;
 }
 

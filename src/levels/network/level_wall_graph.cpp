@@ -270,17 +270,18 @@ struct VhLevelObjManager::WallGraphStore {
   std::vector<RegionMeasures> formerMeasures;
   std::vector<std::pair<std::uint64_t, std::size_t>> formerByOutline;
   // The sort area and the outline's measures of each region of the last rebuild, in the regions'
-  // order (the measures of a region taken again are those of its outline before).
+  // order (the measures of a region taken again are those of its outline before), and the
+  // outline's hash.
   std::vector<std::pair<const RoomBoundary*, double>> sortAreas;
+  std::vector<std::uint64_t> hashes;
   std::vector<RegionMeasures> measures;
   // A cycle's outline as the walk gives it, then counter-clockwise.
   Filament cycle;
   std::vector<OdGePoint2d> points;
 
   // The region of the rebuild before with this outline, taken out of the pool; null if none.
-  std::shared_ptr<RoomBoundary> takeFormer(const std::vector<WallEdge>& outline, double& area,
+  std::shared_ptr<RoomBoundary> takeFormer(const std::vector<WallEdge>& outline, std::uint64_t h, double& area,
                                           RegionMeasures& measured) {
-    const std::uint64_t h = outlineHash(outline);
     auto it = std::lower_bound(formerByOutline.begin(), formerByOutline.end(), std::make_pair(h, std::size_t(0)));
     for (; it != formerByOutline.end() && it->first == h; ++it) {
       std::shared_ptr<RoomBoundary>& region = former[it->second];
@@ -329,6 +330,7 @@ void VhLevelObjManager::retireWallGraph() {
   store.formerMeasures.clear();
   store.formerByOutline.clear();
   const bool sorted = store.sortAreas.size() == roomRegions_.size() && store.measures.size() == roomRegions_.size() &&
+                      store.hashes.size() == roomRegions_.size() &&
                       std::equal(roomRegions_.begin(), roomRegions_.end(), store.sortAreas.begin(),
                                  [](const auto& r, const auto& a) { return r.get() == a.first; });
   if (sorted) {
@@ -336,12 +338,13 @@ void VhLevelObjManager::retireWallGraph() {
     store.formerMeasures.swap(store.measures);
     for (std::size_t k = 0; k < store.former.size(); ++k) {
       store.formerAreas.push_back(store.sortAreas[k].second);
-      if (store.former[k]) store.formerByOutline.emplace_back(outlineHash(store.former[k]->edges), k);
+      if (store.former[k]) store.formerByOutline.emplace_back(store.hashes[k], k);
     }
     std::sort(store.formerByOutline.begin(), store.formerByOutline.end());
   }
   store.sortAreas.clear();
   store.measures.clear();
+  store.hashes.clear();
   roomRegions_.clear();
   dropReadIndex();
 }
@@ -465,7 +468,8 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       // area those of the same outline); any other makes a new region.
       double formerArea = 0.0;
       RegionMeasures measured;
-      std::shared_ptr<RoomBoundary> region = valid ? store.takeFormer(outline, formerArea, measured) : nullptr;
+      const std::uint64_t hash = valid ? outlineHash(outline) : 0;
+      std::shared_ptr<RoomBoundary> region = valid ? store.takeFormer(outline, hash, formerArea, measured) : nullptr;
       const bool renewed = region != nullptr;
       if (renewed) {
         region->renew(index, outline);
@@ -479,6 +483,7 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       if (renewed) {
         store.sortAreas.emplace_back(region.get(), formerArea);
         store.measures.push_back(std::move(measured));
+        store.hashes.push_back(hash);
         roomRegions_.push_back(std::move(region));
         continue;
       }
@@ -488,6 +493,7 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       if (area > kMinRegionArea) {
         store.sortAreas.emplace_back(region.get(), -1.0);
         store.measures.emplace_back();
+        store.hashes.push_back(hash);
         roomRegions_.push_back(std::move(region));
       } else {
         shapeOfRegion_.erase(region.get());
@@ -592,14 +598,17 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     std::sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     std::vector<std::shared_ptr<RoomBoundary>> sortedRegions(sized.size());
     std::vector<RegionMeasures> sortedMeasures(sized.size());
+    std::vector<std::uint64_t> sortedHashes(sized.size());
     for (std::size_t k = 0; k < sized.size(); ++k) {
       const std::size_t from = sized[k].second;
       sortedRegions[k] = std::move(roomRegions_[from]);
       sortedMeasures[k] = std::move(measures[from]);
+      sortedHashes[k] = graphStore_->hashes[from];
       areas[k] = {sortedRegions[k].get(), sized[k].first};
     }
     roomRegions_.swap(sortedRegions);
     measures.swap(sortedMeasures);
+    graphStore_->hashes.swap(sortedHashes);
   }
   regionShapes_.swap(nextRegionShapes_);
   nextRegionShapes_.clear();
