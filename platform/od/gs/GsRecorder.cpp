@@ -223,14 +223,19 @@ void GsRecorder::applyPatch(GsGraphics& g, GsChildPatch& patched) {
   for (PatchEntry& e : m_patches) {
     const GsChildRecord& was = records[e.record];
     m_patchedWidths.push_back(was.widestLine);
-    removeDependents(was);
     if (e.gone) {
+      removeDependents(was);
       patched.gone.push_back(was.extents);
       patched.erased = true;
       sameSizes = false;
       continue;
     }
-    addDependents(e.child);
+    // A child drawn again from the same drawables and objects (a moved wall, as a rule) leaves
+    // the index of dependents as it is.
+    if (e.child.drawnFrom != was.drawnFrom || e.child.readFrom != was.readFrom) {
+      removeDependents(was);
+      addDependents(e.child);
+    }
     patched.before.push_back(was.extents);
     sameSizes = sameSizes && e.child.nodes == was.nodes && e.child.primitives == was.primitives;
   }
