@@ -632,7 +632,8 @@ private:
   bool connectWalls(LevelWallEntry& first, const OdGeLineSeg2d& firstLine, const OrientedBox2d& firstBox,
                     LevelWallEntry& second, const OdGeLineSeg2d& secondLine, const OrientedBox2d& secondBox,
                     bool& firstGrew, bool& secondGrew);
-  void sortWalls();
+  // In centre order; the centres from the walls' geometry by log slot when given.
+  void sortWalls(const std::vector<WallGeometry>* bySlot = nullptr);
   // The listed guests whose host is the wall.
   OdDbObjectIdArray hostedGuests(const OdDbObjectId& wallId) const;
   // One element of a batch update (updateAfterEdit).
@@ -695,6 +696,9 @@ private:
   // index, the stretched lines naming them computed again.
   mutable std::unordered_map<OdDbObjectId, WallGeometry> passGeometry_;
   mutable std::vector<OdDbObjectId> staleGeometry_;
+  // The walls read again since the last pass's log was written: the only ones whose kept
+  // geometry can differ from the log's.
+  mutable std::vector<OdDbObjectId> rereadSinceLog_;
   void refreshKeptGeometry() const;
   // One item's stretched box brought up to date with its wall (and put in or out of the tree).
   void refreshStretchedBox(WallPassIndex& index, std::size_t item) const;

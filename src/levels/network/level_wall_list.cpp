@@ -16,13 +16,18 @@ void VhLevelObjManager::wallListChanged() const {
   passGeometry_.clear();
 }
 
-void VhLevelObjManager::sortWalls() {
+void VhLevelObjManager::sortWalls(const std::vector<WallGeometry>* bySlot) {
   // Each wall's centre read once (from the pass's kept geometry when it has the wall); the sort
   // is stable, equal centres keep their order.
   std::vector<std::pair<OdGePoint2d, std::list<LevelWallEntry>::iterator>> order;
   order.reserve(walls_.size());
   for (auto it = walls_.begin(); it != walls_.end(); ++it) {
     OdGePoint2d centre;
+    if (bySlot && it->logSlot < bySlot->size() && !it->wallId.isNull()) {
+      const WallGeometry& g = (*bySlot)[it->logSlot];
+      order.emplace_back(g.isWall ? g.centerLine.midPoint() : OdGePoint2d(), it);
+      continue;
+    }
     const auto kept = passDepth_ > 0 ? passGeometry_.find(it->wallId) : passGeometry_.end();
     if (kept != passGeometry_.end()) {
       centre = kept->second.isWall ? kept->second.centerLine.midPoint() : OdGePoint2d();

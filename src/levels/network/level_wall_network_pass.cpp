@@ -83,6 +83,7 @@ void VhLevelObjManager::refreshKeptGeometry() const {
     return many.empty() ? std::find(stale.begin(), stale.end(), id) != stale.end() : many.count(id) != 0;
   };
   for (const OdDbObjectId& id : stale) passGeometry_.erase(id);
+  if (passLog_) rereadSinceLog_.insert(rereadSinceLog_.end(), stale.begin(), stale.end());
   // A stretched line reads the geometry of the walls its end junctions name: those lines are
   // computed again too (and their boxes moved).
   for (const LevelWallEntry& e : walls_) {
@@ -193,6 +194,13 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) 
       log->geometry.push_back(geometryOf(ids[k]));
     }
     log->complete = log->slotOf.size() == ids.size();
+    std::uint32_t k = 0;
+    for (LevelWallEntry& e : walls_)
+      if (!e.wallId.isNull()) {
+        e.logSlot = k++;
+        log->entries.push_back(&e);
+      }
+    rereadSinceLog_.clear();
   }
   const WallRound plainRound = [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) {
     runWallRound(e, first, grown, markModified);

@@ -124,28 +124,41 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   WallPassLog& old = *passLog_;
   const std::size_t n = old.ids.size();
   WallPassScope scope(*this);
-  sortWalls();
-  std::vector<std::uint32_t> order;
-  order.reserve(n);
-  std::vector<LevelWallEntry*> entryOf(n, nullptr);
-  for (LevelWallEntry& e : walls_) {
+  if (old.entries.size() != n || old.turnBegin.size() != n + 1 || old.geometry.size() != n) return false;
+  // The entries by slot, as the log was written (the list has not changed since).
+  std::vector<LevelWallEntry*> entryOf(old.entries);
+  std::size_t inList = 0;
+  for (const LevelWallEntry& e : walls_) {
     if (e.wallId.isNull()) continue;
-    const auto it = old.slotOf.find(e.wallId);
-    if (it == old.slotOf.end() || entryOf[it->second]) return false;
-    entryOf[it->second] = &e;
-    order.push_back(it->second);
+    if (e.logSlot >= n || entryOf[e.logSlot] != &e || old.ids[e.logSlot] != e.wallId) return false;
+    ++inList;
   }
-  if (order.size() != n || old.turnBegin.size() != n + 1) return false;
-  std::vector<WallGeometry> geometry(n);
+  if (inList != n) return false;
+  // Only the walls read again since can have moved.
   std::vector<char> isMoved(n, 0);
   std::vector<std::uint32_t> movedSlots;
-  for (std::uint32_t s = 0; s < n; ++s) {
-    geometry[s] = geometryOf(old.ids[s]);
-    if (!geometry[s].isWall) return false;
-    if (sameGeometry(geometry[s], old.geometry[s])) continue;
-    isMoved[s] = 1;
-    movedSlots.push_back(s);
+  std::vector<std::pair<std::uint32_t, WallGeometry>> reread;
+  for (const OdDbObjectId& id : rereadSinceLog_) {
+    const auto it = old.slotOf.find(id);
+    if (it == old.slotOf.end()) continue;
+    const WallGeometry g = geometryOf(id);
+    if (!g.isWall) return false;
+    reread.emplace_back(it->second, g);
   }
+  rereadSinceLog_.clear();
+  std::vector<WallGeometry> geometry = std::move(old.geometry);
+  for (const auto& [s, g] : reread) {
+    if (sameGeometry(g, geometry[s])) continue;
+    geometry[s] = g;
+    if (!isMoved[s]) movedSlots.push_back(s);
+    isMoved[s] = 1;
+  }
+  std::sort(movedSlots.begin(), movedSlots.end());
+  sortWalls(&geometry);
+  std::vector<std::uint32_t> order;
+  order.reserve(n);
+  for (const LevelWallEntry& e : walls_)
+    if (!e.wallId.isNull()) order.push_back(e.logSlot);
   // The last pass's turn of each wall.
   std::vector<std::uint32_t> oldTurn(n);
   for (std::uint32_t k = 0; k < n; ++k) oldTurn[old.rounds[old.turnBegin[k]].slot] = k;
@@ -614,6 +627,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   for (const std::uint32_t s : reached) sortJunctionsOf(*entryOf[s]);
   auto next = std::make_shared<WallPassLog>();
   next->ids = std::move(old.ids);
+  next->entries = std::move(old.entries);
   next->slotOf = std::move(old.slotOf);
   next->geometry = std::move(geometry);
   next->turnBegin = std::move(turnBegin);

@@ -259,6 +259,7 @@ struct VhLevelObjManager::WallPassRound {
 // wall's turn in list order.
 struct VhLevelObjManager::WallPassLog {
   std::vector<OdDbObjectId> ids;
+  std::vector<LevelWallEntry*> entries;  // by slot
   std::unordered_map<OdDbObjectId, std::uint32_t> slotOf;
   std::vector<WallGeometry> geometry;
   // The rounds in the order they ran, and where each wall's turn begins (one more at the end).

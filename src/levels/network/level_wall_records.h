@@ -70,6 +70,9 @@ public:
   // The entry's place in the wall list as last sorted: the pass index hands its hits back in
   // this order.
   mutable std::uint32_t listPosition = 0;
+  // The entry's slot in the network's last logged pass (valid while that log is kept: the wall
+  // list has not changed since).
+  mutable std::uint32_t logSlot = ~std::uint32_t(0);
   void junctionsChanged() const {
     stretchedValid = false;
     ++revision;
