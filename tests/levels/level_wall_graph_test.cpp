@@ -334,11 +334,14 @@ NetworkState stateOf(const VhLevelObjManager& m) {
   return ::testing::AssertionSuccess();
 }
 
-// A model new to the walls of the edited one (listed in its order), after a full pass.
-void fullPassOfTheSameWalls(VhLevelObjManager& fresh, const VhLevelObjManager& edited) {
+// A model new to the walls of the edited one (listed in its order) and to the rooms, after a
+// full pass.
+void fullPassOfTheSameWalls(VhLevelObjManager& fresh, const VhLevelObjManager& edited,
+                            const std::vector<OdDbObjectId>& rooms = {}) {
   OdDbObjectIdArray ids;
   for (const LevelWallEntry& e : edited.walls()) ids.push_back(e.wallId);
   fresh.addWalls(ids);
+  for (const OdDbObjectId& id : rooms) fresh.addRoom(id);
   fresh.rebuildWallNetwork(false, false);
   fresh.rebuildWallGraph(true, false, false);
 }
@@ -381,36 +384,57 @@ TEST_F(LevelModel, SingleWallMovesEqualAFullPassAfterEveryMove) {
   }
 }
 
+namespace {
+
+// The walls and rooms of a seeded storey.
+struct StoreyParts {
+  std::vector<OdDbObjectId> walls, rooms;
+};
+
+// A seeded 9 x 7 storey of 6 m cells with islands (a 2 x 2 m rectangle of walls inside a cell,
+// touching nothing: a hole of the cell's region) holding a room, and rooms in cells and rings,
+// added through the fixture's own adders.
+template <class AddWall, class AddRoom>
+StoreyParts islandStorey(unsigned seed, const Placement& at, AddWall&& addWall, AddRoom&& addRoom) {
+  constexpr int kW = 9, kH = 7;
+  constexpr double kCell = 6.0;
+  const auto place = [&at](double x, double y) { return at.of(x, y); };
+  StoreyParts s;
+  for (const GridWall& g : randomGrid(seed, kW, kH, kCell)) s.walls.push_back(addWall(place(g.a.x, g.a.y), place(g.b.x, g.b.y)));
+  std::mt19937 rng(seed);
+  for (int i = 0; i < kW; ++i)
+    for (int j = 0; j < kH; ++j) {
+      const double x = i * kCell, y = j * kCell;
+      if (rng() % 4 == 0) {
+        const OdGePoint2d lo(x + 2.0, y + 2.0), hi(x + 4.0, y + 4.0);
+        s.walls.push_back(addWall(place(lo.x, lo.y), place(hi.x, lo.y)));
+        s.walls.push_back(addWall(place(hi.x, lo.y), place(hi.x, hi.y)));
+        s.walls.push_back(addWall(place(hi.x, hi.y), place(lo.x, hi.y)));
+        s.walls.push_back(addWall(place(lo.x, hi.y), place(lo.x, lo.y)));
+        s.rooms.push_back(addRoom(place(x + 3.0, y + 3.0)));
+      }
+      if (rng() % 2 == 0) s.rooms.push_back(addRoom(place(x + 1.0, y + 1.0 + (rng() % 4))));
+    }
+  return s;
+}
+
+const Placement kIslandPlacements[] = {{{0.0, 0.0}, 0.0}, {{5e5, 5e6}, 0.0}, {{1e7, 1e7}, 0.7}};
+
+}  // namespace
+
 // Seeded storeys with rooms in cells, rings and islands (holes of the regions around them), and a
 // run of single-wall moves: after every move the rooms bounded by each wall are those whose net
 // loops name it, as a walk building every room's net loops finds them. (The answer looks only at
 // the regions the graph lists on the wall's edges; this is what it must not miss.)
 TEST_F(LevelModel, RoomsBoundedByAWallAreThoseWhoseNetLoopsNameItAfterEveryMove) {
-  constexpr int kW = 9, kH = 7;
-  constexpr double kCell = 6.0;
   for (unsigned seed : {4u, 12u}) {
-    const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
-    for (const Placement& at : {Placement{{0.0, 0.0}, 0.0}, Placement{{5e5, 5e6}, 0.0}, Placement{{1e7, 1e7}, 0.7}}) {
+    for (const Placement& at : kIslandPlacements) {
       SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
       levels.managers.clear();
       manager = levels.manager(level);
-      const auto place = [&at](double x, double y) { return at.of(x, y); };
-      std::vector<OdDbObjectId> walls;
-      for (const GridWall& g : grid) walls.push_back(addWall(place(g.a.x, g.a.y), place(g.b.x, g.b.y)));
-      std::mt19937 rng(seed);
-      for (int i = 0; i < kW; ++i)
-        for (int j = 0; j < kH; ++j) {
-          const double x = i * kCell, y = j * kCell;
-          if (rng() % 4 == 0) {
-            const OdGePoint2d lo(x + 2.0, y + 2.0), hi(x + 4.0, y + 4.0);
-            walls.push_back(addWall(place(lo.x, lo.y), place(hi.x, lo.y)));
-            walls.push_back(addWall(place(hi.x, lo.y), place(hi.x, hi.y)));
-            walls.push_back(addWall(place(hi.x, hi.y), place(lo.x, hi.y)));
-            walls.push_back(addWall(place(lo.x, hi.y), place(lo.x, lo.y)));
-            addRoom(place(x + 3.0, y + 3.0));
-          }
-          if (rng() % 2 == 0) addRoom(place(x + 1.0, y + 1.0 + (rng() % 4)));
-        }
+      const std::vector<OdDbObjectId> walls =
+          islandStorey(seed, at, [&](auto a, auto b) { return addWall(a, b); }, [&](auto p) { return addRoom(p); })
+              .walls;
       pass();
       const auto walkOverEveryRoom = [&](const OdDbObjectId& wallId) {
         std::vector<OdDbObjectId> found;
@@ -713,31 +737,15 @@ std::string ownRegionEdges(VhLevelObjManager& m, const OdDbObjectId& roomId) {
 // And a room whose own region's outline or holes the edit changed has its caches marked (a region
 // taken again for the same outline may have other holes than before).
 TEST_F(LevelModel, GraphRebuiltAfterEditsIsAWholeRebuildInAFreshModel) {
-  constexpr int kW = 9, kH = 7;
-  constexpr double kCell = 6.0;
   for (unsigned seed : {6u, 13u}) {
-    const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
-    for (const Placement& at : {Placement{{0.0, 0.0}, 0.0}, Placement{{5e5, 5e6}, 0.0}, Placement{{1e7, 1e7}, 0.7}}) {
+    for (const Placement& at : kIslandPlacements) {
       SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
       levels.managers.clear();
       manager = levels.manager(level);
-      const auto place = [&at](double x, double y) { return at.of(x, y); };
-      std::vector<OdDbObjectId> walls, rooms;
-      for (const GridWall& g : grid) walls.push_back(addWall(place(g.a.x, g.a.y), place(g.b.x, g.b.y)));
-      std::mt19937 rng(seed);
-      for (int i = 0; i < kW; ++i)
-        for (int j = 0; j < kH; ++j) {
-          const double x = i * kCell, y = j * kCell;
-          if (rng() % 4 == 0) {
-            const OdGePoint2d lo(x + 2.0, y + 2.0), hi(x + 4.0, y + 4.0);
-            walls.push_back(addWall(place(lo.x, lo.y), place(hi.x, lo.y)));
-            walls.push_back(addWall(place(hi.x, lo.y), place(hi.x, hi.y)));
-            walls.push_back(addWall(place(hi.x, hi.y), place(lo.x, hi.y)));
-            walls.push_back(addWall(place(lo.x, hi.y), place(lo.x, lo.y)));
-            rooms.push_back(addRoom(place(x + 3.0, y + 3.0)));
-          }
-          if (rng() % 2 == 0) rooms.push_back(addRoom(place(x + 1.0, y + 1.0 + (rng() % 4))));
-        }
+      const StoreyParts storey =
+          islandStorey(seed, at, [&](auto a, auto b) { return addWall(a, b); }, [&](auto p) { return addRoom(p); });
+      const std::vector<OdDbObjectId>& walls = storey.walls;
+      const std::vector<OdDbObjectId>& rooms = storey.rooms;
       pass();
       std::mt19937 edits(seed * 7919u);
       for (int step = 0; step < 18; ++step) {
@@ -766,12 +774,7 @@ TEST_F(LevelModel, GraphRebuiltAfterEditsIsAWholeRebuildInAFreshModel) {
             EXPECT_TRUE(VhRoomObj::cast(rooms[k].openObject().get())->areCachesOutOfDate()) << "room " << k;
           }
         VhLevelObjManager fresh(level);
-        OdDbObjectIdArray ids;
-        for (const LevelWallEntry& e : manager->walls()) ids.push_back(e.wallId);
-        fresh.addWalls(ids);
-        for (const OdDbObjectId& id : rooms) fresh.addRoom(id);
-        fresh.rebuildWallNetwork(false, false);
-        fresh.rebuildWallGraph(false, false, false);
+        fullPassOfTheSameWalls(fresh, *manager, rooms);
         ASSERT_TRUE(sameDump(graphDump(*manager, walls, rooms), graphDump(fresh, walls, rooms)));
       }
     }
