@@ -360,29 +360,58 @@ bool spaceTouchesRoof(const std::vector<TopoDS_Solid>& spaceSolids, const std::v
   return false;
 }
 
-void detectSpacesOfRoof(VhIfcStoreyList& storeys, const VhIfcSpaceRecordMap& spaceRecords, double x) {
-  for (const auto& storey : storeys) {
-    for (const auto& roof : storey->Roofs()) {
-      const Bnd_Box roofBox = roof->BBox();
-      if (!OCCUtilities::isValid(roofBox)) continue;
-      const VhIfcObjectSolidsList roofEntries =
-          VhIfcProductData::getProductsSolids(roof->ProductShapeData(), VhIfcProductData::kChildrenWhenNoOwnSolids, true);
-      if (roofEntries.empty()) continue;
-      for (const auto& [id, record] : spaceRecords) {
-        if (!takesPart(record)) continue;
-        const std::shared_ptr<VhIfcSpaceData> space = record->space();
-        const Bnd_Box spaceBox = space->BBox();
-        if (!OCCUtilities::isValid(spaceBox) || roofBox.IsOut(spaceBox)) continue;
-        const std::vector<TopoDS_Solid> spaceSolids = solidsOf(*space);
-        if (spaceSolids.empty()) continue;
-        for (const auto& entry : roofEntries)
-          if (spaceTouchesRoof(spaceSolids, entry.second, x)) {
-            roof->Spaces().push_back(space);
-            break;
-          }
-      }
+void detectSpacesOfRoof(VhIfcStoreyList& storeys, const VhIfcSpaceRecordMap& spaceRecords, double x, bool parallel) {
+  // Each roof with its solids, each space taking part with its box: the pairs whose boxes meet,
+  // in the order of the roofs and of the records.
+  struct Roof {
+    std::shared_ptr<VhIfcRoofData> roof;
+    VhIfcObjectSolidsList entries;
+  };
+  std::vector<Roof> roofs;
+  for (const auto& storey : storeys)
+    for (const auto& roof : storey->Roofs())
+      if (OCCUtilities::isValid(roof->BBox())) roofs.push_back({roof, {}});
+  forEachIfcElement(roofs, parallel, [](Roof& r) {
+    r.entries =
+        VhIfcProductData::getProductsSolids(r.roof->ProductShapeData(), VhIfcProductData::kChildrenWhenNoOwnSolids, true);
+  });
+  struct Space {
+    std::shared_ptr<VhIfcSpaceData> space;
+    std::vector<TopoDS_Solid> solids;
+  };
+  std::vector<Space> spaces;
+  for (const auto& [id, record] : spaceRecords)
+    if (takesPart(record) && OCCUtilities::isValid(record->space()->BBox())) spaces.push_back({record->space(), {}});
+  struct Pair {
+    std::size_t roof, space;
+    bool touches = false;
+  };
+  std::vector<Pair> pairs;
+  std::vector<bool> met(spaces.size(), false);
+  for (std::size_t r = 0; r < roofs.size(); ++r) {
+    if (roofs[r].entries.empty()) continue;
+    for (std::size_t k = 0; k < spaces.size(); ++k) {
+      if (roofs[r].roof->BBox().IsOut(spaces[k].space->BBox())) continue;
+      pairs.push_back({r, k});
+      met[k] = true;
     }
   }
+  // The solids of each space met, once; then each pair on its own (the booleans only read them).
+  std::vector<std::size_t> wanted;
+  for (std::size_t k = 0; k < spaces.size(); ++k)
+    if (met[k]) wanted.push_back(k);
+  forEachIfcElement(wanted, parallel, [&](std::size_t k) { spaces[k].solids = solidsOf(*spaces[k].space); });
+  forEachIfcElement(pairs, parallel, [&](Pair& pair) {
+    const std::vector<TopoDS_Solid>& solids = spaces[pair.space].solids;
+    if (solids.empty()) return;
+    for (const auto& entry : roofs[pair.roof].entries)
+      if (spaceTouchesRoof(solids, entry.second, x)) {
+        pair.touches = true;
+        return;
+      }
+  });
+  for (const Pair& pair : pairs)
+    if (pair.touches) roofs[pair.roof].roof->Spaces().push_back(spaces[pair.space].space);
 }
 
 // --- companions of spaces rising through the next floor

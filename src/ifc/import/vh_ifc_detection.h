@@ -41,8 +41,10 @@ void detectOffsetLevel(VhIfcStoreyList& storeys, double tolerance);
 void detectRoofsFromSlabs(VhIfcStoreyList& storeys, const VhIfcSpaceRecordMap& spaceRecords,
                           std::vector<std::shared_ptr<VhIfcSlabData>>& detached, double tolerance);
 
-// Lists in every roof the spaces whose boundary shares material with it.
-void detectSpacesOfRoof(VhIfcStoreyList& storeys, const VhIfcSpaceRecordMap& spaceRecords, double tolerance);
+// Lists in every roof the spaces whose boundary shares material with it. With `parallel` the
+// solids and the booleans run on the pool; the lists are the same.
+void detectSpacesOfRoof(VhIfcStoreyList& storeys, const VhIfcSpaceRecordMap& spaceRecords, double tolerance,
+                        bool parallel = false);
 
 // Whether some face of the space's solids shares material with some roof solid.
 bool spaceTouchesRoof(const std::vector<TopoDS_Solid>& spaceSolids, const std::vector<TopoDS_Solid>& roofSolids,

@@ -164,7 +164,7 @@ void VhIfcDataReader::Preprocess(const OdString& outputFolder, const std::vector
   reportStep(phase, hostText("strVhCadIFCPreprocessingDataDetectRoofsFromSlabs"), true);
   detectRoofsFromSlabs(storeys, spaceRecords, roofSlabs, kDetectionTolerance);
   reportStep(phase, hostText("strVhCadIFCPreprocessingDataDetectSpacesOfRoof"), true);
-  detectSpacesOfRoof(storeys, spaceRecords, kDetectionTolerance);
+  detectSpacesOfRoof(storeys, spaceRecords, kDetectionTolerance, parallel);
   reportStep(phase, hostText("strVhCadIFCPreprocessingDataDetectExtentedRooms"), true);
   detectExtentedRooms(storeys, kDetectionTolerance);
   reportStep(phase, OdString(), true);

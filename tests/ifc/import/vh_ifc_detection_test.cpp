@@ -236,18 +236,22 @@ TEST(RoofsFromSlabs, ADetachedSlabOverASpaceBecomesARoofUnlessItsStoreyHasASpace
 }
 
 TEST(RoofsFromSlabs, ASpaceTouchingTwoRoofsIsListedInBoth) {
-  const auto s = storey(u"G", 0, 99999);
-  const auto room = space({0, 0, 0, 6, 4, 3});
-  s->Spaces() = {room};
-  const auto a = element<VhIfcRoofData>({0, 0, 3, 3, 4, 0.2}), b = element<VhIfcRoofData>({3, 0, 3, 3, 4, 0.2});
-  auto hollow = std::make_shared<VhIfcRoofData>(nullptr, nullptr, nullptr, VhIfcBuildingElementData::Openings_t{});
-  hollow->SetBBox(a->BBox());
-  s->Roofs() = {a, b, hollow};
-  VhIfcStoreyList storeys{s};
-  detectSpacesOfRoof(storeys, {{1, room->VhSpaceData()}}, 0.001);
-  EXPECT_EQ(a->Spaces().size(), 1u);
-  EXPECT_EQ(b->Spaces().size(), 1u);
-  EXPECT_TRUE(hollow->Spaces().empty()) << "a roof without solids";
+  for (const bool parallel : {false, true}) {
+    SCOPED_TRACE(parallel ? "on the pool" : "in order");
+    const auto s = storey(u"G", 0, 99999);
+    const auto room = space({0, 0, 0, 6, 4, 3}), beside = space({3, 0, 0, 3, 4, 3}), far = space({20, 0, 0, 3, 4, 3});
+    s->Spaces() = {room, beside, far};
+    const auto a = element<VhIfcRoofData>({0, 0, 3, 3, 4, 0.2}), b = element<VhIfcRoofData>({3, 0, 3, 3, 4, 0.2});
+    auto hollow = std::make_shared<VhIfcRoofData>(nullptr, nullptr, nullptr, VhIfcBuildingElementData::Openings_t{});
+    hollow->SetBBox(a->BBox());
+    s->Roofs() = {a, b, hollow};
+    VhIfcStoreyList storeys{s};
+    detectSpacesOfRoof(storeys, {{1, room->VhSpaceData()}, {2, beside->VhSpaceData()}, {3, far->VhSpaceData()}}, 0.001,
+                       parallel);
+    EXPECT_EQ(a->Spaces(), (std::vector<std::shared_ptr<VhIfcSpaceData>>{room}));
+    EXPECT_EQ(b->Spaces(), (std::vector<std::shared_ptr<VhIfcSpaceData>>{room, beside})) << "in the records' order";
+    EXPECT_TRUE(hollow->Spaces().empty()) << "a roof without solids";
+  }
   EXPECT_FALSE(spaceTouchesRoof({solid({0, 0, 0, 6, 4, 3})}, {solid({0, 0, 3.5, 6, 4, 0.2})}, 0.001));
 }
 
