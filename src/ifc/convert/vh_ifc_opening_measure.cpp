@@ -19,6 +19,8 @@ constexpr double kRectangleAreaTolerance = 1e-4;
 constexpr double kSquareTolerance = 0.01;
 // Rounding between the box's corners and the section's points measured from the axis start.
 constexpr double kAlongRounding = 1e-6;
+// An axis rising by more than this (its unit vector's z) is not level.
+constexpr double kLevelAxis = 1e-12;
 
 }  // namespace
 
@@ -77,7 +79,7 @@ bool openingMiddleOutsideAlong(const gp_Pnt& axisStart, const gp_Dir& direction,
                                const std::vector<TopoDS_Solid>& solids, double low, double high) {
   // The middle lies on the section, and the section within the solids: along a level axis its
   // place is between the box's nearest and farthest corners.
-  if (solids.empty() || std::abs(direction.Z()) > 1e-12) return false;
+  if (solids.empty() || std::abs(direction.Z()) > kLevelAxis) return false;
   Bnd_Box box;
   for (const TopoDS_Solid& solid : solids) BRepBndLib::Add(solid, box, false);
   if (box.IsVoid() || box.IsOpen()) return false;

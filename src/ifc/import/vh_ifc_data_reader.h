@@ -302,7 +302,8 @@ public:
 
   // --- what a boundary wall entity hosts (vh_ifc_wall_guests.cpp), called for each wall entity
   // made from an IFC wall, with the entity's own axis (start, end at the storey's elevation).
-  // All run on the import thread; nothing is made on a storey without level.
+  // The entities are made on the import thread (measureSegmentGuests, geometry only, runs in the
+  // wall's task); nothing is made on a storey without level.
   // A window or door of the element, sized and placed from its opening's solids cut in the
   // vertical plane of the axis: placed where the opening's middle plane (across the axis) meets
   // the axis, its sill the distance of its middle above the axis less half its height. The IFC

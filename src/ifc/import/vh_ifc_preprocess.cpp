@@ -2,6 +2,7 @@
 // elements and spaces gathered, the detection steps in their order, each announced, the 3D cache
 // drawing, the zones and the host's review.
 #include <algorithm>
+#include <optional>
 
 #include <ifcpp/IFC4/include/IfcBuildingStorey.h>
 #include <ifcpp/IFC4/include/IfcLabel.h>
@@ -71,11 +72,12 @@ void VhIfcDataReader::Preprocess(const OdString& outputFolder, const std::vector
     // The elevations the walk gives the storeys' records: a storey at the height of the one
     // before shares its record.
     std::vector<double> elevations;
-    for (std::size_t k = 0; k < ifcStoreys.size(); ++k) {
-      const double e = lengthFactor * elevationOf(ifcStoreys[k]);
-      const double last = !elevations.empty() ? elevations.back() : !storeys.empty() ? storeys.back()->Elevation() : 0.0;
-      const bool shared = (!elevations.empty() || !storeys.empty()) && e - last <= kSameElevation;
-      elevations.push_back(shared ? last : e);
+    std::optional<double> last;
+    if (!storeys.empty()) last = storeys.back()->Elevation();
+    for (const auto& ifcStorey : ifcStoreys) {
+      const double e = lengthFactor * elevationOf(ifcStorey);
+      last = last && e - *last <= kSameElevation ? *last : e;
+      elevations.push_back(*last);
     }
     makeGatheringAhead(ifcStoreys, elevations);
   }

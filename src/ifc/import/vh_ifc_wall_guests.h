@@ -10,7 +10,6 @@
 #include <gp_Pnt.hxx>
 
 #include "ifc/convert/vh_ifc_opening_measure.h"
-
 #include "od/ge/OdGeLine2d.h"
 #include "od/ge/OdGePoint2d.h"
 
