@@ -57,6 +57,12 @@ struct StatementEnd {
   std::size_t lineEnds = 0;
 };
 
+// Whether content[i] ends a line: a line feed, or a carriage return not followed by one (files
+// written with carriage returns alone are common).
+inline bool endsLine(const char* p, std::size_t i, std::size_t n) {
+  return p[i] == '\n' || (p[i] == '\r' && (i + 1 >= n || p[i + 1] != '\n'));
+}
+
 // A piece of the file scanned on its own; it starts after a line end (or at the text's start)
 // and ends after one (or at the text's end), so no two-character token ('', /*, */) is cut.
 struct Piece {
@@ -72,6 +78,7 @@ struct Piece {
 // Scans a piece from the state it starts in for the ';' outside strings and comments.
 void scanPiece(const std::string& content, Piece& piece) {
   const char* p = content.data();
+  const std::size_t n = content.size();
   const std::size_t end = piece.end;
   std::size_t i = piece.begin, lines = 0;
   Scan state = piece.start;
@@ -80,7 +87,7 @@ void scanPiece(const std::string& content, Piece& piece) {
     if (state == Scan::kInString) {
       for (; i < end; ++i) {
         const char c = p[i];
-        if (c == '\n') ++lines;
+        if (c == '\n' || c == '\r') lines += endsLine(p, i, n);
         else if (c == '\'') {
           if (i + 1 < end && p[i + 1] == '\'') ++i;
           else {
@@ -91,7 +98,7 @@ void scanPiece(const std::string& content, Piece& piece) {
       }
     } else if (state == Scan::kInComment) {
       for (; i < end; ++i) {
-        if (p[i] == '\n') ++lines;
+        if (p[i] == '\n' || p[i] == '\r') lines += endsLine(p, i, n);
         else if (p[i] == '*' && i + 1 < end && p[i + 1] == '/') {
           i += 2, state = Scan::kOutside;
           break;
@@ -100,7 +107,7 @@ void scanPiece(const std::string& content, Piece& piece) {
     } else {
       for (; i < end; ++i) {
         const char c = p[i];
-        if (c == '\n') ++lines;
+        if (c == '\n' || c == '\r') lines += endsLine(p, i, n);
         else if (c == '\'') {
           ++i, state = Scan::kInString;
           break;
@@ -123,16 +130,18 @@ void scanPiece(const std::string& content, Piece& piece) {
 void readStatement(const std::string& content, std::size_t begin, std::size_t end, std::size_t line,
                    Statement& out) {
   out.text.reserve(end - begin);
+  const char* p = content.data();
+  const std::size_t n = content.size();
   bool started = false;
   for (std::size_t i = begin; i < end; ++i) {
     const char c = content[i];
-    if (c == '\n') ++line;
+    if (c == '\n' || c == '\r') line += endsLine(p, i, n);
     if (c == '\'') {
       if (!started) out.line = line, started = true;
       out.text += c;
       for (++i; i < end; ++i) {
         const char s = content[i];
-        if (s == '\n') ++line;
+        if (s == '\n' || s == '\r') line += endsLine(p, i, n);
         out.text += s;
         if (s == '\'') {
           if (i + 1 < end && content[i + 1] == '\'') out.text += content[++i];
@@ -144,7 +153,7 @@ void readStatement(const std::string& content, std::size_t begin, std::size_t en
     if (c == '/' && i + 1 < end && content[i + 1] == '*') {
       const std::size_t close = std::min(content.find("*/", i + 2), end);
       for (std::size_t k = i; k < close; ++k)
-        if (content[k] == '\n') ++line;
+        if (content[k] == '\n' || content[k] == '\r') line += endsLine(p, k, n);
       i = close + 1;
       continue;
     }
@@ -165,7 +174,8 @@ bool splitStatements(const std::string& content, std::vector<Statement>& out) {
   for (std::size_t k = 0, begin = 0; k < pieceCount && begin < n; ++k) {
     std::size_t end = n;
     if (k + 1 < pieceCount) {
-      end = content.find('\n', std::max(begin, n / pieceCount * (k + 1)));
+      end = content.find_first_of("\r\n", std::max(begin, n / pieceCount * (k + 1)));
+      if (end != std::string::npos && content[end] == '\r' && end + 1 < n && content[end + 1] == '\n') ++end;
       end = end == std::string::npos ? n : end + 1;
     }
     Piece& piece = pieces.emplace_back();

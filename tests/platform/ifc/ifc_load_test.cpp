@@ -223,53 +223,71 @@ std::string wallText(long long id, const std::string& placement) {
   return "#" + std::to_string(id) + "=IFCWALL('2YvctVUKr0kugbFTf53O9L',$,'W',$,$," + placement + ",$,$,$);\n";
 }
 
+// The text with its line feeds written as `lineEnd`.
+std::string withLineEnds(const std::string& text, const std::string& lineEnd) {
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') out += lineEnd;
+    else out += c;
+  }
+  return out;
+}
+
 // A file large enough to be read in many pieces reads as a small one does: every wall with its
-// whole name, however the cuts fall; its first fault in the file's order is the one reported.
+// whole name, however the cuts fall and whichever line ends it was written with; its first fault
+// in the file's order is the one reported, on its line.
 TEST(IfcLoad, LargeFilesReadInPiecesAsAWhole) {
   constexpr int kWalls = 20000;
-  // The name's text as the reader gives it, from a file read in one piece.
-  const Loaded small = loadText(wallsModel(1, 10).text);
-  auto smallWalls = all<IfcWall>(*small.model);
-  ASSERT_EQ(smallWalls.size(), 1u);
-  const std::string smallName = utf8(VhIfcEngine::toOdString(smallWalls[0]->m_Name));
-  ASSERT_EQ(smallName.substr(0, 3), "W;0");
-  const std::string nameTail = smallName.substr(3);
-  ASSERT_NE(nameTail.find(';'), std::string::npos);
-
-  for (long long firstId : {10LL, 900000000LL}) {  // ids dense enough for a table, and sparse ones
-    SCOPED_TRACE(firstId);
-    const WallsModel big = wallsModel(kWalls, firstId);
-    ASSERT_GT(big.text.size(), 1u << 20);  // some twenty pieces
-    const Loaded loaded = loadText(big.text);
-    const auto walls = all<IfcWall>(*loaded.model);
-    ASSERT_EQ(walls.size(), static_cast<std::size_t>(kWalls));
-    int wrong = 0;
-    for (const auto& wall : walls) {
-      const long long k = wall->m_entity_id - firstId;
-      if (utf8(VhIfcEngine::toOdString(wall->m_Name)) != "W;" + std::to_string(k) + nameTail) ++wrong;
-    }
-    EXPECT_EQ(wrong, 0);
-    ASSERT_TRUE(loaded.model->getIfcProject());
-
-    const long long id = firstId;
-    const WallsModel twoBadLines = wallsModel(kWalls, id, {{3000, "#5=;\n"}, {15000, "#6=;\n"}});
-    const WallsModel twoDangling = wallsModel(
-        kWalls, id, {{4000, wallText(id + 4000, "#777777")}, {16000, wallText(id + 16000, "#888888")}});
-    const WallsModel twiceAfterDangling = wallsModel(
-        kWalls, id, {{2000, wallText(id + 2000, "#777777")}, {17000, wallText(id + 4000, "$")}});
-    const std::pair<const WallsModel*, std::string> cases[] = {
-        {&twoBadLines, "line " + std::to_string(twoBadLines.lineOf[3000]) + " is not an entity instance"},
-        {&twoDangling, "#" + std::to_string(id + 4000) + " refers to #777777,"},
-        // Every id is checked before any reference.
-        {&twiceAfterDangling, "#" + std::to_string(id + 4000) + " is defined twice"},
+  for (const std::string lineEnd : {"\n", "\r\n", "\r"}) {
+    SCOPED_TRACE(testing::PrintToString(lineEnd));
+    auto ended = [&](WallsModel model) {
+      model.text = withLineEnds(model.text, lineEnd);
+      return model;
     };
-    for (const auto& [model, reason] : cases) {
-      SCOPED_TRACE(reason);
-      try {
-        loadText(model->text);
-        ADD_FAILURE() << "loaded";
-      } catch (const OdError& e) {
-        EXPECT_NE(utf8(e.description()).find(reason), std::string::npos) << utf8(e.description());
+    // The name's text as the reader gives it, from a file read in one piece.
+    const Loaded small = loadText(ended(wallsModel(1, 10)).text);
+    auto smallWalls = all<IfcWall>(*small.model);
+    ASSERT_EQ(smallWalls.size(), 1u);
+    const std::string smallName = utf8(VhIfcEngine::toOdString(smallWalls[0]->m_Name));
+    ASSERT_EQ(smallName.substr(0, 3), "W;0");
+    const std::string nameTail = smallName.substr(3);
+    ASSERT_NE(nameTail.find(';'), std::string::npos);
+
+    for (long long firstId : {10LL, 900000000LL}) {  // ids dense enough for a table, and sparse ones
+      SCOPED_TRACE(firstId);
+      const WallsModel big = ended(wallsModel(kWalls, firstId));
+      ASSERT_GT(big.text.size(), 1u << 20);  // some twenty pieces
+      const Loaded loaded = loadText(big.text);
+      const auto walls = all<IfcWall>(*loaded.model);
+      ASSERT_EQ(walls.size(), static_cast<std::size_t>(kWalls));
+      int wrong = 0;
+      for (const auto& wall : walls) {
+        const long long k = wall->m_entity_id - firstId;
+        if (utf8(VhIfcEngine::toOdString(wall->m_Name)) != "W;" + std::to_string(k) + nameTail) ++wrong;
+      }
+      EXPECT_EQ(wrong, 0);
+      ASSERT_TRUE(loaded.model->getIfcProject());
+
+      const long long id = firstId;
+      const WallsModel twoBadLines = ended(wallsModel(kWalls, id, {{3000, "#5=;\n"}, {15000, "#6=;\n"}}));
+      const WallsModel twoDangling = ended(wallsModel(
+          kWalls, id, {{4000, wallText(id + 4000, "#777777")}, {16000, wallText(id + 16000, "#888888")}}));
+      const WallsModel twiceAfterDangling = ended(wallsModel(
+          kWalls, id, {{2000, wallText(id + 2000, "#777777")}, {17000, wallText(id + 4000, "$")}}));
+      const std::pair<const WallsModel*, std::string> cases[] = {
+          {&twoBadLines, "line " + std::to_string(twoBadLines.lineOf[3000]) + " is not an entity instance"},
+          {&twoDangling, "#" + std::to_string(id + 4000) + " refers to #777777,"},
+          // Every id is checked before any reference.
+          {&twiceAfterDangling, "#" + std::to_string(id + 4000) + " is defined twice"},
+      };
+      for (const auto& [model, reason] : cases) {
+        SCOPED_TRACE(reason);
+        try {
+          loadText(model->text);
+          ADD_FAILURE() << "loaded";
+        } catch (const OdError& e) {
+          EXPECT_NE(utf8(e.description()).find(reason), std::string::npos) << utf8(e.description());
+        }
       }
     }
   }
