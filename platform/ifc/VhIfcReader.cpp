@@ -656,20 +656,27 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
       }
     });
   }
-  // This map is freed while the model finishes: the model holds its own references.
+  // This map is freed while the model finishes: the model holds its own references. Below some
+  // twenty thousand entities both take less than handing one of them to a worker.
   {
-    std::size_t steps[] = {0, 1};
-    odParallelForEach(steps, [&](std::size_t step) {
-      if (step == 1) {
-        map.clear();
-        return;
-      }
+    auto finish = [&] {
       target.m_model->updateCache();
       target.m_schema = firstSchema;
       if (target.m_findPrimary) target.m_findPrimary(target);
       if (target.m_initUnits) target.m_initUnits(target);
       if (m_compatibility) m_compatibility(target, entities);
-    });
+    };
+    constexpr std::size_t kFreedAsideFrom = 20000;
+    if (map.size() < kFreedAsideFrom) {
+      finish();
+      map.clear();
+    } else {
+      std::size_t steps[] = {0, 1};
+      odParallelForEach(steps, [&](std::size_t step) {
+        if (step == 1) map.clear();
+        else finish();
+      });
+    }
   }
   sendWarnings();
   sendMessage(Message::kProgressValue, 1.0, {});
