@@ -206,8 +206,9 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) 
     runWallRound(e, first, grown, markModified);
   };
   const WallRound loggedRound = [&](LevelWallEntry& e, bool first, std::vector<OdDbObjectId>& grown) {
-    log->rounds.emplace_back();
-    WallPassRound& round = log->rounds.back();
+    log->sequence.push_back(static_cast<std::uint32_t>(log->pool.size()));
+    log->pool.emplace_back();
+    WallPassRound& round = log->pool.back();
     round.slot = log->slotOf.at(e.wallId);
     round.first = first;
     {
@@ -223,22 +224,23 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) 
       if (log) log->complete = false;
       continue;
     }
-    if (log) log->turnBegin.push_back(log->rounds.size());
+    if (log) log->turnBegin.push_back(log->sequence.size());
     driveWallTurn(ids[k], log ? loggedRound : plainRound);
     wall->markCachesOutOfDate();
   }
-  if (log) log->turnBegin.push_back(log->rounds.size());
+  if (log) log->turnBegin.push_back(log->sequence.size());
   sortWallJunctions();
   if (log) {
     log->reach.assign(ids.size(), Rect{1.0, 1.0, -1.0, -1.0});
     for (std::uint32_t k = 0; k < ids.size(); ++k) log->growReach(k, log->geometry[k], log->geometry[k].centerLine);
-    for (const WallPassRound& round : log->rounds)
+    for (const WallPassRound& round : log->pool)
       for (const WallPassRound::Left& l : round.left) log->growReach(l.slot, log->geometry[l.slot], l.stretched);
     std::vector<IndexValue> values;
     for (std::uint32_t k = 0; k < ids.size(); ++k)
       if (log->reach[k][0] <= log->reach[k][2]) values.emplace_back(indexBoxOf(log->reach[k]), k);
     log->reachTree = IndexTree(values.begin(), values.end());
-    for (WallPassRound& round : log->rounds) log->setSpan(round);
+    log->index();
+    for (std::uint32_t id = 0; id < log->pool.size(); ++id) log->setSpan(id);
     log->entriesHoldFinal = true;
   }
   networkStale_ = false;
@@ -251,19 +253,90 @@ void VhLevelObjManager::WallPassLog::growReach(std::uint32_t slot, const WallGeo
   unite(reach[slot], rectOf(indexBox(geometryFootprint(g, line).bounds(), 0.0)));
 }
 
-void VhLevelObjManager::WallPassLog::setSpan(WallPassRound& round) const {
+std::uint32_t VhLevelObjManager::WallPassLog::add(WallPassRound&& round) {
+  std::uint32_t id = 0;
+  if (freeIds.empty()) {
+    id = static_cast<std::uint32_t>(pool.size());
+    pool.push_back(std::move(round));
+    timeOf.push_back(kNoTime);
+    spanOf.push_back(Rect{1.0, 1.0, -1.0, -1.0});
+    linkMarks.push_back(0);
+  } else {
+    id = freeIds.back();
+    freeIds.pop_back();
+    pool[id] = std::move(round);
+  }
+  linkMarks[id] = linkMarksOf(pool[id]);
+  return id;
+}
+
+void VhLevelObjManager::WallPassLog::release(std::uint32_t id) {
+  pool[id] = WallPassRound{};
+  timeOf[id] = kNoTime;
+  linkMarks[id] = 0;
+  freeIds.push_back(id);
+}
+
+void VhLevelObjManager::WallPassLog::index() {
+  timeOf.assign(pool.size(), kNoTime);
+  spanOf.resize(pool.size(), Rect{1.0, 1.0, -1.0, -1.0});
+  linkMarks.resize(pool.size());
+  for (std::uint32_t id = 0; id < pool.size(); ++id) linkMarks[id] = linkMarksOf(pool[id]);
+  for (std::uint32_t t = 0; t < sequence.size(); ++t) timeOf[sequence[t]] = t;
+  history.assign(ids.size(), {});
+  roundsOf.assign(ids.size(), {});
+  for (const std::uint32_t id : sequence) {
+    const WallPassRound& round = pool[id];
+    roundsOf[round.slot].push_back(id);
+    for (std::uint32_t k = 0; k < round.left.size(); ++k) history[round.left[k].slot].push_back({id, k});
+  }
+  // Each turn's queue before each of its rounds, as the turn's driver had it.
+  std::vector<char> inPend(ids.size(), 0);
+  std::vector<std::uint32_t> pend;
+  for (std::size_t k = 0; k + 1 < turnBegin.size(); ++k) {
+    const std::size_t begin = turnBegin[k], end = turnBegin[k + 1];
+    if (begin == end) continue;
+    std::size_t rest = 0;
+    pend.clear();
+    const auto grow = [&](const std::vector<std::uint32_t>& grown) {
+      for (const std::uint32_t g : grown)
+        if (!inPend[g]) {
+          inPend[g] = 1;
+          pend.push_back(g);
+        }
+    };
+    grow(pool[sequence[begin]].grown);
+    for (std::size_t r = begin + 1; r < end; ++r) {
+      WallPassRound& round = pool[sequence[r]];
+      round.queueRest = static_cast<std::uint32_t>(rest);
+      round.queueGrown = static_cast<std::uint32_t>(pend.size());
+      if (rest == 0) {
+        rest = pend.size();
+        for (const std::uint32_t g : pend) inPend[g] = 0;
+        pend.clear();
+      }
+      --rest;
+      grow(round.grown);
+    }
+    for (const std::uint32_t g : pend) inPend[g] = 0;
+  }
+}
+
+void VhLevelObjManager::WallPassLog::setSpan(std::uint32_t id) {
+  const WallPassRound& round = pool[id];
+  Rect& out = spanOf[id];
   Rect span{1.0, 1.0, -1.0, -1.0};
   for (const Rect& look : round.plainLooks) unite(span, look);
   for (const Rect& look : round.stretchedLooks) unite(span, look);
   for (const auto* reads : {&round.geometryReads, &round.junctionReads})
     for (const std::uint32_t s : *reads) {
       if (emptyRect(reach[s])) {
-        round.span = allSpace();
+        out = allSpace();
         return;
       }
       unite(span, reach[s]);
     }
-  round.span = span;
+  out = span;
 }
 
 void VhLevelObjManager::WallPassLog::refreshReachTree(const std::vector<std::uint32_t>& grown,
@@ -311,6 +384,12 @@ bool VhLevelObjManager::finishRound(WallPassRound& round, const std::vector<OdDb
     else
       allListed = false;
   }
+  for (const WallLink& l : round.links) {
+    std::array<std::uint32_t, 2> slots{~std::uint32_t(0), ~std::uint32_t(0)};
+    if (slotOf(l.wallA, slot)) slots[0] = slot;
+    if (slotOf(l.wallB, slot)) slots[1] = slot;
+    round.linkSlots.push_back(slots);
+  }
   round.geometrySeen = {};
   round.junctionsSeen = {};
   return allListed;
@@ -335,10 +414,14 @@ void VhLevelObjManager::rerunWallNetwork(bool markModified) {
     runWallNetworkPass(false, log.get());
     if (log->complete) passLog_ = std::move(log);
   }
-  std::vector<OdDbObjectId> editedIds(edited.begin(), edited.end());
-  std::sort(editedIds.begin(), editedIds.end());
+  // Few at a time (an edit and the walls it snaps): compared as they are, ids by identity; every
+  // junction of every wall is looked at.
+  const std::vector<OdDbObjectId> editedIds(edited.begin(), edited.end());
+  const bool fewEdited = editedIds.size() <= 8;
   const auto isEdited = [&](const OdDbObjectId& id) {
-    return !id.isNull() && std::binary_search(editedIds.begin(), editedIds.end(), id);
+    if (id.isNull()) return false;
+    if (fewEdited) return std::find(editedIds.begin(), editedIds.end(), id) != editedIds.end();
+    return edited.count(id) != 0;
   };
   const auto namesEdited = [&](const std::vector<WallJunction>& list) {
     return std::any_of(list.begin(), list.end(),

@@ -6,107 +6,6 @@
 
 using namespace level_wall_pass;
 
-namespace {
-
-constexpr std::uint64_t kQueueMul = 0x9E3779B97F4A7C15ull;
-
-// A turn's queue between two rounds, by slot: the rest of the walls taken for rounds and the walls
-// that grew since (each once, in order), with a key that tells most queues apart at a glance (the
-// rest folded from its back, the grown walls from their front, so that both follow a round in
-// one step).
-struct TurnQueue {
-  std::vector<std::uint32_t> batch;
-  std::size_t next = 0;
-  std::vector<std::uint32_t> grown;
-
-  static std::array<std::uint64_t, 4> keyOf(std::uint64_t rest, std::size_t restSize, std::uint64_t grownFold,
-                                            std::size_t grownSize) {
-    return {rest, restSize, grownFold, grownSize};
-  }
-  std::array<std::uint64_t, 4> key() const {
-    std::uint64_t b = 0, g = 0;
-    for (std::size_t k = batch.size(); k-- > next;) b = b * kQueueMul + batch[k] + 1;
-    for (const std::uint32_t s : grown) g = g * kQueueMul + s + 1;
-    return keyOf(b, batch.size() - next, g, grown.size());
-  }
-  bool operator==(const TurnQueue& o) const {
-    return std::equal(batch.begin() + static_cast<std::ptrdiff_t>(next), batch.end(),
-                      o.batch.begin() + static_cast<std::ptrdiff_t>(o.next), o.batch.end()) &&
-           grown == o.grown;
-  }
-};
-
-// The last pass's queue of one turn before each of its rounds but the first (the turn's driver
-// run again on the walls each logged round grew, by slot): the rounds from `from` on before which
-// the queue was a given one, found by key (sorted) and checked exactly.
-template <class Round>
-class LoggedTurnQueues {
-public:
-  using Key = std::array<std::uint64_t, 4>;
-  LoggedTurnQueues(const std::vector<Round>& rounds, std::size_t slots, std::size_t begin, std::size_t end,
-                   std::size_t from)
-      : rounds_(rounds), slots_(slots), begin_(begin), end_(end) {
-    walk(end_, [&](std::size_t r, const TurnQueue&, const Key& key) {
-      if (r >= from) byKey_.emplace_back(key, r);
-    });
-    std::sort(byKey_.begin(), byKey_.end());
-  }
-  // The first round from `from` on before which the queue was this one; none: past the end.
-  std::size_t find(const TurnQueue& queue, std::size_t from) const {
-    const Key key = queue.key();
-    for (auto it = std::lower_bound(byKey_.begin(), byKey_.end(), std::make_pair(key, from));
-         it != byKey_.end() && it->first == key; ++it) {
-      const std::size_t r = it->second;
-      bool same = false;
-      walk(r, [&](std::size_t at, const TurnQueue& q, const Key&) {
-        if (at == r) same = q == queue;
-      });
-      if (same) return r;
-    }
-    return end_ + 1;
-  }
-
-private:
-  // Hands the queue (and its key) before each round after the first, up to upTo; at the turn's
-  // end the queue is empty.
-  template <class Seen>
-  void walk(std::size_t upTo, Seen&& seen) const {
-    TurnQueue q;
-    std::vector<char> isGrown(slots_, 0);
-    std::vector<std::uint64_t> restFold(1, 0);  // restFold[k]: the batch from k on, folded
-    std::uint64_t grownFold = 0;
-    const auto grow = [&](const std::vector<std::uint32_t>& grown) {
-      for (const std::uint32_t g : grown) {
-        if (isGrown[g]) continue;
-        isGrown[g] = 1;
-        q.grown.push_back(g);
-        grownFold = grownFold * kQueueMul + g + 1;
-      }
-    };
-    grow(rounds_[begin_].grown);
-    for (std::size_t r = begin_ + 1;; ++r) {
-      seen(r, q, TurnQueue::keyOf(restFold[q.next], q.batch.size() - q.next, grownFold, q.grown.size()));
-      if (r >= end_ || r >= upTo) return;
-      if (q.next == q.batch.size()) {
-        if (q.grown.empty()) return;
-        q.batch = std::exchange(q.grown, {});
-        q.next = 0;
-        for (const std::uint32_t g : q.batch) isGrown[g] = 0;
-        grownFold = 0;
-        restFold.assign(q.batch.size() + 1, 0);
-        for (std::size_t k = q.batch.size(); k-- > 0;) restFold[k] = restFold[k + 1] * kQueueMul + q.batch[k] + 1;
-      }
-      ++q.next;
-      grow(rounds_[r].grown);
-    }
-  }
-
-  const std::vector<Round>& rounds_;
-  std::size_t slots_, begin_, end_;
-  std::vector<std::pair<Key, std::size_t>> byKey_;
-};
-
-}  // namespace
 
 // The pass is order dependent: each wall's turn drops its junctions (and their other halves)
 // and meets its neighbours again, a junction once made is kept as it was, the stretched boxes
@@ -124,7 +23,9 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   WallPassLog& old = *passLog_;
   const std::size_t n = old.ids.size();
   WallPassScope scope(*this);
-  if (old.entries.size() != n || old.turnBegin.size() != n + 1 || old.geometry.size() != n) return false;
+  if (old.entries.size() != n || old.turnBegin.size() != n + 1 || old.geometry.size() != n ||
+      old.history.size() != n || old.roundsOf.size() != n)
+    return false;
   // The entries by slot, as the log was written (the list has not changed since).
   std::vector<LevelWallEntry*> entryOf(old.entries);
   std::size_t inList = 0;
@@ -161,28 +62,25 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     if (!e.wallId.isNull()) order.push_back(e.logSlot);
   // The last pass's turn of each wall.
   std::vector<std::uint32_t> oldTurn(n);
-  for (std::uint32_t k = 0; k < n; ++k) oldTurn[old.rounds[old.turnBegin[k]].slot] = k;
-  // Each wall's junctions as the last pass left them after each round that changed them: one
-  // array, wall by wall, rounds in order.
+  for (std::uint32_t k = 0; k < n; ++k) oldTurn[old.at(old.turnBegin[k]).slot] = k;
+  // Each wall's junctions as the last pass left them after each round that changed them (the
+  // log's history of the wall, rounds in order): how many of them came before the round at time.
   using Left = WallPassRound::Left;
-  std::vector<std::size_t> historyBegin(n + 1, 0);
-  for (const WallPassRound& round : old.rounds)
-    for (const Left& l : round.left) ++historyBegin[l.slot + 1];
-  for (std::size_t s = 0; s < n; ++s) historyBegin[s + 1] += historyBegin[s];
-  std::vector<std::pair<std::size_t, const Left*>> history(historyBegin[n]);
-  {
-    std::vector<std::size_t> next(historyBegin.begin(), historyBegin.end() - 1);
-    for (std::size_t r = 0; r < old.rounds.size(); ++r)
-      for (const Left& l : old.rounds[r].left) history[next[l.slot]++] = {r, &l};
-  }
-  const auto historyAt = [&](std::uint32_t s, std::size_t time) {
-    return std::lower_bound(history.begin() + historyBegin[s], history.begin() + historyBegin[s + 1], time,
-                            [](const auto& e, std::size_t v) { return e.first < v; });
+  using Change = WallPassLog::Change;
+  const auto historyAt = [&](std::uint32_t s, std::size_t time) -> std::size_t {
+    const std::vector<Change>& h = old.history[s];
+    return static_cast<std::size_t>(
+        std::lower_bound(h.begin(), h.end(), time,
+                         [&](const Change& c, std::size_t v) { return old.timeOf[c.id] < v; }) -
+        h.begin());
+  };
+  // The junctions of the wall's h-th change (none before the first: null).
+  const auto leftAfter = [&](std::uint32_t s, std::size_t h) -> const Left* {
+    return h == 0 ? nullptr : &old.left(old.history[s][h - 1]);
   };
   // What the last pass had left on the wall before the round at time (none yet: null).
   const auto lastLeft = [&](std::uint32_t s, std::size_t time) -> const Left* {
-    const auto it = historyAt(s, time);
-    return it == history.begin() + historyBegin[s] ? nullptr : std::prev(it)->second;
+    return leftAfter(s, historyAt(s, time));
   };
   static const std::vector<WallJunction> kNone;
   const auto junctionsOf = [&](const Left* l) -> const std::vector<WallJunction>& { return l ? l->junctions : kNone; };
@@ -216,10 +114,10 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   // changed (not owned) holds the last pass's junctions after the first synced[s] of its history
   // entries; an owned one holds the new pass's junctions. The entries start as the last pass left
   // them; a wall found equal to the last pass again follows its history again.
-  const std::size_t allRounds = old.rounds.size();
+  const std::size_t allRounds = old.size();
   std::vector<char> owned(n, 0), brought(n, 0);
   std::vector<std::size_t> synced(n);
-  for (std::uint32_t s = 0; s < n; ++s) synced[s] = historyBegin[s + 1] - historyBegin[s];
+  for (std::uint32_t s = 0; s < n; ++s) synced[s] = old.history[s].size();
   std::vector<std::uint32_t> reached;  // the walls brought or owned, each once, with what they held
   const auto reach = [&](std::uint32_t s) {
     if (!brought[s]) {
@@ -232,10 +130,10 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   const auto bringTo = [&](std::uint32_t s, std::size_t time) {
     reach(s);
     if (owned[s]) return;
-    const std::size_t h = static_cast<std::size_t>(historyAt(s, time) - (history.begin() + historyBegin[s]));
+    const std::size_t h = historyAt(s, time);
     if (h == synced[s]) return;
     synced[s] = h;
-    const Left* l = h == 0 ? nullptr : history[historyBegin[s] + h - 1].second;
+    const Left* l = leftAfter(s, h);
     LevelWallEntry& e = *entryOf[s];
     // Junctions that are those already held change nothing (their stretched line stands).
     if (sameJunctions(e.junctions, junctionsOf(l))) {
@@ -272,7 +170,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     setDiffers(s, d);
     if (d) return;
     owned[s] = 0;
-    synced[s] = static_cast<std::size_t>(historyAt(s, time) - (history.begin() + historyBegin[s]));
+    synced[s] = historyAt(s, time);
   };
   std::vector<Rect> plainKey(n);
   std::vector<char> plainIn(n, 0);
@@ -287,7 +185,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   std::vector<std::pair<std::uint64_t, Rect>> stretchedKeys(n, {~std::uint64_t(0), Rect{}});
   const auto stretchedKey = [&](std::uint32_t s, std::size_t time) -> const Rect& {
     const std::uint64_t stamp = owned[s] ? (std::uint64_t(1) << 40) | entryOf[s]->revision
-                                         : static_cast<std::uint64_t>(historyAt(s, time) - history.begin());
+                                         : static_cast<std::uint64_t>(historyAt(s, time));
     if (stretchedKeys[s].first != stamp) {
       OdGeLineSeg2d line;
       if (owned[s]) {
@@ -306,10 +204,11 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   };
   for (const std::uint32_t m : movedSlots) {
     unite(changedSpan, plainKey[m]);
-    for (std::size_t h = historyBegin[m]; h <= historyBegin[m + 1]; ++h)
-      unite(changedSpan, stretchedKey(m, h == historyBegin[m] ? 0 : history[h - 1].first + 1));
+    const std::vector<Change>& h = old.history[m];
+    for (std::size_t k = 0; k <= h.size(); ++k)
+      unite(changedSpan, stretchedKey(m, k == 0 ? 0 : old.timeOf[h[k - 1].id] + 1));
   }
-  const auto unchanged = [&](const WallPassRound& round, std::size_t time) {
+  const auto unchanged = [&](std::size_t time) {
     for (const std::uint32_t s : toSpan) {
       if (!differs[s]) continue;
       if (emptyRect(old.reach[s])) changedSpan = allSpace();
@@ -317,7 +216,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       unite(changedSpan, stretchedKey(s, time));
     }
     toSpan.clear();
-    if (!meets(round.span, changedSpan)) return true;
+    if (!meets(old.spanOf[old.sequence[time]], changedSpan)) return true;
+    const WallPassRound& round = old.at(time);
     for (const std::uint32_t s : round.geometryReads)
       if (isMoved[s]) return false;
     for (const std::uint32_t s : round.junctionReads)
@@ -346,8 +246,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   // geometry): looked at by every round with the walls that differ.
   std::vector<std::uint32_t> nearMoved;
   for (const std::uint32_t m : movedSlots)
-    for (std::size_t h = historyBegin[m]; h < historyBegin[m + 1]; ++h)
-      for (const WallJunction& j : history[h].second->junctions)
+    for (const Change& c : old.history[m])
+      for (const WallJunction& j : old.left(c).junctions)
         for (const OdDbObjectId& id : {j.otherWallId, j.secondRef}) {
           if (id.isNull()) continue;
           const auto it = old.slotOf.find(id);
@@ -392,9 +292,11 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   std::vector<WallPassRound> ran;
   std::vector<std::pair<bool, std::size_t>> sequence;
   std::vector<std::size_t> turnBegin;
-  sequence.reserve(old.rounds.size());
+  sequence.reserve(old.size());
   turnBegin.reserve(n + 1);
   std::vector<std::uint32_t> touched;
+  // The queue of the turn being driven before the round it drives next (see below).
+  std::uint32_t queueRest = 0, queueGrown = 0;
   // Runs a round for real, written into the new log.
   const auto runRound = [&](std::uint32_t w, bool first, std::size_t time) -> WallPassRound& {
     clockTime = time;
@@ -403,6 +305,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     WallPassRound& round = ran.back();
     round.slot = w;
     round.first = first;
+    round.queueRest = first ? 0 : queueRest;
+    round.queueGrown = first ? 0 : queueGrown;
     std::vector<OdDbObjectId> grown;
     {
       RoundWriter<WallPassRound> writer(passRound_, round);
@@ -450,18 +354,27 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     const auto stop = [&]() {
       for (const std::uint32_t g : pend) inPend[g] = 0;
     };
+    // The queue after a round, before the next: the rest of the batch and the walls grown.
+    const auto noteQueue = [&]() {
+      queueRest = static_cast<std::uint32_t>(batch.size() - batchNext);
+      queueGrown = static_cast<std::uint32_t>(pend.size());
+    };
     grow(round(s, true));
+    noteQueue();
     if (watch()) return stop();
-    while (!pend.empty()) {
+    // (watch() may set the queue: the batch's rest first, then the walls grown.)
+    for (;;) {
+      while (batchNext < batch.size()) {
+        const std::uint32_t w = batch[batchNext++];
+        grow(round(w, false));
+        noteQueue();
+        if (watch()) return stop();
+      }
+      if (pend.empty()) return;
       batch.swap(pend);
       pend.clear();
       batchNext = 0;
       for (const std::uint32_t b : batch) inPend[b] = 0;
-      while (batchNext < batch.size()) {
-        const std::uint32_t w = batch[batchNext++];
-        grow(round(w, false));
-        if (watch()) return stop();
-      }
     }
   };
   const auto noWatch = [] { return false; };
@@ -478,7 +391,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   const auto passOver = [&](std::size_t k) {
     for (; nextTurn < k; ++nextTurn)
       for (std::size_t r = old.turnBegin[nextTurn]; r < old.turnBegin[nextTurn + 1]; ++r)
-        for (const Left& l : old.rounds[r].left) {
+        for (const Left& l : old.at(r).left) {
           freeze(l.slot, old.turnBegin[nextTurn]);
           pending.push_back(l.slot);
         }
@@ -507,7 +420,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     // round: taken whole, without driving it. (A round taken leaves no differing wall otherwise:
     // it changed only walls it read.)
     bool wholeTurn = true;
-    for (std::size_t r = cursor; wholeTurn && r < end; ++r) wholeTurn = unchanged(old.rounds[r], r);
+    for (std::size_t r = cursor; wholeTurn && r < end; ++r) wholeTurn = unchanged(r);
     if (wholeTurn) {
       for (std::size_t r = cursor; r < end; ++r) sequence.emplace_back(false, r);
       continue;
@@ -521,9 +434,9 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     std::size_t knownUnchanged = cursor;
     touched.clear();
     const auto replayed = [&](std::uint32_t w, bool first) -> const std::vector<std::uint32_t>& {
-      if (aligned && cursor < end && old.rounds[cursor].slot == w && old.rounds[cursor].first == first) {
-        const WallPassRound& was = old.rounds[cursor];
-        if (cursor < knownUnchanged || unchanged(was, cursor)) {
+      if (aligned && cursor < end && old.at(cursor).slot == w && old.at(cursor).first == first) {
+        const WallPassRound& was = old.at(cursor);
+        if (cursor < knownUnchanged || unchanged(cursor)) {
           sequence.emplace_back(false, cursor);
           ++cursor;
           return was.grown;
@@ -549,35 +462,64 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     // Once the rounds came otherwise than then, the turn's queue is watched: where it becomes
     // the one the last pass had before one of its later rounds, the rounds are replayed against
     // the log from there, the walls changed meanwhile by either pass compared with the last pass
-    // at that point.
-    std::unique_ptr<LoggedTurnQueues<WallPassRound>> loggedQueues;
+    // at that point. A logged queue is the walls of the rounds that follow in the turn (told by
+    // its two lengths): the candidates are the rounds of the queue's first wall in this turn from
+    // `from` on, checked wall by wall; the first that holds (none: past the end).
+    const auto loggedQueueAt = [&](std::size_t from) {
+      const std::size_t rest = batch.size() - batchNext, grownSize = pend.size(), size = rest + grownSize;
+      std::size_t found = end + 1;
+      if (size == 0) return found;
+      const std::uint32_t head = rest > 0 ? batch[batchNext] : pend[0];
+      for (const std::uint32_t id : old.roundsOf[head]) {
+        const std::size_t t = old.timeOf[id];
+        if (t < from || t >= found || t >= end || t + size > end) continue;
+        const WallPassRound& r = old.pool[id];
+        if (r.first || r.queueRest != rest || r.queueGrown != grownSize) continue;
+        bool same = true;
+        for (std::size_t j = 0; same && j < rest; ++j) same = old.at(t + j).slot == batch[batchNext + j];
+        for (std::size_t j = 0; same && j < grownSize; ++j) same = old.at(t + rest + j).slot == pend[j];
+        if (same) found = t;
+      }
+      return found;
+    };
     // While aligned, when none of the turn's rounds from the cursor on reads or looks at what
-    // differs, they are the last pass's (as for a whole turn) and the turn ends. A round found to
-    // differ is not looked at again before the cursor passes it.
+    // differs, they are the last pass's (as for a whole turn) and the turn ends. Else the rounds
+    // before the first that does are taken as they are, without driving them: the driver is set
+    // to the queue the last pass had before that round (the walls of the rounds that follow it).
+    // A round found to differ is not looked at again before the cursor passes it.
     std::size_t nextLook = cursor;
     const auto takeTheRest = [&]() {
       if (cursor >= end || cursor < nextLook) return false;
       std::size_t r = cursor;
-      while (r < end && unchanged(old.rounds[r], r)) ++r;
+      while (r < end && unchanged(r)) ++r;
       knownUnchanged = r;
-      if (r < end) {
-        nextLook = r + 1;
-        return false;
+      if (r == end) {
+        for (; cursor < end; ++cursor) sequence.emplace_back(false, cursor);
+        return true;
       }
-      for (; cursor < end; ++cursor) sequence.emplace_back(false, cursor);
-      return true;
+      nextLook = r + 1;
+      if (r == cursor) return false;
+      for (; cursor < r; ++cursor) sequence.emplace_back(false, cursor);
+      const WallPassRound& at = old.at(r);
+      for (const std::uint32_t g : pend) inPend[g] = 0;
+      batch.resize(at.queueRest);
+      batchNext = 0;
+      for (std::size_t j = 0; j < batch.size(); ++j) batch[j] = old.at(r + j).slot;
+      pend.resize(at.queueGrown);
+      for (std::size_t j = 0; j < pend.size(); ++j) {
+        pend[j] = old.at(r + batch.size() + j).slot;
+        inPend[pend[j]] = 1;
+      }
+      queueRest = at.queueRest;
+      queueGrown = at.queueGrown;
+      return false;
     };
     const auto watch = [&]() {
       if (aligned) return takeTheRest();
-      if (!loggedQueues)
-        loggedQueues = std::make_unique<LoggedTurnQueues<WallPassRound>>(old.rounds, n, old.turnBegin[k], end, diverged);
-      TurnQueue now;
-      now.batch.assign(batch.begin() + static_cast<std::ptrdiff_t>(batchNext), batch.end());
-      now.grown = pend;
-      const std::size_t at = loggedQueues->find(now, diverged);
+      const std::size_t at = loggedQueueAt(diverged);
       if (at >= end) return false;
       for (std::size_t r = diverged; r < at; ++r)
-        for (const Left& l : old.rounds[r].left) {
+        for (const Left& l : old.at(r).left) {
           freeze(l.slot, diverged);
           touched.push_back(l.slot);
         }
@@ -590,7 +532,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     driveTurn(s, replayed, watch);
     if (!aligned || cursor != end) {
       for (std::size_t r = cursor; r < end; ++r)
-        for (const Left& l : old.rounds[r].left) {
+        for (const Left& l : old.at(r).left) {
           freeze(l.slot, cursor);
           touched.push_back(l.slot);
         }
@@ -603,46 +545,44 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     if (!owned[s]) bringTo(s, allRounds);
   // The gap links: each first round drops those naming its wall when it had a gap junction, then
   // every round makes its own, in order.
-  const auto roundOf = [&](const std::pair<bool, std::size_t>& at) -> WallPassRound& {
-    return at.first ? ran[at.second] : old.rounds[at.second];
+  const auto marksOf = [&](const std::pair<bool, std::size_t>& at) -> std::uint8_t {
+    return at.first ? WallPassLog::linkMarksOf(ran[at.second]) : old.linkMarks[old.sequence[at.second]];
+  };
+  const auto roundOf = [&](const std::pair<bool, std::size_t>& at) -> const WallPassRound& {
+    return at.first ? ran[at.second] : old.at(at.second);
   };
   // A drop strikes out the links naming its wall made by earlier rounds: a link stays when no
   // round after its own drops for either of its walls (the last drop of each wall decides).
   std::vector<std::size_t> lastDrop(n, 0);  // by slot: the place in the sequence of its last drop, plus one
   std::vector<std::size_t> linked;          // the places of the rounds that made links
   for (std::size_t i = 0; i < sequence.size(); ++i) {
-    const WallPassRound& round = roundOf(sequence[i]);
-    if (round.droppedLinks) lastDrop[round.slot] = i + 1;
-    if (!round.links.empty()) linked.push_back(i);
+    const std::uint8_t marks = marksOf(sequence[i]);
+    if (marks == 0) continue;
+    if (marks & WallPassLog::kDroppedLinks) lastDrop[roundOf(sequence[i]).slot] = i + 1;
+    if (marks & WallPassLog::kMadeLinks) linked.push_back(i);
   }
-  const auto droppedAfter = [&](const OdDbObjectId& wall, std::size_t made) {
-    const auto it = old.slotOf.find(wall);
-    return it != old.slotOf.end() && lastDrop[it->second] > made + 1;
-  };
+  const auto droppedAfter = [&](std::uint32_t slot, std::size_t made) { return slot < n && lastDrop[slot] > made + 1; };
   wallLinks_.clear();
-  for (const std::size_t i : linked)
-    for (const WallLink& l : roundOf(sequence[i]).links)
-      if (!droppedAfter(l.wallA, i) && !droppedAfter(l.wallB, i)) wallLinks_.push_back(l);
+  for (const std::size_t i : linked) {
+    const WallPassRound& round = roundOf(sequence[i]);
+    for (std::size_t k = 0; k < round.links.size(); ++k)
+      if (!droppedAfter(round.linkSlots[k][0], i) && !droppedAfter(round.linkSlots[k][1], i))
+        wallLinks_.push_back(round.links[k]);
+  }
   // Only the walls brought or owned hold junctions other than those sorted at the last pass's end.
   for (const std::uint32_t s : reached) sortJunctionsOf(*entryOf[s]);
-  auto next = std::make_shared<WallPassLog>();
-  next->ids = std::move(old.ids);
-  next->entries = std::move(old.entries);
-  next->slotOf = std::move(old.slotOf);
-  next->geometry = std::move(geometry);
-  next->turnBegin = std::move(turnBegin);
-  next->reach = std::move(old.reach);
-  next->reachTree = std::move(old.reachTree);
+  old.geometry = std::move(geometry);
+  old.turnBegin = std::move(turnBegin);
   {
     // The reaches grown by the rounds run (and the moved walls' new plain boxes).
     std::vector<std::uint32_t> grownReach;
     std::vector<Rect> before;
     const auto grow = [&](std::uint32_t s, const OdGeLineSeg2d& line) {
       grownReach.push_back(s);
-      before.push_back(next->reach[s]);
-      next->growReach(s, next->geometry[s], line);
+      before.push_back(old.reach[s]);
+      old.growReach(s, old.geometry[s], line);
     };
-    for (const std::uint32_t s : movedSlots) grow(s, next->geometry[s].centerLine);
+    for (const std::uint32_t s : movedSlots) grow(s, old.geometry[s].centerLine);
     for (const WallPassRound& round : ran)
       for (const Left& l : round.left) grow(l.slot, l.stretched);
     // Each slot's first box before is the one in the tree.
@@ -655,13 +595,78 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       slots.push_back(grownReach[k]);
       firstBefore.push_back(before[k]);
     }
-    next->refreshReachTree(slots, firstBefore);
+    old.refreshReachTree(slots, firstBefore);
   }
-  for (WallPassRound& round : ran) next->setSpan(round);
-  next->entriesHoldFinal = true;
-  next->rounds.reserve(sequence.size());
-  for (const auto& at : sequence) next->rounds.push_back(std::move(roundOf(at)));
-  passLog_ = std::move(next);
+  // The new pass into the log: the rounds taken keep their ids, the others leave it, the rounds
+  // run come in; only the walls those name have their lists changed.
+  std::vector<char> kept(old.pool.size(), 0);
+  bool inOrder = true;  // the rounds taken came in the last pass's order
+  for (std::size_t i = 0, last = 0; i < sequence.size(); ++i) {
+    if (sequence[i].first) continue;
+    const std::size_t t = sequence[i].second;
+    if (t < last) inOrder = false;
+    last = t + 1;
+    kept[old.sequence[t]] = 1;
+  }
+  std::vector<char> affected(n, 0);
+  std::vector<std::uint32_t> affectedSlots;
+  const auto affect = [&](std::uint32_t s) {
+    if (affected[s]) return;
+    affected[s] = 1;
+    affectedSlots.push_back(s);
+  };
+  std::vector<std::uint32_t> dropped;
+  for (const std::uint32_t id : old.sequence) {
+    if (kept[id]) continue;
+    dropped.push_back(id);
+    const WallPassRound& round = old.pool[id];
+    affect(round.slot);
+    for (const Left& l : round.left) affect(l.slot);
+  }
+  // (A dropped id leaves its walls' lists before it is given again.)
+  for (const std::uint32_t s : affectedSlots) {
+    auto& h = old.history[s];
+    h.erase(std::remove_if(h.begin(), h.end(), [&](const Change& c) { return !kept[c.id]; }), h.end());
+    auto& own = old.roundsOf[s];
+    own.erase(std::remove_if(own.begin(), own.end(), [&](std::uint32_t id) { return !kept[id]; }), own.end());
+  }
+  for (const std::uint32_t id : dropped) old.release(id);
+  std::vector<std::uint32_t> ranIds(ran.size());
+  for (std::size_t k = 0; k < ran.size(); ++k) {
+    const std::uint32_t id = old.add(std::move(ran[k]));
+    ranIds[k] = id;
+    const WallPassRound& round = old.pool[id];
+    affect(round.slot);
+    old.roundsOf[round.slot].push_back(id);
+    for (std::uint32_t j = 0; j < round.left.size(); ++j) {
+      affect(round.left[j].slot);
+      old.history[round.left[j].slot].push_back({id, j});
+    }
+  }
+  for (std::size_t i = 0; i < sequence.size(); ++i) {
+    const auto [isRan, at] = sequence[i];
+    sequence[i].second = isRan ? ranIds[at] : old.sequence[at];
+  }
+  old.sequence.resize(sequence.size());
+  for (std::size_t i = 0; i < sequence.size(); ++i) {
+    old.sequence[i] = static_cast<std::uint32_t>(sequence[i].second);
+    old.timeOf[old.sequence[i]] = static_cast<std::uint32_t>(i);
+  }
+  const auto byTime = [&](std::uint32_t s) {
+    const auto earlier = [&](std::uint32_t a, std::uint32_t b) { return old.timeOf[a] < old.timeOf[b]; };
+    auto& h = old.history[s];
+    std::sort(h.begin(), h.end(), [&](const Change& a, const Change& b) {
+      return old.timeOf[a.id] < old.timeOf[b.id] || (a.id == b.id && a.left < b.left);
+    });
+    std::sort(old.roundsOf[s].begin(), old.roundsOf[s].end(), earlier);
+  };
+  if (inOrder) {
+    for (const std::uint32_t s : affectedSlots) byTime(s);
+  } else {
+    for (std::uint32_t s = 0; s < n; ++s) byTime(s);
+  }
+  for (const std::uint32_t id : ranIds) old.setSpan(id);
+  old.entriesHoldFinal = true;
   for (const OdDbObjectId& id : movedIds) moved.insert(id);
   networkStale_ = false;
   networkEdits_.clear();

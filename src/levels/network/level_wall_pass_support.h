@@ -231,10 +231,6 @@ private:
 struct VhLevelObjManager::WallPassRound {
   std::uint32_t slot = 0;
   bool first = false;  // the wall's first round of its turn; else a round for a wall that grew
-  // A box holding the boxes it looked in and the reaches of the walls it read (written with the
-  // log; all space when a wall it read has no reach): a round whose span meets nothing that
-  // changed is the last pass's at a glance.
-  level_wall_pass::Rect span{1.0, 1.0, -1.0, -1.0};
   std::vector<std::uint32_t> geometryReads, junctionReads;
   std::vector<level_wall_pass::Rect> plainLooks, stretchedLooks;
   // The junctions it left on each wall it changed, with the wall's stretched centre line then.
@@ -246,8 +242,13 @@ struct VhLevelObjManager::WallPassRound {
   std::vector<Left> left;
   bool droppedLinks = false;
   std::vector<WallLink> links;
+  std::vector<std::array<std::uint32_t, 2>> linkSlots;  // each link's walls by slot (~0: not listed)
   // The walls that grew (by slot), in the order they did (each gets a round of its own).
   std::vector<std::uint32_t> grown;
+  // The turn's queue before the round (after the round before it): the rest of the batch being
+  // taken and the walls grown since. The walls of both are those of the rounds that follow it in
+  // its turn, in order (each gets the next round): the queue is told by its two lengths.
+  std::uint32_t queueRest = 0, queueGrown = 0;
   // While the round runs: the ids whose geometry it read, the entries whose junctions it read with
   // their revision then; notes held while the index moves its boxes (no input of the turn's).
   std::vector<OdDbObjectId> geometrySeen;
@@ -262,9 +263,42 @@ struct VhLevelObjManager::WallPassLog {
   std::vector<LevelWallEntry*> entries;  // by slot
   std::unordered_map<OdDbObjectId, std::uint32_t> slotOf;
   std::vector<WallGeometry> geometry;
-  // The rounds in the order they ran, and where each wall's turn begins (one more at the end).
-  std::vector<WallPassRound> rounds;
+  // The rounds, each under an id that stays while the round is in the log (a replay drops the
+  // rounds it ran again and adds those it ran, the others keep their ids); the pass as the ids in
+  // the order they ran, each id's place there, and where each wall's turn begins there (one more
+  // at the end).
+  std::vector<WallPassRound> pool;
+  std::vector<std::uint32_t> freeIds;
+  std::vector<std::uint32_t> sequence;
+  std::vector<std::uint32_t> timeOf;  // by id; kNoTime for a free one
   std::vector<std::size_t> turnBegin;
+  // By id: the round's span, a box holding the boxes it looked in and the reaches of the walls it
+  // read (written with the log; all space when a wall it read has no reach): a round whose span
+  // meets nothing that changed is the last pass's at a glance.
+  std::vector<level_wall_pass::Rect> spanOf;
+  static constexpr std::uint32_t kNoTime = ~std::uint32_t(0);
+  // By slot: the rounds that left junctions on the wall (id and place in the round's lefts) and
+  // the rounds of the wall itself, both in the order they ran.
+  struct Change {
+    std::uint32_t id = 0, left = 0;
+  };
+  std::vector<std::vector<Change>> history;
+  std::vector<std::vector<std::uint32_t>> roundsOf;
+  const WallPassRound& at(std::size_t time) const { return pool[sequence[time]]; }
+  std::size_t size() const { return sequence.size(); }
+  const WallPassRound::Left& left(const Change& c) const { return pool[c.id].left[c.left]; }
+  // By id: whether the round dropped the links naming its wall, whether it made links.
+  static constexpr std::uint8_t kDroppedLinks = 1, kMadeLinks = 2;
+  std::vector<std::uint8_t> linkMarks;
+  static std::uint8_t linkMarksOf(const WallPassRound& round) {
+    return static_cast<std::uint8_t>((round.droppedLinks ? kDroppedLinks : 0) | (round.links.empty() ? 0 : kMadeLinks));
+  }
+  // A round into the pool (a free id first), and an id given back.
+  std::uint32_t add(WallPassRound&& round);
+  void release(std::uint32_t id);
+  // The places of the ids from the sequence, the histories of every wall from the rounds (after a
+  // whole pass wrote the log).
+  void index();
   bool complete = true;
   // Whether the walls' entries hold the junctions the pass ended with (a local answer since
   // changed them otherwise).
@@ -275,7 +309,7 @@ struct VhLevelObjManager::WallPassLog {
   level_wall_pass::IndexTree reachTree;
   void growReach(std::uint32_t slot, const WallGeometry& g, const OdGeLineSeg2d& line);
   // The round's span from its looks and the reaches of the walls it read.
-  void setSpan(WallPassRound& round) const;
+  void setSpan(std::uint32_t id);
   // The reaches of the walls that grew since the tree was last brought up to date, put in again.
   void refreshReachTree(const std::vector<std::uint32_t>& grown, const std::vector<level_wall_pass::Rect>& before);
 };
