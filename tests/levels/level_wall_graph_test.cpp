@@ -855,3 +855,61 @@ TEST_F(LevelModel, EditsThatReachFarThroughThePassEqualAFullPass) {
     }
   }
 }
+
+// The log an edit answers from is the one the edit before wrote, kept from edit to edit: each
+// wall's history, the rounds of each wall and the queue before each round follow the rounds run
+// again and dropped (their places given to later ones). Long runs of edits on a few walls in
+// turn, so that most of the log's rounds come from different edits: small drags that turn the
+// pass's first cascade otherwise and meet it again, walls put back exactly where they stood (the
+// rounds of the edit before dropped again), and moves that take a wall's turn elsewhere in the
+// pass and back. After every edit the junctions, links and regions are those of a full pass.
+TEST_F(LevelModel, LongRunsOfEditsFromTheKeptLogEqualAFullPass) {
+  constexpr int kW = 14, kH = 10;
+  constexpr double kCell = 6.0;
+  for (unsigned seed : {5u, 29u, 41u}) {
+    const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
+    for (const Placement& at : {Placement{{0.0, 0.0}, 0.0}, Placement{{5e6, 1e7}, 1.1}}) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
+      levels.managers.clear();
+      manager = levels.manager(level);
+      std::vector<OdDbObjectId> walls;
+      for (const GridWall& g : grid) walls.push_back(addWall(at.of(g.a.x, g.a.y), at.of(g.b.x, g.b.y)));
+      pass();
+      std::mt19937 rng(seed * 104729u);
+      // A few inner walls, each with the moves it made since it last stood in its place.
+      std::vector<OdDbObjectId> dragged;
+      for (int k = 0; k < 4; ++k) dragged.push_back(walls[4 + rng() % (walls.size() - 4)]);
+      std::vector<std::pair<double, double>> away(dragged.size(), {0.0, 0.0});
+      for (int step = 0; step < 60; ++step) {
+        SCOPED_TRACE(::testing::Message() << "step " << step);
+        const std::size_t w = rng() % dragged.size();
+        double across = 0.0, along = 0.0;
+        const unsigned kind = rng() % 5;
+        switch (kind) {
+          case 0:
+          case 1:  // a drag step
+            across = (rng() % 2 ? 1.0 : -1.0) * (0.1 + 0.05 * (rng() % 5));
+            break;
+          case 2:  // back where it stood
+            across = -away[w].first;
+            along = -away[w].second;
+            break;
+          case 3:  // its turn elsewhere in the pass
+            across = (rng() % 2 ? 1.0 : -1.0) * 2.5 * kCell;
+            along = (rng() % 2 ? 1.0 : -1.0) * 1.5 * kCell;
+            break;
+          case 4:  // slid along over a gap and past the walls it met (new cascades)
+            along = (rng() % 2 ? 1.0 : -1.0) * (0.5 + (rng() % 3)) * kCell;
+            break;
+        }
+        shiftWall(dragged[w], across, along);
+        away[w].first += across;
+        away[w].second += along;
+        manager->updateWallJunctions(*wall(dragged[w]), false, false);
+        VhLevelObjManager fresh(level);
+        fullPassOfTheSameWalls(fresh, *manager);
+        ASSERT_TRUE(sameState(stateOf(*manager), stateOf(fresh)));
+      }
+    }
+  }
+}
