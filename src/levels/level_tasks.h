@@ -2,6 +2,7 @@
 // The per-level tasks of a loaded building: one task per level on the platform's thread pool,
 // with the database in multi-threaded loading mode while they run.
 
+#include <cstddef>
 #include <functional>
 #include <unordered_map>
 
@@ -50,6 +51,16 @@ public:
 private:
   bool saved_;
 };
+
+// Runs part(0) .. part(count - 1) and returns once every one has run. Inside a task of
+// performLevelTask the parts are tasks of the same pool, the calling task running them too while
+// it waits: the threads already awake share a storey's work, so that a storey whose task starts
+// late (on a worker the kernel wakes late) does not cost a whole storey's time after the others.
+// Elsewhere (and inside a part) they run one after another on the calling thread. Parts run
+// concurrently, so each writes only its own results; a part runs with its caller's
+// insideLevelTask(). An exception of a part does not stop the others; the first one is rethrown
+// once all have run.
+void runLevelTaskParts(std::size_t count, const std::function<void(std::size_t)>& part);
 
 // Runs step on every manager, one task per level, and returns when all have finished. A task
 // that fails is reported to the debugger output with its level's handle; the others go on.

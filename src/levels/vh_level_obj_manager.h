@@ -436,6 +436,30 @@ public:
   // (if any), are the ones compared.
   void updateObstructionLinks(const VhObstructionObj& obstruction, const std::unordered_set<OdDbObjectId>* skip,
                               std::size_t firstOther, bool clear, const OdGeTol& tol, const LinkBoxes& boxes);
+  // What one obstruction's tests find, apart from the link sets, so that a pass can test its
+  // obstructions on several threads and write what they found in order afterwards: the walls,
+  // the listed obstructions (places in the boxes' list, ascending) and the rooms it is linked
+  // with, and for each roof of the map in the map's order what roofsCrossedBy says.
+  struct ObstructionLinkFinds {
+    std::vector<OdDbObjectId> walls;
+    std::vector<std::size_t> obstructions;
+    std::vector<OdDbObjectId> rooms;
+    std::vector<char> roofs;
+  };
+  // The walls and the obstructions (as updateObstructionLinks compares them); reads only.
+  void findWallAndObstructionLinks(const VhObstructionObj& obstruction, const std::unordered_set<OdDbObjectId>* skip,
+                                   std::size_t firstOther, const OdGeTol& tol, const LinkBoxes& boxes,
+                                   ObstructionLinkFinds& finds) const;
+  // The rooms and the roofs; reads only. An advanced obstruction's outline follows the walls and
+  // obstructions in its set: they are written before.
+  void findRoomAndRoofLinks(const VhObstructionObj& obstruction, const OdGeTol& tol, const LinkBoxes& boxes,
+                            ObstructionLinkFinds& finds) const;
+  // For each roof of the map in its order: 1 where its slopes cross the obstruction's outline, 0
+  // where they do not, 2 for a roof that does not open (its set is left as it is).
+  std::vector<char> roofsCrossedBy(const VhObstructionObj& obstruction, const OdGeTol& tol) const;
+  // The obstruction into the sets of the roofs crossed (as roofsCrossedBy lists them), out of the
+  // others'.
+  void applyRoofCrossings(const OdDbObjectId& obstructionId, const std::vector<char>& crossed);
   // Every set emptied and computed again, each pair of obstructions examined once.
   void updateAllObstructionLinks(const OdGeTol& tol);
   // The wall into (or out of) the sets of the advanced obstructions its box overlaps (no longer

@@ -8,6 +8,7 @@
 // the sky its surroundings hide (on the worker threads, one task per surface) and replaces the
 // stored results with the new ones.
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <list>
@@ -89,9 +90,28 @@ public:
   const std::list<ShadowNeighboringBuildingObstacle>& neighboringBuildings() const { return buildings_; }
   const std::list<ShadowTreeObstacle>& trees() const { return trees_; }
 
-  // One record's blockage angles by azimuth sector, for every month (one task of the
-  // external-source stage); false only when it cannot run.
+  // One record's blockage angles by azimuth sector, for every month; false only when it cannot
+  // run. The stage runs the same in pieces (below).
   bool computeExternalSources(ShadowData& record, const ShadowAzimuthRange& range) const;
+  // One record's scan of the external sources: the azimuths it looks along and its angle per
+  // month at each. The azimuths do not depend on each other, so the stage cuts a record's scan
+  // into pieces that its threads share.
+  struct ExternalSourceScan {
+    OdGeVector2d direction;
+    std::int32_t first = 0, last = -1;  // the azimuths scanned (degrees, relative)
+    std::int32_t sectors = 0;
+    std::array<std::vector<double>, 12> values;  // per month, per azimuth of the range
+  };
+  // False when the record scans nothing (no observation direction, or no step): its angles stay
+  // as they are.
+  bool startExternalSources(const ShadowData& record, const ShadowAzimuthRange& range, ExternalSourceScan& scan) const;
+  // The azimuths first + step * k for k in [from, to) of the scan.
+  void scanExternalSources(const ShadowData& record, const ShadowAzimuthRange& range, ExternalSourceScan& scan,
+                           std::int32_t from, std::int32_t to) const;
+  // The number of azimuths the scan looks along.
+  static std::int32_t externalSourceAzimuths(const ExternalSourceScan& scan, const ShadowAzimuthRange& range);
+  // Each sector takes the mean of the azimuths that bound it: the record's angles.
+  static void finishExternalSources(ShadowData& record, ExternalSourceScan& scan);
   // One record's overhang angle for every month (one task of the horizontal-projection stage).
   bool computeHorizontalProjections(ShadowData& record, double wallStrip, double guestStrip) const;
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 #include <random>
 #include <set>
@@ -16,7 +17,9 @@
 #include "elements_test_support.h"
 #include "geometry/planar/polygon_tessellator.h"
 #include "level_model_fixture.h"
+#include "elements/vh_wall_obj.h"
 #include "levels/level_tasks.h"
+#include "levels/rooms/room_node.h"
 #include "levels/rooms/level_slab_parts.h"
 #include "levels/solids/level_obstruction_shell.h"
 #include "obstruction_model_fixture.h"
@@ -475,6 +478,130 @@ TEST_F(Obstructions, EightStoreysLinksOnThePoolEqualOneByOne) {
   for (const OdDbObjectId& id : storeys) managers.emplace(id, levels.manager(id));
   performLevelTask(OdDbDatabasePtr(d.db.get()), managers);
   EXPECT_EQ(snapshot(), oneByOne);
+  levels.managers.clear();
+  odThreadPoolModuleUninitApp();
+}
+
+// Four storeys of six rooms each, seeded: simple obstructions scattered over them (overlapping
+// each other now and then) and advanced ones across the walls, whose outlines stop at the walls'
+// faces. On the pool a storey's links are found in parts on several threads and written
+// afterwards; they must be what one storey after another finds, and what every element's own
+// update finds again: each wall's, each room's and each obstruction's (its outline built afresh
+// from the links of its set).
+TEST_F(Obstructions, LinksFoundInPartsOnThePoolAreWhatEachElementsOwnUpdateFinds) {
+  odThreadPoolModuleInitApp();
+  std::mt19937 random(20261219);
+  const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+  std::vector<OdDbObjectId> storeys{level};
+  for (int k = 1; k < 4; ++k) storeys.push_back(addLevel(3.3 * k));
+  std::vector<OdDbObjectId> obstructions;
+  for (std::size_t k = 0; k < storeys.size(); ++k) {
+    const OdDbObjectId on = storeys[k];
+    VhLevelObjManager* m = levels.manager(on);
+    const double x0 = 5e5 + 100.0 * k, y0 = 5e6;
+    // Three rooms of 6 x 5 along x, two rows.
+    for (int i = 0; i <= 3; ++i) addWallOn(on, {x0 + 6.0 * i, y0}, {x0 + 6.0 * i, y0 + 10});
+    for (int j = 0; j <= 2; ++j) addWallOn(on, {x0, y0 + 5.0 * j}, {x0 + 18, y0 + 5.0 * j});
+    m->rebuildWallNetwork(false, false);
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 2; ++j) {
+        RoomParams p{};
+        p.conditioned = 1;
+        p.autoHeight = 1;
+        m->scanEntity(VhRoomObj::cast(appendToModelSpace(d.db, createRoomObj(&p, {x0 + 6.0 * i + 3, y0 + 5.0 * j + 2.5},
+                                                                                on, OdDbObjectId()))
+                                          .openObject()
+                                          .get())
+                          .get());
+      }
+    for (int n = 0; n < 30; ++n) {
+      const double x = uniform(x0 + 0.5, x0 + 17), y = uniform(y0 + 0.5, y0 + 9);
+      obstructions.push_back(addSimple({x, y, x + uniform(0.3, 1.8), y + uniform(0.3, 1.2)}, 1.0, false, on));
+    }
+    for (int n = 0; n < 16; ++n) {
+      AdvancedObstructionParams params;
+      params.constrainsHeight = false;
+      params.height = 1.0;
+      params.width = uniform(0.2, 0.5);
+      // Across an inner wall along y (x = 6 or 12) or along x (y = 5), reaching into both rooms.
+      const double reach = uniform(0.8, 2.5), along = uniform(0.8, 4.2);
+      OdGePoint2d a, b;
+      if (n % 2 == 0) {
+        const double wx = x0 + 6.0 * (1 + n % 4 / 2), wy = y0 + along + 5.0 * (n % 3 == 0);
+        a = {wx - reach, wy};
+        b = {wx + uniform(0.8, 2.5), wy};
+      } else {
+        const double wx = x0 + along + 6.0 * (n % 3), wy = y0 + 5.0;
+        a = {wx, wy - reach};
+        b = {wx, wy + uniform(0.8, 2.5)};
+      }
+      const OdDbObjectId id = appendToModelSpace(d.db, createAdvancedObstruction(&params, a, b, on, {}, {}));
+      m->addObstruction(id);
+      obstructions.push_back(id);
+    }
+  }
+  LevelManagerMap managers;
+  for (const OdDbObjectId& id : storeys) managers.emplace(id, levels.manager(id));
+  const auto freshOutlines = [&] {
+    for (const OdDbObjectId& id : obstructions) {
+      obstruction(id)->markFaceOutOfDate();
+      if (const auto* advanced = dynamic_cast<const VhAdvancedObstructionObj*>(obstruction(id).get()))
+        advanced->markOutlineOutOfDate();
+    }
+  };
+  using Snapshot = std::map<OdDbObjectId, std::set<OdDbObjectId>>;
+  const auto snapshot = [&] {
+    Snapshot out;
+    for (const OdDbObjectId& id : storeys)
+      for (const auto& [o, linked] : levels.manager(id)->obstructionLinkMap()) out[o] = linked;
+    return out;
+  };
+  const auto outlines = [&] {
+    std::vector<std::vector<double>> out;
+    for (const OdDbObjectId& id : obstructions) {
+      std::vector<double> points;
+      for (const OdGePoint2d& p : obstruction(id)->outlinePoints()) points.insert(points.end(), {p.x, p.y});
+      out.push_back(points);
+    }
+    return out;
+  };
+
+  // The storeys' structures, then their links one storey after another from fresh outlines.
+  for (const OdDbObjectId& id : storeys) runLevelStructures(*levels.manager(id));
+  freshOutlines();
+  for (const OdDbObjectId& id : storeys) levels.manager(id)->updateAllObstructionLinks(OdGeContext::gTol);
+  const Snapshot oneByOne = snapshot();
+  const auto oneByOneOutlines = outlines();
+  std::size_t walls = 0, pairs = 0, rooms = 0;
+  for (const OdDbObjectId& id : obstructions)
+    for (const OdDbObjectId& linked : oneByOne.at(id)) {
+      const OdDbObjectPtr object = linked.openObject();
+      walls += VhWallObj::cast(object.get()).isNull() ? 0 : 1;
+      pairs += VhObstructionObj::cast(object.get()).isNull() ? 0 : 1;
+      rooms += VhRoomObj::cast(object.get()).isNull() ? 0 : 1;
+    }
+  ASSERT_GT(walls, 20u);
+  ASSERT_GT(pairs, 20u);
+  ASSERT_GT(rooms, 100u);
+
+  freshOutlines();
+  performLevelTask(OdDbDatabasePtr(d.db.get()), managers,
+                   [](VhLevelObjManager& m) { m.updateAllObstructionLinks(OdGeContext::gTol); });
+  EXPECT_EQ(snapshot(), oneByOne);
+  EXPECT_EQ(outlines(), oneByOneOutlines);
+
+  for (const OdDbObjectId& id : storeys) {
+    VhLevelObjManager* m = levels.manager(id);
+    for (const LevelWallEntry& entry : m->walls())
+      m->linkWallToObstructions(*VhWallObj::cast(entry.wallId.openObject().get()), OdGeContext::gTol);
+    for (const auto& [roomId, node] : m->roomNodeMap())
+      if (node && node->ownRegion) m->updateRoomObstructionLinks(roomId, node->ownRegion, OdGeContext::gTol);
+  }
+  freshOutlines();
+  for (const OdDbObjectId& id : obstructions)
+    levels.manager(obstruction(id)->levelId())->updateObstructionLinks(*obstruction(id), {}, true, OdGeContext::gTol);
+  EXPECT_EQ(snapshot(), oneByOne);
+  EXPECT_EQ(outlines(), oneByOneOutlines);
   levels.managers.clear();
   odThreadPoolModuleUninitApp();
 }

@@ -364,3 +364,66 @@ TEST_F(Calculator, ARecordStageStepsOnceARecordAndEndsOnTheHostsCancel) {
   }));
   for (int r : more) EXPECT_EQ(r, 1);
 }
+
+// Items cut into 0 to 6 pieces: an item is finished once, after all its pieces and only when
+// none failed, on whatever thread ran its last piece; each item steps the progress once, one at
+// a time; after the host's cancel, pieces that start do nothing.
+TEST_F(Calculator, AStageInPiecesFinishesEachItemAfterItsPiecesAndStepsOnceAnItem) {
+  VhShadowCalculator& c = attached();
+  constexpr std::size_t kItems = 300;
+  for (const bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel);
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false};
+    std::vector<std::int32_t> positions;
+    host.onProgress = [&](ShadowProgressRecord& record) {
+      if (inside.fetch_add(1) != 0) overlapped = true;
+      positions.push_back(record.position);
+      if (cancel && record.position == 40) record.cancel = 1;
+      inside.fetch_sub(1);
+    };
+    std::vector<std::vector<int>> done(kItems);
+    std::vector<std::atomic<int>> finished(kItems), ran(kItems);
+    std::vector<int> sums(kItems, -1);
+    c.impl().startStage("strShadowComputeBlockageAngleByExternalSource", 0, static_cast<std::int32_t>(kItems), 0);
+    ShadowRecordStage stage(c.impl());
+    const bool ok = stage.runPieces(
+        kItems,
+        [&](std::size_t i) {
+          done[i].assign(i % 7, 0);
+          return i % 7;
+        },
+        [&](std::size_t i, std::size_t k) {
+          done[i][k] = static_cast<int>(k) + 1;
+          ++ran[i];
+          if (i % 50 == 13 && k == 2) throw std::runtime_error("one piece's own failure");
+          return i % 50 != 27 || k != 1;
+        },
+        [&](std::size_t i) {
+          ++finished[i];
+          int sum = 0;
+          for (const int v : done[i]) sum += v;
+          sums[i] = sum;
+          return true;
+        });
+    EXPECT_EQ(ok, !cancel);
+    EXPECT_FALSE(overlapped);
+    for (std::size_t p = 0; p < positions.size(); ++p) EXPECT_EQ(positions[p], static_cast<std::int32_t>(p));
+    std::size_t finishedItems = 0;
+    for (std::size_t i = 0; i < kItems; ++i) {
+      const std::size_t n = i % 7;
+      const bool failed = (i % 50 == 13 && n > 2) || (i % 50 == 27 && n > 1);
+      EXPECT_LE(finished[i], 1) << i;
+      finishedItems += finished[i];
+      if (cancel) continue;
+      EXPECT_EQ(ran[i], static_cast<int>(n)) << i;
+      EXPECT_EQ(finished[i], failed ? 0 : 1) << i;
+      if (!failed) EXPECT_EQ(sums[i], static_cast<int>(n * (n + 1) / 2)) << i;  // every piece seen
+    }
+    if (cancel) {
+      EXPECT_LT(finishedItems, kItems);
+    } else {
+      EXPECT_EQ(positions.size(), kItems + 1);  // the stage's start, then a step an item
+    }
+  }
+}

@@ -65,17 +65,36 @@ public:
   void wait(std::unique_lock<std::mutex>& lock, Predicate ready) {
     while (!ready()) wait(lock);
   }
+  // Wakes up to `threads` waiting threads (at least one, if any waits).
+  void notify_some(int threads) noexcept { notify(threads < 1 ? 1 : threads); }
+
   // The same, but looks for a notify for up to `spin` before it sleeps: a notify that comes
   // meanwhile is taken at once, without the kernel's wake-up (which may come a scheduler's slice
   // late). For threads that expect more work soon.
   void waitSpinningFirst(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds spin) {
-    const unsigned seen = sequence_.load();
+    waitSpinningFirst(lock, spin, [] { return true; });
+  }
+  // The same, but a notify seen while looking is taken (the lock taken again) only when `worth()`
+  // says there may be something for this thread; otherwise it goes on looking, for `spin` from
+  // that notify, as if it had taken the lock, found nothing and started again. For many threads
+  // looking at once: those that would find nothing leave the lock to those that work. `worth`
+  // reads what the notifier wrote before its notify (an atomic, say); it may be wrong either way
+  // (the caller checks under the lock, in a loop), but once the notifier wrote it before its
+  // notify, it is seen.
+  template <class Worth>
+  void waitSpinningFirst(std::unique_lock<std::mutex>& lock, std::chrono::nanoseconds spin, Worth worth) {
+    unsigned seen = sequence_.load();
     lock.unlock();
-    const auto until = std::chrono::steady_clock::now() + spin;
+    auto until = std::chrono::steady_clock::now() + spin;
     for (unsigned k = 1;; ++k) {
-      if (sequence_.load(std::memory_order_acquire) != seen) {
-        odLockSpinningFirst(lock);
-        return;
+      if (const unsigned now = sequence_.load(std::memory_order_acquire); now != seen) {
+        if (worth()) {
+          odLockSpinningFirst(lock);
+          return;
+        }
+        // Work comes and goes: looks on as long as a return to the lock would have.
+        seen = now;
+        until = std::chrono::steady_clock::now() + spin;
       }
       if (k % 64 == 0) {
         if (std::chrono::steady_clock::now() >= until) break;

@@ -22,6 +22,18 @@ void OdApcMtQueue::addEntryPoint(OdApcAtom* atom, OdApcParamType parameter) {
   }
 }
 
+void OdApcMtQueue::addEntryPoints(OdApcAtom* atom, OdApcParamType first, OdUInt32 count) {
+  if (atom == nullptr) throw OdError(eInvalidInput);
+  if (count == 0) return;
+  for (OdUInt32 i = 0; i < count; ++i) atom->addRef();
+  try {
+    pool_.queueTasks(*this, atom, first, count);
+  } catch (...) {
+    for (OdUInt32 i = 0; i < count; ++i) atom->release();
+    throw;
+  }
+}
+
 void OdApcMtQueue::wait() {
   pool_.waitFor(*this);
   failure_.rethrowIfAny();

@@ -19,6 +19,7 @@ public:
   ~OdApcMtQueue() noexcept override;  // runs or waits for what is left; a failure is dropped
 
   void addEntryPoint(OdApcAtom* atom, OdApcParamType parameter = 0) override;
+  void addEntryPoints(OdApcAtom* atom, OdApcParamType first, OdUInt32 count) override;
   void wait() override;
 
 private:

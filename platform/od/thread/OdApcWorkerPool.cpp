@@ -30,12 +30,14 @@ void OdApcWorkerPool::stop() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (workers_.empty() || stopping_) return;
     stopping_ = true;
+    noteWorth();
     ending.swap(workers_);
   }
   work_.notify_all();
   for (std::thread& worker : ending) worker.join();
   std::lock_guard<std::mutex> lock(mutex_);
   stopping_ = false;
+  noteWorth();
   // A task queued while the workers were leaving (by a thread other than a waiter) starts them.
   if (!ready_.empty()) startWorkers();
 }
@@ -55,6 +57,24 @@ void OdApcWorkerPool::queueTask(OdApcMtQueue& queue, OdApcAtom* atom, OdApcParam
     if (queue.waiters_ > 0) queue.changed_.notify_all();
   }
   work_.notify_one();
+}
+
+void OdApcWorkerPool::queueTasks(OdApcMtQueue& queue, OdApcAtom* atom, OdApcParamType first, OdUInt32 count) {
+  {
+    std::unique_lock<std::mutex> lock(mutex_, std::defer_lock);
+    odLockSpinningFirst(lock);
+    const std::size_t before = queue.pending_.size();
+    try {
+      for (OdUInt32 i = 0; i < count; ++i) queue.pending_.push_back({atom, first + i});
+    } catch (...) {
+      queue.pending_.resize(before);
+      throw;
+    }
+    updateReady(queue);
+    if (workers_.empty() && !stopping_) startWorkers();
+    if (queue.waiters_ > 0) queue.changed_.notify_all();
+  }
+  work_.notify_some(static_cast<int>(std::min<OdUInt32>(count, 0x7fffffff)));
 }
 
 void OdApcWorkerPool::waitFor(OdApcMtQueue& queue) {
@@ -77,11 +97,9 @@ void OdApcWorkerPool::runOne(std::unique_lock<std::mutex>& lock, OdApcMtQueue& q
   const OdApcMtQueue::Entry next = queue.pending_.front();
   queue.pending_.pop_front();
   ++queue.running_;
-  // To the back of the ready queues, so that queues served at the same time share the workers.
-  if (queue.ready_) {
-    ready_.erase(std::find(ready_.begin(), ready_.end(), &queue));
-    queue.ready_ = false;
-  }
+  // The queue keeps its place among the ready ones: the one ready first is served first, so that
+  // the tasks of a queue that feeds others (one per storey, each queueing its parts) all start
+  // before the parts they will queue, while there are threads to spare.
   updateReady(queue);
   lock.unlock();
   odApcRunTask(next.atom, next.parameter, queue.failure_);
@@ -106,6 +124,7 @@ void OdApcWorkerPool::updateReady(OdApcMtQueue& queue) noexcept {
     ready_.erase(std::find(ready_.begin(), ready_.end(), &queue));
     queue.ready_ = false;
   }
+  noteWorth();
 }
 
 void OdApcWorkerPool::startWorkers() noexcept {
@@ -129,7 +148,8 @@ void OdApcWorkerPool::workerLoop() {
     } else if (stopping_) {
       return;
     } else {
-      work_.waitSpinningFirst(lock, kSpinBeforeSleep);
+      work_.waitSpinningFirst(lock, kSpinBeforeSleep,
+                              [this] { return worthLooking_.load(std::memory_order_acquire); });
     }
   }
 }

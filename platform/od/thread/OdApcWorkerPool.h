@@ -9,6 +9,7 @@
 // for another queue.
 // Internal to platform/od/thread; callers see OdApcQueue.
 
+#include <atomic>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -42,12 +43,17 @@ private:
 
   // Queues a task of `queue`; throws (and queues nothing) when out of memory.
   void queueTask(OdApcMtQueue& queue, OdApcAtom* atom, OdApcParamType parameter);
+  // Queues `count` tasks of `queue` running atom with first, first + 1, ... under one lock, and
+  // wakes as many workers; throws (and queues nothing) when out of memory.
+  void queueTasks(OdApcMtQueue& queue, OdApcAtom* atom, OdApcParamType first, OdUInt32 count);
   // Runs the queue's tasks on the calling thread while it may, and returns once the queue has
   // nothing queued and nothing running.
   void waitFor(OdApcMtQueue& queue);
 
   void runOne(std::unique_lock<std::mutex>& lock, OdApcMtQueue& queue);
   void updateReady(OdApcMtQueue& queue) noexcept;
+  // Tells the looking workers (without the lock) whether there is anything to take the lock for.
+  void noteWorth() noexcept { worthLooking_.store(stopping_ || !ready_.empty(), std::memory_order_release); }
   void startWorkers() noexcept;
   void workerLoop();
 
@@ -57,4 +63,8 @@ private:
   std::deque<OdApcMtQueue*> ready_;  // queues with a task queued and a thread to spare
   std::vector<std::thread> workers_;
   bool stopping_ = false;
+  // A queue is ready or the workers are to stop: written under the lock before every notify of
+  // work_, read without it by the workers looking for work, so that a notify that leaves nothing
+  // for them (another worker took the task) does not send them all to the lock.
+  std::atomic<bool> worthLooking_{false};
 };

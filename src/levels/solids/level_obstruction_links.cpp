@@ -15,6 +15,7 @@
 #include "geometry/planar/planar_overlap.h"
 #include "geometry/planar/vh_geometric.h"
 #include "geometry/solid/occ_utilities.h"
+#include "levels/level_tasks.h"
 #include "levels/rooms/room_node.h"
 #include "levels/solids/level_obstruction_links.h"
 #include "levels/vh_level_obj_manager.h"
@@ -34,6 +35,10 @@ constexpr double kOverlapBand = 0.05;
 // fuzzy value into the edges and keeps a deeper one whole (its common area is the exact one), so a
 // quarter of the fuzzy value tells the pairs that only touch and four quarters the ones that overlap.
 constexpr double kTouchBand = kBooleanFuzzy / 4.0;
+
+// The parts a pass over the storey's elements is cut into, and where a part of a list begins.
+constexpr std::size_t kLinkParts = 8;
+std::size_t partBegin(std::size_t part, std::size_t size) { return size * part / kLinkParts; }
 
 bool contains(const OdDbObjectIdArray& ids, const OdDbObjectId& id) {
   return std::find(ids.begin(), ids.end(), id) != ids.end();
@@ -137,31 +142,51 @@ void invalidateLinkedElement(const OdDbObjectId& id) {
 }
 
 VhLevelObjManager::LinkBoxes VhLevelObjManager::readLinkBoxes(bool walls) {
+  // Read in parts (on the pool inside a level task); the lists keep the order of a plain walk.
   LinkBoxes boxes;
+  std::vector<OdDbObjectId> wallIds;
   if (walls) {
-    boxes.walls.reserve(walls_.size());
-    for (const LevelWallEntry& entry : walls_) {
-      if (entry.wallId.isNull()) continue;
-      VhWallObjPtr wall = openAs<VhWallObj>(entry.wallId);
-      if (wall.isNull()) continue;
-      boxes.walls.emplace_back(entry.wallId, wallBox(*wall));
-      boxes.wallBounds.push_back(boxes.walls.back().second.bounds());
-    }
+    wallIds.reserve(walls_.size());
+    for (const LevelWallEntry& entry : walls_)
+      if (!entry.wallId.isNull()) wallIds.push_back(entry.wallId);
   }
-  boxes.rooms.reserve(roomNodes_.size());
-  for (const auto& [roomId, node] : roomNodes_) {
-    if (roomId.isNull() || !node || !node->ownRegion) continue;
-    boxes.rooms.emplace_back(roomId, node->ownRegion.get(), regionBox(*node->ownRegion));
-    boxes.roomBounds.push_back(std::get<2>(boxes.rooms.back()).bounds());
-  }
-  boxes.obstructions.reserve(obstructionLinks_.size());
-  for (auto& [id, links] : obstructionLinks_) {
-    const OdDbEntityPtr entity = openAs<OdDbEntity>(id);
-    if (entity.isNull()) continue;
-    if (const auto* obstruction = dynamic_cast<const VhObstructionObj*>(entity.get())) {
-      boxes.obstructions.emplace_back(id, obstruction->placementFrame(), &links);
-      boxes.obstructionBounds.push_back(std::get<1>(boxes.obstructions.back()).bounds());
+  std::vector<std::optional<OrientedBox2d>> footprints(wallIds.size());
+  std::vector<std::pair<OdDbObjectId, Boundary*>> regions;
+  regions.reserve(roomNodes_.size());
+  for (const auto& [roomId, node] : roomNodes_)
+    if (!roomId.isNull() && node && node->ownRegion) regions.emplace_back(roomId, node->ownRegion.get());
+  std::vector<OrientedBox2d> regionBoxes(regions.size());
+  std::vector<std::pair<OdDbObjectId, std::set<OdDbObjectId>*>> listed;
+  listed.reserve(obstructionLinks_.size());
+  for (auto& [id, links] : obstructionLinks_) listed.emplace_back(id, &links);
+  std::vector<std::optional<OrientedBox2d>> frames(listed.size());
+  runLevelTaskParts(kLinkParts, [&](std::size_t part) {
+    for (std::size_t i = partBegin(part, wallIds.size()); i < partBegin(part + 1, wallIds.size()); ++i)
+      if (VhWallObjPtr wall = openAs<VhWallObj>(wallIds[i]); !wall.isNull()) footprints[i] = wallBox(*wall);
+    for (std::size_t i = partBegin(part, regions.size()); i < partBegin(part + 1, regions.size()); ++i)
+      regionBoxes[i] = regionBox(*regions[i].second);
+    for (std::size_t i = partBegin(part, listed.size()); i < partBegin(part + 1, listed.size()); ++i) {
+      const OdDbEntityPtr entity = openAs<OdDbEntity>(listed[i].first);
+      if (const auto* obstruction = dynamic_cast<const VhObstructionObj*>(entity.get()))
+        frames[i] = obstruction->placementFrame();
     }
+  });
+  boxes.walls.reserve(wallIds.size());
+  for (std::size_t i = 0; i < wallIds.size(); ++i) {
+    if (!footprints[i]) continue;
+    boxes.walls.emplace_back(wallIds[i], *footprints[i]);
+    boxes.wallBounds.push_back(footprints[i]->bounds());
+  }
+  boxes.rooms.reserve(regions.size());
+  for (std::size_t i = 0; i < regions.size(); ++i) {
+    boxes.rooms.emplace_back(regions[i].first, regions[i].second, regionBoxes[i]);
+    boxes.roomBounds.push_back(regionBoxes[i].bounds());
+  }
+  boxes.obstructions.reserve(listed.size());
+  for (std::size_t i = 0; i < listed.size(); ++i) {
+    if (!frames[i]) continue;
+    boxes.obstructions.emplace_back(listed[i].first, *frames[i], listed[i].second);
+    boxes.obstructionBounds.push_back(frames[i]->bounds());
   }
   return boxes;
 }
@@ -174,13 +199,11 @@ void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstructi
                          readLinkBoxes(dynamic_cast<const VhAdvancedObstructionObj*>(&obstruction) != nullptr));
 }
 
-void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstruction,
-                                               const std::unordered_set<OdDbObjectId>* skip, std::size_t firstOther,
-                                               bool clear, const OdGeTol& tol, const LinkBoxes& boxes) {
+void VhLevelObjManager::findWallAndObstructionLinks(const VhObstructionObj& obstruction,
+                                                    const std::unordered_set<OdDbObjectId>* skip,
+                                                    std::size_t firstOther, const OdGeTol& tol,
+                                                    const LinkBoxes& boxes, ObstructionLinkFinds& finds) const {
   const OdDbObjectId id = obstruction.objectId();
-  if (id.isNull()) return;
-  std::set<OdDbObjectId>& links = obstructionLinks_[id];
-  if (clear) links.clear();
   const double margin = tol.equalPoint();
   const OrientedBox2d box = obstruction.placementFrame();
   const OrientedBox2d::Bounds bounds = box.bounds();
@@ -190,37 +213,62 @@ void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstructi
     for (std::size_t i = 0; i < boxes.walls.size(); ++i) {
       if (boxes.wallBounds[i].apart(bounds, margin)) continue;
       const auto& [wallId, footprint] = boxes.walls[i];
-      if (footprint.overlaps(box, margin)) links.insert(wallId);
+      if (footprint.overlaps(box, margin)) finds.walls.push_back(wallId);
     }
   }
 
-  // Obstructions: each pair linked on both sides, or the other side's link dropped; only the ones
-  // whose boxes meet are opened.
+  // Obstructions: only the ones whose boxes meet are opened.
   for (std::size_t i = firstOther; i < boxes.obstructions.size(); ++i) {
     const auto& [otherId, otherBox, otherLinks] = boxes.obstructions[i];
     if (otherId == id || (skip && skip->count(otherId) != 0)) continue;
-    bool linked = false;
-    if (!boxes.obstructionBounds[i].apart(bounds, margin) && otherBox.overlaps(box, margin)) {
-      const VhObstructionObjPtr other = openAs<VhObstructionObj>(otherId);
-      linked = !other.isNull() && obstructionsMeet(obstruction, *other);
-    }
-    if (linked) {
+    if (boxes.obstructionBounds[i].apart(bounds, margin) || !otherBox.overlaps(box, margin)) continue;
+    const VhObstructionObjPtr other = openAs<VhObstructionObj>(otherId);
+    if (!other.isNull() && obstructionsMeet(obstruction, *other)) finds.obstructions.push_back(i);
+  }
+}
+
+void VhLevelObjManager::findRoomAndRoofLinks(const VhObstructionObj& obstruction, const OdGeTol& tol,
+                                             const LinkBoxes& boxes, ObstructionLinkFinds& finds) const {
+  const double margin = tol.equalPoint();
+  const OrientedBox2d box = obstruction.placementFrame();
+  const OrientedBox2d::Bounds bounds = box.bounds();
+  // Rooms whose own region shares area with the outline.
+  for (std::size_t i = 0; i < boxes.rooms.size(); ++i) {
+    if (boxes.roomBounds[i].apart(bounds, margin)) continue;
+    const auto& [roomId, region, regionBounds] = boxes.rooms[i];
+    if (!regionBounds.overlaps(box, margin)) continue;
+    if (regionHasCommonArea(*region, obstruction)) finds.rooms.push_back(roomId);
+  }
+  // The roofs keep it in their own sets.
+  finds.roofs = roofsCrossedBy(obstruction, tol);
+}
+
+void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstruction,
+                                               const std::unordered_set<OdDbObjectId>* skip, std::size_t firstOther,
+                                               bool clear, const OdGeTol& tol, const LinkBoxes& boxes) {
+  const OdDbObjectId id = obstruction.objectId();
+  if (id.isNull()) return;
+  std::set<OdDbObjectId>& links = obstructionLinks_[id];
+  if (clear) links.clear();
+  ObstructionLinkFinds finds;
+  findWallAndObstructionLinks(obstruction, skip, firstOther, tol, boxes, finds);
+  links.insert(finds.walls.begin(), finds.walls.end());
+  // Each pair compared is linked on both sides, or the other side's link dropped.
+  auto linked = finds.obstructions.begin();
+  for (std::size_t i = firstOther; i < boxes.obstructions.size(); ++i) {
+    const auto& [otherId, otherBox, otherLinks] = boxes.obstructions[i];
+    if (otherId == id || (skip && skip->count(otherId) != 0)) continue;
+    if (linked != finds.obstructions.end() && *linked == i) {
+      ++linked;
       links.insert(otherId);
       otherLinks->insert(id);
     } else {
       otherLinks->erase(id);
     }
   }
-
-  // Rooms whose own region shares area with the outline.
-  for (std::size_t i = 0; i < boxes.rooms.size(); ++i) {
-    if (boxes.roomBounds[i].apart(bounds, margin)) continue;
-    const auto& [roomId, region, regionBounds] = boxes.rooms[i];
-    if (!regionBounds.overlaps(box, margin)) continue;
-    if (regionHasCommonArea(*region, obstruction)) links.insert(roomId);
-  }
-  // The roofs keep it in their own sets.
-  linkObstructionToRoofs(obstruction, tol);
+  findRoomAndRoofLinks(obstruction, tol, boxes, finds);
+  links.insert(finds.rooms.begin(), finds.rooms.end());
+  applyRoofCrossings(id, finds.roofs);
 }
 
 void VhLevelObjManager::updateAllObstructionLinks(const OdGeTol& tol) {
@@ -232,12 +280,49 @@ void VhLevelObjManager::updateAllObstructionLinks(const OdGeTol& tol) {
   for (const auto& [id, links] : obstructionLinks_)
     if (!id.isNull()) ids.push_back(id);
   const LinkBoxes boxes = readLinkBoxes(true);
+  std::vector<std::size_t> firstOthers(ids.size());
   std::size_t place = 0;
-  for (const OdDbObjectId& id : ids) {
-    if (place < boxes.obstructions.size() && std::get<0>(boxes.obstructions[place]) == id) ++place;
-    const VhObstructionObjPtr obstruction = openAs<VhObstructionObj>(id);
-    if (obstruction.isNull()) continue;
-    updateObstructionLinks(*obstruction, nullptr, place, false, tol, boxes);
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    if (place < boxes.obstructions.size() && std::get<0>(boxes.obstructions[place]) == ids[k]) ++place;
+    firstOthers[k] = place;
+  }
+  // The obstructions are tested in parts (on the pool inside a level task), each part every
+  // kLinkParts-th one (the first ones compare with the most others), and what they find is
+  // written in the obstructions' order, as one after another would write it: first the walls and
+  // the obstructions (all sets were emptied and each pair is compared once, so there is nothing
+  // to drop), then the rooms and roofs, whose test reads an advanced obstruction's outline, which
+  // follows the walls and obstructions of its set.
+  std::vector<ObstructionLinkFinds> finds(ids.size());
+  std::vector<char> opens(ids.size(), 0);
+  runLevelTaskParts(kLinkParts, [&](std::size_t part) {
+    for (std::size_t k = part; k < ids.size(); k += kLinkParts) {
+      const VhObstructionObjPtr obstruction = openAs<VhObstructionObj>(ids[k]);
+      if (obstruction.isNull()) continue;
+      opens[k] = 1;
+      findWallAndObstructionLinks(*obstruction, nullptr, firstOthers[k], tol, boxes, finds[k]);
+    }
+  });
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    if (!opens[k]) continue;
+    std::set<OdDbObjectId>& links = obstructionLinks_[ids[k]];
+    links.insert(finds[k].walls.begin(), finds[k].walls.end());
+    for (const std::size_t i : finds[k].obstructions) {
+      const auto& [otherId, otherBox, otherLinks] = boxes.obstructions[i];
+      links.insert(otherId);
+      otherLinks->insert(ids[k]);
+    }
+  }
+  runLevelTaskParts(kLinkParts, [&](std::size_t part) {
+    for (std::size_t k = part; k < ids.size(); k += kLinkParts) {
+      if (!opens[k]) continue;
+      const VhObstructionObjPtr obstruction = openAs<VhObstructionObj>(ids[k]);
+      if (!obstruction.isNull()) findRoomAndRoofLinks(*obstruction, tol, boxes, finds[k]);
+    }
+  });
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    if (!opens[k]) continue;
+    obstructionLinks_[ids[k]].insert(finds[k].rooms.begin(), finds[k].rooms.end());
+    applyRoofCrossings(ids[k], finds[k].roofs);
   }
   dropReadIndex();
 }

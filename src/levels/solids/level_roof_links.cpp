@@ -219,18 +219,37 @@ void VhLevelObjManager::updateRoomRoofLinks(const OdDbObjectId& roomId, const st
 }
 
 void VhLevelObjManager::linkObstructionToRoofs(const VhObstructionObj& obstruction, const OdGeTol& tol) {
-  const OdDbObjectId id = obstruction.objectId();
-  if (id.isNull()) return;
+  if (obstruction.objectId().isNull()) return;
+  applyRoofCrossings(obstruction.objectId(), roofsCrossedBy(obstruction, tol));
+}
+
+std::vector<char> VhLevelObjManager::roofsCrossedBy(const VhObstructionObj& obstruction, const OdGeTol& tol) const {
+  std::vector<char> crossed;
+  crossed.reserve(roofLinks_.size());
   const OrientedBox2d box = obstruction.placementFrame();
-  for (auto& [roofId, links] : roofLinks_) {
+  for (const auto& [roofId, links] : roofLinks_) {
     const VhRoofBaseObjPtr roof = openAs<VhRoofBaseObj>(roofId);
-    if (roof.isNull()) continue;
-    const OdArray<OdGePoint2d> footprint = roof->getFootprint();
-    if (!footprint.empty() && footprintBox(footprint).overlaps(box, tol.equalPoint()) &&
-        outlineCrossesRoofSlopes(obstruction.outlinePoints(), roof->slopes()))
-      links.insert(id);
-    else
-      links.erase(id);
+    bool crosses = false;
+    if (!roof.isNull()) {
+      const OdArray<OdGePoint2d> footprint = roof->getFootprint();
+      crosses = !footprint.empty() && footprintBox(footprint).overlaps(box, tol.equalPoint()) &&
+                outlineCrossesRoofSlopes(obstruction.outlinePoints(), roof->slopes());
+    }
+    // A roof that does not open keeps its set as it is.
+    crossed.push_back(roof.isNull() ? 2 : crosses ? 1 : 0);
+  }
+  return crossed;
+}
+
+void VhLevelObjManager::applyRoofCrossings(const OdDbObjectId& obstructionId, const std::vector<char>& crossed) {
+  std::size_t i = 0;
+  for (auto& [roofId, links] : roofLinks_) {
+    if (i >= crossed.size()) break;
+    const char c = crossed[i++];
+    if (c == 1)
+      links.insert(obstructionId);
+    else if (c == 0)
+      links.erase(obstructionId);
   }
 }
 

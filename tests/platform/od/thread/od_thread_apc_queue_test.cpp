@@ -154,6 +154,43 @@ TEST_P(ApcQueue, NullTaskIsRefused) {
   EXPECT_NO_THROW(queue->wait());
 }
 
+// Tasks queued at once, each part a number, and queued from inside tasks that wait for them (a
+// storey's task queueing its parts): every number runs once, the atom is released once a run.
+TEST_P(ApcQueue, TasksQueuedAtOnceRunOnceEachWithTheirNumbers) {
+  class Counting : public OdApcAtom {
+  public:
+    std::vector<std::atomic<int>> runs = std::vector<std::atomic<int>>(200);
+    void apcEntryPoint(OdApcParamType parameter) override { ++runs.at(static_cast<std::size_t>(parameter)); }
+  };
+  class Feeding : public OdApcAtom {
+  public:
+    Counting* counting = nullptr;
+    void apcEntryPoint(OdApcParamType parameter) override {
+      OdApcQueuePtr parts = pool().newMTQueue(0, 0);
+      parts->addEntryPoints(counting, 100 + 10 * parameter, 10);
+      parts->wait();
+    }
+  };
+  OdSmartPtr<Counting> counting = OdRxObjectImpl<Counting>::createObject();
+  OdSmartPtr<Feeding> feeding = OdRxObjectImpl<Feeding>::createObject();
+  feeding->counting = counting.get();
+  OdApcQueuePtr queue = makeQueue();
+  queue->addEntryPoints(counting.get(), 0, 100);
+  queue->addEntryPoints(feeding.get(), 0, 10);
+  queue->addEntryPoints(counting.get(), 5, 0);
+  queue->wait();
+  for (std::size_t i = 0; i < counting->runs.size(); ++i) EXPECT_EQ(counting->runs[i], 1) << "number " << i;
+  EXPECT_EQ(counting->numRefs(), 1);
+  EXPECT_EQ(feeding->numRefs(), 1);
+  try {
+    queue->addEntryPoints(nullptr, 0, 3);
+    FAIL() << "a null task was accepted";
+  } catch (const OdError& e) {
+    EXPECT_EQ(e.code(), eInvalidInput);
+  }
+  EXPECT_NO_THROW(queue->wait());
+}
+
 INSTANTIATE_TEST_SUITE_P(Queues, ApcQueue, ::testing::ValuesIn(kQueueCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
