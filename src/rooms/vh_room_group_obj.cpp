@@ -17,11 +17,13 @@
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
+#include "od/db/OdDbDatabaseReactor.h"
 #include "od/db/OdDbDwgFiler.h"
 #include "od/db/OdDbObjectClass.h"
 #include "od/db/OdDbObjectIterator.h"
 #include "od/rx/OdRxClass.h"
 #include "od/rx/OdRxDefineMembers.h"
+#include "od/rx/OdRxObjectImpl.h"
 #include "rooms/room_tolerances.h"
 #include "rooms/vh_room_obj.h"
 #include "rooms/vh_zone_obj.h"
@@ -37,32 +39,87 @@ void writeText(std::ostream& out, const OdString& text) { out << text.toUtf8(); 
 
 OdString idText(const OdDbObjectId& id) { return xmlEscaped(xmlIdText(id)); }
 
+using GroupIndex = std::unordered_map<OdDbObjectId, OdDbObjectId>;
+
+// Hears a database's changes of room groups for its kept index: a group appended, unappended,
+// reappended, opened for modify, modified or erased (undo and redo and file reads included) makes
+// the index stale; the database's goodbye forgets it, so that another database made at the same
+// address never sees it.
+class GroupIndexReactor : public OdDbDatabaseReactor {
+public:
+  void objectAppended(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
+  void objectUnAppended(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
+  void objectReAppended(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
+  void objectOpenedForModify(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
+  void objectModified(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
+  void objectErased(const OdDbDatabase*, const OdDbObject* object, bool) override { note(object); }
+  void goodbye(const OdDbDatabase* db) override;
+
+  // Moves at every change of a group; an index built at another value is stale.
+  unsigned generation() const { return generation_.load(std::memory_order_acquire); }
+  void stale() { generation_.fetch_add(1, std::memory_order_acq_rel); }
+
+private:
+  void note(const OdDbObject* object) {
+    if (object && object->isA()->isDerivedFrom(VhRoomGroupObj::desc())) stale();
+  }
+  std::atomic<unsigned> generation_{0};
+};
+
 // The read passes over room groups: per database the depth of its open passes and, once asked
-// for, the index of the first group listing each room.
+// for, the index of the first group listing each room. An index built on the host's thread (the
+// database in single-threaded mode) stays after the passes end, under a reactor on the database,
+// and the next pass takes it again unless a group changed since (or dropRoomGroupIndex was
+// called). One built while tasks run (the database in a multi-threaded mode, when no reactor may
+// be added) goes with its last pass, unless the reactor is already there.
 struct GroupPassState {
   int depth = 0;
-  std::shared_ptr<const std::unordered_map<OdDbObjectId, OdDbObjectId>> index;
+  std::shared_ptr<const GroupIndex> index;
+  unsigned builtAt = 0;  // the reactor's generation when the index was built
+  OdSmartPtr<GroupIndexReactor> reactor;
 };
 std::mutex g_groupPassLock;
-std::unordered_map<const OdDbDatabase*, GroupPassState> g_groupPasses;
+// Never destroyed: a database that outlives the program's statics still says goodbye to it.
+std::unordered_map<const OdDbDatabase*, GroupPassState>& g_groupPasses =
+    *new std::unordered_map<const OdDbDatabase*, GroupPassState>();
 // Open passes over all databases: without any, a look-up takes no lock.
 std::atomic<int> g_openGroupPasses{0};
 
-std::shared_ptr<const std::unordered_map<OdDbObjectId, OdDbObjectId>> groupIndexOf(const OdDbDatabase* db) {
+void GroupIndexReactor::goodbye(const OdDbDatabase* db) {
+  const OdSmartPtr<GroupIndexReactor> self(this);  // the last reference may go below
+  stale();
+  {
+    const std::lock_guard<std::mutex> lock(g_groupPassLock);
+    if (const auto it = g_groupPasses.find(db); it != g_groupPasses.end() && it->second.reactor.get() == this)
+      g_groupPasses.erase(it);
+  }
+  const_cast<OdDbDatabase*>(db)->removeReactor(this);
+}
+
+std::shared_ptr<const GroupIndex> groupIndexOf(const OdDbDatabase* db) {
   if (g_openGroupPasses.load(std::memory_order_acquire) == 0) return nullptr;
   const std::lock_guard<std::mutex> lock(g_groupPassLock);
   const auto it = g_groupPasses.find(db);
   if (it == g_groupPasses.end() || it->second.depth == 0) return nullptr;
-  if (!it->second.index) {
-    auto made = std::make_shared<std::unordered_map<OdDbObjectId, OdDbObjectId>>();
+  GroupPassState& state = it->second;
+  if (state.index && state.reactor && state.builtAt != state.reactor->generation()) state.index.reset();
+  if (!state.index) {
+    // The reactor first, so that a change made while the index is built makes it stale.
+    if (!state.reactor && db->multiThreadedMode() == OdDb::kSTMode) {
+      OdSmartPtr<GroupIndexReactor> reactor = OdRxObjectImpl<GroupIndexReactor>::createObject();
+      const_cast<OdDbDatabase*>(db)->addReactor(reactor.get());
+      state.reactor = reactor;
+    }
+    state.builtAt = state.reactor ? state.reactor->generation() : 0;
+    auto made = std::make_shared<GroupIndex>();
     for (const OdDbObjectId& id : getRoomGroupIds(db)) {
       VhRoomGroupObjPtr group = openAsOrNull<VhRoomGroupObj>(id);
       if (group.isNull()) continue;
       for (const OdDbObjectId& member : group->members()) made->try_emplace(member, id);
     }
-    it->second.index = std::move(made);
+    state.index = std::move(made);
   }
-  return it->second.index;
+  return state.index;
 }
 
 OdDbObjectId walkGroupsFor(const OdDbDatabase* db, const OdDbObjectId& roomId) {
@@ -414,12 +471,16 @@ RoomGroupReadPass::~RoomGroupReadPass() {
   if (!db_) return;
   const std::lock_guard<std::mutex> lock(g_groupPassLock);
   const auto it = g_groupPasses.find(db_);
-  if (it != g_groupPasses.end() && --it->second.depth <= 0) g_groupPasses.erase(it);
+  // Without a reactor, nothing would tell the index a group changed: it goes with its last pass.
+  if (it != g_groupPasses.end() && --it->second.depth <= 0) {
+    it->second.depth = 0;
+    if (!it->second.reactor) g_groupPasses.erase(it);
+  }
   g_openGroupPasses.fetch_sub(1, std::memory_order_release);
 }
 
 void dropRoomGroupIndex(const OdDbDatabase* db) {
-  if (!db || g_openGroupPasses.load(std::memory_order_acquire) == 0) return;
+  if (!db) return;
   const std::lock_guard<std::mutex> lock(g_groupPassLock);
   if (const auto it = g_groupPasses.find(db); it != g_groupPasses.end()) it->second.index.reset();
 }

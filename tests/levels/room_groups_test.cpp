@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <sstream>
 #include <vector>
 
@@ -318,6 +319,60 @@ TEST_P(RoomGroups, AReadPassAnswersARoomsGroupFromItsIndex) {
   }
   EXPECT_TRUE(findRoomGroupOfRoom(d.db, r[0]).isNull());
   EXPECT_FALSE(findRoomGroupOfRoom(d.db, r[2]).isNull());
+}
+
+// The index a pass builds on the host's thread is kept for the next passes (the plan's updates)
+// until a group changes: after seeded group edits, erasures, undo and redo, a pass (and the one
+// after it, which takes the kept index) answers every room's group as the walk over the groups
+// does.
+TEST_P(RoomGroups, AKeptIndexAnswersAsTheWalkAfterEditsUndoAndRedo) {
+  std::vector<OdDbObjectId> column[2];
+  column[0] = stack(5);
+  for (std::size_t k = 0; k < levelIds.size(); ++k)
+    column[1].push_back(roomIn(levelIds[k], rect(20, 0, 30, 8), at(25, 4)));
+  const auto walked = [&](const OdDbObjectId& roomId) {
+    for (const OdDbObjectId& id : getRoomGroupIds(d.db)) {
+      const std::vector<OdDbObjectId>& members = group(id)->members();
+      if (std::find(members.begin(), members.end(), roomId) != members.end()) return id;
+    }
+    return OdDbObjectId();
+  };
+  const auto check = [&](int step) {
+    for (int pass = 0; pass < 2; ++pass) {
+      const RoomGroupReadPass reads(d.db);
+      for (const auto& rooms : column)
+        for (const OdDbObjectId& r : rooms)
+          ASSERT_EQ(findRoomGroupOfRoom(d.db, r), walked(r)) << "step " << step << ", pass " << pass;
+    }
+  };
+  std::mt19937 random(105);
+  const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+  check(-1);
+  for (int step = 0; step < 80; ++step) {
+    const std::vector<OdDbObjectId> groups = getRoomGroupIds(d.db);
+    const std::vector<OdDbObjectId>& rooms = column[pick(2)];
+    const std::size_t k = pick(rooms.size() - 1);
+    d.db->startUndoRecord();
+    switch (groups.empty() ? 0 : pick(7)) {
+      case 0: newGroup({rooms[k], rooms[k + 1]}); break;
+      case 1: group(groups[pick(groups.size())], OdDb::kForWrite)->addRoom(rooms[k]); break;
+      case 2: {
+        const OdDbObjectId g = groups[pick(groups.size())];
+        const std::vector<OdDbObjectId> members = group(g)->members();
+        group(g, OdDb::kForWrite)->removeRoom(members[pick(members.size())]);
+        break;
+      }
+      case 3: group(groups[pick(groups.size())], OdDb::kForWrite)->dissolve(); break;
+      case 4: group(groups[pick(groups.size())], OdDb::kForWrite)->erase(); break;
+      case 5:
+        if (d.db->hasUndo()) d.db->undo();
+        break;
+      default:
+        if (d.db->hasRedo()) d.db->redo();
+        break;
+    }
+    check(step);
+  }
 }
 
 TEST_P(RoomGroups, MembersSortByElevationThenHandleWhateverOpens) {
