@@ -696,6 +696,9 @@ private:
   void retireWallGraph();
   void dropUntakenGraphEdges();
   std::uint64_t graphRebuild_ = 0;
+  // A list of graphWallEdges_ left the map since the last rebuild (the rebuild's table of the
+  // lists by wall is made again).
+  bool graphListsLeft_ = true;
   void collectRoomRegions(WallGraph& graph, std::vector<Filament>& leftovers, const OdGePoint2d& reference);
   std::shared_ptr<RoomNode> nodeOrNull(const OdDbObjectId& roomId) const;
 

@@ -13,6 +13,8 @@
 #include "geometry/planar/vh_geometric.h"
 #include "level_model_fixture.h"
 #include "levels/rooms/room_node.h"
+#include "od/base/OdError.h"
+#include "rooms/object_segment_loops.h"
 #include "rooms/room_boundary.h"
 #include "rooms/vh_room_obj.h"
 
@@ -776,6 +778,127 @@ TEST_F(LevelModel, GraphRebuiltAfterEditsIsAWholeRebuildInAFreshModel) {
         VhLevelObjManager fresh(level);
         fullPassOfTheSameWalls(fresh, *manager, rooms);
         ASSERT_TRUE(sameDump(graphDump(*manager, walls, rooms), graphDump(fresh, walls, rooms)));
+      }
+    }
+  }
+}
+
+namespace {
+
+// Each room's part lists as its node holds them, in order: every part region's edges (ends
+// exactly, owner, flag, and the place of its graph edge in its wall's list of records, "stale"
+// for a record the graph no longer lists), its holes, its axis, net and gross triangles exactly,
+// the entries' part indices and regions; and the room's part records' label points.
+std::string partsDump(VhLevelObjManager& m, const std::vector<OdDbObjectId>& rooms) {
+  std::ostringstream out;
+  const auto recordPlace = [&](const WallEdge& e) -> std::string {
+    if (!e.graphEdge()) return "-";
+    const auto it = m.graphWallEdges().find(e.graphEdge()->wallId);
+    if (it != m.graphWallEdges().end())
+      for (std::size_t k = 0; k < it->second.size(); ++k)
+        if (it->second[k] == e.graphEdge()) return std::to_string(k);
+    return "stale";
+  };
+  const auto triangles = [&](const std::vector<Triangle2D>& list) {
+    for (const Triangle2D& t : list)
+      for (const OdGePoint2d* c : {&t.p0, &t.p1, &t.p2}) putPoint(out, *c);
+  };
+  for (const OdDbObjectId& id : rooms) {
+    const std::shared_ptr<RoomNode> node = m.getRoomNode(id);
+    VhRoomObjPtr room = VhRoomObj::cast(id.openObject().get());
+    out << "room " << id.getHandle().value() << '\n';
+    if (!node) continue;
+    for (const bool floor : {true, false}) {
+      const SlabPartList& list = floor ? node->floorParts : node->ceilingParts;
+      out << (floor ? " floor" : " ceiling") << " chains " << list.openChains.size() << '\n';
+      for (const std::shared_ptr<Boundary>& part : list.regions) {
+        out << "  part " << part->index << " hole " << part->isHole << " edges ";
+        for (const WallEdge& e : part->edges) {
+          putPoint(out, e.getSegment().startPoint());
+          putPoint(out, e.getSegment().endPoint());
+          out << (e.ownerId().isNull() ? 0 : e.ownerId().getHandle().value()) << '/' << int(e.flag()) << '@'
+              << recordPlace(e) << ' ';
+        }
+        out << "holes " << part->holes.size() << "\n   axis ";
+        triangles(part->axisRegion().triangles);
+        out << "\n   net ";
+        triangles(part->netRegion().triangles);
+        out << "\n   gross ";
+        try {
+          triangles(part->grossRegion().triangles);
+        } catch (const OdError&) {
+          out << "raises";
+        }
+        out << '\n';
+      }
+      for (const SlabPartRegionEntry& e : list.entries) {
+        const auto at = std::find(list.regions.begin(), list.regions.end(), e.region);
+        out << "  entry " << e.index << " -> " << (at - list.regions.begin()) << '\n';
+      }
+      out << "  labels ";
+      for (const RoomSlabPart& part : room->parts(floor)) putPoint(out, part.labelPoint);
+      out << '\n';
+    }
+  }
+  return out.str();
+}
+
+}  // namespace
+
+// A graph rebuild after an edit keeps the part lists of a room whose region came back the same
+// (same outline and holes, on walls whose data did not change) and the records its part regions'
+// edges hold: they must be what cutting the parts again gives, records and trimming included.
+// Seeded storeys with islands, rooms with floor and ceiling split lines across their cells (some
+// rooms share a region, some lose or gain theirs as cells open and close), edits of every kind;
+// after each, the parts as the edit left them and as a rebuild cutting every room's parts again
+// leaves them are the same.
+TEST_F(LevelModel, RoomPartsKeptByAGraphRebuildAreThoseCutAgain) {
+  for (unsigned seed : {6u, 13u}) {
+    for (const Placement& at : kIslandPlacements) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
+      levels.managers.clear();
+      manager = levels.manager(level);
+      const StoreyParts storey =
+          islandStorey(seed, at, [&](auto a, auto b) { return addWall(a, b); }, [&](auto p) { return addRoom(p); });
+      const std::vector<OdDbObjectId>& walls = storey.walls;
+      const std::vector<OdDbObjectId>& rooms = storey.rooms;
+      pass();
+      // Lines across each room's cell through its point: one floor line along y, one ceiling
+      // line along x (the storey's cells are 6 m).
+      for (const OdDbObjectId& id : rooms) {
+        VhRoomObjPtr room = VhRoomObj::cast(id.openObject(OdDb::kForWrite).get());
+        const OdGePoint2d p = room->location();
+        const OdGeVector2d u = at.of(1.0, 0.0) - at.of(0.0, 0.0), v = at.of(0.0, 1.0) - at.of(0.0, 0.0);
+        room->addFloorSplitLine(OdGeLineSeg2d(p + u * 2.0 - v * 7.0, p + u * 2.0 + v * 7.0));
+        room->addCeilingSplitLine(OdGeLineSeg2d(p - u * 7.0 + v * 0.4, p + u * 7.0 + v * 0.4));
+      }
+      manager->rebuildWallGraph(true, false, false);
+      std::mt19937 edits(seed * 7919u);
+      for (int step = 0; step < 18; ++step) {
+        const EditKind kind = kEditKinds[static_cast<std::size_t>(step) % kEditKinds.size()];
+        SCOPED_TRACE(::testing::Message() << "edit " << step << " of kind " << kind);
+        // The walls' data from before the edit held as the level reactor holds it when a wall is
+        // opened for write: the rebuild tells the walls whose data changed apart by it.
+        std::vector<OdDbObjectId> edited{walls[edits() % walls.size()]};
+        if (kind == kTwoAtOnce) {
+          const std::vector<WallJunction>& met = manager->findWallEntry(edited[0])->junctions;
+          if (!met.empty() && !met[0].otherWallId.isNull()) edited.push_back(met[0].otherWallId);
+        }
+        for (const OdDbObjectId& id : edited) manager->wallHeightCache().try_emplace(id, makeWallHeightData(wall(id).get()));
+        if (step % 3 == 2) {
+          shiftWall(edited[0], edits() % 2 ? 1.4 : -2.2, edits() % 2 ? 3.0 : 0.0);
+        } else if (step % 6 == 1) {
+          // A wall on its centre line made wider: its axis, so the regions, stay; the faces of
+          // the rooms' parts along it move.
+          VhWallObjPtr w = VhWallObj::cast(edited[0].openObject(OdDb::kForWrite).get());
+          if (w->locationLineType() == VhWallObj::kCentreLine) w->setWidth(w->width() > 0.4 ? 0.3 : 0.6);
+        } else {
+          for (const OdDbObjectId& id : edited) editWall(id, kind, edits);
+        }
+        report(*manager, edited, true);
+        const std::string kept = partsDump(*manager, rooms);
+        manager->rebuildWallGraph(true, false, false);
+        ASSERT_TRUE(sameDump(kept, partsDump(*manager, rooms)));
       }
     }
   }

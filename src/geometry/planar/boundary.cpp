@@ -27,11 +27,14 @@ void Boundary::renew(std::int64_t regionIndex, const std::vector<WallEdge>& outl
   const Guard guard(lock_);
   edges.assign(outline.begin(), outline.end());
   index = regionIndex;
+  // Without holes the axis region is the outline with its triangles: the same outline's. A hole
+  // added again marks it stale.
+  if (!holes.empty()) axisDirty_ = true;
   holes.clear();
   siblings.clear();
   widthShareFlag = true;
   isHole = false;
-  axisDirty_ = netDirty_ = derivedDirty_ = grossDirty_ = true;
+  netDirty_ = derivedDirty_ = grossDirty_ = true;
 }
 
 void Boundary::addHole(std::shared_ptr<Boundary> hole) {

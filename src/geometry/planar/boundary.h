@@ -45,8 +45,9 @@ public:
   // Empties the outline and marks every cache stale; holes, siblings, index and flags stay.
   void clear() override;
   // Makes the region what a new one of that index with that outline is (no holes or siblings, the
-  // flags as made, every cache stale), keeping its storage and its outline's triangles: the
-  // outline must be the very one (same edges, ends exactly) the region had.
+  // flags as made, every cache stale), keeping its storage and its outline's triangles, and its
+  // axis region when it had no holes (the outline's): the outline must be the very one (same
+  // edges, ends exactly, the same graph edges) the region had.
   void renew(std::int64_t regionIndex, const std::vector<WallEdge>& outline);
   // Rooms placed in the region; a plain region (a room's floor or ceiling part) holds none.
   virtual std::size_t roomCount() const { return 0; }

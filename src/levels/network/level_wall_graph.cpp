@@ -109,9 +109,17 @@ std::int32_t vertexFor(WallGraph& graph, VertexKeys& keys, const OdGePoint2d& p)
   return id;
 }
 
+// The points' equality at the default tolerance, told apart first by a coordinate further apart
+// than the tolerance (then they are not equal either).
+bool samePoint(const OdGePoint2d& p, const OdGePoint2d& q) {
+  const double tol = OdGeContext::gTol.equalPoint();
+  if (std::fabs(p.x - q.x) > tol || std::fabs(p.y - q.y) > tol) return false;
+  return p.isEqualTo(q, OdGeContext::gTol);
+}
+
 bool sameEnds(const OdGeLineSeg2d& s, const OdGePoint2d& a, const OdGePoint2d& b) {
-  return (s.startPoint().isEqualTo(a, OdGeContext::gTol) && s.endPoint().isEqualTo(b, OdGeContext::gTol)) ||
-         (s.startPoint().isEqualTo(b, OdGeContext::gTol) && s.endPoint().isEqualTo(a, OdGeContext::gTol));
+  const OdGePoint2d start = s.startPoint(), end = s.endPoint();
+  return (samePoint(start, a) && samePoint(end, b)) || (samePoint(start, b) && samePoint(end, a));
 }
 
 // A point well inside the region's outline (its holes not cut): the centroid of the outline's
@@ -151,6 +159,13 @@ struct RegionMeasures {
   OdArray<OdGePoint2d> corners;
   std::array<double, 4> bounds{};
   bool known = false;
+  // The hole search's answer for the region: the place of its container (kNone for none) in the
+  // regions' order of the rebuild that searched; and, for a region taken again, its place in the
+  // order of the rebuild before.
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  bool containerKnown = false;
+  std::size_t container = kNone;
+  std::size_t from = kNone;
 };
 
 // What the hole search and the room match read of a region's outline alone: the label point,
@@ -176,39 +191,103 @@ void measureRegion(Boundary& region, RegionMeasures& m) {
   m.known = true;
 }
 
-// The measures are those of the regions, in their order (measured where not known).
-void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions, std::vector<RegionMeasures>& measures) {
+// The measures are those of the regions, in their order (measured where not known); formerCount
+// the number of regions of the rebuild before, whose places the measures of regions taken again
+// name. A region taken again keeps its container of before where that was taken again too (or it
+// had none) and no new region's bounds hold its label point: outlines, areas and boxes of the
+// regions taken again are those of before, so the search would find among them what it found
+// then, and a new region it would find holds the point in its bounds. Only the others search,
+// and they search all regions.
+void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions, std::vector<RegionMeasures>& measures,
+                       std::size_t formerCount) {
   const std::size_t n = regions.size();
+  constexpr std::size_t kNone = RegionMeasures::kNone;
   for (std::size_t i = 0; i < n; ++i)
     if (!measures[i].known) measureRegion(*regions[i], measures[i]);
   const auto label = [&](std::size_t i) -> const OdGePoint2d& { return measures[i].label; };
   const auto area = [&](std::size_t i) { return measures[i].area; };
-  // The grown bounds in an index: a label point meets only the few regions around it, handed
-  // back in the regions' order, the order every region would be tried in.
-  std::vector<OrientedBox2d::Bounds> indexed(n);
-  for (std::size_t i = 0; i < n; ++i) {
+  const auto boundsHold = [&](std::size_t i, const OdGePoint2d& p) {
     const std::array<double, 4>& b = measures[i].bounds;
-    indexed[i] = {b[0], b[1], b[2], b[3]};
+    return !(p.x < b[0] || p.y < b[1] || p.x > b[2] || p.y > b[3]);
+  };
+  // Each region's place now by its place before, and the new regions.
+  std::vector<std::size_t> nowOf(formerCount, kNone);
+  std::vector<std::size_t> fresh;
+  for (std::size_t k = 0; k < n; ++k) {
+    if (measures[k].from != kNone && measures[k].from < formerCount)
+      nowOf[measures[k].from] = k;
+    else
+      fresh.push_back(k);
   }
-  const BoundsIndex regionIndex(indexed);
+  // The container each region keeps (n for none), or kNone where it searches.
+  std::vector<std::size_t> kept(n, kNone);
+  std::size_t searches = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const RegionMeasures& m = measures[k];
+    if (regions[k]->edges.empty() || area(k) <= 0.0) continue;
+    bool keeps = m.from != kNone && m.from < formerCount && m.containerKnown;
+    std::size_t container = n;
+    if (keeps && m.container != kNone) {
+      container = m.container < formerCount ? nowOf[m.container] : kNone;
+      keeps = container != kNone;
+    }
+    if (keeps)
+      for (const std::size_t j : fresh)
+        if (area(j) > area(k) && boundsHold(j, label(k))) {
+          keeps = false;
+          break;
+        }
+    if (keeps)
+      kept[k] = container;
+    else
+      ++searches;
+  }
+  // The grown bounds in an index when many search: a label point meets only the few regions
+  // around it, handed back in the regions' order, the order every region would be tried in. A
+  // few search through every region in that order, told apart by the same bounds.
+  const bool indexed = searches > 32 && searches * 16 > n;
+  BoundsIndex regionIndex;
+  if (indexed) {
+    std::vector<OrientedBox2d::Bounds> boxes(n);
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::array<double, 4>& b = measures[i].bounds;
+      boxes[i] = {b[0], b[1], b[2], b[3]};
+    }
+    regionIndex = BoundsIndex(boxes);
+  }
   for (std::size_t k = 0; k < n; ++k) {
     const auto& candidate = regions[k];
+    measures[k].containerKnown = true;
+    measures[k].container = kNone;
     if (candidate->edges.empty() || area(k) <= 0.0) continue;
     const OdGePoint2d& p = label(k);
-    std::size_t container = n;
-    for (const std::size_t i : regionIndex.near({p.x, p.y, p.x, p.y}, 0.0)) {
-      const auto& outer = regions[i];
-      if (i == k || area(i) <= area(k)) continue;
-      if (container < n && area(i) >= area(container)) continue;
-      const std::array<double, 4>& b = measures[i].bounds;
-      if (p.x < b[0] || p.y < b[1] || p.x > b[2] || p.y > b[3]) continue;
-      if (candidate->hasHole(outer)) continue;
-      if (!VhGeometric::_pointInPolygon(measures[i].corners, p, false, OdGeContext::gTol)) continue;
-      if (!inTriangles(outer->outlineTriangles(), p)) continue;
-      if (outer->isPointOnEdges(p, VhGeometric::zero_MmTol)) continue;
-      container = i;
+    std::size_t container = kept[k];
+    if (container == kNone) {
+      container = n;
+      const auto consider = [&](std::size_t i) {
+        const auto& outer = regions[i];
+        if (i == k || area(i) <= area(k)) return;
+        if (container < n && area(i) >= area(container)) return;
+        if (!boundsHold(i, p)) return;
+        if (candidate->hasHole(outer)) return;
+        if (!VhGeometric::_pointInPolygon(measures[i].corners, p, false, OdGeContext::gTol)) return;
+        if (!inTriangles(outer->outlineTriangles(), p)) return;
+        if (outer->isPointOnEdges(p, VhGeometric::zero_MmTol)) return;
+        container = i;
+      };
+      if (indexed) {
+        for (const std::size_t i : regionIndex.near({p.x, p.y, p.x, p.y}, 0.0)) consider(i);
+      } else if (p.x <= p.x && p.y <= p.y) {
+        // (The index hands nothing back for a point that is not a number, nor a region whose
+        // bounds are not numbers.)
+        for (std::size_t i = 0; i < n; ++i) {
+          const std::array<double, 4>& b = measures[i].bounds;
+          if (b[0] <= b[2] && b[1] <= b[3]) consider(i);
+        }
+      }
     }
     if (container == n) continue;
+    measures[k].container = container;
     const auto& outer = regions[container];
     outer->addHole(candidate);
     candidate->isHole = true;
@@ -259,9 +338,77 @@ bool sameOutline(const std::vector<WallEdge>& a, const std::vector<WallEdge>& b)
 
 }  // namespace
 
+// Each wall's list of graph-edge records by the wall's stub, kept from one rebuild to the next
+// while no list leaves the map: a wall's list is looked up through the id's handle only when it
+// is new. Each rebuild notes the lists it asks for.
+class RecordLists {
+public:
+  using List = std::vector<VhLevelObjManager::GraphEdgePtr>;
+  // A new rebuild; forgetting every list when the map lost one (or was emptied).
+  void start(std::uint64_t rebuild, bool forget, std::size_t expected) {
+    rebuild_ = rebuild;
+    touched_.clear();
+    if (!forget && !slots_.empty()) return;
+    std::size_t capacity = 64;
+    while (capacity < 2 * expected) capacity *= 2;
+    slots_.assign(capacity, Slot{});
+    count_ = 0;
+  }
+  // The wall's list, through the map when it is not known.
+  List& of(const OdDbObjectId& wallId, std::unordered_map<OdDbObjectId, List>& lists) {
+    const OdDbStub* key = static_cast<OdDbStub*>(wallId);
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t k = place(key, mask);
+    for (;; k = (k + 1) & mask) {
+      Slot& slot = slots_[k];
+      if (!slot.list) break;
+      if (slot.key != key) continue;
+      if (slot.rebuild != rebuild_) {
+        slot.rebuild = rebuild_;
+        touched_.push_back(slot.list);
+      }
+      return *slot.list;
+    }
+    List& list = lists[wallId];
+    slots_[k] = Slot{key, &list, rebuild_};
+    touched_.push_back(&list);
+    if (2 * ++count_ > slots_.size()) grow();
+    return list;
+  }
+  // The lists asked for in this rebuild, each once.
+  const std::vector<List*>& touched() const { return touched_; }
+
+private:
+  struct Slot {
+    const OdDbStub* key = nullptr;
+    List* list = nullptr;
+    std::uint64_t rebuild = 0;
+  };
+  static std::size_t place(const OdDbStub* key, std::size_t mask) {
+    return static_cast<std::size_t>(((reinterpret_cast<std::uintptr_t>(key) >> 4) * 0x9e3779b97f4a7c15ULL) >> 20) &
+           mask;
+  }
+  void grow() {
+    std::vector<Slot> old(2 * slots_.size(), Slot{});
+    old.swap(slots_);
+    const std::size_t mask = slots_.size() - 1;
+    for (const Slot& s : old) {
+      if (!s.list) continue;
+      std::size_t k = place(s.key, mask);
+      while (slots_[k].list) k = (k + 1) & mask;
+      slots_[k] = s;
+    }
+  }
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
+  std::uint64_t rebuild_ = 0;
+  std::vector<List*> touched_;
+};
+
 struct VhLevelObjManager::WallGraphStore {
   WallGraph graph;
   VertexKeys keys;
+  RecordLists records;
   // The regions of the rebuild before, while a rebuild runs: a cycle with the very outline of one
   // of them takes it again (renewed) instead of a new region. Each with its sort area, found
   // through its outline's hash (sorted pairs of hash and place).
@@ -288,6 +435,7 @@ struct VhLevelObjManager::WallGraphStore {
       if (!region || !sameOutline(region->edges, outline)) continue;
       area = formerAreas[it->second];
       measured = std::move(formerMeasures[it->second]);
+      measured.from = it->second;
       return std::move(region);
     }
     return {};
@@ -297,31 +445,37 @@ struct VhLevelObjManager::WallGraphStore {
 VhLevelObjManager::GraphEdgePtr& VhLevelObjManager::getGraphWallEdge(const OdDbObjectId& wallId, const OdGePoint2d& a,
                                                                      const OdGePoint2d& b) {
   // The records this rebuild made or took come first in the wall's list, in the order it asked
-  // for them; the next one it asks for takes the first record left from the rebuild before.
-  std::vector<GraphEdgePtr>& list = graphWallEdges_[wallId];
-  for (GraphEdgePtr& e : list) {
-    if (!e) continue;
-    if (e->rebuild != graphRebuild_) {
-      e->rebuild = graphRebuild_;
-      e->segment.set(a, b);
-      e->regions.clear();
-      return e;
-    }
-    if (sameEnds(e->segment, a, b)) return e;
+  // for them. A record of the rebuild before with the same ends is taken again (a wall piece that
+  // did not change keeps its record, and what holds it sees the same piece); any other piece gets
+  // a new record. Either way its place is the next one after those taken.
+  std::vector<GraphEdgePtr>& list = graphStore_->records.of(wallId, graphWallEdges_);
+  std::size_t taken = 0;
+  for (; taken < list.size() && list[taken] && list[taken]->rebuild == graphRebuild_; ++taken)
+    if (sameEnds(list[taken]->segment, a, b)) return list[taken];
+  for (std::size_t k = taken; k < list.size(); ++k) {
+    GraphEdgePtr& e = list[k];
+    if (!e || !sameEnds(e->segment, a, b)) continue;
+    std::swap(list[taken], e);
+    GraphEdgePtr& kept = list[taken];
+    kept->rebuild = graphRebuild_;
+    kept->segment.set(a, b);
+    kept->regions.clear();
+    return kept;
   }
   auto edge = std::make_shared<GraphWallEdge>();
   edge->wallId = wallId;
   edge->segment.set(a, b);
   edge->rebuild = graphRebuild_;
-  list.push_back(std::move(edge));
-  return list.back();
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(taken), std::move(edge));
+  return list[taken];
 }
 
 void VhLevelObjManager::retireWallGraph() {
   ++graphRebuild_;
-  for (auto& [wallId, edges] : graphWallEdges_)
-    for (GraphEdgePtr& edge : edges)
-      if (edge) edge->regions.clear();
+  // The records keep the regions listed on them until this rebuild takes them again (their lists
+  // emptied then) or drops them (emptied too): the regions and the records hold each other.
+  graphStore_->records.start(graphRebuild_, graphListsLeft_, graphWallEdges_.size());
+  graphListsLeft_ = false;
   // The regions go to the pool the rebuild takes them from, with the areas the last sort gave
   // them (none when the list is not the one that sort left).
   WallGraphStore& store = *graphStore_;
@@ -350,10 +504,25 @@ void VhLevelObjManager::retireWallGraph() {
 }
 
 void VhLevelObjManager::dropUntakenGraphEdges() {
+  const auto dropUntaken = [this](std::vector<GraphEdgePtr>& edges) {
+    while (!edges.empty() && (!edges.back() || edges.back()->rebuild != graphRebuild_)) {
+      if (edges.back()) edges.back()->regions.clear();
+      edges.pop_back();
+    }
+  };
+  const std::vector<RecordLists::List*>& touched = graphStore_->records.touched();
+  for (RecordLists::List* list : touched) dropUntaken(*list);
+  // Lists this rebuild never asked for (walls that bound no region now) go whole; every list
+  // asked for holds a record taken.
+  if (touched.size() == graphWallEdges_.size()) return;
   for (auto it = graphWallEdges_.begin(); it != graphWallEdges_.end();) {
-    std::vector<GraphEdgePtr>& edges = it->second;
-    while (!edges.empty() && (!edges.back() || edges.back()->rebuild != graphRebuild_)) edges.pop_back();
-    it = edges.empty() ? graphWallEdges_.erase(it) : std::next(it);
+    dropUntaken(it->second);
+    if (!it->second.empty()) {
+      ++it;
+      continue;
+    }
+    it = graphWallEdges_.erase(it);
+    graphListsLeft_ = true;
   }
 }
 
@@ -362,6 +531,7 @@ void VhLevelObjManager::releaseWallGraph() {
     for (GraphEdgePtr& edge : edges)
       if (edge) edge->regions.clear();
   graphWallEdges_.clear();
+  graphListsLeft_ = true;
   roomRegions_.clear();
   dropReadIndex();
 }
@@ -515,6 +685,10 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   }
   // Edits since the last pass answered locally: the regions are cut from a full pass's junctions.
   if (networkStale_) rerunWallNetwork(markModified);
+  // Each room's own region and its holes are saved for the comparison after the rebuild (a room
+  // that does not open is not placed, and what is saved of it is never read). The part lists
+  // wait for that comparison where the room may keep them: a room whose region comes back the
+  // same, with the same holes, on walls whose data did not change, cuts the same parts again.
   for (auto& [roomId, node] : roomNodes_) {
     if (!node) continue;
     node->containingRegion.reset();
@@ -522,16 +696,15 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     node->savedRegion.reset();
     node->savedHoles.clear();
     if (compareLoops && node->ownRegion) {
-      OdDbObjectPtr object = roomId.openObject();
-      VhRoomObjPtr room = VhRoomObj::cast(object.get());
-      if (!room.isNull()) {
-        node->savedRegion = node->ownRegion;
-        node->savedHoles = node->ownRegion->holes;
-      }
+      node->savedRegion = node->ownRegion;
+      node->savedHoles = node->ownRegion->holes;
     }
+    node->partsPending = compareLoops && !refreshAllParts && node->ownRegion;
     node->ownRegion.reset();
-    node->floorParts.clear();
-    node->ceilingParts.clear();
+    if (!node->partsPending) {
+      node->floorParts.clear();
+      node->ceilingParts.clear();
+    }
   }
   nextRegionShapes_.clear();
   shapeOfRegion_.clear();
@@ -571,6 +744,7 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   }
   dropUntakenGraphEdges();
   // The regions of the rebuild before that no cycle took again go.
+  const std::size_t formerCount = graphStore_->former.size();
   graphStore_->former.clear();
   graphStore_->formerMeasures.clear();
   graphStore_->formerByOutline.clear();
@@ -613,7 +787,7 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   regionShapes_.swap(nextRegionShapes_);
   nextRegionShapes_.clear();
   shapeOfRegion_.clear();
-  assignRegionHoles(roomRegions_, graphStore_->measures);
+  assignRegionHoles(roomRegions_, graphStore_->measures, formerCount);
   for (const std::shared_ptr<RoomBoundary>& region : roomRegions_) region->takeAxisRegionFromOutline();
   std::vector<const OrientedBox2d*> boxes;
   boxes.reserve(roomRegions_.size());

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <utility>
 
 #include "elements/structure_queries.h"
 #include "elements/vh_element_host.h"
@@ -54,6 +55,17 @@ bool sameEdgesOnWallsAsBefore(const Boundary& before, const std::vector<std::sha
     }
     return true;
   };
+  if (&before == &now && holesBefore == now.holes) {
+    // The very region, taken again by the rebuild for its very outline, with the very holes
+    // (each taken again for its outline too): only the walls' data can differ.
+    if (edited.empty()) return true;
+    const auto onEdited = [&](const std::vector<WallEdge>& loop) {
+      return std::any_of(loop.begin(), loop.end(), [&](const WallEdge& e) { return edited.count(e.ownerId()) != 0; });
+    };
+    if (onEdited(now.edges)) return false;
+    return std::none_of(now.holes.begin(), now.holes.end(),
+                        [&](const std::shared_ptr<Boundary>& h) { return h && onEdited(h->edges); });
+  }
   if (!sameLoop(before.edges, now.edges) || holesBefore.size() != now.holes.size()) return false;
   for (std::size_t k = 0; k < holesBefore.size(); ++k) {
     if (!holesBefore[k] || !now.holes[k]) {
@@ -200,10 +212,49 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
   const RoomGroupReadPass groups(levelId_.database());
   for (const Placed& p : placed)
     if (!p.roomId.isNull()) rebuildRoomNode(p.roomId, *p.node, refreshAllParts, markModified, compareLoops);
+  // A room left out (it does not open) keeps no parts of before.
+  if (placed.size() != roomNodes_.size())
+    for (auto& [roomId, node] : roomNodes_)
+      if (node && std::exchange(node->partsPending, false)) {
+        node->floorParts.clear();
+        node->ceilingParts.clear();
+      }
 }
 
 void VhLevelObjManager::rebuildRoomNode(const OdDbObjectId& roomId, std::shared_ptr<RoomNode> node,
                                         bool refreshAllParts, bool markModified, bool compareLoops) {
+  if (node && compareLoops && !refreshAllParts && !node->partsPending && !node->hadOwnRegion && !node->ownRegion &&
+      findRoomGroupOfRoom(levelId_.database(), roomId).isNull()) {
+    // Without a region of its own before and after a graph rebuild, a room outside any group
+    // has no parts (its lists were emptied when it lost its region, and at the rebuild's start),
+    // is in no roof's or obstruction's set and measures nothing either time: there is nothing to
+    // refresh. (A grouped one fails its links, which dissolves the group.)
+    node->savedLoops = ObjectSegmentLoops();
+    node->savedRegion.reset();
+    node->savedHoles.clear();
+    return;
+  }
+  if (node && std::exchange(node->partsPending, false)) {
+    // Placed by a graph rebuild that kept its part lists: a room whose own region came back as
+    // the very region of before (the same outline), with the same holes, none of their edges on
+    // a wall whose data changed, measures what it measured, cuts the parts it cut and shares the
+    // area it shared with roofs and obstructions (their own edits update those sets): it is left
+    // as it is. Only what its part regions trim against (the regions across their walls) may
+    // have changed.
+    if (compareLoops && !refreshAllParts && node->ownRegion && node->ownRegion == node->savedRegion &&
+        sameEdgesOnWallsAsBefore(*node->savedRegion, node->savedHoles, *node->ownRegion, comparedWallData_)) {
+      for (SlabPartList* list : {&node->floorParts, &node->ceilingParts})
+        for (const std::shared_ptr<Boundary>& part : list->regions)
+          if (part) part->markDerivedOutOfDate();
+      node->savedLoops = ObjectSegmentLoops();
+      node->savedRegion.reset();
+      node->savedHoles.clear();
+      node->hadOwnRegion = false;
+      return;
+    }
+    node->floorParts.clear();
+    node->ceilingParts.clear();
+  }
   try {
     VhRoomObjPtr room = openRoom(roomId);
     if (room.isNull()) return;

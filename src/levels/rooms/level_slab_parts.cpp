@@ -57,8 +57,10 @@ void rebuildSlabPartGeometry(VhRoomObj* room, bool floor) {
   if (!node || !node->ownRegion) return;
   SlabPartList& list = floor ? node->floorParts : node->ceilingParts;
   list.entries.clear();
-  const std::vector<Triangle2D> roomTriangles = node->ownRegion->axisRegion().triangles;
   const std::size_t n = room->parts(floor).size();
+  // No part regions and no parts: nothing to match, delete or make.
+  if (n == 0 && list.regions.empty()) return;
+  const std::vector<Triangle2D>& roomTriangles = node->ownRegion->axisRegion().triangles;
   std::vector<bool> matched(n, false);
   std::vector<BoundaryPtr> fresh;
   for (const BoundaryPtr& region : list.regions) {

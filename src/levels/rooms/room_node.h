@@ -55,6 +55,9 @@ struct RoomNode {
   std::vector<std::shared_ptr<Boundary>> savedHoles;
   // Whether the room had a region of its own before the graph rebuild that is placing it.
   bool hadOwnRegion = false;
+  // While a graph rebuild places the room: its part lists are those of before, kept until the
+  // rebuild finds whether the room's region came back the same (then they stay) or not.
+  bool partsPending = false;
   OdDbObjectId roomId;
   RoomBoundaryPtr containingRegion;
   RoomBoundaryPtr ownRegion;
@@ -62,6 +65,7 @@ struct RoomNode {
   SlabPartList ceilingParts{this, false};
 
   void clearRegions() {
+    partsPending = false;
     containingRegion.reset();
     ownRegion.reset();
     savedRegion.reset();
