@@ -783,6 +783,43 @@ TEST_F(LevelModel, GraphRebuiltAfterEditsIsAWholeRebuildInAFreshModel) {
   }
 }
 
+// Nested rings: an outer square, a ring of walls inside it and an island inside the ring, the
+// island a hole of the ring's region and the ring's a hole of the square's. Opening the ring (a
+// wall of it slid along off its corner) takes the ring's region away: the island, whose region
+// comes back the same, is then a hole of the square's region, found though no new region holds
+// it; closing the ring again makes it the ring's hole once more. After each edit the graph is
+// what a whole rebuild in a fresh model leaves, wherever the storey stands.
+TEST_F(LevelModel, AHoleWhoseContainerWentIsFoundInTheRegionAroundIt) {
+  for (const Placement& at : kIslandPlacements) {
+    SCOPED_TRACE(::testing::Message() << "at " << at.origin.x << " turned " << at.angle);
+    levels.managers.clear();
+    manager = levels.manager(level);
+    std::vector<OdDbObjectId> walls, rooms;
+    const auto square = [&](double lo, double hi) {
+      walls.push_back(addWall(at.of(lo, lo), at.of(hi, lo)));
+      walls.push_back(addWall(at.of(hi, lo), at.of(hi, hi)));
+      walls.push_back(addWall(at.of(hi, hi), at.of(lo, hi)));
+      walls.push_back(addWall(at.of(lo, hi), at.of(lo, lo)));
+    };
+    square(0.0, 24.0);
+    square(5.0, 19.0);
+    square(10.0, 14.0);
+    rooms.push_back(addRoom(at.of(2.0, 2.0)));
+    rooms.push_back(addRoom(at.of(7.0, 7.0)));
+    rooms.push_back(addRoom(at.of(12.0, 12.0)));
+    pass();
+    const OdDbObjectId ringTop = walls[6];
+    for (const double along : {3.0, -3.0, 3.0}) {
+      SCOPED_TRACE(::testing::Message() << "ring's top wall slid by " << along);
+      shiftWall(ringTop, 0.0, along);
+      report(*manager, {ringTop}, true);
+      VhLevelObjManager fresh(level);
+      fullPassOfTheSameWalls(fresh, *manager, rooms);
+      ASSERT_TRUE(sameDump(graphDump(*manager, walls, rooms), graphDump(fresh, walls, rooms)));
+    }
+  }
+}
+
 namespace {
 
 // Each room's part lists as its node holds them, in order: every part region's edges (ends
