@@ -87,6 +87,21 @@ protected:
     return *calculator;
   }
   ShadowAzimuthRange stored() { return calculator->impl().azimuthRange(); }
+  // The positions the host is shown, and whether its callback was ever entered twice at once.
+  struct ProgressWatch {
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false};
+    std::vector<std::int32_t> positions;
+  };
+  // Watches the progress into watch; the host cancels at the position cancelAt (-1: never).
+  void watchProgress(ProgressWatch& watch, std::int32_t cancelAt) {
+    host.onProgress = [&watch, cancelAt](ShadowProgressRecord& record) {
+      if (watch.inside.fetch_add(1) != 0) watch.overlapped = true;
+      watch.positions.push_back(record.position);
+      if (record.position == cancelAt) record.cancel = 1;
+      watch.inside.fetch_sub(1);
+    };
+  }
   std::string storeSql(const std::string& text) const { return sqlite(dir / VhShadowStore::kFileName, text); }
 
   OdDbDatabasePtr db;
@@ -327,15 +342,10 @@ TEST_F(Calculator, ALandscapeIsAKind21RecordOnItsEntity) {
 
 TEST_F(Calculator, ARecordStageStepsOnceARecordAndEndsOnTheHostsCancel) {
   VhShadowCalculator& c = attached();
-  std::atomic<int> inside{0};
-  std::atomic<bool> overlapped{false};
-  std::vector<std::int32_t> positions;
-  host.onProgress = [&](ShadowProgressRecord& record) {
-    if (inside.fetch_add(1) != 0) overlapped = true;
-    positions.push_back(record.position);
-    if (record.position == 20) record.cancel = 1;
-    inside.fetch_sub(1);
-  };
+  ProgressWatch watch;
+  watchProgress(watch, 20);
+  const std::atomic<bool>& overlapped = watch.overlapped;
+  const std::vector<std::int32_t>& positions = watch.positions;
   std::list<int> records(400, 0);
   std::atomic<int> computed{0};
   c.impl().startStage("strShadowComputeBlockageAngleByExternalSource", 0, 400, 0);
@@ -373,15 +383,10 @@ TEST_F(Calculator, AStageInPiecesFinishesEachItemAfterItsPiecesAndStepsOnceAnIte
   constexpr std::size_t kItems = 300;
   for (const bool cancel : {false, true}) {
     SCOPED_TRACE(cancel);
-    std::atomic<int> inside{0};
-    std::atomic<bool> overlapped{false};
-    std::vector<std::int32_t> positions;
-    host.onProgress = [&](ShadowProgressRecord& record) {
-      if (inside.fetch_add(1) != 0) overlapped = true;
-      positions.push_back(record.position);
-      if (cancel && record.position == 40) record.cancel = 1;
-      inside.fetch_sub(1);
-    };
+    ProgressWatch watch;
+    watchProgress(watch, cancel ? 40 : -1);
+    const std::atomic<bool>& overlapped = watch.overlapped;
+    const std::vector<std::int32_t>& positions = watch.positions;
     std::vector<std::vector<int>> done(kItems);
     std::vector<std::atomic<int>> finished(kItems), ran(kItems);
     std::vector<int> sums(kItems, -1);
@@ -425,5 +430,6 @@ TEST_F(Calculator, AStageInPiecesFinishesEachItemAfterItsPiecesAndStepsOnceAnIte
     } else {
       EXPECT_EQ(positions.size(), kItems + 1);  // the stage's start, then a step an item
     }
+    host.onProgress = nullptr;
   }
 }
