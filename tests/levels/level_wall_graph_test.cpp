@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "geometry/planar/vh_geometric.h"
@@ -1016,6 +1017,30 @@ TEST_F(LevelModel, EditsThatReachFarThroughThePassEqualAFullPass) {
   }
 }
 
+namespace {
+
+// Every junction has its other half on the wall it names (a crossing or corner names it back, a
+// gap names it back as its second reference): an edit finds the walls naming the walls it
+// changed through their own junctions.
+::testing::AssertionResult junctionsInPairs(const VhLevelObjManager& m) {
+  std::unordered_map<OdDbObjectId, const LevelWallEntry*> entries;
+  for (const LevelWallEntry& e : m.walls()) entries.emplace(e.wallId, &e);
+  for (const LevelWallEntry& e : m.walls())
+    for (const WallJunction& j : e.junctions) {
+      const bool gap = j.otherWallId.isNull();
+      const auto it = entries.find(gap ? j.secondRef : j.otherWallId);
+      if (it == entries.end()) return ::testing::AssertionFailure() << "a junction names a wall not listed";
+      const auto& back = it->second->junctions;
+      const bool paired = std::any_of(back.begin(), back.end(), [&](const WallJunction& b) {
+        return gap ? b.otherWallId.isNull() && b.secondRef == e.wallId : b.otherWallId == e.wallId;
+      });
+      if (!paired) return ::testing::AssertionFailure() << "a junction without its other half";
+    }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
 // The log an edit answers from is the one the edit before wrote, kept from edit to edit: each
 // wall's history, the rounds of each wall and the queue before each round follow the rounds run
 // again and dropped (their places given to later ones). Long runs of edits on a few walls in
@@ -1069,6 +1094,70 @@ TEST_F(LevelModel, LongRunsOfEditsFromTheKeptLogEqualAFullPass) {
         VhLevelObjManager fresh(level);
         fullPassOfTheSameWalls(fresh, *manager);
         ASSERT_TRUE(sameState(stateOf(*manager), stateOf(fresh)));
+        ASSERT_TRUE(junctionsInPairs(*manager));
+      }
+    }
+  }
+}
+
+namespace {
+
+// A wall's outline as numbers, built now (force: again even when clean).
+std::vector<double> outlineOf(const OdDbObjectId& id, bool force) {
+  VhWallObjPtr w = VhWallObj::cast(id.openObject().get());
+  w->buildOutline(0.0, false, false, force);
+  std::vector<double> out;
+  const WallOutline& o = w->outline();
+  for (const auto* side : {&o.startCap, &o.minusSide, &o.endCap, &o.plusSide}) {
+    out.push_back(static_cast<double>(side->size()));
+    for (const OdGeLineSeg3d& s : *side)
+      for (const OdGePoint3d& p : {s.startPoint(), s.endPoint()}) out.insert(out.end(), {p.x, p.y});
+  }
+  return out;
+}
+
+}  // namespace
+
+// An edit answered from the log marks only the walls it reached and those the edited walls name
+// (before and after): every wall it leaves clean has the outline it had, built again from the
+// network as it is now. Edits of every reach: drags, slides past the walls met, stretches over
+// gaps, moves across the storey, and a width changed (the walls met keep their junctions, not
+// their outlines).
+TEST_F(LevelModel, WallsAnEditLeavesCleanKeepTheirOutlines) {
+  constexpr int kW = 10, kH = 8;
+  constexpr double kCell = 6.0;
+  for (unsigned seed : {7u, 19u}) {
+    const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
+    for (const Placement& at : {Placement{{0.0, 0.0}, 0.0}, Placement{{1e7, 5e6}, 0.4}}) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
+      levels.managers.clear();
+      manager = levels.manager(level);
+      std::vector<OdDbObjectId> walls;
+      for (const GridWall& g : grid) walls.push_back(addWall(at.of(g.a.x, g.a.y), at.of(g.b.x, g.b.y)));
+      pass();
+      std::mt19937 rng(seed * 65537u);
+      for (int step = 0; step < 30; ++step) {
+        SCOPED_TRACE(::testing::Message() << "step " << step);
+        std::vector<std::vector<double>> before;
+        for (const OdDbObjectId& id : walls) before.push_back(outlineOf(id, false));
+        const OdDbObjectId moved = walls[4 + rng() % (walls.size() - 4)];
+        const double sign = rng() % 2 ? 1.0 : -1.0;
+        switch (step % 5) {
+          case 0: shiftWall(moved, sign * 0.3, 0.0); break;
+          case 1: shiftWall(moved, 0.0, sign * (kCell + 0.5)); break;
+          case 2: stretchWall(moved, sign > 0 ? kCell : 0.0, sign > 0 ? 0.0 : kCell); break;
+          case 3: shiftWall(moved, sign * 2.5 * kCell, -sign * 1.5 * kCell); break;
+          case 4: {  // wider or narrower where it stands: the junctions on the axes stay
+            VhWallObjPtr w = VhWallObj::cast(moved.openObject(OdDb::kForWrite).get());
+            w->setWidth(w->width() * (sign > 0 ? 1.8 : 0.6));
+            break;
+          }
+        }
+        manager->updateWallJunctions(*wall(moved), false, false);
+        for (std::size_t k = 0; k < walls.size(); ++k) {
+          if (wall(walls[k])->isOutlineDirty()) continue;
+          EXPECT_EQ(outlineOf(walls[k], true), before[k]) << "wall " << k << " left clean";
+        }
       }
     }
   }

@@ -78,18 +78,23 @@ void VhLevelObjManager::refreshKeptGeometry() const {
   if (many.empty())
     for (const OdDbObjectId& id : reported)
       if (std::find(stale.begin(), stale.end(), id) == stale.end()) stale.push_back(id);
-  const auto isStale = [&](const OdDbObjectId& id) {
-    if (id.isNull()) return false;
-    return many.empty() ? std::find(stale.begin(), stale.end(), id) != stale.end() : many.count(id) != 0;
-  };
   for (const OdDbObjectId& id : stale) passGeometry_.erase(id);
   if (passLog_) rereadSinceLog_.insert(rereadSinceLog_.end(), stale.begin(), stale.end());
   // A stretched line reads the geometry of the walls its end junctions name: those lines are
-  // computed again too (and their boxes moved).
-  for (const LevelWallEntry& e : walls_) {
-    bool named = isStale(e.wallId);
-    for (std::size_t k = 0; !named && k < e.junctions.size(); ++k) named = isStale(e.junctions[k].otherWallId);
-    if (named) e.junctionsChanged();
+  // computed again too (and their boxes moved). Junctions are made and dropped in pairs (each on
+  // both walls): the walls naming a reported wall are those its own junctions name.
+  {
+    std::unordered_set<const LevelWallEntry*> done;
+    const auto changed = [&](const LevelWallEntry* e) {
+      if (e && done.insert(e).second) e->junctionsChanged();
+    };
+    for (const OdDbObjectId& id : stale) {
+      const LevelWallEntry* entry = const_cast<VhLevelObjManager&>(*this).findWallEntry(id);
+      if (!entry) continue;
+      changed(entry);
+      for (const WallJunction& j : entry->junctions)
+        changed(const_cast<VhLevelObjManager&>(*this).findWallEntry(j.otherWallId));
+    }
   }
   if (!passIndex_) return;
   WallPassIndex& index = *passIndex_;
@@ -437,6 +442,32 @@ void VhLevelObjManager::rerunWallNetwork(bool markModified) {
       if (const auto* wall = dynamic_cast<const VhWallObj*>(object.get())) wall->markCachesOutOfDate();
     }
   };
+  if (replayed) {
+    // Junctions are made and dropped in pairs (each on both walls): the walls whose junctions name
+    // an edited wall, now or before, are those the edited wall's own junctions named then. So the
+    // walls looked at are those the replay reached (listed with their junctions before), the
+    // edited ones and the walls they name; each once, in list order.
+    std::vector<const LevelWallEntry*> marked;
+    const auto named = [&](const std::vector<WallJunction>& list) {
+      for (const WallJunction& j : list)
+        for (const OdDbObjectId& id : {j.otherWallId, j.secondRef})
+          if (const LevelWallEntry* e = findWallEntry(id)) marked.push_back(e);
+    };
+    for (const auto& [entry, junctions] : before) {
+      if (!sameJunctions(junctions, entry->junctions)) marked.push_back(entry);
+      if (isEdited(entry->wallId)) named(junctions);
+    }
+    for (const OdDbObjectId& id : editedIds)
+      if (const LevelWallEntry* e = findWallEntry(id)) {
+        marked.push_back(e);
+        named(e->junctions);
+      }
+    std::sort(marked.begin(), marked.end(),
+              [](const LevelWallEntry* a, const LevelWallEntry* b) { return a->listPosition < b->listPosition; });
+    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+    for (const LevelWallEntry* e : marked) mark(*e);
+    return;
+  }
   // Each wall once, in list order: those listed with their junctions before, the others holding
   // the same (a wall listed during the pass had none before).
   std::unordered_map<const LevelWallEntry*, const std::vector<WallJunction>*> heldBefore;
