@@ -200,10 +200,12 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) 
     }
     log->complete = log->slotOf.size() == ids.size();
     std::uint32_t k = 0;
-    for (LevelWallEntry& e : walls_)
-      if (!e.wallId.isNull()) {
-        e.logSlot = k++;
-        log->entries.push_back(&e);
+    for (auto it = walls_.begin(); it != walls_.end(); ++it)
+      if (!it->wallId.isNull()) {
+        log->order.push_back(k);
+        it->logSlot = k++;
+        log->entries.push_back(&*it);
+        log->where.push_back(it);
       }
     rereadSinceLog_.clear();
   }
@@ -415,6 +417,8 @@ void VhLevelObjManager::rerunWallNetwork(bool markModified) {
       before.emplace_back(&e, e.junctions);
       listedBefore.insert(&e);
     }
+    // (A log the pass could not write whole is no log: the old one stands for other walls.)
+    passLog_.reset();
     auto log = std::make_shared<WallPassLog>();
     runWallNetworkPass(false, log.get());
     if (log->complete) passLog_ = std::move(log);

@@ -24,17 +24,12 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   const std::size_t n = old.ids.size();
   WallPassScope scope(*this);
   if (old.entries.size() != n || old.turnBegin.size() != n + 1 || old.geometry.size() != n ||
-      old.history.size() != n || old.roundsOf.size() != n)
+      old.history.size() != n || old.roundsOf.size() != n || old.where.size() != n || old.order.size() != n)
     return false;
-  // The entries by slot, as the log was written (the list has not changed since).
-  std::vector<LevelWallEntry*> entryOf(old.entries);
-  std::size_t inList = 0;
-  for (const LevelWallEntry& e : walls_) {
-    if (e.wallId.isNull()) continue;
-    if (e.logSlot >= n || entryOf[e.logSlot] != &e || old.ids[e.logSlot] != e.wallId) return false;
-    ++inList;
-  }
-  if (inList != n) return false;
+  // The entries by slot, as the log was written: the list has not changed since (every change of
+  // it drops the log; a sort only moves its nodes).
+  if (walls_.size() != n) return false;
+  const std::vector<LevelWallEntry*>& entryOf = old.entries;
   // Only the walls read again since can have moved.
   std::vector<char> isMoved(n, 0);
   std::vector<std::uint32_t> movedSlots;
@@ -55,14 +50,51 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     isMoved[s] = 1;
   }
   std::sort(movedSlots.begin(), movedSlots.end());
-  sortWalls(&geometry);
-  std::vector<std::uint32_t> order;
-  order.reserve(n);
-  for (const LevelWallEntry& e : walls_)
-    if (!e.wallId.isNull()) order.push_back(e.logSlot);
-  // The last pass's turn of each wall.
+  // The last pass's turn of each wall: its place in the list then.
   std::vector<std::uint32_t> oldTurn(n);
-  for (std::uint32_t k = 0; k < n; ++k) oldTurn[old.at(old.turnBegin[k]).slot] = k;
+  for (std::uint32_t k = 0; k < n; ++k) oldTurn[old.order[k]] = k;
+  // The list in centre order again (stable): the walls that did not move hold their order among
+  // themselves (their centres stand), ordered by centre and then by their place in the list; the
+  // moved ones are merged in by the same two keys. Only the nodes of the moved walls move, only
+  // the places between change.
+  std::vector<std::uint32_t> order;
+  {
+    const auto centreOf = [&](std::uint32_t s) {
+      const WallGeometry& g = geometry[s];
+      return g.isWall ? g.centerLine.midPoint() : OdGePoint2d();
+    };
+    const auto before = [&](std::uint32_t a, std::uint32_t b) {
+      const OdGePoint2d ca = centreOf(a), cb = centreOf(b);
+      if (centreBefore(ca, cb)) return true;
+      if (centreBefore(cb, ca)) return false;
+      return oldTurn[a] < oldTurn[b];
+    };
+    std::vector<std::uint32_t> stay, came;
+    stay.reserve(n);
+    for (const std::uint32_t s : old.order) (isMoved[s] ? came : stay).push_back(s);
+    // (Were they out of that order, the whole list is put in order.)
+    const bool stayed = std::is_sorted(stay.begin(), stay.end(), before);
+    if (!stayed) std::sort(stay.begin(), stay.end(), before);
+    std::sort(came.begin(), came.end(), before);
+    order.resize(n);
+    std::merge(stay.begin(), stay.end(), came.begin(), came.end(), order.begin(), before);
+    std::size_t lo = 0, hi = n;
+    while (lo < n && order[lo] == old.order[lo]) ++lo;
+    while (hi > lo && order[hi - 1] == old.order[hi - 1]) --hi;
+    if (!stayed) {
+      for (const std::uint32_t s : order) walls_.splice(walls_.end(), walls_, old.where[s]);
+    } else if (lo < hi) {
+      // From the back: each moved node goes before the node that follows it now (already placed).
+      for (std::size_t i = hi; i-- > lo;) {
+        const std::uint32_t s = order[i];
+        if (!isMoved[s]) continue;
+        walls_.splice(i + 1 < n ? old.where[order[i + 1]] : walls_.end(), walls_, old.where[s]);
+      }
+    }
+    if (lo < hi) {
+      for (std::size_t i = lo; i < hi; ++i) entryOf[order[i]]->listPosition = static_cast<std::uint32_t>(i);
+    }
+  }
   // Each wall's junctions as the last pass left them after each round that changed them (the
   // log's history of the wall, rounds in order): how many of them came before the round at time.
   using Left = WallPassRound::Left;
@@ -257,8 +289,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   nearMoved.erase(std::unique(nearMoved.begin(), nearMoved.end()), nearMoved.end());
   // The round running and its point of the pass: the walls it reads are brought there.
   std::size_t clockTime = 0;
-  std::vector<std::uint32_t> slotAtPosition(walls_.size(), ~std::uint32_t(0));
-  for (std::uint32_t s = 0; s < n; ++s) slotAtPosition[entryOf[s]->listPosition] = s;
+  const std::vector<std::uint32_t>& slotAtPosition = order;
   std::vector<char> nearMark(n, 0);
   WallReplayClock clock;
   clock.bring = [&](const LevelWallEntry& e) {
@@ -573,6 +604,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   for (const std::uint32_t s : reached) sortJunctionsOf(*entryOf[s]);
   old.geometry = std::move(geometry);
   old.turnBegin = std::move(turnBegin);
+  old.order = std::move(order);
   {
     // The reaches grown by the rounds run (and the moved walls' new plain boxes).
     std::vector<std::uint32_t> grownReach;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <iterator>
+#include <list>
 #include <utility>
 
 #include <boost/geometry.hpp>
@@ -261,6 +262,10 @@ struct VhLevelObjManager::WallPassRound {
 struct VhLevelObjManager::WallPassLog {
   std::vector<OdDbObjectId> ids;
   std::vector<LevelWallEntry*> entries;  // by slot
+  // By slot, the wall's node in the list (a sort moves nodes, it keeps them), and the slots in the
+  // list's order (each wall's turn in the pass).
+  std::vector<std::list<LevelWallEntry>::iterator> where;
+  std::vector<std::uint32_t> order;
   std::unordered_map<OdDbObjectId, std::uint32_t> slotOf;
   std::vector<WallGeometry> geometry;
   // The rounds, each under an id that stays while the round is in the log (a replay drops the
