@@ -63,6 +63,7 @@ class VhWallObj;
 class VhObstructionObj;
 class VhAdvancedObstructionObj;
 class WallGraph;
+struct RoomMatchMemo;
 struct RoomSlabPart;
 struct RoomNode;
 struct SlabPartList;
@@ -290,8 +291,11 @@ public:
   // single room its own; then each node is refreshed (a room whose refresh fails is reported to
   // the debugger output and the others go on). The regions' boxes, in their order, when the
   // rebuild has them (null for a region without points), else made from the regions' points.
+  // With a memo (the boxes given), a region that came back the same holds the rooms it held,
+  // when the rooms placed are those of the memo.
   void attachRoomsToRegions(bool refreshAllParts, bool markModified, bool compareLoops,
-                            const std::vector<const OrientedBox2d*>* regionBoxes = nullptr);
+                            const std::vector<const OrientedBox2d*>* regionBoxes = nullptr,
+                            RoomMatchMemo* memo = nullptr);
   void rebuildRoomNode(const OdDbObjectId& roomId, std::shared_ptr<RoomNode> node, bool refreshAllParts,
                        bool markModified, bool compareLoops);
   // The rooms whose boundary loops (outer or hole) refer to the element.

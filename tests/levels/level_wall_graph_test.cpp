@@ -738,7 +738,8 @@ std::string ownRegionEdges(VhLevelObjManager& m, const OdDbObjectId& roomId) {
 // that never had a graph: seeded storeys with islands (holes) and rooms in cells, rings and
 // islands, edits of every kind through the edit's path, compared after each in full and in order.
 // And a room whose own region's outline or holes the edit changed has its caches marked (a region
-// taken again for the same outline may have other holes than before).
+// taken again for the same outline may have other holes than before). Now and then a room is
+// moved too, unannounced.
 TEST_F(LevelModel, GraphRebuiltAfterEditsIsAWholeRebuildInAFreshModel) {
   for (unsigned seed : {6u, 13u}) {
     for (const Placement& at : kIslandPlacements) {
@@ -764,6 +765,13 @@ TEST_F(LevelModel, GraphRebuiltAfterEditsIsAWholeRebuildInAFreshModel) {
           before.push_back(ownRegionEdges(*manager, id));
         }
         std::vector<OdDbObjectId> edited;
+        if (step % 4 == 1) {
+          // A room moved by a cell or by a hair, the model not told: the rebuild places it anew
+          // (the match keeps a region's rooms only where the rooms stand where they stood).
+          VhRoomObjPtr room = VhRoomObj::cast(rooms[edits() % rooms.size()].openObject(OdDb::kForWrite).get());
+          const OdGeVector2d by = at.of(edits() % 2 ? 6.0 : 1e-9, 0.0) - at.of(0.0, 0.0);
+          room->setLocation(room->location() + by);
+        }
         if (step % 3 == 2) {
           // Now and then a move far enough to open or close cells.
           edited.push_back(walls[edits() % walls.size()]);

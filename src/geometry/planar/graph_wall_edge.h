@@ -3,6 +3,7 @@
 // on (null for an edge that closes a gap between parallel walls), its segment, and the regions that
 // border it. The level model creates and fills these; the planar geometry only reads the wall id.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,4 +19,7 @@ struct GraphWallEdge {
   std::vector<std::shared_ptr<Boundary>> regions;  // the rooms' regions, through their Boundary base
   // The level model's count of the graph rebuild that last made or took the record.
   std::uint64_t rebuild = 0;
+  // While a rebuild lists the regions: the first `listed` are this rebuild's, in the order it
+  // listed them; the others, the rebuild before's, go when it has listed them all.
+  std::size_t listed = 0;
 };

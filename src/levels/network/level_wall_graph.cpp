@@ -142,8 +142,21 @@ bool inTriangles(const std::vector<Triangle2D>& triangles, const OdGePoint2d& p)
   return trianglesHoldPoint(triangles, p);
 }
 
-void addRegionOnce(std::vector<std::shared_ptr<Boundary>>& list, const std::shared_ptr<Boundary>& region) {
-  if (std::find(list.begin(), list.end(), region) == list.end()) list.push_back(region);
+// The region listed on the record once, after those this rebuild listed before it. A region the
+// rebuild before listed there too is moved up from the rest rather than listed anew.
+void addRegionOnce(GraphWallEdge& edge, const std::shared_ptr<Boundary>& region) {
+  std::vector<std::shared_ptr<Boundary>>& list = edge.regions;
+  std::size_t& listed = edge.listed;
+  for (std::size_t k = 0; k < listed; ++k)
+    if (list[k] == region) return;
+  for (std::size_t k = listed; k < list.size(); ++k)
+    if (list[k] == region) {
+      std::swap(list[listed], list[k]);
+      ++listed;
+      return;
+    }
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(listed), region);
+  ++listed;
 }
 
 // Each region Q lying inside the outline of another region P becomes a hole of the smallest such
@@ -166,6 +179,10 @@ struct RegionMeasures {
   bool containerKnown = false;
   std::size_t container = kNone;
   std::size_t from = kNone;
+  // The room match's answer for the region (the places of its rooms among those placed), and,
+  // for a region taken again, the holes it had before.
+  std::vector<std::uint32_t> rooms;
+  std::vector<const Boundary*> holesBefore;
 };
 
 // What the hole search and the room match read of a region's outline alone: the label point,
@@ -292,7 +309,7 @@ void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions, std:
     outer->addHole(candidate);
     candidate->isHole = true;
     for (const WallEdge& e : candidate->edges)
-      if (e.graphEdge()) addRegionOnce(e.graphEdge()->regions, outer);
+      if (e.graphEdge()) addRegionOnce(*e.graphEdge(), outer);
   }
 }
 
@@ -409,6 +426,7 @@ struct VhLevelObjManager::WallGraphStore {
   WallGraph graph;
   VertexKeys keys;
   RecordLists records;
+  RoomMatchMemo match;
   // The regions of the rebuild before, while a rebuild runs: a cycle with the very outline of one
   // of them takes it again (renewed) instead of a new region. Each with its sort area, found
   // through its outline's hash (sorted pairs of hash and place).
@@ -459,7 +477,7 @@ VhLevelObjManager::GraphEdgePtr& VhLevelObjManager::getGraphWallEdge(const OdDbO
     GraphEdgePtr& kept = list[taken];
     kept->rebuild = graphRebuild_;
     kept->segment.set(a, b);
-    kept->regions.clear();
+    kept->listed = 0;
     return kept;
   }
   auto edge = std::make_shared<GraphWallEdge>();
@@ -472,8 +490,9 @@ VhLevelObjManager::GraphEdgePtr& VhLevelObjManager::getGraphWallEdge(const OdDbO
 
 void VhLevelObjManager::retireWallGraph() {
   ++graphRebuild_;
-  // The records keep the regions listed on them until this rebuild takes them again (their lists
-  // emptied then) or drops them (emptied too): the regions and the records hold each other.
+  // The records keep the regions listed on them until this rebuild has listed its own (what is
+  // left of those of before goes then) or drops them (their lists emptied: the regions and the
+  // records hold each other).
   graphStore_->records.start(graphRebuild_, graphListsLeft_, graphWallEdges_.size());
   graphListsLeft_ = false;
   // The regions go to the pool the rebuild takes them from, with the areas the last sort gave
@@ -642,13 +661,15 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       std::shared_ptr<RoomBoundary> region = valid ? store.takeFormer(outline, hash, formerArea, measured) : nullptr;
       const bool renewed = region != nullptr;
       if (renewed) {
+        measured.holesBefore.clear();
+        for (const std::shared_ptr<Boundary>& h : region->holes) measured.holesBefore.push_back(h.get());
         region->renew(index, outline);
         region->roomIds.clear();
       } else {
         region = std::make_shared<RoomBoundary>(index);
         region->edges = outline;
       }
-      for (const WallEdge& e : outline) addRegionOnce(e.graphEdge()->regions, region);
+      for (const WallEdge& e : outline) addRegionOnce(*e.graphEdge(), region);
       if (!valid) continue;
       if (renewed) {
         store.sortAreas.emplace_back(region.get(), formerArea);
@@ -788,11 +809,35 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   nextRegionShapes_.clear();
   shapeOfRegion_.clear();
   assignRegionHoles(roomRegions_, graphStore_->measures, formerCount);
+  // Every region listed: what the records list of the rebuild before beyond that goes.
+  for (RecordLists::List* list : graphStore_->records.touched())
+    for (const GraphEdgePtr& edge : *list)
+      if (edge && edge->rebuild == graphRebuild_ && edge->regions.size() > edge->listed)
+        edge->regions.erase(edge->regions.begin() + static_cast<std::ptrdiff_t>(edge->listed), edge->regions.end());
   for (const std::shared_ptr<RoomBoundary>& region : roomRegions_) region->takeAxisRegionFromOutline();
   std::vector<const OrientedBox2d*> boxes;
   boxes.reserve(roomRegions_.size());
   for (const RegionMeasures& m : graphStore_->measures) boxes.push_back(m.hasBox ? &m.box : nullptr);
-  attachRoomsToRegions(refreshAllParts, markModified, compareLoops, &boxes);
+  // A region taken again with the very holes it had holds the rooms it held, where the rooms
+  // stand where they stood.
+  RoomMatchMemo& match = graphStore_->match;
+  match.before.assign(roomRegions_.size(), nullptr);
+  for (std::size_t r = 0; r < roomRegions_.size(); ++r) {
+    const RegionMeasures& m = graphStore_->measures[r];
+    const std::vector<std::shared_ptr<Boundary>>& holes = roomRegions_[r]->holes;
+    if (m.from == RegionMeasures::kNone || m.holesBefore.size() != holes.size()) continue;
+    bool same = true;
+    for (std::size_t k = 0; same && k < holes.size(); ++k) same = holes[k].get() == m.holesBefore[k];
+    if (same) match.before[r] = &m.rooms;
+  }
+  attachRoomsToRegions(refreshAllParts, markModified, compareLoops, &boxes, &match);
+  if (match.now.size() == roomRegions_.size()) {
+    for (std::size_t r = 0; r < roomRegions_.size(); ++r) graphStore_->measures[r].rooms = std::move(match.now[r]);
+  } else {
+    match.placed.clear();
+  }
+  match.before.clear();
+  match.now.clear();
   comparedWallData_.clear();
   dropReadIndex();
   // The level redraws its overlay; flagged in notify mode, so that neither its reactor nor the

@@ -155,7 +155,8 @@ void VhLevelObjManager::addRoom(const OdDbObjectId& roomId) {
 }
 
 void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModified, bool compareLoops,
-                                             const std::vector<const OrientedBox2d*>* regionBoxes) {
+                                             const std::vector<const OrientedBox2d*>* regionBoxes,
+                                             RoomMatchMemo* memo) {
   // The rooms with a point, in the nodes' order, each point read once with its probe box's bounds,
   // so that most region-room pairs are told apart by bounds. A room that cannot be read is
   // reported and left out, the others go on.
@@ -181,28 +182,67 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
     }
   }
   const double margin = VhGeometric::zero_MmTol.equalPoint();
-  // The rooms' probe bounds in an index: a region meets only the few rooms near it, and the
-  // index hands them back in the rooms' order, the order every room would be tried in.
-  std::vector<OrientedBox2d::Bounds> probes;
-  probes.reserve(placed.size());
-  for (const Placed& p : placed) probes.push_back(p.bounds);
-  const BoundsIndex roomIndex(probes);
   const bool boxesGiven = regionBoxes && regionBoxes->size() == roomRegions_.size();
-  for (std::size_t r = 0; r < roomRegions_.size(); ++r) {
+  // A region that came back with the same outline and holes holds the rooms it held when the
+  // same rooms stand where they stood (the same ids at the same points, in the same order):
+  // every test of the match reads only those.
+  const std::size_t n = roomRegions_.size();
+  bool reuse = memo && boxesGiven && memo->before.size() == n && memo->placed.size() == placed.size();
+  for (std::size_t k = 0; reuse && k < placed.size(); ++k) {
+    const auto& [id, point] = memo->placed[k];
+    reuse = id == placed[k].roomId && point.x == placed[k].point.x && point.y == placed[k].point.y;
+  }
+  std::size_t searching = 0;
+  for (std::size_t r = 0; r < n; ++r)
+    if (!reuse || !memo->before[r]) ++searching;
+  // The rooms' probe bounds in an index when many regions search: a region meets only the few
+  // rooms near it, and the index hands them back in the rooms' order, the order every room would
+  // be tried in. A few regions try every room in that order, told apart by the same bounds.
+  const bool indexed = searching > 32 && searching * 16 > n;
+  BoundsIndex roomIndex;
+  if (indexed) {
+    std::vector<OrientedBox2d::Bounds> probes;
+    probes.reserve(placed.size());
+    for (const Placed& p : placed) probes.push_back(p.bounds);
+    roomIndex = BoundsIndex(probes);
+  }
+  if (memo) {
+    memo->now.assign(n, {});
+    memo->placed.clear();
+    for (const Placed& p : placed) memo->placed.emplace_back(p.roomId, p.point);
+  }
+  for (std::size_t r = 0; r < n; ++r) {
     const auto& region = roomRegions_[r];
-    OrientedBox2d box;
-    const bool hasBox = boxesGiven ? (*regionBoxes)[r] != nullptr : regionBox(*region, box);
-    if (boxesGiven && hasBox) box = *(*regionBoxes)[r];
-    if (hasBox) {
-      const OrientedBox2d::Bounds bounds = box.bounds();
-      for (const std::size_t k : roomIndex.near(bounds, 3.0 * margin + OrientedBox2d::kBoundsSlack)) {
-        const Placed& p = placed[k];
-        if (!std::isfinite(p.point.x) || !std::isfinite(p.point.y) || bounds.apart(p.bounds, margin) ||
-            !boxHoldsPoint(box, p.point, margin))
-          continue;
-        if (!regionTrianglesHoldPoint(*region, p.point, VhGeometric::zero_MmTol)) continue;
-        region->addRoom(p.roomId);
-        if (!(*p.node)->containingRegion) (*p.node)->containingRegion = region;
+    std::vector<std::uint32_t>* found = memo ? &memo->now[r] : nullptr;
+    const auto place = [&](std::size_t k) {
+      const Placed& p = placed[k];
+      region->addRoom(p.roomId);
+      if (!(*p.node)->containingRegion) (*p.node)->containingRegion = region;
+      if (found) found->push_back(static_cast<std::uint32_t>(k));
+    };
+    if (reuse && memo->before[r]) {
+      for (const std::uint32_t k : *memo->before[r])
+        if (k < placed.size()) place(k);
+    } else {
+      OrientedBox2d box;
+      const bool hasBox = boxesGiven ? (*regionBoxes)[r] != nullptr : regionBox(*region, box);
+      if (boxesGiven && hasBox) box = *(*regionBoxes)[r];
+      if (hasBox) {
+        const OrientedBox2d::Bounds bounds = box.bounds();
+        const auto tryRoom = [&](std::size_t k) {
+          const Placed& p = placed[k];
+          if (!std::isfinite(p.point.x) || !std::isfinite(p.point.y) || bounds.apart(p.bounds, margin) ||
+              !boxHoldsPoint(box, p.point, margin))
+            return;
+          if (!regionTrianglesHoldPoint(*region, p.point, VhGeometric::zero_MmTol)) return;
+          place(k);
+        };
+        if (indexed) {
+          for (const std::size_t k : roomIndex.near(bounds, 3.0 * margin + OrientedBox2d::kBoundsSlack)) tryRoom(k);
+        } else if (bounds.x0 <= bounds.x1 && bounds.y0 <= bounds.y1) {
+          // (The index hands nothing back for bounds that are not numbers.)
+          for (std::size_t k = 0; k < placed.size(); ++k) tryRoom(k);
+        }
       }
     }
     if (region->roomIds.size() == 1)

@@ -5,11 +5,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "geometry/planar/boundary.h"
 #include "geometry/planar/filament.h"
 #include "od/db/OdDbObjectId.h"
+#include "od/ge/OdGePoint2d.h"
 #include "rooms/object_segment_loops.h"
 #include "rooms/room_boundary.h"
 
@@ -73,6 +75,16 @@ struct RoomNode {
     floorParts.clear();
     ceilingParts.clear();
   }
+};
+
+// What a graph rebuild's room match found, for the next one: the rooms it placed (each id and
+// point, in the nodes' order); handed in, for each region in the regions' order, the places of
+// the rooms it held last time where it came back with the same outline and the same holes (null
+// elsewhere); handed back, the places of the rooms each region holds now.
+struct RoomMatchMemo {
+  std::vector<std::pair<OdDbObjectId, OdGePoint2d>> placed;
+  std::vector<const std::vector<std::uint32_t>*> before;
+  std::vector<std::vector<std::uint32_t>> now;
 };
 
 // The region of the first entry with the part index; empty when there is none.
