@@ -268,12 +268,14 @@ std::uint32_t VhLevelObjManager::WallPassLog::add(WallPassRound&& round) {
     timeOf.push_back(kNoTime);
     spanOf.push_back(Rect{1.0, 1.0, -1.0, -1.0});
     linkMarks.push_back(0);
+    slotById.push_back(0);
   } else {
     id = freeIds.back();
     freeIds.pop_back();
     pool[id] = std::move(round);
   }
   linkMarks[id] = linkMarksOf(pool[id]);
+  slotById[id] = pool[id].slot;
   return id;
 }
 
@@ -288,7 +290,11 @@ void VhLevelObjManager::WallPassLog::index() {
   timeOf.assign(pool.size(), kNoTime);
   spanOf.resize(pool.size(), Rect{1.0, 1.0, -1.0, -1.0});
   linkMarks.resize(pool.size());
-  for (std::uint32_t id = 0; id < pool.size(); ++id) linkMarks[id] = linkMarksOf(pool[id]);
+  slotById.resize(pool.size());
+  for (std::uint32_t id = 0; id < pool.size(); ++id) {
+    linkMarks[id] = linkMarksOf(pool[id]);
+    slotById[id] = pool[id].slot;
+  }
   for (std::uint32_t t = 0; t < sequence.size(); ++t) timeOf[sequence[t]] = t;
   history.assign(ids.size(), {});
   roundsOf.assign(ids.size(), {});

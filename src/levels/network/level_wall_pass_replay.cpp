@@ -579,6 +579,9 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   const auto marksOf = [&](const std::pair<bool, std::size_t>& at) -> std::uint8_t {
     return at.first ? WallPassLog::linkMarksOf(ran[at.second]) : old.linkMarks[old.sequence[at.second]];
   };
+  const auto slotOfRound = [&](const std::pair<bool, std::size_t>& at) -> std::uint32_t {
+    return at.first ? ran[at.second].slot : old.slotById[old.sequence[at.second]];
+  };
   const auto roundOf = [&](const std::pair<bool, std::size_t>& at) -> const WallPassRound& {
     return at.first ? ran[at.second] : old.at(at.second);
   };
@@ -589,12 +592,14 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   for (std::size_t i = 0; i < sequence.size(); ++i) {
     const std::uint8_t marks = marksOf(sequence[i]);
     if (marks == 0) continue;
-    if (marks & WallPassLog::kDroppedLinks) lastDrop[roundOf(sequence[i]).slot] = i + 1;
+    if (marks & WallPassLog::kDroppedLinks) lastDrop[slotOfRound(sequence[i])] = i + 1;
     if (marks & WallPassLog::kMadeLinks) linked.push_back(i);
   }
   const auto droppedAfter = [&](std::uint32_t slot, std::size_t made) { return slot < n && lastDrop[slot] > made + 1; };
   wallLinks_.clear();
   for (const std::size_t i : linked) {
+    // A round whose links all name its wall, dropped after it: none of them stays.
+    if ((marksOf(sequence[i]) & WallPassLog::kOwnLinks) && droppedAfter(slotOfRound(sequence[i]), i)) continue;
     const WallPassRound& round = roundOf(sequence[i]);
     for (std::size_t k = 0; k < round.links.size(); ++k)
       if (!droppedAfter(round.linkSlots[k][0], i) && !droppedAfter(round.linkSlots[k][1], i))

@@ -292,11 +292,16 @@ struct VhLevelObjManager::WallPassLog {
   const WallPassRound& at(std::size_t time) const { return pool[sequence[time]]; }
   std::size_t size() const { return sequence.size(); }
   const WallPassRound::Left& left(const Change& c) const { return pool[c.id].left[c.left]; }
-  // By id: whether the round dropped the links naming its wall, whether it made links.
-  static constexpr std::uint8_t kDroppedLinks = 1, kMadeLinks = 2;
+  // By id: whether the round dropped the links naming its wall, whether it made links and whether
+  // each of them names the round's wall; and the round's wall.
+  static constexpr std::uint8_t kDroppedLinks = 1, kMadeLinks = 2, kOwnLinks = 4;
   std::vector<std::uint8_t> linkMarks;
+  std::vector<std::uint32_t> slotById;
   static std::uint8_t linkMarksOf(const WallPassRound& round) {
-    return static_cast<std::uint8_t>((round.droppedLinks ? kDroppedLinks : 0) | (round.links.empty() ? 0 : kMadeLinks));
+    bool own = true;
+    for (const auto& slots : round.linkSlots) own = own && (slots[0] == round.slot || slots[1] == round.slot);
+    return static_cast<std::uint8_t>((round.droppedLinks ? kDroppedLinks : 0) | (round.links.empty() ? 0 : kMadeLinks) |
+                                     (own && round.linkSlots.size() == round.links.size() ? kOwnLinks : 0));
   }
   // A round into the pool (a free id first), and an id given back.
   std::uint32_t add(WallPassRound&& round);
