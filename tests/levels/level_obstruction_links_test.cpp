@@ -402,6 +402,67 @@ TEST_F(Obstructions, AnAdvancedObstructionsOutlineMeetsTheWallsItIsLinkedWith) {
   }
 }
 
+// A storey's structures made at once (as when a drawing is opened): whatever read an advanced
+// obstruction's outline before its links were found, its outline, its rooms and what the rooms
+// lose follow the links the pass found, as a fresh look at the same storey gives them.
+TEST_F(Obstructions, AStoreysStructuresGiveAnAdvancedObstructionTheOutlineOfItsNewLinks) {
+  struct Case {
+    const char* what;
+    double x0, y0;
+    OdGePoint2d a, b;  // relative to the offset
+  };
+  const Case cases[] = {
+      {"through the middle wall into the other room", 0, 0, {3, 2.5}, {6.6, 2.5}},
+      {"the same far off", 5e5, 5e6, {3, 2.5}, {6.6, 2.5}},
+      {"into the middle wall only", 1e7, 1e7, {3, 2.5}, {6.1, 2.5}},
+  };
+  struct Made {
+    OdDbObjectId id, left, right;
+  };
+  // Placed one after another in the storey, far apart.
+  std::vector<Made> made;
+  for (const Case& c : cases) {
+    const OdGePoint2d o(c.x0, c.y0);
+    addRectangle(o, o + OdGeVector2d(12, 5));
+    addWall(o + OdGeVector2d(6, 0), o + OdGeVector2d(6, 5));
+  }
+  pass();
+  for (const Case& c : cases) {
+    const OdGePoint2d o(c.x0, c.y0);
+    const OdDbObjectId left = addRoom(o + OdGeVector2d(2, 1)), right = addRoom(o + OdGeVector2d(10, 1));
+    const OdDbObjectId id = addAdvanced(o + c.a.asVector(), o + c.b.asVector(), 0.3);
+    // Read before any link is found: its placement rectangle.
+    obstruction(id)->outlinePoints();
+    made.push_back({id, left, right});
+  }
+  runLevelStructures(*manager);
+  std::vector<std::set<OdDbObjectId>> found;
+  std::vector<OdArray<OdGePoint2d>> outlines;
+  for (const Made& m : made) {
+    found.push_back(links(m.id));
+    outlines.push_back(obstruction(m.id)->outlinePoints());
+  }
+  for (const Made& m : made) {
+    obstruction(m.id)->markFaceOutOfDate();
+    VhAdvancedObstructionObj::cast(obstruction(m.id).get())->markOutlineOutOfDate();
+  }
+  manager->updateAllObstructionLinks(OdGeContext::gTol);
+  for (std::size_t k = 0; k < made.size(); ++k) {
+    SCOPED_TRACE(cases[k].what);
+    const Made& m = made[k];
+    EXPECT_TRUE(found[k].count(m.left));
+    EXPECT_EQ(found[k], links(m.id));
+    const OdArray<OdGePoint2d> fresh = obstruction(m.id)->outlinePoints();
+    ASSERT_EQ(outlines[k].size(), fresh.size());
+    for (unsigned i = 0; i < fresh.size(); ++i) EXPECT_TRUE(outlines[k][i].isEqualTo(fresh[i])) << i;
+  }
+  // The one poking into the wall is cut back to the wall's face (x = 5.85), not left at 6.1.
+  ASSERT_EQ(outlines[2].size(), 4u);
+  EXPECT_NEAR(outlines[2][1].x - 1e7, 5.85, 1e-6);
+  EXPECT_NEAR(outlines[2][2].x - 1e7, 5.85, 1e-6);
+  EXPECT_FALSE(found[2].count(made[2].right));
+}
+
 // An obstruction 0.4 wide along x from 0 to 4 and a wall 0.3 wide at an angle whose centre line
 // crosses the obstruction's -V side (y = -0.2) at x = c. At 45 degrees that side is cut where it
 // enters the wall and the +V side, which ends short of the wall, reaches its near face along x;

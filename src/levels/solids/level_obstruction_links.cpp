@@ -272,13 +272,20 @@ void VhLevelObjManager::updateObstructionLinks(const VhObstructionObj& obstructi
 }
 
 void VhLevelObjManager::updateAllObstructionLinks(const OdGeTol& tol) {
-  for (auto& [id, links] : obstructionLinks_) links.clear();
   // Each pair once: by the obstruction that comes first. The boxes list the obstructions in the
   // map's order too, so the ones after an obstruction are those after its place in the boxes.
+  // The links of before are kept aside (by the ids' order) for the outlines below.
   std::vector<OdDbObjectId> ids;
+  std::vector<std::set<OdDbObjectId>> before;
   ids.reserve(obstructionLinks_.size());
-  for (const auto& [id, links] : obstructionLinks_)
-    if (!id.isNull()) ids.push_back(id);
+  before.reserve(obstructionLinks_.size());
+  for (auto& [id, links] : obstructionLinks_) {
+    if (!id.isNull()) {
+      ids.push_back(id);
+      before.push_back(std::move(links));
+    }
+    links.clear();
+  }
   const LinkBoxes boxes = readLinkBoxes(true);
   std::vector<std::size_t> firstOthers(ids.size());
   std::size_t place = 0;
@@ -293,12 +300,12 @@ void VhLevelObjManager::updateAllObstructionLinks(const OdGeTol& tol) {
   // to drop), then the rooms and roofs, whose test reads an advanced obstruction's outline, which
   // follows the walls and obstructions of its set.
   std::vector<ObstructionLinkFinds> finds(ids.size());
-  std::vector<char> opens(ids.size(), 0);
+  std::vector<char> opens(ids.size(), 0);  // 2: an advanced obstruction
   runLevelTaskParts(kLinkParts, [&](std::size_t part) {
     for (std::size_t k = part; k < ids.size(); k += kLinkParts) {
       const VhObstructionObjPtr obstruction = openAs<VhObstructionObj>(ids[k]);
       if (obstruction.isNull()) continue;
-      opens[k] = 1;
+      opens[k] = dynamic_cast<const VhAdvancedObstructionObj*>(obstruction.get()) ? 2 : 1;
       findWallAndObstructionLinks(*obstruction, nullptr, firstOthers[k], tol, boxes, finds[k]);
     }
   });
@@ -312,6 +319,25 @@ void VhLevelObjManager::updateAllObstructionLinks(const OdGeTol& tol) {
       otherLinks->insert(ids[k]);
     }
   }
+  // An advanced obstruction's outline follows the walls and obstructions of its set. One whose
+  // set is not what it was (a drawing just read had none yet, and the graph's rooms may have read
+  // the outline already) is made again from the new one, and with it its faces and shell, and
+  // the net regions of the rooms it took from before and takes from now.
+  std::vector<char> remade(ids.size(), 0);
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    if (opens[k] != 2) continue;
+    const std::set<OdDbObjectId>& now = obstructionLinks_[ids[k]];
+    bool same = std::includes(before[k].begin(), before[k].end(), now.begin(), now.end());
+    for (auto it = before[k].begin(); same && it != before[k].end(); ++it)
+      same = now.count(*it) != 0 || roomNodes_.count(*it) != 0;
+    if (same) continue;
+    remade[k] = 1;
+    const VhObstructionObjPtr obstruction = openAs<VhObstructionObj>(ids[k]);
+    if (obstruction.isNull()) continue;
+    obstruction->markFaceOutOfDate();
+    static_cast<const VhAdvancedObstructionObj*>(obstruction.get())->markOutlineOutOfDate();
+    obstruction->markShellOutOfDate();
+  }
   runLevelTaskParts(kLinkParts, [&](std::size_t part) {
     for (std::size_t k = part; k < ids.size(); k += kLinkParts) {
       if (!opens[k]) continue;
@@ -323,6 +349,17 @@ void VhLevelObjManager::updateAllObstructionLinks(const OdGeTol& tol) {
     if (!opens[k]) continue;
     obstructionLinks_[ids[k]].insert(finds[k].rooms.begin(), finds[k].rooms.end());
     applyRoofCrossings(ids[k], finds[k].roofs);
+  }
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    if (!remade[k]) continue;
+    auto markRoom = [&](const OdDbObjectId& id) {
+      if (roomNodes_.count(id) == 0) return;
+      if (const VhRoomObjPtr room = openAs<VhRoomObj>(id); !room.isNull()) room->markNetOutOfDate();
+    };
+    for (const OdDbObjectId& id : before[k]) markRoom(id);
+    for (const OdDbObjectId& id : finds[k].rooms) markRoom(id);
+    // Outside a level task the views are told too (a task's storey is drawn once it is done).
+    if (!insideLevelTask()) invalidateLinkedElement(ids[k]);
   }
   dropReadIndex();
 }
