@@ -1,10 +1,13 @@
 // The building data of a large building through the C interface: 8 storeys of 300 rooms each (a
 // grid of 20 by 15 rooms of 4 by 4 m, one wall per cell side), the full element export on the
-// single-threaded queue (the one-thread figure) and on the multi-threaded queue; then the same
-// building under 20 gable roofs over its top storey carrying 40 dormers and 60 skylights, with
-// the roof-slope list. The drawings are written once by vhsample from descriptions the bench
-// makes, and opened as the host opens them; each run builds the whole tree and hands it back.
+// single-threaded queue (the one-thread figure) and on the multi-threaded queue (a pool of eight
+// threads); then the same building under 20 gable roofs over its top storey carrying 40 dormers
+// and 60 skylights, with the roof-slope list. The drawings are written once by vhsample from
+// descriptions the bench makes, and opened as the host opens them; each run builds the whole tree
+// and hands it back.
 #include <benchmark/benchmark.h>
+
+#include <sched.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -13,10 +16,26 @@
 
 #include "bench_engine.h"
 #include "catalogue_records.h"
+#include "od/thread/OdRxThreadPoolService.h"
+#include "od/thread/OdThreadsCounter.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_building_data.h"
 
 namespace {
+
+// The pool takes as many threads as the process may run on: kept to eight of the CPUs it was
+// given (before the engine starts its pool), the multi-threaded figure is eight threads' on any
+// machine of eight cores or more.
+constexpr int kPoolThreads = 8;
+[[maybe_unused]] const bool kEightCpus = [] {
+  cpu_set_t given;
+  if (sched_getaffinity(0, sizeof given, &given) != 0 || CPU_COUNT(&given) <= kPoolThreads) return false;
+  cpu_set_t kept;
+  CPU_ZERO(&kept);
+  for (int cpu = 0, n = 0; cpu < CPU_SETSIZE && n < kPoolThreads; ++cpu)
+    if (CPU_ISSET(cpu, &given)) CPU_SET(cpu, &kept), ++n;
+  return sched_setaffinity(0, sizeof kept, &kept) == 0;
+}();
 
 constexpr int kStoreys = 8;
 constexpr int kColumns = 20;
@@ -141,6 +160,8 @@ void fullExport(benchmark::State& state, Building& b, bool roofSlopes) {
     FreeUnmanagedItemMemory(root);
   }
   state.counters["rooms"] = static_cast<double>(rooms);
+  if (OdRxThreadPoolService* pool = odThreadsCounter().getThreadPoolService())
+    state.counters["pool_threads"] = pool->numCPUs();
   if (roofSlopes) state.counters["slopes"] = static_cast<double>(slopes);
 }
 
