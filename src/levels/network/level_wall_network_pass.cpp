@@ -47,7 +47,7 @@ VhLevelObjManager::WallPassIndex& VhLevelObjManager::passIndex() const {
     WallPassIndex::Item item;
     item.entry = const_cast<LevelWallEntry*>(&e);
     e.changedSink = index->changed;
-    index->itemOf.emplace(&e, index->items.size());
+    e.indexItem = static_cast<std::uint32_t>(index->items.size());
     if (!e.wallId.isNull()) {
       const WallGeometry g = geometryOf(e.wallId);
       if (g.isWall && !degenerate(g.centerLine)) {
@@ -101,9 +101,8 @@ void VhLevelObjManager::refreshKeptGeometry() const {
   for (const OdDbObjectId& id : stale) {
     const LevelWallEntry* entry = const_cast<VhLevelObjManager&>(*this).findWallEntry(id);
     if (!entry) continue;
-    const auto at = index.itemOf.find(entry);
-    if (at == index.itemOf.end()) continue;
-    const std::size_t i = at->second;
+    const std::size_t i = index.itemOf(entry);
+    if (i == WallPassIndex::kNoItem) continue;
     WallPassIndex::Item& item = index.items[i];
     if (item.plainIn) index.plain.remove(IndexValue(item.plainKey, i));
     const bool wasIn = item.plainIn;
@@ -544,11 +543,13 @@ void VhLevelObjManager::runWallRound(LevelWallEntry& entry, bool first, std::vec
                                      bool markModified) {
   auto connectRound = [&](std::vector<WallCandidate>& candidates, const WallPassOptions& options) {
     candidates.push_back({false, &entry});
-    std::unordered_map<const LevelWallEntry*, OdGePoint2d> keys;
-    for (const WallCandidate& c : candidates) keys[c.entry] = geometryOf(c.entry->wallId).centerLine.midPoint();
-    std::stable_sort(candidates.begin(), candidates.end(), [&](const WallCandidate& a, const WallCandidate& b) {
-      return centreBefore(keys[a.entry], keys[b.entry]);
-    });
+    // In centre order (stable), each centre read once.
+    std::vector<std::pair<OdGePoint2d, WallCandidate>> keyed;
+    keyed.reserve(candidates.size());
+    for (const WallCandidate& c : candidates) keyed.emplace_back(geometryOf(c.entry->wallId).centerLine.midPoint(), c);
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return centreBefore(a.first, b.first); });
+    for (std::size_t k = 0; k < keyed.size(); ++k) candidates[k] = keyed[k].second;
     connectWallWithCandidates(entry, candidates, options, markModified);
     for (const WallCandidate& c : candidates)
       if (c.entry != &entry && c.grew) grown.push_back(c.entry->wallId);
@@ -615,8 +616,8 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
     // The stretched boxes of the walls whose junctions changed since they were put in.
     const std::vector<const LevelWallEntry*> changed = std::exchange(*index.changed, {});
     for (const LevelWallEntry* e : changed) {
-      const auto at = index.itemOf.find(e);
-      if (at != index.itemOf.end()) refreshStretchedBox(index, at->second);
+      const std::size_t i = index.itemOf(e);
+      if (i != WallPassIndex::kNoItem) refreshStretchedBox(index, i);
     }
   }
   if (passRound_) --passRound_->held;
@@ -625,10 +626,10 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
   std::vector<std::size_t> hits;
   if (brought) {
     for (const LevelWallEntry* e : near) {
-      const auto at = index.itemOf.find(e);
-      if (at == index.itemOf.end()) continue;
-      const WallPassIndex::Item& item = index.items[at->second];
-      if (item.stretchedIn && bg::intersects(item.stretchedKey, look)) hits.push_back(at->second);
+      const std::size_t i = index.itemOf(e);
+      if (i == WallPassIndex::kNoItem) continue;
+      const WallPassIndex::Item& item = index.items[i];
+      if (item.stretchedIn && bg::intersects(item.stretchedKey, look)) hits.push_back(i);
     }
   } else {
     tree.query(bgi::intersects(look),

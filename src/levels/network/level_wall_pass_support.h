@@ -367,7 +367,11 @@ struct VhLevelObjManager::WallPassIndex {
     level_wall_pass::IndexBox stretchedKey;
   };
   std::vector<Item> items;
-  std::unordered_map<const LevelWallEntry*, std::size_t> itemOf;
+  // The entry's item (none: kNoItem).
+  static constexpr std::size_t kNoItem = ~std::size_t(0);
+  std::size_t itemOf(const LevelWallEntry* e) const {
+    return e->indexItem < items.size() && items[e->indexItem].entry == e ? e->indexItem : kNoItem;
+  }
   level_wall_pass::IndexTree plain, stretched;
   bool stretchedLoaded = false;
   // The walls whose junctions changed since the stretched boxes were last brought up to date.

@@ -73,6 +73,8 @@ public:
   // The entry's slot in the network's last logged pass (valid while that log is kept: the wall
   // list has not changed since).
   mutable std::uint32_t logSlot = ~std::uint32_t(0);
+  // The entry's item in the kept pass index (valid while that index is kept; checked by the item).
+  mutable std::uint32_t indexItem = ~std::uint32_t(0);
   void junctionsChanged() const {
     stretchedValid = false;
     ++revision;
