@@ -59,8 +59,15 @@ bool sameEdgesOnWallsAsBefore(const Boundary& before, const std::vector<std::sha
     // The very region, taken again by the rebuild for its very outline, with the very holes
     // (each taken again for its outline too): only the walls' data can differ.
     if (edited.empty()) return true;
+    // The edited walls are few: compared as ids, without hashing each edge's owner.
+    std::vector<OdDbObjectId> ids;
+    if (edited.size() <= 8)
+      for (const auto& [id, data] : edited) ids.push_back(id);
     const auto onEdited = [&](const std::vector<WallEdge>& loop) {
-      return std::any_of(loop.begin(), loop.end(), [&](const WallEdge& e) { return edited.count(e.ownerId()) != 0; });
+      return std::any_of(loop.begin(), loop.end(), [&](const WallEdge& e) {
+        if (ids.size() > 8) return edited.count(e.ownerId()) != 0;
+        return std::find(ids.begin(), ids.end(), e.ownerId()) != ids.end();
+      });
     };
     if (onEdited(now.edges)) return false;
     return std::none_of(now.holes.begin(), now.holes.end(),
