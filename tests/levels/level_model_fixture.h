@@ -41,6 +41,11 @@ protected:
   OdDbObjectId addRoom(const OdGePoint2d& p, bool conditioned = true);
   // The full pass and the graph rebuild, as a document load runs them.
   void pass();
+  // A new model of the level: its manager made anew.
+  void newModel() {
+    levels.managers.clear();
+    manager = levels.manager(level);
+  }
   static VhWallObjPtr wall(const OdDbObjectId& id) { return VhWallObj::cast(id.openObject().get()); }
   const LevelWallEntry& entry(const OdDbObjectId& wallId) const { return *manager->findWallEntry(wallId); }
 

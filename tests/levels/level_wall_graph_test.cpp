@@ -423,6 +423,18 @@ StoreyParts islandStorey(unsigned seed, const Placement& at, AddWall&& addWall, 
 
 const Placement kIslandPlacements[] = {{{0.0, 0.0}, 0.0}, {{5e5, 5e6}, 0.0}, {{1e7, 1e7}, 0.7}};
 
+// The body run on the island storeys of seeds 6 and 13 at every placement, each made afresh by
+// make(seed, placement) (a new model, the storey, its full pass).
+template <class Make, class Body>
+void onEachIslandStorey(Make&& make, Body&& body) {
+  for (unsigned seed : {6u, 13u})
+    for (const Placement& at : kIslandPlacements) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
+      const StoreyParts storey = make(seed, at);
+      body(storey, at, seed);
+    }
+}
+
 }  // namespace
 
 // Seeded storeys with rooms in cells, rings and islands (holes of the regions around them), and a
@@ -741,55 +753,55 @@ std::string ownRegionEdges(VhLevelObjManager& m, const OdDbObjectId& roomId) {
 // taken again for the same outline may have other holes than before). Now and then a room is
 // moved too, unannounced.
 TEST_F(LevelModel, GraphRebuiltAfterEditsIsAWholeRebuildInAFreshModel) {
-  for (unsigned seed : {6u, 13u}) {
-    for (const Placement& at : kIslandPlacements) {
-      SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
-      levels.managers.clear();
-      manager = levels.manager(level);
-      const StoreyParts storey =
-          islandStorey(seed, at, [&](auto a, auto b) { return addWall(a, b); }, [&](auto p) { return addRoom(p); });
-      const std::vector<OdDbObjectId>& walls = storey.walls;
-      const std::vector<OdDbObjectId>& rooms = storey.rooms;
-      pass();
-      std::mt19937 edits(seed * 7919u);
-      for (int step = 0; step < 18; ++step) {
-        const EditKind kind = kEditKinds[static_cast<std::size_t>(step) % kEditKinds.size()];
-        SCOPED_TRACE(::testing::Message() << "edit " << step << " of kind " << kind);
-        std::vector<std::string> before;
-        for (const OdDbObjectId& id : rooms) {
-          VhRoomObjPtr room = VhRoomObj::cast(id.openObject().get());
-          room->netArea();
-          room->grossArea();
-          room->netVolume();
-          room->grossVolume();
-          before.push_back(ownRegionEdges(*manager, id));
-        }
-        std::vector<OdDbObjectId> edited;
-        if (step % 4 == 1) {
-          // A room moved by a cell or by a hair, the model not told: the rebuild places it anew
-          // (the match keeps a region's rooms only where the rooms stand where they stood).
-          VhRoomObjPtr room = VhRoomObj::cast(rooms[edits() % rooms.size()].openObject(OdDb::kForWrite).get());
-          const OdGeVector2d by = at.of(edits() % 2 ? 6.0 : 1e-9, 0.0) - at.of(0.0, 0.0);
-          room->setLocation(room->location() + by);
-        }
-        if (step % 3 == 2) {
-          // Now and then a move far enough to open or close cells.
-          edited.push_back(walls[edits() % walls.size()]);
-          shiftWall(edited[0], edits() % 2 ? 1.4 : -2.2, edits() % 2 ? 3.0 : 0.0);
-        } else {
-          edited = editSome(*manager, walls, kind, edits);
-        }
-        report(*manager, edited, true);
-        for (std::size_t k = 0; k < rooms.size(); ++k)
-          if (ownRegionEdges(*manager, rooms[k]) != before[k]) {
-            EXPECT_TRUE(VhRoomObj::cast(rooms[k].openObject().get())->areCachesOutOfDate()) << "room " << k;
+  onEachIslandStorey(
+      [&](unsigned seed, const Placement& at) {
+        newModel();
+        const StoreyParts s = islandStorey(seed, at, [&](auto a, auto b) { return addWall(a, b); },
+                                           [&](auto p) { return addRoom(p); });
+        pass();
+        return s;
+      },
+      [&](const StoreyParts& storey, const Placement& at, unsigned seed) {
+        const std::vector<OdDbObjectId>& walls = storey.walls;
+        const std::vector<OdDbObjectId>& rooms = storey.rooms;
+        std::mt19937 edits(seed * 7919u);
+        for (int step = 0; step < 18; ++step) {
+          const EditKind kind = kEditKinds[static_cast<std::size_t>(step) % kEditKinds.size()];
+          SCOPED_TRACE(::testing::Message() << "edit " << step << " of kind " << kind);
+          std::vector<std::string> before;
+          for (const OdDbObjectId& id : rooms) {
+            VhRoomObjPtr room = VhRoomObj::cast(id.openObject().get());
+            room->netArea();
+            room->grossArea();
+            room->netVolume();
+            room->grossVolume();
+            before.push_back(ownRegionEdges(*manager, id));
           }
-        VhLevelObjManager fresh(level);
-        fullPassOfTheSameWalls(fresh, *manager, rooms);
-        ASSERT_TRUE(sameDump(graphDump(*manager, walls, rooms), graphDump(fresh, walls, rooms)));
-      }
-    }
-  }
+          std::vector<OdDbObjectId> edited;
+          if (step % 4 == 1) {
+            // A room moved by a cell or by a hair, the model not told: the rebuild places it anew
+            // (the match keeps a region's rooms only where the rooms stand where they stood).
+            VhRoomObjPtr room = VhRoomObj::cast(rooms[edits() % rooms.size()].openObject(OdDb::kForWrite).get());
+            const OdGeVector2d by = at.of(edits() % 2 ? 6.0 : 1e-9, 0.0) - at.of(0.0, 0.0);
+            room->setLocation(room->location() + by);
+          }
+          if (step % 3 == 2) {
+            // Now and then a move far enough to open or close cells.
+            edited.push_back(walls[edits() % walls.size()]);
+            shiftWall(edited[0], edits() % 2 ? 1.4 : -2.2, edits() % 2 ? 3.0 : 0.0);
+          } else {
+            edited = editSome(*manager, walls, kind, edits);
+          }
+          report(*manager, edited, true);
+          for (std::size_t k = 0; k < rooms.size(); ++k)
+            if (ownRegionEdges(*manager, rooms[k]) != before[k]) {
+              EXPECT_TRUE(VhRoomObj::cast(rooms[k].openObject().get())->areCachesOutOfDate()) << "room " << k;
+            }
+          VhLevelObjManager fresh(level);
+          fullPassOfTheSameWalls(fresh, *manager, rooms);
+          ASSERT_TRUE(sameDump(graphDump(*manager, walls, rooms), graphDump(fresh, walls, rooms)));
+        }
+      });
 }
 
 // Nested rings: an outer square, a ring of walls inside it and an island inside the ring, the
@@ -899,55 +911,56 @@ std::string partsDump(VhLevelObjManager& m, const std::vector<OdDbObjectId>& roo
 // after each, the parts as the edit left them and as a rebuild cutting every room's parts again
 // leaves them are the same.
 TEST_F(LevelModel, RoomPartsKeptByAGraphRebuildAreThoseCutAgain) {
-  for (unsigned seed : {6u, 13u}) {
-    for (const Placement& at : kIslandPlacements) {
-      SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
-      levels.managers.clear();
-      manager = levels.manager(level);
-      const StoreyParts storey =
-          islandStorey(seed, at, [&](auto a, auto b) { return addWall(a, b); }, [&](auto p) { return addRoom(p); });
-      const std::vector<OdDbObjectId>& walls = storey.walls;
-      const std::vector<OdDbObjectId>& rooms = storey.rooms;
-      pass();
-      // Lines across each room's cell through its point: one floor line along y, one ceiling
-      // line along x (the storey's cells are 6 m).
-      for (const OdDbObjectId& id : rooms) {
-        VhRoomObjPtr room = VhRoomObj::cast(id.openObject(OdDb::kForWrite).get());
-        const OdGePoint2d p = room->location();
-        const OdGeVector2d u = at.of(1.0, 0.0) - at.of(0.0, 0.0), v = at.of(0.0, 1.0) - at.of(0.0, 0.0);
-        room->addFloorSplitLine(OdGeLineSeg2d(p + u * 2.0 - v * 7.0, p + u * 2.0 + v * 7.0));
-        room->addCeilingSplitLine(OdGeLineSeg2d(p - u * 7.0 + v * 0.4, p + u * 7.0 + v * 0.4));
-      }
-      manager->rebuildWallGraph(true, false, false);
-      std::mt19937 edits(seed * 7919u);
-      for (int step = 0; step < 18; ++step) {
-        const EditKind kind = kEditKinds[static_cast<std::size_t>(step) % kEditKinds.size()];
-        SCOPED_TRACE(::testing::Message() << "edit " << step << " of kind " << kind);
-        // The walls' data from before the edit held as the level reactor holds it when a wall is
-        // opened for write: the rebuild tells the walls whose data changed apart by it.
-        std::vector<OdDbObjectId> edited{walls[edits() % walls.size()]};
-        if (kind == kTwoAtOnce) {
-          const std::vector<WallJunction>& met = manager->findWallEntry(edited[0])->junctions;
-          if (!met.empty() && !met[0].otherWallId.isNull()) edited.push_back(met[0].otherWallId);
+  onEachIslandStorey(
+      [&](unsigned seed, const Placement& at) {
+        newModel();
+        const StoreyParts s = islandStorey(seed, at, [&](auto a, auto b) { return addWall(a, b); },
+                                           [&](auto p) { return addRoom(p); });
+        pass();
+        return s;
+      },
+      [&](const StoreyParts& storey, const Placement& at, unsigned seed) {
+        const std::vector<OdDbObjectId>& walls = storey.walls;
+        const std::vector<OdDbObjectId>& rooms = storey.rooms;
+        // Lines across each room's cell through its point: one floor line along y, one ceiling
+        // line along x (the storey's cells are 6 m).
+        for (const OdDbObjectId& id : rooms) {
+          VhRoomObjPtr room = VhRoomObj::cast(id.openObject(OdDb::kForWrite).get());
+          const OdGePoint2d p = room->location();
+          const OdGeVector2d u = at.of(1.0, 0.0) - at.of(0.0, 0.0), v = at.of(0.0, 1.0) - at.of(0.0, 0.0);
+          room->addFloorSplitLine(OdGeLineSeg2d(p + u * 2.0 - v * 7.0, p + u * 2.0 + v * 7.0));
+          room->addCeilingSplitLine(OdGeLineSeg2d(p - u * 7.0 + v * 0.4, p + u * 7.0 + v * 0.4));
         }
-        for (const OdDbObjectId& id : edited) manager->wallHeightCache().try_emplace(id, makeWallHeightData(wall(id).get()));
-        if (step % 3 == 2) {
-          shiftWall(edited[0], edits() % 2 ? 1.4 : -2.2, edits() % 2 ? 3.0 : 0.0);
-        } else if (step % 6 == 1) {
-          // A wall on its centre line made wider: its axis, so the regions, stay; the faces of
-          // the rooms' parts along it move.
-          VhWallObjPtr w = VhWallObj::cast(edited[0].openObject(OdDb::kForWrite).get());
-          if (w->locationLineType() == VhWallObj::kCentreLine) w->setWidth(w->width() > 0.4 ? 0.3 : 0.6);
-        } else {
-          for (const OdDbObjectId& id : edited) editWall(id, kind, edits);
-        }
-        report(*manager, edited, true);
-        const std::string kept = partsDump(*manager, rooms);
         manager->rebuildWallGraph(true, false, false);
-        ASSERT_TRUE(sameDump(kept, partsDump(*manager, rooms)));
-      }
-    }
-  }
+        std::mt19937 edits(seed * 7919u);
+        for (int step = 0; step < 18; ++step) {
+          const EditKind kind = kEditKinds[static_cast<std::size_t>(step) % kEditKinds.size()];
+          SCOPED_TRACE(::testing::Message() << "edit " << step << " of kind " << kind);
+          // The walls' data from before the edit held as the level reactor holds it when a wall is
+          // opened for write: the rebuild tells the walls whose data changed apart by it.
+          std::vector<OdDbObjectId> edited{walls[edits() % walls.size()]};
+          if (kind == kTwoAtOnce) {
+            const std::vector<WallJunction>& met = manager->findWallEntry(edited[0])->junctions;
+            if (!met.empty() && !met[0].otherWallId.isNull()) edited.push_back(met[0].otherWallId);
+          }
+          for (const OdDbObjectId& id : edited)
+            manager->wallHeightCache().try_emplace(id, makeWallHeightData(wall(id).get()));
+          if (step % 3 == 2) {
+            shiftWall(edited[0], edits() % 2 ? 1.4 : -2.2, edits() % 2 ? 3.0 : 0.0);
+          } else if (step % 6 == 1) {
+            // A wall on its centre line made wider: its axis, so the regions, stay; the faces of
+            // the rooms' parts along it move.
+            VhWallObjPtr w = VhWallObj::cast(edited[0].openObject(OdDb::kForWrite).get());
+            if (w->locationLineType() == VhWallObj::kCentreLine) w->setWidth(w->width() > 0.4 ? 0.3 : 0.6);
+          } else {
+            for (const OdDbObjectId& id : edited) editWall(id, kind, edits);
+          }
+          report(*manager, edited, true);
+          const std::string kept = partsDump(*manager, rooms);
+          manager->rebuildWallGraph(true, false, false);
+          ASSERT_TRUE(sameDump(kept, partsDump(*manager, rooms)));
+        }
+      });
 }
 
 namespace {
