@@ -960,6 +960,19 @@ TEST_F(LevelModel, RoomPartsKeptByAGraphRebuildAreThoseCutAgain) {
           manager->rebuildWallGraph(true, false, false);
           ASSERT_TRUE(sameDump(kept, partsDump(*manager, rooms)));
         }
+        // Many walls made wider at once (a dozen edited walls are more than a few).
+        std::vector<OdDbObjectId> many;
+        for (const OdDbObjectId& id : walls)
+          if (many.size() < 12 && wall(id)->locationLineType() == VhWallObj::kCentreLine) many.push_back(id);
+        for (const OdDbObjectId& id : many) {
+          manager->wallHeightCache().try_emplace(id, makeWallHeightData(wall(id).get()));
+          VhWallObjPtr w = VhWallObj::cast(id.openObject(OdDb::kForWrite).get());
+          w->setWidth(w->width() > 0.4 ? 0.3 : 0.6);
+        }
+        report(*manager, many, true);
+        const std::string kept = partsDump(*manager, rooms);
+        manager->rebuildWallGraph(true, false, false);
+        ASSERT_TRUE(sameDump(kept, partsDump(*manager, rooms)));
       });
 }
 

@@ -65,7 +65,7 @@ bool sameEdgesOnWallsAsBefore(const Boundary& before, const std::vector<std::sha
       for (const auto& [id, data] : edited) ids.push_back(id);
     const auto onEdited = [&](const std::vector<WallEdge>& loop) {
       return std::any_of(loop.begin(), loop.end(), [&](const WallEdge& e) {
-        if (ids.size() > 8) return edited.count(e.ownerId()) != 0;
+        if (ids.empty()) return edited.count(e.ownerId()) != 0;
         return std::find(ids.begin(), ids.end(), e.ownerId()) != ids.end();
       });
     };
