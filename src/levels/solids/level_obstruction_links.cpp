@@ -123,21 +123,31 @@ bool regionHasCommonArea(Boundary& region, const VhObstructionObj& obstruction) 
   return hasFaceLargerThan(OCCUtilities::commonPlanarFaces(regionFace, face, kBooleanFuzzy), kMinCommonArea);
 }
 
-void invalidateLinkedElement(const OdDbObjectId& id) {
-  if (id.isNull()) return;
-  OdDbEntityPtr entity = openAs<OdDbEntity>(id, OdDb::kForNotify);
-  if (entity.isNull()) return;
-  if (const auto* obstruction = dynamic_cast<const VhObstructionObj*>(entity.get())) {
+namespace {
+
+// Marks what a linked element derives from its links out of date; false for an element that keeps
+// its caches (walls: an obstruction does not change their shape).
+bool markLinkedCachesOutOfDate(const OdDbEntity& entity) {
+  if (const auto* obstruction = dynamic_cast<const VhObstructionObj*>(&entity)) {
     obstruction->markFaceOutOfDate();
     if (const auto* advanced = dynamic_cast<const VhAdvancedObstructionObj*>(obstruction))
       advanced->markOutlineOutOfDate();
     obstruction->markShellOutOfDate();
-  } else if (const auto* room = dynamic_cast<const VhRoomObj*>(entity.get())) {
-    room->markNetOutOfDate();
-  } else {
-    // Walls keep their caches: an obstruction does not change their shape.
-    return;
+    return true;
   }
+  if (const auto* room = dynamic_cast<const VhRoomObj*>(&entity)) {
+    room->markNetOutOfDate();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void invalidateLinkedElement(const OdDbObjectId& id) {
+  if (id.isNull()) return;
+  OdDbEntityPtr entity = openAs<OdDbEntity>(id, OdDb::kForNotify);
+  if (entity.isNull() || !markLinkedCachesOutOfDate(*entity)) return;
   entity->recordGraphicsModified(true);
 }
 
@@ -322,7 +332,13 @@ void VhLevelObjManager::updateAllObstructionLinks(const OdGeTol& tol) {
   // An advanced obstruction's outline follows the walls and obstructions of its set. One whose
   // set is not what it was (a drawing just read had none yet, and the graph's rooms may have read
   // the outline already) is made again from the new one, and with it its faces and shell, and
-  // the net regions of the rooms it took from before and takes from now.
+  // the net regions of the rooms it took from before and takes from now. Inside a level task
+  // only the caches are marked (the task's storey is drawn once it is done); outside, the views
+  // are told too.
+  const auto invalidate = [](const OdDbObjectId& id) {
+    if (!insideLevelTask()) return invalidateLinkedElement(id);
+    if (const OdDbEntityPtr entity = openAs<OdDbEntity>(id); !entity.isNull()) markLinkedCachesOutOfDate(*entity);
+  };
   std::vector<char> remade(ids.size(), 0);
   for (std::size_t k = 0; k < ids.size(); ++k) {
     if (opens[k] != 2) continue;
@@ -332,11 +348,7 @@ void VhLevelObjManager::updateAllObstructionLinks(const OdGeTol& tol) {
       same = now.count(*it) != 0 || roomNodes_.count(*it) != 0;
     if (same) continue;
     remade[k] = 1;
-    const VhObstructionObjPtr obstruction = openAs<VhObstructionObj>(ids[k]);
-    if (obstruction.isNull()) continue;
-    obstruction->markFaceOutOfDate();
-    static_cast<const VhAdvancedObstructionObj*>(obstruction.get())->markOutlineOutOfDate();
-    obstruction->markShellOutOfDate();
+    invalidate(ids[k]);
   }
   runLevelTaskParts(kLinkParts, [&](std::size_t part) {
     for (std::size_t k = part; k < ids.size(); k += kLinkParts) {
@@ -352,14 +364,9 @@ void VhLevelObjManager::updateAllObstructionLinks(const OdGeTol& tol) {
   }
   for (std::size_t k = 0; k < ids.size(); ++k) {
     if (!remade[k]) continue;
-    auto markRoom = [&](const OdDbObjectId& id) {
-      if (roomNodes_.count(id) == 0) return;
-      if (const VhRoomObjPtr room = openAs<VhRoomObj>(id); !room.isNull()) room->markNetOutOfDate();
-    };
-    for (const OdDbObjectId& id : before[k]) markRoom(id);
-    for (const OdDbObjectId& id : finds[k].rooms) markRoom(id);
-    // Outside a level task the views are told too (a task's storey is drawn once it is done).
-    if (!insideLevelTask()) invalidateLinkedElement(ids[k]);
+    for (const OdDbObjectId& id : before[k])
+      if (roomNodes_.count(id) != 0) invalidate(id);
+    for (const OdDbObjectId& id : finds[k].rooms) invalidate(id);
   }
   dropReadIndex();
 }
