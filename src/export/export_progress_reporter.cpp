@@ -18,6 +18,9 @@ void ExportProgressReporter::report(const OdString& text, std::int32_t position,
 
 void ExportProgressReporter::step() {
   std::lock_guard guard(lock_);
+  // A task that passed its cancelled() check while another was in the callback that cancelled
+  // steps no further: the host hears of nothing after its cancel.
+  if (record_.cancel) throw OdEdCancel();
   if (record_.position < record_.maximum) ++record_.position;
   callHost();
 }

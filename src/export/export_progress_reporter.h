@@ -25,7 +25,8 @@ public:
   // The text (cut to 255 units) and the three numbers stored, then the host called; OdEdCancel
   // when the host asked to cancel.
   void report(const OdString& text, std::int32_t position, std::int32_t maximum, std::int32_t minimum);
-  // One unit further (never beyond the maximum), then the host called; OdEdCancel as above.
+  // One unit further (never beyond the maximum), then the host called; OdEdCancel as above, and
+  // without calling the host once a cancel was asked for.
   void step();
   // Whether a cancel was asked for (the tasks that start afterwards do nothing).
   bool cancelled();
