@@ -521,6 +521,60 @@ std::optional<ConvexPolyhedron> keptByPlainHalves(const Units& units, const std:
   return kept;
 }
 
+// An extrusion of a polygon that is not convex (without holes) clipped by plain half spaces: the
+// profile cut into convex pieces, each piece's prism cut plane by plane as a convex polyhedron,
+// and the pieces joined again along the faces they share. Exact, and many times faster than the
+// common of the body with the region the planes leave, where Open CASCADE checks every edge of
+// one that runs along a face of the other (a room vaulted by twenty planes took some twenty
+// milliseconds). False, with nothing added, when the body or a clipping is not of that kind or
+// the pieces do not join exactly.
+bool clippedInConvexPieces(const Units& units, const IfcExtrudedAreaSolid& solid,
+                           const std::vector<const IfcHalfSpaceSolid*>& halves, std::vector<Piece>& out) {
+  for (const IfcHalfSpaceSolid* half : halves)
+    if (dynamic_cast<const IfcPolygonalBoundedHalfSpace*>(half)) return false;
+  const std::optional<Sweep> sweep = sweepOf(units, solid);
+  if (!sweep) return false;
+  const std::vector<std::vector<gp_Pnt>> profile = profilePolygons(units, solid.m_SweptArea.get());
+  if (profile.size() != 1) return false;
+  const std::vector<gp_Pnt>& outline = profile[0];
+  const std::optional<std::vector<std::vector<std::size_t>>> partition = convexPartition(outline);
+  if (!partition) return false;
+  // The faces' tags: 0 and 1 the caps, then a side by the two corners of the profile it stands
+  // on (a diagonal's side so in both pieces along it), then the clippings' planes.
+  const int n = static_cast<int>(outline.size());
+  auto sideTag = [n](std::size_t a, std::size_t b) {
+    return 2 + static_cast<int>(std::min(a, b)) * n + static_cast<int>(std::max(a, b));
+  };
+  std::vector<ConvexPolyhedron> pieces;
+  for (const std::vector<std::size_t>& loop : *partition) {
+    std::vector<gp_Pnt> low, high;
+    std::vector<int> tags{0, 1};
+    for (std::size_t k = 0; k < loop.size(); ++k) {
+      low.push_back(outline[loop[k]]);
+      high.push_back(outline[loop[k]].Translated(sweep->along));
+      tags.push_back(sideTag(loop[k], loop[(k + 1) % loop.size()]));
+    }
+    std::optional<ConvexPolyhedron> piece = ConvexPolyhedron::prism(low, high, tags);
+    if (!piece) return false;
+    piece->transform(sweep->position);
+    bool emptied = false;
+    for (std::size_t i = 0; i < halves.size() && !emptied; ++i) {
+      // A clipping without a plane leaves the body whole, as the boolean would.
+      const std::optional<HalfSpacePlane> plane = planeOf(units, *halves[i]);
+      if (!plane) continue;
+      const ConvexPolyhedron::Cut cut = piece->cut(plane->origin, plane->material, 2 + n * n + static_cast<int>(i));
+      if (cut == ConvexPolyhedron::Cut::failed) return false;
+      emptied = cut == ConvexPolyhedron::Cut::emptied;
+    }
+    if (!emptied) pieces.push_back(std::move(*piece));
+  }
+  if (pieces.empty()) return true;
+  const TopoDS_Shape joined = joinedSolid(pieces);
+  if (joined.IsNull()) return false;
+  addSolidsOf(joined, sweep->direction, out);
+  return true;
+}
+
 // A difference by half spaces whose first operand is again one (writers clip a wall's top and its
 // ends so, one clipping inside the other): the innermost body cut by all of them at once.
 bool halfSpaceChain(const Units& units, const IfcBooleanResult& result, std::vector<Piece>& out, int depth) {
@@ -551,6 +605,9 @@ bool halfSpaceChain(const Units& units, const IfcBooleanResult& result, std::vec
     }
     // Then notches through its height, in its profile's plane.
     if (next < halves.size() && uprightClipping(units, *extruded, halves, out)) return true;
+    // Or a profile that is not convex under three or more planes, cut in convex pieces (two keep
+    // the cut by both below).
+    if (!convex && halves.size() >= 3 && clippedInConvexPieces(units, *extruded, halves, out)) return true;
     if (convex) {
       TopoDS_Shape solid = convex->solid();
       if (!solid.IsNull()) first.push_back({solid, along});

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <unordered_map>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -721,17 +722,20 @@ std::vector<gp_Pnt> roundAxis(std::vector<gp_Pnt> section, const gp_Vec& axisVec
 
 }  // namespace
 
-std::optional<ConvexPolyhedron> ConvexPolyhedron::prism(const std::vector<gp_Pnt>& low, const std::vector<gp_Pnt>& high) {
+std::optional<ConvexPolyhedron> ConvexPolyhedron::prism(const std::vector<gp_Pnt>& low, const std::vector<gp_Pnt>& high,
+                                                        const std::vector<int>& tags) {
   if (!isConvex(low)) return std::nullopt;
   auto faces = prismFaces({low}, {high});
   if (faces.empty()) return std::nullopt;
+  if (!tags.empty() && tags.size() != faces.size()) return std::nullopt;
   ConvexPolyhedron body;
   for (auto& face : faces) body.m_faces.push_back(std::move(face[0]));
+  body.m_tags = tags.empty() ? std::vector<int>(body.m_faces.size(), -1) : tags;
   body.m_turn = sixVolume(body.m_faces) < 0 ? -1.0 : 1.0;
   return body;
 }
 
-ConvexPolyhedron::Cut ConvexPolyhedron::cut(const gp_Pnt& origin, const gp_Vec& removed) {
+ConvexPolyhedron::Cut ConvexPolyhedron::cut(const gp_Pnt& origin, const gp_Vec& removed, int tag) {
   if (removed.Magnitude() < 1e-12) return Cut::failed;
   const gp_Vec n = removed.Normalized();
   auto height = [&](const gp_Pnt& p) { return gp_Vec(origin, p).Dot(n); };
@@ -745,11 +749,14 @@ ConvexPolyhedron::Cut ConvexPolyhedron::cut(const gp_Pnt& origin, const gp_Vec& 
   if (!above) return Cut::unchanged;
   if (!below) {
     m_faces.clear();
+    m_tags.clear();
     return Cut::emptied;
   }
   std::vector<std::vector<gp_Pnt>> faces;
+  std::vector<int> tags;
   std::vector<gp_Pnt> section;
-  for (const auto& face : m_faces) {
+  for (std::size_t f = 0; f < m_faces.size(); ++f) {
+    const std::vector<gp_Pnt>& face = m_faces[f];
     std::vector<gp_Pnt> kept;
     for (std::size_t i = 0; i < face.size(); ++i) {
       const gp_Pnt& a = face[i];
@@ -764,14 +771,19 @@ ConvexPolyhedron::Cut ConvexPolyhedron::cut(const gp_Pnt& origin, const gp_Vec& 
         section.push_back(kept.back());
       }
     }
-    if (kept.size() >= 3) faces.push_back(std::move(kept));
+    if (kept.size() >= 3) {
+      faces.push_back(std::move(kept));
+      tags.push_back(m_tags[f]);
+    }
   }
   std::vector<gp_Pnt> cap = roundAxis(std::move(section), n);
   if (cap.size() < 3) return Cut::failed;
   // Anticlockwise about the side taken away is outward.
   if (m_turn < 0) std::reverse(cap.begin(), cap.end());
   faces.push_back(std::move(cap));
+  tags.push_back(tag);
   m_faces = std::move(faces);
+  m_tags = std::move(tags);
   return Cut::cut;
 }
 
@@ -1305,6 +1317,199 @@ TopoDS_Shape PolygonShellBuilder::build() {
   m.builder.MakeShell(shell);
   for (const TopoDS_Face& face : m.faces) m.builder.Add(shell, face);
   return shell;
+}
+
+namespace {
+
+// Twice the signed area of the triangle a, b, c (z = 0).
+double turnOf(const gp_Pnt& a, const gp_Pnt& b, const gp_Pnt& c) {
+  return (b.X() - a.X()) * (c.Y() - a.Y()) - (b.Y() - a.Y()) * (c.X() - a.X());
+}
+
+// Whether p lies in the triangle a, b, c (anticlockwise) or on its edges.
+bool inTriangle(const gp_Pnt& p, const gp_Pnt& a, const gp_Pnt& b, const gp_Pnt& c) {
+  return turnOf(a, b, p) >= 0 && turnOf(b, c, p) >= 0 && turnOf(c, a, p) >= 0;
+}
+
+// Twice the signed area of a polygon (z = 0), taken round its first corner: profiles may lie at
+// drawing coordinates, where products of whole coordinates lose the area.
+double localDoubleArea(const std::vector<gp_Pnt>& polygon) {
+  double area = 0;
+  for (std::size_t i = 1; i + 1 < polygon.size(); ++i) area += turnOf(polygon[0], polygon[i], polygon[i + 1]);
+  return area;
+}
+
+constexpr std::size_t kMostPartitionCorners = 256;
+
+}  // namespace
+
+std::optional<std::vector<std::vector<std::size_t>>> convexPartition(const std::vector<gp_Pnt>& polygon) {
+  const std::size_t n = polygon.size();
+  const double polygonArea = n >= 3 ? localDoubleArea(polygon) : 0.0;
+  if (n < 3 || n > kMostPartitionCorners || !(polygonArea > 0)) return std::nullopt;
+  // No two edges that do not follow each other may meet, not even touch.
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;
+      const gp_Pnt &a = polygon[i], &b = polygon[(i + 1) % n], &c = polygon[j], &d = polygon[(j + 1) % n];
+      if (std::max(a.X(), b.X()) < std::min(c.X(), d.X()) || std::max(c.X(), d.X()) < std::min(a.X(), b.X()) ||
+          std::max(a.Y(), b.Y()) < std::min(c.Y(), d.Y()) || std::max(c.Y(), d.Y()) < std::min(a.Y(), b.Y()))
+        continue;
+      const double c1 = turnOf(a, b, c), c2 = turnOf(a, b, d), c3 = turnOf(c, d, a), c4 = turnOf(c, d, b);
+      if (c1 * c2 <= 0 && c3 * c4 <= 0) return std::nullopt;
+    }
+  // Triangles by ears: a corner turning left whose triangle holds no other corner left, not even
+  // on its edges (a diagonal through a corner would not be one).
+  std::vector<std::vector<std::size_t>> pieces;
+  std::vector<std::size_t> left(n);
+  for (std::size_t i = 0; i < n; ++i) left[i] = i;
+  double area = 0;
+  while (left.size() > 3) {
+    const std::size_t m = left.size();
+    bool clipped = false;
+    for (std::size_t k = 0; k < m && !clipped; ++k) {
+      const std::size_t a = left[(k + m - 1) % m], b = left[k], c = left[(k + 1) % m];
+      const gp_Pnt &pa = polygon[a], &pb = polygon[b], &pc = polygon[c];
+      const double turn = turnOf(pa, pb, pc);
+      if (!(turn > 1e-12 * pa.Distance(pb) * pb.Distance(pc))) continue;
+      bool empty = true;
+      for (std::size_t j : left)
+        if (j != a && j != b && j != c && inTriangle(polygon[j], pa, pb, pc)) {
+          empty = false;
+          break;
+        }
+      if (!empty) continue;
+      pieces.push_back({a, b, c});
+      area += turn;
+      left.erase(left.begin() + static_cast<std::ptrdiff_t>(k));
+      clipped = true;
+    }
+    if (!clipped) return std::nullopt;
+  }
+  const double last = turnOf(polygon[left[0]], polygon[left[1]], polygon[left[2]]);
+  if (!(last > 0)) return std::nullopt;
+  pieces.push_back(left);
+  area += last;
+  // Triangles that do not cover the polygon once: it crosses itself.
+  if (std::abs(area - polygonArea) > 1e-9 * polygonArea) return std::nullopt;
+  // Neighbours joined across their diagonal while the join stays convex.
+  auto isSide = [n](std::size_t a, std::size_t b) { return (a + 1) % n == b || (b + 1) % n == a; };
+  auto cornersOf = [&polygon](const std::vector<std::size_t>& loop) {
+    std::vector<gp_Pnt> corners;
+    for (std::size_t i : loop) corners.push_back(polygon[i]);
+    return corners;
+  };
+  for (bool joined = true; joined;) {
+    joined = false;
+    for (std::size_t p = 0; p < pieces.size() && !joined; ++p) {
+      for (std::size_t e = 0; e < pieces[p].size() && !joined; ++e) {
+        const std::size_t u = pieces[p][e], v = pieces[p][(e + 1) % pieces[p].size()];
+        if (isSide(u, v)) continue;
+        for (std::size_t q = 0; q < pieces.size() && !joined; ++q) {
+          if (q == p) continue;
+          const std::vector<std::size_t>& other = pieces[q];
+          const auto at = std::find(other.begin(), other.end(), v);
+          if (at == other.end() || other[(at - other.begin() + 1) % other.size()] != u) continue;
+          // This piece from v round to u, then the other from after u round to before v.
+          std::vector<std::size_t> loop;
+          for (std::size_t k = 0; k < pieces[p].size(); ++k) loop.push_back(pieces[p][(e + 1 + k) % pieces[p].size()]);
+          const std::size_t from = static_cast<std::size_t>(at - other.begin()) + 1;
+          for (std::size_t k = 1; k + 1 < other.size(); ++k) loop.push_back(other[(from + k) % other.size()]);
+          if (!isConvex(cornersOf(loop))) continue;
+          pieces[p] = std::move(loop);
+          pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(q));
+          joined = true;
+        }
+      }
+    }
+  }
+  return pieces;
+}
+
+TopoDS_Shape joinedSolid(const std::vector<ConvexPolyhedron>& pieces) {
+  // Corners as numbers (points equal bit for bit are one), and the faces of each tag.
+  std::unordered_map<PointKey, int, PointHash> ids;
+  std::vector<gp_Pnt> points;
+  auto idOf = [&](const gp_Pnt& p) {
+    auto [it, added] = ids.try_emplace(PointKey{p.X(), p.Y(), p.Z()}, static_cast<int>(points.size()));
+    if (added) points.push_back(p);
+    return it->second;
+  };
+  std::map<int, std::vector<const std::vector<gp_Pnt>*>> tagged;
+  std::vector<std::vector<gp_Pnt>> loops;
+  for (const ConvexPolyhedron& piece : pieces)
+    for (std::size_t f = 0; f < piece.faces().size(); ++f) {
+      if (piece.tags()[f] < 0) loops.push_back(piece.faces()[f]);
+      else tagged[piece.tags()[f]].push_back(&piece.faces()[f]);
+    }
+  for (const auto& [tag, faces] : tagged) {
+    // The edges of the tag's faces, an edge run both ways (between two of them) taken out.
+    std::map<std::pair<int, int>, int> runs;
+    gp_Vec normal(0, 0, 0);
+    for (const std::vector<gp_Pnt>* face : faces) {
+      normal += newell(*face);
+      for (std::size_t i = 0; i < face->size(); ++i) {
+        const int a = idOf((*face)[i]), b = idOf((*face)[(i + 1) % face->size()]);
+        if (a == b) continue;
+        auto back = runs.find({b, a});
+        if (back != runs.end()) {
+          if (--back->second == 0) runs.erase(back);
+        } else {
+          ++runs[{a, b}];
+        }
+      }
+    }
+    // What is left runs round the regions, each corner left once: one loop per region.
+    std::unordered_map<int, int> next;
+    for (const auto& [edge, count] : runs)
+      if (count != 1 || !next.emplace(edge.first, edge.second).second) return {};
+    while (!next.empty()) {
+      std::vector<gp_Pnt> loop;
+      const int start = next.begin()->first;
+      for (int at = start;;) {
+        const auto it = next.find(at);
+        if (it == next.end()) return {};
+        loop.push_back(points[at]);
+        at = it->second;
+        next.erase(it);
+        if (at == start) break;
+      }
+      // A loop turned against the faces would be a hole, which faces of one plane cut from a
+      // body by convex pieces never leave.
+      if (!(newell(loop).Dot(normal) > 0)) return {};
+      loops.push_back(std::move(loop));
+    }
+  }
+  // A solid for each set of faces joined by edges.
+  std::vector<int> group(loops.size());
+  for (std::size_t i = 0; i < group.size(); ++i) group[i] = static_cast<int>(i);
+  std::function<int(int)> root = [&](int i) { return group[i] == i ? i : group[i] = root(group[i]); };
+  std::unordered_map<std::uint64_t, int> firstFace;
+  for (std::size_t f = 0; f < loops.size(); ++f)
+    for (std::size_t i = 0; i < loops[f].size(); ++i) {
+      const int a = idOf(loops[f][i]), b = idOf(loops[f][(i + 1) % loops[f].size()]);
+      const std::uint64_t key = (static_cast<std::uint64_t>(std::min(a, b)) << 32) | static_cast<std::uint32_t>(std::max(a, b));
+      const auto [it, added] = firstFace.emplace(key, static_cast<int>(f));
+      if (!added) group[root(static_cast<int>(f))] = root(it->second);
+    }
+  std::map<int, std::unique_ptr<PolygonShellBuilder>> builders;
+  for (std::size_t f = 0; f < loops.size(); ++f) {
+    auto& builder = builders[root(static_cast<int>(f))];
+    if (!builder) builder = std::make_unique<PolygonShellBuilder>();
+    builder->addFace({loops[f]});
+  }
+  std::vector<TopoDS_Shape> solids;
+  for (auto& [first, builder] : builders) {
+    TopoDS_Shape solid = builder->closedSolid();
+    if (solid.IsNull()) return {};
+    solids.push_back(solid);
+  }
+  if (solids.size() == 1) return solids[0];
+  BRep_Builder builder;
+  TopoDS_Compound compound;
+  builder.MakeCompound(compound);
+  for (const TopoDS_Shape& solid : solids) builder.Add(compound, solid);
+  return compound;
 }
 
 }  // namespace VhIfcEngine::geometry

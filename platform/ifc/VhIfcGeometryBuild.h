@@ -76,14 +76,16 @@ TopoDS_Shape polygonPrism(const std::vector<std::vector<gp_Pnt>>& low, const std
 class ConvexPolyhedron {
 public:
   // The prism between a convex polygon `low` (no holes) and `high`, corner for corner; none when
-  // the polygon is not convex.
-  static std::optional<ConvexPolyhedron> prism(const std::vector<gp_Pnt>& low, const std::vector<gp_Pnt>& high);
+  // the polygon is not convex. `tags`, when given, tag its faces: the low cap, the high cap, then
+  // the side on each edge of `low` (from corner i to i + 1); untagged faces have -1.
+  static std::optional<ConvexPolyhedron> prism(const std::vector<gp_Pnt>& low, const std::vector<gp_Pnt>& high,
+                                               const std::vector<int>& tags = {});
 
   enum class Cut { unchanged, cut, emptied, failed };
   // Takes away the part on the side of the plane through `origin` that `removed` points to
-  // (corners within a micrometre of the plane are on it). Failed (the body left as it was) when
-  // the section cannot be closed.
-  Cut cut(const gp_Pnt& origin, const gp_Vec& removed);
+  // (corners within a micrometre of the plane are on it); the new face has the tag `tag`. Failed
+  // (the body left as it was) when the section cannot be closed.
+  Cut cut(const gp_Pnt& origin, const gp_Vec& removed, int tag = -1);
   // The corners of the part on that side: its own (those on the plane too) and where its edges
   // cross the plane; none when no corner lies beyond the plane.
   std::vector<gp_Pnt> cornersBeyond(const gp_Pnt& origin, const gp_Vec& removed) const;
@@ -91,13 +93,15 @@ public:
   // anticlockwise about `normal`; empty when it misses the body or only touches it.
   std::vector<gp_Pnt> section(const gp_Pnt& origin, const gp_Vec& normal) const;
   void transform(const gp_Trsf& transform);
-  // The corner loops of its faces.
+  // The corner loops of its faces, and their tags, face for face.
   const std::vector<std::vector<gp_Pnt>>& faces() const { return m_faces; }
+  const std::vector<int>& tags() const { return m_tags; }
   // The solid, turned outward; null when its faces do not close.
   TopoDS_Shape solid() const;
 
 private:
   std::vector<std::vector<gp_Pnt>> m_faces;
+  std::vector<int> m_tags;
   double m_turn = 1.0;  // 1 when the faces are turned outward, -1 inward
 };
 
@@ -110,6 +114,17 @@ bool isConvex(const std::vector<gp_Pnt>& polygon);
 // grid. None when the difference cannot be computed.
 std::optional<std::vector<std::vector<std::vector<gp_Pnt>>>> polygonDifference(
     const std::vector<std::vector<gp_Pnt>>& polygons, const std::vector<std::vector<gp_Pnt>>& removed);
+
+// A simple polygon (z = 0, anticlockwise, no holes) cut along diagonals between its corners into
+// convex polygons, each the loop of its corners' indices, anticlockwise; two pieces that touch
+// share a whole diagonal. None when the polygon cannot be cut so (it crosses itself, say).
+std::optional<std::vector<std::vector<std::size_t>>> convexPartition(const std::vector<gp_Pnt>& polygon);
+
+// The solid of convex polyhedra that fill one body, neighbours sharing whole faces that carry one
+// tag in both and lie between them alone: the faces of each tag joined into one face per region
+// they cover (those between neighbours cancel out), untagged faces kept as they are. Null when
+// the joined faces do not close exactly into one solid.
+TopoDS_Shape joinedSolid(const std::vector<ConvexPolyhedron>& pieces);
 
 // Polygon faces (each an outer loop and holes, points in metres) joined by their shared corners
 // into shells: a solid (turned outward) for each piece that closes or closes once its flat gaps
