@@ -11,6 +11,12 @@ void RoomBoundary::addRoom(const OdDbObjectId& roomId) {
   applySingleRoomRule();
 }
 
+void RoomBoundary::addRoom(const OdDbObjectId& roomId, bool conditioned) {
+  if (std::find(roomIds.begin(), roomIds.end(), roomId) == roomIds.end()) roomIds.push_back(roomId);
+  // A single id left is the one just added.
+  if (roomIds.size() == 1) takeSingleRoomFlag(conditioned);
+}
+
 void RoomBoundary::removeRoom(const OdDbObjectId& roomId) {
   const auto it = std::find(roomIds.begin(), roomIds.end(), roomId);
   if (it != roomIds.end()) roomIds.erase(it);
@@ -21,7 +27,11 @@ void RoomBoundary::applySingleRoomRule() {
   if (roomIds.size() != 1) return;
   VhRoomObjPtr room = openAs<VhRoomObj>(roomIds.front());
   if (room.isNull()) return;
-  widthShareFlag = room->isConditioned();
+  takeSingleRoomFlag(room->isConditioned());
+}
+
+void RoomBoundary::takeSingleRoomFlag(bool conditioned) {
+  widthShareFlag = conditioned;
   // The derived (gross) outline follows the flag.
   markDerivedOutOfDate();
 }

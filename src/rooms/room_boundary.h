@@ -17,12 +17,15 @@ public:
   // Each id once, in order of arrival; then the single-room rule. Raises not-that-kind-of-class
   // when the single remaining id is no room.
   void addRoom(const OdDbObjectId& roomId);
+  // The same for a room whose conditioned flag the caller has read already: nothing is opened.
+  void addRoom(const OdDbObjectId& roomId, bool conditioned);
   void removeRoom(const OdDbObjectId& roomId);
 
   OdDbObjectIdArray roomIds;
 
 private:
   void applySingleRoomRule();
+  void takeSingleRoomFlag(bool conditioned);
 };
 
 using RoomBoundaryPtr = std::shared_ptr<RoomBoundary>;

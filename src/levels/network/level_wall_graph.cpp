@@ -425,6 +425,9 @@ private:
 struct VhLevelObjManager::WallGraphStore {
   WallGraph graph;
   VertexKeys keys;
+  // The junctions the last fill met, and each one's wall and vertex in the fill's order.
+  std::size_t junctionCount = 0;
+  std::vector<std::pair<OdDbObjectId, std::int32_t>> junctionVertices;
   RecordLists records;
   RoomMatchMemo match;
   // The regions of the rebuild before, while a rebuild runs: a cycle with the very outline of one
@@ -559,17 +562,26 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
   WallGraph& graph = store.graph;
   VertexKeys& map = store.keys;
   graph.clear();
-  std::size_t junctions = 0;
-  for (const LevelWallEntry& entry : walls_) junctions += entry.junctions.size();
+  // Sized by the fill before (the tables grow when the storey did): the walk over every junction
+  // is paid once, not once more to count them.
+  const std::size_t junctions = store.junctionCount;
   graph.reserve(junctions + 2 * wallLinks_.size(), junctions + wallLinks_.size());
   map.reset(junctions + 2 * wallLinks_.size());
+  // Each junction's wall and vertex as the fill meets them, in that order, for the pieces of one
+  // wall joined again at the end without walking the walls once more.
+  std::vector<std::pair<OdDbObjectId, std::int32_t>>& met = store.junctionVertices;
+  met.clear();
   for (LevelWallEntry& entry : walls_) {
-    for (WallJunction& j : entry.junctions) j.vertexIndex = vertexFor(graph, map, j.point + shift);
-    for (std::size_t k = 0; k + 1 < entry.junctions.size(); ++k) {
-      const std::int32_t a = entry.junctions[k].vertexIndex, b = entry.junctions[k + 1].vertexIndex;
-      if (a >= 0 && b >= 0 && a != b) graph.addEdge(a, b, entry.wallId, 0);
+    std::int32_t previous = -1;
+    for (WallJunction& j : entry.junctions) {
+      const std::int32_t v = vertexFor(graph, map, j.point + shift);
+      j.vertexIndex = v;
+      met.emplace_back(entry.wallId, v);
+      if (previous >= 0 && v >= 0 && previous != v) graph.addEdge(previous, v, entry.wallId, 0);
+      previous = v;
     }
   }
+  store.junctionCount = met.size();
   for (const WallLink& link : wallLinks_) {
     // A link is not needed when a wall met by A also meets B: the walls close the gap already.
     const LevelWallEntry* a = findWallEntry(link.wallA);
@@ -589,9 +601,8 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
     const std::int32_t vb = vertexFor(graph, map, link.pointB + shift);
     if (va != vb) graph.addEdge(va, vb, OdDbObjectId(), 0);
   }
-  for (const LevelWallEntry& entry : walls_)
-    for (const WallJunction& j : entry.junctions)
-      if (j.vertexIndex >= 0) graph.dissolveVertex(entry.wallId, j.vertexIndex);
+  for (const auto& [wallId, v] : met)
+    if (v >= 0) graph.dissolveVertex(wallId, v);
 }
 
 VhLevelObjManager::RegionShape& VhLevelObjManager::shapeOf(Boundary& region) {

@@ -172,6 +172,7 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
     const std::shared_ptr<RoomNode>* node;  // the node's entry in the map
     OdGePoint2d point;
     OrientedBox2d::Bounds bounds;
+    bool conditioned;
   };
   std::vector<Placed> placed;
   placed.reserve(roomNodes_.size());
@@ -183,7 +184,7 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
       OrientedBox2d probe;
       probe.centre = room->location();
       probe.halfU = probe.halfV = kRoomPointBox;
-      placed.push_back({roomId, &node, probe.centre, probe.bounds()});
+      placed.push_back({roomId, &node, probe.centre, probe.bounds(), room->isConditioned()});
     } catch (const OdError& error) {
       reportFailedRoom(roomId, error.description());
     }
@@ -223,7 +224,7 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
     std::vector<std::uint32_t>* found = memo ? &memo->now[r] : nullptr;
     const auto place = [&](std::size_t k) {
       const Placed& p = placed[k];
-      region->addRoom(p.roomId);
+      region->addRoom(p.roomId, p.conditioned);
       if (!(*p.node)->containingRegion) (*p.node)->containingRegion = region;
       if (found) found->push_back(static_cast<std::uint32_t>(k));
     };
