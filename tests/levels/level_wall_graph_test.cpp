@@ -1051,6 +1051,45 @@ TEST_F(LevelModel, EditsThatReachFarThroughThePassEqualAFullPass) {
   }
 }
 
+// The graph's vertex ids are kept from one rebuild to the next (a junction whose point rounds as
+// it did keeps its vertex without a look-up), and the table of ids starts afresh once the points
+// no junction has any more are as many as those in use. Long runs of small drags on a few walls,
+// the first listed among them (moving it moves the point every other is built relative to, so
+// that every point rounds anew), and moves back where a wall stood (points that went come back
+// to the ids they had): points come, go and come back, and the table starts afresh again and
+// again. After every edit the graph, its regions and the rooms in them are a fresh model's.
+TEST_F(LevelModel, VertexIdsKeptFromRebuildToRebuildGiveTheGraphOfAFreshModel) {
+  constexpr int kW = 6, kH = 5;
+  constexpr double kCell = 6.0;
+  for (unsigned seed : {3u, 17u}) {
+    const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
+    for (const Placement& at : kIslandPlacements) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
+      newModel();
+      std::vector<OdDbObjectId> walls, rooms;
+      for (const GridWall& g : grid) walls.push_back(addWall(at.of(g.a.x, g.a.y), at.of(g.b.x, g.b.y)));
+      for (int x = 0; x < kW; x += 2)
+        for (int y = 0; y < kH; ++y) rooms.push_back(addRoom(at.of((x + 0.5) * kCell, (y + 0.5) * kCell)));
+      pass();
+      std::mt19937 rng(seed * 7u + 1u);
+      const std::vector<OdDbObjectId> dragged{walls[0], walls[4 + rng() % (walls.size() - 4)],
+                                              walls[4 + rng() % (walls.size() - 4)]};
+      std::vector<double> away(dragged.size(), 0.0);
+      for (int step = 0; step < 60; ++step) {
+        SCOPED_TRACE(::testing::Message() << "step " << step);
+        const std::size_t w = rng() % dragged.size();
+        const double across = rng() % 4 == 0 ? -away[w] : (rng() % 2 ? 1.0 : -1.0) * 0.01 * (1 + rng() % 30);
+        away[w] += across;
+        shiftWall(dragged[w], across, 0.0);
+        manager->updateWallJunctions(*wall(dragged[w]), false, false);
+        VhLevelObjManager fresh(level);
+        fullPassOfTheSameWalls(fresh, *manager, rooms);
+        ASSERT_TRUE(sameDump(graphDump(*manager, walls, rooms), graphDump(fresh, walls, rooms)));
+      }
+    }
+  }
+}
+
 namespace {
 
 // Every junction has its other half on the wall it names (a crossing or corner names it back, a

@@ -42,31 +42,59 @@ struct RoundedPointHash {
   }
 };
 
-// The fill's vertex ids by key: open addressing in one array, emptied without being freed.
+// The fill's vertex ids by key: open addressing in one array, kept from one fill to the next with
+// each id's key, so that a junction whose key is that of the vertex it had in the fill before
+// takes that id without a look-up (the ids of one fill mostly follow the walls' order, the table's
+// places do not). An id only names a vertex: the graph orders its vertices by point, and two keys
+// are two points. Ids whose key no junction had in a fill are given again only when the table
+// starts afresh, once they are as many as the ids in use.
 class VertexKeys {
 public:
-  void reset(std::size_t expected) {
-    std::size_t capacity = 16;
-    while (capacity < 2 * expected) capacity *= 2;
-    if (slots_.size() < capacity)
-      slots_.assign(capacity, Slot{});
-    else
-      std::fill(slots_.begin(), slots_.end(), Slot{});
-    count_ = 0;
-  }
-  // The id of the key, or -1 after keeping a place for it in slot.
-  std::int32_t find(const RoundedPoint& key, std::size_t& slot) const {
-    const std::size_t mask = slots_.size() - 1;
-    for (slot = RoundedPointHash()(key) & mask;; slot = (slot + 1) & mask) {
-      const Slot& s = slots_[slot];
-      if (s.id < 0) return -1;
-      if (s.key == key) return s.id;
+  // A new fill.
+  void start(std::size_t expected) {
+    if (stale_) {
+      std::size_t capacity = 16;
+      while (capacity < 2 * expected) capacity *= 2;
+      if (slots_.size() < capacity)
+        slots_.assign(capacity, Slot{});
+      else
+        std::fill(slots_.begin(), slots_.end(), Slot{});
+      keyOf_.clear();
+      met_.clear();
+      stale_ = false;
     }
+    ++fill_;
+    inUse_ = 0;
   }
-  std::int32_t add(const RoundedPoint& key, std::size_t slot) {
-    const auto id = static_cast<std::int32_t>(count_++);
-    slots_[slot] = Slot{key, id};
-    if (2 * count_ > slots_.size()) grow();
+  // The fill met its last point.
+  void finish() { stale_ = keyOf_.size() > 2 * inUse_ + 64; }
+  // The key's id, the hint's where that was given to the key; first tells whether the fill meets
+  // the id for the first time.
+  std::int32_t idOf(const RoundedPoint& key, std::int32_t hint, bool& first) {
+    std::int32_t id = hint;
+    if (id < 0 || static_cast<std::size_t>(id) >= keyOf_.size() || !(keyOf_[static_cast<std::size_t>(id)] == key)) {
+      const std::size_t mask = slots_.size() - 1;
+      std::size_t k = RoundedPointHash()(key) & mask;
+      for (;; k = (k + 1) & mask) {
+        const Slot& s = slots_[k];
+        if (s.id < 0 || s.key == key) break;
+      }
+      if (slots_[k].id >= 0) {
+        id = slots_[k].id;
+      } else {
+        id = static_cast<std::int32_t>(keyOf_.size());
+        slots_[k] = Slot{key, id};
+        keyOf_.push_back(key);
+        met_.push_back(0);
+        if (2 * keyOf_.size() > slots_.size()) grow();
+      }
+    }
+    std::uint64_t& met = met_[static_cast<std::size_t>(id)];
+    first = met != fill_;
+    if (first) {
+      met = fill_;
+      ++inUse_;
+    }
     return id;
   }
 
@@ -76,7 +104,7 @@ private:
     std::int32_t id = -1;
   };
   void grow() {
-    std::vector<Slot> old(2 * slots_.size(), Slot{});
+    std::vector<Slot> old(2 * std::max<std::size_t>(slots_.size(), 8), Slot{});
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& s : old) {
@@ -87,7 +115,12 @@ private:
     }
   }
   std::vector<Slot> slots_;
-  std::size_t count_ = 0;
+  // Each id's key, and the fill that last met it.
+  std::vector<RoundedPoint> keyOf_;
+  std::vector<std::uint64_t> met_;
+  std::uint64_t fill_ = 0;
+  std::size_t inUse_ = 0;
+  bool stale_ = true;
 };
 
 // VhGeometric::rdouble's rounding with its scale worked out once.
@@ -100,12 +133,12 @@ double roundToKey(double value) {
 
 RoundedPoint keyOf(const OdGePoint2d& p) { return {roundToKey(p.x), roundToKey(p.y)}; }
 
-std::int32_t vertexFor(WallGraph& graph, VertexKeys& keys, const OdGePoint2d& p) {
-  const RoundedPoint key = keyOf(p);
-  std::size_t slot = 0;
-  if (const std::int32_t id = keys.find(key, slot); id >= 0) return id;
-  const std::int32_t id = keys.add(key, slot);
-  graph.addVertex(p, id);
+// The point's vertex, added at the first point of its key the fill meets (as where every id is
+// new to the fill). The hint is the id the point's junction had in the fill before.
+std::int32_t vertexFor(WallGraph& graph, VertexKeys& keys, const OdGePoint2d& p, std::int32_t hint = -1) {
+  bool first = false;
+  const std::int32_t id = keys.idOf(keyOf(p), hint, first);
+  if (first) graph.addVertex(p, id);
   return id;
 }
 
@@ -566,7 +599,7 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
   // is paid once, not once more to count them.
   const std::size_t junctions = store.junctionCount;
   graph.reserve(junctions + 2 * wallLinks_.size(), junctions + wallLinks_.size());
-  map.reset(junctions + 2 * wallLinks_.size());
+  map.start(junctions + 2 * wallLinks_.size());
   // Each junction's wall and vertex as the fill meets them, in that order, for the pieces of one
   // wall joined again at the end without walking the walls once more.
   std::vector<std::pair<OdDbObjectId, std::int32_t>>& met = store.junctionVertices;
@@ -574,7 +607,7 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
   for (LevelWallEntry& entry : walls_) {
     std::int32_t previous = -1;
     for (WallJunction& j : entry.junctions) {
-      const std::int32_t v = vertexFor(graph, map, j.point + shift);
+      const std::int32_t v = vertexFor(graph, map, j.point + shift, j.vertexIndex);
       j.vertexIndex = v;
       met.emplace_back(entry.wallId, v);
       if (previous >= 0 && v >= 0 && previous != v) graph.addEdge(previous, v, entry.wallId, 0);
@@ -601,6 +634,7 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
     const std::int32_t vb = vertexFor(graph, map, link.pointB + shift);
     if (va != vb) graph.addEdge(va, vb, OdDbObjectId(), 0);
   }
+  map.finish();
   for (const auto& [wallId, v] : met)
     if (v >= 0) graph.dissolveVertex(wallId, v);
 }
