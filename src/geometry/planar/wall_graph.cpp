@@ -2,6 +2,7 @@
 #include "geometry/planar/wall_graph.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace {
@@ -43,11 +44,38 @@ WallGraph::Vertex* turnMost(const WallGraph::Vertex& current, const OdGeVector2d
 
 }  // namespace
 
-WallGraph::Order::Order(std::vector<Vertex*>& listed) : sorted_(listed) {
-  // One place per point, the first listed vertex's: a stable sort keeps the listing among equals.
+WallGraph::Order::Order(std::vector<Vertex*>& listed, std::vector<std::int32_t>* ids) : sorted_(listed) {
+  // One place per point, the lowest id's: by point, then by id (a total order, so that the order
+  // the vertices come in only changes the work). Near the order already (the extraction before's,
+  // where few points moved) an insertion sort, taking few steps; a sort of the whole when it would
+  // take many.
   for (Vertex* v : sorted_) v->orderSlot = -1;
-  std::stable_sort(sorted_.begin(), sorted_.end(), VertexOrder());
+  const auto before = [](const Vertex* a, const Vertex* b) {
+    if (a->point.x != b->point.x) return a->point.x < b->point.x;
+    if (a->point.y != b->point.y) return a->point.y < b->point.y;
+    return a->id < b->id;
+  };
+  const bool numbers = std::all_of(sorted_.begin(), sorted_.end(), [](const Vertex* v) {
+    return std::isfinite(v->point.x) && std::isfinite(v->point.y);
+  });
+  if (!numbers) {
+    // Points that are not numbers order nothing: the listing by id, sorted stably by point.
+    std::sort(sorted_.begin(), sorted_.end(), [](const Vertex* a, const Vertex* b) { return a->id < b->id; });
+    std::stable_sort(sorted_.begin(), sorted_.end(), VertexOrder());
+  } else {
+    const std::size_t budget = 4 * sorted_.size() + 1024;
+    std::size_t steps = 0;
+    for (std::size_t i = 1; i < sorted_.size() && steps <= budget; ++i) {
+      Vertex* v = sorted_[i];
+      std::size_t j = i;
+      for (; j > 0 && before(v, sorted_[j - 1]) && ++steps <= budget; --j) sorted_[j] = sorted_[j - 1];
+      sorted_[j] = v;
+    }
+    if (steps > budget) std::sort(sorted_.begin(), sorted_.end(), before);
+  }
   const auto samePoint = [](const Vertex* a, const Vertex* b) { return !VertexOrder()(a, b) && !VertexOrder()(b, a); };
+  if (ids != nullptr)
+    for (const Vertex* v : sorted_) ids->push_back(v->id);
   sorted_.erase(std::unique(sorted_.begin(), sorted_.end(), samePoint), sorted_.end());
   for (std::size_t k = 0; k < sorted_.size(); ++k) sorted_[k]->orderSlot = static_cast<std::int64_t>(k);
 }
@@ -229,10 +257,18 @@ void WallGraph::eraseVertex(Order& order, Vertex* v) {
 }
 
 bool WallGraph::extractFilaments() {
+  // The vertices in the order of the extraction before, those still present, then the others.
   listed_.clear();
+  const std::uint64_t listing = ++visitGeneration_;
+  for (const std::int32_t id : lastOrder_)
+    if (Vertex* v = find(id); v != nullptr && v->visitMark != listing) {
+      v->visitMark = listing;
+      listed_.push_back(v);
+    }
   for (const std::unique_ptr<Vertex>& v : slots_)
-    if (v && v->present) listed_.push_back(v.get());
-  Order order(listed_);
+    if (v && v->present && v->visitMark != listing) listed_.push_back(v.get());
+  lastOrder_.clear();
+  Order order(listed_, &lastOrder_);
   while (Vertex* v = order.front()) {
     const std::size_t vertexCount = vertexCount_;
     const std::size_t edgeCount = edgeCount_;

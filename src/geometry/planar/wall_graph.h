@@ -92,12 +92,13 @@ public:
       return a->point.y < b->point.y;
     }
   };
-  // The vertices still to start a walk from, by point (x, then y): one per point, the first
-  // listed; taken from the front, any one struck out. Nothing joins once the extraction starts.
+  // The vertices still to start a walk from, by point (x, then y): one per point, the lowest
+  // id's; taken from the front, any one struck out. Nothing joins once the extraction starts.
   class Order {
   public:
-    // The vertices in the graph's listing order (by id), in a list the order then uses.
-    explicit Order(std::vector<Vertex*>& listed);
+    // The vertices in any order, in a list the order then uses; their ids in the order's are
+    // appended to ids when given.
+    explicit Order(std::vector<Vertex*>& listed, std::vector<std::int32_t>* ids = nullptr);
     bool empty() { return front() == nullptr; }
     Vertex* front();
     void erase(Vertex* v);
@@ -156,5 +157,7 @@ private:
   // Scratch of the extraction: the listed vertices and the branch walk's sequence.
   std::vector<Vertex*> listed_;
   std::vector<Vertex*> sequence_;
+  // The ids in the last extraction's order: the next one starts from it.
+  std::vector<std::int32_t> lastOrder_;
   WallCenterLineFn centerLineOf_;
 };

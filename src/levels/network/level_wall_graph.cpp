@@ -476,6 +476,11 @@ struct VhLevelObjManager::WallGraphStore {
   std::vector<std::pair<const RoomBoundary*, double>> sortAreas;
   std::vector<std::uint64_t> hashes;
   std::vector<RegionMeasures> measures;
+  // The sort's lists.
+  std::vector<std::pair<double, std::size_t>> sized;
+  std::vector<std::shared_ptr<RoomBoundary>> sortedRegions;
+  std::vector<RegionMeasures> sortedMeasures;
+  std::vector<std::uint64_t> sortedHashes;
   // A cycle's outline as the walk gives it, then counter-clockwise.
   Filament cycle;
   std::vector<OdGePoint2d> points;
@@ -700,14 +705,15 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       if (valid) store.cycle.makeCounterClockwise();
       // A valid outline of the rebuild before comes back as the region it was (its triangles and
       // area those of the same outline); any other makes a new region.
+      // (The measures made in their place in the list, dropped again for a region let go.)
       double formerArea = 0.0;
-      RegionMeasures measured;
+      RegionMeasures* measured = valid ? &store.measures.emplace_back() : nullptr;
       const std::uint64_t hash = valid ? outlineHash(outline) : 0;
-      std::shared_ptr<RoomBoundary> region = valid ? store.takeFormer(outline, hash, formerArea, measured) : nullptr;
+      std::shared_ptr<RoomBoundary> region = valid ? store.takeFormer(outline, hash, formerArea, *measured) : nullptr;
       const bool renewed = region != nullptr;
       if (renewed) {
-        measured.holesBefore.clear();
-        for (const std::shared_ptr<Boundary>& h : region->holes) measured.holesBefore.push_back(h.get());
+        measured->holesBefore.clear();
+        for (const std::shared_ptr<Boundary>& h : region->holes) measured->holesBefore.push_back(h.get());
         region->renew(index, outline);
         region->roomIds.clear();
       } else {
@@ -718,7 +724,6 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       if (!valid) continue;
       if (renewed) {
         store.sortAreas.emplace_back(region.get(), formerArea);
-        store.measures.push_back(std::move(measured));
         store.hashes.push_back(hash);
         roomRegions_.push_back(std::move(region));
         continue;
@@ -728,10 +733,10 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       // (A region let go here frees its address for the next one: its shape is forgotten.)
       if (area > kMinRegionArea) {
         store.sortAreas.emplace_back(region.get(), -1.0);
-        store.measures.emplace_back();
         store.hashes.push_back(hash);
         roomRegions_.push_back(std::move(region));
       } else {
+        store.measures.pop_back();
         shapeOfRegion_.erase(region.get());
       }
     }
@@ -821,7 +826,9 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     std::vector<RegionMeasures>& measures = graphStore_->measures;
     // Each region's area with its place: the sort compares the areas alone, so its order is
     // that of sorting the regions themselves.
-    std::vector<std::pair<double, std::size_t>> sized;
+    WallGraphStore& store = *graphStore_;
+    std::vector<std::pair<double, std::size_t>>& sized = store.sized;
+    sized.clear();
     sized.reserve(roomRegions_.size());
     for (std::size_t k = 0; k < roomRegions_.size(); ++k) {
       double area = areas[k].second;
@@ -836,19 +843,27 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
       sized.emplace_back(area, k);
     }
     std::sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    std::vector<std::shared_ptr<RoomBoundary>> sortedRegions(sized.size());
-    std::vector<RegionMeasures> sortedMeasures(sized.size());
-    std::vector<std::uint64_t> sortedHashes(sized.size());
+    // Moved into the sort's own lists, kept from rebuild to rebuild with their storage (lists of
+    // a region each are large enough to be given back to the system and faulted in again).
+    std::vector<std::shared_ptr<RoomBoundary>>& sortedRegions = store.sortedRegions;
+    std::vector<RegionMeasures>& sortedMeasures = store.sortedMeasures;
+    std::vector<std::uint64_t>& sortedHashes = store.sortedHashes;
+    sortedRegions.resize(sized.size());
+    sortedMeasures.resize(sized.size());
+    sortedHashes.resize(sized.size());
     for (std::size_t k = 0; k < sized.size(); ++k) {
       const std::size_t from = sized[k].second;
       sortedRegions[k] = std::move(roomRegions_[from]);
       sortedMeasures[k] = std::move(measures[from]);
-      sortedHashes[k] = graphStore_->hashes[from];
+      sortedHashes[k] = store.hashes[from];
       areas[k] = {sortedRegions[k].get(), sized[k].first};
     }
     roomRegions_.swap(sortedRegions);
     measures.swap(sortedMeasures);
-    graphStore_->hashes.swap(sortedHashes);
+    store.hashes.swap(sortedHashes);
+    sortedRegions.clear();
+    sortedMeasures.clear();
+    sortedHashes.clear();
   }
   regionShapes_.swap(nextRegionShapes_);
   nextRegionShapes_.clear();
