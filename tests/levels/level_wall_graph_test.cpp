@@ -1175,6 +1175,87 @@ TEST_F(LevelModel, LongRunsOfEditsFromTheKeptLogEqualAFullPass) {
 
 namespace {
 
+// A seeded storey of columns x rows cells of 3 to 6 m, every cell side a wall of its own (T and L
+// joints everywhere, the walls of one grid line end to end), one inner side in eight left out
+// (gaps that join cells), and in one cell of six a wall across the cell at an angle (crossings
+// and corners off the grid).
+std::vector<GridWall> cellStorey(unsigned seed, int columns, int rows) {
+  std::mt19937 rng(seed);
+  std::vector<double> xs{0.0}, ys{0.0};
+  for (int i = 0; i < columns; ++i) xs.push_back(xs.back() + 3.0 + (rng() % 31) / 10.0);
+  for (int j = 0; j < rows; ++j) ys.push_back(ys.back() + 3.0 + (rng() % 21) / 10.0);
+  std::vector<GridWall> walls;
+  for (int j = 0; j <= rows; ++j)
+    for (int i = 0; i < columns; ++i)
+      if (j == 0 || j == rows || rng() % 8 != 0) walls.push_back({{xs[i], ys[j]}, {xs[i + 1], ys[j]}});
+  for (int i = 0; i <= columns; ++i)
+    for (int j = 0; j < rows; ++j)
+      if (i == 0 || i == columns || rng() % 8 != 0) walls.push_back({{xs[i], ys[j]}, {xs[i], ys[j + 1]}});
+  for (int i = 0; i < columns; ++i)
+    for (int j = 0; j < rows; ++j)
+      if (rng() % 6 == 0) walls.push_back({{xs[i], ys[j] + 0.5}, {xs[i + 1] - 0.7, ys[j + 1]}});
+  return walls;
+}
+
+}  // namespace
+
+// Once an edit turns the pass's first cascade otherwise than the last pass had it, the rounds that
+// follow come in another order than then; a round is taken from the last pass's round of the same
+// wall later in the cascade only where it would do the same there (the walls it read hold what
+// they held then, no other wall's box reaches into its looks). Storeys whose cells each have
+// their own sides, so that the cascade runs through most of the storey and the rounds after the
+// edit come in a different order; long runs of edits of every kind on walls anywhere, most answered
+// from the log the edit before kept: drag steps across, slides along past the walls met, widths,
+// sides and location lines changed (the footprint moves, the axis may stay), two walls at once,
+// walls put back. After every edit the junctions, links and regions are those of a full pass,
+// every junction paired.
+TEST_F(LevelModel, RoundsTakenFromElsewhereInTheCascadeEqualAFullPass) {
+  for (unsigned seed : {4u, 37u}) {
+    const std::vector<GridWall> grid = cellStorey(seed, 16, 12);
+    for (const Placement& at : {Placement{{5e5, 5e6}, 0.0}, Placement{{1e7, 1e7}, 0.6}}) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
+      levels.managers.clear();
+      manager = levels.manager(level);
+      std::vector<OdDbObjectId> walls;
+      for (const GridWall& g : grid) walls.push_back(addWall(at.of(g.a.x, g.a.y), at.of(g.b.x, g.b.y)));
+      pass();
+      std::mt19937 rng(seed * 2654435761u);
+      OdDbObjectId dragged = walls[walls.size() / 2];
+      double draggedAway = 0.0;
+      for (int step = 0; step < 48; ++step) {
+        SCOPED_TRACE(::testing::Message() << "step " << step);
+        std::vector<OdDbObjectId> edited;
+        switch (step % 8) {
+          case 0:
+          case 1:
+          case 2: {  // drag steps of one wall, then back where it stood
+            const double by = step % 8 == 2 ? -draggedAway : (rng() % 2 ? 1.0 : -1.0) * (0.05 + 0.05 * (rng() % 6));
+            shiftWall(dragged, by, 0.0);
+            draggedAway = step % 8 == 2 ? 0.0 : draggedAway + by;
+            edited.push_back(dragged);
+            if (step % 8 == 2) dragged = walls[rng() % walls.size()];
+            break;
+          }
+          case 3:  // slid along past the walls it met
+            edited.push_back(walls[rng() % walls.size()]);
+            shiftWall(edited[0], 0.0, (rng() % 2 ? 1.0 : -1.0) * (1.0 + rng() % 4));
+            break;
+          default:
+            edited = editSome(*manager, walls, kEditKinds[static_cast<std::size_t>(step) % kEditKinds.size()], rng);
+            break;
+        }
+        report(*manager, edited, true);
+        VhLevelObjManager fresh(level);
+        fullPassOfTheSameWalls(fresh, *manager);
+        ASSERT_TRUE(sameState(stateOf(*manager), stateOf(fresh)));
+        ASSERT_TRUE(junctionsInPairs(*manager));
+      }
+    }
+  }
+}
+
+namespace {
+
 // A wall's outline as numbers, built now (force: again even when clean).
 std::vector<double> outlineOf(const OdDbObjectId& id, bool force) {
   VhWallObjPtr w = VhWallObj::cast(id.openObject().get());

@@ -356,8 +356,88 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   };
   // The stretch of turns in another order than the last pass's: all run.
   std::size_t unalignedTime = 0;
+  // A turn's rounds after its queue left the last pass's: a round of a wall is taken from the
+  // last pass's round of the same wall later in that turn when it would do what that one did.
+  // A round reads only the walls it notes (its own, every wall its looks met, their geometry) and
+  // changes only walls it read; its result follows from the junctions and geometry of those and
+  // from which walls its looks meet. So where every wall the logged round read holds now what it
+  // held then (not moved, the same junctions, naming no moved wall: the same stretched box) and no
+  // other wall's stretched box now meets its looks, the round now meets the same walls, in the
+  // same order (the walls that did not move keep their order), in the same states: it leaves what
+  // the logged one left and grows the same walls, whatever ran between the two points. The walls
+  // whose boxes can meet a look are those whose reach meets it (every box a wall had in the last
+  // pass lies in its reach) and the ones that differ (their boxes now may lie outside it). The
+  // logged round is copied into the new pass (it may be taken again elsewhere, or be kept where
+  // it stands).
+  std::size_t stretchEnd = 0;  // the end of the turn whose stretch is running (0: none)
+  std::vector<std::uint32_t> takeFound;
+  const auto takeable = [&](std::uint32_t w, std::size_t t) {
+    const WallPassRound& r = old.at(t);
+    if (r.first || r.slot != w) return false;
+    for (const std::uint32_t s : r.geometryReads)
+      if (isMoved[s]) return false;
+    for (const std::uint32_t s : r.junctionReads) {
+      if (isMoved[s]) return false;
+      bringTo(s, unalignedTime);
+      const std::vector<WallJunction>& now = entryOf[s]->junctions;
+      if (!sameJunctions(now, junctionsOf(lastLeft(s, t))) || namesMoved(now)) return false;
+    }
+    takeFound.clear();
+    for (const Rect& look : r.stretchedLooks)
+      old.reachTree.query(bgi::intersects(indexBoxOf(look)),
+                          boost::make_function_output_iterator([&](const IndexValue& v) {
+                            takeFound.push_back(static_cast<std::uint32_t>(v.second));
+                          }));
+    for (const std::uint32_t s : differing)
+      if (differs[s]) takeFound.push_back(s);
+    takeFound.insert(takeFound.end(), nearMoved.begin(), nearMoved.end());
+    for (const std::uint32_t s : takeFound) {
+      if (std::binary_search(r.junctionReads.begin(), r.junctionReads.end(), s)) continue;
+      // A wall that follows the last pass and that no round changed between the two points holds
+      // what it held then: its box did not meet the looks (or the round would have read it).
+      if (!owned[s] && !isMoved[s] && historyAt(s, unalignedTime) == historyAt(s, t)) {
+        const Left* l = lastLeft(s, t);
+        if (!l || !namesMoved(l->junctions)) continue;
+      }
+      bringTo(s, unalignedTime);
+      const Rect& key = stretchedKey(s, unalignedTime);
+      for (const Rect& look : r.stretchedLooks)
+        if (meets(key, look)) return false;
+    }
+    return true;
+  };
+  // The logged round at t copied into the new pass: the walls it changed take what it left.
+  const auto takeCopy = [&](std::size_t t) -> const WallPassRound& {
+    const WallPassRound& r = old.at(t);
+    ran.push_back(r);
+    WallPassRound& round = ran.back();
+    round.queueRest = queueRest;
+    round.queueGrown = queueGrown;
+    for (const Left& l : round.left) {
+      reach(l.slot);
+      owned[l.slot] = 1;
+      LevelWallEntry& e = *entryOf[l.slot];
+      if (!sameJunctions(e.junctions, l.junctions)) {
+        e.junctions = l.junctions;
+        e.junctionsChanged();
+      }
+      e.stretched = l.stretched;
+      e.stretchedValid = true;
+    }
+    sequence.emplace_back(true, ran.size() - 1);
+    return round;
+  };
   const auto unaligned = [&](std::uint32_t w, bool first) -> const std::vector<std::uint32_t>& {
-    const WallPassRound& round = runRound(w, first, unalignedTime);
+    std::size_t taken = allRounds;
+    if (stretchEnd != 0 && !first)
+      for (const std::uint32_t id : old.roundsOf[w]) {
+        const std::size_t t = old.timeOf[id];
+        if (t >= unalignedTime && t < stretchEnd && takeable(w, t)) {
+          taken = t;
+          break;
+        }
+      }
+    const WallPassRound& round = taken < allRounds ? takeCopy(taken) : runRound(w, first, unalignedTime);
     for (const Left& l : round.left) {
       setDiffers(l.slot, true);
       touched.push_back(l.slot);
@@ -488,7 +568,10 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       if (aligned) diverged = cursor;
       aligned = false;
       unalignedTime = cursor;
-      return unaligned(w, first);
+      stretchEnd = end;
+      const auto& g = unaligned(w, first);
+      stretchEnd = 0;
+      return g;
     };
     // Once the rounds came otherwise than then, the turn's queue is watched: where it becomes
     // the one the last pass had before one of its later rounds, the rounds are replayed against
