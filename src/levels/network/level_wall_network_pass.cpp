@@ -133,14 +133,12 @@ void VhLevelObjManager::refreshStretchedBox(WallPassIndex& index, std::size_t i)
   const OdGeLineSeg2d stretchedLine = item.plainIn ? passLine(*item.entry, WallPassOptions{true}) : OdGeLineSeg2d();
   item.revision = item.entry->revision;
   if (item.stretchedKnown && item.plainIn && sameLine(stretchedLine, item.stretchedLine)) return;
-  if (item.stretchedIn) index.stretched.remove(IndexValue(item.stretchedKey, i));
   item.stretchedKnown = true;
   item.stretchedLine = stretchedLine;
   item.stretchedIn = item.plainIn && !degenerate(stretchedLine);
   if (!item.stretchedIn) return;
   item.stretchedBox = geometryFootprint(geometryOf(item.entry->wallId), stretchedLine);
   item.stretchedKey = indexBox(item.stretchedBox.bounds(), 0.0);
-  index.stretched.insert(IndexValue(item.stretchedKey, i));
 }
 
 std::vector<LevelWallEntry*> VhLevelObjManager::wallsNear(const OrientedBox2d::Bounds& box, double grow) {
@@ -603,6 +601,12 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
       item.stretchedKey = indexBox(item.stretchedBox.bounds(), 0.0);
       values.emplace_back(item.stretchedKey, i);
     }
+    for (WallPassIndex::Item& item : index.items) {
+      item.treeIn = item.stretchedIn;
+      item.treeKey = item.stretchedKey;
+      item.waits = false;
+    }
+    index.waiting.clear();
     index.stretched = IndexTree(values.begin(), values.end());
     index.stretchedLoaded = true;
     index.changed->clear();
@@ -613,11 +617,16 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
   const bool brought = options.stretchToJunctions && replayClock_;
   if (brought) replayClock_->stretchedNear(rectOf(look), near);
   if (options.stretchToJunctions) {
-    // The stretched boxes of the walls whose junctions changed since they were put in.
-    const std::vector<const LevelWallEntry*> changed = std::exchange(*index.changed, {});
-    for (const LevelWallEntry* e : changed) {
-      const std::size_t i = index.itemOf(e);
-      if (i != WallPassIndex::kNoItem) refreshStretchedBox(index, i);
+    // The stretched boxes of the walls whose junctions changed since they were put in: those
+    // brought now, or all of them when the tree is looked in.
+    index.takeChanged();
+    if (brought) {
+      for (const LevelWallEntry* e : near) {
+        const std::size_t i = index.itemOf(e);
+        if (i != WallPassIndex::kNoItem) refreshStretchedBox(index, i);
+      }
+    } else {
+      index.settleWaiting([&](std::size_t i) { refreshStretchedBox(index, i); });
     }
   }
   if (passRound_) --passRound_->held;

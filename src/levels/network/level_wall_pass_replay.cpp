@@ -376,11 +376,18 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     if (r.first || r.slot != w) return false;
     for (const std::uint32_t s : r.geometryReads)
       if (isMoved[s]) return false;
+    // (A wall the new pass did not change holds the last pass's junctions at the stretch's
+    // point: compared there, its entry left as it is.)
     for (const std::uint32_t s : r.junctionReads) {
       if (isMoved[s]) return false;
-      bringTo(s, unalignedTime);
-      const std::vector<WallJunction>& now = entryOf[s]->junctions;
-      if (!sameJunctions(now, junctionsOf(lastLeft(s, t))) || namesMoved(now)) return false;
+      if (owned[s]) {
+        const std::vector<WallJunction>& now = entryOf[s]->junctions;
+        if (!sameJunctions(now, junctionsOf(lastLeft(s, t))) || namesMoved(now)) return false;
+        continue;
+      }
+      const std::size_t h = historyAt(s, unalignedTime), then = historyAt(s, t);
+      const std::vector<WallJunction>& now = junctionsOf(leftAfter(s, h));
+      if ((h != then && !sameJunctions(now, junctionsOf(leftAfter(s, then)))) || namesMoved(now)) return false;
     }
     takeFound.clear();
     for (const Rect& look : r.stretchedLooks)
@@ -395,11 +402,10 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       if (std::binary_search(r.junctionReads.begin(), r.junctionReads.end(), s)) continue;
       // A wall that follows the last pass and that no round changed between the two points holds
       // what it held then: its box did not meet the looks (or the round would have read it).
-      if (!owned[s] && !isMoved[s] && historyAt(s, unalignedTime) == historyAt(s, t)) {
-        const Left* l = lastLeft(s, t);
-        if (!l || !namesMoved(l->junctions)) continue;
+      if (!owned[s] && !isMoved[s]) {
+        const std::size_t h = historyAt(s, unalignedTime);
+        if (h == historyAt(s, t) && (h == 0 || !namesMoved(leftAfter(s, h)->junctions))) continue;
       }
-      bringTo(s, unalignedTime);
       const Rect& key = stretchedKey(s, unalignedTime);
       for (const Rect& look : r.stretchedLooks)
         if (meets(key, look)) return false;

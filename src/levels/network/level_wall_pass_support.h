@@ -353,6 +353,9 @@ private:
 // changed since it was put in (or its geometry, or that of a wall its junctions name). Hits come
 // back in list order, the order the walls are compared in without the index. Dropped whenever
 // the wall list gains or loses a wall.
+// A replay's rounds never look in the stretched tree (they look at the walls they bring, through
+// their items): the walls whose junctions changed wait, each listed once, and their boxes move
+// in the tree at its next look.
 struct VhLevelObjManager::WallPassIndex {
   struct Item {
     LevelWallEntry* entry = nullptr;
@@ -365,8 +368,39 @@ struct VhLevelObjManager::WallPassIndex {
     OdGeLineSeg2d stretchedLine;
     OrientedBox2d stretchedBox;
     level_wall_pass::IndexBox stretchedKey;
+    // The stretched box the tree holds (when treeIn), and whether the item waits in `waiting`.
+    bool treeIn = false;
+    bool waits = false;
+    level_wall_pass::IndexBox treeKey;
   };
   std::vector<Item> items;
+  std::vector<std::size_t> waiting;
+  // The walls whose junctions changed since the last look into the waiting list, each once.
+  void takeChanged() {
+    for (const LevelWallEntry* e : std::exchange(*changed, {})) {
+      const std::size_t i = itemOf(e);
+      if (i == kNoItem || items[i].waits) continue;
+      items[i].waits = true;
+      waiting.push_back(i);
+    }
+  }
+  // The tree made to hold each waiting item's stretched box (brought up to date first).
+  template <class Refresh>
+  void settleWaiting(Refresh&& refresh) {
+    for (const std::size_t i : waiting) {
+      Item& item = items[i];
+      item.waits = false;
+      refresh(i);
+      const bool same = item.treeIn && item.stretchedIn &&
+                        level_wall_pass::rectOf(item.treeKey) == level_wall_pass::rectOf(item.stretchedKey);
+      if (same) continue;
+      if (item.treeIn) stretched.remove(level_wall_pass::IndexValue(item.treeKey, i));
+      item.treeIn = item.stretchedIn;
+      item.treeKey = item.stretchedKey;
+      if (item.treeIn) stretched.insert(level_wall_pass::IndexValue(item.treeKey, i));
+    }
+    waiting.clear();
+  }
   // The entry's item (none: kNoItem).
   static constexpr std::size_t kNoItem = ~std::size_t(0);
   std::size_t itemOf(const LevelWallEntry* e) const {
