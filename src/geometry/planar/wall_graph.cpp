@@ -44,7 +44,9 @@ WallGraph::Vertex* turnMost(const WallGraph::Vertex& current, const OdGeVector2d
 
 }  // namespace
 
-WallGraph::Order::Order(std::vector<Vertex*>& listed, std::vector<std::int32_t>* ids) : sorted_(listed) {
+WallGraph::Order::Order(std::vector<Vertex*>& listed, std::vector<std::int32_t>* ids, std::size_t keptCount,
+                        std::vector<Vertex*>* scratch)
+    : sorted_(listed) {
   // One place per point, the lowest id's: by point, then by id (a total order, so that the order
   // the vertices come in only changes the work). Near the order already (the extraction before's,
   // where few points moved) an insertion sort, taking few steps; a sort of the whole when it would
@@ -63,15 +65,27 @@ WallGraph::Order::Order(std::vector<Vertex*>& listed, std::vector<std::int32_t>*
     std::sort(sorted_.begin(), sorted_.end(), [](const Vertex* a, const Vertex* b) { return a->id < b->id; });
     std::stable_sort(sorted_.begin(), sorted_.end(), VertexOrder());
   } else {
-    const std::size_t budget = 4 * sorted_.size() + 1024;
+    // The vertices of the order before by insertion, those new to it sorted alone, and the two
+    // merged.
+    const std::size_t kept = std::min(keptCount, sorted_.size());
+    const std::size_t budget = 4 * kept + 1024;
     std::size_t steps = 0;
-    for (std::size_t i = 1; i < sorted_.size() && steps <= budget; ++i) {
+    for (std::size_t i = 1; i < kept && steps <= budget; ++i) {
       Vertex* v = sorted_[i];
       std::size_t j = i;
       for (; j > 0 && before(v, sorted_[j - 1]) && ++steps <= budget; --j) sorted_[j] = sorted_[j - 1];
       sorted_[j] = v;
     }
-    if (steps > budget) std::sort(sorted_.begin(), sorted_.end(), before);
+    const auto middle = sorted_.begin() + static_cast<std::ptrdiff_t>(kept);
+    if (steps > budget) std::sort(sorted_.begin(), middle, before);
+    std::sort(middle, sorted_.end(), before);
+    if (middle != sorted_.end() && middle != sorted_.begin()) {
+      std::vector<Vertex*> local;
+      std::vector<Vertex*>& merged = scratch != nullptr ? *scratch : local;
+      merged.resize(sorted_.size());
+      std::merge(sorted_.begin(), middle, middle, sorted_.end(), merged.begin(), before);
+      sorted_.swap(merged);
+    }
   }
   const auto samePoint = [](const Vertex* a, const Vertex* b) { return !VertexOrder()(a, b) && !VertexOrder()(b, a); };
   if (ids != nullptr)
@@ -265,10 +279,11 @@ bool WallGraph::extractFilaments() {
       v->visitMark = listing;
       listed_.push_back(v);
     }
+  const std::size_t kept = listed_.size();
   for (const std::unique_ptr<Vertex>& v : slots_)
     if (v && v->present && v->visitMark != listing) listed_.push_back(v.get());
   lastOrder_.clear();
-  Order order(listed_, &lastOrder_);
+  Order order(listed_, &lastOrder_, kept, &merged_);
   while (Vertex* v = order.front()) {
     const std::size_t vertexCount = vertexCount_;
     const std::size_t edgeCount = edgeCount_;

@@ -47,6 +47,7 @@ public:
   WallGraph& operator=(const WallGraph&) = delete;
 
   void setWallCenterLineFn(WallCenterLineFn fn) { centerLineOf_ = std::move(fn); }
+  const WallCenterLineFn& wallCenterLineFn() const { return centerLineOf_; }
 
   // Empties the graph; the storage of its vertices, edges and primitives is kept for the next fill.
   void clear();
@@ -97,8 +98,10 @@ public:
   class Order {
   public:
     // The vertices in any order, in a list the order then uses; their ids in the order's are
-    // appended to ids when given.
-    explicit Order(std::vector<Vertex*>& listed, std::vector<std::int32_t>* ids = nullptr);
+    // appended to ids when given. The first keptCount are near the order (the order of the
+    // extraction before); the scratch list is the merge's.
+    explicit Order(std::vector<Vertex*>& listed, std::vector<std::int32_t>* ids = nullptr, std::size_t keptCount = 0,
+                   std::vector<Vertex*>* scratch = nullptr);
     bool empty() { return front() == nullptr; }
     Vertex* front();
     void erase(Vertex* v);
@@ -159,5 +162,6 @@ private:
   std::vector<Vertex*> sequence_;
   // The ids in the last extraction's order: the next one starts from it.
   std::vector<std::int32_t> lastOrder_;
+  std::vector<Vertex*> merged_;
   WallCenterLineFn centerLineOf_;
 };

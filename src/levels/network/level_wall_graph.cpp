@@ -457,6 +457,7 @@ private:
 
 struct VhLevelObjManager::WallGraphStore {
   WallGraph graph;
+  WallGraph chains;  // the rounds after the first, built from the chains left over
   VertexKeys keys;
   // The junctions the last fill met, and each one's wall and vertex in the fill's order.
   std::size_t junctionCount = 0;
@@ -807,11 +808,15 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   std::vector<Filament> leftovers;
   collectRoomRegions(graph, leftovers, reference);
   std::size_t before = 0;
+  // The later rounds in a graph of their own: each graph's extraction starts from its own order
+  // before.
+  WallGraph& chains = graphStore_->chains;
+  if (!leftovers.empty()) chains.setWallCenterLineFn(graph.wallCenterLineFn());
   while (roomRegions_.size() != before && !leftovers.empty()) {
     before = roomRegions_.size();
-    buildWallGraphFromFilaments(graph, leftovers);
-    graph.extractFilaments();
-    collectRoomRegions(graph, leftovers, reference);
+    buildWallGraphFromFilaments(chains, leftovers);
+    chains.extractFilaments();
+    collectRoomRegions(chains, leftovers, reference);
   }
   dropUntakenGraphEdges();
   // The regions of the rebuild before that no cycle took again go.
@@ -883,7 +888,7 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   RoomMatchMemo& match = graphStore_->match;
   match.before.assign(roomRegions_.size(), nullptr);
   for (std::size_t r = 0; r < roomRegions_.size(); ++r) {
-    const RegionMeasures& m = graphStore_->measures[r];
+    RegionMeasures& m = graphStore_->measures[r];
     const std::vector<std::shared_ptr<Boundary>>& holes = roomRegions_[r]->holes;
     if (m.from == RegionMeasures::kNone || m.holesBefore.size() != holes.size()) continue;
     bool same = true;

@@ -222,15 +222,29 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
   for (std::size_t r = 0; r < n; ++r) {
     const auto& region = roomRegions_[r];
     std::vector<std::uint32_t>* found = memo ? &memo->now[r] : nullptr;
+    // The node of the region's last room placed (each room is placed once: a single id is it).
+    const std::shared_ptr<RoomNode>* last = nullptr;
     const auto place = [&](std::size_t k) {
       const Placed& p = placed[k];
       region->addRoom(p.roomId, p.conditioned);
       if (!(*p.node)->containingRegion) (*p.node)->containingRegion = region;
-      if (found) found->push_back(static_cast<std::uint32_t>(k));
+      last = p.node;
     };
     if (reuse && memo->before[r]) {
-      for (const std::uint32_t k : *memo->before[r])
-        if (k < placed.size()) place(k);
+      // The same rooms as the list of before: that list is handed back.
+      std::vector<std::uint32_t>& held = *memo->before[r];
+      std::size_t count = 0;
+      for (const std::uint32_t k : held)
+        if (k < placed.size()) {
+          place(k);
+          ++count;
+        }
+      if (found && count == held.size()) {
+        found->swap(held);
+      } else if (found) {
+        for (const std::uint32_t k : held)
+          if (k < placed.size()) found->push_back(k);
+      }
     } else {
       OrientedBox2d box;
       const bool hasBox = boxesGiven ? (*regionBoxes)[r] != nullptr : regionBox(*region, box);
@@ -244,6 +258,7 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
             return;
           if (!regionTrianglesHoldPoint(*region, p.point, VhGeometric::zero_MmTol)) return;
           place(k);
+          if (found) found->push_back(static_cast<std::uint32_t>(k));
         };
         if (indexed) {
           for (const std::size_t k : roomIndex.near(bounds, 3.0 * margin + OrientedBox2d::kBoundsSlack)) tryRoom(k);
@@ -253,8 +268,7 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
         }
       }
     }
-    if (region->roomIds.size() == 1)
-      if (auto node = nodeOrNull(region->roomIds.front())) node->ownRegion = region;
+    if (region->roomIds.size() == 1 && last) (*last)->ownRegion = region;
   }
   // Each room's group from one index of the groups, not a walk of model space per room.
   const RoomGroupReadPass groups(levelId_.database());

@@ -83,7 +83,8 @@ struct RoomNode {
 // elsewhere); handed back, the places of the rooms each region holds now.
 struct RoomMatchMemo {
   std::vector<std::pair<OdDbObjectId, OdGePoint2d>> placed;
-  std::vector<const std::vector<std::uint32_t>*> before;
+  // (A region holding the same rooms again is handed its list back, the list of before emptied.)
+  std::vector<std::vector<std::uint32_t>*> before;
   std::vector<std::vector<std::uint32_t>> now;
 };
 
