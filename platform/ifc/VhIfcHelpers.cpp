@@ -82,11 +82,12 @@ void Ifc4HelperFunctions::ApplyBackwardCompatibility(BuildingModel&, const std::
                                              L"Tessellation", L"Clipping", L"CSG",
                                              L"AdvancedBrep"};
   // Each representation is mended on its own, so the entities are visited in blocks on the pool:
-  // a serial walk waits on every entity's memory in turn.
+  // a serial walk waits on every entity's memory in turn. A small model's walk (some microseconds)
+  // stays on the calling thread, which may be finishing the model beside the inverse linking.
   struct Block {
     std::size_t begin = 0, end = 0;
   };
-  const auto blocks = blocksOf<Block>(0, entities.size());
+  const auto blocks = blocksOf<Block>(0, entities.size(), 4096);
   odParallelForEach(blocks, [&](const Block& block) {
     for (std::size_t i = block.begin; i < block.end; ++i) {
       if (std::strcmp(entities[i]->className(), "IfcShapeRepresentation") != 0) continue;

@@ -75,6 +75,18 @@ struct Piece {
   std::size_t baseLine = 0;  // the line the piece starts on
 };
 
+// The characters a scan stops at outside strings and comments (1), and inside a string (2);
+// the runs between them are skipped a byte at a time without the comparisons.
+struct ScanStops {
+  unsigned char at[256] = {};
+  constexpr ScanStops() {
+    for (unsigned char c : {'\n', '\r', '\''}) at[c] = 1 | 2;
+    at[static_cast<unsigned char>('/')] |= 1;
+    at[static_cast<unsigned char>(';')] |= 1;
+  }
+};
+constexpr ScanStops kScanStops;
+
 // Scans a piece from the state it starts in for the ';' outside strings and comments.
 void scanPiece(const std::string& content, Piece& piece) {
   const char* p = content.data();
@@ -86,6 +98,8 @@ void scanPiece(const std::string& content, Piece& piece) {
   while (i < end) {
     if (state == Scan::kInString) {
       for (; i < end; ++i) {
+        while (i < end && !(kScanStops.at[static_cast<unsigned char>(p[i])] & 2)) ++i;
+        if (i >= end) break;
         const char c = p[i];
         if (c == '\n' || c == '\r') lines += endsLine(p, i, n);
         else if (c == '\'') {
@@ -106,6 +120,8 @@ void scanPiece(const std::string& content, Piece& piece) {
       }
     } else {
       for (; i < end; ++i) {
+        while (i < end && !(kScanStops.at[static_cast<unsigned char>(p[i])] & 1)) ++i;
+        if (i >= end) break;
         const char c = p[i];
         if (c == '\n' || c == '\r') lines += endsLine(p, i, n);
         else if (c == '\'') {
@@ -168,7 +184,9 @@ void readStatement(const std::string& content, std::size_t begin, std::size_t en
 bool splitStatements(const std::string& content, std::vector<Statement>& out) {
   out.clear();
   const std::size_t n = content.size();
-  const std::size_t pieceCount = std::clamp<std::size_t>(n / (1 << 14), 1, 128);
+  // Pieces of 4 KB or more: a small file's scan is then spread over the pool too, where it would
+  // otherwise be a few pieces long and wait for its longest.
+  const std::size_t pieceCount = std::clamp<std::size_t>(n / (1 << 12), 1, 128);
   std::vector<Piece> pieces;
   pieces.reserve(pieceCount);
   for (std::size_t k = 0, begin = 0; k < pieceCount && begin < n; ++k) {
@@ -577,9 +595,15 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
   static const ReadingLocale locale;
   const std::size_t chunkCount = std::min<std::size_t>(lines.size(), 64);
   const std::size_t perChunk = chunkCount ? (lines.size() + chunkCount - 1) / chunkCount : 1;
+  // A model of fewer entities than this is read as a small one (its map spliced, the model
+  // finished beside the linking, both below): its steps take some hundred microseconds each,
+  // about what waking the pool's workers takes.
+  constexpr std::size_t kSmallModel = 20000;
+  const bool small = lines.size() < kSmallModel;
   struct Chunk {
     std::size_t begin = 0, end = 0;
     EntityVector entities;
+    std::map<int, shared_ptr<BuildingEntity>> map;  // its entities by id, spliced into the whole
     std::vector<int> withoutGlobalId;
   };
   std::vector<Chunk> chunks(chunkCount);
@@ -597,13 +621,26 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
       if (entity) chunk.entities.emplace_back(std::move(arguments), std::move(entity));
       std::string().swap(lines[i].text);  // freed here rather than all on the loading thread
     }
+    if (small)
+      for (const auto& [arguments, entity] : chunk.entities)
+        chunk.map.emplace_hint(chunk.map.end(), entity->m_entity_id, entity);
   });
   lines.clear();
   lines.shrink_to_fit();
   sendWarnings();
+  // A small model's nodes, made on the workers, are only linked in here: the loading thread's
+  // part is then short enough that the pool's workers are still awake for the arguments (idle
+  // some hundred microseconds, they sleep, and waking them took longer than this part). A large
+  // model's map takes milliseconds either way, and moving nodes between trees costs more there.
   std::map<int, shared_ptr<BuildingEntity>> map;
-  for (const Chunk& chunk : chunks)
-    for (const auto& [arguments, entity] : chunk.entities) map.emplace_hint(map.end(), entity->m_entity_id, entity);
+  for (Chunk& chunk : chunks) {
+    if (small) {
+      while (!chunk.map.empty()) map.insert(map.end(), chunk.map.extract(chunk.map.begin()));
+    } else {
+      for (const auto& [arguments, entity] : chunk.entities)
+        map.emplace_hint(map.end(), entity->m_entity_id, entity);
+    }
+  }
   sendMessage(Message::kProgressValue, 0.4, {});
 
   LibraryMessages messages;
@@ -639,44 +676,55 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
 
   // The model takes its own copy of the map while the inverse attributes are linked through
   // this one, in the same order as the library's own linking (by id), and the entities are
-  // listed for the mends; all three only read the map.
+  // listed for the mends; all three only read the map. The model is finished (its cache,
+  // project, units, representation mends) once it has its map; those steps read forward
+  // attributes only, never the inverse ones being linked, and touch other attributes than the
+  // linking reads.
   sendMessage(Message::kProgressText, -1, L"Linking the entities");
   std::vector<BuildingEntity*> entities;
-  {
-    std::size_t steps[] = {0, 1, 2};
+  auto finish = [&] {
+    target.m_model->updateCache();
+    target.m_schema = firstSchema;
+    if (target.m_findPrimary) target.m_findPrimary(target);
+    if (target.m_initUnits) target.m_initUnits(target);
+    if (m_compatibility) m_compatibility(target, entities);
+  };
+  auto list = [&] {
+    entities.reserve(map.size());
+    for (const auto& [id, entity] : map) entities.push_back(entity.get());
+  };
+  auto link = [&] {
+    for (const auto& [id, entity] : map)
+      if (entity) entity->setInverseCounterparts(entity);
+  };
+  // Below some twenty thousand entities the model is finished beside the linking and this map
+  // freed after it, on this thread: the linking is the longest step there, and handing the
+  // freeing to a worker took longer than it saved. A larger map is freed while the model
+  // finishes (the model holds its own references).
+  if (small) {
+    std::size_t steps[] = {0, 1};
     odParallelForEach(steps, [&](std::size_t step) {
-      if (step == 0) {
-        target.m_model->setMapIfcEntities(map);
-      } else if (step == 1) {
-        for (const auto& [id, entity] : map)
-          if (entity) entity->setInverseCounterparts(entity);
+      if (step == 1) {
+        link();
       } else {
-        entities.reserve(map.size());
-        for (const auto& [id, entity] : map) entities.push_back(entity.get());
+        target.m_model->setMapIfcEntities(map);
+        list();
+        finish();
       }
     });
-  }
-  // This map is freed while the model finishes: the model holds its own references. Below some
-  // twenty thousand entities both take less than handing one of them to a worker.
-  {
-    auto finish = [&] {
-      target.m_model->updateCache();
-      target.m_schema = firstSchema;
-      if (target.m_findPrimary) target.m_findPrimary(target);
-      if (target.m_initUnits) target.m_initUnits(target);
-      if (m_compatibility) m_compatibility(target, entities);
-    };
-    constexpr std::size_t kFreedAsideFrom = 20000;
-    if (map.size() < kFreedAsideFrom) {
-      finish();
-      map.clear();
-    } else {
-      std::size_t steps[] = {0, 1};
-      odParallelForEach(steps, [&](std::size_t step) {
-        if (step == 1) map.clear();
-        else finish();
-      });
-    }
+    map.clear();
+  } else {
+    std::size_t steps[] = {0, 1, 2};
+    odParallelForEach(steps, [&](std::size_t step) {
+      if (step == 0) target.m_model->setMapIfcEntities(map);
+      else if (step == 1) link();
+      else list();
+    });
+    std::size_t last[] = {0, 1};
+    odParallelForEach(last, [&](std::size_t step) {
+      if (step == 1) map.clear();
+      else finish();
+    });
   }
   sendWarnings();
   sendMessage(Message::kProgressValue, 1.0, {});
