@@ -381,7 +381,11 @@ bool VhLevelObjManager::finishRound(WallPassRound& round, const std::vector<OdDb
                                         [](const auto& a, const auto& b) { return a.first == b.first; }),
                             round.junctionsSeen.end());
   for (const auto& [entry, revision] : round.junctionsSeen) {
-    if (!slotOf(entry->wallId, slot)) continue;
+    // (A listed entry knows its slot in the log.)
+    if (entry->logSlot < log.entries.size() && log.entries[entry->logSlot] == entry)
+      slot = entry->logSlot;
+    else if (!slotOf(entry->wallId, slot))
+      continue;
     round.junctionReads.push_back(slot);
     if (entry->revision != revision)
       round.left.push_back({slot, entry->junctions, passLine(*entry, WallPassOptions{true})});

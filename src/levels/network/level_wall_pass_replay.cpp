@@ -6,6 +6,10 @@
 
 using namespace level_wall_pass;
 
+namespace {
+constexpr std::uint64_t kNoStamp = ~std::uint64_t(0);
+}
+
 
 // The pass is order dependent: each wall's turn drops its junctions (and their other halves)
 // and meets its neighbours again, a junction once made is kept as it was, the stretched boxes
@@ -204,17 +208,23 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     owned[s] = 0;
     synced[s] = historyAt(s, time);
   };
-  std::vector<Rect> plainKey(n);
-  std::vector<char> plainIn(n, 0);
+  // The moved walls' plain keys, in the order of movedSlots (none for a wall of no length).
+  std::vector<std::pair<bool, Rect>> movedPlain;
   for (const std::uint32_t s : movedSlots) {
-    if (degenerate(geometry[s].centerLine)) continue;
-    plainIn[s] = 1;
-    plainKey[s] = rectOf(indexBox(geometryFootprint(geometry[s], geometry[s].centerLine).bounds(), 0.0));
+    if (degenerate(geometry[s].centerLine)) {
+      movedPlain.emplace_back(false, Rect{1.0, 1.0, -1.0, -1.0});
+      continue;
+    }
+    movedPlain.emplace_back(true, rectOf(indexBox(geometryFootprint(geometry[s], geometry[s].centerLine).bounds(), 0.0)));
   }
   // A differing wall's stretched key now: from its entry while owned, else from the junctions the
   // last pass had there.
   const WallPassOptions stretched{true};
-  std::vector<std::pair<std::uint64_t, Rect>> stretchedKeys(n, {~std::uint64_t(0), Rect{}});
+  // (Kept by the log from one replay to the next, the entries written by the last one forgotten.)
+  std::vector<std::pair<std::uint64_t, Rect>>& stretchedKeys = old.keyCache;
+  stretchedKeys.resize(n, {kNoStamp, Rect{}});
+  for (const std::uint32_t s : old.keyCached) stretchedKeys[s].first = kNoStamp;
+  old.keyCached.clear();
   const auto stretchedKey = [&](std::uint32_t s, std::size_t time) -> const Rect& {
     const std::uint64_t stamp = owned[s] ? (std::uint64_t(1) << 40) | entryOf[s]->revision
                                          : static_cast<std::uint64_t>(historyAt(s, time));
@@ -230,12 +240,14 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       Rect key{1.0, 1.0, -1.0, -1.0};  // meets nothing: in no tree
       if (!degenerate(geometry[s].centerLine) && !degenerate(line))
         key = rectOf(indexBox(geometryFootprint(geometry[s], line).bounds(), 0.0));
+      if (stretchedKeys[s].first == kNoStamp) old.keyCached.push_back(s);
       stretchedKeys[s] = {stamp, key};
     }
     return stretchedKeys[s].second;
   };
-  for (const std::uint32_t m : movedSlots) {
-    unite(changedSpan, plainKey[m]);
+  for (std::size_t k = 0; k < movedSlots.size(); ++k) {
+    const std::uint32_t m = movedSlots[k];
+    unite(changedSpan, movedPlain[k].second);
     const std::vector<Change>& h = old.history[m];
     for (std::size_t k = 0; k <= h.size(); ++k)
       unite(changedSpan, stretchedKey(m, k == 0 ? 0 : old.timeOf[h[k - 1].id] + 1));
@@ -255,8 +267,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     for (const std::uint32_t s : round.junctionReads)
       if (differs[s]) return false;
     for (const Rect& look : round.plainLooks)
-      for (const std::uint32_t s : movedSlots)
-        if (plainIn[s] && meets(plainKey[s], look)) return false;
+      for (const auto& [in, key] : movedPlain)
+        if (in && meets(key, look)) return false;
     if (round.stretchedLooks.empty()) return true;
     std::size_t kept = 0;
     bool met = false;
@@ -444,8 +456,11 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
         }
       }
     const WallPassRound& round = taken < allRounds ? takeCopy(taken) : runRound(w, first, unalignedTime);
+    // The walls a taken round changed hold what the last pass left on them there: their boxes lie
+    // in their reaches, where every look finds them. Those a round run changed may hold what the
+    // last pass never had. All of them are compared with the last pass where the orders meet.
     for (const Left& l : round.left) {
-      setDiffers(l.slot, true);
+      if (taken == allRounds) setDiffers(l.slot, true);
       touched.push_back(l.slot);
     }
     return round.grown;
@@ -536,9 +551,9 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     // A turn none of whose rounds reads or looks at what differs is the last pass's, round for
     // round: taken whole, without driving it. (A round taken leaves no differing wall otherwise:
     // it changed only walls it read.)
-    bool wholeTurn = true;
-    for (std::size_t r = cursor; wholeTurn && r < end; ++r) wholeTurn = unchanged(r);
-    if (wholeTurn) {
+    std::size_t firstChanged = cursor;
+    while (firstChanged < end && unchanged(firstChanged)) ++firstChanged;
+    if (firstChanged == end) {
       for (std::size_t r = cursor; r < end; ++r) sequence.emplace_back(false, r);
       continue;
     }
@@ -548,7 +563,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     std::size_t diverged = cursor;
     // The rounds before this one were found unchanged by a look ahead while aligned: none ran
     // since, so they still are (a round taken changes no wall that differs).
-    std::size_t knownUnchanged = cursor;
+    // (At the turn's start: those before the first that reads or looks at what differs.)
+    std::size_t knownUnchanged = firstChanged;
     touched.clear();
     const auto replayed = [&](std::uint32_t w, bool first) -> const std::vector<std::uint32_t>& {
       if (aligned && cursor < end && old.at(cursor).slot == w && old.at(cursor).first == first) {
@@ -610,8 +626,10 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     std::size_t nextLook = cursor;
     const auto takeTheRest = [&]() {
       if (cursor >= end || cursor < nextLook) return false;
-      std::size_t r = cursor;
-      while (r < end && unchanged(r)) ++r;
+      // (The round the look at the turn's start stopped at differs: nothing ran before it.)
+      std::size_t r = std::max(cursor, knownUnchanged);
+      if (r != firstChanged)
+        while (r < end && unchanged(r)) ++r;
       knownUnchanged = r;
       if (r == end) {
         for (; cursor < end; ++cursor) sequence.emplace_back(false, cursor);

@@ -322,6 +322,10 @@ struct VhLevelObjManager::WallPassLog {
   void setSpan(std::uint32_t id);
   // The reaches of the walls that grew since the tree was last brought up to date, put in again.
   void refreshReachTree(const std::vector<std::uint32_t>& grown, const std::vector<level_wall_pass::Rect>& before);
+  // A replay's keys of the walls' stretched boxes by slot, each with what it was worked out from,
+  // and the slots written (forgotten by the next replay).
+  std::vector<std::pair<std::uint64_t, level_wall_pass::Rect>> keyCache;
+  std::vector<std::uint32_t> keyCached;
 };
 
 // While the replay runs a round at a point of the last pass's timeline, the walls the round reads
