@@ -29,45 +29,71 @@ inline std::string clippingModelHead(const char* file) {
          "#10=IFCLOCALPLACEMENT($,#8);\n";
 }
 
+// The parts of a clipped space's model, each written as #next onwards (`next` moved past them):
+// a polyline profile through `corners` ("x,y" in millimetres) extruded up by `height`; a
+// clipping of `body` by the half space beyond a plane through `point` across `normal` (`x` along
+// the plane), which becomes the body; the body's representation and the space `name`, closing
+// the file.
+inline int appendExtrusion(std::ostringstream& s, int& next, const std::vector<std::string>& corners,
+                           const std::string& height) {
+  std::string points;
+  for (const std::string& corner : corners) {
+    s << "#" << next << "=IFCCARTESIANPOINT((" << corner << "));\n";
+    points += (points.empty() ? "#" : ",#") + std::to_string(next++);
+  }
+  s << "#" << next << "=IFCPOLYLINE((" << points << "," << points.substr(0, points.find(',')) << "));\n";
+  const int line = next++;
+  s << "#" << next << "=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#" << line << ");\n";
+  const int profile = next++;
+  s << "#" << next << "=IFCEXTRUDEDAREASOLID(#" << profile << ",#8,#6," << height << ");\n";
+  return next++;
+}
+
+inline void appendClipping(std::ostringstream& s, int& next, int& body, const std::string& point,
+                           const std::string& normal, const std::string& x) {
+  s << "#" << next << "=IFCCARTESIANPOINT((" << point << "));\n"
+    << "#" << next + 1 << "=IFCDIRECTION((" << normal << "));\n"
+    << "#" << next + 2 << "=IFCDIRECTION((" << x << "));\n"
+    << "#" << next + 3 << "=IFCAXIS2PLACEMENT3D(#" << next << ",#" << next + 1 << ",#" << next + 2 << ");\n"
+    << "#" << next + 4 << "=IFCPLANE(#" << next + 3 << ");\n"
+    << "#" << next + 5 << "=IFCHALFSPACESOLID(#" << next + 4 << ",.F.);\n"
+    << "#" << next + 6 << "=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#" << body << ",#" << next + 5 << ");\n";
+  body = next + 6;
+  next += 7;
+}
+
+inline void appendSpace(std::ostringstream& s, int next, int body, const char* name) {
+  s << "#" << next << "=IFCSHAPEREPRESENTATION(#9,'Body','Clipping',(#" << body << "));\n"
+    << "#" << next + 1 << "=IFCPRODUCTDEFINITIONSHAPE($,$,(#" << next << "));\n"
+    << "#" << next + 2 << "=IFCSPACE('1YvctVUKr0kugbFTf53O9L',$,'" << name << "',$,$,#10,#" << next + 1
+    << ",$,.ELEMENT.,.INTERNAL.,$);\n";
+  s << "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
 // A space over an L-shaped plan (10 x 8 m less a 4 x 4 m corner, 5 m high) clipped by a chain of
 // 20 sloped half spaces round it, as a faceted vault: the body is not convex and the planes do
 // not stand upright, so no clipping is cut in the plan.
 inline std::string halfSpaceChainModel() {
   std::ostringstream s;
   s << clippingModelHead("chain.ifc");
+  auto text = [](auto... parts) {
+    std::ostringstream t;
+    (t << ... << parts);
+    return t.str();
+  };
   int next = 20;
-  std::string points;
-  for (const auto& p : kChainPlan) {
-    s << "#" << next << "=IFCCARTESIANPOINT((" << 1000 * p[0] << "," << 1000 * p[1] << "));\n";
-    points += (points.empty() ? "#" : ",#") + std::to_string(next++);
-  }
-  s << "#" << next << "=IFCPOLYLINE((" << points << ",#20));\n";
-  const int line = next++;
-  s << "#" << next << "=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#" << line << ");\n";
-  const int profile = next++;
-  s << "#" << next << "=IFCEXTRUDEDAREASOLID(#" << profile << ",#8,#6," << 1000 * kChainHeight << ");\n";
-  int body = next++;
+  std::vector<std::string> corners;
+  for (const auto& p : kChainPlan) corners.push_back(text(1000 * p[0], ",", 1000 * p[1]));
+  int body = appendExtrusion(s, next, corners, text(1000 * kChainHeight));
   constexpr double kPi = 3.14159265358979323846;
   for (int k = 0; k < kChainPlanes; ++k) {
     const double a = 2 * kPi * k / kChainPlanes, c = std::cos(a), d = std::sin(a);
-    s << "#" << next << "=IFCCARTESIANPOINT((" << 5000 + 5500 * c << "," << 4000 + 5500 * d << ",3500.));\n"
-      << "#" << next + 1 << "=IFCDIRECTION((" << c << "," << d << ",1.2));\n"
-      << "#" << next + 2 << "=IFCDIRECTION((" << -d << "," << c << ",0.));\n"
-      << "#" << next + 3 << "=IFCAXIS2PLACEMENT3D(#" << next << ",#" << next + 1 << ",#" << next + 2 << ");\n"
-      << "#" << next + 4 << "=IFCPLANE(#" << next + 3 << ");\n"
-      << "#" << next + 5 << "=IFCHALFSPACESOLID(#" << next + 4 << ",.F.);\n"
-      << "#" << next + 6 << "=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#" << body << ",#" << next + 5 << ");\n";
-    body = next + 6;
-    next += 7;
+    appendClipping(s, next, body, text(5000 + 5500 * c, ",", 4000 + 5500 * d, ",3500."),
+                   text(c, ",", d, ",1.2"), text(-d, ",", c, ",0."));
   }
-  s << "#" << next << "=IFCSHAPEREPRESENTATION(#9,'Body','Clipping',(#" << body << "));\n"
-    << "#" << next + 1 << "=IFCPRODUCTDEFINITIONSHAPE($,$,(#" << next << "));\n"
-    << "#" << next + 2 << "=IFCSPACE('1YvctVUKr0kugbFTf53O9L',$,'Vault',$,$,#10,#" << next + 1
-    << ",$,.ELEMENT.,.INTERNAL.,$);\n";
-  s << "ENDSEC;\nEND-ISO-10303-21;\n";
+  appendSpace(s, next, body, "Vault");
   return s.str();
 }
-
 
 // A clipping's plane: a point on it and its normal, which points to the side cut away (metres).
 struct ClipPlane {
@@ -80,7 +106,7 @@ struct ClipPlane {
 inline std::string clippedSpaceModel(const std::vector<std::array<double, 2>>& plan, double height,
                                      const std::vector<ClipPlane>& planes, double dx, double dy) {
   std::ostringstream s;
-  s << std::setprecision(17) << clippingModelHead("clipped.ifc");
+  s << clippingModelHead("clipped.ifc");
   auto real = [](double v) {
     std::ostringstream r;
     r << std::setprecision(17) << v;
@@ -89,18 +115,9 @@ inline std::string clippedSpaceModel(const std::vector<std::array<double, 2>>& p
     return text;
   };
   int next = 20;
-  std::string points;
-  for (const auto& p : plan) {
-    s << "#" << next << "=IFCCARTESIANPOINT((" << real(1000 * (p[0] + dx)) << "," << real(1000 * (p[1] + dy))
-      << "));\n";
-    points += (points.empty() ? "#" : ",#") + std::to_string(next++);
-  }
-  s << "#" << next << "=IFCPOLYLINE((" << points << ",#20));\n";
-  const int line = next++;
-  s << "#" << next << "=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#" << line << ");\n";
-  const int profile = next++;
-  s << "#" << next << "=IFCEXTRUDEDAREASOLID(#" << profile << ",#8,#6," << real(1000 * height) << ");\n";
-  int body = next++;
+  std::vector<std::string> corners;
+  for (const auto& p : plan) corners.push_back(real(1000 * (p[0] + dx)) + "," + real(1000 * (p[1] + dy)));
+  int body = appendExtrusion(s, next, corners, real(1000 * height));
   for (const ClipPlane& c : planes) {
     // A reference direction across the normal.
     const double length = std::sqrt(c.nx * c.nx + c.ny * c.ny + c.nz * c.nz);
@@ -108,22 +125,11 @@ inline std::string clippedSpaceModel(const std::vector<std::array<double, 2>>& p
     const bool byX = std::abs(ux) < 0.9;
     const double ex = byX ? 1 : 0, ey = byX ? 0 : 1, along = byX ? ux : uy;
     const double rx = ex - along * ux, ry = ey - along * uy, rz = -along * uz;
-    s << "#" << next << "=IFCCARTESIANPOINT((" << real(1000 * (c.px + dx)) << "," << real(1000 * (c.py + dy)) << ","
-      << real(1000 * c.pz) << "));\n"
-      << "#" << next + 1 << "=IFCDIRECTION((" << real(c.nx) << "," << real(c.ny) << "," << real(c.nz) << "));\n"
-      << "#" << next + 2 << "=IFCDIRECTION((" << real(rx) << "," << real(ry) << "," << real(rz) << "));\n"
-      << "#" << next + 3 << "=IFCAXIS2PLACEMENT3D(#" << next << ",#" << next + 1 << ",#" << next + 2 << ");\n"
-      << "#" << next + 4 << "=IFCPLANE(#" << next + 3 << ");\n"
-      << "#" << next + 5 << "=IFCHALFSPACESOLID(#" << next + 4 << ",.F.);\n"
-      << "#" << next + 6 << "=IFCBOOLEANCLIPPINGRESULT(.DIFFERENCE.,#" << body << ",#" << next + 5 << ");\n";
-    body = next + 6;
-    next += 7;
+    appendClipping(s, next, body,
+                   real(1000 * (c.px + dx)) + "," + real(1000 * (c.py + dy)) + "," + real(1000 * c.pz),
+                   real(c.nx) + "," + real(c.ny) + "," + real(c.nz), real(rx) + "," + real(ry) + "," + real(rz));
   }
-  s << "#" << next << "=IFCSHAPEREPRESENTATION(#9,'Body','Clipping',(#" << body << "));\n"
-    << "#" << next + 1 << "=IFCPRODUCTDEFINITIONSHAPE($,$,(#" << next << "));\n"
-    << "#" << next + 2 << "=IFCSPACE('1YvctVUKr0kugbFTf53O9L',$,'Clipped',$,$,#10,#" << next + 1
-    << ",$,.ELEMENT.,.INTERNAL.,$);\n";
-  s << "ENDSEC;\nEND-ISO-10303-21;\n";
+  appendSpace(s, next, body, "Clipped");
   return s.str();
 }
 
