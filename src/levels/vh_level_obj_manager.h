@@ -272,7 +272,9 @@ public:
   void releaseWallGraphRebuilds();
   // While held, the junctions of the edits so far, brought up to date before the network is read.
   void settleHeldNetwork();
-  GraphEdgePtr& getGraphWallEdge(const OdDbObjectId& wallId, const OdGePoint2d& a, const OdGePoint2d& b);
+  // (wallNumber: the wall's number in the graph's fill, -1 where it has none.)
+  GraphEdgePtr& getGraphWallEdge(const OdDbObjectId& wallId, const OdGePoint2d& a, const OdGePoint2d& b,
+                                 std::int32_t wallNumber = -1);
   const std::unordered_map<OdDbObjectId, std::vector<GraphEdgePtr>>& graphWallEdges() const { return graphWallEdges_; }
   const std::vector<std::shared_ptr<RoomBoundary>>& roomBoundaries() const { return roomRegions_; }
   // The first free region (holding no room), largest first, under the point.

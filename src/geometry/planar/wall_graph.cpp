@@ -142,6 +142,7 @@ WallGraphPrimitive& WallGraph::newPrimitive(std::int32_t type) {
   p.sequence.clear();
   p.wallIds.clear();
   p.flags.clear();
+  p.tags.clear();
   return p;
 }
 
@@ -205,7 +206,8 @@ bool WallGraph::wallTakesEdgeOver(const EdgeData& stored, const OdDbObjectId& wa
   return newCovers && !storedCovers;
 }
 
-bool WallGraph::addEdge(std::int32_t a, std::int32_t b, const OdDbObjectId& wallId, std::uint8_t flag) {
+bool WallGraph::addEdge(std::int32_t a, std::int32_t b, const OdDbObjectId& wallId, std::uint8_t flag,
+                        std::int32_t tag) {
   Vertex* va = find(a);
   Vertex* vb = find(b);
   // A loop on one vertex bounds nothing and would make the walks turn on a zero direction.
@@ -213,7 +215,7 @@ bool WallGraph::addEdge(std::int32_t a, std::int32_t b, const OdDbObjectId& wall
   EdgeData* stored = findEdge(va, vb);
   if (stored == nullptr) {
     const auto slot = static_cast<std::int32_t>(edgeStore_.size());
-    edgeStore_.push_back(EdgeData{wallId, flag, false});
+    edgeStore_.push_back(EdgeData{wallId, flag, false, tag});
     ++edgeCount_;
     va->neighbours.push_back(vb);
     va->edgeSlots.push_back(slot);
@@ -222,7 +224,7 @@ bool WallGraph::addEdge(std::int32_t a, std::int32_t b, const OdDbObjectId& wall
     return true;
   }
   if (!wallTakesEdgeOver(*stored, wallId, *va, *vb)) return false;
-  *stored = EdgeData{wallId, flag, false};
+  *stored = EdgeData{wallId, flag, false, tag};
   return true;
 }
 
@@ -259,9 +261,10 @@ void WallGraph::dissolveVertex(const OdDbObjectId& wallId, std::int32_t id) {
   const EdgeData* bm = findEdge(b, m);
   const EdgeData* mc = findEdge(m, c);
   if (bm == nullptr || mc == nullptr || bm->wallId != wallId || mc->wallId != wallId) return;
+  const std::int32_t tag = bm->tag;
   removeEdge(b, m);
   removeEdge(m, c);
-  addEdge(b->id, c->id, wallId, 0);
+  addEdge(b->id, c->id, wallId, 0, tag);
   removeVertex(id);
 }
 
@@ -327,10 +330,12 @@ void WallGraph::walkFromEndVertex(Order& order, Vertex* e, Vertex* f) {
   WallGraphPrimitive& primitive = newPrimitive(WallGraphPrimitive::kFilament);
   OdDbObjectId wallId;
   std::uint8_t flag = 0;
+  std::int32_t tag = -1;
   const auto record = [&](const Vertex* v) {
     if (!primitive.sequence.empty()) {
       primitive.wallIds.push_back(wallId);
       primitive.flags.push_back(flag);
+      primitive.tags.push_back(tag);
     }
     primitive.sequence.emplace_back(v->point, v->id);
   };
@@ -339,6 +344,7 @@ void WallGraph::walkFromEndVertex(Order& order, Vertex* e, Vertex* f) {
     if (const EdgeData* edge = findEdge(e, f)) {
       wallId = edge->wallId;
       flag = edge->flag;
+      tag = edge->tag;
     }
     removeEdge(e, f);
     e = f;
@@ -357,6 +363,7 @@ void WallGraph::walkFromEndVertex(Order& order, Vertex* e, Vertex* f) {
     if (edge != nullptr) {
       wallId = edge->wallId;
       flag = edge->flag;
+      tag = edge->tag;
     }
     onCycle = edge != nullptr && edge->onCycle;
     removeEdge(e, g);
@@ -449,6 +456,7 @@ void WallGraph::removeBridge(Order& order, const std::vector<Vertex*>& sequence,
     if (const EdgeData* edge = findEdge(a, b)) {
       primitive.wallIds.push_back(edge->wallId);
       primitive.flags.push_back(edge->flag);
+      primitive.tags.push_back(edge->tag);
     }
     removeEdge(a, b);
     if (a->neighbours.empty()) eraseVertex(order, a);
@@ -469,6 +477,7 @@ void WallGraph::takeCycle(Order& order, const std::vector<Vertex*>& sequence) {
     if (const EdgeData* edge = findEdge(sequence[k], sequence[(k + 1) % n])) {
       primitive.wallIds.push_back(edge->wallId);
       primitive.flags.push_back(edge->flag);
+      primitive.tags.push_back(edge->tag);
     }
   }
   removeEdge(s, t);

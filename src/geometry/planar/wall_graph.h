@@ -32,6 +32,7 @@ struct WallGraphPrimitive {
   // for a cycle).
   std::vector<OdDbObjectId> wallIds;
   std::vector<std::uint8_t> flags;  // the edges' flag bytes, aligned with wallIds
+  std::vector<std::int32_t> tags;   // the numbers the edges were added with, aligned with wallIds
 };
 
 class WallGraph {
@@ -57,7 +58,9 @@ public:
   bool removeVertex(std::int32_t id);
   // False when a vertex is absent, or the pair is already joined and the new wall does not take
   // the edge over (see WallCenterLineFn).
-  bool addEdge(std::int32_t a, std::int32_t b, const OdDbObjectId& wallId, std::uint8_t flag);
+  // The tag is the caller's own number for the edge (-1 for none), handed back with the
+  // primitives' edges; an edge that joins two of a wall's pieces keeps the first piece's.
+  bool addEdge(std::int32_t a, std::int32_t b, const OdDbObjectId& wallId, std::uint8_t flag, std::int32_t tag = -1);
   bool removeEdge(std::int32_t a, std::int32_t b);
   // Drops a vertex between two pieces of the same wall, joining its two neighbours directly.
   void dissolveVertex(const OdDbObjectId& wallId, std::int32_t id);
@@ -119,6 +122,7 @@ private:
     OdDbObjectId wallId;
     std::uint8_t flag = 0;
     bool onCycle = false;
+    std::int32_t tag = -1;
   };
   Vertex* find(std::int32_t id) const;
   // The edge between two vertices, through the first one's neighbours (a few at most).

@@ -390,7 +390,9 @@ bool sameOutline(const std::vector<WallEdge>& a, const std::vector<WallEdge>& b)
 
 // Each wall's list of graph-edge records by the wall's stub, kept from one rebuild to the next
 // while no list leaves the map: a wall's list is looked up through the id's handle only when it
-// is new. Each rebuild notes the lists it asks for.
+// is new. Each rebuild notes the lists it asks for. A wall asked for by its number in the fill
+// (the graph hands it back with the cycle's edges) finds its list at that number without the
+// stub's hash, where the number named the same wall before.
 class RecordLists {
 public:
   using List = std::vector<VhLevelObjManager::GraphEdgePtr>;
@@ -402,28 +404,21 @@ public:
     std::size_t capacity = 64;
     while (capacity < 2 * expected) capacity *= 2;
     slots_.assign(capacity, Slot{});
-    count_ = 0;
+    entries_.clear();
+    numbered_.clear();
   }
-  // The wall's list, through the map when it is not known.
-  List& of(const OdDbObjectId& wallId, std::unordered_map<OdDbObjectId, List>& lists) {
+  // The wall's list, through the number (-1 for none) or the map when it is not known.
+  List& of(const OdDbObjectId& wallId, std::int32_t number, std::unordered_map<OdDbObjectId, List>& lists) {
     const OdDbStub* key = static_cast<OdDbStub*>(wallId);
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t k = place(key, mask);
-    for (;; k = (k + 1) & mask) {
-      Slot& slot = slots_[k];
-      if (!slot.list) break;
-      if (slot.key != key) continue;
-      if (slot.rebuild != rebuild_) {
-        slot.rebuild = rebuild_;
-        touched_.push_back(slot.list);
-      }
-      return *slot.list;
+    const auto at = static_cast<std::size_t>(number);
+    if (number >= 0 && at < numbered_.size() && numbered_[at].key == key && numbered_[at].entry < entries_.size())
+      return ask(numbered_[at].entry);
+    const std::uint32_t entry = find(key, wallId, lists);
+    if (number >= 0) {
+      if (at >= numbered_.size()) numbered_.resize(at + 1);
+      numbered_[at] = Numbered{key, entry};
     }
-    List& list = lists[wallId];
-    slots_[k] = Slot{key, &list, rebuild_};
-    touched_.push_back(&list);
-    if (2 * ++count_ > slots_.size()) grow();
-    return list;
+    return ask(entry);
   }
   // The lists asked for in this rebuild, each once.
   const std::vector<List*>& touched() const { return touched_; }
@@ -431,26 +426,57 @@ public:
 private:
   struct Slot {
     const OdDbStub* key = nullptr;
+    std::uint32_t entry = kNone;
+  };
+  struct Entry {
     List* list = nullptr;
     std::uint64_t rebuild = 0;
   };
+  struct Numbered {
+    const OdDbStub* key = nullptr;
+    std::uint32_t entry = kNone;
+  };
+  static constexpr std::uint32_t kNone = ~std::uint32_t(0);
   static std::size_t place(const OdDbStub* key, std::size_t mask) {
     return static_cast<std::size_t>(((reinterpret_cast<std::uintptr_t>(key) >> 4) * 0x9e3779b97f4a7c15ULL) >> 20) &
            mask;
+  }
+  List& ask(std::uint32_t entry) {
+    Entry& e = entries_[entry];
+    if (e.rebuild != rebuild_) {
+      e.rebuild = rebuild_;
+      touched_.push_back(e.list);
+    }
+    return *e.list;
+  }
+  std::uint32_t find(const OdDbStub* key, const OdDbObjectId& wallId, std::unordered_map<OdDbObjectId, List>& lists) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t k = place(key, mask);
+    for (;; k = (k + 1) & mask) {
+      const Slot& slot = slots_[k];
+      if (slot.entry == kNone) break;
+      if (slot.key == key) return slot.entry;
+    }
+    const auto entry = static_cast<std::uint32_t>(entries_.size());
+    entries_.push_back(Entry{&lists[wallId], 0});
+    slots_[k] = Slot{key, entry};
+    if (2 * entries_.size() > slots_.size()) grow();
+    return entry;
   }
   void grow() {
     std::vector<Slot> old(2 * slots_.size(), Slot{});
     old.swap(slots_);
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& s : old) {
-      if (!s.list) continue;
+      if (s.entry == kNone) continue;
       std::size_t k = place(s.key, mask);
-      while (slots_[k].list) k = (k + 1) & mask;
+      while (slots_[k].entry != kNone) k = (k + 1) & mask;
       slots_[k] = s;
     }
   }
   std::vector<Slot> slots_;
-  std::size_t count_ = 0;
+  std::vector<Entry> entries_;
+  std::vector<Numbered> numbered_;
   std::uint64_t rebuild_ = 0;
   std::vector<List*> touched_;
 };
@@ -503,12 +529,12 @@ struct VhLevelObjManager::WallGraphStore {
 };
 
 VhLevelObjManager::GraphEdgePtr& VhLevelObjManager::getGraphWallEdge(const OdDbObjectId& wallId, const OdGePoint2d& a,
-                                                                     const OdGePoint2d& b) {
+                                                                     const OdGePoint2d& b, std::int32_t wallNumber) {
   // The records this rebuild made or took come first in the wall's list, in the order it asked
   // for them. A record of the rebuild before with the same ends is taken again (a wall piece that
   // did not change keeps its record, and what holds it sees the same piece); any other piece gets
   // a new record. Either way its place is the next one after those taken.
-  std::vector<GraphEdgePtr>& list = graphStore_->records.of(wallId, graphWallEdges_);
+  std::vector<GraphEdgePtr>& list = graphStore_->records.of(wallId, wallNumber, graphWallEdges_);
   std::size_t taken = 0;
   for (; taken < list.size() && list[taken] && list[taken]->rebuild == graphRebuild_; ++taken)
     if (sameEnds(list[taken]->segment, a, b)) return list[taken];
@@ -610,15 +636,17 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
   // wall joined again at the end without walking the walls once more.
   std::vector<std::pair<OdDbObjectId, std::int32_t>>& met = store.junctionVertices;
   met.clear();
+  std::int32_t number = 0;
   for (LevelWallEntry& entry : walls_) {
     std::int32_t previous = -1;
     for (WallJunction& j : entry.junctions) {
       const std::int32_t v = vertexFor(graph, map, j.point + shift, j.vertexIndex);
       j.vertexIndex = v;
       met.emplace_back(entry.wallId, v);
-      if (previous >= 0 && v >= 0 && previous != v) graph.addEdge(previous, v, entry.wallId, 0);
+      if (previous >= 0 && v >= 0 && previous != v) graph.addEdge(previous, v, entry.wallId, 0, number);
       previous = v;
     }
+    ++number;
   }
   store.junctionCount = met.size();
   for (const WallLink& link : wallLinks_) {
@@ -700,7 +728,8 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       for (std::size_t i = 0; i < n; ++i) {
         const OdGePoint2d p = seq[i].first + back, q = seq[(i + 1) % n].first + back;
         points.push_back(p);
-        outline.emplace_back(getGraphWallEdge(prim->wallIds[i], p, q), OdDbObjectId(), OdGeLineSeg2d(p, q), 0);
+        const std::int32_t number = i < prim->tags.size() ? prim->tags[i] : -1;
+        outline.emplace_back(getGraphWallEdge(prim->wallIds[i], p, q, number), OdDbObjectId(), OdGeLineSeg2d(p, q), 0);
       }
       const bool valid = VhGeometric::_isValidLoop(points);
       if (valid) store.cycle.makeCounterClockwise();
