@@ -481,6 +481,47 @@ private:
   std::vector<List*> touched_;
 };
 
+// The pool's places by outline hash: open addressing in one array, kept from rebuild to rebuild.
+// Places of one hash are met in the order they were added (their home slot is one, each later one
+// lies further on), so that a look-up tries them as a sorted list would.
+class OutlinePlaces {
+public:
+  void reset(std::size_t expected) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * expected) capacity *= 2;
+    if (slots_.size() != capacity)
+      slots_.assign(capacity, Slot{});
+    else
+      std::fill(slots_.begin(), slots_.end(), Slot{});
+    active_ = true;
+  }
+  void clear() { active_ = false; }
+  // Added in ascending place, at most the expected number.
+  void add(std::uint64_t h, std::size_t place) {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t k = home(h, mask);
+    while (slots_[k].place != 0) k = (k + 1) & mask;
+    slots_[k] = Slot{h, place + 1};
+  }
+  // Calls try_(place) for each place of the hash in the order added until it answers true.
+  template <class Try>
+  void find(std::uint64_t h, Try&& try_) const {
+    if (!active_) return;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t k = home(h, mask); slots_[k].place != 0; k = (k + 1) & mask)
+      if (slots_[k].h == h && try_(slots_[k].place - 1)) return;
+  }
+
+private:
+  struct Slot {
+    std::uint64_t h = 0;
+    std::size_t place = 0;  // the place + 1; 0 for an empty slot
+  };
+  static std::size_t home(std::uint64_t h, std::size_t mask) { return static_cast<std::size_t>(h ^ (h >> 29)) & mask; }
+  std::vector<Slot> slots_;
+  bool active_ = false;
+};
+
 struct VhLevelObjManager::WallGraphStore {
   WallGraph graph;
   WallGraph chains;  // the rounds after the first, built from the chains left over
@@ -496,7 +537,7 @@ struct VhLevelObjManager::WallGraphStore {
   std::vector<std::shared_ptr<RoomBoundary>> former;
   std::vector<double> formerAreas;
   std::vector<RegionMeasures> formerMeasures;
-  std::vector<std::pair<std::uint64_t, std::size_t>> formerByOutline;
+  OutlinePlaces formerByOutline;
   // The sort area and the outline's measures of each region of the last rebuild, in the regions'
   // order (the measures of a region taken again are those of its outline before), and the
   // outline's hash.
@@ -515,16 +556,17 @@ struct VhLevelObjManager::WallGraphStore {
   // The region of the rebuild before with this outline, taken out of the pool; null if none.
   std::shared_ptr<RoomBoundary> takeFormer(const std::vector<WallEdge>& outline, std::uint64_t h, double& area,
                                           RegionMeasures& measured) {
-    auto it = std::lower_bound(formerByOutline.begin(), formerByOutline.end(), std::make_pair(h, std::size_t(0)));
-    for (; it != formerByOutline.end() && it->first == h; ++it) {
-      std::shared_ptr<RoomBoundary>& region = former[it->second];
-      if (!region || !sameOutline(region->edges, outline)) continue;
-      area = formerAreas[it->second];
-      measured = std::move(formerMeasures[it->second]);
-      measured.from = it->second;
-      return std::move(region);
-    }
-    return {};
+    std::shared_ptr<RoomBoundary> taken;
+    formerByOutline.find(h, [&](std::size_t place) {
+      std::shared_ptr<RoomBoundary>& region = former[place];
+      if (!region || !sameOutline(region->edges, outline)) return false;
+      area = formerAreas[place];
+      measured = std::move(formerMeasures[place]);
+      measured.from = place;
+      taken = std::move(region);
+      return true;
+    });
+    return taken;
   }
 };
 
@@ -577,11 +619,11 @@ void VhLevelObjManager::retireWallGraph() {
   if (sorted) {
     store.former.swap(roomRegions_);
     store.formerMeasures.swap(store.measures);
+    store.formerByOutline.reset(store.former.size());
     for (std::size_t k = 0; k < store.former.size(); ++k) {
       store.formerAreas.push_back(store.sortAreas[k].second);
-      if (store.former[k]) store.formerByOutline.emplace_back(store.hashes[k], k);
+      if (store.former[k]) store.formerByOutline.add(store.hashes[k], k);
     }
-    std::sort(store.formerByOutline.begin(), store.formerByOutline.end());
   }
   store.sortAreas.clear();
   store.measures.clear();
