@@ -424,13 +424,17 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     }
     return true;
   };
-  // The logged round at t copied into the new pass: the walls it changed take what it left.
-  const auto takeCopy = [&](std::size_t t) -> const WallPassRound& {
-    const WallPassRound& r = old.at(t);
-    ran.push_back(r);
-    WallPassRound& round = ran.back();
-    round.queueRest = queueRest;
-    round.queueGrown = queueGrown;
+  // The logged round at t taken where the new pass stands: the walls it changed take what it
+  // left. It keeps its id and its place in the log's lists of its walls (moved to its new time),
+  // with the queue before it now; taken again elsewhere it is copied (see below).
+  struct TakenElsewhere {
+    std::size_t at = 0;  // its place in the new pass
+    std::uint32_t queueRest = 0, queueGrown = 0;
+  };
+  std::vector<TakenElsewhere> takenElsewhere;
+  const auto takeElsewhere = [&](std::size_t t) -> const WallPassRound& {
+    const WallPassRound& round = old.at(t);
+    takenElsewhere.push_back({sequence.size(), queueRest, queueGrown});
     for (const Left& l : round.left) {
       reach(l.slot);
       owned[l.slot] = 1;
@@ -442,7 +446,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       e.stretched = l.stretched;
       e.stretchedValid = true;
     }
-    sequence.emplace_back(true, ran.size() - 1);
+    sequence.emplace_back(false, t);
     return round;
   };
   const auto unaligned = [&](std::uint32_t w, bool first) -> const std::vector<std::uint32_t>& {
@@ -455,7 +459,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
           break;
         }
       }
-    const WallPassRound& round = taken < allRounds ? takeCopy(taken) : runRound(w, first, unalignedTime);
+    const WallPassRound& round = taken < allRounds ? takeElsewhere(taken) : runRound(w, first, unalignedTime);
     // The walls a taken round changed hold what the last pass left on them there: their boxes lie
     // in their reaches, where every look finds them. Those a round run changed may hold what the
     // last pass never had. All of them are compared with the last pass where the orders meet.
@@ -743,14 +747,33 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   }
   // The new pass into the log: the rounds taken keep their ids, the others leave it, the rounds
   // run come in; only the walls those name have their lists changed.
+  // A round taken twice (where it stood and elsewhere, or elsewhere twice) keeps its id at its
+  // first place in the new pass; the others are copies, each as the new pass has it there.
   std::vector<char> kept(old.pool.size(), 0);
-  bool inOrder = true;  // the rounds taken came in the last pass's order
-  for (std::size_t i = 0, last = 0; i < sequence.size(); ++i) {
+  bool inOrder = true;  // the rounds taken where they stood came in the last pass's order
+  std::vector<std::pair<std::uint32_t, const TakenElsewhere*>> keptElsewhere;
+  for (std::size_t i = 0, last = 0, next = 0; i < sequence.size(); ++i) {
+    const bool elsewhere = next < takenElsewhere.size() && takenElsewhere[next].at == i;
+    const TakenElsewhere* how = elsewhere ? &takenElsewhere[next++] : nullptr;
     if (sequence[i].first) continue;
     const std::size_t t = sequence[i].second;
+    const std::uint32_t id = old.sequence[t];
+    if (kept[id]) {
+      ran.push_back(old.pool[id]);
+      if (how) {
+        ran.back().queueRest = how->queueRest;
+        ran.back().queueGrown = how->queueGrown;
+      }
+      sequence[i] = {true, ran.size() - 1};
+      continue;
+    }
+    kept[id] = 1;
+    if (how) {
+      keptElsewhere.emplace_back(id, how);
+      continue;
+    }
     if (t < last) inOrder = false;
     last = t + 1;
-    kept[old.sequence[t]] = 1;
   }
   std::vector<char> affected(n, 0);
   std::vector<std::uint32_t> affectedSlots;
@@ -759,6 +782,14 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     affected[s] = 1;
     affectedSlots.push_back(s);
   };
+  // The rounds kept elsewhere: their queues are the new pass's, their walls' lists put in order.
+  for (const auto& [id, how] : keptElsewhere) {
+    WallPassRound& round = old.pool[id];
+    round.queueRest = how->queueRest;
+    round.queueGrown = how->queueGrown;
+    affect(round.slot);
+    for (const Left& l : round.left) affect(l.slot);
+  }
   std::vector<std::uint32_t> dropped;
   for (const std::uint32_t id : old.sequence) {
     if (kept[id]) continue;
