@@ -62,6 +62,14 @@ void LevelModel::pass() {
   manager->rebuildWallGraph(true, false, false);
 }
 
+std::vector<OdDbObjectId> LevelModel::newModelWith(const std::vector<std::pair<OdGePoint2d, OdGePoint2d>>& walls) {
+  newModel();
+  std::vector<OdDbObjectId> ids;
+  for (const auto& [a, b] : walls) ids.push_back(addWall(a, b));
+  pass();
+  return ids;
+}
+
 OdDbObjectId LevelModel::addRoom(const OdGePoint2d& p, bool conditioned) {
   RoomParams params{};
   params.conditioned = conditioned ? 1 : 0;

@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "element_host_fixture.h"
 #include "elements/vh_level_host.h"
@@ -46,6 +48,9 @@ protected:
     levels.managers.clear();
     manager = levels.manager(level);
   }
+  // A new model of the level holding walls from each first point to its second, after a full
+  // pass.
+  std::vector<OdDbObjectId> newModelWith(const std::vector<std::pair<OdGePoint2d, OdGePoint2d>>& walls);
   static VhWallObjPtr wall(const OdDbObjectId& id) { return VhWallObj::cast(id.openObject().get()); }
   const LevelWallEntry& entry(const OdDbObjectId& wallId) const { return *manager->findWallEntry(wallId); }
 

@@ -132,6 +132,13 @@ struct GridWall {
   OdGePoint2d a, b;
 };
 
+// The grid's walls at the placement, as their end points.
+std::vector<std::pair<OdGePoint2d, OdGePoint2d>> placed(const std::vector<GridWall>& grid, const Placement& at) {
+  std::vector<std::pair<OdGePoint2d, OdGePoint2d>> out;
+  for (const GridWall& g : grid) out.emplace_back(at.of(g.a.x, g.a.y), at.of(g.b.x, g.b.y));
+  return out;
+}
+
 // The outer walls of a w x h grid of unit cells, and on every inner grid line pieces of one to
 // three cells with gaps between them: T joints where they end on other walls, crossings, free
 // ends.
@@ -1006,11 +1013,7 @@ TEST_F(LevelModel, EditsThatReachFarThroughThePassEqualAFullPass) {
     const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
     for (const Placement& at : {Placement{{0.0, 0.0}, 0.0}, Placement{{1e7, 5e6}, 0.3}}) {
       SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
-      levels.managers.clear();
-      manager = levels.manager(level);
-      std::vector<OdDbObjectId> walls;
-      for (const GridWall& g : grid) walls.push_back(addWall(at.of(g.a.x, g.a.y), at.of(g.b.x, g.b.y)));
-      pass();
+      const std::vector<OdDbObjectId> walls = newModelWith(placed(grid, at));
       std::mt19937 rng(seed * 31337u);
       int step = 0;
       const auto answered = [&](const OdDbObjectId& moved) {
@@ -1128,11 +1131,7 @@ TEST_F(LevelModel, LongRunsOfEditsFromTheKeptLogEqualAFullPass) {
     const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
     for (const Placement& at : {Placement{{0.0, 0.0}, 0.0}, Placement{{5e6, 1e7}, 1.1}}) {
       SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
-      levels.managers.clear();
-      manager = levels.manager(level);
-      std::vector<OdDbObjectId> walls;
-      for (const GridWall& g : grid) walls.push_back(addWall(at.of(g.a.x, g.a.y), at.of(g.b.x, g.b.y)));
-      pass();
+      const std::vector<OdDbObjectId> walls = newModelWith(placed(grid, at));
       std::mt19937 rng(seed * 104729u);
       // A few inner walls, each with the moves it made since it last stood in its place.
       std::vector<OdDbObjectId> dragged;
@@ -1214,11 +1213,7 @@ TEST_F(LevelModel, RoundsTakenFromElsewhereInTheCascadeEqualAFullPass) {
     const std::vector<GridWall> grid = cellStorey(seed, 16, 12);
     for (const Placement& at : {Placement{{5e5, 5e6}, 0.0}, Placement{{1e7, 1e7}, 0.6}}) {
       SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
-      levels.managers.clear();
-      manager = levels.manager(level);
-      std::vector<OdDbObjectId> walls;
-      for (const GridWall& g : grid) walls.push_back(addWall(at.of(g.a.x, g.a.y), at.of(g.b.x, g.b.y)));
-      pass();
+      const std::vector<OdDbObjectId> walls = newModelWith(placed(grid, at));
       std::mt19937 rng(seed * 2654435761u);
       OdDbObjectId dragged = walls[walls.size() / 2];
       double draggedAway = 0.0;
@@ -1284,11 +1279,7 @@ TEST_F(LevelModel, WallsAnEditLeavesCleanKeepTheirOutlines) {
     const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
     for (const Placement& at : {Placement{{0.0, 0.0}, 0.0}, Placement{{1e7, 5e6}, 0.4}}) {
       SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
-      levels.managers.clear();
-      manager = levels.manager(level);
-      std::vector<OdDbObjectId> walls;
-      for (const GridWall& g : grid) walls.push_back(addWall(at.of(g.a.x, g.a.y), at.of(g.b.x, g.b.y)));
-      pass();
+      const std::vector<OdDbObjectId> walls = newModelWith(placed(grid, at));
       std::mt19937 rng(seed * 65537u);
       for (int step = 0; step < 30; ++step) {
         SCOPED_TRACE(::testing::Message() << "step " << step);

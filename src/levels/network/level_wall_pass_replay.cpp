@@ -308,10 +308,10 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     const std::uint32_t s = e.listPosition < slotAtPosition.size() ? slotAtPosition[e.listPosition] : ~std::uint32_t(0);
     if (s < n && entryOf[s] == &e) bringTo(s, clockTime);
   };
-  clock.stretchedNear = [&](const Rect& look, std::vector<const LevelWallEntry*>& out) {
-    // Every wall that follows the last pass had its boxes there within its reach; the others are
-    // the differing ones (and the walls near the moved ones).
-    std::vector<std::uint32_t> found;
+  // The walls whose stretched boxes can meet the box now (some more than once): every wall that
+  // follows the last pass had its boxes there within its reach; the others are the differing ones
+  // (and the walls near the moved ones).
+  const auto canMeet = [&](const Rect& look, std::vector<std::uint32_t>& found) {
     old.reachTree.query(bgi::intersects(indexBoxOf(look)),
                         boost::make_function_output_iterator([&](const IndexValue& v) {
                           found.push_back(static_cast<std::uint32_t>(v.second));
@@ -319,6 +319,10 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     for (const std::uint32_t s : differing)
       if (differs[s]) found.push_back(s);
     found.insert(found.end(), nearMoved.begin(), nearMoved.end());
+  };
+  clock.stretchedNear = [&](const Rect& look, std::vector<const LevelWallEntry*>& out) {
+    std::vector<std::uint32_t> found;
+    canMeet(look, found);
     for (const std::uint32_t s : found) {
       if (nearMark[s]) continue;
       nearMark[s] = 1;
@@ -402,14 +406,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       if ((h != then && !sameJunctions(now, junctionsOf(leftAfter(s, then)))) || namesMoved(now)) return false;
     }
     takeFound.clear();
-    for (const Rect& look : r.stretchedLooks)
-      old.reachTree.query(bgi::intersects(indexBoxOf(look)),
-                          boost::make_function_output_iterator([&](const IndexValue& v) {
-                            takeFound.push_back(static_cast<std::uint32_t>(v.second));
-                          }));
-    for (const std::uint32_t s : differing)
-      if (differs[s]) takeFound.push_back(s);
-    takeFound.insert(takeFound.end(), nearMoved.begin(), nearMoved.end());
+    for (const Rect& look : r.stretchedLooks) canMeet(look, takeFound);
     for (const std::uint32_t s : takeFound) {
       if (std::binary_search(r.junctionReads.begin(), r.junctionReads.end(), s)) continue;
       // A wall that follows the last pass and that no round changed between the two points holds
