@@ -9,6 +9,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <type_traits>
 #include <unordered_set>
 #include <utility>
 
@@ -595,9 +596,8 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
   static const ReadingLocale locale;
   const std::size_t chunkCount = std::min<std::size_t>(lines.size(), 64);
   const std::size_t perChunk = chunkCount ? (lines.size() + chunkCount - 1) / chunkCount : 1;
-  // A model of fewer entities than this is read as a small one (its map spliced, the model
-  // finished beside the linking, both below): its steps take some hundred microseconds each,
-  // about what waking the pool's workers takes.
+  // A model of fewer entities than this is read as a small one (its map spliced, below): its
+  // steps take some hundred microseconds each, about what waking the pool's workers takes.
   constexpr std::size_t kSmallModel = 20000;
   const bool small = lines.size() < kSmallModel;
   struct Chunk {
@@ -632,7 +632,13 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
   // part is then short enough that the pool's workers are still awake for the arguments (idle
   // some hundred microseconds, they sleep, and waking them took longer than this part). A large
   // model's map takes milliseconds either way, and moving nodes between trees costs more there.
-  std::map<int, shared_ptr<BuildingEntity>> map;
+  // The entities go straight into the model's own map (the one it hands out), cleared first as
+  // setting a map would clear the model: a map of the reader's own would have to be copied into
+  // it, a whole second tree, and freed after.
+  static_assert(std::is_lvalue_reference_v<decltype(std::declval<const ::BuildingModel&>().getMapIfcEntities())>,
+                "the model hands out its own map");
+  target.m_model->clearIfcModel();
+  auto& map = const_cast<std::map<int, shared_ptr<BuildingEntity>>&>(target.m_model->getMapIfcEntities());
   for (Chunk& chunk : chunks) {
     if (small) {
       while (!chunk.map.empty()) map.insert(map.end(), chunk.map.extract(chunk.map.begin()));
@@ -674,58 +680,27 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
   sendWarnings();
   sendMessage(Message::kProgressValue, 0.8, {});
 
-  // The model takes its own copy of the map while the inverse attributes are linked through
-  // this one, in the same order as the library's own linking (by id), and the entities are
-  // listed for the mends; all three only read the map. The model is finished (its cache,
-  // project, units, representation mends) once it has its map; those steps read forward
-  // attributes only, never the inverse ones being linked, and touch other attributes than the
-  // linking reads.
+  // The inverse attributes are linked in the same order as the library's own linking (by id)
+  // while the entities are listed for the mends and the model is finished (its cache, project,
+  // units, representation mends): those steps read forward attributes only, never the inverse
+  // ones being linked, and touch other attributes than the linking reads.
   sendMessage(Message::kProgressText, -1, L"Linking the entities");
   std::vector<BuildingEntity*> entities;
-  auto finish = [&] {
+  std::size_t steps[] = {0, 1};
+  odParallelForEach(steps, [&](std::size_t step) {
+    if (step == 1) {
+      for (const auto& [id, entity] : map)
+        if (entity) entity->setInverseCounterparts(entity);
+      return;
+    }
+    entities.reserve(map.size());
+    for (const auto& [id, entity] : map) entities.push_back(entity.get());
     target.m_model->updateCache();
     target.m_schema = firstSchema;
     if (target.m_findPrimary) target.m_findPrimary(target);
     if (target.m_initUnits) target.m_initUnits(target);
     if (m_compatibility) m_compatibility(target, entities);
-  };
-  auto list = [&] {
-    entities.reserve(map.size());
-    for (const auto& [id, entity] : map) entities.push_back(entity.get());
-  };
-  auto link = [&] {
-    for (const auto& [id, entity] : map)
-      if (entity) entity->setInverseCounterparts(entity);
-  };
-  // Below some twenty thousand entities the model is finished beside the linking and this map
-  // freed after it, on this thread: the linking is the longest step there, and handing the
-  // freeing to a worker took longer than it saved. A larger map is freed while the model
-  // finishes (the model holds its own references).
-  if (small) {
-    std::size_t steps[] = {0, 1};
-    odParallelForEach(steps, [&](std::size_t step) {
-      if (step == 1) {
-        link();
-      } else {
-        target.m_model->setMapIfcEntities(map);
-        list();
-        finish();
-      }
-    });
-    map.clear();
-  } else {
-    std::size_t steps[] = {0, 1, 2};
-    odParallelForEach(steps, [&](std::size_t step) {
-      if (step == 0) target.m_model->setMapIfcEntities(map);
-      else if (step == 1) link();
-      else list();
-    });
-    std::size_t last[] = {0, 1};
-    odParallelForEach(last, [&](std::size_t step) {
-      if (step == 1) map.clear();
-      else finish();
-    });
-  }
+  });
   sendWarnings();
   sendMessage(Message::kProgressValue, 1.0, {});
   loading.done = true;
