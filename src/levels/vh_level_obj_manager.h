@@ -657,6 +657,11 @@ private:
   void rerunWallNetwork(bool markModified);
   // Forgets what is kept about the wall list (the id lookup, the pass's index).
   void wallListChanged() const;
+  // For the list's writers: the entry through the id lookup, made first where it is not held.
+  LevelWallEntry* findListedWall(const OdDbObjectId& wallId);
+  // A new entry at the list's end (unsorted), as wallListChanged but for the id lookup, which
+  // keeps its entries and takes the new one.
+  LevelWallEntry& appendWallEntry(const OdDbObjectId& wallId);
   void connectWallWithCandidates(LevelWallEntry& entry, std::vector<WallCandidate>& candidates,
                                  const WallPassOptions& options, bool markModified);
   bool connectWalls(LevelWallEntry& first, const OdGeLineSeg2d& firstLine, const OrientedBox2d& firstBox,

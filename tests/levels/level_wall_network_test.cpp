@@ -3,6 +3,7 @@
 // as large as a drawing's coordinates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -199,6 +200,40 @@ TEST_F(LevelModel, RemovingAWallRemovesWhatNamesIt) {
   manager->removeFromWallNetwork(left, false, false);
   ASSERT_EQ(entry(through).junctions.size(), 1u);
   EXPECT_EQ(entry(through).junctions[0].otherWallId, right);
+}
+
+// However a wall reaches the list (scanned, added with others, scanned again after it left), the
+// list holds it once and the look-up finds its entry, before and after a pass has kept the look-up.
+TEST_F(LevelModel, TheWallListTakesEachWallOnceAndFindsItsEntry) {
+  std::vector<OdDbObjectId> ids;
+  for (int k = 0; k < 6; ++k) ids.push_back(addWall({4.0 * k, 0}, {4.0 * k, 3}));
+  newModel();
+  const auto scan = [&](const OdDbObjectId& id) { manager->scanEntity(wall(id).get()); };
+  // Against a walk over the list: the listed ones once each, found at their own entries.
+  const auto listedOnce = [&](const std::vector<OdDbObjectId>& listed) {
+    ASSERT_EQ(manager->walls().size(), listed.size());
+    for (const OdDbObjectId& id : ids) {
+      const auto walked = std::find_if(manager->walls().begin(), manager->walls().end(),
+                                       [&](const LevelWallEntry& e) { return e.wallId == id; });
+      const bool in = std::find(listed.begin(), listed.end(), id) != listed.end();
+      EXPECT_EQ(manager->findWallEntry(id), in ? &*walked : nullptr) << id.getHandle().value();
+    }
+  };
+  for (int k = 0; k < 4; ++k) scan(ids[k]), scan(ids[k]);
+  manager->addWalls({ids[2], ids[3], ids[4], ids[4]});
+  listedOnce({ids[0], ids[1], ids[2], ids[3], ids[4]});
+  pass();
+  scan(ids[5]);
+  scan(ids[5]);
+  scan(ids[0]);
+  listedOnce(ids);
+  manager->removeFromWallNetwork(ids[1], false, false);
+  listedOnce({ids[0], ids[2], ids[3], ids[4], ids[5]});
+  scan(ids[1]);
+  manager->addWalls({ids[1]});
+  listedOnce(ids);
+  pass();
+  listedOnce(ids);
 }
 
 TEST_F(LevelModel, ReprocessingAWallAddsNoJunctionOrLinkTwice) {

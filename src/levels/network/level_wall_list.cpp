@@ -72,11 +72,36 @@ const LevelWallEntry* VhLevelObjManager::findWallEntry(const OdDbObjectId& wallI
 LevelWallEntry* VhLevelObjManager::findOrAddWallEntry(const OdDbObjectId& wallId) {
   if (wallId.isNull()) return nullptr;
   if (LevelWallEntry* e = findWallEntry(wallId)) return e;
-  walls_.emplace_back(wallId);
-  wallListChanged();
-  LevelWallEntry* added = &walls_.back();
+  LevelWallEntry* added = &appendWallEntry(wallId);
   sortWalls();
   return added;
+}
+
+LevelWallEntry* VhLevelObjManager::findListedWall(const OdDbObjectId& wallId) {
+  // Only the list's own writers come here: no reader walks the list while it grows.
+  if (!entryByIdValid_) {
+    entryById_.clear();
+    for (LevelWallEntry& e : walls_) entryById_.try_emplace(e.wallId, &e);
+    entryByIdValid_ = true;
+  }
+  return findWallEntry(wallId);
+}
+
+LevelWallEntry& VhLevelObjManager::appendWallEntry(const OdDbObjectId& wallId) {
+  // Everything kept about the list goes but the id lookup, which the new entry joins (entries
+  // keep their addresses in the list): a scan adds a storey's walls one by one, and each would
+  // walk the whole list to see whether the next one is there.
+  walls_.emplace_back(wallId);
+  std::unordered_map<OdDbObjectId, LevelWallEntry*> lookup;
+  const bool keep = entryByIdValid_;
+  if (keep) lookup.swap(entryById_);
+  wallListChanged();
+  if (keep) {
+    lookup.try_emplace(wallId, &walls_.back());
+    entryById_.swap(lookup);
+    entryByIdValid_ = true;
+  }
+  return walls_.back();
 }
 
 LevelWallEntry* VhLevelObjManager::registerWall(const OdDbEntity* entity) {
@@ -85,10 +110,7 @@ LevelWallEntry* VhLevelObjManager::registerWall(const OdDbEntity* entity) {
 
 void VhLevelObjManager::addWalls(const OdDbObjectIdArray& wallIds) {
   for (const OdDbObjectId& id : wallIds)
-    if (!id.isNull() && !findWallEntry(id)) {
-      walls_.emplace_back(id);
-      wallListChanged();
-    }
+    if (!id.isNull() && !findListedWall(id)) appendWallEntry(id);
   sortWalls();
 }
 
@@ -96,10 +118,7 @@ void VhLevelObjManager::scanEntity(const OdDbEntity* entity) {
   if (!entity) return;
   const OdDbObjectId id = entity->objectId();
   if (dynamic_cast<const VhWallObj*>(entity)) {
-    if (!findWallEntry(id)) {
-      walls_.emplace_back(id);
-      wallListChanged();
-    }
+    if (!findListedWall(id)) appendWallEntry(id);
   } else if (dynamic_cast<const VhRoomObj*>(entity)) {
     auto& node = roomNodes_[id];
     if (!node) node = std::make_shared<RoomNode>(id);
