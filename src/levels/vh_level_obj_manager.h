@@ -723,7 +723,8 @@ private:
   bool networkStale_ = false;
   IdSet networkEdits_;
   // The "walls near this box" index of the passes (level_wall_pass_support.h) and the wall list
-  // by id; both dropped whenever the list changes.
+  // by id; both dropped whenever the list changes, but for an entry added at its end, which joins
+  // the id look-up.
   struct WallPassIndex;
   mutable std::shared_ptr<WallPassIndex> passIndex_;
   WallPassIndex& passIndex() const;

@@ -58,7 +58,8 @@ LevelWallEntry* VhLevelObjManager::findWallEntry(const OdDbObjectId& wallId) {
 }
 
 const LevelWallEntry* VhLevelObjManager::findWallEntry(const OdDbObjectId& wallId) const {
-  // Readers may run on several threads at once: they use the lookup a pass built, or walk.
+  // Readers may run on several threads at once: they use the lookup a pass or the list's writers
+  // built, or walk.
   if (wallId.isNull()) return nullptr;
   if (entryByIdValid_) {
     const auto it = entryById_.find(wallId);
