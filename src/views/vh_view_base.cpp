@@ -168,6 +168,9 @@ void VhViewBase::installGrid(std::unique_ptr<VhGridCtrlBase> grid) {
   block->setBlock(db->getModelSpaceId());
   modelSpace_ = OdSmartPtr<OdGiDrawable>(static_cast<OdGiDrawable*>(block), kOdRxObjAttach);
   gsView->add(modelSpace_.get(), gsModel());
+  // The document tells the view of every entity appended, erased, brought back or modified
+  // (drawingChanged): an edit's frame draws the entities it changed without walking the rest.
+  if (OdGsModel* model = gsModel()) model->setEveryChangeReported(true);
 }
 
 bool VhViewBase::addNamedOverlay(const OdString& name, std::unique_ptr<VhDrawableBase> overlay,

@@ -334,6 +334,20 @@ TEST_F(LevelDrag, DragsErasesUndosAndRedosKeepTheModelEqualToAFullPass) { run(fa
 // pixels of a fresh drawing.
 TEST_F(LevelDrag, ThePlanRedrawnAfterAChangeOthersDrawFromIsAFreshOne) {
   const auto firstWall = [&] { return idOf(walls.front()); };
+  // An entity appended to model space in an undo record of its own.
+  const auto append = [&](OdDbEntity* entity) {
+    OdDbDatabase* db = doc->database();
+    db->startUndoRecord();
+    entity->setDatabaseDefaults(db);
+    OdDbBlockTableRecord::cast(db->getModelSpaceId().openObject(OdDb::kForWrite))->appendOdDbEntity(entity);
+  };
+  // The first wall's line as loaded (the wall is erased by then), moved into the storey by the
+  // distance given.
+  OdGeLineSeg2d first;
+  const auto inside = [&](double by) {
+    const OdGeVector2d in = (first.endPoint() - first.startPoint()).perpVector().normal() * by;
+    return OdGeLineSeg2d(first.startPoint() + in, first.endPoint() + in);
+  };
   const std::pair<const char*, std::function<void()>> changes[] = {
       {"the storey shown as the one below the current",
        [&] { VhLevelObj::openLevel(level, OdDb::kForWrite)->setShowingMode(VhLevelObj::kShownBelowCurrent); }},
@@ -362,9 +376,38 @@ TEST_F(LevelDrag, ThePlanRedrawnAfterAChangeOthersDrawFromIsAFreshOne) {
        }},
       {"the erase undone", [&] { vhUndo(doc); }},
       {"and redone", [&] { vhRedo(doc); }},
+      {"a wall added along the first one",
+       [&] {
+         vhWallData w{};
+         w.locationLine = 1;
+         w.width = 0.2;
+         w.height = 3.0;
+         w.startHeight = w.endHeight = 1.0;
+         w.thickness2 = 0.2;
+         const OdGeLineSeg2d line = inside(1.5);
+         VhWallObjPtr wall = createWall(&w, line.startPoint(), line.endPoint(), level, doc->database());
+         append(wall.get());
+       }},
+      {"a room added between the two",
+       [&] {
+         RoomParams p{};
+         p.conditioned = 1;
+         p.autoHeight = 1;
+         p.height = 2.7;
+         VhRoomObjPtr room = createRoomObj(&p, inside(0.75).midPoint(), level, OdDbObjectId());
+         append(room.get());
+       }},
+      {"the room's addition undone", [&] { vhUndo(doc); }},
+      {"the wall's too", [&] { vhUndo(doc); }},
+      {"both redone",
+       [&] {
+         vhRedo(doc);
+         vhRedo(doc);
+       }},
   };
   openStorey(3, OdGePoint2d(5e6, 5e6));
   ASSERT_FALSE(HasFatalFailure());
+  first = VhWallObj::cast(firstWall().openObject())->getLocationLine();
   showPlan();
   ASSERT_FALSE(HasFatalFailure());
   for (const auto& [what, change] : changes) {

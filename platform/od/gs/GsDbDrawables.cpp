@@ -54,3 +54,12 @@ bool GsDbBlockDrawable::worldDraw(OdGiWorldDraw* pWd) const {
   }
   return true;
 }
+
+void GsDbBlockDrawable::drawEntities(OdGiWorldDraw* pWd, const std::vector<OdDbStub*>& ids) const {
+  OdStaticRxObject<GsDbEntityDrawable> entity;
+  for (OdDbStub* id : ids) {
+    if (pWd->regenAbort()) break;
+    entity.setEntity(OdDbObjectId(id));
+    pWd->geometry().draw(&entity);
+  }
+}

@@ -6,6 +6,8 @@
 // class of the entity is reached from the drawable a vectorizer is handed; odgsEntityOf gives
 // the entity itself (for the interfaces of the engine's entities that are no runtime classes).
 
+#include <vector>
+
 #include "od/db/OdDbEntity.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/gi/OdGiDrawableImpl.h"
@@ -32,6 +34,9 @@ public:
   void setBlock(const OdDbObjectId& id) { m_id = id; }
   OdUInt32 setAttributes(OdGiDrawableTraits*) const override { return kDrawableIsCompoundObject; }
   bool worldDraw(OdGiWorldDraw* pWd) const override;
+  // Draws the entities with these ids as worldDraw draws the block's, in the order given: a
+  // view that knows which of them changed draws those alone.
+  void drawEntities(OdGiWorldDraw* pWd, const std::vector<OdDbStub*>& ids) const;
   bool isPersistent() const override { return true; }
   OdDbStub* id() const override { return m_id; }
 

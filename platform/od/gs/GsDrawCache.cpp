@@ -85,12 +85,13 @@ void GsDrawCache::build(const GsGraphics& g, std::size_t first, std::size_t last
   buildFrom(g, order, first);
 }
 
-void GsDrawCache::build(const GsGraphics& g, const std::vector<std::size_t>& primitives) {
+void GsDrawCache::build(const GsGraphics& g, const std::vector<std::size_t>& primitives, const GsDrawCull* cull) {
   if (m_built) return;
-  buildFrom(g, primitives, 0);
+  buildFrom(g, primitives, 0, cull);
 }
 
-void GsDrawCache::buildFrom(const GsGraphics& g, const std::vector<std::size_t>& order, std::size_t first) {
+void GsDrawCache::buildFrom(const GsGraphics& g, const std::vector<std::size_t>& order, std::size_t first,
+                            const GsDrawCull* cull) {
   clear();
   m_built = true;
   m_origin = originOf(g);
@@ -150,17 +151,21 @@ void GsDrawCache::buildFrom(const GsGraphics& g, const std::vector<std::size_t>&
     }
     if (p.kind == GsPrimitive::kLines && p.segments) {
       GsDrawBatch& b = batchFor(GsDrawBatch::kLines, p.rgba, p.lineWidth, false, false);
-      const auto start = static_cast<OdUInt32>(m_xyz.size() / 3);
       const std::size_t n = p.points.size() / 2 * 2;
-      for (std::size_t k = 0; k < n; ++k) {
+      for (std::size_t k = 0; k < n; k += 2) {
+        if (cull != nullptr && !cull->meets(&p.points[k], 2)) continue;
+        const auto at = static_cast<OdUInt32>(m_xyz.size() / 3);
         addVertex(p.points[k], p.rgba, nullptr);
-        m_lineIndices.push_back(start + static_cast<OdUInt32>(k));
+        addVertex(p.points[k + 1], p.rgba, nullptr);
+        m_lineIndices.push_back(at);
+        m_lineIndices.push_back(at + 1);
+        b.count += 2;
       }
-      b.count += n;
       continue;
     }
     if (p.kind == GsPrimitive::kLines) {
       if (p.points.size() == 2 && p.points[0] == p.points[1]) {
+        if (cull != nullptr && !cull->meets(p.points.data(), 1)) continue;
         // A point: a segment one pixel long would depend on the view.
         GsDrawBatch& b = batchFor(GsDrawBatch::kPoints, p.rgba, p.lineWidth, false, false);
         addVertex(p.points[0], p.rgba, nullptr);
@@ -173,10 +178,11 @@ void GsDrawCache::buildFrom(const GsGraphics& g, const std::vector<std::size_t>&
       const auto start = static_cast<OdUInt32>(m_xyz.size() / 3);
       for (const OdGePoint3d& q : p.points) addVertex(q, p.rgba, nullptr);
       for (OdUInt32 k = 0; k + 1 < p.points.size(); ++k) {
+        if (cull != nullptr && !cull->meets(&p.points[k], 2)) continue;
         m_lineIndices.push_back(start + k);
         m_lineIndices.push_back(start + k + 1);
+        b.count += 2;
       }
-      b.count += 2 * (p.points.size() - 1);
       continue;
     }
     const std::size_t n = p.points.size() / 3 * 3;
@@ -185,6 +191,10 @@ void GsDrawCache::buildFrom(const GsGraphics& g, const std::vector<std::size_t>&
     const bool colored = p.shade || perVertex;
     GsDrawBatch& b = batchFor(GsDrawBatch::kTriangles, p.rgba, 1.0f, p.cullable, colored);
     for (std::size_t k = 0; k < n; ++k) {
+      if (k % 3 == 0 && cull != nullptr && !cull->meets(&p.points[k], 3)) {
+        k += 2;
+        continue;
+      }
       const OdGeVector3d* normal = p.shade && k / 3 < p.normals.size() ? &p.normals[k / 3] : nullptr;
       addVertex(p.points[k], perVertex ? &p.colors[k * 4] : p.rgba, normal);
       ++b.count;

@@ -8,9 +8,29 @@
 #include <vector>
 
 #include "od/base/OdTypes.h"
+#include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeVector3d.h"
 
 struct GsGraphics;
+
+// A box of device pixels and the affine world-to-device transform of a view without
+// perspective: a redraw of a rectangle hands GL only the triangles, segments and points whose
+// device box meets it (the box grown for line widths, point sizes and the rasteriser's edges),
+// as those alone may put a pixel inside the rectangle.
+struct GsDrawCull {
+  double m[2][4] = {};
+  double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
+  bool meets(const OdGePoint3d* points, std::size_t n) const {
+    double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+    for (std::size_t i = 0; i < n; ++i)
+      for (int r = 0; r < 2; ++r) {
+        const double v = m[r][0] * points[i].x + m[r][1] * points[i].y + m[r][2] * points[i].z + m[r][3];
+        lo[r] = v < lo[r] ? v : lo[r];
+        hi[r] = v > hi[r] ? v : hi[r];
+      }
+    return lo[0] <= x1 && x0 <= hi[0] && lo[1] <= y1 && y0 <= hi[1];
+  }
+};
 
 struct GsDrawBatch {
   enum Mode : OdUInt8 { kLines, kPoints, kTriangles, kImage };
@@ -35,8 +55,9 @@ public:
   // vertices as the whole record's. Image batches name their primitive from first.
   void build(const GsGraphics& g, std::size_t first, std::size_t last);
   // The same from the listed primitives of the record alone, in the order listed (what a redraw
-  // of part of the screen submits). Image batches name their primitive in the record.
-  void build(const GsGraphics& g, const std::vector<std::size_t>& primitives);
+  // of part of the screen submits), with only their pieces that meet the cull's box when one is
+  // given. Image batches name their primitive in the record.
+  void build(const GsGraphics& g, const std::vector<std::size_t>& primitives, const GsDrawCull* cull = nullptr);
   // The origin the record's floats are taken relative to.
   static OdGeVector3d originOf(const GsGraphics& g);
   // Recomputes the lit colours for a camera direction (towards the camera) when it changed;
@@ -52,7 +73,8 @@ public:
   const std::vector<GsDrawBatch>& batches() const { return m_batches; }
 
 private:
-  void buildFrom(const GsGraphics& g, const std::vector<std::size_t>& order, std::size_t first);
+  void buildFrom(const GsGraphics& g, const std::vector<std::size_t>& order, std::size_t first,
+                 const GsDrawCull* cull = nullptr);
 
   bool m_built = false;
   OdGeVector3d m_origin;

@@ -34,6 +34,8 @@ public:
   }
   void onAdded(OdGiDrawable* pAdded, OdGiDrawable* pParent) override { changed(pAdded, pParent, true); }
   void onErased(OdGiDrawable* pErased, OdGiDrawable* pParent) override { changed(pErased, pParent, true); }
+  void setEveryChangeReported(bool reported) override { m_everyChangeReported = reported; }
+  bool everyChangeReported() const override { return m_everyChangeReported; }
 
   // Moves on with every change that may touch any drawable of the model.
   OdUInt64 generation() const { return m_generation; }
@@ -107,6 +109,7 @@ private:
 
   RenderType m_renderType = kMain;
   OdDbStub* m_visualStyle = nullptr;
+  bool m_everyChangeReported = false;
   OdUInt64 m_generation = 1;
   OdUInt64 m_nestedGeneration = 0;
   OdUInt64 m_stamps = 0;

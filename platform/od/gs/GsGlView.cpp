@@ -352,8 +352,7 @@ void GsGlView::regenerate(Root& root) {
       g.nestedGeneration = nestedGen;
       root.reach = g.widestLine;
       if (m_preparing && m_damageKnown) {
-        for (const std::vector<OdGeExtents3d>* boxes : {&patched.before, &patched.after, &patched.gone})
-          for (const OdGeExtents3d& box : *boxes) addDamage(box);
+        for (const OdGeExtents3d& box : patched.damage) addDamage(box);
       }
       patchParts(root, patched);
       return;
@@ -389,14 +388,6 @@ void GsGlView::regenerate(Root& root) {
 
 namespace {
 
-// Whether two primitives put the same pixels on the screen (their selection data aside).
-bool sameLook(const GsPrimitive& a, const GsPrimitive& b) {
-  return a.kind == b.kind && a.segments == b.segments && std::equal(a.rgba, a.rgba + 4, b.rgba) &&
-         a.lineWidth == b.lineWidth && a.shade == b.shade && a.cullable == b.cullable && a.points == b.points && a.normals == b.normals &&
-         a.colors == b.colors && a.image == b.image && a.texCoords == b.texCoords && a.imageWidth == b.imageWidth &&
-         a.imageHeight == b.imageHeight && a.imageTransparent == b.imageTransparent;
-}
-
 // The primitives of a record that none of its children's runs holds (the root's own), in order.
 std::vector<std::size_t> ownPrimitives(const std::vector<GsChildCache::Run>& runs, std::size_t count) {
   std::vector<std::size_t> own;
@@ -407,6 +398,14 @@ std::vector<std::size_t> ownPrimitives(const std::vector<GsChildCache::Run>& run
   }
   for (; next < count; ++next) own.push_back(next);
   return own;
+}
+
+// Whether two transforms are the same to the bit.
+bool sameMatrix(const OdGeMatrix3d& a, const OdGeMatrix3d& b) {
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      if (a.entry[r][c] != b.entry[r][c]) return false;
+  return true;
 }
 
 // Device pixels added around a changed box, beyond half the widest line or point: rounding of
@@ -471,7 +470,7 @@ void GsGlView::noteDamage(const Root& root, const GsGraphics& previous,
     // Drawn whole again (an overlay drawn at every update, a change that may touch any child):
     // the same drawing shows the same, another differs wherever either lies.
     const bool same = previous.primitives.size() == g.primitives.size() &&
-                      std::equal(g.primitives.begin(), g.primitives.end(), previous.primitives.begin(), sameLook);
+                      std::equal(g.primitives.begin(), g.primitives.end(), previous.primitives.begin(), gsSameLook);
     if (same) return;
     addDamage(previous.extents);
     addDamage(g.extents);
@@ -502,7 +501,7 @@ void GsGlView::noteDamage(const Root& root, const GsGraphics& previous,
   const std::vector<std::size_t> ownNow = ownPrimitives(root.children.runs, g.primitives.size());
   const bool sameOwn = ownBefore.size() == ownNow.size() &&
                        std::equal(ownBefore.begin(), ownBefore.end(), ownNow.begin(), [&](std::size_t a, std::size_t b) {
-                         return sameLook(previous.primitives[a], g.primitives[b]);
+                         return gsSameLook(previous.primitives[a], g.primitives[b]);
                        });
   if (sameOwn) return;
   for (std::size_t k : ownBefore) m_damage.add(deviceBoxOf(previous.primitives[k]));
@@ -576,6 +575,7 @@ constexpr std::size_t kChildrenPerPart = 32;
 }  // namespace
 
 void GsGlView::layoutParts(Root& root) {
+  root.boxesKnown = false;
   const GsGraphics& g = root.graphics;
   std::vector<Part> old = std::move(root.parts);
   root.parts.clear();
@@ -650,6 +650,7 @@ void GsGlView::patchParts(Root& root, const GsChildPatch& patched) {
   if (!inParts) {
     root.parts.front().last = g.primitives.size();
     redo(root.parts.front());
+    root.boxesKnown = false;
     return;
   }
   // The parts of the children drawn again are built anew; the others keep what GL has of them
@@ -665,6 +666,11 @@ void GsGlView::patchParts(Root& root, const GsChildPatch& patched) {
     if (part.draw.built() && !part.draw.origin().isEqualTo(origin, OdGeTol(0.0))) redo(part);
   }
   for (std::size_t k : patched.redrawn) redo(root.parts[k / kChildrenPerPart]);
+  // The runs drawn again lie elsewhere now; the others where they lay, unless they moved.
+  if (patched.moved || !sameMatrix(root.boxesFor, m_worldToDevice) || root.runBoxes.size() != runs.size())
+    root.boxesKnown = false;
+  else if (root.boxesKnown)
+    for (std::size_t k : patched.redrawn) root.runBoxes[k] = deviceBoxOf(runs[k].extents);
 }
 
 void GsGlView::drawImage(const GsPrimitive& p, const OdGeVector3d& origin) {
@@ -783,27 +789,46 @@ bool leavesPixelsAsTheyAre(const GsPrimitive& p) {
 
 }  // namespace
 
-void GsGlView::drawTouching(const Root& root, const GsDeviceBox& box, bool discardBackFaces) {
+void GsGlView::drawTouching(Root& root, const GsDeviceBox& box, bool discardBackFaces) {
   const GsGraphics& g = root.graphics;
+  const std::vector<GsChildCache::Run>& runs = root.children.runs;
+  if (!root.boxesKnown || root.runBoxes.size() != runs.size() || !sameMatrix(root.boxesFor, m_worldToDevice)) {
+    root.runBoxes.clear();
+    root.runBoxes.reserve(runs.size());
+    for (const GsChildCache::Run& run : runs) root.runBoxes.push_back(deviceBoxOf(run.extents));
+    root.boxesFor = m_worldToDevice;
+    root.boxesKnown = true;
+  }
+  // Without perspective every triangle, segment and point is tried against the box as it goes
+  // to GL; an image is tried whole.
+  const OdGeMatrix3d& m = m_worldToDevice;
+  const bool affine = m.entry[3][0] == 0.0 && m.entry[3][1] == 0.0 && m.entry[3][2] == 0.0 && m.entry[3][3] == 1.0;
+  GsDrawCull cull;
+  for (int r = 0; r < 2; ++r)
+    for (int c = 0; c < 4; ++c) cull.m[r][c] = m.entry[r][c];
+  cull.x0 = box.x0, cull.y0 = box.y0, cull.x1 = box.x1, cull.y1 = box.y1;
   std::vector<std::size_t> picked;
   std::size_t next = 0;
   const auto pick = [&](std::size_t k) {
-    if (!leavesPixelsAsTheyAre(g.primitives[k]) && deviceBoxOf(g.primitives[k]).meets(box)) picked.push_back(k);
+    const GsPrimitive& p = g.primitives[k];
+    if (leavesPixelsAsTheyAre(p)) return;
+    if ((affine && p.kind != GsPrimitive::kImage) || deviceBoxOf(p).meets(box)) picked.push_back(k);
   };
   const auto own = [&](std::size_t end) {
     for (; next < end; ++next) pick(next);
   };
   // A child's box tells at once for all its primitives that they lie elsewhere.
-  for (const GsChildCache::Run& run : root.children.runs) {
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const GsChildCache::Run& run = runs[r];
     own(run.first);
-    if (deviceBoxOf(run.extents).meets(box))
+    if (root.runBoxes[r].meets(box))
       for (std::size_t k = run.first; k < run.first + run.count; ++k) pick(k);
     next = std::max(next, run.first + run.count);
   }
   own(g.primitives.size());
   if (picked.empty()) return;
   m_touching.draw.clear();
-  m_touching.draw.build(g, picked);
+  m_touching.draw.build(g, picked, affine ? &cull : nullptr);
   m_touching.first = m_touching.last = 0;
   m_touching.uploaded = false;
   drawPart(g, m_touching, discardBackFaces);

@@ -107,6 +107,11 @@ private:
     GsChildCache children;
     std::vector<Part> parts;
     float reach = 1.0f;  // the widest line or point of the record, in pixels
+    // Each child's run's box on the device under the transform boxesFor (boxesKnown), for a
+    // redraw of a rectangle to pass over the children elsewhere at the cost of a comparison.
+    std::vector<GsDeviceBox> runBoxes;
+    OdGeMatrix3d boxesFor;
+    bool boxesKnown = false;
   };
   void regenerate(Root& root);
   // While preparing: where the root's new record shows differently from the last (previous);
@@ -120,7 +125,7 @@ private:
   std::vector<double> frameKey() const;
   void depthRange(double& zLo, double& zHi) const;
   // The root's primitives that may touch the box, drawn in their order.
-  void drawTouching(const Root& root, const GsDeviceBox& box, bool discardBackFaces);
+  void drawTouching(Root& root, const GsDeviceBox& box, bool discardBackFaces);
   // The parts of the root's new record, taking over those whose children were all kept.
   void layoutParts(Root& root);
   // The same after a patch of the record: the parts of the children drawn again are built anew.

@@ -3,6 +3,7 @@
 // triangles in world coordinates, each with the path of nested drawables that drew it and its
 // selection marker, and the world box of it all. Rendering and selection both read it.
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <unordered_map>
@@ -57,6 +58,14 @@ struct GsPrimitive {
   OdUInt32 imageWidth = 0, imageHeight = 0;
   bool imageTransparent = false;
 };
+
+// Whether two primitives put the same pixels on the screen (their selection data aside).
+inline bool gsSameLook(const GsPrimitive& a, const GsPrimitive& b) {
+  return a.kind == b.kind && a.segments == b.segments && std::equal(a.rgba, a.rgba + 4, b.rgba) &&
+         a.lineWidth == b.lineWidth && a.shade == b.shade && a.cullable == b.cullable && a.points == b.points &&
+         a.normals == b.normals && a.colors == b.colors && a.image == b.image && a.texCoords == b.texCoords &&
+         a.imageWidth == b.imageWidth && a.imageHeight == b.imageHeight && a.imageTransparent == b.imageTransparent;
+}
 
 struct GsGraphics {
   std::vector<GsPrimitive> primitives;
@@ -123,6 +132,13 @@ struct GsChildCache {
   // then kept with the records; dependentsKnown false: not made.
   std::unordered_map<OdDbStub*, std::unordered_set<OdDbStub*>> drawnBy, readBy;
   bool dependentsKnown = false;
+  // Each record's place by its child's id, made on first need and kept while the records keep
+  // their places (indexed false: not made).
+  std::unordered_map<OdDbStub*, std::size_t> indexOf;
+  bool indexed = false;
+  // Every record was drawn under this one context (contextShared), as a block's entities are.
+  GsChildContext sharedContext{};
+  bool contextShared = false;
   // The storage of the recording before the last, emptied, for the next one to fill: a record
   // of the same size is made again without new memory.
   std::vector<GsPrimitive> sparePrimitives;
@@ -136,6 +152,9 @@ struct GsChildCache {
     drawnBy.clear();
     readBy.clear();
     dependentsKnown = false;
+    indexOf.clear();
+    indexed = false;
+    contextShared = false;
     sparePrimitives = {};
     sparePath = {};
   }

@@ -6,15 +6,19 @@
 
 #include "od/db/OdDbLayerTableRecord.h"
 #include "od/db/OdDbLinetypeTableRecord.h"
+#include "od/db/OdDbObject.h"
 #include "od/db/OdDbObjectId.h"
 #include "od/db/OdDbOpenTrace.h"
 #include "od/gi/OdGiDrawable.h"
+#include "od/gi/OdGiDrawableImpl.h"
 #include "od/gi/OdGiEdgeData.h"
 #include "od/gi/OdGiFaceData.h"
 #include "od/gi/OdGiVertexData.h"
 #include "od/gi/OdGiRasterImage.h"
 #include "od/gi/OdGiViewport.h"
+#include "od/gs/GsDbDrawables.h"
 #include "od/gs/GsGlModel.h"
+#include "od/rx/OdStaticRxObject.h"
 
 namespace {
 
@@ -157,7 +161,75 @@ void GsRecorder::record(const OdGiDrawable* root) {
       primitive += r.primitives;
     }
     m_children->childrenOnly = only && node == m_out.path.size() && primitive == m_out.primitives.size();
+    m_children->indexOf.clear();
+    m_children->indexed = false;
+    m_children->contextShared =
+        !records.empty() && std::all_of(records.begin(), records.end(), [&](const GsChildRecord& r) {
+          return r.context == records.front().context;
+        });
+    if (m_children->contextShared) m_children->sharedContext = records.front().context;
   }
+}
+
+// The root of a patch drawn from a list: the block as it starts to draw its entities, then
+// only the listed ones, in the list's order.
+class GsListedChildren : public OdGiDrawableImpl<> {
+public:
+  GsListedChildren(const GsDbBlockDrawable& block, const std::vector<OdDbStub*>& ids, GsRecorder& recorder)
+      : m_block(block), m_ids(ids), m_recorder(recorder) {}
+  OdUInt32 setAttributes(OdGiDrawableTraits* pTraits) const override { return m_block.setAttributes(pTraits); }
+  bool worldDraw(OdGiWorldDraw* pWd) const override {
+    if (m_recorder.listedContextHolds()) m_block.drawEntities(pWd, m_ids);
+    return true;
+  }
+  bool isPersistent() const override { return m_block.isPersistent(); }
+  OdDbStub* id() const override { return m_block.id(); }
+
+private:
+  const GsDbBlockDrawable& m_block;
+  const std::vector<OdDbStub*>& m_ids;
+  GsRecorder& m_recorder;
+};
+
+bool GsRecorder::listStale(const GsDbBlockDrawable& block, std::vector<OdDbStub*>& listed) {
+  GsChildCache& cache = *m_children;
+  if (!cache.indexed) {
+    cache.indexOf.clear();
+    cache.indexOf.reserve(cache.records.size());
+    for (std::size_t k = 0; k < cache.records.size(); ++k) cache.indexOf.emplace(cache.records[k].id, k);
+    cache.indexed = true;
+  }
+  // A changed entity that has a record and is gone, or that has none and now lies in the block
+  // (added, or brought back), changes which entities the block draws: the walk tells where.
+  const OdDbObjectId blockId(block.id());
+  for (OdDbStub* id : m_changedDrawn) {
+    const OdDbObjectId changed(id);
+    if (cache.indexOf.count(id) != 0) {
+      if (changed.isErased()) return false;
+      continue;
+    }
+    if (changed.isErased()) continue;
+    const OdDbObjectPtr object = changed.openObject();
+    if (!object.isNull() && object->ownerId() == blockId) return false;
+  }
+  std::vector<std::size_t> at;
+  at.reserve(m_stale.size());
+  for (OdDbStub* id : m_stale) {
+    const auto it = cache.indexOf.find(id);
+    if (it == cache.indexOf.end()) return false;
+    at.push_back(it->second);
+  }
+  std::sort(at.begin(), at.end());
+  listed.clear();
+  for (std::size_t k : at) listed.push_back(cache.records[k].id);
+  return true;
+}
+
+bool GsRecorder::listedContextHolds() {
+  childContext(m_context);
+  if (m_context == m_children->sharedContext) return true;
+  m_patchFailed = true;
+  return false;
 }
 
 bool GsRecorder::patch(const OdGiDrawable* root, GsChildPatch& patched) {
@@ -170,6 +242,13 @@ bool GsRecorder::patch(const OdGiDrawable* root, GsChildPatch& patched) {
   m_sinceKnown = m_model->nestedChangesSince(m_since, kMostChangesTold, m_changedDrawn, m_changedData);
   if (!m_sinceKnown) return false;
   findStale(cache.records);
+  // A block whose every change the model is told of: only its stale entities are drawn, the
+  // others are not walked over.
+  const auto* block = m_model->everyChangeReported() && cache.contextShared
+                          ? dynamic_cast<const GsDbBlockDrawable*>(root)
+                          : nullptr;
+  std::vector<OdDbStub*> listed;
+  m_listed = block != nullptr && listStale(*block, listed);
   m_out = GsGraphics();
   m_pathIndex = -1;
   m_patching = true;
@@ -178,19 +257,26 @@ bool GsRecorder::patch(const OdGiDrawable* root, GsChildPatch& patched) {
   m_patches.clear();
   struct Done {
     bool& flag;
-    ~Done() { flag = false; }
-  } done{m_patching};
+    bool& listed;
+    ~Done() { flag = listed = false; }
+  } done{m_patching, m_listed};
   beginViewVectorization();
   bool clipFront = false, clipBack = false;
   double front = 0.0, back = 0.0;
   const bool slab = m_viewport.getFrontAndBackClipValues(clipFront, clipBack, front, back);
   if (slab) clipStack().push(OdGiClipRegion::viewSlab(m_viewport.getWorldToEyeTransform(), clipFront, front, clipBack, back));
-  doDraw(0, root);
+  if (m_listed) {
+    OdStaticRxObject<GsListedChildren> children(*block, listed, *this);
+    doDraw(0, &children);
+  } else {
+    doDraw(0, root);
+  }
   if (slab) clipStack().pop();
   endViewVectorization();
   if (m_patchFailed) return false;
   // The children after the last one met are gone.
-  for (; m_nextPrevious < cache.records.size(); ++m_nextPrevious) m_patches.push_back({m_nextPrevious, true, {}});
+  if (!m_listed)
+    for (; m_nextPrevious < cache.records.size(); ++m_nextPrevious) m_patches.push_back({m_nextPrevious, true, {}});
   // Nothing drawn but the root's node and the children drawn again.
   std::size_t nodes = 1, primitives = 0;
   for (const PatchEntry& e : m_patches)
@@ -226,6 +312,7 @@ void GsRecorder::applyPatch(GsGraphics& g, GsChildPatch& patched) {
     if (e.gone) {
       removeDependents(was);
       patched.gone.push_back(was.extents);
+      patched.damage.push_back(was.extents);
       patched.erased = true;
       sameSizes = false;
       continue;
@@ -238,6 +325,25 @@ void GsRecorder::applyPatch(GsGraphics& g, GsChildPatch& patched) {
     }
     patched.before.push_back(was.extents);
     sameSizes = sameSizes && e.child.nodes == was.nodes && e.child.primitives == was.primitives;
+    // Drawn again as many primitives as before, each in its last one's place among all: the
+    // picture differs only where one of them looks otherwise (a neighbour of an edit often
+    // draws the very same).
+    if (e.child.primitives == was.primitives) {
+      for (std::size_t k = 0; k < was.primitives; ++k) {
+        const GsPrimitive& before = g.primitives[was.firstPrimitive + k];
+        const GsPrimitive& now = m_out.primitives[e.child.firstPrimitive + k];
+        if (gsSameLook(before, now)) continue;
+        for (const GsPrimitive* p : {&before, &now}) {
+          OdGeExtents3d box;
+          for (const OdGePoint3d& q : p->points) box.addPoint(q);
+          patched.damage.push_back(box);
+        }
+      }
+    } else {
+      patched.damage.push_back(was.extents);
+      patched.damage.push_back(e.child.extents);
+    }
+    if (e.child.context != cache.sharedContext) cache.contextShared = false;
   }
   // A child's nodes and primitives from the output to the record's places for them.
   const auto place = [&](GsChildRecord& c, std::size_t node, std::size_t primitive, std::vector<GsPathNode>& path,
@@ -310,6 +416,9 @@ void GsRecorder::applyPatch(GsGraphics& g, GsChildPatch& patched) {
     runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(first), runs.end());
     runs.insert(runs.end(), tailRuns.begin(), tailRuns.end());
     patched.moved = true;
+    // Records from the first drawn again on took other places.
+    cache.indexOf.clear();
+    cache.indexed = false;
   }
   // The runs of the children drawn again (the others' are as a recording that kept them would
   // leave them, but for where they began before, which no one reads of a patched record).
@@ -540,6 +649,17 @@ void GsRecorder::patchChild(OdUInt32 drawableFlags, const OdGiDrawable* d) {
   if (m_patchFailed) return;
   OdDbStub* const id = d->id();
   const std::vector<GsChildRecord>& records = m_children->records;
+  if (m_listed) {
+    // Listed stale, in the records' order, under the context every record was drawn under.
+    PatchEntry entry;
+    entry.record = m_children->indexOf.at(id);
+    if (!drawChildRecord(drawableFlags, d, entry.child)) {
+      m_patchFailed = true;
+      return;
+    }
+    m_patches.push_back(std::move(entry));
+    return;
+  }
   // The children come in the order of their records; those passed over are gone since. One
   // not found after the last one met is new, or comes in another order.
   while (m_nextPrevious < records.size() && records[m_nextPrevious].id != id) {

@@ -15,16 +15,20 @@
 #include "od/gs/OdGsBaseVectorizer.h"
 #include "od/gs/OdGsView.h"
 
+class GsDbBlockDrawable;
 class GsGlModel;
 class OdGiContext;
 
 // What a patch of a record changed: the children drawn again (by their records' indices after
 // the patch, increasing) with where each lay and where it lies now, where the children gone lay,
-// and whether primitives or records moved (a child's count changed, a child went).
+// where the picture may differ (the boxes of a child's primitives that look otherwise than
+// before, old and new, or of the whole child where its count of them changed, or of a child
+// gone), and whether primitives or records moved (a child's count changed, a child went).
 struct GsChildPatch {
   std::vector<std::size_t> redrawn;
   std::vector<OdGeExtents3d> before, after;
   std::vector<OdGeExtents3d> gone;
+  std::vector<OdGeExtents3d> damage;
   bool moved = false;
   bool erased = false;
 };
@@ -101,6 +105,13 @@ private:
   bool stale(OdDbStub* id) const { return std::binary_search(m_stale.begin(), m_stale.end(), id); }
   // While patching: a child met in the walk, drawn again into the output when stale.
   void patchChild(OdUInt32 drawableFlags, const OdGiDrawable* pDrawable);
+  // The stale children of a block root in the order of their records, when the model's reports
+  // tell them all and the block gained and lost no entity since: false, the walk must tell.
+  bool listStale(const GsDbBlockDrawable& block, std::vector<OdDbStub*>& listed);
+  // While patching from the list: the context the block's children are drawn under, false (and
+  // the patch failed) when it is not the one every record was drawn under.
+  bool listedContextHolds();
+  friend class GsListedChildren;
   // Draws a child with its own extents and view dependence into the output, and makes its record
   // (numbered in the output); false when it is drawn anew at every update.
   bool drawChildRecord(OdUInt32 drawableFlags, const OdGiDrawable* pDrawable, GsChildRecord& child);
@@ -169,6 +180,8 @@ private:
   };
   bool m_patching = false;
   bool m_patchFailed = false;
+  // The patch draws the listed children alone rather than walking the root.
+  bool m_listed = false;
   std::vector<PatchEntry> m_patches;
   std::vector<float> m_patchedWidths;  // the widest lines of the children a patch replaces
 

@@ -34,6 +34,12 @@ public:
   virtual void onGraphicsModified(OdGiDrawable* pModified, OdGiDrawable* pParent) { onModified(pModified, pParent); }
   virtual void onAdded(OdGiDrawable* pAdded, OdGiDrawable* pParent) = 0;
   virtual void onErased(OdGiDrawable* pErased, OdGiDrawable* pParent) = 0;
+  // The host reports every change of the persistent drawables inside the model's roots (one
+  // added, erased, brought back or modified): a view may then learn from the reports alone
+  // which of a block's entities to draw again, without walking the others to find those gone
+  // or come. Off unless the host says so.
+  virtual void setEveryChangeReported(bool reported) { (void)reported; }
+  virtual bool everyChangeReported() const { return false; }
 };
 
 using OdGsModelPtr = OdSmartPtr<OdGsModel>;
