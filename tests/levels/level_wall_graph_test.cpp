@@ -1093,6 +1093,100 @@ TEST_F(LevelModel, VertexIdsKeptFromRebuildToRebuildGiveTheGraphOfAFreshModel) {
   }
 }
 
+// A rebuild takes the regions whose cycles come back as they were (the same points on the same
+// walls) from the rebuild before, and asks again only for the records of the walls where a cycle
+// came, went or made no region: every other wall's records and the regions listed on them stay
+// as they were. Seeded storeys with islands (holes), rooms, and slivers (tiny closed boxes in
+// cells, cycles too small to make a region, whose records are asked for all the same); edits of
+// every kind: walls moved, added, taken out of the model, split, a sliver opened and closed
+// again, a room moved unannounced, a rebuild with no edit. After each, the graph is a fresh
+// model's: regions, holes, rooms, and every wall's records with the regions listed on them.
+TEST_F(LevelModel, RegionsTakenFromTheRebuildBeforeGiveTheGraphOfAFreshModel) {
+  onEachIslandStorey(
+      [&](unsigned seed, const Placement& at) {
+        newModel();
+        StoreyParts s = islandStorey(seed, at, [&](auto a, auto b) { return addWall(a, b); },
+                                     [&](auto p) { return addRoom(p); });
+        for (double x : {0.5, 18.5, 36.5})
+          for (double y : {4.5, 22.5}) {
+            const OdGePoint2d c[4] = {at.of(x, y), at.of(x + 0.1, y), at.of(x + 0.1, y + 0.05), at.of(x, y + 0.05)};
+            for (int k = 0; k < 4; ++k) s.walls.push_back(addWall(c[k], c[(k + 1) % 4], 0.01));
+          }
+        pass();
+        return s;
+      },
+      [&](StoreyParts storey, const Placement& at, unsigned seed) {
+        std::vector<OdDbObjectId>& walls = storey.walls;
+        const std::vector<OdDbObjectId>& rooms = storey.rooms;
+        // The slivers' last walls are the last 24 added: every fourth of them closes one.
+        const std::size_t slivers = walls.size() - 24;
+        std::mt19937 edits(seed * 31u + 7u);
+        std::vector<OdDbObjectId> taken;
+        enum Step { kMove, kAdd, kTakeOut, kSplit, kSliver, kRoom, kNothing };
+        const Step steps[] = {kMove, kSliver, kAdd, kRoom, kSplit, kSliver, kTakeOut, kNothing, kMove, kAdd, kSliver,
+                              kTakeOut, kSplit, kRoom, kMove};
+        for (std::size_t step = 0; step < std::size(steps); ++step) {
+          SCOPED_TRACE(::testing::Message() << "step " << step << " of kind " << steps[step]);
+          const OdDbObjectId some = walls[edits() % slivers];
+          switch (steps[step]) {
+            case kMove: {
+              const EditKind kind = kEditKinds[edits() % kEditKinds.size()];
+              report(*manager, editSome(*manager, std::vector<OdDbObjectId>(walls.begin(), walls.begin() + slivers),
+                                        kind, edits),
+                     true);
+              break;
+            }
+            case kAdd: {
+              const double x = 6.0 * (edits() % 9) + 3.0, y = 6.0 * (edits() % 7);
+              walls.push_back(addWall(at.of(x, y), at.of(x, y + 6.0)));
+              manager->updateWallJunctions(*wall(walls.back()), false, false);
+              break;
+            }
+            case kTakeOut:
+              if (!manager->findWallEntry(some)) break;
+              manager->removeFromWallNetwork(some, false, false);
+              taken.push_back(some);
+              break;
+            case kSplit: {
+              if (!manager->findWallEntry(some)) break;
+              const OdGeLineSeg2d line = wall(some)->getLocationLine();
+              const OdGePoint2d mid = line.startPoint() + (line.endPoint() - line.startPoint()) * 0.4;
+              std::vector<OdDbObjectId> before;
+              for (const LevelWallEntry& e : manager->walls()) before.push_back(e.wallId);
+              ASSERT_TRUE(splitWallAtPoint(d.db, *manager, some, OdGePoint3d(mid.x, mid.y, 0.0)));
+              for (const LevelWallEntry& e : manager->walls())
+                if (std::find(before.begin(), before.end(), e.wallId) == before.end()) walls.push_back(e.wallId);
+              manager->rebuildWallGraph(false, false, true);
+              break;
+            }
+            case kSliver: {
+              // A sliver's closing wall slid along off its corner and back: its cycle goes and comes.
+              const OdDbObjectId closing = walls[slivers + 4 * (edits() % 6) + 3];
+              shiftWall(closing, 0.0, 0.5);
+              manager->updateWallJunctions(*wall(closing), false, false);
+              VhLevelObjManager fresh(level);
+              fullPassOfTheSameWalls(fresh, *manager, rooms);
+              ASSERT_TRUE(sameDump(graphDump(*manager, walls, rooms), graphDump(fresh, walls, rooms)));
+              shiftWall(closing, 0.0, -0.5);
+              manager->updateWallJunctions(*wall(closing), false, false);
+              break;
+            }
+            case kRoom: {
+              VhRoomObjPtr room = VhRoomObj::cast(rooms[edits() % rooms.size()].openObject(OdDb::kForWrite).get());
+              room->setLocation(room->location() + (at.of(6.0, 0.0) - at.of(0.0, 0.0)));
+              room.release();
+              manager->rebuildWallGraph(false, false, true);
+              break;
+            }
+            case kNothing: manager->rebuildWallGraph(false, false, true); break;
+          }
+          VhLevelObjManager fresh(level);
+          fullPassOfTheSameWalls(fresh, *manager, rooms);
+          ASSERT_TRUE(sameDump(graphDump(*manager, walls, rooms), graphDump(fresh, walls, rooms)));
+        }
+      });
+}
+
 namespace {
 
 // Every junction has its other half on the wall it names (a crossing or corner names it back, a

@@ -26,6 +26,11 @@ void Boundary::clear() {
 void Boundary::renew(std::int64_t regionIndex, const std::vector<WallEdge>& outline) {
   const Guard guard(lock_);
   edges.assign(outline.begin(), outline.end());
+  renew(regionIndex);
+}
+
+void Boundary::renew(std::int64_t regionIndex) {
+  const Guard guard(lock_);
   index = regionIndex;
   // Without holes the axis region is the outline with its triangles: the same outline's. A hole
   // added again marks it stale.

@@ -49,6 +49,8 @@ public:
   // axis region when it had no holes (the outline's): the outline must be the very one (same
   // edges, ends exactly, the same graph edges) the region had.
   void renew(std::int64_t regionIndex, const std::vector<WallEdge>& outline);
+  // The same for an outline equal to the region's own, edge for edge: its edges are kept.
+  void renew(std::int64_t regionIndex);
   // Rooms placed in the region; a plain region (a room's floor or ceiling part) holds none.
   virtual std::size_t roomCount() const { return 0; }
 

@@ -22,4 +22,7 @@ struct GraphWallEdge {
   // While a rebuild lists the regions: the first `listed` are this rebuild's, in the order it
   // listed them; the others, the rebuild before's, go when it has listed them all.
   std::size_t listed = 0;
+  // How many of them border the record's piece (the outlines' regions, listed first), as the
+  // rebuild that last asked for the record left them; the containers of holes come after.
+  std::size_t outlines = 0;
 };

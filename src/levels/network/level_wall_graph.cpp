@@ -248,8 +248,9 @@ void measureRegion(Boundary& region, RegionMeasures& m) {
 // regions taken again are those of before, so the search would find among them what it found
 // then, and a new region it would find holds the point in its bounds. Only the others search,
 // and they search all regions.
+template <class Ready>
 void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions, std::vector<RegionMeasures>& measures,
-                       std::size_t formerCount) {
+                       std::size_t formerCount, Ready&& ready) {
   const std::size_t n = regions.size();
   constexpr std::size_t kNone = RegionMeasures::kNone;
   for (std::size_t i = 0; i < n; ++i)
@@ -342,7 +343,10 @@ void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions, std:
     outer->addHole(candidate);
     candidate->isHole = true;
     for (const WallEdge& e : candidate->edges)
-      if (e.graphEdge()) addRegionOnce(*e.graphEdge(), outer);
+      if (e.graphEdge()) {
+        ready(*e.graphEdge());
+        addRegionOnce(*e.graphEdge(), outer);
+      }
   }
 }
 
@@ -385,6 +389,104 @@ bool sameOutline(const std::vector<WallEdge>& a, const std::vector<WallEdge>& b)
   }
   return true;
 }
+
+// What a cycle of the walk is made from: its points (in the level's coordinates) and walls in the
+// walk's order, and whether it was reversed to run counter-clockwise; with the place of its
+// region in the walk (its index) and the hash of the points and walls.
+struct CycleImage {
+  std::uint64_t h = 0;
+  std::size_t begin = 0;
+  std::size_t count = 0;
+  std::int64_t ordinal = 0;
+  bool reversed = false;
+};
+
+std::uint64_t cycleHash(const OdGePoint2d* points, const OdDbObjectId* walls, std::size_t n) {
+  std::uint64_t h = 0x6a09e667f3bcc909ULL ^ n;
+  const auto mix = [&h](std::uint64_t v) {
+    h ^= v + 0x9e3779b97f4a7c15ULL + (h << 6) + (h >> 2);
+    h *= 0xbf58476d1ce4e5b9ULL;
+  };
+  for (std::size_t k = 0; k < n; ++k) {
+    std::uint64_t x = 0, y = 0;
+    std::memcpy(&x, &points[k].x, sizeof x);
+    std::memcpy(&y, &points[k].y, sizeof y);
+    mix(x);
+    mix(y);
+    mix(reinterpret_cast<std::uintptr_t>(static_cast<OdDbStub*>(walls[k])));
+  }
+  return h;
+}
+
+// The same points, bit for bit, on the same walls.
+bool sameCycle(const OdGePoint2d* p, const OdDbObjectId* w, const OdGePoint2d* q, const OdDbObjectId* v,
+               std::size_t n) {
+  for (std::size_t k = 0; k < n; ++k)
+    if (w[k] != v[k] || std::memcmp(&p[k], &q[k], sizeof(OdGePoint2d)) != 0) return false;
+  return true;
+}
+
+// A set of walls by their stubs (the null id for the gap links), emptied in the time it was
+// filled.
+class WallSet {
+public:
+  void clear() {
+    for (const std::size_t k : used_) slots_[k] = nullptr;
+    used_.clear();
+    hasNull_ = false;
+    ids_.clear();
+  }
+  void add(const OdDbObjectId& id) {
+    const OdDbStub* key = static_cast<OdDbStub*>(id);
+    if (key == nullptr) {
+      if (!hasNull_) ids_.push_back(id);
+      hasNull_ = true;
+      return;
+    }
+    if (2 * (used_.size() + 1) > slots_.size()) grow();
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t k = place(key, mask);
+    for (; slots_[k] != nullptr; k = (k + 1) & mask)
+      if (slots_[k] == key) return;
+    slots_[k] = key;
+    used_.push_back(k);
+    ids_.push_back(id);
+  }
+  bool has(const OdDbObjectId& id) const {
+    const OdDbStub* key = static_cast<OdDbStub*>(id);
+    if (key == nullptr) return hasNull_;
+    if (used_.empty()) return false;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t k = place(key, mask); slots_[k] != nullptr; k = (k + 1) & mask)
+      if (slots_[k] == key) return true;
+    return false;
+  }
+  // The walls in the order added.
+  const std::vector<OdDbObjectId>& ids() const { return ids_; }
+
+private:
+  static std::size_t place(const OdDbStub* key, std::size_t mask) {
+    return static_cast<std::size_t>(((reinterpret_cast<std::uintptr_t>(key) >> 4) * 0x9e3779b97f4a7c15ULL) >> 24) &
+           mask;
+  }
+  void grow() {
+    std::vector<const OdDbStub*> old(std::max<std::size_t>(64, 2 * slots_.size()), nullptr);
+    old.swap(slots_);
+    used_.clear();
+    const std::size_t mask = slots_.size() - 1;
+    for (const OdDbStub* key : old) {
+      if (key == nullptr) continue;
+      std::size_t k = place(key, mask);
+      while (slots_[k] != nullptr) k = (k + 1) & mask;
+      slots_[k] = key;
+      used_.push_back(k);
+    }
+  }
+  std::vector<const OdDbStub*> slots_;
+  std::vector<std::size_t> used_;
+  std::vector<OdDbObjectId> ids_;
+  bool hasNull_ = false;
+};
 
 }  // namespace
 
@@ -496,12 +598,15 @@ public:
     active_ = true;
   }
   void clear() { active_ = false; }
-  // Added in ascending place, at most the expected number.
-  void add(std::uint64_t h, std::size_t place) {
+  // Added in ascending place, at most the expected number; false when a place of the hash was
+  // added before.
+  bool add(std::uint64_t h, std::size_t place) {
     const std::size_t mask = slots_.size() - 1;
     std::size_t k = home(h, mask);
-    while (slots_[k].place != 0) k = (k + 1) & mask;
+    bool alone = true;
+    for (; slots_[k].place != 0; k = (k + 1) & mask) alone = alone && slots_[k].h != h;
     slots_[k] = Slot{h, place + 1};
+    return alone;
   }
   // Calls try_(place) for each place of the hash in the order added until it answers true.
   template <class Try>
@@ -552,6 +657,90 @@ struct VhLevelObjManager::WallGraphStore {
   // A cycle's outline as the walk gives it, then counter-clockwise.
   Filament cycle;
   std::vector<OdGePoint2d> points;
+  // The cycle of each region of the last rebuild, in the regions' order, its points and walls in
+  // lists of the walk's order; the walls of the cycles that made no region (not a loop, or too
+  // small), whose records were asked for all the same.
+  std::vector<CycleImage> images;
+  std::vector<OdGePoint2d> imagePoints;
+  std::vector<OdDbObjectId> imageWalls;
+  std::vector<OdDbObjectId> strayWalls;
+  std::vector<CycleImage> sortedImages;
+  // Those of the rebuild before while a rebuild runs, with its regions' outline hashes, its places
+  // by the cycles' hashes, and whether its regions' outline hashes are all different.
+  std::vector<CycleImage> formerImages;
+  std::vector<OdGePoint2d> formerPoints;
+  std::vector<OdDbObjectId> formerWalls;
+  std::vector<OdDbObjectId> formerStrayWalls;
+  std::vector<std::uint64_t> formerHashes;
+  OutlinePlaces formerByCycle;
+  bool formerOutlinesApart = false;
+  // Set where the first round's cycles that are those of before come back as they were: each
+  // primitive's place before (kNone for none) and its cycle's hash; the walls whose record
+  // lists are asked for again (every other wall's list stays as it is, since the walk would ask
+  // it for the very records in the very order); records of those other walls readied for a hole
+  // search's containers.
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  bool takingOver = false;
+  std::vector<std::size_t> backAt;
+  std::vector<std::uint64_t> cycleHashes;
+  std::vector<char> placeTaken;
+  WallSet asked;
+  std::vector<GraphWallEdge*> readied;
+  std::vector<std::pair<std::size_t, VhLevelObjManager::GraphEdgePtr>> askedRecords;
+
+  // Each cycle of the walk with the points and walls of a region's cycle of before, not
+  // reversed then, and its place: the region is that cycle's as it was (its outline is the very
+  // one, and with the outline hashes apart takeFormer would take that region and no other). The
+  // walls whose lists the walk may order otherwise: those of every other cycle, new or gone, of
+  // the cycles that made no region before, and of a cycle met before one that came before it in
+  // the walk of before (any two cycles on a wall then keep their order on every other wall).
+  void matchCycles(const WallGraph& graph, const OdGeVector2d& back) {
+    asked.clear();
+    const auto prims = graph.primitives();
+    backAt.assign(prims.size(), kNone);
+    cycleHashes.assign(prims.size(), 0);
+    placeTaken.assign(former.size(), 0);
+    std::int64_t latest = -1;
+    for (std::size_t i = 0; i < prims.size(); ++i) {
+      const WallGraphPrimitive& prim = *prims[i];
+      if (prim.type != WallGraphPrimitive::kMinimalCycle || prim.wallIds.size() != prim.sequence.size()) continue;
+      const std::size_t n = prim.sequence.size();
+      points.clear();
+      for (std::size_t k = 0; k < n; ++k) points.push_back(prim.sequence[k].first + back);
+      const std::uint64_t h = cycleHash(points.data(), prim.wallIds.data(), n);
+      cycleHashes[i] = h;
+      std::size_t at = kNone;
+      formerByCycle.find(h, [&](std::size_t place) {
+        const CycleImage& image = formerImages[place];
+        if (placeTaken[place] || image.reversed || image.count != n || !former[place] ||
+            former[place]->edges.size() != n ||
+            !sameCycle(points.data(), prim.wallIds.data(), &formerPoints[image.begin], &formerWalls[image.begin], n))
+          return false;
+        at = place;
+        return true;
+      });
+      if (at != kNone) {
+        placeTaken[at] = 1;
+        backAt[i] = at;
+        if (formerImages[at].ordinal > latest) {
+          latest = formerImages[at].ordinal;
+          continue;
+        }
+      }
+      for (const OdDbObjectId& wall : prim.wallIds) asked.add(wall);
+    }
+    for (std::size_t place = 0; place < former.size(); ++place)
+      if (!placeTaken[place])
+        for (std::size_t k = 0; k < formerImages[place].count; ++k) asked.add(formerWalls[formerImages[place].begin + k]);
+    for (const OdDbObjectId& wall : formerStrayWalls) asked.add(wall);
+  }
+  // The image of the cycle of the region just listed.
+  void addImage(std::uint64_t h, const OdGePoint2d* p, const OdDbObjectId* w, std::size_t n, std::int64_t ordinal,
+                bool reversed) {
+    images.push_back(CycleImage{h, imagePoints.size(), n, ordinal, reversed});
+    imagePoints.insert(imagePoints.end(), p, p + n);
+    imageWalls.insert(imageWalls.end(), w, w + n);
+  }
 
   // The region of the rebuild before with this outline, taken out of the pool; null if none.
   std::shared_ptr<RoomBoundary> takeFormer(const std::vector<WallEdge>& outline, std::uint64_t h, double& area,
@@ -612,6 +801,13 @@ void VhLevelObjManager::retireWallGraph() {
   store.formerAreas.clear();
   store.formerMeasures.clear();
   store.formerByOutline.clear();
+  store.formerByCycle.clear();
+  store.formerImages.clear();
+  store.formerPoints.clear();
+  store.formerWalls.clear();
+  store.formerStrayWalls.clear();
+  store.formerHashes.clear();
+  store.formerOutlinesApart = false;
   const bool sorted = store.sortAreas.size() == roomRegions_.size() && store.measures.size() == roomRegions_.size() &&
                       store.hashes.size() == roomRegions_.size() &&
                       std::equal(roomRegions_.begin(), roomRegions_.end(), store.sortAreas.begin(),
@@ -620,14 +816,31 @@ void VhLevelObjManager::retireWallGraph() {
     store.former.swap(roomRegions_);
     store.formerMeasures.swap(store.measures);
     store.formerByOutline.reset(store.former.size());
+    bool apart = true;
     for (std::size_t k = 0; k < store.former.size(); ++k) {
       store.formerAreas.push_back(store.sortAreas[k].second);
-      if (store.former[k]) store.formerByOutline.add(store.hashes[k], k);
+      if (store.former[k]) apart = store.formerByOutline.add(store.hashes[k], k) && apart;
+    }
+    store.formerHashes.swap(store.hashes);
+    // The cycles' images where the last rebuild made one of every region.
+    if (store.images.size() == store.former.size()) {
+      store.formerImages.swap(store.images);
+      store.formerPoints.swap(store.imagePoints);
+      store.formerWalls.swap(store.imageWalls);
+      store.formerStrayWalls.swap(store.strayWalls);
+      store.formerByCycle.reset(store.formerImages.size());
+      for (std::size_t k = 0; k < store.formerImages.size(); ++k) store.formerByCycle.add(store.formerImages[k].h, k);
+      store.formerOutlinesApart = apart;
     }
   }
   store.sortAreas.clear();
   store.measures.clear();
   store.hashes.clear();
+  store.images.clear();
+  store.imagePoints.clear();
+  store.imageWalls.clear();
+  store.strayWalls.clear();
+  store.takingOver = false;
   roomRegions_.clear();
   dropReadIndex();
 }
@@ -640,6 +853,19 @@ void VhLevelObjManager::dropUntakenGraphEdges() {
     }
   };
   const std::vector<RecordLists::List*>& touched = graphStore_->records.touched();
+  if (graphStore_->takingOver) {
+    // Only the lists of the walls asked for again can lose records: every other wall's list is
+    // that of the rebuild before, record for record.
+    for (const OdDbObjectId& wallId : graphStore_->asked.ids()) {
+      const auto it = graphWallEdges_.find(wallId);
+      if (it == graphWallEdges_.end()) continue;
+      dropUntaken(it->second);
+      if (!it->second.empty()) continue;
+      graphWallEdges_.erase(it);
+      graphListsLeft_ = true;
+    }
+    return;
+  }
   for (RecordLists::List* list : touched) dropUntaken(*list);
   // Lists this rebuild never asked for (walls that bound no region now) go whole; every list
   // asked for holds a record taken.
@@ -715,6 +941,24 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
     if (v >= 0) graph.dissolveVertex(wallId, v);
 }
 
+namespace {
+
+// The graph's open chains, in its coordinates for the next round: their edges keep the wall id
+// as owner and make no graph-edge record.
+void chainsOf(const WallGraph& graph, std::vector<Filament>& chains) {
+  chains.clear();
+  for (const std::unique_ptr<WallGraphPrimitive>& prim : graph.primitives()) {
+    const auto& seq = prim->sequence;
+    if (prim->type != WallGraphPrimitive::kFilament || seq.size() < 2) continue;
+    Filament chain;
+    for (std::size_t k = 0; k + 1 < seq.size() && k < prim->wallIds.size(); ++k)
+      chain.addEdge(WallEdge(prim->wallIds[k], OdGeLineSeg2d(seq[k].first, seq[k + 1].first), prim->flags[k]));
+    chains.push_back(std::move(chain));
+  }
+}
+
+}  // namespace
+
 VhLevelObjManager::RegionShape& VhLevelObjManager::shapeOf(Boundary& region) {
   const auto known = shapeOfRegion_.find(&region);
   if (known != shapeOfRegion_.end()) return *known->second;
@@ -748,33 +992,77 @@ VhLevelObjManager::RegionShape& VhLevelObjManager::shapeOf(Boundary& region) {
 
 void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filament>& leftovers,
                                            const OdGePoint2d& reference) {
-  leftovers.clear();
+  chainsOf(graph, leftovers);
   const OdGeVector2d back = reference.asVector();
   WallGraphStore& store = *graphStore_;
-  for (const std::unique_ptr<WallGraphPrimitive>& prim : graph.primitives()) {
+  const bool takingOver = store.takingOver && &graph == &store.graph;
+  const auto prims = graph.primitives();
+  for (std::size_t i = 0; i < prims.size(); ++i) {
+    const std::unique_ptr<WallGraphPrimitive>& prim = prims[i];
     const auto& seq = prim->sequence;
-    if (prim->type == WallGraphPrimitive::kFilament && seq.size() >= 2) {
-      // Open chains stay in the graph's coordinates for the next round; their edges keep the
-      // wall id as owner and make no graph-edge record.
-      Filament chain;
-      for (std::size_t k = 0; k + 1 < seq.size() && k < prim->wallIds.size(); ++k)
-        chain.addEdge(WallEdge(prim->wallIds[k], OdGeLineSeg2d(seq[k].first, seq[k + 1].first), prim->flags[k]));
-      leftovers.push_back(std::move(chain));
-    } else if (prim->type == WallGraphPrimitive::kMinimalCycle && prim->wallIds.size() == seq.size()) {
+    if (prim->type == WallGraphPrimitive::kMinimalCycle && prim->wallIds.size() == seq.size()) {
       const auto index = static_cast<std::int64_t>(roomRegions_.size());
-      std::vector<OdGePoint2d>& points = store.points;
+      const std::size_t n = seq.size();
+      const std::size_t place = takingOver ? store.backAt[i] : WallGraphStore::kNone;
+      const auto numberOf = [&](std::size_t k) { return k < prim->tags.size() ? prim->tags[k] : -1; };
       std::vector<WallEdge>& outline = store.cycle.edges;
+      if (place != WallGraphStore::kNone) {
+        // The cycle of a region of before, as it was: the region comes back with its outline.
+        // Only the records on walls asked for again are asked for (in the walk's order, as the
+        // whole rebuild asks); a record other than the one the region holds makes the outline
+        // anew with it, as a region taken again is renewed with the outline made.
+        std::shared_ptr<RoomBoundary> region = std::move(store.former[place]);
+        const CycleImage was = store.formerImages[place];
+        const OdGePoint2d* p = &store.formerPoints[was.begin];
+        const OdDbObjectId* w = &store.formerWalls[was.begin];
+        RegionMeasures& measured = store.measures.emplace_back(std::move(store.formerMeasures[place]));
+        measured.from = place;
+        measured.holesBefore.clear();
+        for (const std::shared_ptr<Boundary>& h : region->holes) measured.holesBefore.push_back(h.get());
+        auto& records = store.askedRecords;
+        records.clear();
+        bool same = true;
+        for (std::size_t k = 0; k < n; ++k) {
+          if (!store.asked.has(w[k])) continue;
+          const GraphEdgePtr& record = getGraphWallEdge(w[k], p[k], p[(k + 1) % n], numberOf(k));
+          same = same && record == region->edges[k].graphEdge();
+          records.emplace_back(k, record);
+        }
+        if (same) {
+          region->renew(index);
+        } else {
+          outline.clear();
+          std::size_t r = 0;
+          for (std::size_t k = 0; k < n; ++k) {
+            const bool renewed = r < records.size() && records[r].first == k;
+            outline.emplace_back(renewed ? records[r].second : region->edges[k].graphEdge(), OdDbObjectId(),
+                                 OdGeLineSeg2d(p[k], p[(k + 1) % n]), 0);
+            if (renewed) ++r;
+          }
+          region->renew(index, outline);
+        }
+        region->roomIds.clear();
+        for (const auto& [k, record] : records) addRegionOnce(*record, region);
+        store.sortAreas.emplace_back(region.get(), store.formerAreas[place]);
+        store.hashes.push_back(store.formerHashes[place]);
+        store.addImage(was.h, p, w, n, index, false);
+        roomRegions_.push_back(std::move(region));
+        continue;
+      }
+      std::vector<OdGePoint2d>& points = store.points;
       points.clear();
       outline.clear();
-      const std::size_t n = seq.size();
-      for (std::size_t i = 0; i < n; ++i) {
-        const OdGePoint2d p = seq[i].first + back, q = seq[(i + 1) % n].first + back;
+      for (std::size_t k = 0; k < n; ++k) {
+        const OdGePoint2d p = seq[k].first + back, q = seq[(k + 1) % n].first + back;
         points.push_back(p);
-        const std::int32_t number = i < prim->tags.size() ? prim->tags[i] : -1;
-        outline.emplace_back(getGraphWallEdge(prim->wallIds[i], p, q, number), OdDbObjectId(), OdGeLineSeg2d(p, q), 0);
+        outline.emplace_back(getGraphWallEdge(prim->wallIds[k], p, q, numberOf(k)), OdDbObjectId(), OdGeLineSeg2d(p, q),
+                             0);
       }
       const bool valid = VhGeometric::_isValidLoop(points);
-      if (valid) store.cycle.makeCounterClockwise();
+      const bool reversed = valid && VhGeometric::_signedPolygonAreaXY(outline) < 0.0;
+      if (reversed) store.cycle.makeCounterClockwise();
+      const std::uint64_t cycle = takingOver ? store.cycleHashes[i] : cycleHash(points.data(), prim->wallIds.data(), n);
+      const auto stray = [&] { store.strayWalls.insert(store.strayWalls.end(), prim->wallIds.begin(), prim->wallIds.end()); };
       // A valid outline of the rebuild before comes back as the region it was (its triangles and
       // area those of the same outline); any other makes a new region.
       // (The measures made in their place in the list, dropped again for a region let go.)
@@ -793,10 +1081,14 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
         region->edges = outline;
       }
       for (const WallEdge& e : outline) addRegionOnce(*e.graphEdge(), region);
-      if (!valid) continue;
+      if (!valid) {
+        stray();
+        continue;
+      }
       if (renewed) {
         store.sortAreas.emplace_back(region.get(), formerArea);
         store.hashes.push_back(hash);
+        store.addImage(cycle, points.data(), prim->wallIds.data(), n, index, reversed);
         roomRegions_.push_back(std::move(region));
         continue;
       }
@@ -806,10 +1098,12 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       if (area > kMinRegionArea) {
         store.sortAreas.emplace_back(region.get(), -1.0);
         store.hashes.push_back(hash);
+        store.addImage(cycle, points.data(), prim->wallIds.data(), n, index, reversed);
         roomRegions_.push_back(std::move(region));
       } else {
         store.measures.pop_back();
         shapeOfRegion_.erase(region.get());
+        stray();
       }
     }
   }
@@ -876,20 +1170,59 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   });
   fillWallGraph(*graphStore_, shift);
   graph.extractFilaments();
-  std::vector<Filament> leftovers;
-  collectRoomRegions(graph, leftovers, reference);
-  std::size_t before = 0;
+  WallGraphStore& store = *graphStore_;
   // The later rounds in a graph of their own: each graph's extraction starts from its own order
-  // before.
-  WallGraph& chains = graphStore_->chains;
-  if (!leftovers.empty()) chains.setWallCenterLineFn(graph.wallCenterLineFn());
-  while (roomRegions_.size() != before && !leftovers.empty()) {
-    before = roomRegions_.size();
+  // before. The second round's graph is made from the first round's chains alone, so it is
+  // walked first: where it holds no cycle, the first round's cycles are all the regions.
+  std::vector<Filament> leftovers;
+  WallGraph& chains = store.chains;
+  bool chainsWalked = false;
+  for (const std::unique_ptr<WallGraphPrimitive>& prim : graph.primitives())
+    if (prim->type == WallGraphPrimitive::kFilament && prim->sequence.size() >= 2) chainsWalked = true;
+  if (chainsWalked) {
+    chainsOf(graph, leftovers);
+    chains.setWallCenterLineFn(graph.wallCenterLineFn());
     buildWallGraphFromFilaments(chains, leftovers);
     chains.extractFilaments();
+  }
+  const bool chainsMakeNoRegion =
+      !chainsWalked || std::none_of(chains.primitives().begin(), chains.primitives().end(), [](const auto& prim) {
+        return prim->type == WallGraphPrimitive::kMinimalCycle;
+      });
+  store.takingOver = store.formerOutlinesApart && !store.former.empty() && chainsMakeNoRegion;
+  if (store.takingOver) store.matchCycles(graph, reference.asVector());
+  collectRoomRegions(graph, leftovers, reference);
+  std::size_t before = 0;
+  while (roomRegions_.size() != before && !leftovers.empty()) {
+    before = roomRegions_.size();
+    if (!std::exchange(chainsWalked, false)) {
+      buildWallGraphFromFilaments(chains, leftovers);
+      chains.extractFilaments();
+    }
     collectRoomRegions(chains, leftovers, reference);
   }
   dropUntakenGraphEdges();
+  // Each record asked for holds its outlines' regions first; a record of a wall not asked for
+  // again holds those it held, and is readied (as asking for it would) where a hole search lists
+  // a container on it, or listed one there before.
+  const std::uint64_t rebuild = graphRebuild_;
+  for (RecordLists::List* list : store.records.touched())
+    for (const GraphEdgePtr& edge : *list)
+      if (edge && edge->rebuild == rebuild) edge->outlines = edge->listed;
+  store.readied.clear();
+  const auto ready = [&store, rebuild](GraphWallEdge& edge) {
+    if (edge.rebuild == rebuild) return;
+    edge.rebuild = rebuild;
+    edge.listed = edge.outlines;
+    store.readied.push_back(&edge);
+  };
+  if (store.takingOver)
+    for (std::size_t r = 0; r < roomRegions_.size(); ++r) {
+      const RegionMeasures& m = store.measures[r];
+      if (m.from == RegionMeasures::kNone || !m.containerKnown || m.container == RegionMeasures::kNone) continue;
+      for (const WallEdge& e : roomRegions_[r]->edges)
+        if (e.graphEdge()) ready(*e.graphEdge());
+    }
   // The regions of the rebuild before that no cycle took again go.
   const std::size_t formerCount = graphStore_->former.size();
   graphStore_->former.clear();
@@ -902,7 +1235,6 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     std::vector<RegionMeasures>& measures = graphStore_->measures;
     // Each region's area with its place: the sort compares the areas alone, so its order is
     // that of sorting the regions themselves.
-    WallGraphStore& store = *graphStore_;
     std::vector<std::pair<double, std::size_t>>& sized = store.sized;
     sized.clear();
     sized.reserve(roomRegions_.size());
@@ -924,19 +1256,27 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     std::vector<std::shared_ptr<RoomBoundary>>& sortedRegions = store.sortedRegions;
     std::vector<RegionMeasures>& sortedMeasures = store.sortedMeasures;
     std::vector<std::uint64_t>& sortedHashes = store.sortedHashes;
+    std::vector<CycleImage>& sortedImages = store.sortedImages;
+    const bool imaged = store.images.size() == roomRegions_.size();
     sortedRegions.resize(sized.size());
     sortedMeasures.resize(sized.size());
     sortedHashes.resize(sized.size());
+    sortedImages.resize(imaged ? sized.size() : 0);
     for (std::size_t k = 0; k < sized.size(); ++k) {
       const std::size_t from = sized[k].second;
       sortedRegions[k] = std::move(roomRegions_[from]);
       sortedMeasures[k] = std::move(measures[from]);
       sortedHashes[k] = store.hashes[from];
+      if (imaged) sortedImages[k] = store.images[from];
       areas[k] = {sortedRegions[k].get(), sized[k].first};
     }
     roomRegions_.swap(sortedRegions);
     measures.swap(sortedMeasures);
     store.hashes.swap(sortedHashes);
+    if (imaged)
+      store.images.swap(sortedImages);
+    else
+      store.images.clear();
     sortedRegions.clear();
     sortedMeasures.clear();
     sortedHashes.clear();
@@ -944,12 +1284,17 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   regionShapes_.swap(nextRegionShapes_);
   nextRegionShapes_.clear();
   shapeOfRegion_.clear();
-  assignRegionHoles(roomRegions_, graphStore_->measures, formerCount);
+  assignRegionHoles(roomRegions_, graphStore_->measures, formerCount, ready);
   // Every region listed: what the records list of the rebuild before beyond that goes.
+  const auto trim = [](GraphWallEdge& edge) {
+    if (edge.regions.size() > edge.listed)
+      edge.regions.erase(edge.regions.begin() + static_cast<std::ptrdiff_t>(edge.listed), edge.regions.end());
+  };
   for (RecordLists::List* list : graphStore_->records.touched())
     for (const GraphEdgePtr& edge : *list)
-      if (edge && edge->rebuild == graphRebuild_ && edge->regions.size() > edge->listed)
-        edge->regions.erase(edge->regions.begin() + static_cast<std::ptrdiff_t>(edge->listed), edge->regions.end());
+      if (edge && edge->rebuild == graphRebuild_) trim(*edge);
+  for (GraphWallEdge* edge : store.readied) trim(*edge);
+  store.readied.clear();
   for (const std::shared_ptr<RoomBoundary>& region : roomRegions_) region->takeAxisRegionFromOutline();
   std::vector<const OrientedBox2d*> boxes;
   boxes.reserve(roomRegions_.size());
