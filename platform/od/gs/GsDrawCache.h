@@ -16,7 +16,9 @@ struct GsGraphics;
 // A box of device pixels and the affine world-to-device transform of a view without
 // perspective: a redraw of a rectangle hands GL only the triangles, segments and points whose
 // device box meets it (the box grown for line widths, point sizes and the rasteriser's edges),
-// as those alone may put a pixel inside the rectangle.
+// as those alone may put a pixel inside the rectangle; and of the triangles only those whose
+// box holds a pixel's centre both across and down (GL fills the pixels whose centre a triangle
+// covers, so one between the centres fills none: the small pieces of small text).
 struct GsDrawCull {
   double m[2][4] = {};
   double x0 = 0.0, y0 = 0.0, x1 = 0.0, y1 = 0.0;
@@ -28,8 +30,21 @@ struct GsDrawCull {
         lo[r] = v < lo[r] ? v : lo[r];
         hi[r] = v > hi[r] ? v : hi[r];
       }
-    return lo[0] <= x1 && x0 <= hi[0] && lo[1] <= y1 && y0 <= hi[1];
+    if (!(lo[0] <= x1 && x0 <= hi[0] && lo[1] <= y1 && y0 <= hi[1])) return false;
+    if (n != 3) return true;
+    // Pixel centres lie at half-integers of the device (y down as GL's y up: the height is
+    // whole). The margin is far beyond GL's own rounding of the vertices (floats, 1/256 pixel).
+    // Within the box the coordinates are small enough for whole numbers of 64 bits.
+    for (int r = 0; r < 2; ++r) {
+      const double a = lo[r] - 0.5 - kCentreMargin, b = hi[r] - 0.5 + kCentreMargin;
+      if (b - a >= 1.0) continue;
+      auto whole = static_cast<long long>(b);
+      if (static_cast<double>(whole) > b) --whole;  // the floor of b
+      if (static_cast<double>(whole) < a) return false;
+    }
+    return true;
   }
+  static constexpr double kCentreMargin = 1.0 / 16.0;
 };
 
 struct GsDrawBatch {

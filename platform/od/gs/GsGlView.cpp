@@ -445,9 +445,7 @@ GsDeviceBox GsGlView::deviceBoxOf(const GsPrimitive& p) const {
   if (!p.points.empty() && m.entry[3][0] == 0.0 && m.entry[3][1] == 0.0 && m.entry[3][2] == 0.0 && m.entry[3][3] == 1.0) {
     // Without perspective, the image of the points' world box: a text's thousands of points
     // are only compared, not each taken through the transform.
-    OdGeExtents3d extents;
-    for (const OdGePoint3d& point : p.points) extents.addPoint(point);
-    return deviceBoxOf(extents);
+    return deviceBoxOf(gsBoxOf(p.points.data(), p.points.size()));
   }
   for (const OdGePoint3d& point : p.points) {
     const OdGePoint3d q = odgsTransformProjective(m_worldToDevice, point);

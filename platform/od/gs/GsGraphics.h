@@ -59,6 +59,21 @@ struct GsPrimitive {
   bool imageTransparent = false;
 };
 
+// The box of the points, as adding each to an empty box makes it (empty for none).
+inline OdGeExtents3d gsBoxOf(const OdGePoint3d* points, std::size_t n) {
+  if (n == 0) return OdGeExtents3d();
+  OdGePoint3d lo(1e308 * 10, 1e308 * 10, 1e308 * 10), hi(-lo.x, -lo.y, -lo.z);
+  for (std::size_t i = 0; i < n; ++i) {
+    const OdGePoint3d& p = points[i];
+    lo.x = std::min(lo.x, p.x), lo.y = std::min(lo.y, p.y), lo.z = std::min(lo.z, p.z);
+    hi.x = std::max(hi.x, p.x), hi.y = std::max(hi.y, p.y), hi.z = std::max(hi.z, p.z);
+  }
+  OdGeExtents3d box;
+  box.addPoint(lo);
+  box.addPoint(hi);
+  return box;
+}
+
 // Whether two primitives put the same pixels on the screen (their selection data aside).
 inline bool gsSameLook(const GsPrimitive& a, const GsPrimitive& b) {
   return a.kind == b.kind && a.segments == b.segments && std::equal(a.rgba, a.rgba + 4, b.rgba) &&

@@ -333,11 +333,7 @@ void GsRecorder::applyPatch(GsGraphics& g, GsChildPatch& patched) {
         const GsPrimitive& before = g.primitives[was.firstPrimitive + k];
         const GsPrimitive& now = m_out.primitives[e.child.firstPrimitive + k];
         if (gsSameLook(before, now)) continue;
-        for (const GsPrimitive* p : {&before, &now}) {
-          OdGeExtents3d box;
-          for (const OdGePoint3d& q : p->points) box.addPoint(q);
-          patched.damage.push_back(box);
-        }
+        for (const GsPrimitive* p : {&before, &now}) patched.damage.push_back(gsBoxOf(p->points.data(), p->points.size()));
       }
     } else {
       patched.damage.push_back(was.extents);
@@ -898,8 +894,10 @@ void GsRecorder::trianglesOut(const OdGePoint3d* v, std::size_t numPoints, const
     p.points.push_back(flip ? t[2] : t[1]);
     p.points.push_back(flip ? t[1] : t[2]);
     p.normals.push_back(normal);
-    for (int k = 0; k < 3; ++k) m_out.extents.addPoint(t[k]);
   }
+  const OdGeExtents3d box = gsBoxOf(v, n);
+  m_out.extents.addPoint(box.minPoint());
+  m_out.extents.addPoint(box.maxPoint());
 }
 
 bool GsRecorder::outlinesFill() const { return (m_drawFlags & kDrawContourFill) != 0; }
