@@ -200,6 +200,24 @@ void GsDrawCache::buildFrom(const GsGraphics& g, const std::vector<std::size_t>&
       ++b.count;
     }
   }
+  if (cull != nullptr) {
+    // Runs that the box left empty go, and the runs of one state they stood between become
+    // one: the same primitives in the same order, in fewer draws.
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < m_batches.size(); ++k) {
+      const GsDrawBatch& b = m_batches[k];
+      if (b.count == 0 && b.mode != GsDrawBatch::kImage) continue;
+      if (kept > 0 && b.mode != GsDrawBatch::kPoints && b.mode != GsDrawBatch::kImage) {
+        GsDrawBatch& last = m_batches[kept - 1];
+        if (sameState(last, b.mode, b.rgba, b.width, b.cullable, b.colored) && last.first + last.count == b.first) {
+          last.count += b.count;
+          continue;
+        }
+      }
+      m_batches[kept++] = b;
+    }
+    m_batches.resize(kept);
+  }
   m_colors = m_baseColors;
 }
 
