@@ -634,6 +634,7 @@ struct VhLevelObjManager::WallGraphStore {
   // The junctions the last fill met, and each one's wall and vertex in the fill's order.
   std::size_t junctionCount = 0;
   std::vector<std::pair<OdDbObjectId, std::int32_t>> junctionVertices;
+  std::vector<LevelWallEntry*> entries;
   RecordLists records;
   RoomMatchMemo match;
   // The regions of the rebuild before, while a rebuild runs: a cycle with the very outline of one
@@ -657,25 +658,27 @@ struct VhLevelObjManager::WallGraphStore {
   // A cycle's outline as the walk gives it, then counter-clockwise.
   Filament cycle;
   std::vector<OdGePoint2d> points;
-  // The cycle of each region of the last rebuild, in the regions' order, its points and walls in
-  // lists of the walk's order; the walls of the cycles that made no region (not a loop, or too
-  // small), whose records were asked for all the same.
+  // The cycle of each region of the last rebuild in the walk's order, its points and walls in
+  // lists of that order, and each one's region's place in the regions' order; the walls of the
+  // cycles that made no region (not a loop, or too small), whose records were asked for all the
+  // same.
   std::vector<CycleImage> images;
   std::vector<OdGePoint2d> imagePoints;
   std::vector<OdDbObjectId> imageWalls;
+  std::vector<std::size_t> placeOfImage;
   std::vector<OdDbObjectId> strayWalls;
-  std::vector<CycleImage> sortedImages;
-  // Those of the rebuild before while a rebuild runs, with its regions' outline hashes, its places
-  // by the cycles' hashes, and whether its regions' outline hashes are all different.
+  // Those of the rebuild before while a rebuild runs, with its regions' outline hashes, its
+  // cycles by their hashes, and whether its regions' outline hashes are all different.
   std::vector<CycleImage> formerImages;
   std::vector<OdGePoint2d> formerPoints;
   std::vector<OdDbObjectId> formerWalls;
+  std::vector<std::size_t> formerPlaceOf;
   std::vector<OdDbObjectId> formerStrayWalls;
   std::vector<std::uint64_t> formerHashes;
   OutlinePlaces formerByCycle;
   bool formerOutlinesApart = false;
   // Set where the first round's cycles that are those of before come back as they were: each
-  // primitive's place before (kNone for none) and its cycle's hash; the walls whose record
+  // primitive's cycle before (kNone for none) and its cycle's hash; the walls whose record
   // lists are asked for again (every other wall's list stays as it is, since the walk would ask
   // it for the very records in the very order); records of those other walls readied for a hole
   // search's containers.
@@ -683,7 +686,7 @@ struct VhLevelObjManager::WallGraphStore {
   bool takingOver = false;
   std::vector<std::size_t> backAt;
   std::vector<std::uint64_t> cycleHashes;
-  std::vector<char> placeTaken;
+  std::vector<char> imageTaken;
   WallSet asked;
   std::vector<GraphWallEdge*> readied;
   std::vector<std::pair<std::size_t, VhLevelObjManager::GraphEdgePtr>> askedRecords;
@@ -699,29 +702,40 @@ struct VhLevelObjManager::WallGraphStore {
     const auto prims = graph.primitives();
     backAt.assign(prims.size(), kNone);
     cycleHashes.assign(prims.size(), 0);
-    placeTaken.assign(former.size(), 0);
+    imageTaken.assign(formerImages.size(), 0);
+    const std::size_t count = formerImages.size();
+    // The cycle before that is tried first: the one after the last found (the walk meets most
+    // cycles in the order it met them before); the others through the hash.
+    std::size_t next = 0;
     std::int64_t latest = -1;
+    const auto same = [&](std::size_t j, std::uint64_t h, const WallGraphPrimitive& prim) {
+      const CycleImage& image = formerImages[j];
+      const std::size_t n = prim.sequence.size();
+      if (imageTaken[j] || image.h != h || image.reversed || image.count != n) return false;
+      const std::shared_ptr<RoomBoundary>& region = former[formerPlaceOf[j]];
+      return region && region->edges.size() == n &&
+             sameCycle(points.data(), prim.wallIds.data(), &formerPoints[image.begin], &formerWalls[image.begin], n);
+    };
     for (std::size_t i = 0; i < prims.size(); ++i) {
       const WallGraphPrimitive& prim = *prims[i];
       if (prim.type != WallGraphPrimitive::kMinimalCycle || prim.wallIds.size() != prim.sequence.size()) continue;
       const std::size_t n = prim.sequence.size();
+      if (next + 2 < count) __builtin_prefetch(former[formerPlaceOf[next + 2]].get());
       points.clear();
       for (std::size_t k = 0; k < n; ++k) points.push_back(prim.sequence[k].first + back);
       const std::uint64_t h = cycleHash(points.data(), prim.wallIds.data(), n);
       cycleHashes[i] = h;
-      std::size_t at = kNone;
-      formerByCycle.find(h, [&](std::size_t place) {
-        const CycleImage& image = formerImages[place];
-        if (placeTaken[place] || image.reversed || image.count != n || !former[place] ||
-            former[place]->edges.size() != n ||
-            !sameCycle(points.data(), prim.wallIds.data(), &formerPoints[image.begin], &formerWalls[image.begin], n))
-          return false;
-        at = place;
-        return true;
-      });
+      std::size_t at = next < count && same(next, h, prim) ? next : kNone;
+      if (at == kNone)
+        formerByCycle.find(h, [&](std::size_t j) {
+          if (!same(j, h, prim)) return false;
+          at = j;
+          return true;
+        });
       if (at != kNone) {
-        placeTaken[at] = 1;
+        imageTaken[at] = 1;
         backAt[i] = at;
+        next = at + 1;
         if (formerImages[at].ordinal > latest) {
           latest = formerImages[at].ordinal;
           continue;
@@ -729,9 +743,9 @@ struct VhLevelObjManager::WallGraphStore {
       }
       for (const OdDbObjectId& wall : prim.wallIds) asked.add(wall);
     }
-    for (std::size_t place = 0; place < former.size(); ++place)
-      if (!placeTaken[place])
-        for (std::size_t k = 0; k < formerImages[place].count; ++k) asked.add(formerWalls[formerImages[place].begin + k]);
+    for (std::size_t j = 0; j < count; ++j)
+      if (!imageTaken[j])
+        for (std::size_t k = 0; k < formerImages[j].count; ++k) asked.add(formerWalls[formerImages[j].begin + k]);
     for (const OdDbObjectId& wall : formerStrayWalls) asked.add(wall);
   }
   // The image of the cycle of the region just listed.
@@ -805,6 +819,7 @@ void VhLevelObjManager::retireWallGraph() {
   store.formerImages.clear();
   store.formerPoints.clear();
   store.formerWalls.clear();
+  store.formerPlaceOf.clear();
   store.formerStrayWalls.clear();
   store.formerHashes.clear();
   store.formerOutlinesApart = false;
@@ -823,10 +838,11 @@ void VhLevelObjManager::retireWallGraph() {
     }
     store.formerHashes.swap(store.hashes);
     // The cycles' images where the last rebuild made one of every region.
-    if (store.images.size() == store.former.size()) {
+    if (store.images.size() == store.former.size() && store.placeOfImage.size() == store.images.size()) {
       store.formerImages.swap(store.images);
       store.formerPoints.swap(store.imagePoints);
       store.formerWalls.swap(store.imageWalls);
+      store.formerPlaceOf.swap(store.placeOfImage);
       store.formerStrayWalls.swap(store.strayWalls);
       store.formerByCycle.reset(store.formerImages.size());
       for (std::size_t k = 0; k < store.formerImages.size(); ++k) store.formerByCycle.add(store.formerImages[k].h, k);
@@ -839,6 +855,7 @@ void VhLevelObjManager::retireWallGraph() {
   store.images.clear();
   store.imagePoints.clear();
   store.imageWalls.clear();
+  store.placeOfImage.clear();
   store.strayWalls.clear();
   store.takingOver = false;
   roomRegions_.clear();
@@ -905,7 +922,15 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
   std::vector<std::pair<OdDbObjectId, std::int32_t>>& met = store.junctionVertices;
   met.clear();
   std::int32_t number = 0;
-  for (LevelWallEntry& entry : walls_) {
+  // The walls' entries and their junctions lie scattered: the entries are listed first, so that
+  // the junctions of walls further on are fetched while a wall is filled.
+  std::vector<LevelWallEntry*>& entries = store.entries;
+  entries.clear();
+  for (LevelWallEntry& entry : walls_) entries.push_back(&entry);
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t w = 0; w < entries.size(); ++w) {
+    LevelWallEntry& entry = *entries[w];
+    if (w + kAhead < entries.size()) __builtin_prefetch(entries[w + kAhead]->junctions.data());
     std::int32_t previous = -1;
     for (WallJunction& j : entry.junctions) {
       const std::int32_t v = vertexFor(graph, map, j.point + shift, j.vertexIndex);
@@ -997,22 +1022,31 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
   WallGraphStore& store = *graphStore_;
   const bool takingOver = store.takingOver && &graph == &store.graph;
   const auto prims = graph.primitives();
+  constexpr std::size_t kAhead = 4;
   for (std::size_t i = 0; i < prims.size(); ++i) {
     const std::unique_ptr<WallGraphPrimitive>& prim = prims[i];
     const auto& seq = prim->sequence;
+    if (takingOver && i + kAhead < prims.size() && store.backAt[i + kAhead] != WallGraphStore::kNone) {
+      // The regions taken again lie scattered, in the order of the sort before: fetched a few
+      // cycles ahead.
+      const std::size_t ahead = store.formerPlaceOf[store.backAt[i + kAhead]];
+      __builtin_prefetch(store.former[ahead].get());
+      __builtin_prefetch(&store.formerMeasures[ahead]);
+    }
     if (prim->type == WallGraphPrimitive::kMinimalCycle && prim->wallIds.size() == seq.size()) {
       const auto index = static_cast<std::int64_t>(roomRegions_.size());
       const std::size_t n = seq.size();
-      const std::size_t place = takingOver ? store.backAt[i] : WallGraphStore::kNone;
+      const std::size_t image = takingOver ? store.backAt[i] : WallGraphStore::kNone;
       const auto numberOf = [&](std::size_t k) { return k < prim->tags.size() ? prim->tags[k] : -1; };
       std::vector<WallEdge>& outline = store.cycle.edges;
-      if (place != WallGraphStore::kNone) {
+      if (image != WallGraphStore::kNone) {
         // The cycle of a region of before, as it was: the region comes back with its outline.
         // Only the records on walls asked for again are asked for (in the walk's order, as the
         // whole rebuild asks); a record other than the one the region holds makes the outline
         // anew with it, as a region taken again is renewed with the outline made.
+        const std::size_t place = store.formerPlaceOf[image];
         std::shared_ptr<RoomBoundary> region = std::move(store.former[place]);
-        const CycleImage was = store.formerImages[place];
+        const CycleImage was = store.formerImages[image];
         const OdGePoint2d* p = &store.formerPoints[was.begin];
         const OdDbObjectId* w = &store.formerWalls[was.begin];
         RegionMeasures& measured = store.measures.emplace_back(std::move(store.formerMeasures[place]));
@@ -1256,27 +1290,23 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     std::vector<std::shared_ptr<RoomBoundary>>& sortedRegions = store.sortedRegions;
     std::vector<RegionMeasures>& sortedMeasures = store.sortedMeasures;
     std::vector<std::uint64_t>& sortedHashes = store.sortedHashes;
-    std::vector<CycleImage>& sortedImages = store.sortedImages;
     const bool imaged = store.images.size() == roomRegions_.size();
     sortedRegions.resize(sized.size());
     sortedMeasures.resize(sized.size());
     sortedHashes.resize(sized.size());
-    sortedImages.resize(imaged ? sized.size() : 0);
+    store.placeOfImage.assign(imaged ? sized.size() : 0, 0);
     for (std::size_t k = 0; k < sized.size(); ++k) {
       const std::size_t from = sized[k].second;
       sortedRegions[k] = std::move(roomRegions_[from]);
       sortedMeasures[k] = std::move(measures[from]);
       sortedHashes[k] = store.hashes[from];
-      if (imaged) sortedImages[k] = store.images[from];
+      if (imaged) store.placeOfImage[from] = k;
       areas[k] = {sortedRegions[k].get(), sized[k].first};
     }
     roomRegions_.swap(sortedRegions);
     measures.swap(sortedMeasures);
     store.hashes.swap(sortedHashes);
-    if (imaged)
-      store.images.swap(sortedImages);
-    else
-      store.images.clear();
+    if (!imaged) store.images.clear();
     sortedRegions.clear();
     sortedMeasures.clear();
     sortedHashes.clear();
