@@ -1,5 +1,6 @@
 #include "od/gi/OdGiGeometrySimplifier.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -11,6 +12,7 @@
 #include "od/gi/OdGiSubEntityTraits.h"
 #include "od/gi/OdGiTessellator.h"
 #include "od/gi/OdGiTextStyle.h"
+#include "od/gi/OdGiTextTriangles.h"
 
 OdGeVector3d odgiLoopNormal(const std::vector<OdGePoint3d>& loop) {
   OdGeVector3d n;
@@ -202,6 +204,27 @@ void OdGiGeometrySimplifier::text(const OdGePoint3d& position, const OdGeVector3
   if (pTextStyle != nullptr) style = *pTextStyle;
   OdInt32 n = 0;
   while ((length < 0 || n < length) && msg[n] != 0) ++n;
+  OdGiTextKey key;
+  if (m_textTriangles != nullptr) {
+    key.text.assign(msg, msg + n);
+    key.fileName = style.fileName();
+    key.bigFontFileName = style.bigFontFileName();
+    key.flags = (style.isBold() ? 1 : 0) | (style.isItalic() ? 2 : 0) | (style.isUnderlined() ? 4 : 0) |
+                (m_transforms.empty() ? 0 : 8);
+    bool bold = false, italic = false;
+    style.font(key.typeface, bold, italic, key.charset, key.pitchAndFamily);
+    const double placed[13] = {position.x, position.y, position.z, normal.x, normal.y, normal.z, direction.x, direction.y,
+                               direction.z, style.textSize(), style.xScale(), style.obliquingAngle(),
+                               style.trackingPercent()};
+    std::copy(placed, placed + 13, key.numbers.begin());
+    const OdGeMatrix3d m = getModelToWorldTransform();
+    for (int r = 0; r < 4; ++r)
+      for (int c = 0; c < 4; ++c) key.numbers[static_cast<std::size_t>(13 + 4 * r + c)] = m.entry[r][c];
+    if (const OdGiTextTriangles::Entry* kept = m_textTriangles->find(key)) {
+      if (!kept->triangles.empty()) trianglesOut(kept->triangles.data(), kept->triangles.size(), &kept->normal);
+      return;
+    }
+  }
   OdGiTextRun run;
   if (!OdGiFontEngine::instance().layout(style, OdString(msg, n), run)) return;
   const OdGeMatrix3d toModel =
@@ -210,6 +233,11 @@ void OdGiGeometrySimplifier::text(const OdGePoint3d& position, const OdGeVector3
   const OdGeVector3d faceNormal = n3.isZeroLength() ? OdGeVector3d::kZAxis : n3.normal();
   std::vector<OdGePoint3d> tris(run.triangles.size() / 3 * 3);
   for (std::size_t i = 0; i < tris.size(); ++i) tris[i] = toWorld(toModel * OdGePoint3d(run.triangles[i].x, run.triangles[i].y, 0.0));
+  if (m_textTriangles != nullptr) {
+    const OdGiTextTriangles::Entry& kept = m_textTriangles->keep(key, {std::move(tris), faceNormal});
+    if (!kept.triangles.empty()) trianglesOut(kept.triangles.data(), kept.triangles.size(), &kept.normal);
+    return;
+  }
   if (!tris.empty()) trianglesOut(tris.data(), tris.size(), &faceNormal);
 }
 

@@ -21,6 +21,7 @@
 #include "od/gi/OdGiGeometry.h"
 
 class OdGiCommonDraw;
+class OdGiTextTriangles;
 
 class OdGiGeometrySimplifier : public OdGiGeometry {
 public:
@@ -32,6 +33,8 @@ public:
   // Largest distance between a curve and the chords that stand for it, in drawing units.
   void setDeviation(double deviation) { m_deviation = deviation > 0.0 ? deviation : kOdGiDefaultDeviation; }
   double deviation() const { return m_deviation; }
+  // Where text's triangles are kept and looked up, null (the default) to make them every time.
+  void setTextTriangles(OdGiTextTriangles* kept) { m_textTriangles = kept; }
 
   virtual void polylineOut(OdInt32 numPoints, const OdGePoint3d* pointList);
   // A triangle goes to triangleOut; more points are triangulated into triangles first.
@@ -95,6 +98,7 @@ protected:
 private:
   OdGiCommonDraw* m_pDrawContext = nullptr;
   double m_deviation = kOdGiDefaultDeviation;
+  OdGiTextTriangles* m_textTriangles = nullptr;
   std::vector<OdGeMatrix3d> m_transforms;  // model to world, innermost last
   OdGiClipStack m_clips;
 };

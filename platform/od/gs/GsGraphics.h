@@ -16,6 +16,7 @@
 #include "od/ge/OdGePoint3d.h"
 #include "od/ge/OdGeVector3d.h"
 #include "od/gi/OdGiPathNode.h"
+#include "od/gi/OdGiTextTriangles.h"
 
 struct GsPathNode : OdGiPathNode {
   int parentIndex = -1;
@@ -154,6 +155,9 @@ struct GsChildCache {
   // Every record was drawn under this one context (contextShared), as a block's entities are.
   GsChildContext sharedContext{};
   bool contextShared = false;
+  // The text that patches drew, kept for the next ones: children drawn again at every step of
+  // an edit mostly write what they wrote.
+  OdGiTextTriangles texts;
   // The storage of the recording before the last, emptied, for the next one to fill: a record
   // of the same size is made again without new memory.
   std::vector<GsPrimitive> sparePrimitives;
@@ -170,6 +174,7 @@ struct GsChildCache {
     indexOf.clear();
     indexed = false;
     contextShared = false;
+    texts.clear();
     sparePrimitives = {};
     sparePath = {};
   }

@@ -249,6 +249,14 @@ bool GsRecorder::patch(const OdGiDrawable* root, GsChildPatch& patched) {
                           : nullptr;
   std::vector<OdDbStub*> listed;
   m_listed = block != nullptr && listStale(*block, listed);
+  // The few children drawn again take the text they wrote last time (a whole recording, which
+  // draws every child, keeps none).
+  cache.texts.nextPass();
+  setTextTriangles(&cache.texts);
+  struct Forget {
+    GsRecorder& recorder;
+    ~Forget() { recorder.setTextTriangles(nullptr); }
+  } forget{*this};
   m_out = GsGraphics();
   m_pathIndex = -1;
   m_patching = true;
