@@ -67,6 +67,26 @@ std::vector<double> outlineOf(const VhLevelObjManager& m, const OdDbObjectId& wa
   return out;
 }
 
+// The storeys' walls (3 m high on their axis, of the width given) and rooms (conditioned, 2.7 m
+// high, their height from the storey).
+vhWallData storeyWall(double width) {
+  vhWallData w{};
+  w.locationLine = 1;
+  w.width = width;
+  w.height = 3.0;
+  w.startHeight = w.endHeight = 1.0;
+  w.thickness2 = width;
+  return w;
+}
+
+RoomParams storeyRoom() {
+  RoomParams p{};
+  p.conditioned = 1;
+  p.autoHeight = 1;
+  p.height = 2.7;
+  return p;
+}
+
 bool close(double a, double b) { return std::fabs(a - b) <= 1e-9 * std::max({1.0, std::fabs(a), std::fabs(b)}); }
 
 std::string differences(const StoreyValues& got, const StoreyValues& want) {
@@ -161,12 +181,7 @@ protected:
       entity->setDatabaseDefaults(db);
       return ms->appendOdDbEntity(entity).getHandle().value();
     };
-    vhWallData w{};
-    w.locationLine = 1;
-    w.width = 0.3;
-    w.height = 3.0;
-    w.startHeight = w.endHeight = 1.0;
-    w.thickness2 = 0.3;
+    const vhWallData w = storeyWall(0.3);
     const auto wall = [&](const OdGePoint2d& a, const OdGePoint2d& b) {
       VhWallObjPtr obj = createWall(&w, a, b, level, db);
       walls.push_back(add(obj.get()));
@@ -180,10 +195,7 @@ protected:
     for (int j = 0; j < rows; ++j)
       for (int i = 0; i < columns; ++i) {
         if (rng() % 3 == 0) continue;
-        RoomParams p{};
-        p.conditioned = 1;
-        p.autoHeight = 1;
-        p.height = 2.7;
+        const RoomParams p = storeyRoom();
         VhRoomObjPtr room = createRoomObj(&p, {(xs[i] + xs[i + 1]) / 2, (ys[j] + ys[j + 1]) / 2}, level, OdDbObjectId());
         add(room.get());
       }
@@ -378,22 +390,14 @@ TEST_F(LevelDrag, ThePlanRedrawnAfterAChangeOthersDrawFromIsAFreshOne) {
       {"and redone", [&] { vhRedo(doc); }},
       {"a wall added along the first one",
        [&] {
-         vhWallData w{};
-         w.locationLine = 1;
-         w.width = 0.2;
-         w.height = 3.0;
-         w.startHeight = w.endHeight = 1.0;
-         w.thickness2 = 0.2;
+         const vhWallData w = storeyWall(0.2);
          const OdGeLineSeg2d line = inside(1.5);
          VhWallObjPtr wall = createWall(&w, line.startPoint(), line.endPoint(), level, doc->database());
          append(wall.get());
        }},
       {"a room added between the two",
        [&] {
-         RoomParams p{};
-         p.conditioned = 1;
-         p.autoHeight = 1;
-         p.height = 2.7;
+         const RoomParams p = storeyRoom();
          VhRoomObjPtr room = createRoomObj(&p, inside(0.75).midPoint(), level, OdDbObjectId());
          append(room.get());
        }},
