@@ -769,6 +769,8 @@ private:
   // While a graph rebuild places the rooms: the walls' data from before the edit, which the
   // rooms' loops of before are built with.
   std::unordered_map<OdDbObjectId, WallHeightData> comparedWallData_;
+  // And, where the rebuild knows them, the regions with an edge on one of those walls.
+  const std::unordered_set<const Boundary*>* regionsOnComparedWalls_ = nullptr;
   OdDbObjectId levelId_;
   VhLevelObjReactor reactor_;
   OdDbObjectId backgroundRefId_;

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "geometry/planar/bounds_index.h"
@@ -635,6 +636,8 @@ struct VhLevelObjManager::WallGraphStore {
   std::size_t junctionCount = 0;
   std::vector<std::pair<OdDbObjectId, std::int32_t>> junctionVertices;
   std::vector<LevelWallEntry*> entries;
+  // The regions with an edge on a wall whose data the edit changed.
+  std::unordered_set<const Boundary*> onComparedWalls;
   RecordLists records;
   RoomMatchMemo match;
   // The regions of the rebuild before, while a rebuild runs: a cycle with the very outline of one
@@ -1295,8 +1298,14 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     sortedMeasures.resize(sized.size());
     sortedHashes.resize(sized.size());
     store.placeOfImage.assign(imaged ? sized.size() : 0, 0);
+    constexpr std::size_t kAhead = 8;
     for (std::size_t k = 0; k < sized.size(); ++k) {
       const std::size_t from = sized[k].second;
+      if (k + kAhead < sized.size()) {
+        // The measures are read in the sort's order, scattered over the walk's.
+        const char* ahead = reinterpret_cast<const char*>(&measures[sized[k + kAhead].second]);
+        for (std::size_t line = 0; line < sizeof(RegionMeasures); line += 64) __builtin_prefetch(ahead + line);
+      }
       sortedRegions[k] = std::move(roomRegions_[from]);
       sortedMeasures[k] = std::move(measures[from]);
       sortedHashes[k] = store.hashes[from];
@@ -1341,7 +1350,29 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     for (std::size_t k = 0; same && k < holes.size(); ++k) same = holes[k].get() == m.holesBefore[k];
     if (same) match.before[r] = &m.rooms;
   }
+  // The regions on walls whose data changed, read from the cycles' walls (listed in one place)
+  // rather than from every region's records, for the rooms' check of what they keep.
+  regionsOnComparedWalls_ = nullptr;
+  if (!comparedWallData_.empty() && graphStore_->images.size() == roomRegions_.size() &&
+      graphStore_->placeOfImage.size() == roomRegions_.size()) {
+    std::unordered_set<const Boundary*>& onEdited = graphStore_->onComparedWalls;
+    onEdited.clear();
+    std::vector<OdDbObjectId> few;
+    if (comparedWallData_.size() <= 8)
+      for (const auto& [id, data] : comparedWallData_) few.push_back(id);
+    const auto edited = [&](const OdDbObjectId& id) {
+      return few.empty() ? comparedWallData_.count(id) != 0 : std::find(few.begin(), few.end(), id) != few.end();
+    };
+    const WallGraphStore& s = *graphStore_;
+    for (std::size_t j = 0; j < s.images.size(); ++j) {
+      const OdDbObjectId* walls = &s.imageWalls[s.images[j].begin];
+      if (std::any_of(walls, walls + s.images[j].count, edited))
+        onEdited.insert(roomRegions_[s.placeOfImage[j]].get());
+    }
+    regionsOnComparedWalls_ = &onEdited;
+  }
   attachRoomsToRegions(refreshAllParts, markModified, compareLoops, &boxes, &match);
+  regionsOnComparedWalls_ = nullptr;
   if (match.now.size() == roomRegions_.size()) {
     for (std::size_t r = 0; r < roomRegions_.size(); ++r) graphStore_->measures[r].rooms = std::move(match.now[r]);
   } else {

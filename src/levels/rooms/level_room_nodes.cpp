@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "elements/structure_queries.h"
@@ -42,7 +43,8 @@ VhRoomObjPtr openRoom(const OdDbObjectId& id, OdDb::OpenMode mode = OdDb::kForRe
 // before the edit is held: loops built from the two regions are then the same. The region of
 // before is its outline with the holes it had then.
 bool sameEdgesOnWallsAsBefore(const Boundary& before, const std::vector<std::shared_ptr<Boundary>>& holesBefore,
-                              const Boundary& now, const std::unordered_map<OdDbObjectId, WallHeightData>& edited) {
+                              const Boundary& now, const std::unordered_map<OdDbObjectId, WallHeightData>& edited,
+                              const std::unordered_set<const Boundary*>* onEdited) {
   const auto sameLoop = [&](const std::vector<WallEdge>& a, const std::vector<WallEdge>& b) {
     if (a.size() != b.size()) return false;
     for (std::size_t k = 0; k < a.size(); ++k) {
@@ -59,6 +61,11 @@ bool sameEdgesOnWallsAsBefore(const Boundary& before, const std::vector<std::sha
     // The very region, taken again by the rebuild for its very outline, with the very holes
     // (each taken again for its outline too): only the walls' data can differ.
     if (edited.empty()) return true;
+    // The regions on those walls, where the rebuild listed them.
+    if (onEdited)
+      return onEdited->count(&now) == 0 &&
+             std::none_of(now.holes.begin(), now.holes.end(),
+                          [&](const std::shared_ptr<Boundary>& h) { return h && onEdited->count(h.get()) != 0; });
     // The edited walls are few: compared as ids, without hashing each edge's owner.
     std::vector<OdDbObjectId> ids;
     if (edited.size() <= 8)
@@ -304,7 +311,8 @@ void VhLevelObjManager::rebuildRoomNode(const OdDbObjectId& roomId, std::shared_
     // as it is. Only what its part regions trim against (the regions across their walls) may
     // have changed.
     if (compareLoops && !refreshAllParts && node->ownRegion && node->ownRegion == node->savedRegion &&
-        sameEdgesOnWallsAsBefore(*node->savedRegion, node->savedHoles, *node->ownRegion, comparedWallData_)) {
+        sameEdgesOnWallsAsBefore(*node->savedRegion, node->savedHoles, *node->ownRegion, comparedWallData_,
+                                 regionsOnComparedWalls_)) {
       for (SlabPartList* list : {&node->floorParts, &node->ceilingParts})
         for (const std::shared_ptr<Boundary>& part : list->regions)
           if (part) part->markDerivedOutOfDate();
@@ -331,7 +339,8 @@ void VhLevelObjManager::rebuildRoomNode(const OdDbObjectId& roomId, std::shared_
       // loops of before.
       if (node->ownRegion) {
         if (node->savedRegion &&
-            sameEdgesOnWallsAsBefore(*node->savedRegion, node->savedHoles, *node->ownRegion, comparedWallData_)) {
+            sameEdgesOnWallsAsBefore(*node->savedRegion, node->savedHoles, *node->ownRegion, comparedWallData_,
+                                 regionsOnComparedWalls_)) {
           stale = false;
         } else {
           if (node->savedRegion)
