@@ -161,7 +161,7 @@ std::vector<OdDbMText::Line> OdDbMText::layout() const {
   OdGiFontEngine& fonts = OdGiFontEngine::instance();
   const auto measure = [&](const std::u16string& s) {
     OdGiTextRun run;
-    if (s.empty() || !fonts.layout(style, OdString(s.c_str()), run)) return 0.0;
+    if (s.empty() || !fonts.measure(style, OdString(s.c_str()), run)) return 0.0;
     return run.advance * m_height * style.xScale();
   };
   std::vector<Line> lines;

@@ -18,7 +18,7 @@ void OdGiContext::textExtentsBox(const OdGiTextStyle& style, const OdChar* pStr,
     text = OdString(pStr, n);
   }
   OdGiTextRun run;
-  if (!OdGiFontEngine::instance().layout(style, text, run)) return;
+  if (!OdGiFontEngine::instance().measure(style, text, run)) return;
   const OdGeMatrix3d toText = odgiTextToWorld(OdGePoint3d::kOrigin, OdGeVector3d::kZAxis, OdGeVector3d::kXAxis,
                                               style.textSize(), style.xScale(), style.obliquingAngle());
   if (pEndPos != nullptr) *pEndPos = toText * OdGePoint3d(run.advance, 0.0, 0.0);

@@ -188,6 +188,14 @@ const OdGiFontEngine::Glyph& OdGiFontEngine::glyphFor(Face& face, char32_t code)
 }
 
 bool OdGiFontEngine::layout(const OdGiTextStyle& style, const OdString& text, OdGiTextRun& run) {
+  return lay(style, text, run, true);
+}
+
+bool OdGiFontEngine::measure(const OdGiTextStyle& style, const OdString& text, OdGiTextRun& run) {
+  return lay(style, text, run, false);
+}
+
+bool OdGiFontEngine::lay(const OdGiTextStyle& style, const OdString& text, OdGiTextRun& run, bool triangles) {
   run = OdGiTextRun();
   std::lock_guard<std::mutex> guard(m_lock);
   Face* face = faceFor(fontFileFor(style));
@@ -207,11 +215,12 @@ bool OdGiFontEngine::layout(const OdGiTextStyle& style, const OdString& text, Od
     glyphs.push_back(&glyphFor(*face, code));
     points += glyphs.back()->triangles.size();
   }
-  run.triangles.reserve(points);
+  if (triangles) run.triangles.reserve(points);
   double pen = 0.0;
   for (const Glyph* glyph : glyphs) {
     const Glyph& g = *glyph;
-    for (const auto& p : g.triangles) run.triangles.emplace_back(p.x + pen, p.y);
+    if (triangles)
+      for (const auto& p : g.triangles) run.triangles.emplace_back(p.x + pen, p.y);
     if (g.hasInk) {
       const OdGePoint2d lo(g.inkMin.x + pen, g.inkMin.y), hi(g.inkMax.x + pen, g.inkMax.y);
       if (!run.hasInk) {

@@ -34,6 +34,8 @@ public:
   std::string fontFileFor(const OdGiTextStyle& style) const;
   // Lays out one line; false only when no font at all can be loaded.
   bool layout(const OdGiTextStyle& style, const OdString& text, OdGiTextRun& run);
+  // The same without the triangles: the ink's box and the advance alone, for a measure.
+  bool measure(const OdGiTextStyle& style, const OdString& text, OdGiTextRun& run);
 
   ~OdGiFontEngine();
   OdGiFontEngine(const OdGiFontEngine&) = delete;
@@ -51,6 +53,7 @@ private:
   OdGiFontEngine();
   Face* faceFor(const std::string& path);
   const Glyph& glyphFor(Face& face, char32_t code);
+  bool lay(const OdGiTextStyle& style, const OdString& text, OdGiTextRun& run, bool triangles);
 
   mutable std::mutex m_lock;
   void* m_library = nullptr;  // FT_Library
