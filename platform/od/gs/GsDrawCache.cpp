@@ -92,7 +92,7 @@ void GsDrawCache::build(const GsGraphics& g, const std::vector<std::size_t>& pri
 
 void GsDrawCache::buildFrom(const GsGraphics& g, const std::vector<std::size_t>& order, std::size_t first,
                             const GsDrawCull* cull) {
-  clear();
+  reset();
   m_built = true;
   m_origin = originOf(g);
   // Vertices first counted, so that each array is made once at its size; colours and normals are
@@ -219,6 +219,19 @@ void GsDrawCache::buildFrom(const GsGraphics& g, const std::vector<std::size_t>&
     m_batches.resize(kept);
   }
   m_colors = m_baseColors;
+}
+
+void GsDrawCache::reset() {
+  m_built = false;
+  m_origin = OdGeVector3d();
+  m_xyz.clear();
+  m_lineIndices.clear();
+  m_colors.clear();
+  m_baseColors.clear();
+  m_normals.clear();
+  m_batches.clear();
+  m_lit = false;
+  m_litFor = OdGeVector3d();
 }
 
 bool GsDrawCache::light(const OdGeVector3d& toCamera) {

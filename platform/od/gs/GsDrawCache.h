@@ -79,6 +79,9 @@ public:
   // true when they were computed again.
   bool light(const OdGeVector3d& toCamera);
   void clear() { *this = GsDrawCache(); }
+  // Not built, its arrays kept for the next build (what a redraw of a rectangle builds anew at
+  // every update, in the memory of the last one).
+  void reset();
 
   bool built() const { return m_built; }
   const OdGeVector3d& origin() const { return m_origin; }

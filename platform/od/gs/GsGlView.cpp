@@ -825,7 +825,7 @@ void GsGlView::drawTouching(Root& root, const GsDeviceBox& box, bool discardBack
   }
   own(g.primitives.size());
   if (picked.empty()) return;
-  m_touching.draw.clear();
+  m_touching.draw.reset();
   m_touching.draw.build(g, picked, affine ? &cull : nullptr);
   m_touching.first = m_touching.last = 0;
   m_touching.uploaded = false;
