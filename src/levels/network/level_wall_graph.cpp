@@ -402,6 +402,33 @@ struct CycleImage {
   bool reversed = false;
 };
 
+// The cycles of one rebuild's regions in the walk's order, their points and walls in lists of
+// that order, each one's region's place in the regions' order; and the walls of the cycles that
+// made no region (not a loop, or too small), whose records were asked for all the same.
+struct CycleImages {
+  std::vector<CycleImage> images;
+  std::vector<OdGePoint2d> points;
+  std::vector<OdDbObjectId> walls;
+  std::vector<std::size_t> placeOf;
+  std::vector<OdDbObjectId> strays;
+  void clear() {
+    images.clear();
+    points.clear();
+    walls.clear();
+    placeOf.clear();
+    strays.clear();
+  }
+  void swap(CycleImages& other) {
+    images.swap(other.images);
+    points.swap(other.points);
+    walls.swap(other.walls);
+    placeOf.swap(other.placeOf);
+    strays.swap(other.strays);
+  }
+  // Every region has its image.
+  bool whole(std::size_t regions) const { return images.size() == regions && placeOf.size() == regions; }
+};
+
 std::uint64_t cycleHash(const OdGePoint2d* points, const OdDbObjectId* walls, std::size_t n) {
   std::uint64_t h = 0x6a09e667f3bcc909ULL ^ n;
   const auto mix = [&h](std::uint64_t v) {
@@ -661,22 +688,11 @@ struct VhLevelObjManager::WallGraphStore {
   // A cycle's outline as the walk gives it, then counter-clockwise.
   Filament cycle;
   std::vector<OdGePoint2d> points;
-  // The cycle of each region of the last rebuild in the walk's order, its points and walls in
-  // lists of that order, and each one's region's place in the regions' order; the walls of the
-  // cycles that made no region (not a loop, or too small), whose records were asked for all the
-  // same.
-  std::vector<CycleImage> images;
-  std::vector<OdGePoint2d> imagePoints;
-  std::vector<OdDbObjectId> imageWalls;
-  std::vector<std::size_t> placeOfImage;
-  std::vector<OdDbObjectId> strayWalls;
-  // Those of the rebuild before while a rebuild runs, with its regions' outline hashes, its
-  // cycles by their hashes, and whether its regions' outline hashes are all different.
-  std::vector<CycleImage> formerImages;
-  std::vector<OdGePoint2d> formerPoints;
-  std::vector<OdDbObjectId> formerWalls;
-  std::vector<std::size_t> formerPlaceOf;
-  std::vector<OdDbObjectId> formerStrayWalls;
+  // The cycles of the last rebuild's regions; those of the rebuild before while a rebuild runs,
+  // with its regions' outline hashes, its cycles by their hashes, and whether its regions'
+  // outline hashes are all different.
+  CycleImages cycles;
+  CycleImages formerCycles;
   std::vector<std::uint64_t> formerHashes;
   OutlinePlaces formerByCycle;
   bool formerOutlinesApart = false;
@@ -705,25 +721,26 @@ struct VhLevelObjManager::WallGraphStore {
     const auto prims = graph.primitives();
     backAt.assign(prims.size(), kNone);
     cycleHashes.assign(prims.size(), 0);
-    imageTaken.assign(formerImages.size(), 0);
-    const std::size_t count = formerImages.size();
+    imageTaken.assign(formerCycles.images.size(), 0);
+    const std::size_t count = formerCycles.images.size();
     // The cycle before that is tried first: the one after the last found (the walk meets most
     // cycles in the order it met them before); the others through the hash.
     std::size_t next = 0;
     std::int64_t latest = -1;
     const auto same = [&](std::size_t j, std::uint64_t h, const WallGraphPrimitive& prim) {
-      const CycleImage& image = formerImages[j];
+      const CycleImage& image = formerCycles.images[j];
       const std::size_t n = prim.sequence.size();
       if (imageTaken[j] || image.h != h || image.reversed || image.count != n) return false;
-      const std::shared_ptr<RoomBoundary>& region = former[formerPlaceOf[j]];
+      const std::shared_ptr<RoomBoundary>& region = former[formerCycles.placeOf[j]];
       return region && region->edges.size() == n &&
-             sameCycle(points.data(), prim.wallIds.data(), &formerPoints[image.begin], &formerWalls[image.begin], n);
+             sameCycle(points.data(), prim.wallIds.data(), &formerCycles.points[image.begin],
+                       &formerCycles.walls[image.begin], n);
     };
     for (std::size_t i = 0; i < prims.size(); ++i) {
       const WallGraphPrimitive& prim = *prims[i];
       if (prim.type != WallGraphPrimitive::kMinimalCycle || prim.wallIds.size() != prim.sequence.size()) continue;
       const std::size_t n = prim.sequence.size();
-      if (next + 2 < count) __builtin_prefetch(former[formerPlaceOf[next + 2]].get());
+      if (next + 2 < count) __builtin_prefetch(former[formerCycles.placeOf[next + 2]].get());
       points.clear();
       for (std::size_t k = 0; k < n; ++k) points.push_back(prim.sequence[k].first + back);
       const std::uint64_t h = cycleHash(points.data(), prim.wallIds.data(), n);
@@ -739,8 +756,8 @@ struct VhLevelObjManager::WallGraphStore {
         imageTaken[at] = 1;
         backAt[i] = at;
         next = at + 1;
-        if (formerImages[at].ordinal > latest) {
-          latest = formerImages[at].ordinal;
+        if (formerCycles.images[at].ordinal > latest) {
+          latest = formerCycles.images[at].ordinal;
           continue;
         }
       }
@@ -748,15 +765,16 @@ struct VhLevelObjManager::WallGraphStore {
     }
     for (std::size_t j = 0; j < count; ++j)
       if (!imageTaken[j])
-        for (std::size_t k = 0; k < formerImages[j].count; ++k) asked.add(formerWalls[formerImages[j].begin + k]);
-    for (const OdDbObjectId& wall : formerStrayWalls) asked.add(wall);
+        for (std::size_t k = 0; k < formerCycles.images[j].count; ++k)
+          asked.add(formerCycles.walls[formerCycles.images[j].begin + k]);
+    for (const OdDbObjectId& wall : formerCycles.strays) asked.add(wall);
   }
   // The image of the cycle of the region just listed.
   void addImage(std::uint64_t h, const OdGePoint2d* p, const OdDbObjectId* w, std::size_t n, std::int64_t ordinal,
                 bool reversed) {
-    images.push_back(CycleImage{h, imagePoints.size(), n, ordinal, reversed});
-    imagePoints.insert(imagePoints.end(), p, p + n);
-    imageWalls.insert(imageWalls.end(), w, w + n);
+    cycles.images.push_back(CycleImage{h, cycles.points.size(), n, ordinal, reversed});
+    cycles.points.insert(cycles.points.end(), p, p + n);
+    cycles.walls.insert(cycles.walls.end(), w, w + n);
   }
 
   // The region of the rebuild before with this outline, taken out of the pool; null if none.
@@ -819,11 +837,7 @@ void VhLevelObjManager::retireWallGraph() {
   store.formerMeasures.clear();
   store.formerByOutline.clear();
   store.formerByCycle.clear();
-  store.formerImages.clear();
-  store.formerPoints.clear();
-  store.formerWalls.clear();
-  store.formerPlaceOf.clear();
-  store.formerStrayWalls.clear();
+  store.formerCycles.clear();
   store.formerHashes.clear();
   store.formerOutlinesApart = false;
   const bool sorted = store.sortAreas.size() == roomRegions_.size() && store.measures.size() == roomRegions_.size() &&
@@ -841,25 +855,18 @@ void VhLevelObjManager::retireWallGraph() {
     }
     store.formerHashes.swap(store.hashes);
     // The cycles' images where the last rebuild made one of every region.
-    if (store.images.size() == store.former.size() && store.placeOfImage.size() == store.images.size()) {
-      store.formerImages.swap(store.images);
-      store.formerPoints.swap(store.imagePoints);
-      store.formerWalls.swap(store.imageWalls);
-      store.formerPlaceOf.swap(store.placeOfImage);
-      store.formerStrayWalls.swap(store.strayWalls);
-      store.formerByCycle.reset(store.formerImages.size());
-      for (std::size_t k = 0; k < store.formerImages.size(); ++k) store.formerByCycle.add(store.formerImages[k].h, k);
+    if (store.cycles.whole(store.former.size())) {
+      store.formerCycles.swap(store.cycles);
+      store.formerByCycle.reset(store.formerCycles.images.size());
+      for (std::size_t k = 0; k < store.formerCycles.images.size(); ++k)
+        store.formerByCycle.add(store.formerCycles.images[k].h, k);
       store.formerOutlinesApart = apart;
     }
   }
   store.sortAreas.clear();
   store.measures.clear();
   store.hashes.clear();
-  store.images.clear();
-  store.imagePoints.clear();
-  store.imageWalls.clear();
-  store.placeOfImage.clear();
-  store.strayWalls.clear();
+  store.cycles.clear();
   store.takingOver = false;
   roomRegions_.clear();
   dropReadIndex();
@@ -1032,7 +1039,7 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
     if (takingOver && i + kAhead < prims.size() && store.backAt[i + kAhead] != WallGraphStore::kNone) {
       // The regions taken again lie scattered, in the order of the sort before: fetched a few
       // cycles ahead.
-      const std::size_t ahead = store.formerPlaceOf[store.backAt[i + kAhead]];
+      const std::size_t ahead = store.formerCycles.placeOf[store.backAt[i + kAhead]];
       __builtin_prefetch(store.former[ahead].get());
       __builtin_prefetch(&store.formerMeasures[ahead]);
     }
@@ -1047,11 +1054,11 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
         // Only the records on walls asked for again are asked for (in the walk's order, as the
         // whole rebuild asks); a record other than the one the region holds makes the outline
         // anew with it, as a region taken again is renewed with the outline made.
-        const std::size_t place = store.formerPlaceOf[image];
+        const std::size_t place = store.formerCycles.placeOf[image];
         std::shared_ptr<RoomBoundary> region = std::move(store.former[place]);
-        const CycleImage was = store.formerImages[image];
-        const OdGePoint2d* p = &store.formerPoints[was.begin];
-        const OdDbObjectId* w = &store.formerWalls[was.begin];
+        const CycleImage was = store.formerCycles.images[image];
+        const OdGePoint2d* p = &store.formerCycles.points[was.begin];
+        const OdDbObjectId* w = &store.formerCycles.walls[was.begin];
         RegionMeasures& measured = store.measures.emplace_back(std::move(store.formerMeasures[place]));
         measured.from = place;
         measured.holesBefore.clear();
@@ -1099,7 +1106,9 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       const bool reversed = valid && VhGeometric::_signedPolygonAreaXY(outline) < 0.0;
       if (reversed) store.cycle.makeCounterClockwise();
       const std::uint64_t cycle = takingOver ? store.cycleHashes[i] : cycleHash(points.data(), prim->wallIds.data(), n);
-      const auto stray = [&] { store.strayWalls.insert(store.strayWalls.end(), prim->wallIds.begin(), prim->wallIds.end()); };
+      const auto stray = [&] {
+        store.cycles.strays.insert(store.cycles.strays.end(), prim->wallIds.begin(), prim->wallIds.end());
+      };
       // A valid outline of the rebuild before comes back as the region it was (its triangles and
       // area those of the same outline); any other makes a new region.
       // (The measures made in their place in the list, dropped again for a region let go.)
@@ -1293,11 +1302,11 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     std::vector<std::shared_ptr<RoomBoundary>>& sortedRegions = store.sortedRegions;
     std::vector<RegionMeasures>& sortedMeasures = store.sortedMeasures;
     std::vector<std::uint64_t>& sortedHashes = store.sortedHashes;
-    const bool imaged = store.images.size() == roomRegions_.size();
+    const bool imaged = store.cycles.images.size() == roomRegions_.size();
     sortedRegions.resize(sized.size());
     sortedMeasures.resize(sized.size());
     sortedHashes.resize(sized.size());
-    store.placeOfImage.assign(imaged ? sized.size() : 0, 0);
+    store.cycles.placeOf.assign(imaged ? sized.size() : 0, 0);
     constexpr std::size_t kAhead = 8;
     for (std::size_t k = 0; k < sized.size(); ++k) {
       const std::size_t from = sized[k].second;
@@ -1309,13 +1318,13 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
       sortedRegions[k] = std::move(roomRegions_[from]);
       sortedMeasures[k] = std::move(measures[from]);
       sortedHashes[k] = store.hashes[from];
-      if (imaged) store.placeOfImage[from] = k;
+      if (imaged) store.cycles.placeOf[from] = k;
       areas[k] = {sortedRegions[k].get(), sized[k].first};
     }
     roomRegions_.swap(sortedRegions);
     measures.swap(sortedMeasures);
     store.hashes.swap(sortedHashes);
-    if (!imaged) store.images.clear();
+    if (!imaged) store.cycles.images.clear();
     sortedRegions.clear();
     sortedMeasures.clear();
     sortedHashes.clear();
@@ -1353,8 +1362,7 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   // The regions on walls whose data changed, read from the cycles' walls (listed in one place)
   // rather than from every region's records, for the rooms' check of what they keep.
   regionsOnComparedWalls_ = nullptr;
-  if (!comparedWallData_.empty() && graphStore_->images.size() == roomRegions_.size() &&
-      graphStore_->placeOfImage.size() == roomRegions_.size()) {
+  if (!comparedWallData_.empty() && graphStore_->cycles.whole(roomRegions_.size())) {
     std::unordered_set<const Boundary*>& onEdited = graphStore_->onComparedWalls;
     onEdited.clear();
     std::vector<OdDbObjectId> few;
@@ -1364,10 +1372,10 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
       return few.empty() ? comparedWallData_.count(id) != 0 : std::find(few.begin(), few.end(), id) != few.end();
     };
     const WallGraphStore& s = *graphStore_;
-    for (std::size_t j = 0; j < s.images.size(); ++j) {
-      const OdDbObjectId* walls = &s.imageWalls[s.images[j].begin];
-      if (std::any_of(walls, walls + s.images[j].count, edited))
-        onEdited.insert(roomRegions_[s.placeOfImage[j]].get());
+    for (std::size_t j = 0; j < s.cycles.images.size(); ++j) {
+      const OdDbObjectId* walls = &s.cycles.walls[s.cycles.images[j].begin];
+      if (std::any_of(walls, walls + s.cycles.images[j].count, edited))
+        onEdited.insert(roomRegions_[s.cycles.placeOf[j]].get());
     }
     regionsOnComparedWalls_ = &onEdited;
   }
