@@ -1,10 +1,14 @@
 #pragma once
 // The index range [begin, end) cut into up to 64 blocks of consecutive indices for the thread
-// pool: the reader's and the helpers' passes over every statement or entity.
+// pool: the reader's and the helpers' passes over every statement or entity; and a pass over
+// indices that the pool's threads claim one at a time.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <vector>
+
+#include "od/thread/OdParallelForEach.h"
 
 namespace VhIfcEngine {
 
@@ -21,6 +25,25 @@ std::vector<Block> blocksOf(std::size_t begin, std::size_t end, std::size_t leas
     blocks[k].end = std::min(end, begin + (k + 1) * per);
   }
   return blocks;
+}
+
+// Calls `body(i)` for every i in [0, count) on the pool, each index taken by whichever thread is
+// free next, and returns when all are done. The pool hands out ranges of elements in advance: a
+// worker the system preempts (or that wakes late) then holds back the ones it was handed, and
+// every other thread waits for them at the end; here it holds back only the one it is on, and a
+// worker that comes late finds nothing left. Indices are taken in order, so the first ones start
+// first.
+template <class Body>
+void forEachClaimed(std::size_t count, Body&& body) {
+  if (count <= 1) {
+    if (count == 1) body(std::size_t{0});
+    return;
+  }
+  std::atomic<std::size_t> next{0};
+  std::vector<char> takers(std::min<std::size_t>(count, 16));
+  odParallelForEach(takers, [&](char&) {
+    for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < count;) body(i);
+  });
 }
 
 }  // namespace VhIfcEngine

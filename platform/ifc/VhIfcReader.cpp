@@ -46,35 +46,17 @@ std::string utf8Of(const std::wstring& text) {
 // One statement of the exchange file, without its ';', with comments removed.
 struct Statement {
   std::string text;
-  std::size_t line = 0;  // the file line it starts on, for the errors
+  std::size_t line = 0;  // the line it starts on, for the errors
 };
 
 // Where a scan of the file stands.
 enum class Scan : unsigned char { kOutside, kInString, kInComment };
-
-// A ';' ending a statement, and the line ends of its piece before it.
-struct StatementEnd {
-  std::size_t at = 0;
-  std::size_t lineEnds = 0;
-};
 
 // Whether content[i] ends a line: a line feed, or a carriage return not followed by one (files
 // written with carriage returns alone are common).
 inline bool endsLine(const char* p, std::size_t i, std::size_t n) {
   return p[i] == '\n' || (p[i] == '\r' && (i + 1 >= n || p[i + 1] != '\n'));
 }
-
-// A piece of the file scanned on its own; it starts after a line end (or at the text's start)
-// and ends after one (or at the text's end), so no two-character token ('', /*, */) is cut.
-struct Piece {
-  std::size_t begin = 0, end = 0;
-  Scan start = Scan::kOutside, finish = Scan::kOutside;
-  std::vector<StatementEnd> ends;
-  std::size_t lineEnds = 0;
-  std::size_t firstStatement = 0;  // the index of the statement its first ';' ends
-  std::size_t firstBegin = 0, firstLine = 0;  // where that statement starts, and on which line
-  std::size_t baseLine = 0;  // the line the piece starts on
-};
 
 // The characters a scan stops at outside strings and comments (1), and inside a string (2);
 // the runs between them are skipped a byte at a time without the comparisons.
@@ -88,23 +70,24 @@ struct ScanStops {
 };
 constexpr ScanStops kScanStops;
 
-// Scans a piece from the state it starts in for the ';' outside strings and comments.
-void scanPiece(const std::string& content, Piece& piece) {
+// Scans content[from, to) from `state` for the ';' outside strings and comments, adding the line
+// ends it passes to `lines`. `onEnd(at, lines)` hears of each ';' with the line ends before it
+// and returns false to stop there. Returns where the scan stopped: after that ';', or at `to`.
+template <class OnEnd>
+std::size_t scanText(const std::string& content, std::size_t from, std::size_t to, Scan& state,
+                     std::size_t& lines, OnEnd&& onEnd) {
   const char* p = content.data();
   const std::size_t n = content.size();
-  const std::size_t end = piece.end;
-  std::size_t i = piece.begin, lines = 0;
-  Scan state = piece.start;
-  piece.ends.clear();
-  while (i < end) {
+  std::size_t i = from;
+  while (i < to) {
     if (state == Scan::kInString) {
-      for (; i < end; ++i) {
-        while (i < end && !(kScanStops.at[static_cast<unsigned char>(p[i])] & 2)) ++i;
-        if (i >= end) break;
+      for (; i < to; ++i) {
+        while (i < to && !(kScanStops.at[static_cast<unsigned char>(p[i])] & 2)) ++i;
+        if (i >= to) break;
         const char c = p[i];
         if (c == '\n' || c == '\r') lines += endsLine(p, i, n);
         else if (c == '\'') {
-          if (i + 1 < end && p[i + 1] == '\'') ++i;
+          if (i + 1 < to && p[i + 1] == '\'') ++i;
           else {
             ++i, state = Scan::kOutside;
             break;
@@ -112,33 +95,32 @@ void scanPiece(const std::string& content, Piece& piece) {
         }
       }
     } else if (state == Scan::kInComment) {
-      for (; i < end; ++i) {
+      for (; i < to; ++i) {
         if (p[i] == '\n' || p[i] == '\r') lines += endsLine(p, i, n);
-        else if (p[i] == '*' && i + 1 < end && p[i + 1] == '/') {
+        else if (p[i] == '*' && i + 1 < to && p[i + 1] == '/') {
           i += 2, state = Scan::kOutside;
           break;
         }
       }
     } else {
-      for (; i < end; ++i) {
-        while (i < end && !(kScanStops.at[static_cast<unsigned char>(p[i])] & 1)) ++i;
-        if (i >= end) break;
+      for (; i < to; ++i) {
+        while (i < to && !(kScanStops.at[static_cast<unsigned char>(p[i])] & 1)) ++i;
+        if (i >= to) break;
         const char c = p[i];
         if (c == '\n' || c == '\r') lines += endsLine(p, i, n);
         else if (c == '\'') {
           ++i, state = Scan::kInString;
           break;
-        } else if (c == '/' && i + 1 < end && p[i + 1] == '*') {
+        } else if (c == '/' && i + 1 < to && p[i + 1] == '*') {
           i += 2, state = Scan::kInComment;
           break;
         } else if (c == ';') {
-          piece.ends.push_back({i, lines});
+          if (!onEnd(i, lines)) return i + 1;
         }
       }
     }
   }
-  piece.finish = state;
-  piece.lineEnds = lines;
+  return to;
 }
 
 // The statement in content[begin, end), which starts on `line` outside strings and comments and
@@ -180,15 +162,112 @@ void readStatement(const std::string& content, std::size_t begin, std::size_t en
   }
 }
 
-// Splits the file into statements at every ';' outside strings and comments, in pieces on the
-// pool. False when the text ends inside a string or a comment, or after an unfinished statement.
-bool splitStatements(const std::string& content, std::vector<Statement>& out) {
-  out.clear();
+// "#12=IFCWALL(...)" into its parts (the statement's text moves into the line, its class name
+// in capitals); false, the text untouched, when the statement is not a simple entity instance.
+bool parseEntityLine(std::string& text, ReaderSTEP::EntityLine& line) {
+  if (text.size() < 4 || text[0] != '#') return false;
+  std::size_t k = 1;
+  long long id = 0;
+  while (k < text.size() && text[k] >= '0' && text[k] <= '9' && id < 1000000000)
+    id = id * 10 + (text[k++] - '0');
+  if (k == 1 || id <= 0 || id >= 1000000000) return false;
+  if (k >= text.size() || text[k] != '=') return false;
+  const std::size_t nameStart = ++k;
+  while (k < text.size() && (std::isalnum(static_cast<unsigned char>(text[k])) || text[k] == '_')) ++k;
+  if (k == nameStart || k + 2 > text.size() || text[k] != '(' || text.back() != ')') return false;
+  for (std::size_t c = nameStart; c < k; ++c)
+    text[c] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[c])));
+  line.id = static_cast<int>(id);
+  line.classBegin = nameStart;
+  line.classEnd = k;
+  line.text = std::move(text);
+  return true;
+}
+
+// A statement that is no entity instance: the header's, a section's keyword, a bad line.
+struct OtherStatement {
+  std::string text;
+  std::size_t line = 0;     // the line it starts on; counted from its piece's first (0) until joined
+  std::size_t ordinal = 0;  // its place among the piece's statements, then among the file's
+  std::size_t entitiesBefore = 0;  // the entity lines of its piece before it
+  std::size_t piece = 0;
+};
+
+// A piece of the file read on its own; it starts after a line end (or at the text's start) and
+// ends after one (or at the text's end), so no two-character token ('', /*, */) is cut. It holds
+// the statements that start in it after its first ';' (the first piece: from the text's start),
+// the last of them running on over its end; the statement running into it belongs to the piece
+// before.
+struct Piece {
+  std::size_t begin = 0, end = 0;
+  Scan start = Scan::kOutside, finish = Scan::kOutside;  // the states at begin and at end
+  std::size_t lineEnds = 0;                              // within [begin, end)
+  std::vector<ReaderSTEP::EntityLine> lines;
+  std::vector<OtherStatement> others;
+  std::size_t statements = 0;
+  int maxId = 0;
+  bool rest = false;       // its last statement runs to the text's end without a ';'
+  bool restEmpty = true;   // and holds nothing but blanks and comments
+  std::size_t lo = 0, hi = 0;  // its lines inside the DATA section
+  std::vector<unsigned char> taken;  // its lines consumed before the entities are made
+};
+
+// Reads a piece from the state it starts in: its statements, each made into an entity line
+// where it is one (the header's and the section's ends are checked once the pieces are joined).
+void readPiece(const std::string& content, Piece& piece, bool first) {
+  piece.lines.clear();
+  piece.others.clear();
+  piece.statements = 0, piece.maxId = 0, piece.rest = false, piece.restEmpty = true;
+  piece.lines.reserve((piece.end - piece.begin) / 64);
+  std::size_t begin = piece.begin, line = 0;
+  auto take = [&](std::size_t end) {
+    Statement statement;
+    readStatement(content, begin, end, line, statement);
+    ReaderSTEP::EntityLine entity;
+    if (parseEntityLine(statement.text, entity)) {
+      piece.maxId = std::max(piece.maxId, entity.id);
+      piece.lines.push_back(std::move(entity));
+    } else {
+      piece.others.push_back({std::move(statement.text), statement.line, piece.statements, piece.lines.size()});
+    }
+    ++piece.statements;
+  };
+  bool owning = first;
+  Scan state = piece.start;
+  std::size_t lines = 0;
+  scanText(content, piece.begin, piece.end, state, lines, [&](std::size_t at, std::size_t before) {
+    if (owning) take(at);
+    owning = true, begin = at + 1, line = before;
+    return true;
+  });
+  piece.finish = state, piece.lineEnds = lines;
+  if (!owning) return;
+  std::size_t tail = SIZE_MAX;
+  scanText(content, piece.end, content.size(), state, lines, [&](std::size_t at, std::size_t) {
+    tail = at;
+    return false;
+  });
+  if (tail != SIZE_MAX) {
+    take(tail);
+  } else {
+    Statement rest;
+    readStatement(content, begin, content.size(), line, rest);
+    piece.rest = true, piece.restEmpty = rest.text.empty();
+  }
+}
+
+// The file cut into pieces and read on the pool. Every piece is read as if it started outside
+// strings and comments, which it nearly always does; one that starts inside a string or a
+// comment running over the cut is read again from there. The statements that are no entity
+// instance come out in `others` in the file's order, with their places and lines in the whole
+// file; false when the text ends inside a string or a comment, or after an unfinished statement.
+bool readPieces(const std::string& content, std::vector<Piece>& pieces, std::vector<OtherStatement>& others,
+                std::size_t& statements) {
   const std::size_t n = content.size();
-  // Pieces of 4 KB or more: a small file's scan is then spread over the pool too, where it would
-  // otherwise be a few pieces long and wait for its longest.
+  // Pieces of 4 KB or more: a small file's reading is then spread over the pool too, where it
+  // would otherwise be a few pieces long and wait for its longest.
   const std::size_t pieceCount = std::clamp<std::size_t>(n / (1 << 12), 1, 128);
-  std::vector<Piece> pieces;
+  pieces.clear();
   pieces.reserve(pieceCount);
   for (std::size_t k = 0, begin = 0; k < pieceCount && begin < n; ++k) {
     std::size_t end = n;
@@ -201,44 +280,30 @@ bool splitStatements(const std::string& content, std::vector<Statement>& out) {
     piece.begin = begin, piece.end = end;
     begin = end;
   }
-  // Every piece is scanned as if it started outside strings and comments, which it nearly
-  // always does; one that starts inside a string or a comment running over the cut is scanned
-  // again from there.
-  odParallelForEach(pieces, [&](Piece& piece) { scanPiece(content, piece); });
+  if (pieces.empty()) pieces.emplace_back();
+  forEachClaimed(pieces.size(), [&](std::size_t k) { readPiece(content, pieces[k], k == 0); });
   Scan state = Scan::kOutside;
-  std::size_t statements = 0, line = 1, lastEnd = 0, lastLine = 1;
-  bool anyEnd = false;
-  for (Piece& piece : pieces) {
+  std::size_t line = 1;
+  bool complete = true;
+  others.clear();
+  statements = 0;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    Piece& piece = pieces[k];
     if (piece.start != state) {
       piece.start = state;
-      scanPiece(content, piece);
+      readPiece(content, piece, k == 0);
     }
     state = piece.finish;
-    piece.firstStatement = statements;
-    piece.firstBegin = anyEnd ? lastEnd + 1 : 0;
-    piece.firstLine = lastLine;
-    piece.baseLine = line;
-    statements += piece.ends.size();
-    if (!piece.ends.empty()) {
-      anyEnd = true;
-      lastEnd = piece.ends.back().at;
-      lastLine = line + piece.ends.back().lineEnds;
+    for (OtherStatement& other : piece.others) {
+      other.line += line, other.ordinal += statements, other.piece = k;
+      others.push_back(std::move(other));
     }
+    piece.others.clear();
+    statements += piece.statements;
     line += piece.lineEnds;
+    if (piece.rest && !piece.restEmpty) complete = false;
   }
-  out.resize(statements);
-  odParallelForEach(pieces, [&](Piece& piece) {
-    std::size_t begin = piece.firstBegin, startLine = piece.firstLine;
-    for (std::size_t k = 0; k < piece.ends.size(); ++k) {
-      readStatement(content, begin, piece.ends[k].at, startLine, out[piece.firstStatement + k]);
-      begin = piece.ends[k].at + 1;
-      startLine = piece.baseLine + piece.ends[k].lineEnds;
-    }
-  });
-  if (state != Scan::kOutside) return false;
-  Statement rest;
-  readStatement(content, anyEnd ? lastEnd + 1 : 0, n, lastLine, rest);
-  return rest.text.empty();
+  return complete && state == Scan::kOutside;
 }
 
 // A header string ('...', escapes decoded); empty for '$' and anything not a string.
@@ -307,29 +372,6 @@ void collectReferences(std::string_view arguments, std::vector<int>& out) {
     if (k > i + 1) out.push_back(id);
     i = k - 1;
   }
-}
-
-// "#12=IFCWALL(...)" into its parts (the statement's text moves into the line); false when the
-// statement is not a simple entity instance.
-bool parseEntityLine(std::string& text, ReaderSTEP::EntityLine& line) {
-  if (text.size() < 4 || text[0] != '#') return false;
-  std::size_t k = 1;
-  long long id = 0;
-  while (k < text.size() && text[k] >= '0' && text[k] <= '9' && id < 1000000000)
-    id = id * 10 + (text[k++] - '0');
-  if (k == 1 || id <= 0 || id >= 1000000000) return false;
-  if (k >= text.size() || text[k] != '=') return false;
-  const std::size_t nameStart = ++k;
-  while (k < text.size() && (std::isalnum(static_cast<unsigned char>(text[k])) || text[k] == '_')) {
-    text[k] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[k])));
-    ++k;
-  }
-  if (k == nameStart || k + 2 > text.size() || text[k] != '(' || text.back() != ')') return false;
-  line.id = static_cast<int>(id);
-  line.classBegin = nameStart;
-  line.classEnd = k;
-  line.text = std::move(text);
-  return true;
 }
 
 // The C.UTF-8 locale for the workers (plain C where it is not installed): number and text
@@ -456,21 +498,37 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
   sendMessage(Message::kProgressText, -1, L"Reading the file");
   sendMessage(Message::kProgressValue, 0.0, {});
 
-  std::vector<Statement> statements;
-  const bool complete = splitStatements(content, statements);
-  std::size_t s = 0;
-  auto isKeyword = [&](std::size_t i, const char* word) {
-    return i < statements.size() && statements[i].text == word;
+  // The statements read in pieces on the pool, each piece's made into entity lines at once; the
+  // rest (the header, the section's bounds) is checked here in the file's order.
+  std::vector<Piece> pieces;
+  std::vector<OtherStatement> others;
+  std::size_t statementCount = 0;
+  const bool complete = readPieces(content, pieces, others, statementCount);
+  // The statement at `ordinal` when it is no entity instance, else null.
+  auto otherAt = [&](std::size_t ordinal) -> const OtherStatement* {
+    auto it = std::lower_bound(others.begin(), others.end(), ordinal,
+                               [](const OtherStatement& o, std::size_t k) { return o.ordinal < k; });
+    return it != others.end() && it->ordinal == ordinal ? &*it : nullptr;
+  };
+  auto isKeyword = [&](std::size_t ordinal, const char* word) {
+    const OtherStatement* other = otherAt(ordinal);
+    return other && other->text == word;
   };
   if (!isKeyword(0, "ISO-10303-21")) refuse(origin, L"not an IFC file: no ISO-10303-21 header");
-  s = 1;
-  if (!isKeyword(s, "HEADER")) refuse(origin, L"not an IFC file: no HEADER section");
-  ++s;
+  if (!isKeyword(1, "HEADER")) refuse(origin, L"not an IFC file: no HEADER section");
 
+  // The header's statements up to its ENDSEC (an entity line there names none of them).
   STEPdata header;
   bool schemaFound = false;
-  for (; s < statements.size() && statements[s].text != "ENDSEC"; ++s) {
-    const std::string& text = statements[s].text;
+  std::size_t s = statementCount;
+  std::size_t o = 0;
+  while (o < others.size() && others[o].ordinal < 2) ++o;
+  for (; o < others.size(); ++o) {
+    const std::string& text = others[o].text;
+    if (text == "ENDSEC") {
+      s = others[o].ordinal;
+      break;
+    }
     const auto items = stepTopLevelItems(text);
     if (startsWith(text, "FILE_DESCRIPTION")) {
       if (!items.empty()) header.description = headerList(items[0]);
@@ -483,7 +541,7 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
       if (!items.empty()) header.schema = headerList(items[0]);
     }
   }
-  if (s >= statements.size()) {
+  if (s >= statementCount) {
     if (!complete) refuse(origin, L"the file is cut short: no closing END-ISO-10303-21;");
     refuse(origin, L"not an IFC file: the header does not end");
   }
@@ -493,140 +551,161 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
   const auto version = readableSchema(firstSchema);
   if (!version) refuse(origin, L"the schema " + firstSchema + L" is not one this reader reads (IFC2X3, IFC4)");
   if (!isKeyword(s, "DATA")) {
-    if (!complete && s >= statements.size())
+    if (!complete && s >= statementCount)
       refuse(origin, L"the file is cut short: no closing END-ISO-10303-21;");
     refuse(origin, L"not an IFC file: no DATA section");
   }
-  ++s;
+  const OtherStatement& data = *otherAt(s);
 
-  // The entity lines, up to the DATA section's end, read in blocks on the pool; the first
-  // statement in the file's order that ends the section or is no entity instance counts.
-  const std::size_t dataBegin = s;
-  std::vector<EntityLine> lines(statements.size() - dataBegin);
-  struct Block {
-    std::size_t begin = 0, end = 0;
-    std::size_t stop = SIZE_MAX;  // the first ENDSEC or bad statement of the block
-    bool bad = false;
-    int maxId = 0;
-  };
-  std::vector<Block> blocks = blocksOf<Block>(dataBegin, statements.size());
-  odParallelForEach(blocks, [&](Block& block) {
-    for (std::size_t i = block.begin; i < block.end; ++i) {
-      if (statements[i].text == "ENDSEC") {
-        block.stop = i;
-        return;
-      }
-      EntityLine& line = lines[i - dataBegin];
-      if (!parseEntityLine(statements[i].text, line)) {
-        block.stop = i, block.bad = true;
-        return;
-      }
-      block.maxId = std::max(block.maxId, line.id);
-    }
-  });
+  // The DATA section's entity lines run up to its ENDSEC; the first other statement in the
+  // file's order after its start must be that.
+  auto after = std::upper_bound(others.begin(), others.end(), s,
+                                [](std::size_t k, const OtherStatement& other) { return k < other.ordinal; });
+  if (after != others.end() && after->text != "ENDSEC")
+    refuse(origin, L"line " + std::to_wstring(after->line) + L" is not an entity instance");
+  if (after == others.end() || !complete || !isKeyword(after->ordinal + 1, "END-ISO-10303-21"))
+    refuse(origin, L"the file is cut short: no closing END-ISO-10303-21;");
+  const OtherStatement& dataEnd = *after;
+  std::size_t lineCount = 0;
   int maxId = 0;
-  s = statements.size();
-  for (const Block& block : blocks) {
-    if (block.stop != SIZE_MAX && block.bad)
-      refuse(origin, L"line " + std::to_wstring(statements[block.stop].line) + L" is not an entity instance");
-    maxId = std::max(maxId, block.maxId);
-    if (block.stop != SIZE_MAX) {
-      s = block.stop;
-      break;
+  for (std::size_t k = 0; k < pieces.size(); ++k) {
+    Piece& piece = pieces[k];
+    piece.lo = k < data.piece || k > dataEnd.piece ? 0 : k == data.piece ? data.entitiesBefore : 0;
+    piece.hi = k < data.piece || k > dataEnd.piece ? 0 : k == dataEnd.piece ? dataEnd.entitiesBefore : piece.lines.size();
+    piece.hi = std::max(piece.lo, piece.hi);
+    lineCount += piece.hi - piece.lo;
+    if (piece.lo == 0 && piece.hi == piece.lines.size()) {
+      maxId = std::max(maxId, piece.maxId);
+    } else {
+      for (std::size_t i = piece.lo; i < piece.hi; ++i) maxId = std::max(maxId, piece.lines[i].id);
     }
   }
-  lines.resize(s - dataBegin);
-  if (s >= statements.size() || !complete)
-    refuse(origin, L"the file is cut short: no closing END-ISO-10303-21;");
-  ++s;
-  if (!isKeyword(s, "END-ISO-10303-21"))
-    refuse(origin, L"the file is cut short: no closing END-ISO-10303-21;");
-  statements.clear();
-  statements.shrink_to_fit();
-  if (lines.empty()) refuse(origin, L"the file holds no entity");
+  others.clear();
+  others.shrink_to_fit();
+  if (lineCount == 0) refuse(origin, L"the file holds no entity");
 
   // Every reference must name an entity of the file; a dangling one would leave an attribute
-  // silently empty. The ids are marked in a table indexed by id where they are dense enough.
-  {
-    const bool dense = static_cast<std::size_t>(maxId) <= 8 * lines.size() + (1 << 16);
-    std::vector<unsigned char> marked(dense ? static_cast<std::size_t>(maxId) + 1 : 0);
-    std::unordered_set<int> ids;
-    if (!dense) ids.reserve(lines.size() * 2);
-    for (const EntityLine& line : lines) {
-      const bool fresh = dense ? !std::exchange(marked[line.id], 1) : ids.insert(line.id).second;
-      if (!fresh) refuse(origin, L"the entity #" + std::to_wstring(line.id) + L" is defined twice");
-    }
-    auto known = [&](int id) {
-      return dense ? id <= maxId && marked[id] : ids.count(id) > 0;
-    };
-    struct Check {
-      std::size_t begin = 0, end = 0;
-      std::size_t failed = SIZE_MAX;  // the first line of the block with a dangling reference
-      int missing = 0;
-    };
-    std::vector<Check> checks = blocksOf<Check>(0, lines.size());
-    odParallelForEach(checks, [&](Check& check) {
-      std::vector<int> references;
-      for (std::size_t i = check.begin; i < check.end; ++i) {
-        references.clear();
-        collectReferences(lines[i].arguments(), references);
-        for (int id : references) {
-          if (!known(id)) {
-            check.failed = i, check.missing = id;
-            return;
-          }
-        }
-      }
-    });
-    for (const Check& check : checks) {
-      if (check.failed == SIZE_MAX) continue;
-      refuse(origin, L"the entity #" + std::to_wstring(lines[check.failed].id) + L" refers to #" +
-                         std::to_wstring(check.missing) + L", which is not in the file");
+  // silently empty. The ids are marked in a table indexed by id where they are dense enough, and
+  // the references checked where the entities are made, below.
+  const bool dense = static_cast<std::size_t>(maxId) <= 8 * lineCount + (1 << 16);
+  std::vector<unsigned char> marked(dense ? static_cast<std::size_t>(maxId) + 1 : 0);
+  std::unordered_set<int> ids;
+  if (!dense) ids.reserve(lineCount * 2);
+  for (const Piece& piece : pieces) {
+    for (std::size_t i = piece.lo; i < piece.hi; ++i) {
+      const int id = piece.lines[i].id;
+      const bool fresh = dense ? !std::exchange(marked[id], 1) : ids.insert(id).second;
+      if (!fresh) refuse(origin, L"the entity #" + std::to_wstring(id) + L" is defined twice");
     }
   }
+  auto known = [&](int id) { return dense ? id <= maxId && marked[id] : ids.count(id) > 0; };
   sendMessage(Message::kProgressValue, 0.2, {});
 
-  // The IFC2x3 material property lines go into the model's table first, on this thread; the
-  // other lines are made into entities and their arguments read in chunks on the workers.
+  // The IFC2x3 material property lines go into the model's table first, on this thread (their
+  // references are checked with the others'); the other lines are made into entities in chunks
+  // on the workers.
   sendMessage(Message::kProgressText, -1, L"Reading the entities");
+  std::size_t entityCount = lineCount;
   if (m_compatibilityArgs) {
-    std::erase_if(lines, [&](const EntityLine& line) { return m_compatibilityArgs(target, line); });
+    for (Piece& piece : pieces) {
+      for (std::size_t i = piece.lo; i < piece.hi; ++i) {
+        if (!m_compatibilityArgs(target, piece.lines[i])) continue;
+        if (piece.taken.empty()) piece.taken.resize(piece.lines.size());
+        piece.taken[i] = 1;
+        --entityCount;
+      }
+    }
   }
   // Made once: making a locale takes longer than reading a small file's statements.
   static const ReadingLocale locale;
-  const std::size_t chunkCount = std::min<std::size_t>(lines.size(), 64);
-  const std::size_t perChunk = chunkCount ? (lines.size() + chunkCount - 1) / chunkCount : 1;
   // A model of fewer entities than this is read as a small one (its map spliced, below): its
   // steps take some hundred microseconds each, about what waking the pool's workers takes.
   constexpr std::size_t kSmallModel = 20000;
-  const bool small = lines.size() < kSmallModel;
+  const bool small = entityCount < kSmallModel;
+  // The lines to be made into entities are cut into up to 64 chunks of equal counts, in the file's
+  // order (the library reports its faults once per chunk); a chunk spans the lines from its first
+  // one to the next chunk's first, consumed ones among them, whose references it checks too.
   struct Chunk {
-    std::size_t begin = 0, end = 0;
+    std::size_t piece = 0, index = 0, span = 0;  // where its lines start, and how many it spans
     EntityVector entities;
     std::map<int, shared_ptr<BuildingEntity>> map;  // its entities by id, spliced into the whole
     std::vector<int> withoutGlobalId;
+    int dangling = 0, missing = 0;  // the first line with a reference not in the file, and that
   };
-  std::vector<Chunk> chunks(chunkCount);
-  for (std::size_t c = 0; c < chunkCount; ++c) {
-    chunks[c].begin = std::min(lines.size(), c * perChunk);
-    chunks[c].end = std::min(lines.size(), (c + 1) * perChunk);
+  const std::size_t chunkCount = std::min<std::size_t>(entityCount, 64);
+  const std::size_t perChunk = chunkCount ? (entityCount + chunkCount - 1) / chunkCount : 1;
+  std::vector<Chunk> chunks(std::max<std::size_t>(chunkCount, 1));
+  {
+    // Where each chunk's first line to be made lies.
+    std::size_t c = 1, made = 0, raw = 0, lastRaw = 0;
+    chunks[0].piece = 0, chunks[0].index = pieces[0].lo;
+    for (std::size_t k = 0; k < pieces.size() && c < chunks.size(); ++k) {
+      const Piece& piece = pieces[k];
+      for (std::size_t i = piece.lo; i < piece.hi && c < chunks.size();) {
+        if (piece.taken.empty()) {
+          // Whole runs of lines to be made, without looking at each.
+          const std::size_t next = c * perChunk;
+          const std::size_t step = std::min(piece.hi - i, next - made);
+          made += step, raw += step, i += step;
+          if (made == next && i < piece.hi) {
+            chunks[c].piece = k, chunks[c].index = i;
+            chunks[c - 1].span = raw - lastRaw, lastRaw = raw;
+            ++c;
+          }
+          continue;
+        }
+        if (!piece.taken[i] && made == c * perChunk) {
+          chunks[c].piece = k, chunks[c].index = i;
+          chunks[c - 1].span = raw - lastRaw, lastRaw = raw;
+          ++c;
+          continue;
+        }
+        made += !piece.taken[i];
+        ++raw, ++i;
+      }
+    }
+    chunks.resize(c);
+    chunks.back().span = lineCount - lastRaw;
   }
-  odParallelForEach(chunks, [&](Chunk& chunk) {
+  forEachClaimed(chunks.size(), [&](std::size_t c) {
+    Chunk& chunk = chunks[c];
     ThreadLocaleScope scope(locale.get());
-    chunk.entities.reserve(chunk.end - chunk.begin);
-    for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
+    chunk.entities.reserve(std::min(chunk.span, perChunk));
+    std::vector<int> references;
+    std::size_t k = chunk.piece, i = chunk.index;
+    for (std::size_t left = chunk.span; left > 0; --left, ++i) {
+      while (i >= pieces[k].hi) i = pieces[++k].lo;
+      ReaderSTEP::EntityLine& line = pieces[k].lines[i];
+      references.clear();
+      collectReferences(line.arguments(), references);
+      for (int id : references) {
+        if (!known(id)) {
+          chunk.dangling = line.id, chunk.missing = id;
+          return;
+        }
+      }
+      if (!pieces[k].taken.empty() && pieces[k].taken[i]) continue;
       std::string arguments;
-      auto entity = m_create ? m_create(*this, lines[i], arguments)
-                             : Ifc4HelperFunctions::CreateEntityObject(*this, lines[i], arguments);
+      auto entity = m_create ? m_create(*this, line, arguments)
+                             : Ifc4HelperFunctions::CreateEntityObject(*this, line, arguments);
       if (entity) chunk.entities.emplace_back(std::move(arguments), std::move(entity));
-      std::string().swap(lines[i].text);  // freed here rather than all on the loading thread
+      std::string().swap(line.text);  // freed here rather than all on the loading thread
     }
     if (small)
       for (const auto& [arguments, entity] : chunk.entities)
         chunk.map.emplace_hint(chunk.map.end(), entity->m_entity_id, entity);
   });
-  lines.clear();
-  lines.shrink_to_fit();
+  for (const Chunk& chunk : chunks) {
+    if (!chunk.dangling) continue;
+    {
+      std::lock_guard<std::mutex> lock(m_warningsMutex);
+      m_pendingWarnings.clear();  // of entities made for a model that is not loaded
+    }
+    refuse(origin, L"the entity #" + std::to_wstring(chunk.dangling) + L" refers to #" +
+                       std::to_wstring(chunk.missing) + L", which is not in the file");
+  }
+  pieces.clear();
+  pieces.shrink_to_fit();
   sendWarnings();
   // A small model's nodes, made on the workers, are only linked in here: the loading thread's
   // part is then short enough that the pool's workers are still awake for the arguments (idle
@@ -655,7 +734,8 @@ STEPdata ReaderSTEP::LoadModelFromText(const std::string& content,
     ::ReaderSTEP& reader;
     ~Unhook() { reader.unsetMessageCallBack(); }
   } unhook{*m_reader};
-  odParallelForEach(chunks, [&](Chunk& chunk) {
+  forEachClaimed(chunks.size(), [&](std::size_t c) {
+    Chunk& chunk = chunks[c];
     if (chunk.entities.empty()) return;
     ThreadLocaleScope scope(locale.get());
     m_reader->readEntityArguments(*version, chunk.entities, map);

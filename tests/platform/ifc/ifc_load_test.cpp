@@ -13,10 +13,12 @@
 #include <ifcpp/IFC4/include/IfcBuildingStorey.h>
 #include <ifcpp/IFC4/include/IfcLabel.h>
 #include <ifcpp/IFC4/include/IfcOpeningElement.h>
+#include <ifcpp/IFC4/include/IfcProject.h>
 #include <ifcpp/IFC4/include/IfcRelContainedInSpatialStructure.h>
 #include <ifcpp/IFC4/include/IfcRelVoidsElement.h>
 #include <ifcpp/IFC4/include/IfcShapeRepresentation.h>
 #include <ifcpp/IFC4/include/IfcWall.h>
+#include <ifcpp/IFC4/include/IfcWallStandardCase.h>
 
 #include "fixtures.h"
 #include "ifc_test_support.h"
@@ -288,6 +290,169 @@ TEST(IfcLoad, LargeFilesReadInPiecesAsAWhole) {
         } catch (const OdError& e) {
           EXPECT_NE(utf8(e.description()).find(reason), std::string::npos) << utf8(e.description());
         }
+      }
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A seeded IFC2x3 model whose statements fall on the reader's cuts in every way: names and
+// comments of a few characters up to several thousand, holding ';', '', comment marks and line
+// ends, so that some cuts fall inside a string or a comment and some stretches of the file hold
+// no statement end at all; ids in no order; material property lines (which make no entity) and
+// lines of an unknown class among the walls; an entity line in the header and one after the
+// file's end, which are no part of the model, with the ids of entities near them.
+struct ScrambledModel {
+  std::string text;
+  std::map<int, std::string> names;  // each wall's name as the file holds it
+  double conductivity = 0;           // the last value written for the material #2
+  int unknown = 0;                   // lines of the unknown class
+  std::vector<int> ids;              // the DATA section's statements after the material, in order
+  std::vector<std::size_t> lines;    // the line each of them starts on
+};
+
+struct Scrambler {
+  std::mt19937 random;
+  std::string lineEnd;
+
+  std::size_t below(std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); }
+  // Text of the given length from a sharp alphabet; `quoted` doubles the quotes, for a string.
+  std::string junk(std::size_t length, bool quoted) {
+    static const char* const kParts[] = {"a", "Z", "7", " ", ";", "/", "*", "/*", "*/", "\n", "''", "#3", "("};
+    std::string out;
+    while (out.size() < length) {
+      std::string part = kParts[below(std::size(kParts))];
+      if (part == "''" && !quoted) part = "x";
+      // No early close inside a comment.
+      if (!quoted && part.front() == '/' && !out.empty() && out.back() == '*') part = "x";
+      if (!quoted && part == "*/") part = "*";
+      out += part;
+    }
+    return out;
+  }
+  std::size_t length() {
+    const std::size_t roll = below(100);
+    return roll < 6 ? 4000 + below(9000) : roll < 30 ? below(200) : below(24);
+  }
+};
+
+// `replace` puts other statements (an "@" in them stands for the id) in the place of some.
+ScrambledModel scrambledModel(unsigned seed, const std::map<std::size_t, std::string>& replace = {}) {
+  static const char* const kLineEnds[] = {"\n", "\r\n", "\r"};
+  Scrambler s{std::mt19937(seed), kLineEnds[seed % 3]};
+  ScrambledModel model;
+  std::size_t line = 1;
+  auto put = [&](const std::string& text) {
+    for (char c : text) {
+      if (c == '\n') model.text += s.lineEnd, ++line;
+      else model.text += c;
+    }
+  };
+  put("ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
+      "FILE_NAME('scrambled.ifc','2026-01-02',(''),(''),'','Writer','');\nFILE_SCHEMA(('IFC2X3'));\n"
+      "#1=IFCWALLSTANDARDCASE('1YvctVUKr0kugbFTf53O9L',$,'header',$,$,$,$,$);\nENDSEC;\nDATA;\n"
+      "#1=IFCPROJECT('0YvctVUKr0kugbFTf53O9L',$,'P',$,$,$,$,$,$);\n#2=IFCMATERIAL('Brick');\n");
+  const int count = 300 + static_cast<int>(s.below(300));
+  std::vector<int> ids(count);
+  for (int k = 0; k < count; ++k) ids[k] = 10 + 3 * k + static_cast<int>(s.below(3));
+  std::shuffle(ids.begin(), ids.end(), s.random);
+  for (int id : ids) {
+    if (s.below(4) == 0) put("/*" + s.junk(s.length(), false) + "*/");
+    if (s.below(3) == 0) put(s.below(2) ? "\n\n  " : " ");
+    model.ids.push_back(id);
+    model.lines.push_back(line);
+    const std::size_t kind = s.below(20);
+    if (auto it = replace.find(model.ids.size() - 1); it != replace.end()) {
+      std::string text = it->second;
+      if (const std::size_t at = text.find('@'); at != std::string::npos) text.replace(at, 1, std::to_string(id));
+      put(text + "\n");
+    } else if (kind == 0) {
+      const double k = 0.1 * static_cast<double>(1 + s.below(30));
+      put("#" + std::to_string(id) + "=IFCTHERMALMATERIALPROPERTIES(#2,840.,$,$," + std::to_string(k) + ");\n");
+      model.conductivity = k;
+    } else if (kind == 1) {
+      put("#" + std::to_string(id) + "=IFCANNOTATIONTEXTOCCURRENCE($,(),$);\n");
+      ++model.unknown;
+    } else {
+      const std::string name = s.junk(s.length(), true);
+      put("#" + std::to_string(id) + "=IFCWALLSTANDARDCASE('1YvctVUKr0kugbFTf53O9L',$,'" + name + "',$,$,$,$,$);\n");
+      std::string read;
+      for (char c : name) read += c == '\n' ? s.lineEnd : std::string(1, c);
+      model.names[id] = read;
+    }
+  }
+  put("ENDSEC;\nEND-ISO-10303-21;\n#" + std::to_string(ids.back()) +
+      "=IFCWALLSTANDARDCASE('1YvctVUKr0kugbFTf53O9L',$,'after',$,$,$,$,$);\n");
+  return model;
+}
+
+// However the file is cut for reading, it reads as its statements say: every wall with its whole
+// name, the material's last property, the unknown lines warned of, nothing of what lies outside
+// the DATA section; and the first fault in the file's order is the one reported, on its line.
+TEST(IfcLoad, ScrambledFilesReadAsTheirStatementsSay) {
+  for (unsigned seed = 1; seed <= 18; ++seed) {
+    SCOPED_TRACE(seed);
+    const ScrambledModel model = scrambledModel(seed);
+    ASSERT_GT(model.text.size(), 3u << 12);  // some pieces
+    Loaded loaded;
+    try {
+      loaded = loadText(model.text);
+    } catch (const OdError& e) {
+      FAIL() << utf8(e.description());
+    }
+    std::map<int, std::string> names;
+    for (const auto& wall : all<IfcWallStandardCase>(*loaded.model))
+      names[wall->m_entity_id] = utf8(VhIfcEngine::toOdString(wall->m_Name));
+    ASSERT_EQ(names.size(), model.names.size());
+    int wrong = 0;
+    for (const auto& [id, name] : model.names) wrong += names[id] != name;
+    EXPECT_EQ(wrong, 0);
+    ASSERT_TRUE(loaded.model->getIfcProject());
+    EXPECT_EQ(loaded.model->getIfcProject()->m_entity_id, 1);
+    const auto& properties = loaded.model->materialProperties();
+    if (model.conductivity > 0) {
+      ASSERT_TRUE(properties.count(2));
+      EXPECT_NEAR(properties.at(2).thermalConductivity.value_or(0), model.conductivity, 1e-9);
+    } else {
+      EXPECT_FALSE(properties.count(2));
+    }
+    int unknown = 0;
+    for (const Message& m : loaded.messages)
+      unknown += m.type == Message::kWarning && m.text.find(L"IFCANNOTATIONTEXTOCCURRENCE") != std::wstring::npos;
+    EXPECT_EQ(unknown, model.unknown);
+
+    // Two faults, the first of them anywhere.
+    std::mt19937 random(seed);
+    const std::size_t count = model.ids.size();
+    const std::size_t first = std::uniform_int_distribution<std::size_t>(1, count - 2)(random);
+    const std::size_t second = std::uniform_int_distribution<std::size_t>(first + 1, count - 1)(random);
+    const std::string danglingWall = "#@=IFCWALLSTANDARDCASE('1YvctVUKr0kugbFTf53O9L',$,'W',$,$,#777777,$,$);";
+    const std::string danglingProperty = "#@=IFCTHERMALMATERIALPROPERTIES(#888888,840.,$,$,0.5);";
+    const std::string twice = "#" + std::to_string(model.ids[0]) + "=IFCMATERIAL('Twice');";
+    const std::map<std::size_t, std::string> faults[] = {
+        {{first, "#@=;"}, {second, "#@=;"}},
+        {{first, danglingProperty}, {second, danglingWall}},
+        {{first, danglingWall}, {second, danglingProperty}},
+        {{first, danglingWall}, {second, twice}},
+    };
+    const std::string reasons[] = {
+        "line " + std::to_string(model.lines[first]) + " is not an entity instance",
+        "#" + std::to_string(model.ids[first]) + " refers to #888888,",
+        "#" + std::to_string(model.ids[first]) + " refers to #777777,",
+        "#" + std::to_string(model.ids[0]) + " is defined twice",
+    };
+    for (std::size_t f = 0; f < std::size(faults); ++f) {
+      SCOPED_TRACE(reasons[f]);
+      const ScrambledModel broken = scrambledModel(seed, faults[f]);
+      ASSERT_EQ(broken.lines[first], model.lines[first]);
+      try {
+        loadText(broken.text);
+        ADD_FAILURE() << "loaded";
+      } catch (const OdError& e) {
+        EXPECT_NE(utf8(e.description()).find(reasons[f]), std::string::npos) << utf8(e.description());
       }
     }
   }
