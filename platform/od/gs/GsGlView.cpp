@@ -668,7 +668,14 @@ void GsGlView::patchParts(Root& root, const GsChildPatch& patched) {
   if (patched.moved || !sameMatrix(root.boxesFor, m_worldToDevice) || root.runBoxes.size() != runs.size())
     root.boxesKnown = false;
   else if (root.boxesKnown)
-    for (std::size_t k : patched.redrawn) root.runBoxes[k] = deviceBoxOf(runs[k].extents);
+    for (std::size_t k : patched.redrawn) {
+      const GsDeviceBox now = deviceBoxOf(runs[k].extents);
+      if (root.cellsKnown) {
+        placeRun(root, static_cast<std::uint32_t>(k), root.runBoxes[k], false);
+        placeRun(root, static_cast<std::uint32_t>(k), now, true);
+      }
+      root.runBoxes[k] = now;
+    }
 }
 
 void GsGlView::drawImage(const GsPrimitive& p, const OdGeVector3d& origin) {
@@ -787,16 +794,77 @@ bool leavesPixelsAsTheyAre(const GsPrimitive& p) {
 
 }  // namespace
 
+namespace {
+
+// The side of the cells the runs are listed by, in device pixels, and the most cells a run is
+// listed in (one that meets more is looked at whatever the rectangle).
+constexpr double kRunCell = 64.0;
+constexpr std::int64_t kMostRunCells = 64;
+
+// The cells a box meets, as [x0, x1] x [y0, y1]; false for a box too far out to list.
+bool cellRange(const GsDeviceBox& b, std::int64_t range[4]) {
+  const double at[4] = {b.x0, b.y0, b.x1, b.y1};
+  for (int i = 0; i < 4; ++i) {
+    const double c = std::floor(at[i] / kRunCell);
+    if (!(std::fabs(c) < 1e9)) return false;
+    range[i] = static_cast<std::int64_t>(c);
+  }
+  return true;
+}
+
+std::int64_t cellKey(std::int64_t x, std::int64_t y) { return (x << 32) ^ (y & 0xFFFFFFFF); }
+
+}  // namespace
+
+void GsGlView::placeRun(Root& root, std::uint32_t run, const GsDeviceBox& box, bool in) {
+  if (!box.any) return;
+  std::int64_t c[4];
+  const bool listed = cellRange(box, c) && (c[2] - c[0] + 1) * (c[3] - c[1] + 1) <= kMostRunCells;
+  const auto drop = [run](std::vector<std::uint32_t>& list) {
+    const auto it = std::find(list.begin(), list.end(), run);
+    if (it != list.end()) list.erase(it);
+  };
+  if (!listed) {
+    if (in) root.wideRuns.push_back(run);
+    else drop(root.wideRuns);
+    return;
+  }
+  for (std::int64_t x = c[0]; x <= c[2]; ++x)
+    for (std::int64_t y = c[1]; y <= c[3]; ++y) {
+      if (in) {
+        root.runCells[cellKey(x, y)].push_back(run);
+        continue;
+      }
+      const auto it = root.runCells.find(cellKey(x, y));
+      if (it != root.runCells.end()) drop(it->second);
+    }
+}
+
+void GsGlView::makeRunBoxes(Root& root) {
+  const std::vector<GsChildCache::Run>& runs = root.children.runs;
+  root.runBoxes.clear();
+  root.runBoxes.reserve(runs.size());
+  for (const GsChildCache::Run& run : runs) root.runBoxes.push_back(deviceBoxOf(run.extents));
+  root.boxesFor = m_worldToDevice;
+  root.boxesKnown = true;
+  root.runCells.clear();
+  root.wideRuns.clear();
+  std::size_t next = 0;
+  bool inOrder = true;
+  for (const GsChildCache::Run& run : runs) {
+    inOrder = inOrder && run.first == next;
+    next = run.first + run.count;
+  }
+  root.cellsKnown = inOrder && next == root.graphics.primitives.size();
+  if (!root.cellsKnown) return;
+  for (std::size_t r = 0; r < runs.size(); ++r) placeRun(root, static_cast<std::uint32_t>(r), root.runBoxes[r], true);
+}
+
 void GsGlView::drawTouching(Root& root, const GsDeviceBox& box, bool discardBackFaces) {
   const GsGraphics& g = root.graphics;
   const std::vector<GsChildCache::Run>& runs = root.children.runs;
-  if (!root.boxesKnown || root.runBoxes.size() != runs.size() || !sameMatrix(root.boxesFor, m_worldToDevice)) {
-    root.runBoxes.clear();
-    root.runBoxes.reserve(runs.size());
-    for (const GsChildCache::Run& run : runs) root.runBoxes.push_back(deviceBoxOf(run.extents));
-    root.boxesFor = m_worldToDevice;
-    root.boxesKnown = true;
-  }
+  if (!root.boxesKnown || root.runBoxes.size() != runs.size() || !sameMatrix(root.boxesFor, m_worldToDevice))
+    makeRunBoxes(root);
   // Without perspective every triangle, segment and point is tried against the box as it goes
   // to GL; an image is tried whole.
   const OdGeMatrix3d& m = m_worldToDevice;
@@ -815,15 +883,30 @@ void GsGlView::drawTouching(Root& root, const GsDeviceBox& box, bool discardBack
   const auto own = [&](std::size_t end) {
     for (; next < end; ++next) pick(next);
   };
-  // A child's box tells at once for all its primitives that they lie elsewhere.
-  for (std::size_t r = 0; r < runs.size(); ++r) {
-    const GsChildCache::Run& run = runs[r];
-    own(run.first);
-    if (root.runBoxes[r].meets(box))
-      for (std::size_t k = run.first; k < run.first + run.count; ++k) pick(k);
-    next = std::max(next, run.first + run.count);
+  std::int64_t c[4];
+  if (root.cellsKnown && cellRange(box, c) && (c[2] - c[0] + 1) * (c[3] - c[1] + 1) <= kMostRunCells) {
+    // Every primitive is a run's: the runs of the cells the box meets, in drawing order.
+    std::vector<std::uint32_t> near = root.wideRuns;
+    for (std::int64_t x = c[0]; x <= c[2]; ++x)
+      for (std::int64_t y = c[1]; y <= c[3]; ++y)
+        if (const auto it = root.runCells.find(cellKey(x, y)); it != root.runCells.end())
+          near.insert(near.end(), it->second.begin(), it->second.end());
+    std::sort(near.begin(), near.end());
+    near.erase(std::unique(near.begin(), near.end()), near.end());
+    for (const std::uint32_t r : near)
+      if (root.runBoxes[r].meets(box))
+        for (std::size_t k = runs[r].first; k < runs[r].first + runs[r].count; ++k) pick(k);
+  } else {
+    // A child's box tells at once for all its primitives that they lie elsewhere.
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+      const GsChildCache::Run& run = runs[r];
+      own(run.first);
+      if (root.runBoxes[r].meets(box))
+        for (std::size_t k = run.first; k < run.first + run.count; ++k) pick(k);
+      next = std::max(next, run.first + run.count);
+    }
+    own(g.primitives.size());
   }
-  own(g.primitives.size());
   if (picked.empty()) return;
   m_touching.draw.reset();
   m_touching.draw.build(g, picked, affine ? &cull : nullptr);

@@ -8,6 +8,8 @@
 // others drew last time instead of drawing them again. It is also the viewport that drawables query while they
 // draw, and it hit-tests the record for select.
 
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "od/gi/OdGiDrawable.h"
@@ -112,6 +114,13 @@ private:
     std::vector<GsDeviceBox> runBoxes;
     OdGeMatrix3d boxesFor;
     bool boxesKnown = false;
+    // The runs by the square cells of device pixels their boxes meet, and those that meet too
+    // many to list (wide): a redraw of a rectangle looks only at the runs of the cells it
+    // meets. Made with the boxes when the runs hold every primitive of the record in order
+    // (cellsKnown), else the runs are walked.
+    std::unordered_map<std::int64_t, std::vector<std::uint32_t>> runCells;
+    std::vector<std::uint32_t> wideRuns;
+    bool cellsKnown = false;
   };
   void regenerate(Root& root);
   // While preparing: where the root's new record shows differently from the last (previous);
@@ -126,6 +135,10 @@ private:
   void depthRange(double& zLo, double& zHi) const;
   // The root's primitives that may touch the box, drawn in their order.
   void drawTouching(Root& root, const GsDeviceBox& box, bool discardBackFaces);
+  // The runs' device boxes (and their cells) made again for the present transform.
+  void makeRunBoxes(Root& root);
+  // The run in, or out of, the cells its box meets.
+  static void placeRun(Root& root, std::uint32_t run, const GsDeviceBox& box, bool in);
   // The parts of the root's new record, taking over those whose children were all kept.
   void layoutParts(Root& root);
   // The same after a patch of the record: the parts of the children drawn again are built anew.

@@ -146,6 +146,7 @@ struct DamageCase {
   std::function<void(DamageScene&, OdGsView&)> change;
   bool partial;  // only a rectangle of the frame is drawn again
   bool bordered = false;  // the view shows its border from the start
+  std::function<void(DamageScene&)> before = nullptr;  // what the scene is made with, when set
 };
 
 const DamageCase kDamageCases[] = {
@@ -214,6 +215,13 @@ const DamageCase kDamageCases[] = {
        s.changed(44);
      },
      true, true},
+    // Under all the others a fill far wider than the view: a rectangle drawn again holds it.
+    {"child_moved_over_a_fill_far_wider_than_the_view",
+     [](DamageScene& s, OdGsView&) {
+       s.looks[44].x += 2.5;
+       s.changed(44);
+     },
+     true, false, [](DamageScene& s) { s.looks[0].half = 400.0, s.looks[0].filled = true; }},
     {"pan",
      [](DamageScene& s, OdGsView& v) {
        v.dolly(3, 2, 0);
@@ -234,6 +242,7 @@ protected:
 TEST_P(GsDamageTest, ARedrawOfWhatChangedLeavesTheFrameOfAFullRedraw) {
   const DamageCase& c = GetParam();
   DamageScene scene;
+  if (c.before) c.before(scene);
   scene.show(*device, *view);
   if (c.bordered) {
     view->setViewportBorderVisibility(true);
