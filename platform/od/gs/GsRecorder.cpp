@@ -325,12 +325,7 @@ void GsRecorder::applyPatch(GsGraphics& g, GsChildPatch& patched) {
       sameSizes = false;
       continue;
     }
-    // A child drawn again from the same drawables and objects (a moved wall, as a rule) leaves
-    // the index of dependents as it is.
-    if (e.child.drawnFrom != was.drawnFrom || e.child.readFrom != was.readFrom) {
-      removeDependents(was);
-      addDependents(e.child);
-    }
+    moveDependents(was, e.child);
     patched.before.push_back(was.extents);
     sameSizes = sameSizes && e.child.nodes == was.nodes && e.child.primitives == was.primitives;
     // Drawn again as many primitives as before, each in its last one's place among all: the
@@ -494,6 +489,36 @@ void GsRecorder::removeDependents(const GsChildRecord& child) {
   for (OdDbStub* id : child.readFrom) drop(m_children->readBy, id);
 }
 
+void GsRecorder::moveDependents(const GsChildRecord& was, const GsChildRecord& now) {
+  if (!m_children->dependentsKnown) return;
+  if (was.id != now.id) {
+    removeDependents(was);
+    addDependents(now);
+    return;
+  }
+  const auto move = [&](std::unordered_map<OdDbStub*, std::unordered_set<OdDbStub*>>& by,
+                        const std::vector<OdDbStub*>& before, const std::vector<OdDbStub*>& after) {
+    auto b = before.begin(), a = after.begin();
+    while (b != before.end() || a != after.end()) {
+      if (a == after.end() || (b != before.end() && *b < *a)) {
+        // Depended on before, no longer.
+        if (const auto it = by.find(*b); it != by.end()) {
+          it->second.erase(was.id);
+          if (it->second.empty()) by.erase(it);
+        }
+        ++b;
+      } else if (b == before.end() || *a < *b) {
+        by[*a].insert(now.id);
+        ++a;
+      } else {
+        ++a, ++b;
+      }
+    }
+  };
+  move(m_children->drawnBy, was.drawnFrom, now.drawnFrom);
+  move(m_children->readBy, was.readFrom, now.readFrom);
+}
+
 void GsRecorder::findStale(const std::vector<GsChildRecord>& records) {
   if (!m_children->dependentsKnown) {
     m_children->dependentsKnown = true;
@@ -646,6 +671,12 @@ bool GsRecorder::drawChildRecord(OdUInt32 drawableFlags, const OdGiDrawable* d, 
       child.widestLine = std::max(child.widestLine, m_out.primitives[k].lineWidth);
   for (std::size_t k = firstNode; k < m_out.path.size(); ++k)
     if (m_out.path[k].persistentId != nullptr) child.drawnFrom.push_back(m_out.path[k].persistentId);
+  // Kept as sorted sets: a child drawn again changes the index of dependents only by what it
+  // draws or reads now and did not before, or no longer.
+  for (std::vector<OdDbStub*>* ids : {&child.drawnFrom, &child.readFrom}) {
+    std::sort(ids->begin(), ids->end());
+    ids->erase(std::unique(ids->begin(), ids->end()), ids->end());
+  }
   return true;
 }
 

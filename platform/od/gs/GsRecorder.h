@@ -99,6 +99,9 @@ private:
   // The record in, or out of, the cache's index of dependents (when it is made).
   void addDependents(const GsChildRecord& child);
   void removeDependents(const GsChildRecord& child);
+  // The same child drawn again: the index changed by what it depends on now and did not before,
+  // or no longer (both sorted sets).
+  void moveDependents(const GsChildRecord& was, const GsChildRecord& now);
   // The children stale by what changed since the last recording, from the index of dependents
   // (made from records when not made yet).
   void findStale(const std::vector<GsChildRecord>& records);

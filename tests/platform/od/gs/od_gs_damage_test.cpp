@@ -18,6 +18,7 @@
 #include "gs_test_support.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbHostAppServices.h"
+#include "od/db/OdDbLayerTable.h"
 #include "od/db/OdDbLayerTableRecord.h"
 #include "od/gi/OdGiTextStyle.h"
 #include "od/gs/GsGlView.h"
@@ -365,17 +366,20 @@ TEST_F(GsDamageSequenceTest, PixelsReadAfterRedrawsOfRectanglesAreThoseOfAFullRe
 TEST_F(GsDamageSequenceTest, AChildIsDrawnAgainWhenAnObjectItReadChanges) {
   OdDbDatabasePtr db = testHost().createDatabase(true, OdDb::kMetric);
   const OdDbObjectId layerId = db->getLayerZeroId();
-  const auto setLayerRed = [&](OdUInt8 red) {
-    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(layerId.openObject(OdDb::kForWrite));
+  const auto setRed = [&](const OdDbObjectId& id, OdUInt8 red) {
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(id.openObject(OdDb::kForWrite));
     OdCmColor c;
     c.setRGB(red, 40, 200);
     layer->setColor(c);
   };
+  const auto setLayerRed = [&](OdUInt8 red) { setRed(layerId, red); };
   setLayerRed(250);
+  // The layer the child reads (another one at the end).
+  OdDbObjectId readLayer = layerId;
   // Child 7 draws its square in the layer's colour; the layer is reported as the drawings'
   // objects are, by a drawable of its id.
   OdSmartPtr<LambdaDrawable> reader = makeDrawable([&](OdGiWorldDraw* wd) {
-    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(layerId.openObject());
+    OdDbLayerTableRecordPtr layer = OdDbLayerTableRecord::cast(readLayer.openObject());
     const OdCmColor c = layer->color();
     scene.looks[7].color = OdCmEntityColor(c.red(), c.green(), c.blue());
     scene.children[7].worldDraw(wd);
@@ -429,6 +433,27 @@ TEST_F(GsDamageSequenceTest, AChildIsDrawnAgainWhenAnObjectItReadChanges) {
   EXPECT_EQ(read(), expected()) << "children erased and added";
   redraw(layerChanged(10));
   EXPECT_EQ(read(), expected()) << "after children erased and added";
+  // The child comes to read another layer after a change of its own: a change of that one draws
+  // it again.
+  OdDbObjectId secondId;
+  {
+    OdDbLayerTableRecordPtr second = OdDbLayerTableRecord::createObject();
+    second->setName(u"Second");
+    secondId = OdDbLayerTable::cast(db->getLayerTableId().openObject(OdDb::kForWrite))->add(second);
+  }
+  setRed(secondId, 180);
+  OdStaticRxObject<Persistent> secondReport;
+  secondReport.stub = secondId.stub();
+  redraw([&] {
+    readLayer = secondId;
+    scene.model->onGraphicsModified(&readerChild, &scene.root);
+  });
+  EXPECT_EQ(read(), expected()) << "another layer read";
+  redraw([&] {
+    setRed(secondId, 70);
+    scene.model->onModified(&secondReport, &scene.root);
+  });
+  EXPECT_EQ(read(), expected()) << "the layer read since changed";
   scene.root.children[7 - 1] = &scene.children[7];
 }
 
