@@ -430,11 +430,11 @@ StoreyParts islandStorey(unsigned seed, const Placement& at, AddWall&& addWall, 
 
 const Placement kIslandPlacements[] = {{{0.0, 0.0}, 0.0}, {{5e5, 5e6}, 0.0}, {{1e7, 1e7}, 0.7}};
 
-// The body run on the island storeys of seeds 6 and 13 at every placement, each made afresh by
+// The body run on the island storeys of eight seeds at every placement, each made afresh by
 // make(seed, placement) (a new model, the storey, its full pass).
 template <class Make, class Body>
 void onEachIslandStorey(Make&& make, Body&& body) {
-  for (unsigned seed : {6u, 13u})
+  for (unsigned seed : {2u, 4u, 6u, 9u, 11u, 13u, 15u, 17u})
     for (const Placement& at : kIslandPlacements) {
       SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
       const StoreyParts storey = make(seed, at);

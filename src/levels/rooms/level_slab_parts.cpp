@@ -1,6 +1,8 @@
 #include "levels/rooms/level_slab_parts.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 #include "elements/vh_level_host.h"
 #include "engine/open_as.h"
@@ -61,8 +63,12 @@ void rebuildSlabPartGeometry(VhRoomObj* room, bool floor) {
   // No part regions and no parts: nothing to match, delete or make.
   if (n == 0 && list.regions.empty()) return;
   const std::vector<Triangle2D>& roomTriangles = node->ownRegion->axisRegion().triangles;
+  // The entries follow the part regions' order whether a region met a part of before or makes a
+  // new one: a cut of the same regions later, meeting the new parts' label points, lists them the
+  // same, as a cut of the stored parts in a fresh model does.
+  constexpr std::uint64_t kNewPart = std::numeric_limits<std::uint64_t>::max();
   std::vector<bool> matched(n, false);
-  std::vector<BoundaryPtr> fresh;
+  bool anyNew = false;
   for (const BoundaryPtr& region : list.regions) {
     if (region->isHole) {
       const std::vector<Triangle2D>& holed = region->axisRegion().triangles;
@@ -76,21 +82,23 @@ void rebuildSlabPartGeometry(VhRoomObj* room, bool floor) {
       list.entries.push_back({found, region});
       matched[found] = true;
     } else {
-      fresh.push_back(region);
+      list.entries.push_back({kNewPart, region});
+      anyNew = true;
     }
   }
   const bool anyUnmatched = std::find(matched.begin(), matched.end(), false) != matched.end();
-  if (!anyUnmatched && fresh.empty()) return;
+  if (!anyUnmatched && !anyNew) return;
   ensureWritable(room);
   for (std::size_t i = n; i-- > 0;) {
     if (matched[i]) continue;
     room->removePart(floor, i);
     for (SlabPartRegionEntry& e : list.entries)
-      if (e.index > i) --e.index;
+      if (e.index != kNewPart && e.index > i) --e.index;
   }
-  for (const BoundaryPtr& region : fresh) {
+  for (SlabPartRegionEntry& e : list.entries) {
+    if (e.index != kNewPart) continue;
     RoomSlabPart part = makeRoomSlabPart(room->objectId(), floor);
-    part.labelPoint = largestTriangleCentroid(region->netRegion().triangles);
+    part.labelPoint = largestTriangleCentroid(e.region->netRegion().triangles);
     if (n == 0) {
       part.fromLevel = floor ? room->floorFromLevel() : room->ceilingFromLevel();
       part.structureKey = floor ? room->getFloorStructureKey() : room->getCeilingStructureKey();
@@ -98,7 +106,7 @@ void rebuildSlabPartGeometry(VhRoomObj* room, bool floor) {
       part.heightOffset = floor ? room->floorOffset() : room->ceilingOffset();
     }
     room->appendPart(floor, part);
-    list.entries.push_back({room->parts(floor).size() - 1, region});
+    e.index = room->parts(floor).size() - 1;
   }
 }
 
