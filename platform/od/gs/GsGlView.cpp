@@ -408,6 +408,12 @@ bool sameMatrix(const OdGeMatrix3d& a, const OdGeMatrix3d& b) {
   return true;
 }
 
+// Whether a transform has no perspective: its last row is (0, 0, 0, 1), so a point's image is
+// affine in it.
+bool withoutPerspective(const OdGeMatrix3d& m) {
+  return m.entry[3][0] == 0.0 && m.entry[3][1] == 0.0 && m.entry[3][2] == 0.0 && m.entry[3][3] == 1.0;
+}
+
 // Device pixels added around a changed box, beyond half the widest line or point: rounding of
 // the rasteriser's edges and line ends.
 constexpr double kDamageMargin = 2.0;
@@ -419,7 +425,7 @@ GsDeviceBox GsGlView::deviceBoxOf(const OdGeExtents3d& extents) const {
   if (!extents.isValidExtents()) return box;
   const OdGePoint3d a = extents.minPoint(), b = extents.maxPoint();
   const OdGeMatrix3d& m = m_worldToDevice;
-  if (m.entry[3][0] == 0.0 && m.entry[3][1] == 0.0 && m.entry[3][2] == 0.0 && m.entry[3][3] == 1.0) {
+  if (withoutPerspective(m)) {
     // Without perspective the corners' box is the centre's image and the half-sizes' reach.
     const double c[3] = {(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2};
     const double h[3] = {(b.x - a.x) / 2, (b.y - a.y) / 2, (b.z - a.z) / 2};
@@ -442,7 +448,7 @@ GsDeviceBox GsGlView::deviceBoxOf(const OdGeExtents3d& extents) const {
 GsDeviceBox GsGlView::deviceBoxOf(const GsPrimitive& p) const {
   GsDeviceBox box;
   const OdGeMatrix3d& m = m_worldToDevice;
-  if (!p.points.empty() && m.entry[3][0] == 0.0 && m.entry[3][1] == 0.0 && m.entry[3][2] == 0.0 && m.entry[3][3] == 1.0) {
+  if (!p.points.empty() && withoutPerspective(m)) {
     // Without perspective, the image of the points' world box: a text's thousands of points
     // are only compared, not each taken through the transform.
     return deviceBoxOf(gsBoxOf(p.points.data(), p.points.size()));
@@ -868,7 +874,7 @@ void GsGlView::drawTouching(Root& root, const GsDeviceBox& box, bool discardBack
   // Without perspective every triangle, segment and point is tried against the box as it goes
   // to GL; an image is tried whole.
   const OdGeMatrix3d& m = m_worldToDevice;
-  const bool affine = m.entry[3][0] == 0.0 && m.entry[3][1] == 0.0 && m.entry[3][2] == 0.0 && m.entry[3][3] == 1.0;
+  const bool affine = withoutPerspective(m);
   GsDrawCull cull;
   for (int r = 0; r < 2; ++r)
     for (int c = 0; c < 4; ++c) cull.m[r][c] = m.entry[r][c];
