@@ -1301,9 +1301,10 @@ std::vector<GridWall> cellStorey(unsigned seed, int columns, int rows) {
 // from the log the edit before kept: drag steps across, slides along past the walls met, widths,
 // sides and location lines changed (the footprint moves, the axis may stay), two walls at once,
 // walls put back. After every edit the junctions, links and regions are those of a full pass,
-// every junction paired.
+// every junction paired. (Seed 52 drags the wall whose turn was the pass's last to a place
+// before the walls its rounds had changed: a gap link it had left on one of them must go.)
 TEST_F(LevelModel, RoundsTakenFromElsewhereInTheCascadeEqualAFullPass) {
-  for (unsigned seed : {4u, 37u}) {
+  for (unsigned seed : {4u, 37u, 52u}) {
     const std::vector<GridWall> grid = cellStorey(seed, 16, 12);
     for (const Placement& at : {Placement{{5e5, 5e6}, 0.0}, Placement{{1e7, 1e7}, 0.6}}) {
       SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);

@@ -679,6 +679,12 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     }
   }
   turnBegin.push_back(sequence.size());
+  // The last pass's turns left at the end were all run earlier, out of order (a moved wall whose
+  // turn was among the last): passed over like the others, so that the walls they changed keep
+  // what the new pass left on them unless it is what the last pass ended with.
+  passOver(n);
+  for (const std::uint32_t w : pending) judge(w, allRounds);
+  pending.clear();
   // The walls brought to an earlier point that follow the last pass take its end.
   for (const std::uint32_t s : reached)
     if (!owned[s]) bringTo(s, allRounds);
