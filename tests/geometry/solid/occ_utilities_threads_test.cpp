@@ -1,11 +1,14 @@
 // The toolkit is re-entrant: booleans, repairs and measures on separate shapes give the same
-// answers on eight threads at once as on one.
+// answers on eight threads at once as on one. What a thread made (collections, boolean results)
+// stays usable, joined with what others made, after the thread has ended.
 
 #include <array>
 #include <thread>
 #include <vector>
 
 #include <BRep_Builder.hxx>
+#include <NCollection_Map.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gtest/gtest.h>
@@ -99,6 +102,54 @@ TEST(OccThreads, EightThreadsAgreeWithOne) {
       EXPECT_TRUE(got[k] == expected[k]) << "round " << round << ", task " << k;
     }
   }
+}
+
+// Each thread makes a list of faces (the pieces of a cut, each by a boolean), a map of numbers
+// and a vector of points, and hands them over to this thread, which joins them (a splice where
+// the collections allow it), cuts the joined faces again, and lets everything go after the
+// threads have ended.
+TEST(OccThreads, CollectionsMadeOnThreadsThatHaveEndedAreJoinedAndFreedHere) {
+  struct Made {
+    TopTools_ListOfShape faces;
+    NCollection_Map<int> numbers;
+    std::vector<gp_Pnt> points;
+  };
+  std::array<Made, kThreads> made;
+  std::vector<std::thread> threads;
+  for (int k = 0; k < kThreads; ++k) {
+    threads.emplace_back([&made, k] {
+      const double x = 20.0 * k;
+      const TopoDS_Face plate = OCCUtilities::buildFaceFrom(square(x, 0, 10));
+      for (const TopoDS_Face& piece :
+           OCCUtilities::differencePlanarFaces(
+               plate, OCCUtilities::buildFaceFrom(polygon({{x + 4, -1, 0}, {x + 6, -1, 0}, {x + 6, 11, 0}, {x + 4, 11, 0}})),
+               kFuzzy))
+        made[k].faces.Append(piece);
+      for (int n = 0; n < 100; ++n) made[k].numbers.Add(1000 * k + n);
+      made[k].points.assign(10, gp_Pnt(x, 0, 0));
+    });
+  }
+  for (std::thread& t : threads) t.join();
+
+  TopTools_ListOfShape all;
+  NCollection_Map<int> numbers;
+  for (Made& m : made) {
+    all.Append(m.faces);
+    numbers.Unite(m.numbers);
+    ASSERT_TRUE(m.faces.IsEmpty());
+  }
+  ASSERT_EQ(all.Extent(), 2 * kThreads);  // each plate cut in two by the strip across it
+  EXPECT_EQ(numbers.Extent(), 100 * kThreads);
+  double area = 0.0;
+  for (TopTools_ListOfShape::Iterator it(all); it.More(); it.Next()) {
+    const TopoDS_Face face = TopoDS::Face(it.Value());
+    area += OCCUtilities::computeArea(face);
+    for (const TopoDS_Face& piece :
+         OCCUtilities::differencePlanarFaces(face, OCCUtilities::buildFaceFrom(square(-1, 4, 500)), kFuzzy))
+      area -= OCCUtilities::computeArea(piece);
+  }
+  // The second cut takes the top six metres of every piece: 6 x 8 of each plate.
+  EXPECT_NEAR(area, kThreads * 6.0 * 8.0, 1e-6);
 }
 
 }  // namespace
