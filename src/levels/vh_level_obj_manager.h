@@ -776,6 +776,13 @@ private:
   OdDbObjectId backgroundRefId_;
   OdDbObjectId geoMapRefId_;
   std::vector<WallLink> wallLinks_;
+  // While a whole pass runs, the gap links naming each wall: a wall's turn drops its own without
+  // a walk over all of them (level_wall_list.cpp). Links made and dropped go through these.
+  struct WallLinkIndex;
+  std::shared_ptr<WallLinkIndex> linkIndex_;
+  void addWallLink(const WallLink& link);
+  void dropWallLinksOf(const OdDbObjectId& wallId);
+  void settleWallLinks();
   std::list<LevelWallEntry> walls_;
   OdDbObjectIdArray guestIds_;
   OdDbObjectIdArray hostBalconyIds_;

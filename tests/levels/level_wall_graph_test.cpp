@@ -1344,6 +1344,33 @@ TEST_F(LevelModel, RoundsTakenFromElsewhereInTheCascadeEqualAFullPass) {
   }
 }
 
+// A whole pass finds the gap links a wall's turn drops among the links naming that wall, and
+// closes the list up when it ends. The same turns run one at a time as the edits' local answers
+// (the graph off: one turn per edit, each dropping links by a walk over all of them) leave the
+// same links in the same order and the same junctions. Storeys whose cells each have their own
+// sides, with inner sides left out: gaps along the grid lines, links made and dropped all over.
+TEST_F(LevelModel, GapLinksOfAWholePassAreThoseOfItsTurnsRunOneAtATime) {
+  for (unsigned seed : {4u, 37u, 81u}) {
+    const std::vector<GridWall> grid = cellStorey(seed, 12, 9);
+    for (const Placement& at : {Placement{{0.0, 0.0}, 0.0}, Placement{{1e7, 1e7}, 0.6}}) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
+      newModelWith(placed(grid, at));
+      NetworkState whole = stateOf(*manager);
+      whole.regions.clear();
+      whole.holes.clear();
+      ASSERT_FALSE(whole.links.empty());
+      VhLevelObjManager turns(level);
+      turns.setWallGraphEnabled(false);
+      OdDbObjectIdArray ids;
+      for (const LevelWallEntry& e : manager->walls()) ids.push_back(e.wallId);
+      turns.addWalls(ids);
+      for (const OdDbObjectId& id : ids) turns.updateWallJunctions(*wall(id), false, false);
+      turns.sortWallJunctions();
+      ASSERT_TRUE(sameState(stateOf(turns), whole));
+    }
+  }
+}
+
 namespace {
 
 // A wall's outline as numbers, built now (force: again even when clean).

@@ -152,6 +152,8 @@ void VhLevelObjManager::removeWallJunctions(const OdDbObjectId& wallId, bool mar
   LevelWallEntry* entry = findWallEntry(wallId);
   if (!entry) return;
   noteJunctionsRead(*entry);
+  // A gap junction drops every link naming the wall (once: none is made meanwhile).
+  bool droppedLinks = false;
   auto removeFirst = [](LevelWallEntry& e, auto&& match) {
     const auto it = std::find_if(e.junctions.begin(), e.junctions.end(), match);
     if (it == e.junctions.end()) return;
@@ -169,9 +171,8 @@ void VhLevelObjManager::removeWallJunctions(const OdDbObjectId& wallId, bool mar
       }
     } else if (!j.secondRef.isNull()) {
       if (passRound_) passRound_->droppedLinks = true;
-      for (std::size_t k = wallLinks_.size(); k-- > 0;)
-        if (wallLinks_[k].wallA == wallId || wallLinks_[k].wallB == wallId)
-          wallLinks_.erase(wallLinks_.begin() + static_cast<std::ptrdiff_t>(k));
+      if (!droppedLinks) dropWallLinksOf(wallId);
+      droppedLinks = true;
       if (LevelWallEntry* other = findWallEntry(j.secondRef)) {
         if (replayClock_) replayClock_->bring(*other);
         noteJunctionsRead(*other);
@@ -183,6 +184,49 @@ void VhLevelObjManager::removeWallJunctions(const OdDbObjectId& wallId, bool mar
   }
   entry->junctions.clear();
   entry->junctionsChanged();
+}
+
+// --- the gap links
+
+void VhLevelObjManager::addWallLink(const WallLink& link) {
+  if (passRound_) passRound_->links.push_back(link);
+  // A replay writes the links from its rounds when it ends.
+  if (replayClock_) return;
+  if (linkIndex_) {
+    const auto at = static_cast<std::uint32_t>(wallLinks_.size());
+    linkIndex_->byWall[link.wallA].push_back(at);
+    if (link.wallB != link.wallA) linkIndex_->byWall[link.wallB].push_back(at);
+    linkIndex_->dropped.push_back(0);
+  }
+  wallLinks_.push_back(link);
+}
+
+void VhLevelObjManager::dropWallLinksOf(const OdDbObjectId& wallId) {
+  if (replayClock_) return;
+  if (!linkIndex_) {
+    wallLinks_.erase(std::remove_if(wallLinks_.begin(), wallLinks_.end(),
+                                    [&](const WallLink& l) { return l.wallA == wallId || l.wallB == wallId; }),
+                     wallLinks_.end());
+    return;
+  }
+  WallLinkIndex& index = *linkIndex_;
+  const auto it = index.byWall.find(wallId);
+  if (it == index.byWall.end()) return;
+  for (const std::uint32_t k : it->second)
+    if (!index.dropped[k]) {
+      index.dropped[k] = 1;
+      ++index.droppedCount;
+    }
+  index.byWall.erase(it);
+}
+
+void VhLevelObjManager::settleWallLinks() {
+  const std::shared_ptr<WallLinkIndex> index = std::exchange(linkIndex_, nullptr);
+  if (!index || index->droppedCount == 0) return;
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < wallLinks_.size(); ++k)
+    if (!index->dropped[k]) wallLinks_[kept++] = wallLinks_[k];
+  wallLinks_.resize(kept);
 }
 
 void VhLevelObjManager::removeFromWallNetwork(const OdDbObjectId& elementId, bool markModified, bool eraseDependents) {

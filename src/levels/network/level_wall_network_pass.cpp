@@ -186,6 +186,12 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) 
     e.junctionsChanged();
   }
   wallLinks_.clear();
+  // The links a turn drops are found by wall and the list closed up once, when the pass ends.
+  linkIndex_ = std::make_shared<WallLinkIndex>();
+  struct SettleLinks {
+    VhLevelObjManager* m;
+    ~SettleLinks() { m->settleWallLinks(); }
+  } settleLinks{this};
   std::vector<OdDbObjectId> ids;
   for (const LevelWallEntry& e : walls_)
     if (!e.wallId.isNull()) ids.push_back(e.wallId);
@@ -746,8 +752,7 @@ bool VhLevelObjManager::connectWalls(LevelWallEntry& first, const OdGeLineSeg2d&
     const bool addedB = second.addJunction(b, secondGrew);
     // Only a new gap gets its link: re-processing a wall must not append the same link again.
     if (addedA || addedB) {
-      wallLinks_.push_back({first.wallId, a.point, second.wallId, b.point});
-      if (passRound_) passRound_->links.push_back(wallLinks_.back());
+      addWallLink({first.wallId, a.point, second.wallId, b.point});
     }
     OdGePoint2d t;
     const OdGeLineSeg2d axisA = firstBox.axisSegment(0), axisB = secondBox.axisSegment(0);

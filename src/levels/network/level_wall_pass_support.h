@@ -418,3 +418,12 @@ struct VhLevelObjManager::WallPassIndex {
   // near a point that must see each wall's answer takes them too.
   std::vector<std::size_t> outside;
 };
+
+// The gap links of a whole pass by wall: the places in the link list of the links naming each
+// wall. A dropped link is marked, not erased, until the pass ends; the list then closes up in
+// its order.
+struct VhLevelObjManager::WallLinkIndex {
+  std::unordered_map<OdDbObjectId, std::vector<std::uint32_t>> byWall;
+  std::vector<char> dropped;  // by place in the list
+  std::size_t droppedCount = 0;
+};
