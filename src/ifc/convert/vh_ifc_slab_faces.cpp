@@ -89,18 +89,55 @@ std::vector<TopoDS_Edge> sharedEdgesOf(const std::vector<TopoDS_Face>& faces, st
   return out;
 }
 
+// The face split by the covering solids (see splitFaceByCoverings).
+std::vector<TopoDS_Face> splitFaceBySolids(const TopoDS_Face& face, const std::vector<TopoDS_Solid>& coverings,
+                                           double tolerance, double minimumArea) {
+  std::vector<TopoDS_Face> result;
+  std::vector<TopoDS_Face> work{face};
+  for (std::size_t i = 0; i < work.size(); ++i) {
+    for (int examinations = 0; examinations < kMaxExaminations && i < work.size(); ++examinations) {
+      gp_Dir normal;
+      if (!OCCUtilities::computeFaceNormal(work[i], normal)) break;
+      bool split = false;
+      for (const TopoDS_Solid& covering : coverings) {
+        gp_Dir major;
+        if (!OCCUtilities::computeMajorFaceNormal(covering, major) || !major.IsParallel(normal, kParallelAngle))
+          continue;
+        if ((split = splitByCoveringSolid(work, i, normal, covering, tolerance, minimumArea, result))) break;
+      }
+      if (!split) break;
+    }
+  }
+  for (const TopoDS_Face& rest : work)
+    if (OCCUtilities::computeArea(rest) > minimumArea) result.push_back(rest);
+  return result;
+}
+
 }  // namespace
+
+std::vector<TopoDS_Solid> coveringSolidsOf(const std::vector<std::shared_ptr<VhIfcCoveringData>>& coverings) {
+  std::vector<TopoDS_Solid> solids;
+  for (const auto& covering : coverings)
+    if (covering && !covering->Solid().IsNull()) solids.push_back(covering->Solid());
+  return solids;
+}
 
 std::vector<std::shared_ptr<VhIfcSpaceSlabFace>> buildSpaceSlabFaces(
     const VhIfcSpaceFootPrintData& footprint, const std::vector<std::shared_ptr<VhIfcSlabFootPrintData>>& slabs,
     const std::vector<std::shared_ptr<VhIfcCoveringData>>& coverings, double elevation, bool floor) {
+  return buildSpaceSlabFaces(footprint.face, slabs, coveringSolidsOf(coverings), elevation, floor);
+}
+
+std::vector<std::shared_ptr<VhIfcSpaceSlabFace>> buildSpaceSlabFaces(
+    const TopoDS_Face& face, const std::vector<std::shared_ptr<VhIfcSlabFootPrintData>>& slabs,
+    const std::vector<TopoDS_Solid>& coverings, double elevation, bool floor) {
   // Other spaces' tasks cut the same slab footprints: the booleans here work on copies.
   std::vector<TopoDS_Face> slabFaces;
   slabFaces.reserve(slabs.size());
   for (const auto& slab : slabs) slabFaces.push_back(TopoDS::Face(BRepBuilderAPI_Copy(slab->face).Shape()));
 
   std::vector<std::shared_ptr<VhIfcSpaceSlabFace>> result;
-  std::vector<TopoDS_Face> work{footprint.face};
+  std::vector<TopoDS_Face> work{face};
   for (std::size_t f = 0; f < work.size(); ++f) {
     int examinations = 0;
     for (std::size_t s = 0; s < slabs.size() && f < work.size();) {
@@ -119,7 +156,7 @@ std::vector<std::shared_ptr<VhIfcSpaceSlabFace>> buildSpaceSlabFaces(
         }
         const gp_Trsf back = toSlab.Inverted();
         for (const TopoDS_Face& piece :
-             splitFaceByCoverings(transformed(part, toSlab), coverings, kFuzzy, kMinimumArea))
+             splitFaceBySolids(transformed(part, toSlab), coverings, kFuzzy, kMinimumArea))
           result.push_back(std::make_shared<VhIfcSpaceSlabFace>(slabs[s]->slab(), transformed(piece, back)));
       }
       if (!taken) {
@@ -140,27 +177,7 @@ std::vector<std::shared_ptr<VhIfcSpaceSlabFace>> buildSpaceSlabFaces(
 std::vector<TopoDS_Face> splitFaceByCoverings(const TopoDS_Face& face,
                                               const std::vector<std::shared_ptr<VhIfcCoveringData>>& coverings,
                                               double tolerance, double minimumArea) {
-  std::vector<TopoDS_Face> result;
-  std::vector<TopoDS_Face> work{face};
-  for (std::size_t i = 0; i < work.size(); ++i) {
-    for (int examinations = 0; examinations < kMaxExaminations && i < work.size(); ++examinations) {
-      gp_Dir normal;
-      if (!OCCUtilities::computeFaceNormal(work[i], normal)) break;
-      bool split = false;
-      for (const auto& covering : coverings) {
-        if (!covering) continue;
-        gp_Dir major;
-        if (!OCCUtilities::computeMajorFaceNormal(covering->Solid(), major) ||
-            !major.IsParallel(normal, kParallelAngle))
-          continue;
-        if ((split = splitByCoveringSolid(work, i, normal, covering->Solid(), tolerance, minimumArea, result))) break;
-      }
-      if (!split) break;
-    }
-  }
-  for (const TopoDS_Face& rest : work)
-    if (OCCUtilities::computeArea(rest) > minimumArea) result.push_back(rest);
-  return result;
+  return splitFaceBySolids(face, coveringSolidsOf(coverings), tolerance, minimumArea);
 }
 
 std::vector<TopoDS_Edge> innerEdgesOfSubFaces(const std::vector<std::shared_ptr<VhIfcSpaceSlabSubFace>>& subFaces) {

@@ -12,6 +12,8 @@
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 
+#include <TopoDS_Solid.hxx>
+
 #include "ifc/model/vh_ifc_footprint_data.h"
 #include "ifc/model/vh_ifc_space_footprint_data.h"
 
@@ -24,6 +26,12 @@ class VhIfcCoveringData;
 std::vector<std::shared_ptr<VhIfcSpaceSlabFace>> buildSpaceSlabFaces(
     const VhIfcSpaceFootPrintData& footprint, const std::vector<std::shared_ptr<VhIfcSlabFootPrintData>>& slabs,
     const std::vector<std::shared_ptr<VhIfcCoveringData>>& coverings, double elevation, bool floor);
+// The same for a face and the coverings' solids as given (a task's own copies of them).
+std::vector<std::shared_ptr<VhIfcSpaceSlabFace>> buildSpaceSlabFaces(
+    const TopoDS_Face& face, const std::vector<std::shared_ptr<VhIfcSlabFootPrintData>>& slabs,
+    const std::vector<TopoDS_Solid>& coverings, double elevation, bool floor);
+// The coverings' solids, in their order (a covering without one has none to cut with).
+std::vector<TopoDS_Solid> coveringSolidsOf(const std::vector<std::shared_ptr<VhIfcCoveringData>>& coverings);
 
 // The face split into the parts that a covering face lying in its plane covers (first) and the
 // rest; parts not larger than minimumArea are dropped. A face without a normal stays whole.

@@ -132,7 +132,7 @@ void VhIfcDataReader::buildStoreyFootprints(OdDbDatabase* database, std::size_t 
   // Spaces: each cut on the storey's plane into floor and ceiling pieces against those slabs,
   // with the columns carried from below as they came to this storey.
   forEachIfcElement(storey->Spaces(), parallel, [&](const std::shared_ptr<VhIfcSpaceData>& space) {
-    buildSpaceFootPrint(database, space, storey, wallFootprints, floorSlabs, ceilingSlabs, carriedColumns);
+    buildSpaceFootPrint(database, space, storey, wallFootprints, floorSlabs, ceilingSlabs, carriedColumns, parallel);
   });
 
   // Columns reaching above the storey go on to the next.

@@ -282,11 +282,13 @@ public:
   // storey's footprint lists; obstructions and the columns' per-storey state are written under
   // the lock. Each section face of the space's solids (on the storey's plane, or just above the
   // space's lowest point when it starts on a floor finish, laid onto the plane) larger than
-  // 0.01 m² becomes a footprint with its floor pieces and its ceiling pieces (at E + H).
+  // 0.01 m² becomes a footprint with its floor pieces and its ceiling pieces (at E + H); with
+  // `parallel` the floor and the ceiling sides of the footprints are made on the pool's workers.
   void buildSpaceFootPrint(OdDbDatabase* database, const std::shared_ptr<VhIfcSpaceData>& space,
                            const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
                            const WallFootprintList& wallFootprints, const SlabFootprintList& floorSlabFootprints,
-                           const SlabFootprintList& ceilingSlabFootprints, ColumnList carriedColumns);
+                           const SlabFootprintList& ceilingSlabFootprints, ColumnList carriedColumns,
+                           bool parallel = false);
   // Fills into the space's section face the notches of the columns standing on its outline, and
   // makes an obstruction of each column there that carries no wall or is supported, and of each
   // column standing free inside the face; such columns are no longer external at the storey.

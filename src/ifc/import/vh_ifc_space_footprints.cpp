@@ -2,14 +2,16 @@
 // the columns on its outline, cut into floor pieces against the slabs under it and ceiling pieces
 // against the slabs over it; and the obstructions of the columns standing in the space.
 //
-// The body runs on the pool's workers for the spaces of one storey at once. It writes only its
-// own space's footprints; the wall and slab footprints, the columns' solids and the coverings are
-// read (booleans work on copies of what other tasks read), and the obstructions and the columns'
-// per-storey state are written under the reader's lock.
+// The body runs on the pool's workers for the spaces of one storey at once, and each space's
+// floor and ceiling sides as tasks of their own. It writes only its own space's footprints; the
+// wall and slab footprints, the columns' solids and the coverings are read (booleans work on
+// copies of what other tasks read), and the obstructions and the columns' per-storey state are
+// written under the reader's lock.
 #include <algorithm>
 #include <mutex>
 
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Bnd_Box.hxx>
 #include <TopExp_Explorer.hxx>
@@ -22,6 +24,7 @@
 #include "ifc/convert/vh_ifc_wall_edge_loops.h"
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "ifc/import/vh_ifc_footprints.h"
+#include "ifc/import/vh_ifc_loops.h"
 #include "ifc/model/vh_ifc_footprint_data.h"
 #include "ifc/model/vh_ifc_space_footprint_data.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -45,6 +48,8 @@ TopoDS_Face movedUp(const TopoDS_Face& face, double dz) {
   move.SetTranslation(gp_Vec(0.0, 0.0, dz));
   return TopoDS::Face(BRepBuilderAPI_Transform(face, move, false).Shape());
 }
+
+TopoDS_Face copiedFace(const TopoDS_Face& face) { return TopoDS::Face(BRepBuilderAPI_Copy(face).Shape()); }
 
 // The face's box (with its triangulation when it has one); false when void or open.
 bool faceBox(const TopoDS_Face& face, Bnd_Box& box) {
@@ -76,7 +81,8 @@ void VhIfcDataReader::buildSpaceFootPrint(OdDbDatabase* database, const std::sha
                                           const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
                                           const WallFootprintList& wallFootprints,
                                           const SlabFootprintList& floorSlabFootprints,
-                                          const SlabFootprintList& ceilingSlabFootprints, ColumnList carriedColumns) {
+                                          const SlabFootprintList& ceilingSlabFootprints, ColumnList carriedColumns,
+                                          bool parallel) {
   const std::shared_ptr<clsVhSpaceData> record = space->VhSpaceData();
   if (record && record->type == 0) return;
   const Bnd_Box own = space->BBox();
@@ -117,22 +123,42 @@ void VhIfcDataReader::buildSpaceFootPrint(OdDbDatabase* database, const std::sha
   columns.insert(columns.end(), carriedColumns.begin(), carriedColumns.end());
   gp_Trsf up;
   up.SetTranslation(gp_Vec(0.0, 0.0, H));
+  // The footprints, each completed round its columns (which writes the column obstructions in
+  // the sections' order), then each footprint's floor and its ceiling analysed as two tasks of
+  // their own (on the pool with the flag): the floor side reads the footprint's face, the ceiling
+  // side its own copy of the face and of the coverings, and each side makes its own pieces.
+  struct Side {
+    std::shared_ptr<VhIfcSpaceFootPrintData> footprint;
+    bool floor;
+  };
+  std::vector<Side> sides;
   for (TopoDS_Face face : OCCUtilities::sectionSolidsByPlane(solids, gp_Pln(gp_Pnt(0.0, 0.0, sectionZ), gp::DZ()))) {
     if (sectionZ > E) face = movedUp(face, E - sectionZ);
     if (OCCUtilities::computeArea(face) <= kMinimumArea) continue;
     processSpaceColumns(database, storey, face, columns, plane);
     auto footprint = std::make_shared<VhIfcSpaceFootPrintData>(face, storey->Product(), space);
     space->FootPrints().push_back(footprint);
-
-    footprint->floorFaces = buildSpaceSlabFaces(*footprint, floors, space->FloorCeilingCoverings(), E, true);
-    traceSlabFaceWalls(space, walls, innerEdgesOfSlabFaces(footprint->floorFaces), footprint->floorFaces, gp_Trsf());
-
-    for (const auto& piece : buildSpaceSlabFaces(*footprint, ceilings, space->FloorCeilingCoverings(), E, false)) {
-      piece->face = movedUp(piece->face, H);
-      footprint->ceilingFaces.push_back(piece);
-    }
-    traceSlabFaceWalls(space, walls, innerEdgesOfSlabFaces(footprint->ceilingFaces), footprint->ceilingFaces, up);
+    sides.push_back({footprint, true});
+    sides.push_back({footprint, false});
   }
+  const std::vector<std::shared_ptr<VhIfcCoveringData>>& coverings = space->FloorCeilingCoverings();
+  std::vector<TopoDS_Face> copiedFaces;
+  for (const Side& side : sides)
+    if (!side.floor) copiedFaces.push_back(copiedFace(side.footprint->face));
+  const std::vector<TopoDS_Solid> ceilingCoverings = copiedSolids(coveringSolidsOf(coverings));
+  forEachIfcElement(sides, parallel, [&](const Side& side) {
+    VhIfcSpaceFootPrintData& footprint = *side.footprint;
+    if (side.floor) {
+      footprint.floorFaces = buildSpaceSlabFaces(footprint, floors, coverings, E, true);
+      traceSlabFaceWalls(space, walls, innerEdgesOfSlabFaces(footprint.floorFaces), footprint.floorFaces, gp_Trsf());
+      return;
+    }
+    const TopoDS_Face& face = copiedFaces[static_cast<std::size_t>(&side - sides.data()) / 2];
+    std::vector<std::shared_ptr<VhIfcSpaceSlabFace>> pieces = buildSpaceSlabFaces(face, ceilings, ceilingCoverings, E, false);
+    for (const auto& piece : pieces) piece->face = movedUp(piece->face, H);
+    traceSlabFaceWalls(space, walls, innerEdgesOfSlabFaces(pieces), pieces, up);
+    footprint.ceilingFaces = std::move(pieces);
+  });
 }
 
 void VhIfcDataReader::processSpaceColumns(OdDbDatabase* database,

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <Bnd_Box.hxx>
@@ -125,6 +126,17 @@ protected:
   std::unique_ptr<VhIfcImportDocument> document;
 };
 
+// The face's extent along x.
+std::pair<double, double> xRangeOf(const TopoDS_Face& face) {
+  Bnd_Box b;
+  BRepBndLib::Add(face, b, false);
+  double x0, y0, z0, x1, y1, z1;
+  b.Get(x0, y0, z0, x1, y1, z1);
+  return {x0, x1};
+}
+
+// Made one after the other or with each footprint's floor and ceiling sides on the pool, the
+// pieces are those of the footprint they belong to.
 TEST_F(SpaceFootprints, EachSectionFaceOfASpaceBecomesAFootprintWithFloorAndCeilingPieces) {
   struct Case {
     const char* name;
@@ -137,46 +149,55 @@ TEST_F(SpaceFootprints, EachSectionFaceOfASpaceBecomesAFootprintWithFloorAndCeil
       {"an area space (category 0)", {{0, 0, 0, 10, 8, 3}}, 0, false, {}},
       {"no own solids, two child products", {{0, 0, 0, 5, 8, 3}, {5, 0, 0, 5, 8, 3}}, 2, true, {80.0}},
       {"cut into two faces", {{0, 0, 0, 4, 8, 3}, {6, 0, 0, 4, 8, 3}}, 2, false, {32.0, 32.0}},
+      {"cut into three faces of three sizes", {{0, 0, 0, 2, 8, 3}, {3, 0, 0, 3, 8, 3}, {7, 0, 0, 2.5, 8, 3}}, 2, false,
+       {16.0, 24.0, 20.0}},
       {"on a floor finish 0.2 up", {{0, 0, 0.2, 10, 8, 2.8}}, 2, false, {80.0}},
       {"a section of 0.009 m²", {{0, 0, 0, 0.09, 0.1, 3}}, 2, false, {}},
   };
-  for (const double offset : {0.0, 5e6, 1e7}) {
-    const auto s = storey(0.0, 3.0);
-    // The slab under the floor and the one over the ceiling, brought down onto the floor plane.
-    const auto under = slabBetween(-0.3, 0.0), over = slabBetween(3.0, 3.3);
-    const VhIfcDataReader::SlabFootprintList floors{
-        std::make_shared<VhIfcSlabFootPrintData>(rectangle(offset, offset, 10, 8), s->Product(), under)};
-    const VhIfcDataReader::SlabFootprintList ceilings{
-        std::make_shared<VhIfcSlabFootPrintData>(rectangle(offset, offset, 10, 8), s->Product(), over)};
-    for (const Case& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(offset));
-      std::vector<TopoDS_Solid> solids;
-      for (Block b : c.solids) {
-        b.x += offset;
-        b.y += offset;
-        solids.push_back(solid(b));
+  for (const bool parallel : {false, true}) {
+    for (const double offset : {0.0, 5e6, 1e7}) {
+      const auto s = storey(0.0, 3.0);
+      // The slab under the floor and the one over the ceiling, brought down onto the floor plane.
+      const auto under = slabBetween(-0.3, 0.0), over = slabBetween(3.0, 3.3);
+      const VhIfcDataReader::SlabFootprintList floors{
+          std::make_shared<VhIfcSlabFootPrintData>(rectangle(offset, offset, 10, 8), s->Product(), under)};
+      const VhIfcDataReader::SlabFootprintList ceilings{
+          std::make_shared<VhIfcSlabFootPrintData>(rectangle(offset, offset, 10, 8), s->Product(), over)};
+      for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(offset) + (parallel ? ", on the pool" : ""));
+        std::vector<TopoDS_Solid> solids;
+        for (Block b : c.solids) {
+          b.x += offset;
+          b.y += offset;
+          solids.push_back(solid(b));
+        }
+        const auto room = space(solids, c.category, c.children);
+        reader.buildSpaceFootPrint(db(), room, s, {}, floors, ceilings, {}, parallel);
+        const auto& footprints = room->FootPrints();
+        ASSERT_EQ(footprints.size(), c.areas.size());
+        for (std::size_t i = 0; i < footprints.size(); ++i) {
+          const auto& f = footprints[i];
+          EXPECT_NEAR(localAreaOf(f->face), c.areas[i], 1e-6);
+          EXPECT_NEAR(zOf(f->face), 0.0, 1e-6);
+          EXPECT_EQ(f->space.get(), room.get());
+          EXPECT_EQ(f->storey, s->Product());
+          ASSERT_EQ(f->floorFaces.size(), 1u);
+          EXPECT_EQ(f->floorFaces[0]->slab, under);
+          EXPECT_NEAR(localAreaOf(f->floorFaces[0]->face), c.areas[i], 1e-6);
+          EXPECT_NEAR(zOf(f->floorFaces[0]->face), 0.0, 1e-6) << "floors at the elevation";
+          ASSERT_EQ(f->ceilingFaces.size(), 1u);
+          EXPECT_EQ(f->ceilingFaces[0]->slab, over);
+          EXPECT_NEAR(zOf(f->ceilingFaces[0]->face), 3.0, 1e-6) << "ceilings at elevation plus height";
+          EXPECT_NEAR(localAreaOf(f->ceilingFaces[0]->face), c.areas[i], 1e-6);
+          for (const auto& piece : {f->floorFaces[0], f->ceilingFaces[0]}) {
+            EXPECT_NEAR(xRangeOf(piece->face).first, xRangeOf(f->face).first, 1e-6);
+            EXPECT_NEAR(xRangeOf(piece->face).second, xRangeOf(f->face).second, 1e-6);
+          }
+          EXPECT_TRUE(f->floorSubFaces.empty());
+          EXPECT_TRUE(f->ceilingSubFaceEdges.empty());
+        }
+        room->FootPrints().clear();
       }
-      const auto room = space(solids, c.category, c.children);
-      reader.buildSpaceFootPrint(db(), room, s, {}, floors, ceilings, {});
-      const auto& footprints = room->FootPrints();
-      ASSERT_EQ(footprints.size(), c.areas.size());
-      for (std::size_t i = 0; i < footprints.size(); ++i) {
-        const auto& f = footprints[i];
-        EXPECT_NEAR(localAreaOf(f->face), c.areas[i], 1e-6);
-        EXPECT_NEAR(zOf(f->face), 0.0, 1e-6);
-        EXPECT_EQ(f->space.get(), room.get());
-        EXPECT_EQ(f->storey, s->Product());
-        ASSERT_EQ(f->floorFaces.size(), 1u);
-        EXPECT_EQ(f->floorFaces[0]->slab, under);
-        EXPECT_NEAR(localAreaOf(f->floorFaces[0]->face), c.areas[i], 1e-6);
-        EXPECT_NEAR(zOf(f->floorFaces[0]->face), 0.0, 1e-6) << "floors at the elevation";
-        ASSERT_EQ(f->ceilingFaces.size(), 1u);
-        EXPECT_EQ(f->ceilingFaces[0]->slab, over);
-        EXPECT_NEAR(zOf(f->ceilingFaces[0]->face), 3.0, 1e-6) << "ceilings at elevation plus height";
-        EXPECT_TRUE(f->floorSubFaces.empty());
-        EXPECT_TRUE(f->ceilingSubFaceEdges.empty());
-      }
-      room->FootPrints().clear();
     }
   }
 }
