@@ -3,6 +3,7 @@
 // into the host's surfaces and the measures of the building-data export.
 #include "roofs/vh_dormer_obj.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -44,6 +45,41 @@ bool isSize(double value) { return std::isfinite(value) && value >= 0.0; }
 double gableVolume(double halfWidth, double eave, double rise, double run, double tanAlpha) {
   const double tetrahedron = halfWidth * rise * rise / (3.0 * tanAlpha);
   return eave * halfWidth * run + rise * halfWidth * run + tetrahedron;
+}
+
+// One half of a gable's cross-section over the host's surface, its height rising linearly from
+// `eave` at the cheek to `ridge` under the ridge. On a steep host with walls thicker than its slab
+// the inner eave (or, under a roof falling to the middle, the ridge) can lie below the host's
+// underside: what lies below it is no part of the dormer, so only the part of the half-width
+// where the height stays positive counts.
+struct GableHalf {
+  double width = 0.0;           // of the part above the surface
+  double heightIntegral = 0.0;  // of the height over it
+  double squareIntegral = 0.0;  // of the height's square over it
+};
+
+GableHalf gableHalfAbove(double halfWidth, double eave, double ridge) {
+  GableHalf half;
+  const double top = std::max(eave, ridge), bottom = std::min(eave, ridge);
+  if (!(halfWidth > 0.0) || !(top > 0.0)) return half;
+  half.width = bottom >= 0.0 ? halfWidth : halfWidth * top / (top - bottom);
+  if (bottom >= 0.0) {
+    half.heightIntegral = halfWidth * (eave + ridge) / 2.0;
+    half.squareIntegral = halfWidth * (eave * eave + eave * ridge + ridge * ridge) / 3.0;
+  } else {
+    half.heightIntegral = half.width * top / 2.0;
+    half.squareIntegral = half.width * top * top / 3.0;
+  }
+  return half;
+}
+
+// Whether the gable stands wholly above the surface (the plain formulas hold).
+bool gableAbove(double halfWidth, double eave, double ridge) { return halfWidth >= 0.0 && eave >= 0.0 && ridge >= 0.0; }
+
+// The volume over the surface rising at tan alpha: each height z of the section runs z / tan alpha
+// up the slope, a triangle of area z^2 / (2 tan alpha) across; both halves together.
+double gableVolumeAbove(double halfWidth, double eave, double ridge, double tanAlpha) {
+  return gableHalfAbove(halfWidth, eave, ridge).squareIntegral / tanAlpha;
 }
 
 }  // namespace
@@ -197,12 +233,14 @@ std::vector<VhRoofGuestObj::SurfaceOutline> VhDormerObj::getSurfaceOutlines3d(bo
 double VhDormerObj::getGrossVolume() const {
   const GeomPtr g = geometry();
   if (!g) return 0.0;
+  if (!gableAbove(g->u, g->v + g->h, g->H)) return gableVolumeAbove(g->u, g->v + g->h, g->H, g->tanAlpha);
   return gableVolume(g->u, g->v + g->h, g->r, g->se + g->sv, g->tanAlpha);
 }
 
 double VhDormerObj::getInnerVolume() const {
   const GeomPtr g = geometry();
   if (!g) return 0.0;
+  if (!gableAbove(g->ui, g->hi, g->hri)) return gableVolumeAbove(g->ui, g->hi, g->hri, g->tanAlpha);
   return gableVolume(g->ui, g->hi, g->ri, g->si, g->tanAlpha);
 }
 
@@ -268,6 +306,25 @@ std::shared_ptr<VhDormerObj::GeomData2Export> VhDormerObj::makeGeomData2Export()
   out->innerCheekArea = g->hi * g->si / 2.0;
   out->cheekSlopeLength = std::hypot(g->v + g->h, g->se + g->sv);
   out->innerCheekSlopeLength = std::hypot(g->hi, g->si);
+  // A gable partly below the host's surface measures only what stands above it.
+  const auto above = [&](double halfWidth, double eave, double ridge, double& slopeArea, double& slopeWidth,
+                         double& eaveLength, double& frontArea, double& frontWidth, double& cheekArea,
+                         double& cheekSlopeLength) {
+    if (gableAbove(halfWidth, eave, ridge)) return;
+    const GableHalf half = gableHalfAbove(halfWidth, eave, ridge);
+    const double standing = std::max(eave, 0.0);
+    slopeArea = half.heightIntegral / (g->tanAlpha * g->cosDelta);
+    slopeWidth = half.width / g->cosDelta;
+    eaveLength = standing / g->tanAlpha;
+    frontArea = 2.0 * half.heightIntegral;
+    frontWidth = 2.0 * half.width;
+    cheekArea = standing * standing / (2.0 * g->tanAlpha);
+    cheekSlopeLength = std::hypot(standing, eaveLength);
+  };
+  above(u, g->v + g->h, g->H, out->roofSlopeArea, out->roofSlopeWidth, out->eaveLength, out->frontArea,
+        out->frontWidth, out->cheekArea, out->cheekSlopeLength);
+  above(ui, g->hi, g->hri, out->innerRoofSlopeArea, out->innerRoofSlopeWidth, out->innerEaveLength,
+        out->innerFrontArea, out->innerFrontWidth, out->innerCheekArea, out->innerCheekSlopeLength);
   if (azimuthFromNorth(*this, g->p, out->rightRoofAzimuth)) {
     azimuthFromNorth(*this, -g->p, out->leftRoofAzimuth);
     azimuthFromNorth(*this, -g->d, out->frontAzimuth);

@@ -5,6 +5,7 @@
 // and the host record.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -314,6 +315,78 @@ TEST_P(Dormers, VolumesAreTheIntegralsOfTheirFaces) {
     EXPECT_NEAR(dm->getInnerVolume(), volumeBetween(facesOf(shells.roof[1]), innerOutline, bottom),
                 1e-7 * std::max(1.0, dm->getInnerVolume()))
         << round;
+  }
+}
+
+// On a steep host with walls thicker than its slab the inner eave lies below the host's underside
+// (and under a roof falling to the middle the ridge below its top surface): only what stands above
+// counts. Volumes against a midpoint sum of the height above the surface over the plan; the front
+// areas against a sum over the front's width; whole gables keep their formulas.
+TEST_P(Dormers, GablesPartlyBelowTheHostsSurfaceMeasureWhatStandsAbove) {
+  struct Case {
+    const char* what;
+    double hostAngle, hostThickness, width, wall, front, roofAngle, roofThickness;
+  };
+  const Case cases[] = {
+      {"inner eave and ridge below, 86.75 degrees", 86.75, 0.0335, 1.439, 0.2229, 1.0077, 39.2335, 0.0732},
+      {"inner eave and ridge below, 88 degrees", 88.0, 0.0804, 1.8832, 0.2364, 1.6612, 44.0181, 0.1575},
+      {"inner eave below, ridge above", 84.0, 0.05, 3.6, 0.25, 0.8, 40.0, 0.1},
+      {"whole", 60.0, 0.3, 2.4, 0.3, 1.0, 40.0, 0.3},
+      {"roof falling to the middle below the top surface", 45.0, 0.3, 3.0, 0.2, 0.5, -30.0, 0.1},
+  };
+  // The volume over a surface rising at angle a (runs along x) under a section whose height falls
+  // linearly from `middle` at y = 0 to `cheek` at |y| = half; and twice the front's area over half.
+  const auto volume = [](double half, double cheek, double middle, double a) {
+    if (!(half > 0.0)) return 0.0;
+    const double tanA = std::tan(a), reach = std::max({cheek, middle, 0.0}) / tanA;
+    constexpr int kN = 1200;
+    const double dx = reach / kN, dy = 2.0 * half / kN;
+    double sum = 0.0;
+    for (int j = 0; j < kN; ++j) {
+      const double y = -half + (j + 0.5) * dy;
+      const double z = middle + (cheek - middle) * std::abs(y) / half;
+      for (int i = 0; i < kN; ++i) sum += std::max(0.0, z - (i + 0.5) * dx * tanA);
+    }
+    return sum * dx * dy;
+  };
+  const auto frontArea = [](double half, double cheek, double middle) {
+    if (!(half > 0.0)) return 0.0;
+    constexpr int kN = 20000;
+    const double dy = 2.0 * half / kN;
+    double sum = 0.0;
+    for (int j = 0; j < kN; ++j) sum += std::max(0.0, middle + (cheek - middle) * std::abs(-half + (j + 0.5) * dy) / half);
+    return sum * dy;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const OdDbObjectId roofId = addGabled({c.hostAngle, 0, 0, 0}, 40.0);
+    roof(roofId, OdDb::kForWrite)->setSlopeStructure(0, 1, c.hostThickness);
+    vhDormerParams p{};
+    p.width = c.width;
+    p.wallThickness = c.wall;
+    p.frontHeight = c.front;
+    p.roofSlopeAngle = c.roofAngle;
+    p.roofThickness = c.roofThickness;
+    VhDormerObjPtr dm = dormer(addDormer(roofId, 20.0, 5.0, p));
+    ASSERT_TRUE(dm->geometry());
+    // The section's heights: over the host's top surface at the front line, and the inner ones over
+    // its underside at the front wall's inner face.
+    const double a = c.hostAngle * kPi / 180.0, d = c.roofAngle * kPi / 180.0;
+    const double u = c.width / 2.0, ui = u - c.wall;
+    const double eave = c.roofThickness / std::cos(d) + c.front, ridge = eave + u * std::tan(d);
+    const double innerEave = c.hostThickness / std::cos(a) + c.front - c.wall * std::tan(a) + c.wall * std::tan(d);
+    const double innerRidge = innerEave + ui * std::tan(d);
+    const double gross = volume(u, eave, ridge, a), inner = volume(ui, innerEave, innerRidge, a);
+    EXPECT_NEAR(dm->getGrossVolume(), gross, 1e-5 * std::max(gross, 0.1));
+    EXPECT_NEAR(dm->getInnerVolume(), inner, 1e-5 * std::max(inner, 0.1));
+    EXPECT_LE(dm->getInnerVolume(), dm->getGrossVolume());
+    const std::shared_ptr<VhDormerObj::GeomData2Export> e = dm->makeGeomData2Export();
+    EXPECT_NEAR(e->frontArea, frontArea(u, eave, ridge), 1e-6);
+    EXPECT_NEAR(e->innerFrontArea, frontArea(ui, innerEave, innerRidge), 1e-6);
+    for (const double m : {e->innerRoofSlopeArea, e->innerRoofSlopeWidth, e->innerEaveLength, e->innerFrontWidth,
+                           e->innerCheekArea, e->innerCheekSlopeLength, e->roofSlopeArea, e->eaveLength, e->cheekArea})
+      EXPECT_GE(m, 0.0);
+    EXPECT_LE(e->innerFrontArea, e->frontArea);
   }
 }
 
