@@ -1429,3 +1429,68 @@ TEST_F(LevelModel, WallsAnEditLeavesCleanKeepTheirOutlines) {
     }
   }
 }
+
+// The fill takes the vertices of the walls whose junctions did not change from the fill before,
+// in the list's order of now. Edits where a part so taken would be stale: one wall dragged to
+// ever new places (keys of points no junction has now pile up until the ids are given afresh),
+// a wall moved far across the storey (its place in the list's centre order, and so the fill's
+// order, changes), the first listed wall moved (the graph's coordinates are taken from it), one
+// wall taken out and another added before one rebuild (a list as long with another entry), a
+// whole network pass between edits. After every rebuild the graph is a fresh model's.
+TEST_F(LevelModel, GraphsFilledFromTheFillBeforeEqualAFreshModel) {
+  constexpr int kW = 5, kH = 4;
+  constexpr double kCell = 6.0;
+  for (unsigned seed : {5u, 11u}) {
+    const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
+    for (const Placement& at : kIslandPlacements) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
+      newModel();
+      std::vector<OdDbObjectId> walls, rooms;
+      for (const GridWall& g : grid) walls.push_back(addWall(at.of(g.a.x, g.a.y), at.of(g.b.x, g.b.y)));
+      for (int x = 0; x < kW; ++x)
+        for (int y = 0; y < kH; y += 2) rooms.push_back(addRoom(at.of((x + 0.5) * kCell, (y + 0.5) * kCell)));
+      pass();
+      std::mt19937 rng(seed * 13u + 5u);
+      const auto inner = [&] { return walls[4 + rng() % (walls.size() - 4)]; };
+      const auto moved = [&](const OdDbObjectId& id, double across, double along) {
+        shiftWall(id, across, along);
+        manager->updateWallJunctions(*wall(id), false, false);
+      };
+      enum Step { kDrags, kFar, kFirstListed, kSwap, kWholePass };
+      const Step steps[] = {kDrags, kFar, kFirstListed, kDrags, kSwap, kFar, kWholePass, kDrags, kSwap, kFar};
+      for (std::size_t step = 0; step < std::size(steps); ++step) {
+        SCOPED_TRACE(::testing::Message() << "step " << step << " of kind " << steps[step]);
+        switch (steps[step]) {
+          case kDrags: {
+            const OdDbObjectId dragged = inner();
+            for (int k = 1; k <= 40; ++k) {
+              SCOPED_TRACE(::testing::Message() << "drag " << k);
+              moved(dragged, (k % 2 ? 1.0 : -1.0) * 0.003 * k, 0.0);
+              VhLevelObjManager fresh(level);
+              fullPassOfTheSameWalls(fresh, *manager, rooms);
+              ASSERT_TRUE(sameDump(graphDump(*manager, walls, rooms), graphDump(fresh, walls, rooms)));
+            }
+            break;
+          }
+          case kFar: moved(inner(), kCell * (1.5 + rng() % 2), kCell * 0.5); break;
+          case kFirstListed: moved(manager->walls().front().wallId, 0.4, 0.0); break;
+          case kSwap: {
+            const OdDbObjectId out = inner();
+            if (!manager->findWallEntry(out)) break;
+            manager->holdWallGraphRebuilds();
+            manager->removeFromWallNetwork(out, false, false);
+            const double x = kCell * (rng() % kW) + 0.5 * kCell, y = kCell * (rng() % kH);
+            walls.push_back(addWall(at.of(x, y), at.of(x, y + kCell)));
+            manager->updateWallJunctions(*wall(walls.back()), false, false);
+            manager->releaseWallGraphRebuilds();
+            break;
+          }
+          case kWholePass: manager->rebuildWallNetwork(false, false); break;
+        }
+        VhLevelObjManager fresh(level);
+        fullPassOfTheSameWalls(fresh, *manager, rooms);
+        ASSERT_TRUE(sameDump(graphDump(*manager, walls, rooms), graphDump(fresh, walls, rooms)));
+      }
+    }
+  }
+}

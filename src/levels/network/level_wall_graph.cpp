@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -63,12 +64,15 @@ public:
       keyOf_.clear();
       met_.clear();
       stale_ = false;
+      ++epoch_;
     }
     ++fill_;
     inUse_ = 0;
   }
   // The fill met its last point.
   void finish() { stale_ = keyOf_.size() > 2 * inUse_ + 64; }
+  // How many times the table started afresh: an id names one key from one start to the next.
+  std::uint64_t epoch() const { return epoch_; }
   // The key's id, the hint's where that was given to the key; first tells whether the fill meets
   // the id for the first time.
   std::int32_t idOf(const RoundedPoint& key, std::int32_t hint, bool& first) {
@@ -90,13 +94,17 @@ public:
         if (2 * keyOf_.size() > slots_.size()) grow();
       }
     }
-    std::uint64_t& met = met_[static_cast<std::size_t>(id)];
-    first = met != fill_;
-    if (first) {
-      met = fill_;
-      ++inUse_;
-    }
+    first = meet(id);
     return id;
+  }
+  // What idOf does past the look-up, for an id the key was given in this start's fills: whether
+  // the fill meets it for the first time.
+  bool meet(std::int32_t id) {
+    std::uint64_t& met = met_[static_cast<std::size_t>(id)];
+    if (met == fill_) return false;
+    met = fill_;
+    ++inUse_;
+    return true;
   }
 
 private:
@@ -120,6 +128,7 @@ private:
   std::vector<RoundedPoint> keyOf_;
   std::vector<std::uint64_t> met_;
   std::uint64_t fill_ = 0;
+  std::uint64_t epoch_ = 0;
   std::size_t inUse_ = 0;
   bool stale_ = true;
 };
@@ -656,6 +665,36 @@ private:
 };
 
 struct VhLevelObjManager::WallGraphStore {
+  // The fill as it was last made: each wall's entry with the revision of its junctions then and
+  // the vertex each junction gave (id and point in the graph's coordinates), in the fill's order.
+  // A fill from it reads the junctions of the walls whose revision moved and takes the others'
+  // vertices as they were. Kept while the wall list holds the same entries (the network's pass
+  // log it was made under stands: every change of the list forgets that log), in the graph's
+  // coordinates of then, with the ids the vertex keys had then.
+  struct FillTape {
+    struct Wall {
+      LevelWallEntry* entry = nullptr;
+      OdDbObjectId wallId;
+      std::uint32_t revision = 0;
+      std::uint32_t begin = 0;
+      std::uint32_t count = 0;
+    };
+    struct Junction {
+      std::int32_t id;
+      OdGePoint2d point;
+    };
+    std::vector<Wall> walls;
+    std::vector<Junction> junctions;
+    // The fill's own lists: the next tape, and each list place's wall of the tape.
+    std::vector<Wall> nextWalls;
+    std::vector<Junction> next;
+    std::vector<std::uint32_t> at;
+    std::weak_ptr<WallPassLog> list;
+    OdGeVector2d shift;
+    std::uint64_t keysEpoch = 0;
+    bool usable = false;
+  };
+  FillTape tape;
   WallGraph graph;
   WallGraph chains;  // the rounds after the first, built from the chains left over
   VertexKeys keys;
@@ -921,6 +960,9 @@ void VhLevelObjManager::releaseWallGraph() {
 void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d& shift) {
   WallGraph& graph = store.graph;
   VertexKeys& map = store.keys;
+  WallGraphStore::FillTape& tape = store.tape;
+  using TapeJunction = WallGraphStore::FillTape::Junction;
+  using TapeWall = WallGraphStore::FillTape::Wall;
   graph.clear();
   // Sized by the fill before (the tables grow when the storey did): the walk over every junction
   // is paid once, not once more to count them.
@@ -931,25 +973,82 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
   // wall joined again at the end without walking the walls once more.
   std::vector<std::pair<OdDbObjectId, std::int32_t>>& met = store.junctionVertices;
   met.clear();
-  std::int32_t number = 0;
-  // The walls' entries and their junctions lie scattered: the entries are listed first, so that
-  // the junctions of walls further on are fetched while a wall is filled.
-  std::vector<LevelWallEntry*>& entries = store.entries;
-  entries.clear();
-  for (LevelWallEntry& entry : walls_) entries.push_back(&entry);
-  constexpr std::size_t kAhead = 8;
-  for (std::size_t w = 0; w < entries.size(); ++w) {
-    LevelWallEntry& entry = *entries[w];
-    if (w + kAhead < entries.size()) __builtin_prefetch(entries[w + kAhead]->junctions.data());
+  tape.next.clear();
+  std::vector<TapeWall>& order = tape.nextWalls;
+  order.clear();
+  // A wall's junctions from its entry.
+  const auto readWall = [&](LevelWallEntry& entry, std::int32_t number) {
+    const auto begin = static_cast<std::uint32_t>(tape.next.size());
     std::int32_t previous = -1;
     for (WallJunction& j : entry.junctions) {
-      const std::int32_t v = vertexFor(graph, map, j.point + shift, j.vertexIndex);
+      const OdGePoint2d p = j.point + shift;
+      const std::int32_t v = vertexFor(graph, map, p, j.vertexIndex);
       j.vertexIndex = v;
       met.emplace_back(entry.wallId, v);
+      tape.next.push_back(TapeJunction{v, p});
       if (previous >= 0 && v >= 0 && previous != v) graph.addEdge(previous, v, entry.wallId, 0, number);
       previous = v;
     }
-    ++number;
+    order.push_back(
+        TapeWall{&entry, entry.wallId, entry.revision, begin, static_cast<std::uint32_t>(tape.next.size()) - begin});
+  };
+  // The tape's walls in the list's order: each entry's place in the list is its position (every
+  // sort and move of the list's nodes sets it). Where the places are not those of a list of
+  // that many walls, the fill reads every wall.
+  const std::size_t n = tape.walls.size();
+  bool fromTape = tape.usable && passLog_ && tape.list.lock() == passLog_ && n == walls_.size() &&
+                  std::memcmp(&tape.shift, &shift, sizeof shift) == 0 && map.epoch() == tape.keysEpoch;
+  // Each list place's wall of the tape, with whether its junctions changed since (one read of
+  // each entry).
+  constexpr std::uint32_t kNoWall = ~std::uint32_t(0);
+  constexpr std::uint32_t kChanged = std::uint32_t(1) << 31;
+  if (fromTape) {
+    std::vector<std::uint32_t>& at = tape.at;
+    at.assign(n, kNoWall);
+    constexpr std::size_t kAhead = 16;
+    for (std::size_t w = 0; fromTape && w < n; ++w) {
+      // The entries lie scattered: each one is fetched a few walls ahead.
+      if (w + kAhead < n) __builtin_prefetch(tape.walls[w + kAhead].entry);
+      const TapeWall& wall = tape.walls[w];
+      const std::uint32_t place = wall.entry->listPosition;
+      fromTape = place < n && at[place] == kNoWall && w < kChanged;
+      if (fromTape) at[place] = static_cast<std::uint32_t>(w) | (wall.entry->revision != wall.revision ? kChanged : 0);
+    }
+  }
+  if (fromTape) {
+    // The list's walls in its order, as below, each wall whose junctions did not change since
+    // taking the vertices its junctions gave then: the same points give the same keys and ids,
+    // so the graph is given the very additions, in the very order, that reading them would.
+    for (std::size_t k = 0; k < n; ++k) {
+      const TapeWall& wall = tape.walls[tape.at[k] & ~kChanged];
+      const auto number = static_cast<std::int32_t>(k);
+      if ((tape.at[k] & kChanged) != 0) {
+        readWall(*wall.entry, number);
+        continue;
+      }
+      const auto begin = static_cast<std::uint32_t>(tape.next.size());
+      std::int32_t previous = -1;
+      for (std::uint32_t i = wall.begin; i < wall.begin + wall.count; ++i) {
+        const TapeJunction& j = tape.junctions[i];
+        if (map.meet(j.id)) graph.addVertex(j.point, j.id);
+        met.emplace_back(wall.wallId, j.id);
+        tape.next.push_back(j);
+        if (previous >= 0 && previous != j.id) graph.addEdge(previous, j.id, wall.wallId, 0, number);
+        previous = j.id;
+      }
+      order.push_back(TapeWall{wall.entry, wall.wallId, wall.revision, begin, wall.count});
+    }
+  } else {
+    // The walls' entries and their junctions lie scattered: the entries are listed first, so
+    // that the junctions of walls further on are fetched while a wall is filled.
+    std::vector<LevelWallEntry*>& entries = store.entries;
+    entries.clear();
+    for (LevelWallEntry& entry : walls_) entries.push_back(&entry);
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t w = 0; w < entries.size(); ++w) {
+      if (w + kAhead < entries.size()) __builtin_prefetch(entries[w + kAhead]->junctions.data());
+      readWall(*entries[w], static_cast<std::int32_t>(w));
+    }
   }
   store.junctionCount = met.size();
   for (const WallLink& link : wallLinks_) {
@@ -974,6 +1073,13 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
   map.finish();
   for (const auto& [wallId, v] : met)
     if (v >= 0) graph.dissolveVertex(wallId, v);
+  // The tape of this fill, for the next: usable while the pass log it was made under stands.
+  tape.walls.swap(order);
+  tape.junctions.swap(tape.next);
+  tape.list = passLog_;
+  tape.shift = shift;
+  tape.keysEpoch = map.epoch();
+  tape.usable = passLog_ != nullptr;
 }
 
 namespace {
