@@ -62,8 +62,13 @@ bool findPartner(VhIfcSpaceData& space, bool floor, const std::string& key, cons
   return false;
 }
 
+// The spaces two paired records belong to, in the order they were paired: they become each
+// other's neighbours once the side's pairs are done.
+using Met = std::vector<std::pair<std::shared_ptr<VhIfcSpaceData>, std::shared_ptr<VhIfcSpaceData>>>;
+
 // Pairs A's records with B's, each record of A once, a split position examined again.
-void pairSpaces(const std::shared_ptr<VhIfcSpaceData>& a, const std::shared_ptr<VhIfcSpaceData>& b, bool floor) {
+void pairSpaces(const std::shared_ptr<VhIfcSpaceData>& a, const std::shared_ptr<VhIfcSpaceData>& b, bool floor,
+                Met& met) {
   for (const auto& footprint : a->FootPrints())
     for (const auto& piece : piecesOf(*footprint, floor))
       for (VhIfcWallEdgeLoop& loop : piece->wallEdgeLoops)
@@ -86,8 +91,7 @@ void pairSpaces(const std::shared_ptr<VhIfcSpaceData>& a, const std::shared_ptr<
                                      record->space(), partner->space(), loop, j);
           replaceWallEdgeBySplit(match.common, partnerLine, OCCUtilities::computeEdgeDirection(partnerLine),
                                  partner->element(), partner->space(), record->space(), *match.loop, match.position);
-          if (record->space()) record->space()->AddNeighbor(partner->space());
-          if (partner->space()) partner->space()->AddNeighbor(record->space());
+          met.emplace_back(record->space(), partner->space());
           // The position holds the split's first piece now: examined again (skipped when it is
           // the paired stretch). A split that made no piece left the loop as it was: move on.
           if (!changed) ++j;
@@ -126,30 +130,34 @@ bool replaceWallEdgeBySplit(const TopoDS_Edge& common, const TopoDS_Edge& unspli
   return true;
 }
 
-void computeCommonSpacesWallEdges(const std::vector<std::shared_ptr<VhIfcSpaceData>>& spaces, bool floor,
-                                  bool parallel) {
+namespace {
+
+struct Pair {
+  std::size_t a, b;
+  Met met;
+};
+
+// The pairs of one side in the walk's order, each with the spaces it paired.
+std::vector<Pair> pairSide(const std::vector<std::shared_ptr<VhIfcSpaceData>>& spaces, bool floor, bool parallel) {
   // The boxes once: pairing changes the spaces' loops, never their faces.
   const std::size_t n = spaces.size();
   std::vector<Bnd_Box> boxes(n);
   for (std::size_t a = 0; a < n; ++a) boxes[a] = boxOf(*spaces[a], floor);
-  struct Pair {
-    std::size_t a, b;
-  };
   std::vector<Pair> pairs;
   for (std::size_t a = 0; a < n; ++a) {
     if (!OCCUtilities::isValid(boxes[a])) continue;
     Bnd_Box reach = boxes[a];
     reach.Enlarge(kBoxMargin);
     for (std::size_t b = a + 1; b < n; ++b)
-      if (OCCUtilities::isValid(boxes[b]) && !reach.IsOut(boxes[b])) pairs.push_back({a, b});
+      if (OCCUtilities::isValid(boxes[b]) && !reach.IsOut(boxes[b])) pairs.push_back({a, b, {}});
   }
-  auto pair = [&](const Pair& p) {
+  auto pair = [&](Pair& p) {
     const auto names = [&] {
       return "Space0: Globally Unique ID: " + guidOf(*spaces[p.a]) + "\nSpace1: Globally Unique ID: " +
              guidOf(*spaces[p.b]) + "\n";
     };
     try {
-      pairSpaces(spaces[p.a], spaces[p.b], floor);
+      pairSpaces(spaces[p.a], spaces[p.b], floor, p.met);
     } catch (const Standard_Failure& failure) {
       occ_guard::reportFailure("computeCommonSpacesWallEdges", failure);
       occ_guard::reportLine(names().c_str());
@@ -159,19 +167,52 @@ void computeCommonSpacesWallEdges(const std::vector<std::shared_ptr<VhIfcSpaceDa
     }
   };
   if (!parallel) {
-    for (const Pair& p : pairs) pair(p);
-    return;
+    for (Pair& p : pairs) pair(p);
+    return pairs;
   }
-  // A pair changes its two spaces only: each pair waits for the pairs before it that share one of
-  // its spaces, so every space sees its pairs in the order of the walk above, and the pairs of one
-  // wave share none.
+  // A pair changes its two spaces' records of the side only: each pair waits for the pairs before
+  // it that share one of its spaces, so every space sees its pairs in the order of the walk above,
+  // and the pairs of one wave share none.
   std::vector<std::size_t> waveOfSpace(n, 0);
-  std::vector<std::vector<Pair>> waves;
-  for (const Pair& p : pairs) {
+  std::vector<std::vector<Pair*>> waves;
+  for (Pair& p : pairs) {
     const std::size_t wave = std::max(waveOfSpace[p.a], waveOfSpace[p.b]);
     if (wave == waves.size()) waves.emplace_back();
-    waves[wave].push_back(p);
+    waves[wave].push_back(&p);
     waveOfSpace[p.a] = waveOfSpace[p.b] = wave + 1;
   }
-  for (const std::vector<Pair>& wave : waves) odParallelForEach(wave, pair);
+  for (const std::vector<Pair*>& wave : waves) odParallelForEach(wave, [&](Pair* p) { pair(*p); });
+  return pairs;
+}
+
+// The neighbours the side's pairs met, in the walk's order (as if each pair had listed them).
+void listNeighbours(const std::vector<Pair>& pairs) {
+  for (const Pair& p : pairs)
+    for (const auto& [one, other] : p.met) {
+      if (one) one->AddNeighbor(other);
+      if (other) other->AddNeighbor(one);
+    }
+}
+
+}  // namespace
+
+void computeCommonSpacesWallEdges(const std::vector<std::shared_ptr<VhIfcSpaceData>>& spaces, bool floor,
+                                  bool parallel) {
+  listNeighbours(pairSide(spaces, floor, parallel));
+}
+
+void computeCommonSpacesWallEdgesOnBothSides(const std::vector<std::shared_ptr<VhIfcSpaceData>>& spaces,
+                                             bool parallel) {
+  // The floor pieces' records and the ceiling pieces' are apart: with the flag the two sides are
+  // paired at once, and the neighbours listed afterwards, the floors' first.
+  std::vector<Pair> sides[2];
+  const bool floors[2] = {true, false};
+  if (parallel) {
+    std::size_t indices[2] = {0, 1};
+    odParallelForEach(indices, [&](std::size_t k) { sides[k] = pairSide(spaces, floors[k], true); });
+  } else {
+    for (std::size_t k = 0; k < 2; ++k) sides[k] = pairSide(spaces, floors[k], false);
+  }
+  listNeighbours(sides[0]);
+  listNeighbours(sides[1]);
 }

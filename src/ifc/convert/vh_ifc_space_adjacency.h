@@ -22,6 +22,10 @@ class VhIfcSpaceData;
 // at once on the pool, each space's pairs in their order: the result is the same.
 void computeCommonSpacesWallEdges(const std::vector<std::shared_ptr<VhIfcSpaceData>>& spaces, bool floor,
                                   bool parallel = false);
+// The floors' pairs, then the ceilings': with `parallel` the two sides at once, the neighbours
+// listed as the two calls one after the other list them.
+void computeCommonSpacesWallEdgesOnBothSides(const std::vector<std::shared_ptr<VhIfcSpaceData>>& spaces,
+                                             bool parallel = false);
 
 // The records of the edge cut by the common stretch: the stretch with the adjacent space, the
 // parts outside it without, sorted along the edge; records whose edge has no plan extent left out.

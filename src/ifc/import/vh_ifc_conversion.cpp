@@ -209,8 +209,7 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     }
     buildRoomGroups(db, previousRoomSpaces, roomSpaces);
     // Which space lies across each wall, on the floors and then on the ceilings.
-    computeCommonSpacesWallEdges(roomSpaces, true, parallel != 0);
-    computeCommonSpacesWallEdges(roomSpaces, false, parallel != 0);
+    computeCommonSpacesWallEdgesOnBothSides(roomSpaces, parallel != 0);
     // A second outline of each piece, its wall edges moved by half the walls' widths by what
     // lies across them, for the sub-faces.
     forEachIfcElement(roomSpaces, parallel != 0, [](const std::shared_ptr<VhIfcSpaceData>& space) {

@@ -175,9 +175,11 @@ TEST_F(Adjacency, SpacesWhoseBoxesDoNotMeetAreNotCompared) {
   EXPECT_EQ(loop(a).size(), 1u);
 }
 
-// On the pool the pairs of different spaces run at once: each room's records are cut and its
-// neighbours listed as in order. Rooms of unequal widths in two rows along shared walls, so that
-// a long record meets several across and is cut again by each in turn.
+// On the pool the pairs of different spaces run at once, and the floors' pairs beside the
+// ceilings': each room's records are cut and its neighbours listed as in order, the floors' side
+// first. Rooms of unequal widths in two rows along shared walls, so that a long record meets
+// several across and is cut again by each in turn; the ceilings carry only the walls across the
+// rows, so that they list a room's neighbours in the row before those of the other rows.
 TEST_F(Adjacency, PairsOnThePoolCutAndListAsInOrder) {
   const Offset at{5e5, 5e6};
   const auto rowWall = wall(10, L"2YvctVUKr0kugbFTf53O9L");
@@ -186,7 +188,8 @@ TEST_F(Adjacency, PairsOnThePoolCutAndListAsInOrder) {
     std::vector<std::vector<std::pair<double, int>>> loops;
     std::vector<std::vector<int>> neighbours;
   };
-  auto run = [&](bool parallel) {
+  enum class Way { OneSideAfterTheOther, BothSides, BothSidesOnThePool };
+  auto run = [&](Way way) {
     TearDown();
     spaces.clear();
     // South row: rooms 0..4, 0..9 along y 0; north row: 0..3, 3..6, 6..9; a third row beyond.
@@ -201,23 +204,36 @@ TEST_F(Adjacency, PairsOnThePoolCutAndListAsInOrder) {
         add(s, at, gp_Pnt(x1, y0, 0), gp_Pnt(x1, y1, 0), crossWall);
         add(s, at, gp_Pnt(x1, y1, 0), gp_Pnt(x0, y1, 0), rowWall);
         add(s, at, gp_Pnt(x0, y1, 0), gp_Pnt(x0, y0, 0), crossWall);
+        add(s, at, gp_Pnt(x1, y0, 0), gp_Pnt(x1, y1, 0), crossWall, false);
+        add(s, at, gp_Pnt(x0, y1, 0), gp_Pnt(x0, y0, 0), crossWall, false);
       }
     }
-    computeCommonSpacesWallEdges(spaces, true, parallel);
+    if (way == Way::OneSideAfterTheOther) {
+      computeCommonSpacesWallEdges(spaces, true);
+      computeCommonSpacesWallEdges(spaces, false);
+    } else {
+      computeCommonSpacesWallEdgesOnBothSides(spaces, way == Way::BothSidesOnThePool);
+    }
     Seen seen;
     for (const auto& s : spaces) {
       seen.loops.push_back(pieces(loop(s)));
+      seen.loops.push_back(pieces(loop(s, false)));
       seen.neighbours.emplace_back();
       for (const auto& n : s->Neighbors()) seen.neighbours.back().push_back(n->Id());
     }
     return seen;
   };
-  const Seen serial = run(false), pooled = run(true);
-  EXPECT_EQ(pooled.loops, serial.loops);
-  EXPECT_EQ(pooled.neighbours, serial.neighbours);
-  // The middle room of the middle row meets rooms on both rows and both sides.
+  const Seen serial = run(Way::OneSideAfterTheOther);
+  for (const Way way : {Way::BothSides, Way::BothSidesOnThePool}) {
+    const Seen got = run(way);
+    EXPECT_EQ(got.loops, serial.loops);
+    EXPECT_EQ(got.neighbours, serial.neighbours);
+  }
+  // The middle room of the middle row meets rooms on both rows and both sides, the room before it
+  // in the row after those of the south row; its ceiling is cut by the rooms beside it only.
   ASSERT_EQ(serial.neighbours.size(), 8u);
-  EXPECT_EQ(serial.neighbours[3].size(), 6u);
+  EXPECT_EQ(serial.neighbours[3], (std::vector<int>{1, 2, 3, 5, 7, 8}));
+  EXPECT_EQ(serial.loops[7], (std::vector<std::pair<double, int>>{{4.0, 5}, {4.0, 3}}));
 }
 
 TEST(WallEdgeSplit, ASplitWithoutPiecesLeavesTheLoop) {
