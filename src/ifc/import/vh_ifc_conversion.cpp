@@ -2,7 +2,8 @@
 // storey by storey a level (named, at its elevation, coded with the storey's GlobalId, as high as
 // the distance to the next level) and the element steps in their order — footprints, rooms and
 // groups, shared wall edges, the half-width adjustment, sub-faces and packages, boundary walls,
-// roofs, the background — and at the end the neighbouring buildings of free-standing columns.
+// roofs, the background (its openings' outlines made beside the steps from the rooms to the
+// boundary walls) — and at the end the neighbouring buildings of free-standing columns.
 #include <algorithm>
 #include <unordered_map>
 
@@ -198,6 +199,15 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     const WallList& converted = footprints.convertedWalls;
     const WallFootprintList& wallFootprints = footprints.wallFootprints;
 
+    // The outlines of the filled openings the storey's background shows: they read the walls' and
+    // the openings' solids and the guests', which the steps up to the boundary walls leave alone,
+    // so they are made beside those steps.
+    const bool drawsBackground = !storey->objectId().isNull();
+    std::vector<VhIfcOpeningOutline> openings;
+    VhIfcWorkBeside openingOutlines(parallel != 0, [&] {
+      if (drawsBackground) collectOpeningOutlines(storey, converted, openings, parallel != 0);
+    });
+
     // Rooms, one space after the other: the zones' counters are shared. A space rising from the
     // storey below joins its lower room in a group.
     SpaceList roomSpaces;
@@ -228,6 +238,7 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     previousRoomSpaces = std::move(roomSpaces);
 
     // The walls as the rooms see them, with their guests and bridges.
+    openingOutlines.join();
     buildSpaceBoundaryWalls(db, storey, lengthFactor, converted, wallFootprints, previousRoomSpaces, parallel != 0);
 
     // Roofs in their order, also with the parallel flag: each numbers the structures it adds and
@@ -237,10 +248,8 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
                       [&](const std::shared_ptr<VhIfcRoofData>& roof) { buildRoof(db, roof, storey); });
 
     // The storey's background: what it shows in plan, under the level's own elements.
-    if (!storey->objectId().isNull()) {
-      std::vector<VhIfcOpeningOutline> openings;
+    if (drawsBackground) {
       std::vector<VhIfcRoofFaces> roofs;
-      collectOpeningOutlines(storey, converted, openings, parallel != 0);
       collectRoofFaces(storey, roofs);
       if (!wallFootprints.empty() || !openings.empty() || !roofs.empty())
         attachStoreyBackground(document, storey->objectId(), document.importFolder(), wallFootprints, openings, roofs);

@@ -3,7 +3,14 @@
 
 #include <Standard_Failure.hxx>
 
+#include <functional>
+#include <optional>
+#include <utility>
+
+#include <oneapi/tbb/task_group.h>
+
 #include "od/base/OdError.h"
+#include "od/thread/OdFirstException.h"
 #include "od/thread/OdParallelForEach.h"
 
 // The loop over the elements of one step: in order on this thread, or on the pool's workers when
@@ -25,3 +32,52 @@ void forEachIfcElement(List& list, bool parallel, Body body) {
   }
 }
 
+
+// A step whose work reads only what the steps this thread runs meanwhile leave alone, run beside
+// them: on a task of the pool when the host asked for parallel loops (its own loops on the pool
+// too), at once on this thread otherwise. `join` waits for it and passes on its failure, as the
+// loops do; leaving the scope joins it too (a failure is then dropped: the caller is failing
+// already), so the work never outlives what it reads.
+class VhIfcWorkBeside {
+public:
+  VhIfcWorkBeside(bool parallel, std::function<void()> work) : m_work(std::move(work)) {
+    if (!parallel || OD_THREAD_STD_BACKEND) {
+      run();
+      return;
+    }
+    m_group.emplace();
+    m_group->run([this] { run(); });
+  }
+  VhIfcWorkBeside(const VhIfcWorkBeside&) = delete;
+  VhIfcWorkBeside& operator=(const VhIfcWorkBeside&) = delete;
+  ~VhIfcWorkBeside() {
+    try {
+      wait();
+    } catch (...) {
+    }
+  }
+  void join() {
+    wait();
+    m_failure.rethrowIfAny();
+  }
+
+private:
+  void run() {
+    try {
+      try {
+        m_work();
+      } catch (const Standard_Failure& failure) {
+        throw OdError(OdString::fromUtf8(failure.GetMessageString() ? failure.GetMessageString() : "Standard_Failure"));
+      }
+    } catch (...) {
+      m_failure.capture();
+    }
+  }
+  void wait() {
+    if (m_group) m_group->wait();
+    m_group.reset();
+  }
+  std::function<void()> m_work;
+  OdFirstException m_failure;
+  std::optional<oneapi::tbb::task_group> m_group;
+};

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include <Standard_ConstructionError.hxx>
@@ -119,6 +121,35 @@ TEST(IfcReader, AGeometryFailureInALoopReachesTheDriverAsAPlatformErrorAfterEver
       EXPECT_EQ(error.description().toUtf8(), "gp_Dir() - zero norm");
     }
     EXPECT_EQ(visited.load(), parallel ? 64 : 4) << "the pool finishes every element first";
+  }
+}
+
+// Work run beside the caller's steps: its geometry failure reaches the join as the loops' does,
+// and a caller that leaves early (failing itself) still waits for the work, which reads the
+// caller's own data, before that data is gone.
+TEST(IfcReader, WorkBesideTheStepsPassesOnItsFailureAndNeverOutlivesTheCaller) {
+  for (const bool parallel : {false, true}) {
+    SCOPED_TRACE(parallel ? "on the pool" : "in order");
+    VhIfcWorkBeside failing(parallel, [] { throw Standard_ConstructionError("gp_Dir() - zero norm"); });
+    try {
+      failing.join();
+      ADD_FAILURE() << "no failure reached the caller";
+    } catch (const OdError& error) {
+      EXPECT_EQ(error.description().toUtf8(), "gp_Dir() - zero norm");
+    }
+
+    std::vector<int> read;
+    try {
+      const std::vector<int> owned(1000, 7);
+      VhIfcWorkBeside reading(parallel, [&] {
+        // Slow enough that a caller not waiting for it would be gone first.
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        read.assign(owned.begin(), owned.end());
+      });
+      throw OdError(OdString(u"the caller fails"));
+    } catch (const OdError&) {
+    }
+    EXPECT_EQ(read, std::vector<int>(1000, 7)) << "the work had finished before the caller's data went";
   }
 }
 
