@@ -236,8 +236,21 @@ void VhIfcDataReader::makeGatheringAhead(const std::vector<std::shared_ptr<IfcBu
     for (const auto& space : VhIfcHelperFunctions::getIfcSpaces(storey)) addSpace(space, elevations[k]);
   }
   // Each job builds shapes of its own; one that fails is left to the gathering, which meets the
-  // failure where it always did.
-  forEachIfcElement(jobs, true, [this](Job& job) {
+  // failure where it always did. The spaces' jobs and the elements' run in one loop (the spaces'
+  // first: they are the longer ones), so that neither waits for the other's last jobs.
+  std::vector<std::size_t> order(spaceJobs.size() + jobs.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  forEachIfcElement(order, true, [&](std::size_t k) {
+    if (k < spaceJobs.size()) {
+      SpaceJob& job = spaceJobs[k];
+      try {
+        job.geometry = spaceGeometry(job.space, job.elevation);
+      } catch (...) {
+        job.geometry.reset();
+      }
+      return;
+    }
+    Job& job = jobs[k - spaceJobs.size()];
     try {
       if (job.opening)
         job.measure = fillMeasure(job.element, job.opening, job.host);
@@ -246,13 +259,6 @@ void VhIfcDataReader::makeGatheringAhead(const std::vector<std::shared_ptr<IfcBu
     } catch (...) {
       job.geometry.reset();
       job.measure.reset();
-    }
-  });
-  forEachIfcElement(spaceJobs, true, [this](SpaceJob& job) {
-    try {
-      job.geometry = spaceGeometry(job.space, job.elevation);
-    } catch (...) {
-      job.geometry.reset();
     }
   });
   for (Job& job : jobs) {
