@@ -251,6 +251,10 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) 
     log->reachTree = IndexTree(values.begin(), values.end());
     log->index();
     for (std::uint32_t id = 0; id < log->pool.size(); ++id) log->setSpan(id);
+    log->turnSpan.assign(ids.size(), Rect{1.0, 1.0, -1.0, -1.0});
+    for (std::uint32_t k = 0; k + 1 < log->turnBegin.size() && k < ids.size(); ++k)
+      for (std::size_t t = log->turnBegin[k]; t < log->turnBegin[k + 1]; ++t)
+        unite(log->turnSpan[log->order[k]], log->spanOf[log->sequence[t]]);
     log->entriesHoldFinal = true;
   }
   networkStale_ = false;

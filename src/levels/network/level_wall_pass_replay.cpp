@@ -28,7 +28,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   const std::size_t n = old.ids.size();
   WallPassScope scope(*this);
   if (old.entries.size() != n || old.turnBegin.size() != n + 1 || old.geometry.size() != n ||
-      old.history.size() != n || old.roundsOf.size() != n || old.where.size() != n || old.order.size() != n)
+      old.history.size() != n || old.roundsOf.size() != n || old.where.size() != n || old.order.size() != n ||
+      old.turnSpan.size() != n)
     return false;
   // The entries by slot, as the log was written: the list has not changed since (every change of
   // it drops the log; a sort only moves its nodes).
@@ -252,7 +253,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     for (std::size_t k = 0; k <= h.size(); ++k)
       unite(changedSpan, stretchedKey(m, k == 0 ? 0 : old.timeOf[h[k - 1].id] + 1));
   }
-  const auto unchanged = [&](std::size_t time) {
+  // The walls that came to differ since the last look join the box of what changed.
+  const auto spanChanges = [&](std::size_t time) {
     for (const std::uint32_t s : toSpan) {
       if (!differs[s]) continue;
       if (emptyRect(old.reach[s])) changedSpan = allSpace();
@@ -260,6 +262,9 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       unite(changedSpan, stretchedKey(s, time));
     }
     toSpan.clear();
+  };
+  const auto unchanged = [&](std::size_t time) {
+    spanChanges(time);
     if (!meets(old.spanOf[old.sequence[time]], changedSpan)) return true;
     const WallPassRound& round = old.at(time);
     for (const std::uint32_t s : round.geometryReads)
@@ -342,6 +347,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   sequence.reserve(old.size());
   turnBegin.reserve(n + 1);
   std::vector<std::uint32_t> touched;
+  std::vector<std::size_t> respan;  // the new pass's turns that are not the last pass's whole
   // The queue of the turn being driven before the round it drives next (see below).
   std::uint32_t queueRest = 0, queueGrown = 0;
   // Runs a round for real, written into the new log.
@@ -538,6 +544,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       unalignedTime = old.turnBegin[nextTurn];
       touched.clear();
       driveTurn(s, unaligned, noWatch);
+      respan.push_back(t);
       pending.insert(pending.end(), touched.begin(), touched.end());
       consumed[k] = 1;
       continue;
@@ -552,12 +559,16 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     // A turn none of whose rounds reads or looks at what differs is the last pass's, round for
     // round: taken whole, without driving it. (A round taken leaves no differing wall otherwise:
     // it changed only walls it read.)
+    // (A turn whose span meets nothing that changed is so at a glance: no round of it does.)
     std::size_t firstChanged = cursor;
+    spanChanges(cursor);
+    if (!meets(old.turnSpan[s], changedSpan)) firstChanged = end;
     while (firstChanged < end && unchanged(firstChanged)) ++firstChanged;
     if (firstChanged == end) {
       for (std::size_t r = cursor; r < end; ++r) sequence.emplace_back(false, r);
       continue;
     }
+    respan.push_back(t);
     // The turn's rounds against the last pass's rounds of the same turn, while they come in the
     // same order. While aligned the queue is the last pass's before the round at the cursor.
     bool aligned = true;
@@ -844,6 +855,12 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     for (std::uint32_t s = 0; s < n; ++s) byTime(s);
   }
   for (const std::uint32_t id : ranIds) old.setSpan(id);
+  // The spans of the turns that did not stay the last pass's, from their rounds now.
+  for (const std::size_t t : respan) {
+    Rect& span = old.turnSpan[old.order[t]];
+    span = Rect{1.0, 1.0, -1.0, -1.0};
+    for (std::size_t i = old.turnBegin[t]; i < old.turnBegin[t + 1]; ++i) unite(span, old.spanOf[old.sequence[i]]);
+  }
   old.entriesHoldFinal = true;
   for (const OdDbObjectId& id : movedIds) moved.insert(id);
   networkStale_ = false;

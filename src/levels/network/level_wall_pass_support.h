@@ -281,6 +281,8 @@ struct VhLevelObjManager::WallPassLog {
   // read (written with the log; all space when a wall it read has no reach): a round whose span
   // meets nothing that changed is the last pass's at a glance.
   std::vector<level_wall_pass::Rect> spanOf;
+  // By slot: the span of the wall's turn, a box holding the spans of its rounds.
+  std::vector<level_wall_pass::Rect> turnSpan;
   static constexpr std::uint32_t kNoTime = ~std::uint32_t(0);
   // By slot: the rounds that left junctions on the wall (id and place in the round's lefts) and
   // the rounds of the wall itself, both in the order they ran.
