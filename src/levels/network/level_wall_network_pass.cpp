@@ -251,6 +251,9 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) 
     log->reachTree = IndexTree(values.begin(), values.end());
     log->index();
     for (std::uint32_t id = 0; id < log->pool.size(); ++id) log->setSpan(id);
+    log->turnLinks.assign(ids.size(), {});
+    log->turnDrops.assign(ids.size(), 0);
+    for (std::size_t k = 0; k + 1 < log->turnBegin.size() && k < ids.size(); ++k) log->gatherTurnLinks(k);
     log->turnSpan.assign(ids.size(), Rect{1.0, 1.0, -1.0, -1.0});
     for (std::uint32_t k = 0; k + 1 < log->turnBegin.size() && k < ids.size(); ++k)
       for (std::size_t t = log->turnBegin[k]; t < log->turnBegin[k + 1]; ++t)
@@ -274,34 +277,23 @@ std::uint32_t VhLevelObjManager::WallPassLog::add(WallPassRound&& round) {
     pool.push_back(std::move(round));
     timeOf.push_back(kNoTime);
     spanOf.push_back(Rect{1.0, 1.0, -1.0, -1.0});
-    linkMarks.push_back(0);
-    slotById.push_back(0);
   } else {
     id = freeIds.back();
     freeIds.pop_back();
     pool[id] = std::move(round);
   }
-  linkMarks[id] = linkMarksOf(pool[id]);
-  slotById[id] = pool[id].slot;
   return id;
 }
 
 void VhLevelObjManager::WallPassLog::release(std::uint32_t id) {
   pool[id] = WallPassRound{};
   timeOf[id] = kNoTime;
-  linkMarks[id] = 0;
   freeIds.push_back(id);
 }
 
 void VhLevelObjManager::WallPassLog::index() {
   timeOf.assign(pool.size(), kNoTime);
   spanOf.resize(pool.size(), Rect{1.0, 1.0, -1.0, -1.0});
-  linkMarks.resize(pool.size());
-  slotById.resize(pool.size());
-  for (std::uint32_t id = 0; id < pool.size(); ++id) {
-    linkMarks[id] = linkMarksOf(pool[id]);
-    slotById[id] = pool[id].slot;
-  }
   for (std::uint32_t t = 0; t < sequence.size(); ++t) timeOf[sequence[t]] = t;
   history.assign(ids.size(), {});
   roundsOf.assign(ids.size(), {});
@@ -340,6 +332,30 @@ void VhLevelObjManager::WallPassLog::index() {
     }
     for (const std::uint32_t g : pend) inPend[g] = 0;
   }
+}
+
+void VhLevelObjManager::WallPassLog::gatherTurnLinks(std::size_t k) {
+  const std::uint32_t s = order[k];
+  std::vector<TurnLink>& links = turnLinks[s];
+  links.clear();
+  turnDrops[s] = 0;
+  for (std::size_t t = turnBegin[k]; t < turnBegin[k + 1]; ++t) {
+    const WallPassRound& round = at(t);
+    if (round.first && round.droppedLinks) turnDrops[s] = 1;
+    for (std::size_t j = 0; j < round.links.size(); ++j) links.push_back({round.links[j], round.linkSlots[j]});
+  }
+}
+
+void VhLevelObjManager::WallPassLog::keptLinks(std::vector<WallLink>& out) const {
+  const std::size_t n = order.size();
+  // By slot: the place of the turn that dropped its links, plus one (0: none).
+  std::vector<std::uint32_t> dropAt(n, 0);
+  for (std::size_t k = 0; k < n; ++k)
+    if (turnDrops[order[k]]) dropAt[order[k]] = static_cast<std::uint32_t>(k + 1);
+  const auto droppedAfter = [&](std::uint32_t slot, std::size_t k) { return slot < n && dropAt[slot] > k + 1; };
+  for (std::size_t k = 0; k < n; ++k)
+    for (const TurnLink& l : turnLinks[order[k]])
+      if (!droppedAfter(l.slots[0], k) && !droppedAfter(l.slots[1], k)) out.push_back(l.link);
 }
 
 void VhLevelObjManager::WallPassLog::setSpan(std::uint32_t id) {

@@ -29,7 +29,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   WallPassScope scope(*this);
   if (old.entries.size() != n || old.turnBegin.size() != n + 1 || old.geometry.size() != n ||
       old.history.size() != n || old.roundsOf.size() != n || old.where.size() != n || old.order.size() != n ||
-      old.turnSpan.size() != n)
+      old.turnSpan.size() != n || old.turnLinks.size() != n || old.turnDrops.size() != n)
     return false;
   // The entries by slot, as the log was written: the list has not changed since (every change of
   // it drops the log; a sort only moves its nodes).
@@ -699,37 +699,6 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   // The walls brought to an earlier point that follow the last pass take its end.
   for (const std::uint32_t s : reached)
     if (!owned[s]) bringTo(s, allRounds);
-  // The gap links: each first round drops those naming its wall when it had a gap junction, then
-  // every round makes its own, in order.
-  const auto marksOf = [&](const std::pair<bool, std::size_t>& at) -> std::uint8_t {
-    return at.first ? WallPassLog::linkMarksOf(ran[at.second]) : old.linkMarks[old.sequence[at.second]];
-  };
-  const auto slotOfRound = [&](const std::pair<bool, std::size_t>& at) -> std::uint32_t {
-    return at.first ? ran[at.second].slot : old.slotById[old.sequence[at.second]];
-  };
-  const auto roundOf = [&](const std::pair<bool, std::size_t>& at) -> const WallPassRound& {
-    return at.first ? ran[at.second] : old.at(at.second);
-  };
-  // A drop strikes out the links naming its wall made by earlier rounds: a link stays when no
-  // round after its own drops for either of its walls (the last drop of each wall decides).
-  std::vector<std::size_t> lastDrop(n, 0);  // by slot: the place in the sequence of its last drop, plus one
-  std::vector<std::size_t> linked;          // the places of the rounds that made links
-  for (std::size_t i = 0; i < sequence.size(); ++i) {
-    const std::uint8_t marks = marksOf(sequence[i]);
-    if (marks == 0) continue;
-    if (marks & WallPassLog::kDroppedLinks) lastDrop[slotOfRound(sequence[i])] = i + 1;
-    if (marks & WallPassLog::kMadeLinks) linked.push_back(i);
-  }
-  const auto droppedAfter = [&](std::uint32_t slot, std::size_t made) { return slot < n && lastDrop[slot] > made + 1; };
-  wallLinks_.clear();
-  for (const std::size_t i : linked) {
-    // A round whose links all name its wall, dropped after it: none of them stays.
-    if ((marksOf(sequence[i]) & WallPassLog::kOwnLinks) && droppedAfter(slotOfRound(sequence[i]), i)) continue;
-    const WallPassRound& round = roundOf(sequence[i]);
-    for (std::size_t k = 0; k < round.links.size(); ++k)
-      if (!droppedAfter(round.linkSlots[k][0], i) && !droppedAfter(round.linkSlots[k][1], i))
-        wallLinks_.push_back(round.links[k]);
-  }
   // Only the walls brought or owned hold junctions other than those sorted at the last pass's end.
   for (const std::uint32_t s : reached) sortJunctionsOf(*entryOf[s]);
   old.geometry = std::move(geometry);
@@ -861,6 +830,11 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     span = Rect{1.0, 1.0, -1.0, -1.0};
     for (std::size_t i = old.turnBegin[t]; i < old.turnBegin[t + 1]; ++i) unite(span, old.spanOf[old.sequence[i]]);
   }
+  // The gap links: those of the turns that changed gathered again from their rounds, the others'
+  // kept; each link stays unless a later turn drops for one of its walls.
+  for (const std::size_t t : respan) old.gatherTurnLinks(t);
+  wallLinks_.clear();
+  old.keptLinks(wallLinks_);
   old.entriesHoldFinal = true;
   for (const OdDbObjectId& id : movedIds) moved.insert(id);
   networkStale_ = false;

@@ -283,6 +283,19 @@ struct VhLevelObjManager::WallPassLog {
   std::vector<level_wall_pass::Rect> spanOf;
   // By slot: the span of the wall's turn, a box holding the spans of its rounds.
   std::vector<level_wall_pass::Rect> turnSpan;
+  // By slot: the gap links the wall's turn made, in order, with their walls' slots (~0: not
+  // listed), and whether the turn's first round dropped the links naming the wall (only a first
+  // round drops). A link made in one turn goes when a later turn drops for one of its walls.
+  struct TurnLink {
+    WallLink link;
+    std::array<std::uint32_t, 2> slots{};
+  };
+  std::vector<std::vector<TurnLink>> turnLinks;
+  std::vector<char> turnDrops;
+  // The links and the drop of the turn at place k of the pass, from its rounds.
+  void gatherTurnLinks(std::size_t k);
+  // The links the pass ends with, in the order they were made.
+  void keptLinks(std::vector<WallLink>& out) const;
   static constexpr std::uint32_t kNoTime = ~std::uint32_t(0);
   // By slot: the rounds that left junctions on the wall (id and place in the round's lefts) and
   // the rounds of the wall itself, both in the order they ran.
@@ -294,17 +307,6 @@ struct VhLevelObjManager::WallPassLog {
   const WallPassRound& at(std::size_t time) const { return pool[sequence[time]]; }
   std::size_t size() const { return sequence.size(); }
   const WallPassRound::Left& left(const Change& c) const { return pool[c.id].left[c.left]; }
-  // By id: whether the round dropped the links naming its wall, whether it made links and whether
-  // each of them names the round's wall; and the round's wall.
-  static constexpr std::uint8_t kDroppedLinks = 1, kMadeLinks = 2, kOwnLinks = 4;
-  std::vector<std::uint8_t> linkMarks;
-  std::vector<std::uint32_t> slotById;
-  static std::uint8_t linkMarksOf(const WallPassRound& round) {
-    bool own = true;
-    for (const auto& slots : round.linkSlots) own = own && (slots[0] == round.slot || slots[1] == round.slot);
-    return static_cast<std::uint8_t>((round.droppedLinks ? kDroppedLinks : 0) | (round.links.empty() ? 0 : kMadeLinks) |
-                                     (own && round.linkSlots.size() == round.links.size() ? kOwnLinks : 0));
-  }
   // A round into the pool (a free id first), and an id given back.
   std::uint32_t add(WallPassRound&& round);
   void release(std::uint32_t id);
