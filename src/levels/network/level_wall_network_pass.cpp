@@ -342,7 +342,7 @@ void VhLevelObjManager::WallPassLog::gatherTurnLinks(std::size_t k) {
   for (std::size_t t = turnBegin[k]; t < turnBegin[k + 1]; ++t) {
     const WallPassRound& round = at(t);
     if (round.first && round.droppedLinks) turnDrops[s] = 1;
-    for (std::size_t j = 0; j < round.links.size(); ++j) links.push_back({round.links[j], round.linkSlots[j]});
+    for (std::size_t j = 0; j < round.links.size(); ++j) links.push_back({round.links[j], round.linkSlots[j], sequence[t]});
   }
 }
 

@@ -758,6 +758,37 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     if (t < last) inOrder = false;
     last = t + 1;
   }
+  // The gap links of the turns that changed: their rounds kept from the last pass (runs of its
+  // times) bring the links they made there, a slice of the turn's links then (those are in the
+  // order of their rounds' times); the rounds run bring theirs once they have their ids.
+  using TurnLink = WallPassLog::TurnLink;
+  struct LinkPiece {
+    std::size_t from = 0, to = 0;  // the slice of the turn's links then; a round run: its place in ran
+    bool ran = false;
+  };
+  std::vector<std::vector<LinkPiece>> linkPieces(respan.size());
+  for (std::size_t k = 0; k < respan.size(); ++k) {
+    const std::size_t t = respan[k], end = old.turnBegin[t + 1];
+    const std::vector<TurnLink>& then = old.turnLinks[old.order[t]];
+    const auto linkAt = [&](std::size_t time) -> std::size_t {
+      return static_cast<std::size_t>(
+          std::lower_bound(then.begin(), then.end(), time,
+                           [&](const TurnLink& l, std::size_t v) { return old.timeOf[l.round] < v; }) -
+          then.begin());
+    };
+    for (std::size_t i = old.turnBegin[t]; i < end;) {
+      if (sequence[i].first) {
+        linkPieces[k].push_back({sequence[i].second, 0, true});
+        ++i;
+        continue;
+      }
+      std::size_t j = i + 1;
+      while (j < end && !sequence[j].first && sequence[j].second == sequence[j - 1].second + 1) ++j;
+      const std::size_t from = linkAt(sequence[i].second), to = linkAt(sequence[j - 1].second + 1);
+      if (from < to) linkPieces[k].push_back({from, to, false});
+      i = j;
+    }
+  }
   std::vector<char> affected(n, 0);
   std::vector<std::uint32_t> affectedSlots;
   const auto affect = [&](std::uint32_t s) {
@@ -832,7 +863,24 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   }
   // The gap links: those of the turns that changed gathered again from their rounds, the others'
   // kept; each link stays unless a later turn drops for one of its walls.
-  for (const std::size_t t : respan) old.gatherTurnLinks(t);
+  for (std::size_t k = 0; k < respan.size(); ++k) {
+    const std::size_t t = respan[k];
+    const std::uint32_t s = old.order[t];
+    std::vector<TurnLink> links;
+    for (const LinkPiece& piece : linkPieces[k]) {
+      if (!piece.ran) {
+        links.insert(links.end(), old.turnLinks[s].begin() + static_cast<std::ptrdiff_t>(piece.from),
+                     old.turnLinks[s].begin() + static_cast<std::ptrdiff_t>(piece.to));
+        continue;
+      }
+      const std::uint32_t id = ranIds[piece.from];
+      const WallPassRound& round = old.pool[id];
+      for (std::size_t j = 0; j < round.links.size(); ++j) links.push_back({round.links[j], round.linkSlots[j], id});
+    }
+    old.turnLinks[s] = std::move(links);
+    old.turnDrops[s] = old.turnBegin[t] < old.turnBegin[t + 1] && old.at(old.turnBegin[t]).first &&
+                       old.at(old.turnBegin[t]).droppedLinks;
+  }
   wallLinks_.clear();
   old.keptLinks(wallLinks_);
   old.entriesHoldFinal = true;

@@ -289,6 +289,7 @@ struct VhLevelObjManager::WallPassLog {
   struct TurnLink {
     WallLink link;
     std::array<std::uint32_t, 2> slots{};
+    std::uint32_t round = 0;  // the id of the round that made it
   };
   std::vector<std::vector<TurnLink>> turnLinks;
   std::vector<char> turnDrops;
