@@ -115,15 +115,15 @@ void WallGraph::reserve(std::size_t vertices, std::size_t edges) {
 void WallGraph::clear() {
   edgeStore_.clear();
   edgeCount_ = 0;
-  for (const std::unique_ptr<Vertex>& v : slots_)
-    if (v && v->present) dropVertex(v.get());
+  for (Vertex* v : slots_)
+    if (v && v->present) dropVertex(v);
   vertexCount_ = 0;
   primitiveCount_ = 0;
 }
 
 WallGraph::Vertex* WallGraph::find(std::int32_t id) const {
   if (id < 0 || static_cast<std::size_t>(id) >= slots_.size()) return nullptr;
-  Vertex* v = slots_[static_cast<std::size_t>(id)].get();
+  Vertex* v = slots_[static_cast<std::size_t>(id)];
   return v != nullptr && v->present ? v : nullptr;
 }
 
@@ -173,9 +173,14 @@ std::vector<std::int32_t> WallGraph::neighboursOf(std::int32_t id) const {
 bool WallGraph::addVertex(const OdGePoint2d& point, std::int32_t id) {
   if (id < 0 || find(id) != nullptr) return false;
   const auto slot = static_cast<std::size_t>(id);
-  if (slot >= slots_.size()) slots_.resize(slot + 1);
-  std::unique_ptr<Vertex>& v = slots_[slot];
-  if (!v) v = std::make_unique<Vertex>();
+  if (slot >= slots_.size()) slots_.resize(slot + 1, nullptr);
+  Vertex*& v = slots_[slot];
+  if (!v) {
+    const std::size_t block = slot / kBlock;
+    if (block >= blocks_.size()) blocks_.resize(block + 1);
+    if (!blocks_[block]) blocks_[block] = std::make_unique<Vertex[]>(kBlock);
+    v = &blocks_[block][slot % kBlock];
+  }
   v->id = id;
   v->point = point;
   v->orderSlot = -1;
@@ -283,8 +288,8 @@ bool WallGraph::extractFilaments() {
       listed_.push_back(v);
     }
   const std::size_t kept = listed_.size();
-  for (const std::unique_ptr<Vertex>& v : slots_)
-    if (v && v->present && v->visitMark != listing) listed_.push_back(v.get());
+  for (Vertex* v : slots_)
+    if (v && v->present && v->visitMark != listing) listed_.push_back(v);
   lastOrder_.clear();
   Order order(listed_, &lastOrder_, kept, &merged_);
   while (Vertex* v = order.front()) {

@@ -8,6 +8,8 @@
 // slot, and the slots, the edge store and the primitives keep their storage through clear, so a
 // graph filled again and again (the level's rebuild after every edit) makes no new memory for them.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -78,12 +80,62 @@ public:
   // Neighbour ids of a vertex in array order; empty for an absent one.
   std::vector<std::int32_t> neighboursOf(std::int32_t id) const;
 
+  // A vertex's short list: the first few entries held in the vertex itself (most vertices have
+  // two to four neighbours), the rest in storage of its own; kept through clear.
+  template <class T, std::size_t N>
+  class ShortList {
+  public:
+    ShortList() = default;
+    ShortList(const ShortList&) = delete;
+    ShortList& operator=(const ShortList&) = delete;
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* begin() { return data(); }
+    T* end() { return data() + size_; }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + size_; }
+    T& operator[](std::size_t k) { return data()[k]; }
+    const T& operator[](std::size_t k) const { return data()[k]; }
+    T& back() { return data()[size_ - 1]; }
+    void push_back(const T& value) {
+      if (size_ < N) {
+        own_[size_++] = value;
+        return;
+      }
+      if (size_ == N) more_.assign(own_, own_ + N);
+      more_.push_back(value);
+      ++size_;
+    }
+    void pop_back() {
+      if (size_ <= N) {
+        --size_;
+        return;
+      }
+      more_.pop_back();
+      if (--size_ == N) {
+        std::copy(more_.begin(), more_.end(), own_);
+        more_.clear();
+      }
+    }
+    void clear() {
+      size_ = 0;
+      more_.clear();
+    }
+
+  private:
+    T* data() { return size_ > N ? more_.data() : own_; }
+    const T* data() const { return size_ > N ? more_.data() : own_; }
+    T own_[N]{};
+    std::vector<T> more_;
+    std::size_t size_ = 0;
+  };
+
   struct Vertex {
     std::int32_t id;
     OdGePoint2d point;
-    std::vector<Vertex*> neighbours;
+    ShortList<Vertex*, 4> neighbours;
     // Each neighbour's edge: its slot in the graph's edge store, aligned with neighbours.
-    std::vector<std::int32_t> edgeSlots;
+    ShortList<std::int32_t, 4> edgeSlots;
     // The vertex's place in the extraction's order, -1 when it has none (taken, or another
     // vertex at the same point holds the place); the branch walk's mark.
     std::int64_t orderSlot = -1;
@@ -151,8 +203,12 @@ private:
   bool wallTakesEdgeOver(const EdgeData& stored, const OdDbObjectId& wallId, const Vertex& a,
                          const Vertex& b) const;
 
-  // The vertex of each id (null for an id never used); absent ones not present.
-  std::vector<std::unique_ptr<Vertex>> slots_;
+  // The vertex of each id (null for an id never used); absent ones not present. The vertices
+  // lie in blocks of consecutive ids (the ids of one fill mostly follow its walls), kept through
+  // clear.
+  static constexpr std::size_t kBlock = 256;
+  std::vector<Vertex*> slots_;
+  std::vector<std::unique_ptr<Vertex[]>> blocks_;
   std::size_t vertexCount_ = 0;
   // Every edge added, by slot (a removed edge's slot is not used again), and those still joined.
   std::vector<EdgeData> edgeStore_;
