@@ -976,13 +976,23 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
   tape.next.clear();
   std::vector<TapeWall>& order = tape.nextWalls;
   order.clear();
-  // A wall's junctions from its entry.
-  const auto readWall = [&](LevelWallEntry& entry, std::int32_t number) {
+  // A wall's junctions from its entry. A junction at the very point of the one in its place on
+  // the tape (given) takes that one's vertex: the same point has the same key.
+  const auto readWall = [&](LevelWallEntry& entry, std::int32_t number, const TapeWall* before) {
     const auto begin = static_cast<std::uint32_t>(tape.next.size());
     std::int32_t previous = -1;
+    std::uint32_t at = 0;
     for (WallJunction& j : entry.junctions) {
       const OdGePoint2d p = j.point + shift;
-      const std::int32_t v = vertexFor(graph, map, p, j.vertexIndex);
+      const TapeJunction* was = before && at < before->count ? &tape.junctions[before->begin + at] : nullptr;
+      ++at;
+      std::int32_t v = -1;
+      if (was && std::memcmp(&was->point, &p, sizeof p) == 0) {
+        v = was->id;
+        if (map.meet(v)) graph.addVertex(p, v);
+      } else {
+        v = vertexFor(graph, map, p, j.vertexIndex);
+      }
       j.vertexIndex = v;
       met.emplace_back(entry.wallId, v);
       tape.next.push_back(TapeJunction{v, p});
@@ -1023,7 +1033,7 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
       const TapeWall& wall = tape.walls[tape.at[k] & ~kChanged];
       const auto number = static_cast<std::int32_t>(k);
       if ((tape.at[k] & kChanged) != 0) {
-        readWall(*wall.entry, number);
+        readWall(*wall.entry, number, &wall);
         continue;
       }
       const auto begin = static_cast<std::uint32_t>(tape.next.size());
@@ -1047,7 +1057,7 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
     constexpr std::size_t kAhead = 8;
     for (std::size_t w = 0; w < entries.size(); ++w) {
       if (w + kAhead < entries.size()) __builtin_prefetch(entries[w + kAhead]->junctions.data());
-      readWall(*entries[w], static_cast<std::int32_t>(w));
+      readWall(*entries[w], static_cast<std::int32_t>(w), nullptr);
     }
   }
   store.junctionCount = met.size();
