@@ -72,11 +72,15 @@ void adjustSlabFaceWallEdges(const std::shared_ptr<VhIfcSpaceData>& space,
   if (!face.IsNull()) piece->adjustedWallEdgeFace = face;
 }
 
+void adjustFootprintWallEdges(const std::shared_ptr<VhIfcSpaceData>& space, const VhIfcSpaceFootPrintData& footprint,
+                              bool floor) {
+  const auto pieces = floor ? footprint.floorFaces : footprint.ceilingFaces;
+  for (const auto& piece : pieces) adjustSlabFaceWallEdges(space, piece, kAngleTolerance, kDistanceTolerance);
+}
+
 void adjustSpaceWallEdges(const std::shared_ptr<VhIfcSpaceData>& space) {
   for (const auto& footprint : space->FootPrints()) {
-    const auto floors = footprint->floorFaces;
-    for (const auto& piece : floors) adjustSlabFaceWallEdges(space, piece, kAngleTolerance, kDistanceTolerance);
-    const auto ceilings = footprint->ceilingFaces;
-    for (const auto& piece : ceilings) adjustSlabFaceWallEdges(space, piece, kAngleTolerance, kDistanceTolerance);
+    adjustFootprintWallEdges(space, *footprint, true);
+    adjustFootprintWallEdges(space, *footprint, false);
   }
 }

@@ -5,17 +5,22 @@
 // space toward a conditioned one, kept on the middle line between spaces of one kind. The loops
 // on the middle lines stay as they are: the move works on copies, closed again and made a face.
 //
-// One space per task on the conversion's workers: a task writes its own pieces' adjusted faces and
-// reads the records' spaces only.
+// One footprint's floor side or ceiling side per task on the conversion's workers: a task writes
+// its own pieces' adjusted faces and reads the records' spaces only (a footprint's two sides are
+// made of shapes of their own).
 
 #include <memory>
 
 class VhIfcSpaceData;
+class VhIfcSpaceFootPrintData;
 class VhIfcSpaceSlabFace;
 
 // Every piece of every footprint of the space, floors then ceilings, with the loop closing's
 // tolerances of the conversion (2 degrees, a millimetre).
 void adjustSpaceWallEdges(const std::shared_ptr<VhIfcSpaceData>& space);
+// The floor pieces (floor true) or the ceiling pieces of one footprint of the space.
+void adjustFootprintWallEdges(const std::shared_ptr<VhIfcSpaceData>& space, const VhIfcSpaceFootPrintData& footprint,
+                              bool floor);
 // The piece's adjustedWallEdgeFace from its wallEdgeLoops; left as it was when the moved loops
 // bound no single face. Nothing for a piece without loops.
 void adjustSlabFaceWallEdges(const std::shared_ptr<VhIfcSpaceData>& space,

@@ -20,6 +20,7 @@
 #include "ifc/model/vh_ifc_names_truncated.h"
 #include "geometry/solid/occ_utilities.h"
 #include "ifc/model/vh_ifc_footprint_data.h"
+#include "ifc/model/vh_ifc_space_footprint_data.h"
 #include "od/base/OdError.h"
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
@@ -221,10 +222,20 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     // Which space lies across each wall, on the floors and then on the ceilings.
     computeCommonSpacesWallEdgesOnBothSides(roomSpaces, parallel != 0);
     // A second outline of each piece, its wall edges moved by half the walls' widths by what
-    // lies across them, for the sub-faces.
-    forEachIfcElement(roomSpaces, parallel != 0, [](const std::shared_ptr<VhIfcSpaceData>& space) {
-      adjustSpaceWallEdges(space);
-    });
+    // lies across them, for the sub-faces: each footprint's floor side and ceiling side apart.
+    struct Side {
+      std::shared_ptr<VhIfcSpaceData> space;
+      std::shared_ptr<VhIfcSpaceFootPrintData> footprint;
+      bool floor;
+    };
+    std::vector<Side> sides;
+    for (const auto& space : roomSpaces)
+      for (const auto& footprint : space->FootPrints()) {
+        sides.push_back({space, footprint, true});
+        sides.push_back({space, footprint, false});
+      }
+    forEachIfcElement(sides, parallel != 0,
+                      [](const Side& side) { adjustFootprintWallEdges(side.space, *side.footprint, side.floor); });
     // The floors of this storey's rooms cut by the ceilings of the rooms below, then those
     // ceilings by these floors, each side given its structures.
     forEachIfcElement(roomSpaces, parallel != 0, [&](const std::shared_ptr<VhIfcSpaceData>& space) {
