@@ -109,27 +109,34 @@ void VhIfcDataReader::buildStoreyFootprints(OdDbDatabase* database, std::size_t 
   SlabFootprintList& floorSlabs = out.floorSlabFootprints;
   SlabFootprintList& ceilingSlabs = out.ceilingSlabFootprints;
   auto slabOf = [](const auto& footprint) { return footprint->slab().get(); };
-  auto slabLoop = [&](const std::vector<std::shared_ptr<VhIfcSlabData>>& slabs, auto body) {
-    const Marks marks{floorSlabs.size(), ceilingSlabs.size(), 0};
-    forEachIfcElement(slabs, parallel, body);
-    restoreOrder(floorSlabs, marks.first, slabs, slabOf);
-    restoreOrder(ceilingSlabs, marks.second, slabs, slabOf);
+  // One loop over the three lists (each slab is in one of them only): a slab's footprints take
+  // their places in the lists by the slab's place in its list, the storey's own first.
+  enum class SlabSide { kOwn, kBelow, kAbove };
+  std::vector<std::shared_ptr<VhIfcSlabData>> slabs;
+  std::vector<SlabSide> sides;
+  auto addSlabs = [&](const std::vector<std::shared_ptr<VhIfcSlabData>>& list, SlabSide side) {
+    slabs.insert(slabs.end(), list.begin(), list.end());
+    sides.insert(sides.end(), list.size(), side);
   };
-  slabLoop(storey->Slabs(), [&](const std::shared_ptr<VhIfcSlabData>& slab) {
-    buildSlabFootPrints(floorPlane, ceilingPlane, slab, storey, floorSlabs, ceilingSlabs, carriedColumns);
-  });
-  if (index > 0) {
-    slabLoop(storeys[index - 1]->Slabs(), [&](const std::shared_ptr<VhIfcSlabData>& slab) {
+  addSlabs(storey->Slabs(), SlabSide::kOwn);
+  if (index > 0) addSlabs(storeys[index - 1]->Slabs(), SlabSide::kBelow);
+  if (index + 1 < storeys.size()) addSlabs(storeys[index + 1]->Slabs(), SlabSide::kAbove);
+  std::vector<std::size_t> order(slabs.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  gp_Trsf down;
+  down.SetTranslation(gp_Vec(0.0, 0.0, -H));
+  const Marks marks{floorSlabs.size(), ceilingSlabs.size(), 0};
+  forEachIfcElement(order, parallel, [&](std::size_t k) {
+    const std::shared_ptr<VhIfcSlabData>& slab = slabs[k];
+    if (sides[k] == SlabSide::kOwn)
+      buildSlabFootPrints(floorPlane, ceilingPlane, slab, storey, floorSlabs, ceilingSlabs, carriedColumns);
+    else if (sides[k] == SlabSide::kBelow)
       buildSlabFootPrint(floorPlane, slab, storey, floorSlabs, carriedColumns, gp_Trsf());
-    });
-  }
-  if (index + 1 < storeys.size()) {
-    gp_Trsf down;
-    down.SetTranslation(gp_Vec(0.0, 0.0, -H));
-    slabLoop(storeys[index + 1]->Slabs(), [&](const std::shared_ptr<VhIfcSlabData>& slab) {
+    else
       buildSlabFootPrint(ceilingPlane, slab, storey, ceilingSlabs, carriedColumns, down);
-    });
-  }
+  });
+  restoreOrder(floorSlabs, marks.first, slabs, slabOf);
+  restoreOrder(ceilingSlabs, marks.second, slabs, slabOf);
 
   // Spaces: each cut on the storey's plane into floor and ceiling pieces against those slabs,
   // with the columns carried from below as they came to this storey.
