@@ -252,7 +252,7 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) 
     log->index();
     for (std::uint32_t id = 0; id < log->pool.size(); ++id) log->setSpan(id);
     log->turnLinks.assign(ids.size(), {});
-    log->turnDrops.assign(ids.size(), 0);
+    log->turnMarks.assign(ids.size(), 0);
     for (std::size_t k = 0; k + 1 < log->turnBegin.size() && k < ids.size(); ++k) log->gatherTurnLinks(k);
     log->turnSpan.assign(ids.size(), Rect{1.0, 1.0, -1.0, -1.0});
     for (std::uint32_t k = 0; k + 1 < log->turnBegin.size() && k < ids.size(); ++k)
@@ -338,22 +338,28 @@ void VhLevelObjManager::WallPassLog::gatherTurnLinks(std::size_t k) {
   const std::uint32_t s = order[k];
   std::vector<TurnLink>& links = turnLinks[s];
   links.clear();
-  turnDrops[s] = 0;
+  turnMarks[s] = 0;
   for (std::size_t t = turnBegin[k]; t < turnBegin[k + 1]; ++t) {
     const WallPassRound& round = at(t);
-    if (round.first && round.droppedLinks) turnDrops[s] = 1;
+    if (round.first && round.droppedLinks) turnMarks[s] = kTurnDrops;
     for (std::size_t j = 0; j < round.links.size(); ++j) links.push_back({round.links[j], round.linkSlots[j], sequence[t]});
   }
+  if (!links.empty()) turnMarks[s] |= kTurnLinks;
 }
 
 void VhLevelObjManager::WallPassLog::keptLinks(std::vector<WallLink>& out) const {
   const std::size_t n = order.size();
-  // By slot: the place of the turn that dropped its links, plus one (0: none).
+  // By slot: the place of the turn that dropped its links, plus one (0: none); and the turns that
+  // made links, in order.
   std::vector<std::uint32_t> dropAt(n, 0);
-  for (std::size_t k = 0; k < n; ++k)
-    if (turnDrops[order[k]]) dropAt[order[k]] = static_cast<std::uint32_t>(k + 1);
+  std::vector<std::uint32_t> linking;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint32_t s = order[k];
+    if (turnMarks[s] & kTurnDrops) dropAt[s] = static_cast<std::uint32_t>(k + 1);
+    if (turnMarks[s] & kTurnLinks) linking.push_back(static_cast<std::uint32_t>(k));
+  }
   const auto droppedAfter = [&](std::uint32_t slot, std::size_t k) { return slot < n && dropAt[slot] > k + 1; };
-  for (std::size_t k = 0; k < n; ++k)
+  for (const std::uint32_t k : linking)
     for (const TurnLink& l : turnLinks[order[k]])
       if (!droppedAfter(l.slots[0], k) && !droppedAfter(l.slots[1], k)) out.push_back(l.link);
 }

@@ -29,7 +29,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   WallPassScope scope(*this);
   if (old.entries.size() != n || old.turnBegin.size() != n + 1 || old.geometry.size() != n ||
       old.history.size() != n || old.roundsOf.size() != n || old.where.size() != n || old.order.size() != n ||
-      old.turnSpan.size() != n || old.turnLinks.size() != n || old.turnDrops.size() != n)
+      old.turnSpan.size() != n || old.turnLinks.size() != n || old.turnMarks.size() != n)
     return false;
   // The entries by slot, as the log was written: the list has not changed since (every change of
   // it drops the log; a sort only moves its nodes).
@@ -866,20 +866,37 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   for (std::size_t k = 0; k < respan.size(); ++k) {
     const std::size_t t = respan[k];
     const std::uint32_t s = old.order[t];
-    std::vector<TurnLink> links;
-    for (const LinkPiece& piece : linkPieces[k]) {
+    std::vector<TurnLink>& then = old.turnLinks[s];
+    const std::vector<LinkPiece>& pieces = linkPieces[k];
+    // The links the turn starts with as then stay where they are (the first turn of a storey holds
+    // most of its links, and an edit changes it somewhere along).
+    std::size_t kept = 0, from = 0;
+    if (!pieces.empty() && !pieces[0].ran && pieces[0].from == 0) {
+      kept = pieces[0].to;
+      from = 1;
+    }
+    std::size_t size = kept;
+    for (std::size_t p = from; p < pieces.size(); ++p)
+      size += pieces[p].ran ? old.pool[ranIds[pieces[p].from]].links.size() : pieces[p].to - pieces[p].from;
+    std::vector<TurnLink> rest;
+    rest.reserve(size - kept);
+    for (std::size_t p = from; p < pieces.size(); ++p) {
+      const LinkPiece& piece = pieces[p];
       if (!piece.ran) {
-        links.insert(links.end(), old.turnLinks[s].begin() + static_cast<std::ptrdiff_t>(piece.from),
-                     old.turnLinks[s].begin() + static_cast<std::ptrdiff_t>(piece.to));
+        rest.insert(rest.end(), then.begin() + static_cast<std::ptrdiff_t>(piece.from),
+                    then.begin() + static_cast<std::ptrdiff_t>(piece.to));
         continue;
       }
       const std::uint32_t id = ranIds[piece.from];
       const WallPassRound& round = old.pool[id];
-      for (std::size_t j = 0; j < round.links.size(); ++j) links.push_back({round.links[j], round.linkSlots[j], id});
+      for (std::size_t j = 0; j < round.links.size(); ++j) rest.push_back({round.links[j], round.linkSlots[j], id});
     }
-    old.turnLinks[s] = std::move(links);
-    old.turnDrops[s] = old.turnBegin[t] < old.turnBegin[t + 1] && old.at(old.turnBegin[t]).first &&
+    then.resize(kept);
+    then.insert(then.end(), rest.begin(), rest.end());
+    const bool drops = old.turnBegin[t] < old.turnBegin[t + 1] && old.at(old.turnBegin[t]).first &&
                        old.at(old.turnBegin[t]).droppedLinks;
+    old.turnMarks[s] = static_cast<std::uint8_t>((drops ? WallPassLog::kTurnDrops : 0) |
+                                                 (then.empty() ? 0 : WallPassLog::kTurnLinks));
   }
   wallLinks_.clear();
   old.keptLinks(wallLinks_);

@@ -285,14 +285,16 @@ struct VhLevelObjManager::WallPassLog {
   std::vector<level_wall_pass::Rect> turnSpan;
   // By slot: the gap links the wall's turn made, in order, with their walls' slots (~0: not
   // listed), and whether the turn's first round dropped the links naming the wall (only a first
-  // round drops). A link made in one turn goes when a later turn drops for one of its walls.
+  // round drops) and whether it made any. A link made in one turn goes when a later turn drops
+  // for one of its walls.
   struct TurnLink {
     WallLink link;
     std::array<std::uint32_t, 2> slots{};
     std::uint32_t round = 0;  // the id of the round that made it
   };
   std::vector<std::vector<TurnLink>> turnLinks;
-  std::vector<char> turnDrops;
+  static constexpr std::uint8_t kTurnDrops = 1, kTurnLinks = 2;
+  std::vector<std::uint8_t> turnMarks;
   // The links and the drop of the turn at place k of the pass, from its rounds.
   void gatherTurnLinks(std::size_t k);
   // The links the pass ends with, in the order they were made.
