@@ -1436,7 +1436,8 @@ TEST_F(LevelModel, WallsAnEditLeavesCleanKeepTheirOutlines) {
 // a wall moved far across the storey (its place in the list's centre order, and so the fill's
 // order, changes), the first listed wall moved (the graph's coordinates are taken from it), one
 // wall taken out and another added before one rebuild (a list as long with another entry), a
-// whole network pass between edits. After every rebuild the graph is a fresh model's.
+// whole network pass and rebuild between edits (and a wall swapped right after it, when the
+// network has no log of its last pass). After every rebuild the graph is a fresh model's.
 TEST_F(LevelModel, GraphsFilledFromTheFillBeforeEqualAFreshModel) {
   constexpr int kW = 5, kH = 4;
   constexpr double kCell = 6.0;
@@ -1457,7 +1458,7 @@ TEST_F(LevelModel, GraphsFilledFromTheFillBeforeEqualAFreshModel) {
         manager->updateWallJunctions(*wall(id), false, false);
       };
       enum Step { kDrags, kFar, kFirstListed, kSwap, kWholePass };
-      const Step steps[] = {kDrags, kFar, kFirstListed, kDrags, kSwap, kFar, kWholePass, kDrags, kSwap, kFar};
+      const Step steps[] = {kDrags, kFar, kFirstListed, kDrags, kSwap, kFar, kWholePass, kSwap, kWholePass, kDrags, kSwap, kFar};
       for (std::size_t step = 0; step < std::size(steps); ++step) {
         SCOPED_TRACE(::testing::Message() << "step " << step << " of kind " << steps[step]);
         switch (steps[step]) {
@@ -1485,7 +1486,10 @@ TEST_F(LevelModel, GraphsFilledFromTheFillBeforeEqualAFreshModel) {
             manager->releaseWallGraphRebuilds();
             break;
           }
-          case kWholePass: manager->rebuildWallNetwork(false, false); break;
+          case kWholePass:
+            manager->rebuildWallNetwork(false, false);
+            manager->rebuildWallGraph(false, false, true);
+            break;
         }
         VhLevelObjManager fresh(level);
         fullPassOfTheSameWalls(fresh, *manager, rooms);

@@ -669,8 +669,8 @@ struct VhLevelObjManager::WallGraphStore {
   // the vertex each junction gave (id and point in the graph's coordinates), in the fill's order.
   // A fill from it reads the junctions of the walls whose revision moved and takes the others'
   // vertices as they were. Kept while the wall list holds the same entries (the network's pass
-  // log it was made under stands: every change of the list forgets that log), in the graph's
-  // coordinates of then, with the ids the vertex keys had then.
+  // log or pass index it was made under stands: every change of the list forgets both), in the
+  // graph's coordinates of then, with the ids the vertex keys had then.
   struct FillTape {
     struct Wall {
       LevelWallEntry* entry = nullptr;
@@ -689,7 +689,8 @@ struct VhLevelObjManager::WallGraphStore {
     std::vector<Wall> nextWalls;
     std::vector<Junction> next;
     std::vector<std::uint32_t> at;
-    std::weak_ptr<WallPassLog> list;
+    std::weak_ptr<WallPassLog> log;
+    std::weak_ptr<WallPassIndex> index;
     OdGeVector2d shift;
     std::uint64_t keysEpoch = 0;
     bool usable = false;
@@ -1006,7 +1007,9 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
   // sort and move of the list's nodes sets it). Where the places are not those of a list of
   // that many walls, the fill reads every wall.
   const std::size_t n = tape.walls.size();
-  bool fromTape = tape.usable && passLog_ && tape.list.lock() == passLog_ && n == walls_.size() &&
+  const bool sameList =
+      (passLog_ && tape.log.lock() == passLog_) || (passIndex_ && tape.index.lock() == passIndex_);
+  bool fromTape = tape.usable && sameList && n == walls_.size() &&
                   std::memcmp(&tape.shift, &shift, sizeof shift) == 0 && map.epoch() == tape.keysEpoch;
   // Each list place's wall of the tape, with whether its junctions changed since (one read of
   // each entry).
@@ -1083,13 +1086,15 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
   map.finish();
   for (const auto& [wallId, v] : met)
     if (v >= 0) graph.dissolveVertex(wallId, v);
-  // The tape of this fill, for the next: usable while the pass log it was made under stands.
+  // The tape of this fill, for the next: usable while the pass log or index it was made under
+  // stands.
   tape.walls.swap(order);
   tape.junctions.swap(tape.next);
-  tape.list = passLog_;
+  tape.log = passLog_;
+  tape.index = passIndex_;
   tape.shift = shift;
   tape.keysEpoch = map.epoch();
-  tape.usable = passLog_ != nullptr;
+  tape.usable = passLog_ != nullptr || passIndex_ != nullptr;
 }
 
 namespace {
