@@ -416,43 +416,80 @@ void detectSpacesOfRoof(VhIfcStoreyList& storeys, const VhIfcSpaceRecordMap& spa
 
 // --- companions of spaces rising through the next floor
 
-void detectExtentedRooms(VhIfcStoreyList& storeys, double x) {
+namespace {
+
+// A space of the lower storey as the upper storey's plane cuts it: whether its section there holds
+// enough of it, that section's area, and its solids as one shape.
+struct Rising {
+  bool rises = false;
+  double area = 0.0;
+  TopoDS_Shape shape;
+  // With the parallel flag, whether it shares volume with each space the upper storey had before
+  // its companions were added (made ahead, beside the other candidates').
+  std::vector<bool> meets;
+};
+
+Rising risingAt(const VhIfcSpaceData& p, const gp_Pln& cut) {
+  Rising rising;
+  if (!takesPart(p) || !OCCUtilities::isValid(p.BBox())) return rising;
+  const std::vector<TopoDS_Solid> solids = solidsOf(p);
+  if (solids.empty()) return rising;
+  const std::vector<TopoDS_Face> section = OCCUtilities::sectionSolidsByPlane(solids, cut);
+  if (section.empty()) return rising;
+  for (const TopoDS_Face& face : section) rising.area += OCCUtilities::computeArea(face);
+  if (!(p.NetArea() > 0.0) || rising.area / p.NetArea() <= kCompanionShare) return rising;
+  rising.shape = OCCUtilities::buildCompoundFrom(solids);
+  rising.rises = !rising.shape.IsNull();
+  return rising;
+}
+
+// Whether the rising space (its box, its shape) shares volume with the space of the upper storey.
+bool sharesVolume(const Bnd_Box& boxP, const TopoDS_Shape& a, const VhIfcSpaceData& r, double x) {
+  if (!takesPart(r)) return false;
+  const Bnd_Box boxR = r.BBox();
+  if (!OCCUtilities::isValid(boxR) || boxR.IsOut(boxP)) return false;
+  const std::vector<TopoDS_Solid> others = solidsOf(r);
+  if (others.empty()) return false;
+  const TopoDS_Shape b = OCCUtilities::buildCompoundFrom(others);
+  return !b.IsNull() && !OCCUtilities::commonShapes(a, b, x).IsNull();
+}
+
+}  // namespace
+
+void detectExtentedRooms(VhIfcStoreyList& storeys, double x, bool parallel) {
   for (std::size_t k = 1; k < storeys.size(); ++k) {
     const std::shared_ptr<VhIfcBuildingStoreyData>& lower = storeys[k - 1];
     const std::shared_ptr<VhIfcBuildingStoreyData>& upper = storeys[k];
     const gp_Pln cut = horizontalPlane(upper->Elevation() + kCompanionCutLift);
     // Companions go to the end of the upper list; the lower list is not changed here.
     const std::vector<std::shared_ptr<VhIfcSpaceData>> candidates = lower->Spaces();
-    for (const auto& p : candidates) {
-      if (!takesPart(*p) || !OCCUtilities::isValid(p->BBox())) continue;
-      const std::vector<TopoDS_Solid> solids = solidsOf(*p);
-      if (solids.empty()) continue;
-      const std::vector<TopoDS_Face> section = OCCUtilities::sectionSolidsByPlane(solids, cut);
-      if (section.empty()) continue;
-      double area = 0.0;
-      for (const TopoDS_Face& face : section) area += OCCUtilities::computeArea(face);
-      if (!(p->NetArea() > 0.0) || area / p->NetArea() <= kCompanionShare) continue;
-      const TopoDS_Shape a = OCCUtilities::buildCompoundFrom(solids);
-      if (a.IsNull()) continue;
+    const std::vector<std::shared_ptr<VhIfcSpaceData>> present = upper->Spaces();
+    // Each candidate's section (it cuts the candidate's own solids) and, with the flag, its
+    // booleans with the spaces already there, on the pool; the walk below takes them in order and
+    // asks the companions it adds itself.
+    std::vector<Rising> risings(candidates.size());
+    std::vector<std::size_t> indices(candidates.size());
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = i;
+    forEachIfcElement(indices, parallel, [&](std::size_t i) {
+      risings[i] = risingAt(*candidates[i], cut);
+      if (!parallel || !risings[i].rises) return;
+      for (const auto& r : present) risings[i].meets.push_back(sharesVolume(candidates[i]->BBox(), risings[i].shape, *r, x));
+    });
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+      const Rising& rising = risings[i];
+      if (!rising.rises) continue;
+      const std::shared_ptr<VhIfcSpaceData>& p = candidates[i];
       const Bnd_Box boxP = p->BBox();
       bool taken = false;
-      for (const auto& r : upper->Spaces()) {
-        if (!takesPart(*r)) continue;
-        const Bnd_Box boxR = r->BBox();
-        if (!OCCUtilities::isValid(boxR) || boxR.IsOut(boxP)) continue;
-        const std::vector<TopoDS_Solid> others = solidsOf(*r);
-        if (others.empty()) continue;
-        const TopoDS_Shape b = OCCUtilities::buildCompoundFrom(others);
-        if (b.IsNull() || OCCUtilities::commonShapes(a, b, x).IsNull()) continue;
-        taken = true;
-        break;
-      }
+      const std::vector<std::shared_ptr<VhIfcSpaceData>>& spaces = upper->Spaces();
+      for (std::size_t j = 0; j < spaces.size() && !taken; ++j)
+        taken = j < rising.meets.size() ? rising.meets[j] : sharesVolume(boxP, rising.shape, *spaces[j], x);
       if (taken) continue;
       auto companion = std::make_shared<VhIfcSpaceData>(std::dynamic_pointer_cast<IfcSpatialElement>(p->Product()),
                                                         p->ProductShapeData(), upper->Name());
       companion->SetExtended(true);
       companion->SetVhSpaceData(p->VhSpaceData());
-      companion->SetNetArea(area);
+      companion->SetNetArea(rising.area);
       companion->SetBBox(boxP);
       upper->Spaces().push_back(companion);
     }

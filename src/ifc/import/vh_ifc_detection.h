@@ -52,5 +52,7 @@ bool spaceTouchesRoof(const std::vector<TopoDS_Solid>& spaceSolids, const std::v
 
 // Adds to each storey a companion of every space of the storey below whose section 0.01 above
 // the storey's plane holds more than a hundredth of its net area, unless a space of the storey
-// already shares its volume. The companion shares the source's shape and host record.
-void detectExtentedRooms(VhIfcStoreyList& storeys, double tolerance);
+// already shares its volume. The companion shares the source's shape and host record. With
+// `parallel` the candidates' sections and their booleans with the spaces already there are made
+// on the pool; the companions are added in the candidates' order, each compared with those before.
+void detectExtentedRooms(VhIfcStoreyList& storeys, double tolerance, bool parallel = false);

@@ -168,7 +168,7 @@ void VhIfcDataReader::Preprocess(const OdString& outputFolder, const std::vector
   reportStep(phase, hostText("strVhCadIFCPreprocessingDataDetectSpacesOfRoof"), true);
   detectSpacesOfRoof(storeys, spaceRecords, kDetectionTolerance, parallel);
   reportStep(phase, hostText("strVhCadIFCPreprocessingDataDetectExtentedRooms"), true);
-  detectExtentedRooms(storeys, kDetectionTolerance);
+  detectExtentedRooms(storeys, kDetectionTolerance, parallel);
   reportStep(phase, OdString(), true);
 }
 

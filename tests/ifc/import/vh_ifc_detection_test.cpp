@@ -257,7 +257,7 @@ TEST(RoofsFromSlabs, ASpaceTouchingTwoRoofsIsListedInBoth) {
 
 TEST(ExtendedRooms, ASpaceRisingThroughTheNextFloorGetsACompanionThere) {
   // Storeys at 0 and 3; the hall is 10 x 10, its section above the upper plane 100; its net area
-  // sets the share that section is of it.
+  // sets the share that section is of it. In order and with the sections and booleans on the pool.
   struct Case {
     const char* what;
     double height, netArea;
@@ -271,23 +271,39 @@ TEST(ExtendedRooms, ASpaceRisingThroughTheNextFloorGetsACompanionThere) {
       {"0.005 above the next plane", 3.005, 100, false, false},
       {"no net area", 3.5, 0, false, false},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
+  for (const bool parallel : {false, true}) {
+    SCOPED_TRACE(parallel ? "on the pool" : "in order");
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const auto ground = storey(u"G", 0, 3), upper = storey(u"U", 3, 99999);
+      const auto hall = space({0, 0, 0, 10, 10, c.height});
+      hall->SetNetArea(c.netArea);
+      ground->Spaces() = {hall};
+      if (c.gallery) upper->Spaces() = {space({0, 0, 3.0, 2, 10, 2.5})};
+      VhIfcStoreyList storeys{ground, upper};
+      detectExtentedRooms(storeys, 0.001, parallel);
+      ASSERT_EQ(upper->Spaces().size(), (c.gallery ? 1u : 0u) + (c.companion ? 1u : 0u));
+      if (!c.companion) continue;
+      const auto& companion = upper->Spaces().back();
+      EXPECT_TRUE(companion->Extended());
+      EXPECT_EQ(companion->VhSpaceData(), hall->VhSpaceData());
+      EXPECT_EQ(companion->ProductShapeData(), hall->ProductShapeData());
+      EXPECT_EQ(companion->StoreyName(), OdString(u"U"));
+      EXPECT_NEAR(companion->NetArea(), 100.0, 1e-6);
+    }
+    // Two halls rising side by side and one overlapping the first: the first gets a companion,
+    // the overlapping one shares its volume with that companion and gets none, the one beside
+    // gets its own, in the candidates' order.
     const auto ground = storey(u"G", 0, 3), upper = storey(u"U", 3, 99999);
-    const auto hall = space({0, 0, 0, 10, 10, c.height});
-    hall->SetNetArea(c.netArea);
-    ground->Spaces() = {hall};
-    if (c.gallery) upper->Spaces() = {space({0, 0, 3.0, 2, 10, 2.5})};
+    const auto first = space({0, 0, 0, 10, 10, 3.5}), overlapping = space({5, 0, 0, 10, 10, 3.5}),
+               beside = space({30, 0, 0, 10, 10, 3.5});
+    for (const auto& hall : {first, overlapping, beside}) hall->SetNetArea(250);
+    ground->Spaces() = {first, overlapping, beside};
     VhIfcStoreyList storeys{ground, upper};
-    detectExtentedRooms(storeys, 0.001);
-    ASSERT_EQ(upper->Spaces().size(), (c.gallery ? 1u : 0u) + (c.companion ? 1u : 0u));
-    if (!c.companion) continue;
-    const auto& companion = upper->Spaces().back();
-    EXPECT_TRUE(companion->Extended());
-    EXPECT_EQ(companion->VhSpaceData(), hall->VhSpaceData());
-    EXPECT_EQ(companion->ProductShapeData(), hall->ProductShapeData());
-    EXPECT_EQ(companion->StoreyName(), OdString(u"U"));
-    EXPECT_NEAR(companion->NetArea(), 100.0, 1e-6);
+    detectExtentedRooms(storeys, 0.001, parallel);
+    ASSERT_EQ(upper->Spaces().size(), 2u);
+    EXPECT_EQ(upper->Spaces()[0]->VhSpaceData(), first->VhSpaceData());
+    EXPECT_EQ(upper->Spaces()[1]->VhSpaceData(), beside->VhSpaceData());
   }
   // A space crossing two planes gets a companion on each, the second measured against the first.
   const auto a = storey(u"A", 0, 3), b = storey(u"B", 3, 3), c = storey(u"C", 6, 99999);
