@@ -689,6 +689,9 @@ struct VhLevelObjManager::WallGraphStore {
     std::vector<Wall> nextWalls;
     std::vector<Junction> next;
     std::vector<std::uint32_t> at;
+    // The two ends of each gap link as the fill met them (id -1 for a link not needed).
+    std::vector<Junction> linkEnds;
+    std::vector<Junction> nextLinkEnds;
     std::weak_ptr<WallPassLog> log;
     std::weak_ptr<WallPassIndex> index;
     OdGeVector2d shift;
@@ -1064,7 +1067,26 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
     }
   }
   store.junctionCount = met.size();
-  for (const WallLink& link : wallLinks_) {
+  // A link's end at the very point of the end in its place the fill before met takes that one's
+  // vertex (the same point has the same key, and the key the same id while the table stands).
+  const bool sameKeys = map.epoch() == tape.keysEpoch;
+  std::vector<TapeJunction>& ends = tape.nextLinkEnds;
+  ends.assign(2 * wallLinks_.size(), TapeJunction{-1, OdGePoint2d()});
+  const auto linkEnd = [&](const OdGePoint2d& p, std::size_t slot) {
+    const std::vector<TapeJunction>& before = tape.linkEnds;
+    std::int32_t v = -1;
+    if (sameKeys && slot < before.size() && before[slot].id >= 0 &&
+        std::memcmp(&before[slot].point, &p, sizeof p) == 0) {
+      v = before[slot].id;
+      if (map.meet(v)) graph.addVertex(p, v);
+    } else {
+      v = vertexFor(graph, map, p);
+    }
+    ends[slot] = TapeJunction{v, p};
+    return v;
+  };
+  for (std::size_t l = 0; l < wallLinks_.size(); ++l) {
+    const WallLink& link = wallLinks_[l];
     // A link is not needed when a wall met by A also meets B: the walls close the gap already.
     const LevelWallEntry* a = findWallEntry(link.wallA);
     bool closed = false;
@@ -1079,8 +1101,8 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
       }
     }
     if (closed) continue;
-    const std::int32_t va = vertexFor(graph, map, link.pointA + shift);
-    const std::int32_t vb = vertexFor(graph, map, link.pointB + shift);
+    const std::int32_t va = linkEnd(link.pointA + shift, 2 * l);
+    const std::int32_t vb = linkEnd(link.pointB + shift, 2 * l + 1);
     if (va != vb) graph.addEdge(va, vb, OdDbObjectId(), 0);
   }
   map.finish();
@@ -1090,6 +1112,7 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
   // stands.
   tape.walls.swap(order);
   tape.junctions.swap(tape.next);
+  tape.linkEnds.swap(ends);
   tape.log = passLog_;
   tape.index = passIndex_;
   tape.shift = shift;
@@ -1299,11 +1322,12 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     node->hadOwnRegion = node->ownRegion != nullptr;
     node->savedRegion.reset();
     node->savedHoles.clear();
-    if (compareLoops && node->ownRegion) {
-      node->savedRegion = node->ownRegion;
-      node->savedHoles = node->ownRegion->holes;
-    }
     node->partsPending = compareLoops && !refreshAllParts && node->ownRegion;
+    if (compareLoops && node->ownRegion) {
+      // (Moved rather than shared and then let go: one count fewer changed per room.)
+      node->savedHoles = node->ownRegion->holes;
+      node->savedRegion = std::move(node->ownRegion);
+    }
     node->ownRegion.reset();
     if (!node->partsPending) {
       node->floorParts.clear();
