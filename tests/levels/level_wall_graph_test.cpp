@@ -430,6 +430,18 @@ StoreyParts islandStorey(unsigned seed, const Placement& at, AddWall&& addWall, 
 
 const Placement kIslandPlacements[] = {{{0.0, 0.0}, 0.0}, {{5e5, 5e6}, 0.0}, {{1e7, 1e7}, 0.7}};
 
+// A seeded w x h grid of cells at the placement, with a room in every cell of every other
+// column, added through the fixture's own adders.
+template <class AddWall, class AddRoom>
+StoreyParts gridStorey(unsigned seed, int w, int h, double cell, const Placement& at, AddWall&& addWall,
+                       AddRoom&& addRoom) {
+  StoreyParts s;
+  for (const GridWall& g : randomGrid(seed, w, h, cell)) s.walls.push_back(addWall(at.of(g.a.x, g.a.y), at.of(g.b.x, g.b.y)));
+  for (int x = 0; x < w; x += 2)
+    for (int y = 0; y < h; ++y) s.rooms.push_back(addRoom(at.of((x + 0.5) * cell, (y + 0.5) * cell)));
+  return s;
+}
+
 // The body run on the island storeys of eight seeds at every placement, each made afresh by
 // make(seed, placement) (a new model, the storey, its full pass).
 template <class Make, class Body>
@@ -1065,14 +1077,13 @@ TEST_F(LevelModel, VertexIdsKeptFromRebuildToRebuildGiveTheGraphOfAFreshModel) {
   constexpr int kW = 6, kH = 5;
   constexpr double kCell = 6.0;
   for (unsigned seed : {3u, 17u}) {
-    const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
     for (const Placement& at : kIslandPlacements) {
       SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
       newModel();
-      std::vector<OdDbObjectId> walls, rooms;
-      for (const GridWall& g : grid) walls.push_back(addWall(at.of(g.a.x, g.a.y), at.of(g.b.x, g.b.y)));
-      for (int x = 0; x < kW; x += 2)
-        for (int y = 0; y < kH; ++y) rooms.push_back(addRoom(at.of((x + 0.5) * kCell, (y + 0.5) * kCell)));
+      const StoreyParts storey = gridStorey(seed, kW, kH, kCell, at, [&](auto a, auto b) { return addWall(a, b); },
+                                            [&](auto p) { return addRoom(p); });
+      const std::vector<OdDbObjectId>& walls = storey.walls;
+      const std::vector<OdDbObjectId>& rooms = storey.rooms;
       pass();
       std::mt19937 rng(seed * 7u + 1u);
       const std::vector<OdDbObjectId> dragged{walls[0], walls[4 + rng() % (walls.size() - 4)],
@@ -1442,14 +1453,13 @@ TEST_F(LevelModel, GraphsFilledFromTheFillBeforeEqualAFreshModel) {
   constexpr int kW = 5, kH = 4;
   constexpr double kCell = 6.0;
   for (unsigned seed : {5u, 11u}) {
-    const std::vector<GridWall> grid = randomGrid(seed, kW, kH, kCell);
     for (const Placement& at : kIslandPlacements) {
       SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
       newModel();
-      std::vector<OdDbObjectId> walls, rooms;
-      for (const GridWall& g : grid) walls.push_back(addWall(at.of(g.a.x, g.a.y), at.of(g.b.x, g.b.y)));
-      for (int x = 0; x < kW; ++x)
-        for (int y = 0; y < kH; y += 2) rooms.push_back(addRoom(at.of((x + 0.5) * kCell, (y + 0.5) * kCell)));
+      StoreyParts storey = gridStorey(seed, kW, kH, kCell, at, [&](auto a, auto b) { return addWall(a, b); },
+                                      [&](auto p) { return addRoom(p); });
+      std::vector<OdDbObjectId>& walls = storey.walls;
+      const std::vector<OdDbObjectId>& rooms = storey.rooms;
       pass();
       std::mt19937 rng(seed * 13u + 5u);
       const auto inner = [&] { return walls[4 + rng() % (walls.size() - 4)]; };
