@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "../host/in_child.h"
 #include "root/engine_composition.h"
 #include "od/ed/OdEdCommandStack.h"
 #include "win/WinMessagePump.h"
@@ -45,6 +46,7 @@ void DocumentTest::SetUp() {
   char pattern[] = "/tmp/vhdocXXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
   dir = pattern;
+  removeInTheChild(dir);
   CallbackLog::events.clear();
   actions.clear();
 }

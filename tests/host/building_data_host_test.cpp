@@ -124,6 +124,7 @@ protected:
     char pattern[] = "/tmp/vhbuildingdataXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
+    removeInTheChild(dir);
     catalogue.add(1, 1, 101).opaque(0.3).layer(0.3, u"outer wall");
     catalogue.add(2, 1, 102).opaque(0.3).layer(0.3, u"inner wall");
     catalogue.add(1, 2, 201).opaque(0.3).layer(0.3, u"floor");

@@ -33,6 +33,7 @@ protected:
     char pattern[] = "/tmp/vhinsertXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
+    removeInTheChild(dir);
     const std::string p = (dir / "b.dwg").string();
     const std::u16string path(p.begin(), p.end());
     ASSERT_TRUE(api().vhMakeVhCADTemplate(path.c_str(), host.errorText));

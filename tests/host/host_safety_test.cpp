@@ -344,6 +344,7 @@ protected:
               ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
+    removeInTheChild(folder);
   }
   void TearDown() override {
     HostSafety::TearDown();

@@ -71,6 +71,7 @@ protected:
     char pattern[] = "/tmp/vhlegendshostXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
+    removeInTheChild(dir);
     ASSERT_TRUE(vhInitializeCAD(nullptr, EngineCallbacks{}, g_buffer));
   }
   void TearDown() override {

@@ -91,6 +91,7 @@ protected:
     char pattern[] = "/tmp/vhshadowanglesXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
+    removeInTheChild(dir);
     catalogue.add(1, 1, 101).opaque(0.3).layer(0.3, u"wall");
     catalogue.add(2, 1, 102).opaque(0.35).layer(0.35, u"thick wall");
     catalogue.add(1, 2, 201).opaque(0.3).layer(0.3, u"floor");

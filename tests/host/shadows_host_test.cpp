@@ -45,6 +45,7 @@ protected:
     char pattern[] = "/tmp/vhshadowshostXXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     dir = pattern;
+    removeInTheChild(dir);
     ASSERT_TRUE(vhInitializeCAD(nullptr, EngineCallbacks{}, buffer));
   }
   void TearDown() override {
