@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include <oneapi/tbb/task_group.h>
@@ -37,12 +38,18 @@ void forEachIfcElement(List& list, bool parallel, Body body) {
 // them: on a task of the pool when the host asked for parallel loops (its own loops on the pool
 // too), at once on this thread otherwise. `join` waits for it and passes on its failure, as the
 // loops do; leaving the scope joins it too (a failure is then dropped: the caller is failing
-// already), so the work never outlives what it reads.
+// already), so the work never outlives what it reads. With the std::thread back end (the
+// ThreadSanitizer build) it runs on a thread of its own, so that the sanitizer sees the two run
+// at once.
 class VhIfcWorkBeside {
 public:
   VhIfcWorkBeside(bool parallel, std::function<void()> work) : m_work(std::move(work)) {
-    if (!parallel || OD_THREAD_STD_BACKEND) {
+    if (!parallel) {
       run();
+      return;
+    }
+    if (OD_THREAD_STD_BACKEND) {
+      m_thread = std::thread([this] { run(); });
       return;
     }
     m_group.emplace();
@@ -76,8 +83,10 @@ private:
   void wait() {
     if (m_group) m_group->wait();
     m_group.reset();
+    if (m_thread.joinable()) m_thread.join();
   }
   std::function<void()> m_work;
   OdFirstException m_failure;
   std::optional<oneapi::tbb::task_group> m_group;
+  std::thread m_thread;
 };
