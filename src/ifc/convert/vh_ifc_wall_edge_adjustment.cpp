@@ -77,10 +77,3 @@ void adjustFootprintWallEdges(const std::shared_ptr<VhIfcSpaceData>& space, cons
   const auto pieces = floor ? footprint.floorFaces : footprint.ceilingFaces;
   for (const auto& piece : pieces) adjustSlabFaceWallEdges(space, piece, kAngleTolerance, kDistanceTolerance);
 }
-
-void adjustSpaceWallEdges(const std::shared_ptr<VhIfcSpaceData>& space) {
-  for (const auto& footprint : space->FootPrints()) {
-    adjustFootprintWallEdges(space, *footprint, true);
-    adjustFootprintWallEdges(space, *footprint, false);
-  }
-}

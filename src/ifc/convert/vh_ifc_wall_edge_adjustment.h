@@ -15,10 +15,8 @@ class VhIfcSpaceData;
 class VhIfcSpaceFootPrintData;
 class VhIfcSpaceSlabFace;
 
-// Every piece of every footprint of the space, floors then ceilings, with the loop closing's
-// tolerances of the conversion (2 degrees, a millimetre).
-void adjustSpaceWallEdges(const std::shared_ptr<VhIfcSpaceData>& space);
-// The floor pieces (floor true) or the ceiling pieces of one footprint of the space.
+// The floor pieces (floor true) or the ceiling pieces of one footprint of the space, with the
+// loop closing's tolerances of the conversion (2 degrees, a millimetre).
 void adjustFootprintWallEdges(const std::shared_ptr<VhIfcSpaceData>& space, const VhIfcSpaceFootPrintData& footprint,
                               bool floor);
 // The piece's adjustedWallEdgeFace from its wallEdgeLoops; left as it was when the moved loops

@@ -108,6 +108,8 @@ std::vector<TopoDS_Solid> copiedSolids(const std::vector<TopoDS_Solid>& solids) 
   return copies;
 }
 
+TopoDS_Face copiedFace(const TopoDS_Face& face) { return TopoDS::Face(BRepBuilderAPI_Copy(face).Shape()); }
+
 
 void VhIfcDataReader::buildWallFootPrint(const std::shared_ptr<VhIfcWallData>& wall,
                                          const std::shared_ptr<VhIfcBuildingStoreyData>& storey,

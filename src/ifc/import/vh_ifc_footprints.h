@@ -35,6 +35,8 @@ std::vector<TopoDS_Solid> solidsOf(const VhIfcProductData& product, VhIfcProduct
 // Copies of solids another task may read at the same time: booleans write pcurves and
 // tolerances into their arguments.
 std::vector<TopoDS_Solid> copiedSolids(const std::vector<TopoDS_Solid>& solids);
+// The same for a face.
+TopoDS_Face copiedFace(const TopoDS_Face& face);
 // The sample points of the edges in order (a straight edge its ends, others every 0.5), each
 // point once within 0.001.
 std::vector<gp_XYZ> distinctEdgePoints(const std::vector<TopoDS_Edge>& edges);

@@ -11,7 +11,6 @@
 #include <mutex>
 
 #include <BRepBndLib.hxx>
-#include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Bnd_Box.hxx>
 #include <TopExp_Explorer.hxx>
@@ -48,8 +47,6 @@ TopoDS_Face movedUp(const TopoDS_Face& face, double dz) {
   move.SetTranslation(gp_Vec(0.0, 0.0, dz));
   return TopoDS::Face(BRepBuilderAPI_Transform(face, move, false).Shape());
 }
-
-TopoDS_Face copiedFace(const TopoDS_Face& face) { return TopoDS::Face(BRepBuilderAPI_Copy(face).Shape()); }
 
 // The face's box (with its triangulation when it has one); false when void or open.
 bool faceBox(const TopoDS_Face& face, Bnd_Box& box) {
@@ -130,6 +127,7 @@ void VhIfcDataReader::buildSpaceFootPrint(OdDbDatabase* database, const std::sha
   struct Side {
     std::shared_ptr<VhIfcSpaceFootPrintData> footprint;
     bool floor;
+    TopoDS_Face ownFace;  // the ceiling side's copy of the footprint's face
   };
   std::vector<Side> sides;
   for (TopoDS_Face face : OCCUtilities::sectionSolidsByPlane(solids, gp_Pln(gp_Pnt(0.0, 0.0, sectionZ), gp::DZ()))) {
@@ -138,13 +136,10 @@ void VhIfcDataReader::buildSpaceFootPrint(OdDbDatabase* database, const std::sha
     processSpaceColumns(database, storey, face, columns, plane);
     auto footprint = std::make_shared<VhIfcSpaceFootPrintData>(face, storey->Product(), space);
     space->FootPrints().push_back(footprint);
-    sides.push_back({footprint, true});
-    sides.push_back({footprint, false});
+    sides.push_back({footprint, true, TopoDS_Face()});
+    sides.push_back({footprint, false, copiedFace(face)});
   }
   const std::vector<std::shared_ptr<VhIfcCoveringData>>& coverings = space->FloorCeilingCoverings();
-  std::vector<TopoDS_Face> copiedFaces;
-  for (const Side& side : sides)
-    if (!side.floor) copiedFaces.push_back(copiedFace(side.footprint->face));
   const std::vector<TopoDS_Solid> ceilingCoverings = copiedSolids(coveringSolidsOf(coverings));
   forEachIfcElement(sides, parallel, [&](const Side& side) {
     VhIfcSpaceFootPrintData& footprint = *side.footprint;
@@ -153,8 +148,8 @@ void VhIfcDataReader::buildSpaceFootPrint(OdDbDatabase* database, const std::sha
       traceSlabFaceWalls(space, walls, innerEdgesOfSlabFaces(footprint.floorFaces), footprint.floorFaces, gp_Trsf());
       return;
     }
-    const TopoDS_Face& face = copiedFaces[static_cast<std::size_t>(&side - sides.data()) / 2];
-    std::vector<std::shared_ptr<VhIfcSpaceSlabFace>> pieces = buildSpaceSlabFaces(face, ceilings, ceilingCoverings, E, false);
+    std::vector<std::shared_ptr<VhIfcSpaceSlabFace>> pieces =
+        buildSpaceSlabFaces(side.ownFace, ceilings, ceilingCoverings, E, false);
     for (const auto& piece : pieces) piece->face = movedUp(piece->face, H);
     traceSlabFaceWalls(space, walls, innerEdgesOfSlabFaces(pieces), pieces, up);
     footprint.ceilingFaces = std::move(pieces);

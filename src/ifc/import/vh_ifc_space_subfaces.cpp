@@ -9,7 +9,6 @@
 #include <utility>
 
 #include <BRepBndLib.hxx>
-#include <BRepBuilderAPI_Copy.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
 
@@ -17,6 +16,7 @@
 #include "geometry/solid/occ_utilities.h"
 #include "ifc/convert/vh_ifc_slab_faces.h"
 #include "ifc/import/vh_ifc_data_reader.h"
+#include "ifc/import/vh_ifc_footprints.h"
 #include "ifc/model/vh_ifc_space_footprint_data.h"
 #include "ifc/model/vh_ifc_thermal_package_data.h"
 
@@ -36,8 +36,6 @@ const Pieces& ownPieces(const VhIfcSpaceFootPrintData& footprint, bool lower) {
 const Pieces& oppositePieces(const VhIfcSpaceFootPrintData& footprint, bool lower) {
   return lower ? footprint.ceilingFaces : footprint.floorFaces;
 }
-
-TopoDS_Face copied(const TopoDS_Face& face) { return TopoDS::Face(BRepBuilderAPI_Copy(face).Shape()); }
 
 std::vector<TopoDS_Face> nonNull(std::vector<TopoDS_Face> faces) {
   std::erase_if(faces, [](const TopoDS_Face& f) { return f.IsNull(); });
@@ -109,7 +107,7 @@ void VhIfcDataReader::computeSpaceFootPrintSlabSubFaces(const std::shared_ptr<Vh
             // The opposite outlines, copied once for every cut made with them.
             std::vector<TopoDS_Face> tools;
             for (const auto& piece : oppositePieces(*theirs, lower))
-              if (!piece->adjustedWallEdgeFace.IsNull()) tools.push_back(copied(piece->adjustedWallEdgeFace));
+              if (!piece->adjustedWallEdgeFace.IsNull()) tools.push_back(copiedFace(piece->adjustedWallEdgeFace));
             int examinations = 0;
             for (std::size_t i = 0; i < pieces.size();) {
               bool cut = false;
