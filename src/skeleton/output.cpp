@@ -21,6 +21,40 @@ double offLine(const Point3D& a, const Point3D& b, const Point3D& c) {
   return x.length() / lu;
 }
 
+// Marks made on the unchanged loop hold one by one, not together: a point next to a marked one
+// may lie on its neighbours' line only because that neighbour sits a hair away from it (two nodes
+// of one sharp tip), and dropping both would cut the tip off. A run of marked points goes whole
+// only when every one of them lies on the line between the points kept at its ends; otherwise the
+// run is judged again point by point against the last point kept.
+void keepShapeOfDroppedRuns(const std::vector<Point3D>& pts, std::vector<char>& drop, double straightTol) {
+  const std::size_t n = pts.size();
+  std::size_t start = 0;
+  while (start < n && drop[start]) ++start;
+  if (start == n) return;
+  for (std::size_t k = 1; k <= n;) {
+    const std::size_t first = (start + k) % n;
+    if (!drop[first]) {
+      ++k;
+      continue;
+    }
+    std::size_t length = 0;
+    while (drop[(first + length) % n]) ++length;
+    const std::size_t before = (first + n - 1) % n, after = (first + length) % n;
+    bool whole = true;
+    for (std::size_t j = 0; j < length && whole; ++j)
+      whole = offLine(pts[before], pts[(first + j) % n], pts[after]) <= straightTol;
+    if (!whole) {
+      std::size_t lastKept = before;
+      for (std::size_t j = 0; j < length; ++j) {
+        const std::size_t i = (first + j) % n;
+        drop[i] = offLine(pts[lastKept], pts[i], pts[(i + 1) % n]) <= straightTol;
+        if (!drop[i]) lastKept = i;
+      }
+    }
+    k += length + 1;
+  }
+}
+
 }  // namespace
 
 Output::Output(std::vector<FaceInfo> faces)
@@ -247,6 +281,7 @@ std::vector<std::vector<Point3D>> Output::walkFace(int face, double tolerance,
         if (offLine(pts[(i + pts.size() - 1) % pts.size()], pts[i], pts[(i + 1) % pts.size()]) <=
             straightTol)
           drop[i] = 1;
+      keepShapeOfDroppedRuns(pts, drop, straightTol);
       std::size_t kept = 0;
       for (std::size_t i = 0; i < pts.size(); ++i)
         if (!drop[i]) pts[kept++] = pts[i];

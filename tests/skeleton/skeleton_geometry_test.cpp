@@ -8,6 +8,8 @@
 #include "skeleton/corner.h"
 #include "skeleton/edge.h"
 #include "skeleton/linear_form.h"
+#include "skeleton/output.h"
+#include "skeleton/skeleton_trace.h"
 #include "skeleton/tuple_3d.h"
 
 namespace {
@@ -131,4 +133,55 @@ TEST(SkeletonGeometry, TupleEqualityIsRelativeAndRejectsNaN) {
 TEST(SkeletonGeometry, AngleBetweenVectors) {
   EXPECT_DOUBLE_EQ(angleBetween(Vector3D(1, 0, 0), Vector3D(-1, 0, 0)), M_PI);
   EXPECT_TRUE(std::isnan(angleBetween(Vector3D(1, 0, 0), Vector3D(0, 0, 0))));
+}
+
+namespace {
+
+double planArea(const std::vector<Point3D>& loop) {
+  double a = 0;
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    const Point3D& p = loop[i];
+    const Point3D& q = loop[(i + 1) % loop.size()];
+    a += p.x * q.y - q.x * p.y;
+  }
+  return a / 2;
+}
+
+struct FaceWalkCase {
+  const char* name;
+  std::vector<Tuple3D> loop;  // base side from the last point to the first, then side by side
+  std::size_t points;         // left in the walked loop
+  double area;                // of the loop in plan, worked out from the points kept
+};
+
+}  // namespace
+
+// One face walked from its sides, with the straight-line tolerance at 1e-7: points on their
+// neighbours' line go, and a sharp tip traced as two nodes 4e-7 apart keeps one of them (each of
+// the two lies on the line through its neighbours only because the other is so close).
+TEST(SkeletonGeometry, WalkedFacesLoseStraightPointsAndKeepTheirShape) {
+  const FaceWalkCase cases[] = {
+      {"sharp_tip_of_two_nodes",
+       {{-1, 10, 0}, {0, 0, 1}, {4e-8, 4e-7, 1 - 4e-8}, {1, 10, 0}},
+       3,
+       10.0 - 4e-7},
+      {"straight_run_of_three",
+       {{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {4, 2, 0}, {4, 3, 0}, {0, 4, 0}},
+       4,
+       14.0},
+      {"spike_out_and_partway_back", {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {6, 4, 0}, {5, 4, 0}, {0, 4, 0}}, 4, 16.0},
+  };
+  ScopedSkeletonTrace mute(nullptr);
+  for (const FaceWalkCase& c : cases) {
+    Output out({Output::FaceInfo{1, 0, false}});
+    std::vector<int> nodes;
+    for (const Tuple3D& p : c.loop) nodes.push_back(out.addNode(p));
+    out.addBaseSide(0, nodes.back(), nodes.front());
+    for (std::size_t i = 0; i + 1 < nodes.size(); ++i) out.addSide(0, nodes[i], nodes[i + 1]);
+    out.calulate(1e-12, 1e-7);
+    ASSERT_EQ(out.loops(0).size(), 1u) << c.name;
+    const std::vector<Point3D>& loop = out.loops(0).front();
+    EXPECT_EQ(loop.size(), c.points) << c.name;
+    EXPECT_NEAR(planArea(loop), c.area, 1e-9) << c.name;
+  }
 }

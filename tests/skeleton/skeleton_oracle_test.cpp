@@ -95,9 +95,11 @@ TEST_P(SkeletonOracle, FacesMatchCgal) {
 // move about a thousand times faster than the faces; with a wide event window they overran their
 // splits and the faces summed to 1287.8 over a footprint of 1260.8. No smaller star showed it.
 // The benchmark's star (seed 22345) left twelve corners open when the split index passed over
-// walls that only seemed to lie beside a corner's path.
+// walls that only seemed to lie beside a corner's path. Seed 13's face of edge 2754 ends in a tip
+// traced as two nodes 3.6e-7 apart; both went as points on their neighbours' line, and the face
+// lost 0.047 of its 0.350.
 TEST(SkeletonArea, FastReflexCornersOfDenseStarCoverFootprintOnce) {
-  for (const unsigned seed : {7u, 22345u}) {
+  for (const unsigned seed : {7u, 22345u, 13u}) {
     const std::vector<P2> outline = randomStar(10000, seed);
     const double footprint = signedArea(outline);
     const SkeletonRun r = run(outline, 0.7853981633974483, kTinyMerge);
