@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -1507,4 +1508,102 @@ TEST_F(LevelModel, GraphsFilledFromTheFillBeforeEqualAFreshModel) {
       }
     }
   }
+}
+
+namespace {
+
+// The regions in an order of their own and every record's lists in it: the larger outline area
+// first, then the lower lowest point (x, then y); each region's index its place; each record's
+// bordering regions, then the containers of the holes it lies on, each group by place (a region
+// the graph does not list after those it does); each wall's records by the place of the first
+// region they border, then by their lower end and their other end.
+::testing::AssertionResult listsInTheRegionsOrder(VhLevelObjManager& m) {
+  const auto& regions = m.roomBoundaries();
+  std::unordered_map<const Boundary*, std::size_t> placeOf;
+  const auto lowest = [](const RoomBoundary& r) {
+    OdGePoint2d low = r.edges.front().getSegment().startPoint();
+    for (const WallEdge& e : r.edges) {
+      const OdGePoint2d p = e.getSegment().startPoint();
+      if (p.x < low.x || (p.x == low.x && p.y < low.y)) low = p;
+    }
+    return low;
+  };
+  for (std::size_t k = 0; k < regions.size(); ++k) {
+    placeOf[regions[k].get()] = k;
+    if (regions[k]->index != static_cast<std::int64_t>(k))
+      return ::testing::AssertionFailure() << "region " << k << " has index " << regions[k]->index;
+    if (k == 0) continue;
+    const double a = axisArea(*regions[k - 1]), b = axisArea(*regions[k]);
+    const OdGePoint2d p = lowest(*regions[k - 1]), q = lowest(*regions[k]);
+    if (a < b || (a == b && (q.x < p.x || (q.x == p.x && q.y < p.y))))
+      return ::testing::AssertionFailure() << "region " << k << " comes after a smaller or higher one";
+  }
+  const auto place = [&](const std::shared_ptr<Boundary>& r) {
+    const auto it = placeOf.find(r.get());
+    return it == placeOf.end() ? regions.size() : it->second;
+  };
+  for (const auto& [wallId, records] : m.graphWallEdges()) {
+    std::tuple<std::size_t, double, double, double, double> previous{0, -1e300, -1e300, -1e300, -1e300};
+    for (const auto& edge : records) {
+      const auto& list = edge->regions;
+      const std::size_t outlines = std::min(edge->outlines, list.size());
+      for (std::size_t k = 1; k < list.size(); ++k)
+        if (k != outlines && place(list[k]) < place(list[k - 1]))
+          return ::testing::AssertionFailure() << "wall " << wallId.getHandle().value() << ": regions out of order";
+      OdGePoint2d lo = edge->segment.startPoint(), hi = edge->segment.endPoint();
+      if (hi.x < lo.x || (hi.x == lo.x && hi.y < lo.y)) std::swap(lo, hi);
+      const std::tuple<std::size_t, double, double, double, double> key{
+          outlines > 0 ? place(list.front()) : regions.size(), lo.x, lo.y, hi.x, hi.y};
+      if (key < previous)
+        return ::testing::AssertionFailure() << "wall " << wallId.getHandle().value() << ": records out of order";
+      previous = key;
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// The regions' order, their indices and the order of every record's lists are the regions' own,
+// not the walk's: an island of walls far away, which the walk meets first (the lowest point) and
+// which comes last in the order (the smallest), changes nothing of the rest of the graph. And
+// after edits of every kind, whole rebuilds or regions taken from the rebuild before, every list
+// is in that order.
+TEST_F(LevelModel, TheRegionsOrderIsTheirOwnNotTheWalks) {
+  for (unsigned seed : {2u, 9u, 13u})
+    for (const Placement& at : kIslandPlacements) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
+      newModel();
+      const StoreyParts storey =
+          islandStorey(seed, at, [&](auto a, auto b) { return addWall(a, b); }, [&](auto p) { return addRoom(p); });
+      pass();
+      const std::string alone = graphDump(*manager, storey.walls, storey.rooms);
+      ASSERT_TRUE(listsInTheRegionsOrder(*manager));
+      // Far to the left (first in the walk) and above the storey (last in the wall list, so that
+      // the graph's coordinates are those of before): a square metre.
+      const OdGePoint2d corners[] = {at.of(-100, 130), at.of(-99, 130), at.of(-99, 131), at.of(-100, 131)};
+      for (int k = 0; k < 4; ++k) addWall(corners[k], corners[(k + 1) % 4], 0.1);
+      pass();
+      const std::size_t last = manager->roomBoundaries().size() - 1;
+      ASSERT_EQ(manager->roomBoundaries()[last]->edges.size(), 4u);
+      std::istringstream lines(graphDump(*manager, storey.walls, storey.rooms));
+      std::string withIsland, line;
+      bool island = false;
+      while (std::getline(lines, line)) {
+        if (line.rfind("region ", 0) == 0)
+          island = line.rfind("region " + std::to_string(last) + " ", 0) == 0;
+        else if (line.empty() || line[0] != ' ')
+          island = false;
+        if (!island) withIsland += line + '\n';
+      }
+      ASSERT_TRUE(sameDump(withIsland, alone));
+      ASSERT_TRUE(listsInTheRegionsOrder(*manager));
+      std::mt19937 edits(seed * 31u + 7u);
+      for (int step = 0; step < 12; ++step) {
+        const EditKind kind = kEditKinds[static_cast<std::size_t>(step) % kEditKinds.size()];
+        SCOPED_TRACE(::testing::Message() << "edit " << step << " of kind " << kind);
+        report(*manager, editSome(*manager, storey.walls, kind, edits), true);
+        ASSERT_TRUE(listsInTheRegionsOrder(*manager));
+      }
+    }
 }

@@ -181,6 +181,49 @@ double outlineArea(Boundary& region) {
   return a;
 }
 
+// The index of a region the rebuild made but did not list (a cycle too small, or not a loop).
+constexpr std::int64_t kNoPlace = -1;
+
+// -1, 0 or 1 as u comes before, with or after v, what is not a number after every number.
+int compareNumbers(double u, double v) {
+  const bool nu = std::isnan(u), nv = std::isnan(v);
+  if (nu || nv) return nu == nv ? 0 : (nu ? 1 : -1);
+  return u < v ? -1 : (v < u ? 1 : 0);
+}
+
+// The least of the points by x, then y.
+OdGePoint2d lowestOf(const OdGePoint2d* points, std::size_t n) {
+  OdGePoint2d lowest = n > 0 ? points[0] : OdGePoint2d();
+  for (std::size_t k = 1; k < n; ++k)
+    if (const int c = compareNumbers(points[k].x, lowest.x); c < 0 || (c == 0 && compareNumbers(points[k].y, lowest.y) < 0))
+      lowest = points[k];
+  return lowest;
+}
+
+OdGePoint2d lowestOf(const std::vector<WallEdge>& edges) {
+  std::vector<OdGePoint2d> starts;
+  starts.reserve(edges.size());
+  for (const WallEdge& e : edges) starts.push_back(e.getSegment().startPoint());
+  return lowestOf(starts.data(), starts.size());
+}
+
+// The regions' order past their area and lowest point: their outlines edge by edge (ends, then
+// the wall's handle and the flag), the shorter first where one runs on as the other.
+bool outlineBefore(const std::vector<WallEdge>& a, const std::vector<WallEdge>& b) {
+  for (std::size_t k = 0; k < a.size() && k < b.size(); ++k) {
+    const OdGeLineSeg2d s = a[k].getSegment(), t = b[k].getSegment();
+    const double u[4] = {s.startPoint().x, s.startPoint().y, s.endPoint().x, s.endPoint().y};
+    const double v[4] = {t.startPoint().x, t.startPoint().y, t.endPoint().x, t.endPoint().y};
+    for (int i = 0; i < 4; ++i)
+      if (const int c = compareNumbers(u[i], v[i])) return c < 0;
+    const std::uint64_t ha = a[k].ownerId().isNull() ? 0 : static_cast<std::uint64_t>(a[k].ownerId().getHandle());
+    const std::uint64_t hb = b[k].ownerId().isNull() ? 0 : static_cast<std::uint64_t>(b[k].ownerId().getHandle());
+    if (ha != hb) return ha < hb;
+    if (a[k].flag() != b[k].flag()) return a[k].flag() < b[k].flag();
+  }
+  return a.size() < b.size();
+}
+
 bool inTriangles(const std::vector<Triangle2D>& triangles, const OdGePoint2d& p) {
   return trianglesHoldPoint(triangles, p);
 }
@@ -202,12 +245,70 @@ void addRegionOnce(GraphWallEdge& edge, const std::shared_ptr<Boundary>& region)
   ++listed;
 }
 
+// A region's place in the regions' order as a record lists it: a region the rebuild did not list
+// (a stray cycle's) after every listed one.
+std::uint64_t listedPlace(const std::shared_ptr<Boundary>& region) {
+  return region && region->index >= 0 ? static_cast<std::uint64_t>(region->index) : ~std::uint64_t(0);
+}
+
+// The record's regions in the regions' order: those it borders first, then the containers of
+// holes it lies on (the rebuild after reads the first as the outlines' regions).
+void putRegionsInOrder(GraphWallEdge& edge) {
+  std::vector<std::shared_ptr<Boundary>>& list = edge.regions;
+  const std::size_t outlines = std::min(edge.outlines, list.size());
+  const auto sortPart = [&](std::size_t begin, std::size_t end) {
+    // Lists of a few: an insertion sort, stable.
+    for (std::size_t i = begin + 1; i < end; ++i)
+      for (std::size_t j = i; j > begin && listedPlace(list[j]) < listedPlace(list[j - 1]); --j)
+        std::swap(list[j], list[j - 1]);
+  };
+  sortPart(0, outlines);
+  sortPart(outlines, list.size());
+}
+
+// A wall's records by the first region each borders, then by their ends (the lower end, x then y,
+// then the other): no two records of a wall have the same ends.
+void putRecordsInOrder(std::vector<std::shared_ptr<GraphWallEdge>>& records) {
+  struct Key {
+    std::uint64_t place;
+    OdGePoint2d low, high;
+  };
+  const auto keyOf = [](const GraphWallEdge* edge) {
+    if (!edge) return Key{~std::uint64_t(0), {}, {}};
+    OdGePoint2d a = edge->segment.startPoint(), b = edge->segment.endPoint();
+    if (const int c = compareNumbers(b.x, a.x); c < 0 || (c == 0 && compareNumbers(b.y, a.y) < 0)) std::swap(a, b);
+    const std::uint64_t place =
+        edge->outlines > 0 && !edge->regions.empty() ? listedPlace(edge->regions.front()) : ~std::uint64_t(0);
+    return Key{place, a, b};
+  };
+  const auto before = [](const Key& u, const Key& v) {
+    if (u.place != v.place) return u.place < v.place;
+    for (const auto& [p, q] : {std::pair{u.low, v.low}, std::pair{u.high, v.high}}) {
+      if (const int c = compareNumbers(p.x, q.x)) return c < 0;
+      if (const int c = compareNumbers(p.y, q.y)) return c < 0;
+    }
+    return false;
+  };
+  for (std::size_t i = 1; i < records.size(); ++i) {
+    const Key k = keyOf(records[i].get());
+    std::size_t j = i;
+    for (; j > 0 && before(k, keyOf(records[j - 1].get())); --j) {
+    }
+    if (j != i) std::rotate(records.begin() + static_cast<std::ptrdiff_t>(j), records.begin() + static_cast<std::ptrdiff_t>(i),
+                            records.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+  }
+}
+
 // Each region Q lying inside the outline of another region P becomes a hole of the smallest such
 // P, its direct container: a courtyard inside a courtyard is a hole of the inner courtyard's
 // region only. Outlines of a storey's regions are nested or apart, so Q lies inside P when a point
 // inside Q's outline lies inside P's outline and P's outline is the larger; the areas shrinking
 // along every containment is what keeps the nesting free of cycles.
 struct RegionMeasures {
+  // The outline's lowest point (least x, then least y): the regions' order breaks ties of area
+  // by it.
+  OdGePoint2d lowest;
+  bool lowestKnown = false;
   OdGePoint2d label;
   double area = 0.0;
   bool hasBox = false;
@@ -723,8 +824,13 @@ struct VhLevelObjManager::WallGraphStore {
   std::vector<std::pair<const RoomBoundary*, double>> sortAreas;
   std::vector<std::uint64_t> hashes;
   std::vector<RegionMeasures> measures;
-  // The sort's lists.
-  std::vector<std::pair<double, std::size_t>> sized;
+  // The sort's lists: each region's area, lowest point and place in the walk.
+  struct SortKey {
+    double area;
+    OdGePoint2d lowest;
+    std::size_t from;
+  };
+  std::vector<SortKey> sized;
   std::vector<std::shared_ptr<RoomBoundary>> sortedRegions;
   std::vector<RegionMeasures> sortedMeasures;
   std::vector<std::uint64_t> sortedHashes;
@@ -1250,8 +1356,11 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       const bool reversed = valid && VhGeometric::_signedPolygonAreaXY(outline) < 0.0;
       if (reversed) store.cycle.makeCounterClockwise();
       const std::uint64_t cycle = takingOver ? store.cycleHashes[i] : cycleHash(points.data(), prim->wallIds.data(), n);
-      const auto stray = [&] {
+      // A cycle that makes no region of the list: its region, listed on the records all the same,
+      // has no place among the regions.
+      const auto stray = [&](RoomBoundary& made) {
         store.cycles.strays.insert(store.cycles.strays.end(), prim->wallIds.begin(), prim->wallIds.end());
+        made.index = kNoPlace;
       };
       // A valid outline of the rebuild before comes back as the region it was (its triangles and
       // area those of the same outline); any other makes a new region.
@@ -1261,6 +1370,10 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       const std::uint64_t hash = valid ? outlineHash(outline) : 0;
       std::shared_ptr<RoomBoundary> region = valid ? store.takeFormer(outline, hash, formerArea, *measured) : nullptr;
       const bool renewed = region != nullptr;
+      if (valid && !renewed) {
+        measured->lowest = lowestOf(points.data(), points.size());
+        measured->lowestKnown = true;
+      }
       if (renewed) {
         measured->holesBefore.clear();
         for (const std::shared_ptr<Boundary>& h : region->holes) measured->holesBefore.push_back(h.get());
@@ -1272,7 +1385,7 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       }
       for (const WallEdge& e : outline) addRegionOnce(*e.graphEdge(), region);
       if (!valid) {
-        stray();
+        stray(*region);
         continue;
       }
       if (renewed) {
@@ -1293,7 +1406,7 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       } else {
         store.measures.pop_back();
         shapeOfRegion_.erase(region.get());
-        stray();
+        stray(*region);
       }
     }
   }
@@ -1424,9 +1537,11 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     // region taken again has the area of before: that of the same outline.
     std::vector<std::pair<const RoomBoundary*, double>>& areas = graphStore_->sortAreas;
     std::vector<RegionMeasures>& measures = graphStore_->measures;
-    // Each region's area with its place: the sort compares the areas alone, so its order is
-    // that of sorting the regions themselves.
-    std::vector<std::pair<double, std::size_t>>& sized = store.sized;
+    // The regions' order is their own, whatever the walk that found them: the larger area
+    // first, then the lower lowest point of the outline (x, then y), then the outline edge by
+    // edge; only regions of the very same outline keep the walk's order. Each region's key is
+    // made once, with its place.
+    std::vector<WallGraphStore::SortKey>& sized = store.sized;
     sized.clear();
     sized.reserve(roomRegions_.size());
     for (std::size_t k = 0; k < roomRegions_.size(); ++k) {
@@ -1439,9 +1554,23 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
         }
         area = shape.area;
       }
-      sized.emplace_back(area, k);
+      RegionMeasures& m = measures[k];
+      if (!m.lowestKnown) {
+        m.lowest = lowestOf(roomRegions_[k]->edges);
+        m.lowestKnown = true;
+      }
+      sized.push_back({area, m.lowest, k});
     }
-    std::sort(sized.begin(), sized.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::sort(sized.begin(), sized.end(), [this](const WallGraphStore::SortKey& a, const WallGraphStore::SortKey& b) {
+      if (const int c = compareNumbers(b.area, a.area)) return c < 0;
+      if (const int c = compareNumbers(a.lowest.x, b.lowest.x)) return c < 0;
+      if (const int c = compareNumbers(a.lowest.y, b.lowest.y)) return c < 0;
+      const std::vector<WallEdge>& ea = roomRegions_[a.from]->edges;
+      const std::vector<WallEdge>& eb = roomRegions_[b.from]->edges;
+      if (outlineBefore(ea, eb)) return true;
+      if (outlineBefore(eb, ea)) return false;
+      return a.from < b.from;
+    });
     // Moved into the sort's own lists, kept from rebuild to rebuild with their storage (lists of
     // a region each are large enough to be given back to the system and faulted in again).
     std::vector<std::shared_ptr<RoomBoundary>>& sortedRegions = store.sortedRegions;
@@ -1454,17 +1583,17 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     store.cycles.placeOf.assign(imaged ? sized.size() : 0, 0);
     constexpr std::size_t kAhead = 8;
     for (std::size_t k = 0; k < sized.size(); ++k) {
-      const std::size_t from = sized[k].second;
+      const std::size_t from = sized[k].from;
       if (k + kAhead < sized.size()) {
         // The measures are read in the sort's order, scattered over the walk's.
-        const char* ahead = reinterpret_cast<const char*>(&measures[sized[k + kAhead].second]);
+        const char* ahead = reinterpret_cast<const char*>(&measures[sized[k + kAhead].from]);
         for (std::size_t line = 0; line < sizeof(RegionMeasures); line += 64) __builtin_prefetch(ahead + line);
       }
       sortedRegions[k] = std::move(roomRegions_[from]);
       sortedMeasures[k] = std::move(measures[from]);
       sortedHashes[k] = store.hashes[from];
       if (imaged) store.cycles.placeOf[from] = k;
-      areas[k] = {sortedRegions[k].get(), sized[k].first};
+      areas[k] = {sortedRegions[k].get(), sized[k].area};
     }
     roomRegions_.swap(sortedRegions);
     measures.swap(sortedMeasures);
@@ -1487,8 +1616,22 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     for (const GraphEdgePtr& edge : *list)
       if (edge && edge->rebuild == graphRebuild_) trim(*edge);
   for (GraphWallEdge* edge : store.readied) trim(*edge);
+  // Each region's index is its place in the order (the identity neighbour searches tell regions
+  // apart by).
+  for (std::size_t k = 0; k < roomRegions_.size(); ++k) {
+    roomRegions_[k]->index = static_cast<std::int64_t>(k);
+    roomRegions_[k]->takeAxisRegionFromOutline();
+  }
+  // The records listed again in the regions' order, and each wall's records in its regions'
+  // order: a record that lists nothing else than before keeps its order (the regions' order is
+  // their own), so only the records this rebuild asked for or readied are put in order.
+  for (RecordLists::List* list : graphStore_->records.touched()) {
+    for (const GraphEdgePtr& edge : *list)
+      if (edge && edge->rebuild == graphRebuild_) putRegionsInOrder(*edge);
+    putRecordsInOrder(*list);
+  }
+  for (GraphWallEdge* edge : store.readied) putRegionsInOrder(*edge);
   store.readied.clear();
-  for (const std::shared_ptr<RoomBoundary>& region : roomRegions_) region->takeAxisRegionFromOutline();
   std::vector<const OrientedBox2d*> boxes;
   boxes.reserve(roomRegions_.size());
   for (const RegionMeasures& m : graphStore_->measures) boxes.push_back(m.hasBox ? &m.box : nullptr);
