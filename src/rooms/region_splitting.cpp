@@ -18,6 +18,11 @@
 namespace {
 
 constexpr double kInfinite = std::numeric_limits<double>::infinity();
+// How far behind its start a ray still meets an edge: an end on the gross outline stays there.
+constexpr double kCarryTolerance = 1e-9;
+// The share of the room's gross area by which the parts' own gross areas may miss it and still
+// be taken for tiling it.
+constexpr double kTiledGrossShare = 1e-9;
 
 double sumArea(const std::vector<Triangle2D>& triangles) {
   double sum = 0.0;
@@ -475,18 +480,17 @@ void linkRegionNeighbours(std::vector<BoundaryPtr>& regions, const OdGeTol& tol)
 
 // --- the driver
 
-void splitRegionByLines(const BoundaryPtr& source, const std::vector<OdGeLineSeg2d>& lines,
-                        const RegionSplitSettings& settings, std::vector<Filament>& openChains,
-                        std::vector<BoundaryPtr>& regions) {
-  regions.clear();
-  openChains.clear();
-  if (!source || lines.empty()) return;
-  const Boundary::Region pruned = source->netRegion();
-  const OdGePoint2d reference =
-      pruned.loops.outer.empty() ? OdGePoint2d() : pruned.loops.outer.front().getSegment().startPoint();
+namespace {
+
+// The steps the split and the parts' gross tiling share: the loops (with their triangles) cut by
+// the lines into closed regions, largest first, nested ones made holes.
+void splitLoopsByLines(const BoundaryPtr& source, const WallEdgeLoops& loops, const std::vector<Triangle2D>& triangles,
+                       const std::vector<OdGeLineSeg2d>& lines, const RegionSplitSettings& settings,
+                       std::vector<Filament>& openChains, std::vector<BoundaryPtr>& regions) {
+  const OdGePoint2d reference = loops.outer.empty() ? OdGePoint2d() : loops.outer.front().getSegment().startPoint();
   const OdGeVector2d shift = -reference.asVector();
   const std::vector<WallEdge> edges =
-      cutEdgesWithSplitLines(pruned.loops, pruned.triangles, lines, settings.ownerFromParallelEdges, settings.tol);
+      cutEdgesWithSplitLines(loops, triangles, lines, settings.ownerFromParallelEdges, settings.tol);
   {
     WallGraph graph;
     buildWallGraphFromEdges(edges, graph, shift);
@@ -505,6 +509,71 @@ void splitRegionByLines(const BoundaryPtr& source, const std::vector<OdGeLineSeg
   }
   std::stable_sort(regions.begin(), regions.end(), compareBoundaryArea);
   nestRegions(regions, settings.tol);
+}
+
+bool isSplitEdge(const WallEdge& e) { return e.ownerId().isNull() && e.flag() != 0; }
+
+// Where the ray from p along dir first meets the loops' edges (p itself when it lies on one),
+// false when it meets none.
+bool firstHitOnLoops(const OdGePoint2d& p, const OdGeVector2d& dir, const WallEdgeLoops& loops, OdGePoint2d& hit) {
+  double best = kInfinite;
+  const auto scan = [&](const std::vector<WallEdge>& loop) {
+    for (const WallEdge& e : loop) {
+      const OdGeLineSeg2d s = e.getSegment();
+      const OdGeVector2d d = directionOf(s);
+      const double den = dir.x * d.y - dir.y * d.x;
+      if (std::fabs(den) < 1e-15) continue;
+      const OdGeVector2d w = s.startPoint() - p;
+      const double t = (w.x * d.y - w.y * d.x) / den;  // along the ray
+      const double u = (w.x * dir.y - w.y * dir.x) / den;  // along the edge
+      if (t < -kCarryTolerance || u < -1e-12 || u > 1.0 + 1e-12) continue;
+      best = std::min(best, std::max(t, 0.0));
+    }
+  };
+  scan(loops.outer);
+  for (const std::vector<WallEdge>& hole : loops.holes) scan(hole);
+  if (!(best < kInfinite)) return false;
+  hit = p + dir * best;
+  return true;
+}
+
+void appendCarriedSplitEdges(const std::vector<WallEdge>& loop, const Boundary::Region& gross,
+                             const std::vector<Triangle2D>& roomNet, std::vector<OdGeLineSeg2d>& out) {
+  const std::size_t n = loop.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!isSplitEdge(loop[i])) continue;
+    const OdGeLineSeg2d s = loop[i].getSegment();
+    if (!(s.length() > OdGeContext::gTol.equalPoint())) continue;
+    const OdGeVector2d dir = directionOf(s).normal(OdGeContext::gTol);
+    OdGePoint2d from = s.startPoint(), to = s.endPoint();
+    // An end beside a wall edge lies on the room's net outline: the line goes on through the
+    // wall band to the gross outline, unless going on leads back into the room (a reflex corner).
+    const auto carry = [&](OdGePoint2d& end, const OdGeVector2d& outward) {
+      OdGePoint2d hit;
+      if (!firstHitOnLoops(end, outward, gross.loops, hit) || hit.isEqualTo(end, OdGeContext::gTol)) return;
+      if (trianglesHoldPoint(roomNet, end + (hit - end) * 0.5)) return;
+      end = hit;
+    };
+    if (!isSplitEdge(loop[(i + 1) % n])) carry(to, dir);
+    if (!isSplitEdge(loop[(i + n - 1) % n])) carry(from, -dir);
+    const OdGeLineSeg2d line(from, to);
+    const bool known = std::any_of(out.begin(), out.end(), [&](const OdGeLineSeg2d& l) {
+      return sameSegmentEitherWay(l, line, VhGeometric::zero_MicromTol);
+    });
+    if (!known) out.push_back(line);
+  }
+}
+
+}  // namespace
+
+void splitRegionByLines(const BoundaryPtr& source, const std::vector<OdGeLineSeg2d>& lines,
+                        const RegionSplitSettings& settings, std::vector<Filament>& openChains,
+                        std::vector<BoundaryPtr>& regions) {
+  regions.clear();
+  openChains.clear();
+  if (!source || lines.empty()) return;
+  const Boundary::Region pruned = source->netRegion();
+  splitLoopsByLines(source, pruned.loops, pruned.triangles, lines, settings, openChains, regions);
   dropRegionsOutside(source, regions);
   if (settings.partRegions) {
     moveRegionsToWallFaces(regions);
@@ -512,6 +581,55 @@ void splitRegionByLines(const BoundaryPtr& source, const std::vector<OdGeLineSeg
       if (!VhGeometric::_isValidLoop(regions[i]->netRegion().loops.outer)) regions.erase(regions.begin() + i);
   }
   linkRegionNeighbours(regions, settings.tol);
+}
+
+std::vector<double> partGrossAreas(const BoundaryPtr& room, const std::vector<BoundaryPtr>& parts) {
+  std::vector<double> areas(parts.size(), -1.0);
+  if (!room || parts.empty()) return areas;
+  const Boundary::Region gross = room->grossRegion();
+  if (!VhGeometric::_isValidLoop(gross.loops.outer) || gross.triangles.empty()) return areas;
+  // As a rule the parts' own gross regions tile the room's already, and their areas stand.
+  const double whole = sumArea(gross.triangles);
+  double own = 0.0;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    areas[i] = parts[i] ? sumArea(parts[i]->grossRegion().triangles) : 0.0;
+    own += areas[i];
+  }
+  if (std::fabs(own - whole) <= kTiledGrossShare * whole) return areas;
+  std::fill(areas.begin(), areas.end(), -1.0);
+  const std::vector<Triangle2D> roomNet = room->netRegion().triangles;
+  std::vector<OdGeLineSeg2d> lines;
+  std::vector<OdGePoint2d> labels;
+  for (const BoundaryPtr& part : parts) {
+    const Boundary::Region net = part ? part->netRegion() : Boundary::Region{};
+    labels.push_back(largestTriangleCentroid(net.triangles));
+    if (net.triangles.empty()) continue;
+    appendCarriedSplitEdges(net.loops.outer, gross, roomNet, lines);
+    for (const std::vector<WallEdge>& hole : net.loops.holes) appendCarriedSplitEdges(hole, gross, roomNet, lines);
+  }
+  if (lines.empty()) return areas;
+  RegionSplitSettings settings;
+  settings.tol = VhGeometric::zero_MmTol;
+  settings.ownerFromParallelEdges = false;
+  std::vector<Filament> openChains;
+  std::vector<BoundaryPtr> cells;
+  splitLoopsByLines(room, gross.loops, gross.triangles, lines, settings, openChains, cells);
+  // Each part takes the cell its net region lies in; a cell holding two parts' nets tiles
+  // nothing, and those parts keep their own gross areas.
+  std::vector<std::size_t> cellOf(parts.size(), cells.size());
+  std::vector<int> takers(cells.size(), 0);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (!parts[i] || parts[i]->netRegion().triangles.empty()) continue;
+    for (std::size_t c = 0; c < cells.size(); ++c) {
+      if (!trianglesHoldPoint(cells[c]->axisRegion().triangles, labels[i])) continue;
+      cellOf[i] = c;
+      ++takers[c];
+      break;
+    }
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    if (cellOf[i] < cells.size() && takers[cellOf[i]] == 1) areas[i] = sumArea(cells[cellOf[i]]->axisRegion().triangles);
+  return areas;
 }
 
 void buildSharedBoundaryChains(const BoundaryPtr& source, const std::vector<OdGeLineSeg2d>& lines,

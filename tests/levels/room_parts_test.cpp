@@ -200,6 +200,9 @@ TEST_P(RoomParts, RandomSplitLinesAlwaysTileTheRoom) {
         << "trial " << trial << ": " << split.startPoint().x - GetParam() << " " << split.startPoint().y - GetParam()
         << " to " << split.endPoint().x - GetParam() << " " << split.endPoint().y - GetParam();
     EXPECT_NEAR(room->netArea(), room->wholeNetArea(), 1e-6);
+    EXPECT_NEAR(room->grossArea(), room->wholeGrossArea(), 1e-6)
+        << "trial " << trial << ": " << split.startPoint().x - GetParam() << " " << split.startPoint().y - GetParam()
+        << " to " << split.endPoint().x - GetParam() << " " << split.endPoint().y - GetParam();
   }
 }
 
@@ -339,4 +342,61 @@ TEST_P(RoomParts, PartsOfATurnedRoomTileItsGrossArea) {
     EXPECT_NEAR(room->grossArea(), 2.732 * 3.164, 1e-6);
     EXPECT_NEAR(room->grossArea(), room->wholeGrossArea(), 1e-6);
   }
+}
+
+// Lines that cross a wall's inner face close to a corner at a shallow angle, so that carried on
+// through the wall they leave the room across the other wall of the corner (into each corner from
+// either wall, both ways round), on a storey moved far out and turned, with walls counting half or
+// whole: the parts' gross areas add up to the room's (worked out by hand) and their net areas too.
+TEST_F(LevelModel, SplitLinesIntoACornerTileTheRoomsGrossArea) {
+  d.host.add(std::make_unique<VhStrOpaque>(1, 1, OdString(u"s"), 0, 1, 1, 1.0));
+  // In the corner at (0, 8): along the top wall from the right wall's band (the first is a line
+  // found in a random storey), and along the left wall from the bottom wall's band.
+  const std::vector<std::array<double, 4>> intoTopLeft = {
+      {9.9, 7.0, 0.3, 7.9}, {9.9, 7.75, 0.5, 7.9}, {1.1, 0.1, 0.1, 7.7}, {0.6, 0.05, 0.05, 7.95}};
+  const std::array<std::pair<double, double>, 3> offsets = {{{0, 0}, {5e5, 5e6}, {1e7, 1e7}}};
+  for (const auto& [ox, oy] : offsets)
+    for (const double degrees : {0.0, 30.0, -87.48})
+      for (const int structure : {0, 1}) {
+        const double c = std::cos(degrees * M_PI / 180.0), s = std::sin(degrees * M_PI / 180.0);
+        const auto turned = [&](double x, double y) { return OdGePoint2d(ox + c * x - s * y, oy + s * x + c * y); };
+        level = addLevel(0.0);
+        manager = levels.manager(level);
+        const std::vector<std::array<double, 4>> walls = {{0, 0, 10, 0}, {10, 0, 10, 8}, {10, 8, 0, 8}, {0, 8, 0, 0}};
+        for (const auto& w : walls)
+          VhWallObj::cast(addWall(turned(w[0], w[1]), turned(w[2], w[3])).openObject(OdDb::kForWrite).get())
+              ->setStructureNumber(structure);
+        pass();
+        const OdDbObjectId room = addRoom(turned(5, 4));
+        // Half of each 0.3 wall counts, or all of it.
+        const double side = structure == 1 ? 0.3 : 0.15;
+        const double net = 9.7 * 7.7, gross = (9.7 + 2 * side) * (7.7 + 2 * side);
+        for (const auto& l : intoTopLeft)
+          for (int corner = 0; corner < 4; ++corner)
+            for (const bool reversed : {false, true}) {
+              // Mirrored into the other corners.
+              const auto mirrored = [&](double x, double y) {
+                return turned(corner & 1 ? 10 - x : x, corner & 2 ? 8 - y : y);
+              };
+              const OdGePoint2d a = mirrored(l[0], l[1]), b = mirrored(l[2], l[3]);
+              const OdGeLineSeg2d split = reversed ? OdGeLineSeg2d(b, a) : OdGeLineSeg2d(a, b);
+              SCOPED_TRACE(::testing::Message() << "offset " << ox << " turn " << degrees << " structure " << structure
+                                                << " line " << l[0] << " " << l[1] << " " << l[2] << " " << l[3]
+                                                << " corner " << corner << (reversed ? " reversed" : ""));
+              VhRoomObjPtr r = VhRoomObj::cast(room.openObject(OdDb::kForWrite).get());
+              r->clearFloorSplitLines();
+              r->addFloorSplitLine(split);
+              rebuildSlabParts(r.get(), true);
+              ASSERT_EQ(r->floorParts().size(), 2u);
+              EXPECT_NEAR(r->wholeGrossArea(), gross, 1e-6 * gross);
+              EXPECT_NEAR(r->grossArea(), gross, 1e-6 * gross);
+              EXPECT_NEAR(r->netArea(), net, 1e-6 * net);
+              double partNet = 0.0;
+              for (const RoomSlabPart& p : r->floorParts()) {
+                partNet += p.netArea;
+                EXPECT_GT(p.grossArea, p.netArea);
+              }
+              EXPECT_NEAR(partNet, net, 1e-6 * net);
+            }
+      }
 }

@@ -11,6 +11,7 @@
 #include "geometry/solid/planar_face_set.h"
 #include "levels/rooms/room_node.h"
 #include "levels/vh_level_obj_manager.h"
+#include "rooms/region_splitting.h"
 #include "rooms/vh_room_obj.h"
 
 namespace {
@@ -114,12 +115,17 @@ bool VhLevelObjManager::slabPartArea(const OdDbObjectId& roomId, bool floor, uns
   area = 0.0;
   std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
   if (!node) return false;
-  std::shared_ptr<Boundary> region = findSlabPartRegion(floor ? node->floorParts : node->ceilingParts, index);
+  const SlabPartList& list = floor ? node->floorParts : node->ceilingParts;
+  std::shared_ptr<Boundary> region = findSlabPartRegion(list, index);
   if (!region) return false;
-  // A floor part loses the footprints of the obstructions standing on it.
-  if (gross)
-    area = sumTriangleAreas(region->grossRegion().triangles);
-  else if (floor)
+  // The parts' gross areas tile the room's gross area; a part the tiling cannot tell keeps its
+  // own region's. A floor part loses the footprints of the obstructions standing on it.
+  if (gross) {
+    const auto at = std::find(list.regions.begin(), list.regions.end(), region);
+    const std::vector<double> tiled = partGrossAreas(node->ownRegion, list.regions);
+    const std::size_t k = static_cast<std::size_t>(at - list.regions.begin());
+    area = k < tiled.size() && tiled[k] >= 0.0 ? tiled[k] : sumTriangleAreas(region->grossRegion().triangles);
+  } else if (floor)
     area = regionNetFloorArea(*region, roomId);
   else
     area = sumTriangleAreas(region->netRegion().triangles);
