@@ -77,66 +77,96 @@ void VhIfcDataReader::buildStoreyFootprints(OdDbDatabase* database, std::size_t 
   const double H = storey->Height();
   WallList& converted = out.convertedWalls;
   WallFootprintList& wallFootprints = out.wallFootprints;
+  SlabFootprintList& floorSlabs = out.floorSlabFootprints;
+  SlabFootprintList& ceilingSlabs = out.ceilingSlabFootprints;
   auto wallOf = [](const auto& footprint) { return footprint->wall().get(); };
+  auto slabOf = [](const auto& footprint) { return footprint->slab().get(); };
   auto itself = [](const auto& element) { return element.get(); };
-  WallList continuing;
-  {
-    const Marks marks{converted.size(), wallFootprints.size(), 0};
-    forEachIfcElement(continuingWalls, parallel, [&](const std::shared_ptr<VhIfcWallData>& wall) {
-      buildWallFootPrint(wall, storey, converted, wallFootprints, continuing, carriedColumns);
-    });
-    restoreOrder(converted, marks.first, continuingWalls, itself);
-    restoreOrder(wallFootprints, marks.second, continuingWalls, wallOf);
-    restoreOrder(continuing, 0, continuingWalls, itself);
-  }
-  continuingWalls = std::move(continuing);
-  {
-    const Marks marks{converted.size(), wallFootprints.size(), continuingWalls.size()};
-    forEachIfcElement(storey->Walls(), parallel, [&](const std::shared_ptr<VhIfcWallData>& wall) {
-      wall->SetLocationLine(VhIfcWallData::ComputeWallLocationLine(wall));
-      buildWallFootPrint(wall, storey, converted, wallFootprints, continuingWalls, carriedColumns);
-    });
-    restoreOrder(converted, marks.first, storey->Walls(), itself);
-    restoreOrder(wallFootprints, marks.second, storey->Walls(), wallOf);
-    restoreOrder(continuingWalls, marks.third, storey->Walls(), itself);
-  }
-  finishWallFootPrints(wallFootprints);
 
   // Slabs: the storey's own on both planes, the one below's at the floor, the one above's at
   // the ceiling brought down onto the floor plane.
   const gp_Pln floorPlane(gp_Pnt(0.0, 0.0, E), gp::DZ());
   const gp_Pln ceilingPlane(gp_Pnt(0.0, 0.0, E + H), gp::DZ());
-  SlabFootprintList& floorSlabs = out.floorSlabFootprints;
-  SlabFootprintList& ceilingSlabs = out.ceilingSlabFootprints;
-  auto slabOf = [](const auto& footprint) { return footprint->slab().get(); };
-  // One loop over the three lists (each slab is in one of them only): a slab's footprints take
-  // their places in the lists by the slab's place in its list, the storey's own first.
-  enum class SlabSide { kOwn, kBelow, kAbove };
+  enum class Job { kContinuingWall, kWall, kOwnSlab, kSlabBelow, kSlabAbove };
+  WallList walls = continuingWalls;
+  walls.insert(walls.end(), storey->Walls().begin(), storey->Walls().end());
   std::vector<std::shared_ptr<VhIfcSlabData>> slabs;
-  std::vector<SlabSide> sides;
-  auto addSlabs = [&](const std::vector<std::shared_ptr<VhIfcSlabData>>& list, SlabSide side) {
+  std::vector<Job> slabJobs;
+  auto addSlabs = [&](const std::vector<std::shared_ptr<VhIfcSlabData>>& list, Job job) {
     slabs.insert(slabs.end(), list.begin(), list.end());
-    sides.insert(sides.end(), list.size(), side);
+    slabJobs.insert(slabJobs.end(), list.size(), job);
   };
-  addSlabs(storey->Slabs(), SlabSide::kOwn);
-  if (index > 0) addSlabs(storeys[index - 1]->Slabs(), SlabSide::kBelow);
-  if (index + 1 < storeys.size()) addSlabs(storeys[index + 1]->Slabs(), SlabSide::kAbove);
-  std::vector<std::size_t> order(slabs.size());
-  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+  addSlabs(storey->Slabs(), Job::kOwnSlab);
+  if (index > 0) addSlabs(storeys[index - 1]->Slabs(), Job::kSlabBelow);
+  if (index + 1 < storeys.size()) addSlabs(storeys[index + 1]->Slabs(), Job::kSlabAbove);
   gp_Trsf down;
   down.SetTranslation(gp_Vec(0.0, 0.0, -H));
-  const Marks marks{floorSlabs.size(), ceilingSlabs.size(), 0};
-  forEachIfcElement(order, parallel, [&](std::size_t k) {
-    const std::shared_ptr<VhIfcSlabData>& slab = slabs[k];
-    if (sides[k] == SlabSide::kOwn)
-      buildSlabFootPrints(floorPlane, ceilingPlane, slab, storey, floorSlabs, ceilingSlabs, carriedColumns);
-    else if (sides[k] == SlabSide::kBelow)
-      buildSlabFootPrint(floorPlane, slab, storey, floorSlabs, carriedColumns, gp_Trsf());
-    else
-      buildSlabFootPrint(ceilingPlane, slab, storey, ceilingSlabs, carriedColumns, down);
-  });
-  restoreOrder(floorSlabs, marks.first, slabs, slabOf);
-  restoreOrder(ceilingSlabs, marks.second, slabs, slabOf);
+
+  // The walls carried from below, the storey's own walls (with their location lines) and the
+  // slabs are jobs of one loop on the pool: each job writes its own element and appends under
+  // the lock, and the lists are put back in the order of the loops one after the other (the
+  // carried walls', then the storey's, each in its walls' order; the slabs', by the slab's
+  // place in its list, the storey's own first). The carried walls run first, apart, when one
+  // of them is also the storey's own or when the storey has windows and doors without an
+  // opening (the first wall to reach such a guest takes it); in order, every job runs in the
+  // order of the loops, the slabs after the walls' overlaps are taken.
+  struct Entry {
+    Job job;
+    std::size_t index;  // into walls or slabs
+  };
+  std::vector<Entry> entries;
+  for (std::size_t k = 0; k < walls.size(); ++k)
+    entries.push_back({k < continuingWalls.size() ? Job::kContinuingWall : Job::kWall, k});
+  for (std::size_t k = 0; k < slabs.size(); ++k) entries.push_back({slabJobs[k], k});
+  bool carriedApart = !parallel || !storey->NoOpeningGuests().empty();
+  for (const auto& wall : continuingWalls)
+    carriedApart = carriedApart || std::find(storey->Walls().begin(), storey->Walls().end(), wall) != storey->Walls().end();
+  WallList continuing;
+  auto run = [&](const Entry& entry) {
+    switch (entry.job) {
+      case Job::kContinuingWall:
+        buildWallFootPrint(walls[entry.index], storey, converted, wallFootprints, continuing, carriedColumns);
+        break;
+      case Job::kWall: {
+        const std::shared_ptr<VhIfcWallData>& wall = walls[entry.index];
+        wall->SetLocationLine(VhIfcWallData::ComputeWallLocationLine(wall));
+        buildWallFootPrint(wall, storey, converted, wallFootprints, continuing, carriedColumns);
+        break;
+      }
+      case Job::kOwnSlab:
+        buildSlabFootPrints(floorPlane, ceilingPlane, slabs[entry.index], storey, floorSlabs, ceilingSlabs,
+                            carriedColumns);
+        break;
+      case Job::kSlabBelow:
+        buildSlabFootPrint(floorPlane, slabs[entry.index], storey, floorSlabs, carriedColumns, gp_Trsf());
+        break;
+      case Job::kSlabAbove:
+        buildSlabFootPrint(ceilingPlane, slabs[entry.index], storey, ceilingSlabs, carriedColumns, down);
+        break;
+    }
+  };
+  auto runJobs = [&](std::size_t from, std::size_t to, const WallList& order) {
+    std::vector<Entry> jobs(entries.begin() + static_cast<std::ptrdiff_t>(from),
+                            entries.begin() + static_cast<std::ptrdiff_t>(to));
+    const Marks marks{converted.size(), wallFootprints.size(), continuing.size()};
+    forEachIfcElement(jobs, parallel, run);
+    restoreOrder(converted, marks.first, order, itself);
+    restoreOrder(wallFootprints, marks.second, order, wallOf);
+    restoreOrder(continuing, marks.third, order, itself);
+  };
+  const std::size_t carriedCount = continuingWalls.size();
+  if (!carriedApart) {
+    runJobs(0, entries.size(), walls);
+    finishWallFootPrints(wallFootprints);
+  } else {
+    runJobs(0, carriedCount, continuingWalls);
+    runJobs(carriedCount, parallel ? entries.size() : walls.size(), storey->Walls());
+    finishWallFootPrints(wallFootprints);
+    if (!parallel) runJobs(walls.size(), entries.size(), WallList());
+  }
+  continuingWalls = std::move(continuing);
+  restoreOrder(floorSlabs, 0, slabs, slabOf);
+  restoreOrder(ceilingSlabs, 0, slabs, slabOf);
 
   // Spaces: each cut on the storey's plane into floor and ceiling pieces against those slabs,
   // with the columns carried from below as they came to this storey.
