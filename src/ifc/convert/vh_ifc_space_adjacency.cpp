@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
@@ -9,6 +10,7 @@
 
 #include "geometry/solid/occ_guard.h"
 #include "geometry/solid/occ_utilities.h"
+#include "ifc/convert/vh_ifc_pair_order.h"
 #include "ifc/model/vh_ifc_space_footprint_data.h"
 #include "ifc/model/vh_ifc_storey_data.h"
 #include "od/thread/OdParallelForEach.h"
@@ -171,17 +173,10 @@ std::vector<Pair> pairSide(const std::vector<std::shared_ptr<VhIfcSpaceData>>& s
     return pairs;
   }
   // A pair changes its two spaces' records of the side only: each pair waits for the pairs before
-  // it that share one of its spaces, so every space sees its pairs in the order of the walk above,
-  // and the pairs of one wave share none.
-  std::vector<std::size_t> waveOfSpace(n, 0);
-  std::vector<std::vector<Pair*>> waves;
-  for (Pair& p : pairs) {
-    const std::size_t wave = std::max(waveOfSpace[p.a], waveOfSpace[p.b]);
-    if (wave == waves.size()) waves.emplace_back();
-    waves[wave].push_back(&p);
-    waveOfSpace[p.a] = waveOfSpace[p.b] = wave + 1;
-  }
-  for (const std::vector<Pair*>& wave : waves) odParallelForEach(wave, [&](Pair* p) { pair(*p); });
+  // it that share one of its spaces, so every space sees its pairs in the order of the walk above.
+  std::vector<std::pair<std::size_t, std::size_t>> spacesOfPairs;
+  for (const Pair& p : pairs) spacesOfPairs.emplace_back(p.a, p.b);
+  runPairsInElementOrder(spacesOfPairs, n, [&](std::size_t k) { pair(pairs[k]); });
   return pairs;
 }
 

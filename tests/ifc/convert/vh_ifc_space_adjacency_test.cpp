@@ -2,7 +2,11 @@
 // and the rest, and which spaces become neighbours, wherever the drawing lies.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -16,6 +20,7 @@
 #include <ifcpp/IFC4/include/IfcWall.h>
 
 #include "geometry/solid/occ_utilities.h"
+#include "ifc/convert/vh_ifc_pair_order.h"
 #include "ifc/convert/vh_ifc_space_adjacency.h"
 #include "ifc/model/vh_ifc_space_footprint_data.h"
 #include "ifc/model/vh_ifc_storey_data.h"
@@ -234,6 +239,47 @@ TEST_F(Adjacency, PairsOnThePoolCutAndListAsInOrder) {
   ASSERT_EQ(serial.neighbours.size(), 8u);
   EXPECT_EQ(serial.neighbours[3], (std::vector<int>{1, 2, 3, 5, 7, 8}));
   EXPECT_EQ(serial.loops[7], (std::vector<std::pair<double, int>>{{4.0, 5}, {4.0, 3}}));
+}
+
+// On the pool a pair starts only once every pair before it on either of its elements is done,
+// through its second element too: the pair before it there is slow, and pairs of other elements
+// are not held back by it.
+TEST(PairOrder, EveryElementMeetsItsPairsInTheListsOrder) {
+  using Clock = std::chrono::steady_clock;
+  const std::vector<std::pair<std::size_t, std::size_t>> pairs = {{0, 2}, {1, 2}, {1, 3}, {4, 5}, {0, 4},
+                                                                  {3, 5}, {2, 3}, {0, 1}};
+  const std::size_t elements = 6;
+  std::mutex mutex;
+  std::vector<std::vector<std::size_t>> met(elements);
+  std::vector<Clock::time_point> start(pairs.size()), end(pairs.size());
+  runPairsInElementOrder(pairs, elements, [&](std::size_t k) {
+    {
+      std::lock_guard<std::mutex> hold(mutex);
+      start[k] = Clock::now();
+      met[pairs[k].first].push_back(k);
+      met[pairs[k].second].push_back(k);
+    }
+    if (k == 0 || k == 3) std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    std::lock_guard<std::mutex> hold(mutex);
+    end[k] = Clock::now();
+  });
+  for (std::size_t e = 0; e < elements; ++e) {
+    std::vector<std::size_t> inOrder;
+    for (std::size_t k = 0; k < pairs.size(); ++k)
+      if (pairs[k].first == e || pairs[k].second == e) inOrder.push_back(k);
+    EXPECT_EQ(met[e], inOrder) << "element " << e;
+  }
+  for (std::size_t k = 0; k < pairs.size(); ++k)
+    for (std::size_t j = 0; j < k; ++j) {
+      const bool shared = pairs[j].first == pairs[k].first || pairs[j].first == pairs[k].second ||
+                          pairs[j].second == pairs[k].first || pairs[j].second == pairs[k].second;
+      if (shared) EXPECT_GE(start[k], end[j]) << "pair " << k << " started before pair " << j << " was done";
+    }
+  // No pairs, and one pair, run too.
+  int runs = 0;
+  runPairsInElementOrder({}, 0, [&](std::size_t) { ++runs; });
+  runPairsInElementOrder({{0, 1}}, 2, [&](std::size_t) { ++runs; });
+  EXPECT_EQ(runs, 1);
 }
 
 TEST(WallEdgeSplit, ASplitWithoutPiecesLeavesTheLoop) {
