@@ -198,8 +198,10 @@ public:
   static TopoDS_Shape commonShapes(const TopoDS_Shape& a, const TopoDS_Shape& b, double fuzzy);
   static std::vector<TopoDS_Wire> fuseClosedWireWire(const TopoDS_Wire& a, const TopoDS_Wire& b,
                                                      double fuzzy);
+  // Null both or one: none. `firstFused`: `a` is a face this function handed back, which passed
+  // the same validity test then; only `b` is tested again.
   static std::vector<TopoDS_Face> fuseFaceFace(const TopoDS_Face& a, const TopoDS_Face& b,
-                                               double fuzzy);
+                                               double fuzzy, bool firstFused = false);
   // A compound: the union of the first solid with every solid connected to it, then the other
   // solids unchanged, in input order. Null for no solids or when a pairwise fuse fails.
   static TopoDS_Shape fuseSolids(const std::vector<TopoDS_Solid>& solids, double fuzzy);

@@ -475,9 +475,9 @@ std::vector<TopoDS_Wire> OCCUtilities::fuseClosedWireWire(const TopoDS_Wire& a, 
 }
 
 std::vector<TopoDS_Face> OCCUtilities::fuseFaceFace(const TopoDS_Face& a, const TopoDS_Face& b,
-                                                    double fuzzy) {
+                                                    double fuzzy, bool firstFused) {
   std::vector<TopoDS_Face> faces;
-  if (!isValidFace(a, kFuseValidityTol) || !isValidFace(b, kFuseValidityTol)) {
+  if (!(firstFused || isValidFace(a, kFuseValidityTol)) || !isValidFace(b, kFuseValidityTol)) {
     return faces;
   }
   occ_guard::run("fuseFaceFace", [&] {

@@ -144,21 +144,28 @@ void VhIfcDataReader::computeSpaceFootPrintSlabSubFaces(const std::shared_ptr<Vh
       working.insert(working.end(), own->subFaces.begin(), own->subFaces.end());
     }
 
-    // Touching sub-faces of one structure become one.
+    // Touching sub-faces of one structure become one. A face a fuse gave is not tested for its
+    // validity again as the first of the next fuse; one whose fuse came to nothing is.
+    std::vector<bool> fusedFace(working.size(), false);
+    auto fuseInto = [&](std::size_t k, const TopoDS_Face& other) {
+      const std::vector<TopoDS_Face> fused =
+          nonNull(OCCUtilities::fuseFaceFace(working[k]->face, other, kFuzzy, fusedFace[k]));
+      fusedFace[k] = fused.size() == 1;
+      if (fusedFace[k]) working[k]->face = fused.front();
+      return fusedFace[k];
+    };
     if (working.size() >= 2) {
       std::vector<MergeKey> keys;
       for (const auto& sub : working) keys.push_back(keyOf(*sub));
       for (std::size_t k = 0; k < working.size(); ++k)
         for (std::size_t n = k + 1; n < working.size();) {
-          if (keys[k] == keys[n] && !OCCUtilities::commonFaceFace(working[k]->face, working[n]->face, kFuzzy).empty()) {
-            const std::vector<TopoDS_Face> fused = nonNull(OCCUtilities::fuseFaceFace(working[k]->face, working[n]->face, kFuzzy));
-            if (fused.size() == 1) {
-              working[k]->face = fused.front();
-              working.erase(working.begin() + static_cast<std::ptrdiff_t>(n));
-              keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(n));
-              n = k + 1;
-              continue;
-            }
+          if (keys[k] == keys[n] && !OCCUtilities::commonFaceFace(working[k]->face, working[n]->face, kFuzzy).empty() &&
+              fuseInto(k, working[n]->face)) {
+            working.erase(working.begin() + static_cast<std::ptrdiff_t>(n));
+            keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(n));
+            fusedFace.erase(fusedFace.begin() + static_cast<std::ptrdiff_t>(n));
+            n = k + 1;
+            continue;
           }
           ++n;
         }
@@ -171,15 +178,11 @@ void VhIfcDataReader::computeSpaceFootPrintSlabSubFaces(const std::shared_ptr<Vh
         if (OCCUtilities::computeArea(working[s]->face) > kSliverShare * footprintArea) continue;
         slivers.push_back(working[s]->face);
         working.erase(working.begin() + static_cast<std::ptrdiff_t>(s));
+        fusedFace.erase(fusedFace.begin() + static_cast<std::ptrdiff_t>(s));
       }
       for (const TopoDS_Face& sliver : slivers)
-        for (const auto& sub : working) {
-          if (OCCUtilities::commonFaceFace(sub->face, sliver, kFuzzy).empty()) continue;
-          const std::vector<TopoDS_Face> fused = nonNull(OCCUtilities::fuseFaceFace(sub->face, sliver, kFuzzy));
-          if (fused.size() != 1) continue;
-          sub->face = fused.front();
-          break;
-        }
+        for (std::size_t k = 0; k < working.size(); ++k)
+          if (!OCCUtilities::commonFaceFace(working[k]->face, sliver, kFuzzy).empty() && fuseInto(k, sliver)) break;
     }
 
     auto& side = lower ? footprint->floorSubFaces : footprint->ceilingSubFaces;

@@ -1,11 +1,15 @@
 // Common, fuse and cut of edges, wires, planar faces and solids.
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRep_Tool.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 #include <gtest/gtest.h>
@@ -130,6 +134,42 @@ TEST(OccFuse, CoplanarFacesUnifyAndInvalidInputGivesNothing) {
   EXPECT_TRUE(OCCUtilities::fuseClosedWireWire(polygon({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, false),
                                                square(0, 0, 1), kFuzzy)
                   .empty());
+}
+
+// A face a fuse gave, fused on as the first face of the next fuse without being tested again,
+// gives the faces of the tested run, vertex for vertex, wherever the drawing lies; the second
+// face is still tested.
+TEST(OccFuse, AFusedFaceFusedOnGivesTheFacesOfTheTestedRun) {
+  auto vertices = [](const std::vector<TopoDS_Face>& faces) {
+    std::vector<std::array<double, 3>> out;
+    for (const TopoDS_Face& face : faces)
+      for (TopExp_Explorer it(face, TopAbs_VERTEX); it.More(); it.Next()) {
+        const gp_Pnt p = BRep_Tool::Pnt(TopoDS::Vertex(it.Current()));
+        out.push_back({p.X(), p.Y(), p.Z()});
+      }
+    return out;
+  };
+  for (const gp_Vec at : {gp_Vec(0, 0, 0), gp_Vec(5e5, 5e6, 0), gp_Vec(1e7, 1e7, 0)}) {
+    auto rect = [&](double x0, double y0, double x1, double y1) {
+      return rectangleFace(x0 + at.X(), y0 + at.Y(), x1 + at.X(), y1 + at.Y());
+    };
+    const auto first = OCCUtilities::fuseFaceFace(rect(0, 0, 4, 4), rect(3, 0, 7, 3), kFuzzy);
+    ASSERT_EQ(first.size(), 1u);
+    const auto tested = OCCUtilities::fuseFaceFace(first.front(), rect(6, -1, 10, 2), kFuzzy);
+    const auto trusted = OCCUtilities::fuseFaceFace(first.front(), rect(6, -1, 10, 2), kFuzzy, true);
+    ASSERT_EQ(tested.size(), 1u);
+    EXPECT_EQ(vertices(trusted), vertices(tested));
+    EXPECT_NEAR(OCCUtilities::computeArea(trusted.front()), (16.0 + 12.0 - 3.0) + (12.0 - 2.0), 1e-6);
+    // A face on a crossing outline is no valid face.
+    const TopoDS_Face crossing =
+        BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(at.X(), at.Y(), 0), gp::DZ()),
+                                polygon({gp_Pnt(at.X() + 6, at.Y(), 0), gp_Pnt(at.X() + 9, at.Y() + 3, 0),
+                                         gp_Pnt(at.X() + 9, at.Y(), 0), gp_Pnt(at.X() + 6, at.Y() + 3, 0)}))
+            .Face();
+    ASSERT_FALSE(OCCUtilities::isValidFace(crossing, kFuzzy));
+    EXPECT_TRUE(OCCUtilities::fuseFaceFace(first.front(), crossing, kFuzzy, true).empty());
+    EXPECT_TRUE(OCCUtilities::fuseFaceFace(first.front(), TopoDS_Face(), kFuzzy, true).empty());
+  }
 }
 
 struct FuseSolidsCase {
