@@ -9,15 +9,19 @@
 
 #include <oneapi/tbb/global_control.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "catalogue_records.h"
 #include "host_texts.h"
@@ -222,6 +226,99 @@ TEST_P(ShadowDoorsAngles, TheDoorsSeeTheBuildingTheTreeAndTheBalconyAtTheirExact
 
 INSTANTIATE_TEST_SUITE_P(Offsets, ShadowDoorsAngles,
                          ::testing::Values("shadow-doors", "shadow-doors-5e6", "shadow-doors-1e7"));
+
+namespace {
+
+struct Plan2 {
+  double x, y;
+};
+
+// Distance along the ray from p in direction r to the nearest side of the polygon, infinite when
+// the ray misses it.
+double rayToPolygon(Plan2 p, Plan2 r, const std::vector<Plan2>& polygon) {
+  double nearest = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < polygon.size(); ++i) {
+    const Plan2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+    const double ex = b.x - a.x, ey = b.y - a.y, qx = a.x - p.x, qy = a.y - p.y;
+    const double den = ey * r.x - ex * r.y;
+    if (std::abs(den) < 1e-15) continue;
+    const double along = (ey * qx - ex * qy) / den, at = (qx * r.y - qy * r.x) / den;
+    if (along >= 0 && at >= 0 && at <= 1) nearest = std::min(nearest, along);
+  }
+  return nearest;
+}
+
+}  // namespace
+
+// A one-room building whose door looks south at a neighbouring building of any size, any turn and
+// any height, the drawing at the three offsets, turned and not: each sector's angle is the mean of
+// its two azimuths' angles up to the top of the nearest face the ray meets, worked out by a ray
+// against the neighbour's outline.
+TEST_F(ShadowAnglesHost, ANeighbourSeenFromADoorWhereverTheDrawingLiesAndHowItIsTurned) {
+  struct At {
+    double x, y, turn;
+  };
+  const At placements[] = {{0, 0, 0}, {0, 0, 0.83}, {512345.678, 5123456.789, 0}, {512345.678, 5123456.789, 2.41},
+                           {1e7, 1e7, 0}, {1e7, 1e7, 4.07}};
+  std::mt19937 random(29);
+  std::uniform_real_distribution<double> ahead(3, 40), aside(-30, 30), size(2, 20), turn(0, 2 * kPi), height(2, 25);
+  int drawn = 0;
+  for (const At& at : placements)
+    for (int k = 0; k < 2; ++k) {
+      // The neighbour: a turned rectangle south of the walls' outer faces (y = -0.15).
+      std::vector<Plan2> outline;
+      do {
+        const double cx = 5 + aside(random), cy = -0.15 - ahead(random), hw = size(random) / 2, hd = size(random) / 2,
+                     t = turn(random);
+        outline.clear();
+        for (const auto& [u, v] : {std::pair{-hw, -hd}, {hw, -hd}, {hw, hd}, {-hw, hd}})
+          outline.push_back({cx + u * std::cos(t) - v * std::sin(t), cy + u * std::sin(t) + v * std::cos(t)});
+      } while (std::any_of(outline.begin(), outline.end(), [](const Plan2& q) { return q.y > -0.5; }));
+      char top[32];
+      std::snprintf(top, sizeof top, "%.9f", height(random));
+      const double h = std::atof(top);
+      const auto place = [&](double x, double y) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%.9f %.9f", at.x + x * std::cos(at.turn) - y * std::sin(at.turn),
+                      at.y + x * std::sin(at.turn) + y * std::cos(at.turn));
+        return std::string(text);
+      };
+      const std::string name = "neighbour" + std::to_string(drawn++);
+      const fs::path description = dir / (name + ".txt");
+      {
+        std::ofstream out(description);
+        out << "level L0 elevation 0 height 3.0 ceiling 0.3 floor-structure 1 ceiling-structure 1\n"
+            << "wall W1 " << place(0, 0) << " " << place(10, 0) << " structure 1\n"
+            << "wall W2 " << place(10, 0) << " " << place(10, 8) << " structure 1\n"
+            << "wall W3 " << place(10, 8) << " " << place(0, 8) << " structure 1\n"
+            << "wall W4 " << place(0, 8) << " " << place(0, 0) << " structure 1\n"
+            << "door D1 " << place(5, 0) << " W1 structure 1 width 1.0 height 2.0 bottom 0 alignment 0\n"
+            << "room R1 " << place(5, 4) << "\n"
+            << "neighbour N1";
+        for (const Plan2& q : outline) out << " " << place(q.x, q.y);
+        out << " height " << top << "\n";
+      }
+      if (doc) vhDestroyDocument(doc), doc = nullptr;
+      open(description.string(), name);
+      const vhShadowSettings request{75, 15, 1.0, 0.25};
+      ASSERT_TRUE(vhComputeShadows(doc, &request));
+      const Record d1 = shadows("D1");
+      ASSERT_TRUE(d1 && d1->payload);
+      const vhShadowData& a = data(d1);
+      ASSERT_EQ(a.sectorCount, 10);
+      // The door's observation point: the middle of its outer face, 1.0 above the floor.
+      const auto angle = [&](double azimuth) {
+        const double d = rayToPolygon({5, -0.15}, {std::sin(rad(azimuth)), -std::cos(rad(azimuth))}, outline);
+        return std::isfinite(d) ? std::max(0.0, deg(std::atan((h - 1.0) / d))) : 0.0;
+      };
+      for (int s = 0; s < 10; ++s) {
+        const double from = -75.0 + 15.0 * s;
+        for (int m = 0; m < 12; m += 11)
+          EXPECT_NEAR(a.monthSectors[m * 10 + s], (angle(from) + angle(from + 15.0)) / 2, 1e-6)
+              << name << " at " << at.x << " turned " << at.turn << " sector " << from << " month " << m;
+      }
+    }
+}
 
 // Every outside wall of the house looks out of it, also where an inside wall meets it at its
 // middle (the east wall downstairs, the south and north walls upstairs): the rooms either side of
