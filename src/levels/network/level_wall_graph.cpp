@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -831,6 +832,8 @@ struct VhLevelObjManager::WallGraphStore {
     std::size_t from;
   };
   std::vector<SortKey> sized;
+  std::vector<SortKey> keptKeys, freshKeys;
+  std::vector<std::size_t> byFormerPlace;
   std::vector<std::shared_ptr<RoomBoundary>> sortedRegions;
   std::vector<RegionMeasures> sortedMeasures;
   std::vector<std::uint64_t> sortedHashes;
@@ -1282,16 +1285,24 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
   WallGraphStore& store = *graphStore_;
   const bool takingOver = store.takingOver && &graph == &store.graph;
   const auto prims = graph.primitives();
-  constexpr std::size_t kAhead = 4;
+  constexpr std::size_t kAhead = 8, kListAhead = 3;
   for (std::size_t i = 0; i < prims.size(); ++i) {
     const std::unique_ptr<WallGraphPrimitive>& prim = prims[i];
     const auto& seq = prim->sequence;
     if (takingOver && i + kAhead < prims.size() && store.backAt[i + kAhead] != WallGraphStore::kNone) {
-      // The regions taken again lie scattered, in the order of the sort before: fetched a few
-      // cycles ahead.
+      // The regions taken again lie scattered, in the order of the sort before: each one's
+      // object and measures fetched a few cycles ahead (their renewal writes all over them),
+      // then the storage of its room list, whose clearing reads it.
       const std::size_t ahead = store.formerCycles.placeOf[store.backAt[i + kAhead]];
-      __builtin_prefetch(store.former[ahead].get());
-      __builtin_prefetch(&store.formerMeasures[ahead]);
+      const char* object = reinterpret_cast<const char*>(store.former[ahead].get());
+      for (std::size_t line = 0; object && line < sizeof(RoomBoundary); line += 64) __builtin_prefetch(object + line);
+      const char* measures = reinterpret_cast<const char*>(&store.formerMeasures[ahead]);
+      for (std::size_t line = 0; line < sizeof(RegionMeasures); line += 64) __builtin_prefetch(measures + line);
+    }
+    if (takingOver && i + kListAhead < prims.size() && store.backAt[i + kListAhead] != WallGraphStore::kNone) {
+      const RoomBoundary* region = store.former[store.formerCycles.placeOf[store.backAt[i + kListAhead]]].get();
+      if (region && region->roomIds.data())
+        __builtin_prefetch(reinterpret_cast<const char*>(region->roomIds.data()) - sizeof(std::max_align_t));
     }
     if (prim->type == WallGraphPrimitive::kMinimalCycle && prim->wallIds.size() == seq.size()) {
       const auto index = static_cast<std::int64_t>(roomRegions_.size());
@@ -1561,16 +1572,53 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
       }
       sized.push_back({area, m.lowest, k});
     }
-    std::sort(sized.begin(), sized.end(), [this](const WallGraphStore::SortKey& a, const WallGraphStore::SortKey& b) {
-      if (const int c = compareNumbers(b.area, a.area)) return c < 0;
-      if (const int c = compareNumbers(a.lowest.x, b.lowest.x)) return c < 0;
-      if (const int c = compareNumbers(a.lowest.y, b.lowest.y)) return c < 0;
+    // -1, 0 or 1 as a comes before b, ties with it (the very same outline) or comes after it.
+    const auto compare = [this](const WallGraphStore::SortKey& a, const WallGraphStore::SortKey& b) {
+      if (const int c = compareNumbers(b.area, a.area)) return c;
+      if (const int c = compareNumbers(a.lowest.x, b.lowest.x)) return c;
+      if (const int c = compareNumbers(a.lowest.y, b.lowest.y)) return c;
       const std::vector<WallEdge>& ea = roomRegions_[a.from]->edges;
       const std::vector<WallEdge>& eb = roomRegions_[b.from]->edges;
-      if (outlineBefore(ea, eb)) return true;
-      if (outlineBefore(eb, ea)) return false;
-      return a.from < b.from;
-    });
+      if (outlineBefore(ea, eb)) return -1;
+      return outlineBefore(eb, ea) ? 1 : 0;
+    };
+    const auto before = [&compare](const WallGraphStore::SortKey& a, const WallGraphStore::SortKey& b) {
+      const int c = compare(a, b);
+      return c != 0 ? c < 0 : a.from < b.from;
+    };
+    // The regions taken again, each with the area, lowest point and outline it had, came in this
+    // order in the rebuild before: listed by their places then, they are in order where no two
+    // of them tie (checked on the way), and only the new ones are sorted, then merged in. The
+    // order is a total one (ties go by the place in the walk), so the merge gives what sorting
+    // the whole list gives.
+    std::vector<WallGraphStore::SortKey>& kept = store.keptKeys;
+    std::vector<WallGraphStore::SortKey>& fresh = store.freshKeys;
+    std::vector<std::size_t>& byFormer = store.byFormerPlace;
+    kept.clear();
+    fresh.clear();
+    byFormer.assign(formerCount, RegionMeasures::kNone);
+    bool merged = formerCount > 0;
+    for (std::size_t k = 0; merged && k < sized.size(); ++k) {
+      const std::size_t from = measures[k].from;
+      if (from == RegionMeasures::kNone)
+        fresh.push_back(sized[k]);
+      else if (from < formerCount && byFormer[from] == RegionMeasures::kNone)
+        byFormer[from] = k;
+      else
+        merged = false;
+    }
+    for (std::size_t place = 0; merged && place < formerCount; ++place) {
+      if (byFormer[place] == RegionMeasures::kNone) continue;
+      const WallGraphStore::SortKey& key = sized[byFormer[place]];
+      merged = kept.empty() || compare(kept.back(), key) < 0;
+      kept.push_back(key);
+    }
+    if (merged) {
+      std::sort(fresh.begin(), fresh.end(), before);
+      std::merge(kept.begin(), kept.end(), fresh.begin(), fresh.end(), sized.begin(), before);
+    } else {
+      std::sort(sized.begin(), sized.end(), before);
+    }
     // Moved into the sort's own lists, kept from rebuild to rebuild with their storage (lists of
     // a region each are large enough to be given back to the system and faulted in again).
     std::vector<std::shared_ptr<RoomBoundary>>& sortedRegions = store.sortedRegions;
