@@ -879,14 +879,19 @@ struct VhLevelObjManager::WallGraphStore {
     // cycles in the order it met them before); the others through the hash.
     std::size_t next = 0;
     std::int64_t latest = -1;
-    const auto same = [&](std::size_t j, std::uint64_t h, const WallGraphPrimitive& prim) {
+    // (The hash is one of the points and walls alone: a cycle with the very points and walls of
+    // an image has that image's hash, and the one tried first is compared before it is hashed.)
+    const auto sameAsImage = [&](std::size_t j, const WallGraphPrimitive& prim) {
       const CycleImage& image = formerCycles.images[j];
       const std::size_t n = prim.sequence.size();
-      if (imageTaken[j] || image.h != h || image.reversed || image.count != n) return false;
+      if (imageTaken[j] || image.reversed || image.count != n) return false;
       const std::shared_ptr<RoomBoundary>& region = former[formerCycles.placeOf[j]];
       return region && region->edges.size() == n &&
              sameCycle(points.data(), prim.wallIds.data(), &formerCycles.points[image.begin],
                        &formerCycles.walls[image.begin], n);
+    };
+    const auto same = [&](std::size_t j, std::uint64_t h, const WallGraphPrimitive& prim) {
+      return formerCycles.images[j].h == h && sameAsImage(j, prim);
     };
     for (std::size_t i = 0; i < prims.size(); ++i) {
       const WallGraphPrimitive& prim = *prims[i];
@@ -895,9 +900,10 @@ struct VhLevelObjManager::WallGraphStore {
       if (next + 2 < count) __builtin_prefetch(former[formerCycles.placeOf[next + 2]].get());
       points.clear();
       for (std::size_t k = 0; k < n; ++k) points.push_back(prim.sequence[k].first + back);
-      const std::uint64_t h = cycleHash(points.data(), prim.wallIds.data(), n);
+      std::size_t at = next < count && sameAsImage(next, prim) ? next : kNone;
+      const std::uint64_t h =
+          at != kNone ? formerCycles.images[at].h : cycleHash(points.data(), prim.wallIds.data(), n);
       cycleHashes[i] = h;
-      std::size_t at = next < count && same(next, h, prim) ? next : kNone;
       if (at == kNone)
         formerByCycle.find(h, [&](std::size_t j) {
           if (!same(j, h, prim)) return false;
@@ -1440,7 +1446,28 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   // that does not open is not placed, and what is saved of it is never read). The part lists
   // wait for that comparison where the room may keep them: a room whose region comes back the
   // same, with the same holes, on walls whose data did not change, cuts the same parts again.
+  // The nodes lie scattered, each node's region too: each is fetched a few nodes ahead, then its
+  // region's holes.
+  constexpr std::size_t kNodesAhead = 8, kRegionsAhead = 3;
+  auto nodeAhead = roomNodes_.begin(), regionAhead = roomNodes_.begin();
+  for (std::size_t k = 0; k < kNodesAhead && nodeAhead != roomNodes_.end(); ++k) {
+    ++nodeAhead;
+    if (k < kRegionsAhead) ++regionAhead;
+  }
   for (auto& [roomId, node] : roomNodes_) {
+    if (nodeAhead != roomNodes_.end()) {
+      if (const RoomNode* next = nodeAhead->second.get()) {
+        __builtin_prefetch(&next->savedRegion);
+        __builtin_prefetch(&next->containingRegion);
+        __builtin_prefetch(&next->floorParts);
+      }
+      ++nodeAhead;
+    }
+    if (regionAhead != roomNodes_.end()) {
+      if (const RoomNode* next = regionAhead->second.get(); next && next->ownRegion)
+        __builtin_prefetch(&next->ownRegion->holes);
+      ++regionAhead;
+    }
     if (!node) continue;
     node->containingRegion.reset();
     node->hadOwnRegion = node->ownRegion != nullptr;

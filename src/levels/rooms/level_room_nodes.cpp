@@ -3,6 +3,7 @@
 // the wall faces, volumes between its floor and ceiling, the structure check of its boundary).
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -177,13 +178,22 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
   struct Placed {
     OdDbObjectId roomId;
     const std::shared_ptr<RoomNode>* node;  // the node's entry in the map
+    RoomNode* object;
     OdGePoint2d point;
     OrientedBox2d::Bounds bounds;
     bool conditioned;
   };
   std::vector<Placed> placed;
   placed.reserve(roomNodes_.size());
+  // The map's entries and the rooms' ids lie scattered: each is fetched a few rooms ahead.
+  constexpr std::size_t kAhead = 8;
+  auto ahead = roomNodes_.begin();
+  for (std::size_t k = 0; k < kAhead && ahead != roomNodes_.end(); ++k) ++ahead;
   for (auto& [roomId, node] : roomNodes_) {
+    if (ahead != roomNodes_.end()) {
+      __builtin_prefetch(static_cast<OdDbStub*>(ahead->first));
+      ++ahead;
+    }
     if (!node) continue;
     try {
       VhRoomObjPtr room = openRoom(roomId);
@@ -191,7 +201,7 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
       OrientedBox2d probe;
       probe.centre = room->location();
       probe.halfU = probe.halfV = kRoomPointBox;
-      placed.push_back({roomId, &node, probe.centre, probe.bounds(), room->isConditioned()});
+      placed.push_back({roomId, &node, node.get(), probe.centre, probe.bounds(), room->isConditioned()});
     } catch (const OdError& error) {
       reportFailedRoom(roomId, error.description());
     }
@@ -226,7 +236,28 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
     memo->placed.clear();
     for (const Placed& p : placed) memo->placed.emplace_back(p.roomId, p.point);
   }
+  // The regions lie scattered, and so do their room lists and the nodes of their rooms: each
+  // region and the list of rooms it held are fetched a few regions ahead, then its list's storage
+  // and its rooms' nodes.
+  constexpr std::size_t kListsAhead = 4;
+  const auto fetchRegion = [&](std::size_t r) {
+    const char* object = reinterpret_cast<const char*>(roomRegions_[r].get());
+    for (std::size_t line = 0; object && line < sizeof(RoomBoundary); line += 64) __builtin_prefetch(object + line);
+    if (reuse && memo->before[r]) __builtin_prefetch(memo->before[r]->data());
+  };
+  const auto fetchRooms = [&](std::size_t r) {
+    if (const RoomBoundary* region = roomRegions_[r].get(); region && region->roomIds.data())
+      __builtin_prefetch(reinterpret_cast<const char*>(region->roomIds.data()) - sizeof(std::max_align_t));
+    if (!reuse || !memo->before[r]) return;
+    for (const std::uint32_t k : *memo->before[r])
+      if (k < placed.size()) {
+        __builtin_prefetch(&placed[k].object->containingRegion);
+        __builtin_prefetch(&placed[k].object->ownRegion);
+      }
+  };
   for (std::size_t r = 0; r < n; ++r) {
+    if (r + kAhead < n) fetchRegion(r + kAhead);
+    if (r + kListsAhead < n) fetchRooms(r + kListsAhead);
     const auto& region = roomRegions_[r];
     std::vector<std::uint32_t>* found = memo ? &memo->now[r] : nullptr;
     // The node of the region's last room placed (each room is placed once: a single id is it).
@@ -279,8 +310,17 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
   }
   // Each room's group from one index of the groups, not a walk of model space per room.
   const RoomGroupReadPass groups(levelId_.database());
-  for (const Placed& p : placed)
+  for (std::size_t k = 0; k < placed.size(); ++k) {
+    if (k + kAhead < placed.size()) {
+      const RoomNode* node = placed[k + kAhead].object;
+      for (const void* field : {static_cast<const void*>(&node->savedRegion), static_cast<const void*>(&node->partsPending),
+                                static_cast<const void*>(&node->ownRegion), static_cast<const void*>(&node->floorParts),
+                                static_cast<const void*>(&node->ceilingParts)})
+        __builtin_prefetch(field);
+    }
+    const Placed& p = placed[k];
     if (!p.roomId.isNull()) rebuildRoomNode(p.roomId, *p.node, refreshAllParts, markModified, compareLoops);
+  }
   // A room left out (it does not open) keeps no parts of before.
   if (placed.size() != roomNodes_.size())
     for (auto& [roomId, node] : roomNodes_)
