@@ -10,6 +10,7 @@
 #include "skeleton/machine.h"
 #include "skeleton/skeleton.h"
 #include "skeleton/skeleton_trace.h"
+#include "skeleton_test_util.h"
 
 namespace {
 
@@ -76,16 +77,6 @@ double distanceInside(const Plan& plan, std::size_t i, const Point3D& q) {
   return (-(b.y - a.y) * (q.x - a.x) + (b.x - a.x) * (q.y - a.y)) / len;
 }
 
-double planArea(const std::vector<Point3D>& loop) {
-  double a = 0;
-  for (std::size_t i = 0; i < loop.size(); ++i) {
-    const Point3D& p = loop[i];
-    const Point3D& q = loop[(i + 1) % loop.size()];
-    a += p.x * q.y - q.x * p.y;
-  }
-  return a / 2;
-}
-
 double outlineArea(const std::vector<P>& o) {
   double a = 0;
   for (std::size_t i = 0; i < o.size(); ++i)
@@ -135,7 +126,7 @@ TEST_P(DirectionChange, FacesFollowBothPlanesAndTileTheFootprint) {
   for (std::size_t i = 0; i < s.faces.size(); ++i) {
     ASSERT_FALSE(s.faces[i].empty()) << "face " << i;
     for (const std::vector<Point3D>& loop : s.faces[i]) {
-      area += planArea(loop);
+      area += sktest::planArea(loop);
       for (const Point3D& q : loop) {
         top = std::max(top, q.z);
         EXPECT_NEAR(offSurface(c.plan, i, distanceInside(c.plan, i, q), q), 0, 1e-6)
@@ -223,7 +214,7 @@ TEST(SkeletonDirectionChange, GoesBeforeCollisionOfTheSameHeight) {
   double area = 0, top = 0;
   for (std::size_t i = 0; i < s.faces.size(); ++i)
     for (const std::vector<Point3D>& loop : s.faces[i]) {
-      area += planArea(loop);
+      area += sktest::planArea(loop);
       for (const Point3D& q : loop) {
         top = std::max(top, q.z);
         EXPECT_NEAR(q.z, distanceInside(plan, i, q), 1e-6) << "face " << i;

@@ -11,6 +11,7 @@
 #include "skeleton/output.h"
 #include "skeleton/skeleton_trace.h"
 #include "skeleton/tuple_3d.h"
+#include "skeleton_test_util.h"
 
 namespace {
 
@@ -137,16 +138,6 @@ TEST(SkeletonGeometry, AngleBetweenVectors) {
 
 namespace {
 
-double planArea(const std::vector<Point3D>& loop) {
-  double a = 0;
-  for (std::size_t i = 0; i < loop.size(); ++i) {
-    const Point3D& p = loop[i];
-    const Point3D& q = loop[(i + 1) % loop.size()];
-    a += p.x * q.y - q.x * p.y;
-  }
-  return a / 2;
-}
-
 struct FaceWalkCase {
   const char* name;
   std::vector<Tuple3D> loop;  // base side from the last point to the first, then side by side
@@ -182,6 +173,6 @@ TEST(SkeletonGeometry, WalkedFacesLoseStraightPointsAndKeepTheirShape) {
     ASSERT_EQ(out.loops(0).size(), 1u) << c.name;
     const std::vector<Point3D>& loop = out.loops(0).front();
     EXPECT_EQ(loop.size(), c.points) << c.name;
-    EXPECT_NEAR(planArea(loop), c.area, 1e-9) << c.name;
+    EXPECT_NEAR(sktest::planArea(loop), c.area, 1e-9) << c.name;
   }
 }

@@ -54,6 +54,16 @@ double signedArea(const std::vector<P2>& poly) {
   return a / 2;
 }
 
+double planArea(const std::vector<Point3D>& loop) {
+  double a = 0;
+  for (std::size_t i = 0; i < loop.size(); ++i) {
+    const Point3D& p = loop[i];
+    const Point3D& q = loop[(i + 1) % loop.size()];
+    a += p.x * q.y - q.x * p.y;
+  }
+  return a / 2;
+}
+
 std::vector<P2> plan(const Face& f) {
   std::vector<P2> out;
   for (const auto& p : f.points) out.push_back({p[0], p[1]});

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "skeleton/tuple_3d.h"
 #include "skeleton_shapes.h"
 #include "vhcad/skeleton.h"
 
@@ -27,6 +28,8 @@ SkeletonRun run(const std::vector<P2>& outline, double angle, double tolerance =
 int faceOfEdge(const SkeletonRun& r, const P2& p, const P2& q);
 
 double signedArea(const std::vector<P2>& poly);
+// The signed area in plan of a loop of the skeleton's own points.
+double planArea(const std::vector<Point3D>& loop);
 std::vector<P2> plan(const Face& f);
 
 // Outlines, counter-clockwise.
