@@ -23,6 +23,8 @@ constexpr double kCarryTolerance = 1e-9;
 // The share of the room's gross area by which the parts' own gross areas may miss it and still
 // be taken for tiling it.
 constexpr double kTiledGrossShare = 1e-9;
+// The share of a part's area by which the net outline made from its axes may miss the part as cut.
+constexpr double kNetAreaShare = 1e-7;
 
 double sumArea(const std::vector<Triangle2D>& triangles) {
   double sum = 0.0;
@@ -31,6 +33,9 @@ double sumArea(const std::vector<Triangle2D>& triangles) {
 }
 
 OdGeVector2d directionOf(const OdGeLineSeg2d& s) { return s.endPoint() - s.startPoint(); }
+
+// A piece of a split line: no owner, flag set.
+bool isSplitEdge(const WallEdge& e) { return e.ownerId().isNull() && e.flag() != 0; }
 
 // Codirectional either way.
 bool parallelEitherWay(const OdGeVector2d& a, const OdGeVector2d& b, const OdGeTol& tol) {
@@ -443,9 +448,49 @@ void moveWallEdgesToFaces(bool sideFlag, bool holeFlag, std::vector<WallEdge>& e
   }
 }
 
+namespace {
+
+// The loop with a connector wherever a split line and a wall edge that were joined on the faces
+// lie apart: each end of a split line stays where it met the wall's face.
+std::vector<WallEdge> bridgeSplitLineEnds(const std::vector<WallEdge>& moved) {
+  std::vector<WallEdge> out;
+  for (std::size_t i = 0; i < moved.size(); ++i) {
+    const WallEdge& a = moved[i];
+    const WallEdge& b = moved[(i + 1) % moved.size()];
+    out.push_back(a);
+    const OdGePoint2d from = a.getSegment().endPoint(), to = b.getSegment().startPoint();
+    if (isSplitEdge(a) != isSplitEdge(b) && !from.isEqualTo(to, OdGeContext::gTol))
+      out.emplace_back(OdDbObjectId(), OdGeLineSeg2d(from, to), OdUInt8(0));
+  }
+  return out;
+}
+
+// Whether the repair took edges out of the moved loop or bridged a split line to a wall: only
+// then can a wall piece beside a split line have gone.
+bool repairLostOrBridged(const std::vector<WallEdge>& moved, const std::vector<WallEdge>& repaired) {
+  const std::size_t n = repaired.size();
+  if (n < moved.size()) return true;
+  for (std::size_t i = 0; i < n; ++i) {
+    const WallEdge& e = repaired[i];
+    const bool besideSplitLine = isSplitEdge(repaired[(i + 1) % n]) || isSplitEdge(repaired[(i + n - 1) % n]);
+    if (e.ownerId().isNull() && e.flag() == 0 && besideSplitLine) return true;
+  }
+  return false;
+}
+
+double netOuterArea(const std::vector<WallEdge>& loop, bool isHole) {
+  std::vector<WallEdge> net;
+  copyPrunedLoop(loop, isHole, net);
+  return net.empty() ? 0.0 : sumArea(triangulateWallEdgeLoop(net));
+}
+
+}  // namespace
+
 void moveRegionsToWallFaces(std::vector<BoundaryPtr>& regions) {
   for (const BoundaryPtr& region : regions) {
     if (!region || !VhGeometric::_isValidLoop(region->edges)) continue;
+    // The region as cut lies on the faces: the net outline made from its axes must give it back.
+    const double faceArea = sumArea(triangulateWallEdgeLoop(region->edges));
     std::vector<WallEdge> loop = region->edges;
     pruneWallEdges(loop);
     // A split line that ended on a wall, dangling or not, left a vertex in the wall's edge; the
@@ -457,7 +502,19 @@ void moveRegionsToWallFaces(std::vector<BoundaryPtr>& regions) {
     removeEdgesInsideWallHalves(loop, wallSideOf(false, region->isHole));
     if (!dropCollapsedLoop(loop)) continue;
     moveWallEdgesToFaces(false, region->isHole, loop);
+    const std::vector<WallEdge> moved = loop;
     repairMovedLoop(loop);
+    // A wall piece between a corner and a split line that the move consumes (the line meets the
+    // moved wall behind the piece) goes, and the net outline then runs the line on into the next
+    // wall's body: there the line keeps its ends on the faces, bridged to the moved walls.
+    if (VhGeometric::_isValidLoop(loop) && repairLostOrBridged(moved, loop) &&
+        std::fabs(netOuterArea(loop, region->isHole) - faceArea) > kNetAreaShare * faceArea) {
+      std::vector<WallEdge> bridged = bridgeSplitLineEnds(moved);
+      repairMovedLoop(bridged);
+      if (VhGeometric::_isValidLoop(bridged) &&
+          std::fabs(netOuterArea(bridged, region->isHole) - faceArea) <= kNetAreaShare * faceArea)
+        loop = std::move(bridged);
+    }
     if (VhGeometric::_isValidLoop(loop)) setOutline(*region, loop);
   }
 }
@@ -510,8 +567,6 @@ void splitLoopsByLines(const BoundaryPtr& source, const WallEdgeLoops& loops, co
   std::stable_sort(regions.begin(), regions.end(), compareBoundaryArea);
   nestRegions(regions, settings.tol);
 }
-
-bool isSplitEdge(const WallEdge& e) { return e.ownerId().isNull() && e.flag() != 0; }
 
 // Where the ray from p along dir first meets the loops' edges (p itself when it lies on one),
 // false when it meets none.
@@ -628,7 +683,8 @@ std::vector<double> partGrossAreas(const BoundaryPtr& room, const std::vector<Bo
     }
   }
   for (std::size_t i = 0; i < parts.size(); ++i)
-    if (cellOf[i] < cells.size() && takers[cellOf[i]] == 1) areas[i] = sumArea(cells[cellOf[i]]->axisRegion().triangles);
+    if (cellOf[i] < cells.size() && takers[cellOf[i]] == 1)
+      areas[i] = sumArea(cells[cellOf[i]]->axisRegion().triangles);
   return areas;
 }
 

@@ -400,3 +400,72 @@ TEST_F(LevelModel, SplitLinesIntoACornerTileTheRoomsGrossArea) {
             }
       }
 }
+
+// A line crossing a wall's inner face a few millimetres past the point across from the reflex
+// corner of an L-shaped room, at a slant toward the corner: moved onto the axes, the wall's piece
+// between the corner and the line is a few millimetres long and joined to the line by a connector.
+// The piece still bounds the part's net region, which keeps the wall's body out (on a storey moved
+// far out and turned, both ways round): the parts' net areas add up to the room's, worked out by
+// hand.
+TEST_F(LevelModel, SplitLineBesideAReflexCornerKeepsTheWallOutOfTheNet) {
+  const std::array<std::pair<double, double>, 3> offsets = {{{0, 0}, {5e5, 5e6}, {1e7, 1e7}}};
+  for (const auto& [ox, oy] : offsets)
+    for (const double degrees : {0.0, 30.0, -87.48}) {
+      const double c = std::cos(degrees * M_PI / 180.0), s = std::sin(degrees * M_PI / 180.0);
+      const auto turned = [&](double x, double y) { return OdGePoint2d(ox + c * x - s * y, oy + s * x + c * y); };
+      level = addLevel(0.0);
+      manager = levels.manager(level);
+      const std::vector<std::array<double, 4>> walls = {{0, 0, 10, 0}, {10, 0, 10, 5}, {10, 5, 6, 5},
+                                                        {6, 5, 6, 8},  {6, 8, 0, 8},   {0, 8, 0, 0}};
+      for (const auto& w : walls) addWall(turned(w[0], w[1]), turned(w[2], w[3]));
+      pass();
+      const OdDbObjectId room = addRoom(turned(3, 4));
+      const double net = 9.7 * 4.7 + 5.7 * 3.0;
+      for (const double past : {0.003, 0.005, 0.008})
+        for (const bool reversed : {false, true}) {
+          SCOPED_TRACE(::testing::Message() << "offset " << ox << " turn " << degrees << " past " << past
+                                            << (reversed ? " reversed" : ""));
+          // Through (6 + past, 4.85) on the face at 45 degrees, from the right wall's band into
+          // the corner block.
+          const OdGePoint2d a = turned(9.905 + past, 0.95), b = turned(5.955 + past, 4.9);
+          VhRoomObjPtr r = VhRoomObj::cast(room.openObject(OdDb::kForWrite).get());
+          r->clearFloorSplitLines();
+          r->addFloorSplitLine(reversed ? OdGeLineSeg2d(b, a) : OdGeLineSeg2d(a, b));
+          rebuildSlabParts(r.get(), true);
+          ASSERT_EQ(r->floorParts().size(), 2u);
+          EXPECT_NEAR(r->wholeNetArea(), net, 1e-6 * net);
+          EXPECT_NEAR(r->netArea(), net, 1e-6 * net);
+          double partNet = 0.0;
+          for (const RoomSlabPart& p : r->floorParts()) partNet += p.netArea;
+          EXPECT_NEAR(partNet, net, 1e-6 * net);
+        }
+    }
+}
+
+// The same near a reflex corner of a random storey (far out, walls at slants), where the move
+// leaves the wall's piece 5 mm long on the axis and bridged to the line by a connector: the piece
+// stays in the net outline, and the parts' net areas add up to the room's own.
+TEST_F(LevelModel, SplitLineBesideAReflexCornerOfARandomStoreyKeepsTheWallOutOfTheNet) {
+  const double walls[][4] = {
+      {0, 0, 14.929071045, -1.2036329266},           {14.929071045, -1.2036329266, 15.783240125, 9.390918449},
+      {15.783240125, 9.390918449, 10.099097274, 9.849193547}, {10.099097274, 9.849193547, 9.751874188, 5.542466793},
+      {9.751874188, 5.542466793, 5.672546433, 5.871356191},   {5.672546433, 5.871356191, 6.01976952, 10.178082945},
+      {6.01976952, 10.178082945, 0.85416908, 10.594551375},   {0.85416908, 10.594551375, 0, 0},
+      {0.274628444, 3.406310569, 15.203699488, 2.202677643},  {12.365515843, -0.9969503116, 13.219684923, 9.597601064},
+      {0.678151622, 8.411346629, 5.843752062, 7.994878199},   {3.308236949, -0.2667214125, 4.162406029, 10.327829963},
+      {7.350895595, -0.5926544219, 7.857841589, 5.695170199}};
+  const auto at = [](double x, double y) { return OdGePoint2d(1e7 + x, 1e7 + y); };
+  for (const auto& w : walls) addWall(at(w[0], w[1]), at(w[2], w[3]));
+  pass();
+  const OdDbObjectId id = addRoom(at(8.688699113, 4.178061469));
+  VhRoomObjPtr room = VhRoomObj::cast(id.openObject(OdDb::kForWrite).get());
+  const double whole = room->wholeNetArea();
+  EXPECT_NEAR(whole, 24.487764, 1e-6);
+  room->addFloorSplitLine(OdGeLineSeg2d(at(9.809533233, 5.488740625), at(7.814089989, 2.934266221)));
+  rebuildSlabParts(room.get(), true);
+  ASSERT_EQ(room->floorParts().size(), 2u);
+  EXPECT_NEAR(room->netArea(), whole, 1e-6 * whole);
+  double partNet = 0.0;
+  for (const RoomSlabPart& p : room->floorParts()) partNet += p.netArea;
+  EXPECT_NEAR(partNet, whole, 1e-6 * whole);
+}

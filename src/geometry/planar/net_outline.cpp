@@ -44,11 +44,17 @@ void repairMovedLoop(std::vector<WallEdge>& loop) {
 void pruneWallEdges(std::vector<WallEdge>& loop) {
   const std::size_t n = loop.size();
   const auto splitLine = [](const WallEdge& e) { return e.ownerId().isNull() && e.flag() != 0; };
+  const auto connector = [](const WallEdge& e) { return e.ownerId().isNull() && e.flag() == 0; };
   // A wall's short piece beside a split line stays: the line does not move to a face, and without
-  // the piece it would meet the next wall's face inside that wall.
+  // the piece it would meet the next wall's face inside that wall. So does one that a connector
+  // joins to a split line (a corner the move onto the axes could not join).
+  const auto towardSplitLine = [&](std::size_t i, std::size_t step) {
+    const WallEdge& beside = loop[(i + step) % n];
+    return splitLine(beside) || (connector(beside) && splitLine(loop[(i + 2 * step) % n]));
+  };
   std::vector<bool> besideSplitLine(n, false);
   for (std::size_t i = 0; i < n; ++i)
-    besideSplitLine[i] = !loop[i].ownerId().isNull() && (splitLine(loop[(i + n - 1) % n]) || splitLine(loop[(i + 1) % n]));
+    besideSplitLine[i] = !loop[i].ownerId().isNull() && (towardSplitLine(i, n - 1) || towardSplitLine(i, 1));
   std::size_t kept = 0;
   for (std::size_t i = 0; i < n; ++i) {
     const WallEdge& e = loop[i];
