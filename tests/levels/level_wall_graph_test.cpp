@@ -1607,3 +1607,54 @@ TEST_F(LevelModel, TheRegionsOrderIsTheirOwnNotTheWalks) {
       }
     }
 }
+
+// Whether a gap link is needed is taken from the fill before where the walls its test read (its
+// wall A and the walls A meets) kept their junctions, and only while the wall list holds the same
+// entries. Storeys with gaps along the grid lines and links all over; drags of a wall that a
+// link's test reads; a link's wall A taken out of the network and put back under one rebuild (a
+// new entry of the same wall, the link made again); a wall A meets taken out and another added.
+// After every rebuild the graph is a fresh model's.
+TEST_F(LevelModel, GapLinksAnsweredFromTheFillBeforeEqualAFreshModel) {
+  for (unsigned seed : {4u, 37u}) {
+    const std::vector<GridWall> grid = cellStorey(seed, 12, 9);
+    for (const Placement& at : {Placement{{0.0, 0.0}, 0.0}, Placement{{1e7, 1e7}, 0.6}}) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
+      std::vector<OdDbObjectId> walls = newModelWith(placed(grid, at));
+      const std::vector<OdDbObjectId> rooms;
+      ASSERT_FALSE(manager->wallLinks().empty());
+      const auto same = [&] {
+        VhLevelObjManager fresh(level);
+        fullPassOfTheSameWalls(fresh, *manager, rooms);
+        return sameDump(graphDump(*manager, walls, rooms), graphDump(fresh, walls, rooms));
+      };
+      for (int step = 0; step < 12 && !manager->wallLinks().empty(); ++step) {
+        SCOPED_TRACE(::testing::Message() << "step " << step);
+        const WallLink link = manager->wallLinks()[(7u * static_cast<unsigned>(step)) % manager->wallLinks().size()];
+        const LevelWallEntry* a = manager->findWallEntry(link.wallA);
+        ASSERT_NE(a, nullptr);
+        OdDbObjectId met;
+        for (const WallJunction& j : a->junctions)
+          if (!j.otherWallId.isNull() && j.otherWallId != link.wallB && manager->findWallEntry(j.otherWallId)) met = j.otherWallId;
+        if (met.isNull()) continue;
+        // Two drags of the wall A meets, there and back: the second rebuild takes the answers of
+        // the first.
+        for (const double by : {0.02, -0.02}) {
+          shiftWall(met, by, 0.0);
+          manager->updateWallJunctions(*wall(met), false, false);
+          ASSERT_TRUE(same());
+        }
+        manager->holdWallGraphRebuilds();
+        if (step % 2 == 0) {
+          manager->removeFromWallNetwork(link.wallA, false, false);
+          manager->updateWallJunctions(*wall(link.wallA), false, false);
+        } else {
+          manager->removeFromWallNetwork(met, false, false);
+          walls.push_back(addWall(at.of(-10.0, 3.0 * step), at.of(-10.0, 3.0 * step + 2.0)));
+          manager->updateWallJunctions(*wall(walls.back()), false, false);
+        }
+        manager->releaseWallGraphRebuilds();
+        ASSERT_TRUE(same());
+      }
+    }
+  }
+}

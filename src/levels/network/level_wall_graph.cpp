@@ -794,6 +794,20 @@ struct VhLevelObjManager::WallGraphStore {
     // The two ends of each gap link as the fill met them (id -1 for a link not needed).
     std::vector<Junction> linkEnds;
     std::vector<Junction> nextLinkEnds;
+    // Whether each gap link was needed, with the walls it was told by (its wall A, then each wall
+    // that one meets, as far as the test read) and their revisions then: while those stand the
+    // walls' junctions are those of then, and so is the answer. Kept while the tape's list is.
+    struct LinkAnswer {
+      OdDbObjectId wallA, wallB;
+      bool closed = false;
+      std::uint32_t begin = 0, count = 0;
+    };
+    struct ReadWall {
+      const LevelWallEntry* entry;
+      std::uint32_t revision;
+    };
+    std::vector<LinkAnswer> linkAnswers, nextLinkAnswers;
+    std::vector<ReadWall> linkWalls, nextLinkWalls;
     std::weak_ptr<WallPassLog> log;
     std::weak_ptr<WallPassIndex> index;
     OdGeVector2d shift;
@@ -1200,22 +1214,44 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
     ends[slot] = TapeJunction{v, p};
     return v;
   };
+  using LinkAnswer = WallGraphStore::FillTape::LinkAnswer;
+  using ReadWall = WallGraphStore::FillTape::ReadWall;
+  std::vector<LinkAnswer>& answers = tape.nextLinkAnswers;
+  std::vector<ReadWall>& read = tape.nextLinkWalls;
+  answers.clear();
+  read.clear();
+  // (The entries the answers of before read are those of this list while the tape's is.)
+  const bool answersStand = tape.usable && sameList && n == walls_.size();
   for (std::size_t l = 0; l < wallLinks_.size(); ++l) {
     const WallLink& link = wallLinks_[l];
-    // A link is not needed when a wall met by A also meets B: the walls close the gap already.
-    const LevelWallEntry* a = findWallEntry(link.wallA);
-    bool closed = false;
-    if (a) {
-      for (const WallJunction& j : a->junctions) {
-        const LevelWallEntry* met = j.otherWallId.isNull() ? nullptr : findWallEntry(j.otherWallId);
-        if (met && std::any_of(met->junctions.begin(), met->junctions.end(),
-                               [&](const WallJunction& x) { return x.otherWallId == link.wallB; })) {
-          closed = true;
-          break;
+    LinkAnswer answer{link.wallA, link.wallB, false, static_cast<std::uint32_t>(read.size()), 0};
+    const LinkAnswer* before = answersStand && l < tape.linkAnswers.size() ? &tape.linkAnswers[l] : nullptr;
+    if (before && before->wallA == link.wallA && before->wallB == link.wallB &&
+        std::all_of(tape.linkWalls.begin() + before->begin, tape.linkWalls.begin() + before->begin + before->count,
+                    [](const ReadWall& w) { return w.entry->revision == w.revision; })) {
+      answer.closed = before->closed;
+      read.insert(read.end(), tape.linkWalls.begin() + before->begin,
+                  tape.linkWalls.begin() + before->begin + before->count);
+    } else {
+      // A link is not needed when a wall met by A also meets B: the walls close the gap already.
+      const LevelWallEntry* a = findWallEntry(link.wallA);
+      if (a) {
+        read.push_back(ReadWall{a, a->revision});
+        for (const WallJunction& j : a->junctions) {
+          const LevelWallEntry* met = j.otherWallId.isNull() ? nullptr : findWallEntry(j.otherWallId);
+          if (!met) continue;
+          read.push_back(ReadWall{met, met->revision});
+          if (std::any_of(met->junctions.begin(), met->junctions.end(),
+                          [&](const WallJunction& x) { return x.otherWallId == link.wallB; })) {
+            answer.closed = true;
+            break;
+          }
         }
       }
     }
-    if (closed) continue;
+    answer.count = static_cast<std::uint32_t>(read.size()) - answer.begin;
+    answers.push_back(answer);
+    if (answer.closed) continue;
     const std::int32_t va = linkEnd(link.pointA + shift, 2 * l);
     const std::int32_t vb = linkEnd(link.pointB + shift, 2 * l + 1);
     if (va != vb) graph.addEdge(va, vb, OdDbObjectId(), 0);
@@ -1228,6 +1264,8 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
   tape.walls.swap(order);
   tape.junctions.swap(tape.next);
   tape.linkEnds.swap(ends);
+  tape.linkAnswers.swap(answers);
+  tape.linkWalls.swap(read);
   tape.log = passLog_;
   tape.index = passIndex_;
   tape.shift = shift;
