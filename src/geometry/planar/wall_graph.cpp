@@ -137,6 +137,17 @@ void WallGraph::dropVertex(Vertex* v) {
 
 WallGraphPrimitive& WallGraph::newPrimitive(std::int32_t type) {
   if (primitiveCount_ == primitives_.size()) primitives_.push_back(std::make_unique<WallGraphPrimitive>());
+  // The primitives kept lie scattered, each with its lists: a primitive is fetched a few ahead
+  // of its reuse, its lists' storage (which the primitive's filling writes) nearer.
+  constexpr std::size_t kAhead = 8, kListsAhead = 3;
+  if (primitiveCount_ + kAhead < primitives_.size()) __builtin_prefetch(primitives_[primitiveCount_ + kAhead].get());
+  if (primitiveCount_ + kListsAhead < primitives_.size()) {
+    const WallGraphPrimitive& next = *primitives_[primitiveCount_ + kListsAhead];
+    __builtin_prefetch(next.sequence.data(), 1);
+    __builtin_prefetch(next.wallIds.data(), 1);
+    __builtin_prefetch(next.flags.data(), 1);
+    __builtin_prefetch(next.tags.data(), 1);
+  }
   WallGraphPrimitive& p = *primitives_[primitiveCount_++];
   p.type = type;
   p.sequence.clear();
