@@ -592,9 +592,23 @@ bool firstHitOnLoops(const OdGePoint2d& p, const OdGeVector2d& dir, const WallEd
   return true;
 }
 
-void appendCarriedSplitEdges(const std::vector<WallEdge>& loop, const Boundary::Region& gross,
+void appendLine(std::vector<OdGeLineSeg2d>& out, const OdGeLineSeg2d& line) {
+  const bool known = std::any_of(out.begin(), out.end(), [&](const OdGeLineSeg2d& l) {
+    return sameSegmentEitherWay(l, line, VhGeometric::zero_MicromTol);
+  });
+  if (!known) out.push_back(line);
+}
+
+// The split edges of one of a part's net loops (the outer loop when outer is set), carried on
+// through the wall band to the gross outline.
+void appendCarriedSplitEdges(const std::vector<WallEdge>& loop, bool outer, const Boundary::Region& gross,
                              const std::vector<Triangle2D>& roomNet, std::vector<OdGeLineSeg2d>& out) {
   const std::size_t n = loop.size();
+  // The piece from end along dir to the gross outline, when it runs through the wall band.
+  const auto throughBand = [&](const OdGePoint2d& end, const OdGeVector2d& dir, OdGePoint2d& hit) {
+    return firstHitOnLoops(end, dir, gross.loops, hit) && !hit.isEqualTo(end, OdGeContext::gTol) &&
+           !trianglesHoldPoint(roomNet, end + (hit - end) * 0.5);
+  };
   for (std::size_t i = 0; i < n; ++i) {
     if (!isSplitEdge(loop[i])) continue;
     const OdGeLineSeg2d s = loop[i].getSegment();
@@ -602,20 +616,24 @@ void appendCarriedSplitEdges(const std::vector<WallEdge>& loop, const Boundary::
     const OdGeVector2d dir = directionOf(s).normal(OdGeContext::gTol);
     OdGePoint2d from = s.startPoint(), to = s.endPoint();
     // An end beside a wall edge lies on the room's net outline: the line goes on through the
-    // wall band to the gross outline, unless going on leads back into the room (a reflex corner).
-    const auto carry = [&](OdGePoint2d& end, const OdGeVector2d& outward) {
+    // wall band to the gross outline. Where going on leads back into the room (past a reflex
+    // corner), the band is crossed straight out from the face the line ends on instead.
+    const auto carry = [&](OdGePoint2d& end, const OdGeVector2d& onward, const WallEdge& face) {
       OdGePoint2d hit;
-      if (!firstHitOnLoops(end, outward, gross.loops, hit) || hit.isEqualTo(end, OdGeContext::gTol)) return;
-      if (trianglesHoldPoint(roomNet, end + (hit - end) * 0.5)) return;
-      end = hit;
+      if (throughBand(end, onward, hit)) {
+        end = hit;
+        return;
+      }
+      const OdGeVector2d along = directionOf(face.getSegment());
+      if (!outer || along.isZeroLength(OdGeContext::gTol)) return;
+      const OdGeVector2d outside = -along.normal(OdGeContext::gTol).perpVector();
+      if (throughBand(end, outside, hit)) appendLine(out, OdGeLineSeg2d(end, hit));
     };
-    if (!isSplitEdge(loop[(i + 1) % n])) carry(to, dir);
-    if (!isSplitEdge(loop[(i + n - 1) % n])) carry(from, -dir);
-    const OdGeLineSeg2d line(from, to);
-    const bool known = std::any_of(out.begin(), out.end(), [&](const OdGeLineSeg2d& l) {
-      return sameSegmentEitherWay(l, line, VhGeometric::zero_MicromTol);
-    });
-    if (!known) out.push_back(line);
+    const WallEdge& next = loop[(i + 1) % n];
+    const WallEdge& prev = loop[(i + n - 1) % n];
+    if (!isSplitEdge(next)) carry(to, dir, next);
+    if (!isSplitEdge(prev)) carry(from, -dir, prev);
+    appendLine(out, OdGeLineSeg2d(from, to));
   }
 }
 
@@ -659,8 +677,9 @@ std::vector<double> partGrossAreas(const BoundaryPtr& room, const std::vector<Bo
     const Boundary::Region net = part ? part->netRegion() : Boundary::Region{};
     labels.push_back(largestTriangleCentroid(net.triangles));
     if (net.triangles.empty()) continue;
-    appendCarriedSplitEdges(net.loops.outer, gross, roomNet, lines);
-    for (const std::vector<WallEdge>& hole : net.loops.holes) appendCarriedSplitEdges(hole, gross, roomNet, lines);
+    appendCarriedSplitEdges(net.loops.outer, true, gross, roomNet, lines);
+    for (const std::vector<WallEdge>& hole : net.loops.holes)
+      appendCarriedSplitEdges(hole, false, gross, roomNet, lines);
   }
   if (lines.empty()) return areas;
   RegionSplitSettings settings;

@@ -406,7 +406,8 @@ TEST_F(LevelModel, SplitLinesIntoACornerTileTheRoomsGrossArea) {
 // between the corner and the line is a few millimetres long and joined to the line by a connector.
 // The piece still bounds the part's net region, which keeps the wall's body out (on a storey moved
 // far out and turned, both ways round): the parts' net areas add up to the room's, worked out by
-// hand.
+// hand, and so do their gross areas (the line, which carried on would run back into the room,
+// crosses the wall straight out from the face it ends on).
 TEST_F(LevelModel, SplitLineBesideAReflexCornerKeepsTheWallOutOfTheNet) {
   const std::array<std::pair<double, double>, 3> offsets = {{{0, 0}, {5e5, 5e6}, {1e7, 1e7}}};
   for (const auto& [ox, oy] : offsets)
@@ -420,7 +421,7 @@ TEST_F(LevelModel, SplitLineBesideAReflexCornerKeepsTheWallOutOfTheNet) {
       for (const auto& w : walls) addWall(turned(w[0], w[1]), turned(w[2], w[3]));
       pass();
       const OdDbObjectId room = addRoom(turned(3, 4));
-      const double net = 9.7 * 4.7 + 5.7 * 3.0;
+      const double net = 9.7 * 4.7 + 5.7 * 3.0, gross = 10 * 5 + 6 * 3;
       for (const double past : {0.003, 0.005, 0.008})
         for (const bool reversed : {false, true}) {
           SCOPED_TRACE(::testing::Message() << "offset " << ox << " turn " << degrees << " past " << past
@@ -438,6 +439,8 @@ TEST_F(LevelModel, SplitLineBesideAReflexCornerKeepsTheWallOutOfTheNet) {
           double partNet = 0.0;
           for (const RoomSlabPart& p : r->floorParts()) partNet += p.netArea;
           EXPECT_NEAR(partNet, net, 1e-6 * net);
+          EXPECT_NEAR(r->wholeGrossArea(), gross, 1e-6 * gross);
+          EXPECT_NEAR(r->grossArea(), gross, 1e-6 * gross);
         }
     }
 }
