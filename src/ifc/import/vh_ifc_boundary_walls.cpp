@@ -400,7 +400,7 @@ void VhIfcDataReader::buildSpaceBoundaryWalls(OdDbDatabase* database, const std:
     if (group.segments.empty() || !group.wall) return;
     joinSegmentsAcrossOpenings(group, openingSolidsAtStorey(*group.wall, *storey));
     mergeBoundaryWallSegments(group);
-    if (database) measureSegmentGuests(storey, group, measures[static_cast<std::size_t>(&group - groups.data())]);
+    if (database) measureSegmentGuests(storey, group, measures[static_cast<std::size_t>(&group - groups.data())], parallel);
   });
   for (std::size_t g = 0; g < groups.size(); ++g)
     if (!groups[g].segments.empty()) createBoundaryWalls(database, storey, lengthFactor, groups[g], &measures[g]);

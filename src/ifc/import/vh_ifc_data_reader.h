@@ -335,9 +335,10 @@ public:
                              const std::shared_ptr<VhIfcSpaceData>& adjacentSpace, const gp_Pnt& axisStart,
                              const gp_Pnt& axisEnd, VhIfcGuestMeasures* measures = nullptr);
   // The measures of the openings every segment of the group offers its guests, in the order
-  // createBoundaryWalls offers them: geometry only, for the pool, on the wall's own openings.
+  // createBoundaryWalls offers them: geometry only, for the pool, on the wall's own openings
+  // (with `parallel` the openings at once, each one's in that order).
   void measureSegmentGuests(const std::shared_ptr<VhIfcBuildingStoreyData>& storey, const VhIfcBoundaryWallData& group,
-                            VhIfcGuestMeasures& out) const;
+                            VhIfcGuestMeasures& out, bool parallel = false) const;
   // One window filling a curtain wall's segment (none under 0.1 long): as high as the storey (the
   // wall's own height on a storey 1000 or more high), standing on the level, its package the
   // curtain wall's for that width and height.

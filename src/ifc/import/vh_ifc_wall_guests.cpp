@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
@@ -30,6 +32,7 @@
 #include "ifc/convert/vh_ifc_opening_measure.h"
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "ifc/import/vh_ifc_footprints.h"
+#include "ifc/import/vh_ifc_loops.h"
 #include "ifc/import/vh_ifc_wall_guests.h"
 #include "ifc/model/vh_ifc_column_data.h"
 #include "od/db/OdDbBlockTableRecord.h"
@@ -238,20 +241,43 @@ std::optional<IfcOpeningMeasure> measureOfferedOpening(const std::vector<TopoDS_
 }
 
 void VhIfcDataReader::measureSegmentGuests(const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
-                                           const VhIfcBoundaryWallData& group, VhIfcGuestMeasures& out) const {
+                                           const VhIfcBoundaryWallData& group, VhIfcGuestMeasures& out,
+                                           bool parallel) const {
   // What createBoundaryWalls and the guests' steps would measure, in their order: nothing for a
   // wall joined into another's package or a storey without level.
   const std::shared_ptr<VhIfcWallData>& wall = group.wall;
   if (!wall || wall->IsComposite() || !storey || storey->objectId().isNull()) return;
+  struct Offer {
+    std::vector<TopoDS_Solid> solids;
+    gp_Pnt start, end;
+  };
+  std::vector<Offer> offers;
   for (const VhIfcBoundaryWallSegment& S : group.segments) {
     const gp_Pnt start(S.start), end(S.end);
     if (!(start.Distance(end) > 0.0)) continue;  // its guests are never measured
     auto add = [&](const std::shared_ptr<IfcProduct>&, const std::vector<TopoDS_Solid>& solids) {
-      out.entries.push_back({VhIfcGuestMeasures::keyOf(solids, start, end), measureOfferedOpening(solids, start, end)});
+      offers.push_back({solids, start, end});
     };
     forEachFilledOpening(*storey, wall->Openings(), add);
     forEachStandingGuest(*storey, wall->NoOpeningGuests(), add);
   }
+  // A section leaves its marks on the solids it cuts: each opening's solids (every opening and
+  // guest has solids of its own) are measured in the order above, the openings at once on the
+  // pool with the flag.
+  std::vector<std::vector<std::size_t>> offersOfOpening;
+  std::unordered_map<const void*, std::size_t> openingOf;
+  for (std::size_t k = 0; k < offers.size(); ++k) {
+    const void* first = offers[k].solids.empty() ? nullptr : offers[k].solids.front().TShape().get();
+    const auto [at, added] = openingOf.emplace(first, offersOfOpening.size());
+    if (added) offersOfOpening.emplace_back();
+    offersOfOpening[at->second].push_back(k);
+  }
+  std::vector<std::optional<IfcOpeningMeasure>> measured(offers.size());
+  forEachIfcElement(offersOfOpening, parallel, [&](const std::vector<std::size_t>& own) {
+    for (const std::size_t k : own) measured[k] = measureOfferedOpening(offers[k].solids, offers[k].start, offers[k].end);
+  });
+  for (std::size_t k = 0; k < offers.size(); ++k)
+    out.entries.push_back({VhIfcGuestMeasures::keyOf(offers[k].solids, offers[k].start, offers[k].end), measured[k]});
 }
 
 void VhIfcDataReader::createOpeningGuest(OdDbDatabase* database, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,

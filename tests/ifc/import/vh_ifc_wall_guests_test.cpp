@@ -32,8 +32,10 @@
 #include "elements/vh_thermal_bridge_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "elements/vh_window_obj.h"
+#include "ifc/convert/vh_ifc_boundary_wall_segments.h"
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "ifc/import/vh_ifc_import_document.h"
+#include "ifc/import/vh_ifc_wall_guests.h"
 #include "ifc/model/vh_ifc_column_data.h"
 #include "ifc_import_engine.h"
 #include "ifc_model_test_support.h"
@@ -266,6 +268,68 @@ TEST_F(WallGuests, OnlyWindowsAndDoorsFillingOpeningsOfAStoreyWithALevelBecomeGu
   reader.createWallOpeningGuests(db(), withoutLevel, 1.0, wall, Openings{round.data}, room1, nullptr, gp_Pnt(0, 0, 0),
                                  gp_Pnt(5, 0, 0));
   EXPECT_EQ(guests().size(), 2u) << "a storey without level gets no guests";
+}
+
+// The measures made ahead for a wall's segments, on the pool each opening's apart: the entries
+// one after the other would give, in their order (segment by segment, each segment's openings in
+// turn, an opening filled twice offered twice, a segment of no length skipped), each the measure
+// of its offer alone.
+TEST_F(WallGuests, MeasuresMadeAheadOnThePoolComeInTheOrderTheyAreOffered) {
+  const auto room1 = room(2, 11);
+  for (const double offset : {0.0, 5e6}) {
+    SCOPED_TRACE("offset " + std::to_string(offset));
+    const auto s = storey(0.0, 3.0);
+    const auto window = filledOpening(openingBox(offset, offset, 1.0, 0.9, 0.8, 2.9), filler<IfcWindow>(L"w-guid"));
+    const auto door = filledOpening(openingBox(offset, offset, 3.0, 1.0, 0.0, 2.1), filler<IfcDoor>(L"d-guid"));
+    auto second = std::make_shared<IfcRelFillsElement>();
+    second->m_RelatingOpeningElement = std::dynamic_pointer_cast<IfcOpeningElement>(door.data->Product());
+    second->m_RelatedBuildingElement = filler<IfcDoor>(L"d2-guid");
+    std::dynamic_pointer_cast<IfcOpeningElement>(door.data->Product())->m_HasFillings_inverse.push_back(second);
+    const auto round = filledOpening(
+        TopoDS::Solid(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(offset + 4.2, offset - 0.2, 1.5), gp::DY()), 0.3, 0.4).Shape()),
+        filler<IfcWindow>(L"r-guid"));
+    auto product = std::make_shared<IfcWall>();
+    product->m_GlobalId = std::make_shared<IfcGloballyUniqueId>(L"wall-guid");
+    VhIfcBoundaryWallData group;
+    group.wall = std::make_shared<VhIfcWallData>(product, nullptr, nullptr,
+                                                 VhIfcBuildingElementData::Openings_t{window.data, door.data, round.data});
+    auto segment = [&](double x0, double x1) {
+      VhIfcBoundaryWallSegment S;
+      S.space = room1;
+      S.segment.set(OdGePoint2d(offset + x0, offset), OdGePoint2d(offset + x1, offset));
+      S.start = gp_XYZ(offset + x0, offset, 0.0);
+      S.end = gp_XYZ(offset + x1, offset, 0.0);
+      return S;
+    };
+    group.segments = {segment(0.0, 2.5), segment(2.5, 2.5), segment(2.5, 5.0)};
+    VhIfcGuestMeasures inOrder, onThePool;
+    reader.measureSegmentGuests(s, group, inOrder, false);
+    reader.measureSegmentGuests(s, group, onThePool, true);
+    std::vector<VhIfcGuestMeasures::Entry> alone;
+    for (const auto& S : {group.segments[0], group.segments[2]})
+      for (const auto* opening : {&window, &door, &door, &round}) {
+        const std::vector<TopoDS_Solid> solids = VhIfcProductData::getSolidsOf(opening->data->ProductShapeData()->representations);
+        alone.push_back({VhIfcGuestMeasures::keyOf(solids, gp_Pnt(S.start), gp_Pnt(S.end)),
+                         measureOfferedOpening(solids, gp_Pnt(S.start), gp_Pnt(S.end))});
+      }
+    for (const VhIfcGuestMeasures* got : {&inOrder, &onThePool}) {
+      ASSERT_EQ(got->entries.size(), alone.size());
+      for (std::size_t k = 0; k < alone.size(); ++k) {
+        SCOPED_TRACE("entry " + std::to_string(k));
+        EXPECT_EQ(got->entries[k].key, alone[k].key);
+        ASSERT_EQ(got->entries[k].measure.has_value(), alone[k].measure.has_value());
+        if (!alone[k].measure) continue;
+        EXPECT_EQ(got->entries[k].measure->width, alone[k].measure->width);
+        EXPECT_EQ(got->entries[k].measure->height, alone[k].measure->height);
+        EXPECT_EQ(got->entries[k].measure->centre.X(), alone[k].measure->centre.X());
+        EXPECT_EQ(got->entries[k].measure->centre.Z(), alone[k].measure->centre.Z());
+      }
+    }
+    // Each opening is measured on the segment its middle lies on, the door twice.
+    std::vector<bool> measured;
+    for (const auto& entry : alone) measured.push_back(entry.measure.has_value());
+    EXPECT_EQ(measured, (std::vector<bool>{true, false, false, false, false, true, true, true}));
+  }
 }
 
 TEST_F(WallGuests, AGuestWithoutOpeningElementKeepsItsIfcSizesWhenItHasBoth) {
