@@ -569,9 +569,13 @@ void splitLoopsByLines(const BoundaryPtr& source, const WallEdgeLoops& loops, co
 }
 
 // Where the ray from p along dir first meets the loops' edges (p itself when it lies on one),
-// false when it meets none.
-bool firstHitOnLoops(const OdGePoint2d& p, const OdGeVector2d& dir, const WallEdgeLoops& loops, OdGePoint2d& hit) {
+// false when it meets none. A meeting within the cut's tolerance of an edge's end is that end,
+// so that the carried line ends on the outline's vertex rather than beside it.
+bool firstHitOnLoops(const OdGePoint2d& p, const OdGeVector2d& dir, const WallEdgeLoops& loops, const OdGeTol& tol,
+                     OdGePoint2d& hit) {
   double best = kInfinite;
+  OdGePoint2d bestEnd;
+  bool atEnd = false;
   const auto scan = [&](const std::vector<WallEdge>& loop) {
     for (const WallEdge& e : loop) {
       const OdGeLineSeg2d s = e.getSegment();
@@ -582,13 +586,17 @@ bool firstHitOnLoops(const OdGePoint2d& p, const OdGeVector2d& dir, const WallEd
       const double t = (w.x * d.y - w.y * d.x) / den;  // along the ray
       const double u = (w.x * dir.y - w.y * dir.x) / den;  // along the edge
       if (t < -kCarryTolerance || u < -1e-12 || u > 1.0 + 1e-12) continue;
-      best = std::min(best, std::max(t, 0.0));
+      if (!(std::max(t, 0.0) < best)) continue;
+      best = std::max(t, 0.0);
+      const OdGePoint2d x = p + dir * best;
+      atEnd = x.isEqualTo(s.startPoint(), tol) || x.isEqualTo(s.endPoint(), tol);
+      if (atEnd) bestEnd = x.isEqualTo(s.startPoint(), tol) ? s.startPoint() : s.endPoint();
     }
   };
   scan(loops.outer);
   for (const std::vector<WallEdge>& hole : loops.holes) scan(hole);
   if (!(best < kInfinite)) return false;
-  hit = p + dir * best;
+  hit = atEnd ? bestEnd : p + dir * best;
   return true;
 }
 
@@ -606,8 +614,8 @@ void appendCarriedSplitEdges(const std::vector<WallEdge>& loop, bool outer, cons
   const std::size_t n = loop.size();
   // The piece from end along dir to the gross outline, when it runs through the wall band.
   const auto throughBand = [&](const OdGePoint2d& end, const OdGeVector2d& dir, OdGePoint2d& hit) {
-    return firstHitOnLoops(end, dir, gross.loops, hit) && !hit.isEqualTo(end, OdGeContext::gTol) &&
-           !trianglesHoldPoint(roomNet, end + (hit - end) * 0.5);
+    return firstHitOnLoops(end, dir, gross.loops, VhGeometric::zero_MmTol, hit) &&
+           !hit.isEqualTo(end, OdGeContext::gTol) && !trianglesHoldPoint(roomNet, end + (hit - end) * 0.5);
   };
   for (std::size_t i = 0; i < n; ++i) {
     if (!isSplitEdge(loop[i])) continue;

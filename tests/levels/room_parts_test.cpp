@@ -206,6 +206,30 @@ TEST_P(RoomParts, RandomSplitLinesAlwaysTileTheRoom) {
   }
 }
 
+// Lines from random storeys whose ends, carried on through the wall, reach the gross outline
+// within a few millimetres of its corner: the carried lines end on the corner and close the
+// parts' cells, so the parts' gross areas add up to the room's.
+TEST_P(RoomParts, SplitLinesCarriedToNearAGrossCornerTileTheRoom) {
+  addRectangle(at(0, 0), at(10, 8));
+  addWall(at(0, 4), at(10, 4));
+  addWall(at(5, 0), at(5, 8));
+  pass();
+  const struct {
+    double roomX, roomY, x0, y0, x1, y1;
+  } cases[] = {
+      {7.5, 6, 5.5774452739618203, 3.8166476928266024, 10.11155448167079, 8.1053756325047246},
+      {2.5, 6, 0.13799136799765127, 4.0439539841635108, 5.0374833620125816, 5.5788724716150835},
+  };
+  for (const auto& c : cases) {
+    roomId = addRoom(at(c.roomX, c.roomY));
+    VhRoomObjPtr room = resplit({line(c.x0, c.y0, c.x1, c.y1)});
+    ASSERT_EQ(room->floorParts().size(), 2u) << c.x0 << " " << c.y0;
+    EXPECT_NEAR(room->netArea(), 4.7 * 3.7, 1e-6) << c.x0 << " " << c.y0;
+    EXPECT_NEAR(room->grossArea(), room->wholeGrossArea(), 1e-6) << c.x0 << " " << c.y0;
+    EXPECT_NEAR(room->wholeGrossArea(), 5.0 * 4.0, 1e-6) << c.x0 << " " << c.y0;
+  }
+}
+
 // Lines running within a few millimetres of a wall's inner face, or ending beside the face at a
 // junction, close slivers whose every split edge lies within half a wall width of the face: the
 // slivers keep their split edges and move onto the axes like any part.
