@@ -126,9 +126,6 @@ public:
 
   // Empties the model: entities, project, units and material properties.
   void clearIfcModel();
-  // Moves the entities out of the table, which is left empty: the caller lets them go (on as
-  // many threads as it likes: they hold each other through reference counts only).
-  std::vector<std::shared_ptr<BuildingEntity>> takeEntities();
 
   // The library's model, for what the facade does not wrap.
   const std::shared_ptr<::BuildingModel>& library() const { return m_model; }

@@ -126,16 +126,6 @@ const std::map<int, std::shared_ptr<BuildingEntity>>& BuildingModel::getMapIfcEn
 
 std::shared_ptr<IfcProject> BuildingModel::getIfcProject() const { return m_model->getIfcProject(); }
 
-std::vector<std::shared_ptr<BuildingEntity>> BuildingModel::takeEntities() {
-  // The library hands out its own table (the reader fills it in place the same way).
-  auto& map = const_cast<std::map<int, std::shared_ptr<BuildingEntity>>&>(m_model->getMapIfcEntities());
-  std::vector<std::shared_ptr<BuildingEntity>> entities;
-  entities.reserve(map.size());
-  for (auto& [id, entity] : map) entities.push_back(std::move(entity));
-  map.clear();
-  return entities;
-}
-
 void BuildingModel::clearIfcModel() {
   m_model->clearIfcModel();
   m_materialProperties.clear();

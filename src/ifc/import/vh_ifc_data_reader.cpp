@@ -1,15 +1,11 @@
 #include "ifc/import/vh_ifc_data_reader.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "engine/host_boundary.h"
 #include "ifc/import/vh_ifc_footprints.h"
 #include "ifc/model/vh_ifc_names_truncated.h"
-#include "od/thread/OdParallelForEach.h"
-#include "od/thread/OdThreadBackend.h"
 
 namespace {
 
@@ -52,7 +48,7 @@ VhIfcDataReader::VhIfcDataReader(const vhIfcImportCallbacks& hostCallbacks, cons
 
 VhIfcDataReader::~VhIfcDataReader() { reset(); }
 
-void VhIfcDataReader::reset(bool parallel) {
+void VhIfcDataReader::reset() {
   // A space and its host record hold each other: the space lets go of its record first.
   // Its footprints and their records hold it too, and so do its neighbours.
   for (const auto& storey : storeys)
@@ -77,13 +73,8 @@ void VhIfcDataReader::reset(bool parallel) {
   thermalPackages.clear();
   derivedPackages.clear();
   materialLayers.clear();
-  // The records and the model's entities go last, on the pool with the flag: they hold each
-  // other through reference counts only, and a model let go one entity after the other took a
-  // good part of a whole import.
-  auto records = std::move(spaceRecords);
   spaceRecords.clear();
   zones.clear();
-  auto storeyRecords = std::move(storeys);
   storeys.clear();
   roomGroupIds.clear();
   roofSlabs.clear();
@@ -97,34 +88,10 @@ void VhIfcDataReader::reset(bool parallel) {
     componentQuantities->clear();
     componentQuantities.reset();
   }
-  std::vector<std::shared_ptr<::BuildingEntity>> entities;
   if (model) {
-    entities = model->takeEntities();
     model->clearIfcModel();
     model->unsetCallbackFuncs();
     model.reset();
-  }
-  // Not with the std::thread back end (the ThreadSanitizer build): the IFC library is not
-  // instrumented, so the sanitizer sees an entity freed inside another entity's destructor there
-  // but not the reference count that handed it over, and reports every such free as a race.
-  if (!parallel || OD_THREAD_STD_BACKEND) return;
-  constexpr std::size_t kEntitiesPerTask = 4096;
-  std::vector<std::size_t> tasks(2 + (entities.size() + kEntitiesPerTask - 1) / kEntitiesPerTask);
-  for (std::size_t k = 0; k < tasks.size(); ++k) tasks[k] = k;
-  try {
-    odParallelForEach(tasks, [&](std::size_t k) {
-      if (k == 0) {
-        storeyRecords.clear();
-      } else if (k == 1) {
-        records.clear();
-      } else {
-        const std::size_t from = (k - 2) * kEntitiesPerTask;
-        const std::size_t to = std::min(entities.size(), from + kEntitiesPerTask);
-        for (std::size_t i = from; i < to; ++i) entities[i].reset();
-      }
-    });
-  } catch (...) {
-    // Nothing a release throws is the caller's; whatever is left goes below.
   }
 }
 

@@ -137,8 +137,7 @@ public:
   VhIfcDataReader& operator=(const VhIfcDataReader&) = delete;
 
   // Empties the model state: lists and maps, then the converter, the quantities and the model.
-  // With `parallel` the storeys' records and the model's entities are let go on the pool.
-  void reset(bool parallel = false);
+  void reset();
 
   // --- loading: percentages 0..100, the file's five header texts into the result. Never throws.
   bool LoadModel(const OdString& path, IfcImportResult& result);

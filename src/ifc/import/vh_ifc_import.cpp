@@ -131,8 +131,6 @@ IfcImportResult* importIfcFile(const IfcImportSettings* settings, const OdString
       engine.reportHostError(failure.text, errorBuffer);
     }
     engine.terminate();
-    // What the import read and made is let go on the pool with the flag.
-    reader.reset(parallel != 0);
   }
   return result;
 }

@@ -19,7 +19,6 @@
 #include <ifcpp/IFC4/include/IfcShapeRepresentation.h>
 #include <ifcpp/IFC4/include/IfcWall.h>
 #include <ifcpp/IFC4/include/IfcWallStandardCase.h>
-#include <ifcpp/model/BuildingObject.h>
 
 #include "fixtures.h"
 #include "ifc_test_support.h"
@@ -68,22 +67,6 @@ TEST(IfcLoad, Ifc4ModelInMillimetres) {
   for (const auto& r : all<IfcShapeRepresentation>(model))
     identifiers[r->m_entity_id] = r->m_RepresentationIdentifier->m_value;
   EXPECT_EQ(identifiers, (std::map<int, std::wstring>{{12, L"Body"}, {14, L"Axis"}}));
-}
-
-// The entities taken out of a model leave its table empty and live on, the model cleared, until
-// the taker lets them go, on a thread of its own here: then every one of them is gone.
-TEST(IfcLoad, EntitiesTakenOutOfTheModelGoWhenTheirTakersLetThemGo) {
-  Loaded loaded = load(writeScratch("taken.ifc", kIfc4Millimetres));
-  std::vector<std::weak_ptr<BuildingEntity>> watched;
-  for (const auto& [id, entity] : loaded.model->getMapIfcEntities()) watched.emplace_back(entity);
-  ASSERT_EQ(watched.size(), 14u);
-  std::vector<std::shared_ptr<BuildingEntity>> entities = loaded.model->takeEntities();
-  EXPECT_TRUE(loaded.model->getMapIfcEntities().empty());
-  ASSERT_EQ(entities.size(), 14u);
-  loaded.model->clearIfcModel();
-  for (const auto& entity : watched) EXPECT_FALSE(entity.expired());
-  std::thread([&entities] { entities.clear(); }).join();
-  for (const auto& entity : watched) EXPECT_TRUE(entity.expired());
 }
 
 TEST(IfcLoad, Ifc2x3ModelInFeetWithMaterialPropertiesAndAnUnknownClass) {
