@@ -94,7 +94,10 @@ bool CoSitedCollision::collectChains() {
       const Tuple3D p = x->positionAtHeight(h), q = x->nextC->positionAtHeight(h);
       const double t = (location.x - p.x) * e->dx + (location.y - p.y) * e->dy;
       const double len = (q.x - p.x) * e->dx + (q.y - p.y) * e->dy;
-      const double off = std::fabs((location.x - p.x) * e->dy - (location.y - p.y) * e->dx);
+      // Off the edge's own line at this height, where the queue found the crossing: the start
+      // corner itself may lie off that line by up to an event's reach (it was born at a collision
+      // point), and measured from it a split that is there would be refused and never come back.
+      const double off = std::fabs(e->nx * location.x + e->ny * location.y - e->offsetAt(h));
       if (off > tol || t <= tol || t >= len - tol) continue;
       hitStarts.push_back(x);
       Chain ch;

@@ -5,10 +5,13 @@
 #include <limits>
 #include <stdexcept>
 
+#include "skeleton/co_sited_collision.h"
 #include "skeleton/corner.h"
 #include "skeleton/edge.h"
 #include "skeleton/linear_form.h"
+#include "skeleton/machine.h"
 #include "skeleton/output.h"
+#include "skeleton/skeleton.h"
 #include "skeleton/skeleton_trace.h"
 #include "skeleton/tuple_3d.h"
 #include "skeleton_test_util.h"
@@ -175,4 +178,48 @@ TEST(SkeletonGeometry, WalkedFacesLoseStraightPointsAndKeepTheirShape) {
     EXPECT_EQ(loop.size(), c.points) << c.name;
     EXPECT_NEAR(sktest::planArea(loop), c.area, 1e-9) << c.name;
   }
+}
+
+namespace {
+
+// A reflex corner hits the far edge of a notched rectangle at the point where its path crosses
+// that edge's moving line; the segment it hits starts at a corner that lies beside that line by
+// `startOff` (a corner born at a collision point sits off its lines by up to an event's reach).
+// Whether the group at the crossing takes the segment as hit: the reflex corner's chain and the
+// hit segment's then make two open chains.
+bool splitTaken(double startOff, double pointOff) {
+  const std::vector<Point3D> points{{0, 0, 0}, {10, 0, 0}, {10, 6, 0}, {6, 6, 0},
+                                    {5, 4, 0}, {4, 6, 0}, {0, 6, 0}};
+  std::vector<Machine> machine(1);
+  addDirectionEvent(machine[0], kQuarterPi);
+  ScopedSkeletonTrace mute(nullptr);
+  Skeleton sk(points, std::vector<Machine*>(points.size(), &machine[0]));
+  Corner *v = nullptr, *x = nullptr;
+  for (Corner* c : sk.liveCorners()) {
+    if (c->x == 5 && c->y == 4) v = c;
+    if (c->x == 0 && c->y == 0) x = c;
+  }
+  EXPECT_TRUE(v && x && v->reflex);
+  if (!v || !x) return false;
+  x->y -= startOff * sk.eventTol();  // the bottom edge's line is y = h
+  // Where the notch's corner, moving down, reaches the line y = h, or passes pointOff tolerances
+  // above it.
+  const double h = (v->y - pointOff * sk.eventTol()) / (1 - v->vy);
+  const Tuple3D at = v->positionAtHeight(h);
+  CoSitedCollision group(sk, Point3D(at.x, at.y, h));
+  group.seeds.push_back(v);
+  group.hitEdges.push_back(x->nextL);
+  return group.collectChains();
+}
+
+}  // namespace
+
+// The segment a split hits is judged by the edge's own line, where the queue found the crossing,
+// not by its start corner: a star of 10,000 corners left three corners open when a corner born
+// a hair off the line made its segment refuse the split, which never came back.
+TEST(SkeletonCollisionGroup, SplitPointOnTheEdgesLineHitsItsSegmentWhereverTheStartLies) {
+  EXPECT_TRUE(splitTaken(0, 0));
+  EXPECT_TRUE(splitTaken(5, 0));   // beside the line by more than the group's reach
+  EXPECT_TRUE(splitTaken(-5, 0));
+  EXPECT_FALSE(splitTaken(0, 5));  // a point beside the line is no hit
 }

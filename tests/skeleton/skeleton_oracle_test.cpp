@@ -97,9 +97,11 @@ TEST_P(SkeletonOracle, FacesMatchCgal) {
 // The benchmark's star (seed 22345) left twelve corners open when the split index passed over
 // walls that only seemed to lie beside a corner's path. Seed 13's face of edge 2754 ends in a tip
 // traced as two nodes 3.6e-7 apart; both went as points on their neighbours' line, and the face
-// lost 0.047 of its 0.350.
+// lost 0.047 of its 0.350. Seed 299510 left three corners open: its split fell on its edge's line,
+// but the segment's start corner had been born 2.5e-8 off that line, more than the group's reach,
+// and measured from that corner the segment refused the split.
 TEST(SkeletonArea, FastReflexCornersOfDenseStarCoverFootprintOnce) {
-  for (const unsigned seed : {7u, 22345u, 13u}) {
+  for (const unsigned seed : {7u, 22345u, 13u, 299510u}) {
     const std::vector<P2> outline = randomStar(10000, seed);
     const double footprint = signedArea(outline);
     const SkeletonRun r = run(outline, 0.7853981633974483, kTinyMerge);
