@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <optional>
 
 #include "geometry/planar/loop_repair.h"
 #include "geometry/planar/net_outline.h"
@@ -664,20 +665,21 @@ void splitRegionByLines(const BoundaryPtr& source, const std::vector<OdGeLineSeg
   linkRegionNeighbours(regions, settings.tol);
 }
 
-std::vector<double> partGrossAreas(const BoundaryPtr& room, const std::vector<BoundaryPtr>& parts) {
-  std::vector<double> areas(parts.size(), -1.0);
-  if (!room || parts.empty()) return areas;
+namespace {
+
+// The cell of the room's gross region for each part where the parts' own gross regions do not
+// tile it (none for a part the cut cannot tell, and none at all where they tile it).
+std::vector<std::optional<Boundary::Region>> partGrossCells(const BoundaryPtr& room,
+                                                            const std::vector<BoundaryPtr>& parts) {
+  std::vector<std::optional<Boundary::Region>> given(parts.size());
+  if (!room || parts.empty()) return given;
   const Boundary::Region gross = room->grossRegion();
-  if (!VhGeometric::_isValidLoop(gross.loops.outer) || gross.triangles.empty()) return areas;
-  // As a rule the parts' own gross regions tile the room's already, and their areas stand.
+  if (!VhGeometric::_isValidLoop(gross.loops.outer) || gross.triangles.empty()) return given;
+  // As a rule the parts' own gross regions tile the room's already, and they stand.
   const double whole = sumArea(gross.triangles);
   double own = 0.0;
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    areas[i] = parts[i] ? sumArea(parts[i]->grossRegion().triangles) : 0.0;
-    own += areas[i];
-  }
-  if (std::fabs(own - whole) <= kTiledGrossShare * whole) return areas;
-  std::fill(areas.begin(), areas.end(), -1.0);
+  for (const BoundaryPtr& part : parts) own += part ? sumArea(part->ownGrossRegion().triangles) : 0.0;
+  if (std::fabs(own - whole) <= kTiledGrossShare * whole) return given;
   const std::vector<Triangle2D> roomNet = room->netRegion().triangles;
   std::vector<OdGeLineSeg2d> lines;
   std::vector<OdGePoint2d> labels;
@@ -689,7 +691,7 @@ std::vector<double> partGrossAreas(const BoundaryPtr& room, const std::vector<Bo
     for (const std::vector<WallEdge>& hole : net.loops.holes)
       appendCarriedSplitEdges(hole, false, gross, roomNet, lines);
   }
-  if (lines.empty()) return areas;
+  if (lines.empty()) return given;
   RegionSplitSettings settings;
   settings.tol = VhGeometric::zero_MmTol;
   settings.ownerFromParallelEdges = false;
@@ -697,7 +699,7 @@ std::vector<double> partGrossAreas(const BoundaryPtr& room, const std::vector<Bo
   std::vector<BoundaryPtr> cells;
   splitLoopsByLines(room, gross.loops, gross.triangles, lines, settings, openChains, cells);
   // Each part takes the cell its net region lies in; a cell holding two parts' nets tiles
-  // nothing, and those parts keep their own gross areas.
+  // nothing, and those parts keep their own gross regions.
   std::vector<std::size_t> cellOf(parts.size(), cells.size());
   std::vector<int> takers(cells.size(), 0);
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -710,9 +712,46 @@ std::vector<double> partGrossAreas(const BoundaryPtr& room, const std::vector<Bo
     }
   }
   for (std::size_t i = 0; i < parts.size(); ++i)
-    if (cellOf[i] < cells.size() && takers[cellOf[i]] == 1)
-      areas[i] = sumArea(cells[cellOf[i]]->axisRegion().triangles);
-  return areas;
+    if (cellOf[i] < cells.size() && takers[cellOf[i]] == 1) given[i] = cells[cellOf[i]]->axisRegion();
+  return given;
+}
+
+// A part's gross region from the cut of its room's: it holds the room and the parts weakly (the
+// parts hold it), and a part of a list let go keeps its own.
+class PartGrossTiling : public Boundary::GrossRegionSource {
+public:
+  PartGrossTiling(const BoundaryPtr& room, const std::vector<BoundaryPtr>& parts)
+      : room_(room), parts_(parts.begin(), parts.end()) {}
+
+  bool grossRegionFor(const Boundary& region, Boundary::Region& out) const override {
+    const BoundaryPtr room = room_.lock();
+    if (!room) return false;
+    std::vector<BoundaryPtr> parts;
+    std::size_t k = parts_.size();
+    for (const std::weak_ptr<Boundary>& weak : parts_) {
+      parts.push_back(weak.lock());
+      if (!parts.back()) return false;
+      if (parts.back().get() == &region) k = parts.size() - 1;
+    }
+    if (k == parts.size()) return false;
+    std::vector<std::optional<Boundary::Region>> given = partGrossCells(room, parts);
+    if (!given[k]) return false;
+    out = std::move(*given[k]);
+    return true;
+  }
+
+private:
+  std::weak_ptr<Boundary> room_;
+  std::vector<std::weak_ptr<Boundary>> parts_;
+};
+
+}  // namespace
+
+void tilePartGrossRegions(const BoundaryPtr& room, const std::vector<BoundaryPtr>& parts) {
+  if (!room || parts.empty()) return;
+  const auto tiling = std::make_shared<const PartGrossTiling>(room, parts);
+  for (const BoundaryPtr& part : parts)
+    if (part) part->setGrossRegionSource(tiling);
 }
 
 void buildSharedBoundaryChains(const BoundaryPtr& source, const std::vector<OdGeLineSeg2d>& lines,

@@ -40,13 +40,13 @@ void splitRegionByLines(const BoundaryPtr& source, const std::vector<OdGeLineSeg
 // The horizontal divider analysis's entry: owners from parallel edges, tolerance for both values.
 void buildSharedBoundaryChains(const BoundaryPtr& source, const std::vector<OdGeLineSeg2d>& lines,
                                std::vector<BoundaryPtr>& regions, double tolerance);
-// The gross area of each part of the room (-1 where it cannot be told), so that they add up to
-// the room's: the parts' own gross regions' where those add up to it already; otherwise (a split
-// line crossing a wall face near a corner, whose parts' own gross regions overlap or leave the
-// room) the cells of the room's gross region cut by the parts' split edges, each carried on from
-// the room's net outline through the wall band to the gross outline. A part takes the cell its
-// net region lies in.
-std::vector<double> partGrossAreas(const BoundaryPtr& room, const std::vector<BoundaryPtr>& parts);
+// Gives each part of the room a gross region so that they tile the room's: the parts' own gross
+// regions where those tile it already; otherwise (a split line crossing a wall face near a corner,
+// whose parts' own gross regions overlap or leave the room) the cells of the room's gross region
+// cut by the parts' split edges, each carried on from the room's net outline through the wall
+// band to the gross outline. A part takes the cell its net region lies in, on first use after a
+// change; a part the cut cannot tell keeps its own.
+void tilePartGrossRegions(const BoundaryPtr& room, const std::vector<BoundaryPtr>& parts);
 
 // --- the steps
 // The loop's edges with collinear neighbours merged (across the closing edge too).

@@ -11,11 +11,13 @@
 #include <random>
 #include <vector>
 
+#include "elements/vh_level_obj.h"
 #include "elements/vh_wall_obj.h"
 #include "geometry/planar/vh_geometric.h"
 #include "level_model_fixture.h"
 #include "levels/rooms/level_slab_parts.h"
 #include "levels/rooms/room_node.h"
+#include "levels/vh_level_obj_manager.h"
 #include "rooms/region_splitting.h"
 #include "rooms/vh_room_obj.h"
 #include "structures/vh_str_opaque.h"
@@ -368,6 +370,18 @@ TEST_P(RoomParts, PartsOfATurnedRoomTileItsGrossArea) {
   }
 }
 
+namespace {
+
+// A flat room's gross height on a storey at elevation 0: from its floor, lowered by the floor
+// slab's counted share, to its ceiling, raised by the ceiling slab's.
+double grossHeight(const OdDbObjectId& roomId) {
+  const VhRoomObjPtr room = VhRoomObj::cast(roomId.openObject(OdDb::kForRead).get());
+  const double storey = VhLevelObj::cast(room->levelId().openObject(OdDb::kForRead).get())->getHeight();
+  return roomOwnCeilingHeight(true, storey, *room) - roomOwnFloorElevation(true, 0.0, *room);
+}
+
+}  // namespace
+
 // Lines that cross a wall's inner face close to a corner at a shallow angle, so that carried on
 // through the wall they leave the room across the other wall of the corner (into each corner from
 // either wall, both ways round), on a storey moved far out and turned, with walls counting half or
@@ -395,6 +409,10 @@ TEST_F(LevelModel, SplitLinesIntoACornerTileTheRoomsGrossArea) {
         // Half of each 0.3 wall counts, or all of it.
         const double side = structure == 1 ? 0.3 : 0.15;
         const double net = 9.7 * 7.7, gross = (9.7 + 2 * side) * (7.7 + 2 * side);
+        // The flat room's gross volume, whole: its gross area times its gross height.
+        const double height = grossHeight(room);
+        const double wholeVolume = manager->computeRoomVolume(room, true, 1);
+        EXPECT_NEAR(wholeVolume, gross * height, 1e-6 * wholeVolume);
         for (const auto& l : intoTopLeft)
           for (int corner = 0; corner < 4; ++corner)
             for (const bool reversed : {false, true}) {
@@ -421,6 +439,8 @@ TEST_F(LevelModel, SplitLinesIntoACornerTileTheRoomsGrossArea) {
                 EXPECT_GT(p.grossArea, p.netArea);
               }
               EXPECT_NEAR(partNet, net, 1e-6 * net);
+              // The parts' gross regions tile the room's: their volumes add up to the whole room's.
+              EXPECT_NEAR(manager->computeRoomVolume(room, true, 1), wholeVolume, 1e-6 * wholeVolume);
             }
       }
 }
@@ -446,6 +466,7 @@ TEST_F(LevelModel, SplitLineBesideAReflexCornerKeepsTheWallOutOfTheNet) {
       pass();
       const OdDbObjectId room = addRoom(turned(3, 4));
       const double net = 9.7 * 4.7 + 5.7 * 3.0, gross = 10 * 5 + 6 * 3;
+      const double height = grossHeight(room);
       for (const double past : {0.003, 0.005, 0.008})
         for (const bool reversed : {false, true}) {
           SCOPED_TRACE(::testing::Message() << "offset " << ox << " turn " << degrees << " past " << past
@@ -465,6 +486,7 @@ TEST_F(LevelModel, SplitLineBesideAReflexCornerKeepsTheWallOutOfTheNet) {
           EXPECT_NEAR(partNet, net, 1e-6 * net);
           EXPECT_NEAR(r->wholeGrossArea(), gross, 1e-6 * gross);
           EXPECT_NEAR(r->grossArea(), gross, 1e-6 * gross);
+          EXPECT_NEAR(manager->computeRoomVolume(room, true, 1), gross * height, 1e-6 * gross * height);
         }
     }
 }

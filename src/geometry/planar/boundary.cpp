@@ -20,7 +20,7 @@ Boundary::~Boundary() = default;
 void Boundary::clear() {
   const Guard guard(lock_);
   Filament::clear();
-  outlineDirty_ = axisDirty_ = netDirty_ = derivedDirty_ = grossDirty_ = true;
+  outlineDirty_ = axisDirty_ = netDirty_ = derivedDirty_ = grossDirty_ = givenDirty_ = true;
 }
 
 void Boundary::renew(std::int64_t regionIndex, const std::vector<WallEdge>& outline) {
@@ -39,13 +39,14 @@ void Boundary::renew(std::int64_t regionIndex) {
   siblings.clear();
   widthShareFlag = true;
   isHole = false;
-  netDirty_ = derivedDirty_ = grossDirty_ = true;
+  grossSource_.reset();
+  netDirty_ = derivedDirty_ = grossDirty_ = givenDirty_ = true;
 }
 
 void Boundary::addHole(std::shared_ptr<Boundary> hole) {
   const Guard guard(lock_);
   holes.push_back(std::move(hole));
-  axisDirty_ = netDirty_ = grossDirty_ = true;
+  axisDirty_ = netDirty_ = grossDirty_ = givenDirty_ = true;
 }
 
 bool Boundary::hasHole(const std::shared_ptr<Boundary>& hole) const {
@@ -54,7 +55,13 @@ bool Boundary::hasHole(const std::shared_ptr<Boundary>& hole) const {
 
 void Boundary::markDerivedOutOfDate() {
   const Guard guard(lock_);
-  derivedDirty_ = grossDirty_ = true;
+  derivedDirty_ = grossDirty_ = givenDirty_ = true;
+}
+
+void Boundary::setGrossRegionSource(std::shared_ptr<const GrossRegionSource> source) {
+  const Guard guard(lock_);
+  grossSource_ = std::move(source);
+  givenDirty_ = true;
 }
 
 double Boundary::area() {
@@ -208,7 +215,28 @@ const Boundary::Region& Boundary::netRegion() {
   return net_;
 }
 
-const Boundary::Region& Boundary::grossRegion() {
+const Boundary::Region& Boundary::ownGrossRegion() {
   updateDerivedRegion();
   return gross_;
+}
+
+const Boundary::Region& Boundary::grossRegion() {
+  updateDerivedRegion();
+  std::shared_ptr<const GrossRegionSource> source;
+  {
+    const Guard guard(lock_);
+    if (!grossSource_) return gross_;
+    if (!givenDirty_) return hasGiven_ ? given_ : gross_;
+    source = grossSource_;
+  }
+  // Asked holding no lock: the source reads the room's and the siblings' regions.
+  Region built;
+  const bool given = source->grossRegionFor(*this, built);
+  const Guard guard(lock_);
+  if (givenDirty_) {  // else another thread stored the same answer first
+    hasGiven_ = given;
+    given_ = given ? std::move(built) : Region{};
+    givenDirty_ = false;
+  }
+  return hasGiven_ ? given_ : gross_;
 }

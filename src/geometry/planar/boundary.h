@@ -8,7 +8,9 @@
 //   D  the gross region: the net region grown by each wall's counted width share and trimmed
 //      where it runs into neighbouring regions;
 // and the derived edges, the net outline grown by the shares before trimming, which neighbours
-// read to trim their own gross regions.
+// read to trim their own gross regions. A region's producer may give it a source of its gross
+// region (a room's floor or ceiling part, whose own D need not tile its room near a corner): the
+// gross region is then the source's where it gives one, asked on first use after a change.
 //
 // Threads: every cache is built and its flag cleared under the region's recursive lock, so regions
 // of one level may be read from several threads at once. Building D reads the derived edges of
@@ -34,6 +36,14 @@ public:
   struct Region {
     WallEdgeLoops loops;
     std::vector<Triangle2D> triangles;
+  };
+
+  // Gives a region its gross region in place of its own cache D; asked holding no region lock.
+  class GrossRegionSource {
+  public:
+    virtual ~GrossRegionSource() = default;
+    // True with the gross region the region takes; false leaves it its own.
+    virtual bool grossRegionFor(const Boundary& region, Region& out) const = 0;
   };
 
   explicit Boundary(std::int64_t index);
@@ -87,7 +97,13 @@ public:
   void takeAxisRegionFromOutline();
   const Region& axisRegion();
   const Region& netRegion();
+  // The source's gross region where it gives one, the region's own (D) otherwise.
   const Region& grossRegion();
+  // D as the region's own steps make it, whatever its source.
+  const Region& ownGrossRegion();
+  // Set by the producer; kept until renew or another is set (clear keeps it, the region asks it
+  // again on first use, as after every change that marks D stale).
+  void setGrossRegionSource(std::shared_ptr<const GrossRegionSource> source);
 
   // The gross outer loop from derived edges: wall-end crossings removed, trimmed at neighbours,
   // gaps closed. Raises for a non-wall owner.
@@ -117,4 +133,8 @@ private:
   std::vector<WallEdge> derivedEdges_;
   bool grossDirty_ = true;
   Region gross_;
+  std::shared_ptr<const GrossRegionSource> grossSource_;
+  bool givenDirty_ = true;
+  bool hasGiven_ = false;
+  Region given_;
 };

@@ -118,14 +118,11 @@ bool VhLevelObjManager::slabPartArea(const OdDbObjectId& roomId, bool floor, uns
   const SlabPartList& list = floor ? node->floorParts : node->ceilingParts;
   std::shared_ptr<Boundary> region = findSlabPartRegion(list, index);
   if (!region) return false;
-  // The parts' gross areas tile the room's gross area; a part the tiling cannot tell keeps its
-  // own region's. A floor part loses the footprints of the obstructions standing on it.
-  if (gross) {
-    const auto at = std::find(list.regions.begin(), list.regions.end(), region);
-    const std::vector<double> tiled = partGrossAreas(node->ownRegion, list.regions);
-    const std::size_t k = static_cast<std::size_t>(at - list.regions.begin());
-    area = k < tiled.size() && tiled[k] >= 0.0 ? tiled[k] : sumTriangleAreas(region->grossRegion().triangles);
-  } else if (floor)
+  // The parts' gross regions tile the room's (their producer gave them one where their own do not).
+  // A floor part loses the footprints of the obstructions standing on it.
+  if (gross)
+    area = sumTriangleAreas(region->grossRegion().triangles);
+  else if (floor)
     area = regionNetFloorArea(*region, roomId);
   else
     area = sumTriangleAreas(region->netRegion().triangles);

@@ -52,6 +52,7 @@ void rebuildSlabPartRegions(const VhRoomObj* room, bool floor) {
   settings.ownerFromParallelEdges = false;
   settings.partRegions = true;
   splitRegionByLines(node->ownRegion, lines, settings, list.openChains, list.regions);
+  tilePartGrossRegions(node->ownRegion, list.regions);
 }
 
 void rebuildSlabPartGeometry(VhRoomObj* room, bool floor) {
