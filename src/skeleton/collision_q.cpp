@@ -306,6 +306,11 @@ void CollisionQ::pushNextSplit(Corner* c) {
       c->splits.pop_back();
       continue;
     }
+    // A candidate beyond the part of the path scanned so far (the mesh found it before the index
+    // took over) does not stand for the stretch below it: that stretch is scanned too, once the
+    // wavefront reaches it, or an earlier split there would go unseen.
+    if (!meshMode_ && h > c->scannedBound && c->scannedBound < c->splitLimit + skeleton_.eventTol())
+      refiles_.push(Refile{c->scannedBound, c, nullptr, Refile::Kind::Path});
     EdgeCollision ec;
     ec.height = std::max(h, skeleton_.height);
     ec.location = Point3D(c->x + c->vx * (h - c->z), c->y + c->vy * (h - c->z), h);

@@ -99,9 +99,12 @@ TEST_P(SkeletonOracle, FacesMatchCgal) {
 // traced as two nodes 3.6e-7 apart; both went as points on their neighbours' line, and the face
 // lost 0.047 of its 0.350. Seed 299510 left three corners open: its split fell on its edge's line,
 // but the segment's start corner had been born 2.5e-8 off that line, more than the group's reach,
-// and measured from that corner the segment refused the split.
+// and measured from that corner the segment refused the split. Seed 301425 left 199 corners open:
+// after the search went over from the mesh to the plan index, a corner kept a split the mesh had
+// found above the stretch of its path scanned so far, and an earlier split in between was never
+// looked for.
 TEST(SkeletonArea, FastReflexCornersOfDenseStarCoverFootprintOnce) {
-  for (const unsigned seed : {7u, 22345u, 13u, 299510u}) {
+  for (const unsigned seed : {7u, 22345u, 13u, 299510u, 301425u}) {
     const std::vector<P2> outline = randomStar(10000, seed);
     const double footprint = signedArea(outline);
     const SkeletonRun r = run(outline, 0.7853981633974483, kTinyMerge);
