@@ -487,6 +487,12 @@ TEST_F(LevelModel, SplitLineBesideAReflexCornerKeepsTheWallOutOfTheNet) {
           EXPECT_NEAR(r->wholeGrossArea(), gross, 1e-6 * gross);
           EXPECT_NEAR(r->grossArea(), gross, 1e-6 * gross);
           EXPECT_NEAR(manager->computeRoomVolume(room, true, 1), gross * height, 1e-6 * gross * height);
+          // A graph rebuild that finds the room's region the same keeps its parts, their gross
+          // regions made again: they still tile the room.
+          r.release();
+          manager->rebuildWallGraph(false, false, true);
+          ASSERT_EQ(VhRoomObj::cast(room.openObject().get())->floorParts().size(), 2u);
+          EXPECT_NEAR(manager->computeRoomVolume(room, true, 1), gross * height, 1e-6 * gross * height);
         }
     }
 }
