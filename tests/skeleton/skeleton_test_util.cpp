@@ -44,25 +44,25 @@ int faceOfEdge(const SkeletonRun& r, const P2& p, const P2& q) {
   return -1;
 }
 
-double signedArea(const std::vector<P2>& poly) {
+namespace {
+
+// The shoelace sum of any points with x and y.
+template <class Point>
+double shoelaceArea(const std::vector<Point>& points) {
   double a = 0;
-  for (std::size_t i = 0; i < poly.size(); ++i) {
-    const P2& p = poly[i];
-    const P2& q = poly[(i + 1) % poly.size()];
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const Point& p = points[i];
+    const Point& q = points[(i + 1) % points.size()];
     a += p.x * q.y - q.x * p.y;
   }
   return a / 2;
 }
 
-double planArea(const std::vector<Point3D>& loop) {
-  double a = 0;
-  for (std::size_t i = 0; i < loop.size(); ++i) {
-    const Point3D& p = loop[i];
-    const Point3D& q = loop[(i + 1) % loop.size()];
-    a += p.x * q.y - q.x * p.y;
-  }
-  return a / 2;
-}
+}  // namespace
+
+double signedArea(const std::vector<P2>& poly) { return shoelaceArea(poly); }
+
+double planArea(const std::vector<Point3D>& loop) { return shoelaceArea(loop); }
 
 std::vector<P2> plan(const Face& f) {
   std::vector<P2> out;
