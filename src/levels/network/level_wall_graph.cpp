@@ -23,6 +23,7 @@
 #include "levels/level_tolerances.h"
 #include "levels/network/level_wall_access.h"
 #include "levels/rooms/room_node.h"
+#include "levels/level_prefetch.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/db/OdDbEntity.h"
 #include "rooms/vh_room_obj.h"
@@ -1338,15 +1339,12 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       // object and measures fetched a few cycles ahead (their renewal writes all over them),
       // then the storage of its room list, whose clearing reads it.
       const std::size_t ahead = store.formerCycles.placeOf[store.backAt[i + kAhead]];
-      const char* object = reinterpret_cast<const char*>(store.former[ahead].get());
-      for (std::size_t line = 0; object && line < sizeof(RoomBoundary); line += 64) __builtin_prefetch(object + line);
-      const char* measures = reinterpret_cast<const char*>(&store.formerMeasures[ahead]);
-      for (std::size_t line = 0; line < sizeof(RegionMeasures); line += 64) __builtin_prefetch(measures + line);
+      prefetchWhole(store.former[ahead].get());
+      prefetchWhole(&store.formerMeasures[ahead]);
     }
     if (takingOver && i + kListAhead < prims.size() && store.backAt[i + kListAhead] != WallGraphStore::kNone) {
-      const RoomBoundary* region = store.former[store.formerCycles.placeOf[store.backAt[i + kListAhead]]].get();
-      if (region && region->roomIds.data())
-        __builtin_prefetch(reinterpret_cast<const char*>(region->roomIds.data()) - sizeof(std::max_align_t));
+      if (const RoomBoundary* region = store.former[store.formerCycles.placeOf[store.backAt[i + kListAhead]]].get())
+        prefetchArrayHeader(region->roomIds);
     }
     if (prim->type == WallGraphPrimitive::kMinimalCycle && prim->wallIds.size() == seq.size()) {
       const auto index = static_cast<std::int64_t>(roomRegions_.size());
@@ -1697,11 +1695,8 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     constexpr std::size_t kAhead = 8;
     for (std::size_t k = 0; k < sized.size(); ++k) {
       const std::size_t from = sized[k].from;
-      if (k + kAhead < sized.size()) {
-        // The measures are read in the sort's order, scattered over the walk's.
-        const char* ahead = reinterpret_cast<const char*>(&measures[sized[k + kAhead].from]);
-        for (std::size_t line = 0; line < sizeof(RegionMeasures); line += 64) __builtin_prefetch(ahead + line);
-      }
+      // The measures are read in the sort's order, scattered over the walk's.
+      if (k + kAhead < sized.size()) prefetchWhole(&measures[sized[k + kAhead].from]);
       sortedRegions[k] = std::move(roomRegions_[from]);
       sortedMeasures[k] = std::move(measures[from]);
       sortedHashes[k] = store.hashes[from];

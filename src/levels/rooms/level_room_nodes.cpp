@@ -19,6 +19,7 @@
 #include "levels/level_tolerances.h"
 #include "levels/rooms/level_slab_parts.h"
 #include "levels/rooms/room_node.h"
+#include "levels/level_prefetch.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/base/OdError.h"
 #include "rooms/loop_structure_check.h"
@@ -241,13 +242,11 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
   // and its rooms' nodes.
   constexpr std::size_t kListsAhead = 4;
   const auto fetchRegion = [&](std::size_t r) {
-    const char* object = reinterpret_cast<const char*>(roomRegions_[r].get());
-    for (std::size_t line = 0; object && line < sizeof(RoomBoundary); line += 64) __builtin_prefetch(object + line);
+    prefetchWhole(roomRegions_[r].get());
     if (reuse && memo->before[r]) __builtin_prefetch(memo->before[r]->data());
   };
   const auto fetchRooms = [&](std::size_t r) {
-    if (const RoomBoundary* region = roomRegions_[r].get(); region && region->roomIds.data())
-      __builtin_prefetch(reinterpret_cast<const char*>(region->roomIds.data()) - sizeof(std::max_align_t));
+    if (const RoomBoundary* region = roomRegions_[r].get()) prefetchArrayHeader(region->roomIds);
     if (!reuse || !memo->before[r]) return;
     for (const std::uint32_t k : *memo->before[r])
       if (k < placed.size()) {
