@@ -273,7 +273,9 @@ TEST(PairOrder, EveryElementMeetsItsPairsInTheListsOrder) {
     for (std::size_t j = 0; j < k; ++j) {
       const bool shared = pairs[j].first == pairs[k].first || pairs[j].first == pairs[k].second ||
                           pairs[j].second == pairs[k].first || pairs[j].second == pairs[k].second;
-      if (shared) EXPECT_GE(start[k], end[j]) << "pair " << k << " started before pair " << j << " was done";
+      if (shared) {
+        EXPECT_GE(start[k], end[j]) << "pair " << k << " started before pair " << j << " was done";
+      }
     }
   // No pairs, and one pair, run too.
   int runs = 0;
