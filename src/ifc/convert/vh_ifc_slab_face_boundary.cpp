@@ -17,6 +17,7 @@
 
 #include "geometry/solid/occ_utilities.h"
 #include "ifc/convert/vh_ifc_edge_offset.h"
+#include "ifc/convert/vh_ifc_edge_face_reach.h"
 #include "ifc/convert/vh_ifc_wall_stubs.h"
 #include "ifc/model/vh_ifc_building_element_data.h"
 
@@ -43,6 +44,9 @@ constexpr double kShortestContact = 0.01;
 struct ComparedWall {
   std::shared_ptr<VhIfcWallData> wall;
   TopoDS_Face face;
+  // The face's straight outline: an edge clear of it needs no boolean to tell what the face's
+  // booleans would give.
+  StraightFaceOutline outline;
   bool curtain = false;
   bool hasDirection = false;  // the location line has a plan extent
   gp_Dir direction;
@@ -62,6 +66,7 @@ std::vector<ComparedWall> compared(const std::vector<std::shared_ptr<VhIfcWallFo
     // A copy: every space of the storey reads the same footprint faces, and the booleans may write
     // pcurves and tolerances into what they are given.
     compared.face = TopoDS::Face(BRepBuilderAPI_Transform(footprint->face, toPiece, true).Shape());
+    compared.outline = StraightFaceOutline(compared.face);
     compared.curtain = static_cast<bool>(std::dynamic_pointer_cast<IfcCurtainWall>(compared.wall->Product()));
     const TopoDS_Edge line = compared.wall->LocationLine();
     if (!line.IsNull()) {
@@ -76,6 +81,32 @@ std::vector<ComparedWall> compared(const std::vector<std::shared_ptr<VhIfcWallFo
     walls.push_back(std::move(compared));
   }
   return walls;
+}
+
+// The parts of the edge inside the wall's face (the fuzzy common of the two); nothing without the
+// boolean when the edge lies apart from the face by more than the boolean reaches.
+std::vector<TopoDS_Edge> insideWall(const ComparedWall& wall, const TopoDS_Edge& edge) {
+  if (wall.outline.against(edge, kWallEdgeTolerance) == EdgeFaceReach::Apart) return {};
+  return OCCUtilities::commonEdgeFaceArea(edge, wall.face, kWallEdgeTolerance);
+}
+
+// Whether any part of the edge lies inside the wall's face, as the fuzzy common tells it; told
+// without the boolean where the edge, or its middle, keeps clear of the face's boundary.
+bool meetsWall(const ComparedWall& wall, const TopoDS_Edge& edge) {
+  switch (wall.outline.against(edge, kWallEdgeTolerance)) {
+    case EdgeFaceReach::Apart: return false;
+    case EdgeFaceReach::Inside:
+    case EdgeFaceReach::Meets: return true;
+    case EdgeFaceReach::Unknown: break;
+  }
+  return !OCCUtilities::commonEdgeFaceArea(edge, wall.face, kWallEdgeTolerance).empty();
+}
+
+// The parts of the edge that run along the wall face's boundary; none without the boolean when
+// the edge keeps clear of that boundary by more than the boolean reaches.
+std::vector<TopoDS_Edge> alongWall(const ComparedWall& wall, const TopoDS_Edge& edge) {
+  if (wall.outline.clearOfBoundary(edge, kWallEdgeTolerance)) return {};
+  return OCCUtilities::commonEdgeCompound(edge, wall.face, kWallEdgeTolerance);
 }
 
 TopoDS_Edge moved(const TopoDS_Edge& edge, const gp_Vec& by) {
@@ -164,21 +195,20 @@ void EdgeAnalysis::innerEdges(const std::vector<TopoDS_Edge>& inner) {
 std::vector<TopoDS_Edge> EdgeAnalysis::claimedBy(const ComparedWall& wall, const TopoDS_Edge& part) {
   if (wall.hasDirection && !isParallelWithin(wall.direction, m_d, kWallEdgeAngleTolerance)) return {};
   const TopoDS_Face& g = wall.face;
-  std::vector<TopoDS_Edge> claimed = OCCUtilities::commonEdgeCompound(part, g, kWallEdgeTolerance);
+  std::vector<TopoDS_Edge> claimed = alongWall(wall, part);
   Mode mode = Mode::Contact;
   gp_Vec side;
   if (claimed.empty() && !wall.curtain) {
     // A part already inside the wall is not looked at beside it.
-    if (!OCCUtilities::commonEdgeFaceArea(part, g, kWallEdgeTolerance).empty()) return {};
+    if (meetsWall(wall, part)) return {};
     const gp_Pnt p1 = BRep_Tool::Pnt(TopExp::FirstVertex(part));
     const gp_Pnt p2 = BRep_Tool::Pnt(TopExp::LastVertex(part));
     if (p1.Distance(p2) < kShortestBesideSearch) return {};
     side = gp_Vec(-m_d.Y(), m_d.X(), 0.0);
-    std::vector<TopoDS_Edge> inside =
-        OCCUtilities::commonEdgeFaceArea(moved(part, kBesideDistance * side), g, kWallEdgeTolerance);
+    std::vector<TopoDS_Edge> inside = insideWall(wall, moved(part, kBesideDistance * side));
     if (inside.empty()) {
       side.Reverse();
-      inside = OCCUtilities::commonEdgeFaceArea(moved(part, kBesideDistance * side), g, kWallEdgeTolerance);
+      inside = insideWall(wall, moved(part, kBesideDistance * side));
     }
     for (const TopoDS_Edge& q : inside) {
       if (OCCUtilities::getLengthOfEdge(q) < kShortestBesidePiece) continue;
@@ -187,7 +217,7 @@ std::vector<TopoDS_Edge> EdgeAnalysis::claimedBy(const ComparedWall& wall, const
     if (!claimed.empty()) mode = Mode::Beside;
   }
   if (claimed.empty() && wall.curtain) {
-    claimed = OCCUtilities::commonEdgeFaceArea(part, g, kWallEdgeTolerance);
+    claimed = insideWall(wall, part);
     mode = Mode::Curtain;
   }
   if (claimed.empty()) return {};
@@ -205,9 +235,9 @@ std::vector<TopoDS_Edge> EdgeAnalysis::claimedBy(const ComparedWall& wall, const
         TopoDS_Edge middle = offsetEdgeFromFace(c, m_piece->face, true, 0.5 * w, kEdgeOffsetProbe);
         // The space runs through an opening of the wall to its far face (a door's reveal): the
         // wall lies on the space's side of that face, and its middle with it.
-        if (!middle.IsNull() && OCCUtilities::commonEdgeFaceArea(middle, g, kWallEdgeTolerance).empty()) {
+        if (!middle.IsNull() && !meetsWall(wall, middle)) {
           const TopoDS_Edge inward = offsetEdgeFromFace(c, m_piece->face, false, 0.5 * w, kEdgeOffsetProbe);
-          if (!inward.IsNull() && !OCCUtilities::commonEdgeFaceArea(inward, g, kWallEdgeTolerance).empty())
+          if (!inward.IsNull() && meetsWall(wall, inward))
             middle = inward;
         }
         if (!middle.IsNull()) add(c, middle, wall.wall);
