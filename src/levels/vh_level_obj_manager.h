@@ -64,6 +64,7 @@ class VhObstructionObj;
 class VhAdvancedObstructionObj;
 class WallGraph;
 struct RoomMatchMemo;
+class RoomChangeNotes;
 struct RoomSlabPart;
 struct RoomNode;
 struct SlabPartList;
@@ -792,6 +793,8 @@ private:
   std::unordered_map<OdDbObjectId, std::vector<GraphEdgePtr>> graphWallEdges_;
   std::vector<std::shared_ptr<RoomBoundary>> roomRegions_;
   std::unordered_map<OdDbObjectId, std::shared_ptr<RoomNode>> roomNodes_;
+  // The rooms of the storey's database changed since the last graph rebuild read them.
+  std::shared_ptr<RoomChangeNotes> roomNotes_;
   std::unordered_map<OdDbObjectId, IdSet> roofLinks_;
   OdGeExtents3d extents_;
   std::unordered_map<OdDbObjectId, std::set<OdDbObjectId>> obstructionLinks_;

@@ -572,3 +572,70 @@ TEST_F(LevelRooms, TheSideDrawingIsWrittenBesideTheDrawing) {
   EXPECT_TRUE(fs::is_directory(target));
   fs::remove(target);
 }
+
+// Documents closed between edits: each storey's model listens to its own database's rooms, and
+// neither outlives the other's listening (the document going first or its models). After each
+// closing, the open document's edits, undone and redone, leave what a reload of it gives.
+TEST_F(LevelRooms, ADocumentClosedBetweenEditsLeavesTheOthersRoomsAsAReloadGives) {
+  const auto named = [&](const char* example) {
+    std::map<std::string, std::uint64_t> out;
+    std::ifstream names(dir / (std::string(example) + ".names.txt"));
+    std::string name;
+    std::uint64_t handle = 0;
+    while (names >> name >> handle) out[name] = handle;
+    return out;
+  };
+  const auto state = [&](vhDocHandle doc) {
+    std::vector<double> out;
+    for (const RoomSeen& r : rooms(doc)) {
+      out.push_back(r.netArea);
+      out.push_back(r.netVolume);
+    }
+    return out;
+  };
+  const auto close = [&](vhDocHandle doc) {
+    docs.erase(std::find(docs.begin(), docs.end(), doc));
+    vhDestroyDocument(doc);
+  };
+  // A wall widened and a room's floor raised, the second undone and redone; then the document as
+  // a reload of it sees it.
+  const auto edit = [&](vhDocHandle doc, const std::map<std::string, std::uint64_t>& names, int round) {
+    vhSetCurrLevel(doc, names.at("L0"));
+    vhEntityData* w = vhGetEntityData(doc, names.at("W1"));
+    ASSERT_NE(w, nullptr);
+    static_cast<vhWallData*>(w->payload)->width = 0.25 + 0.05 * round;
+    vhModifyEntity(doc, w, 3);
+    vhEntityData* r = vhGetEntityData(doc, names.at("R1"));
+    ASSERT_NE(r, nullptr);
+    static_cast<vhRoomData*>(r->payload)->value1 = 0.1 * (round + 1);
+    vhModifyEntity(doc, r, 3);
+    const std::vector<double> edited = state(doc);
+    vhUndo(doc);
+    vhRedo(doc);
+    EXPECT_EQ(state(doc), edited);
+    const fs::path saved = dir / ("edited-" + std::to_string(round) + ".dwg");
+    ASSERT_TRUE(vhSaveDB(doc, u16(saved.string()).c_str(), g_buffer));
+    vhDocHandle reopened = vhCreateDoc(u16(saved.string()).c_str(), nullptr, nullptr, nullptr, g_buffer);
+    ASSERT_NE(reopened, nullptr);
+    const std::vector<double> reloaded = state(reopened);
+    vhDestroyDocument(reopened);
+    ASSERT_EQ(reloaded.size(), edited.size());
+    for (std::size_t i = 0; i < edited.size(); ++i) EXPECT_NEAR(reloaded[i], edited[i], 1e-6) << "value " << i;
+  };
+  vhDocHandle first = example("cross");
+  ASSERT_NE(first, nullptr);
+  const std::map<std::string, std::uint64_t> names = named("cross");
+  ASSERT_TRUE(names.count("L0") && names.count("W1") && names.count("R1"));
+  edit(first, names, 0);
+  vhDocHandle second = vhCreateDoc(u16((dir / "cross.dwg").string()).c_str(), nullptr, nullptr, nullptr, g_buffer);
+  ASSERT_NE(second, nullptr);
+  docs.push_back(second);
+  edit(second, names, 1);
+  close(first);
+  edit(second, names, 2);
+  vhDocHandle third = vhCreateDoc(u16((dir / "cross.dwg").string()).c_str(), nullptr, nullptr, nullptr, g_buffer);
+  ASSERT_NE(third, nullptr);
+  docs.push_back(third);
+  close(second);
+  edit(third, names, 3);
+}

@@ -18,6 +18,7 @@
 #include "geometry/planar/vh_geometric.h"
 #include "levels/level_tolerances.h"
 #include "levels/rooms/level_slab_parts.h"
+#include "levels/rooms/room_change_notes.h"
 #include "levels/rooms/room_node.h"
 #include "levels/level_prefetch.h"
 #include "levels/vh_level_obj_manager.h"
@@ -186,22 +187,46 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
   };
   std::vector<Placed> placed;
   placed.reserve(roomNodes_.size());
+  // A room the database reported no change of since the last rebuild read it has the point and
+  // flag read then (the memo's, in the nodes' order as they were): only the others are opened.
+  // Where the changes are not known whole, every room is.
+  if (!roomNotes_) roomNotes_ = RoomChangeNotes::watch(levelId_.database());
+  std::unordered_set<OdDbObjectId> changed;
+  const bool changesKnown = roomNotes_->take(changed) && memo;
+  std::size_t remembered = 0;
+  const auto fromMemo = [&](const OdDbObjectId& roomId) -> const RoomMatchMemo::Room* {
+    if (!changesKnown) return nullptr;
+    // The memo's rooms are in the nodes' order: a room is the next one's or the one after that
+    // (a room left out since), else it is opened.
+    for (std::size_t step = 0; step < 2 && remembered + step < memo->placed.size(); ++step) {
+      const RoomMatchMemo::Room& room = memo->placed[remembered + step];
+      if (room.id != roomId) continue;
+      remembered += step + 1;
+      return changed.empty() || changed.count(roomId) == 0 ? &room : nullptr;
+    }
+    return nullptr;
+  };
   // The map's entries and the rooms' ids lie scattered: each is fetched a few rooms ahead.
   constexpr std::size_t kAhead = 8;
   auto ahead = roomNodes_.begin();
   for (std::size_t k = 0; k < kAhead && ahead != roomNodes_.end(); ++k) ++ahead;
   for (auto& [roomId, node] : roomNodes_) {
     if (ahead != roomNodes_.end()) {
-      __builtin_prefetch(static_cast<OdDbStub*>(ahead->first));
+      if (!changesKnown) __builtin_prefetch(static_cast<OdDbStub*>(ahead->first));
       ++ahead;
     }
     if (!node) continue;
+    OrientedBox2d probe;
+    probe.halfU = probe.halfV = kRoomPointBox;
+    if (const RoomMatchMemo::Room* known = fromMemo(roomId)) {
+      probe.centre = known->point;
+      placed.push_back({roomId, &node, node.get(), probe.centre, probe.bounds(), known->conditioned});
+      continue;
+    }
     try {
       VhRoomObjPtr room = openRoom(roomId);
       if (room.isNull()) continue;
-      OrientedBox2d probe;
       probe.centre = room->location();
-      probe.halfU = probe.halfV = kRoomPointBox;
       placed.push_back({roomId, &node, node.get(), probe.centre, probe.bounds(), room->isConditioned()});
     } catch (const OdError& error) {
       reportFailedRoom(roomId, error.description());
@@ -215,8 +240,8 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
   const std::size_t n = roomRegions_.size();
   bool reuse = memo && boxesGiven && memo->before.size() == n && memo->placed.size() == placed.size();
   for (std::size_t k = 0; reuse && k < placed.size(); ++k) {
-    const auto& [id, point] = memo->placed[k];
-    reuse = id == placed[k].roomId && point.x == placed[k].point.x && point.y == placed[k].point.y;
+    const RoomMatchMemo::Room& room = memo->placed[k];
+    reuse = room.id == placed[k].roomId && room.point.x == placed[k].point.x && room.point.y == placed[k].point.y;
   }
   std::size_t searching = 0;
   for (std::size_t r = 0; r < n; ++r)
@@ -235,7 +260,7 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
   if (memo) {
     memo->now.assign(n, {});
     memo->placed.clear();
-    for (const Placed& p : placed) memo->placed.emplace_back(p.roomId, p.point);
+    for (const Placed& p : placed) memo->placed.push_back({p.roomId, p.point, p.conditioned});
   }
   // The regions lie scattered, and so do their room lists and the nodes of their rooms: each
   // region and the list of rooms it held are fetched a few regions ahead, then its list's storage

@@ -77,12 +77,18 @@ struct RoomNode {
   }
 };
 
-// What a graph rebuild's room match found, for the next one: the rooms it placed (each id and
-// point, in the nodes' order); handed in, for each region in the regions' order, the places of
-// the rooms it held last time where it came back with the same outline and the same holes (null
-// elsewhere); handed back, the places of the rooms each region holds now.
+// What a graph rebuild's room match found, for the next one: the rooms it placed (each id,
+// point and conditioned flag as read then, in the nodes' order); handed in, for each region in
+// the regions' order, the places of the rooms it held last time where it came back with the
+// same outline and the same holes (null elsewhere); handed back, the places of the rooms each
+// region holds now.
 struct RoomMatchMemo {
-  std::vector<std::pair<OdDbObjectId, OdGePoint2d>> placed;
+  struct Room {
+    OdDbObjectId id;
+    OdGePoint2d point;
+    bool conditioned = false;
+  };
+  std::vector<Room> placed;
   // (A region holding the same rooms again is handed its list back, the list of before emptied.)
   std::vector<std::vector<std::uint32_t>*> before;
   std::vector<std::vector<std::uint32_t>> now;

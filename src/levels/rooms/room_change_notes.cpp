@@ -1,0 +1,55 @@
+#include "levels/rooms/room_change_notes.h"
+
+#include "od/db/OdDbDatabase.h"
+#include "od/db/OdDbObject.h"
+#include "rooms/vh_room_obj.h"
+
+std::shared_ptr<RoomChangeNotes> RoomChangeNotes::watch(OdDbDatabase* db) {
+  std::shared_ptr<RoomChangeNotes> notes(new RoomChangeNotes());
+  if (db && db->multiThreadedMode() == OdDb::kSTMode) {
+    notes->db_ = db;
+    db->addReactor(notes.get());
+  }
+  return notes;
+}
+
+RoomChangeNotes::~RoomChangeNotes() {
+  OdDbDatabase* db = nullptr;
+  {
+    const std::lock_guard<std::mutex> guard(lock_);
+    db = db_;
+    db_ = nullptr;
+  }
+  if (db) db->removeReactor(this);
+}
+
+void RoomChangeNotes::goodbye(const OdDbDatabase* db) {
+  {
+    const std::lock_guard<std::mutex> guard(lock_);
+    if (db != db_) return;
+    db_ = nullptr;
+    noted_.clear();
+  }
+  const_cast<OdDbDatabase*>(db)->removeReactor(this);
+}
+
+bool RoomChangeNotes::attached() const {
+  const std::lock_guard<std::mutex> guard(lock_);
+  return db_ != nullptr;
+}
+
+bool RoomChangeNotes::take(std::unordered_set<OdDbObjectId>& out) {
+  out.clear();
+  const std::lock_guard<std::mutex> guard(lock_);
+  const bool known = db_ != nullptr && takenSinceAttach_;
+  if (db_) takenSinceAttach_ = true;
+  out.swap(noted_);
+  return known;
+}
+
+void RoomChangeNotes::note(const OdDbObject* object) {
+  if (!dynamic_cast<const VhRoomObj*>(object)) return;
+  const OdDbObjectId id = object->objectId();
+  const std::lock_guard<std::mutex> guard(lock_);
+  if (db_) noted_.insert(id);
+}

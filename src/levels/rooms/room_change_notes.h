@@ -1,0 +1,52 @@
+#pragma once
+// RoomChangeNotes: which rooms of a storey's database changed since the level manager last read
+// them. A reactor on the database notes every room the database reports appended, unappended,
+// reappended, opened for modify, modified or erased (undo and redo restore through the same
+// reports); the manager takes the notes when it reads the rooms again and reads only the noted
+// ones, taking every other room's point and flag from its last read. Where the notes cannot be
+// known whole (the reactor not yet attached, or attached since the last read, or the database
+// gone) the take says so and every room is read.
+//
+// Threads: the notes are written under a lock (a task may modify a room while the host's thread
+// reads the notes); the reactor is attached only while the database is single-threaded.
+
+#include <memory>
+#include <mutex>
+#include <unordered_set>
+
+#include "od/db/OdDbDatabaseReactor.h"
+#include "od/db/OdDbObjectId.h"
+
+class OdDbDatabase;
+
+class RoomChangeNotes : public OdDbDatabaseReactor {
+public:
+  // Owned by its holder: the database's references count nothing.
+  void addRef() override {}
+  void release() override {}
+  long numRefs() const override { return 1; }
+
+  void objectAppended(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
+  void objectUnAppended(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
+  void objectReAppended(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
+  void objectOpenedForModify(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
+  void objectModified(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
+  void objectErased(const OdDbDatabase*, const OdDbObject* object, bool) override { note(object); }
+  void goodbye(const OdDbDatabase* db) override;
+
+  // The notes on the database, attached where it is single-threaded (true when attached).
+  static std::shared_ptr<RoomChangeNotes> watch(OdDbDatabase* db);
+  ~RoomChangeNotes() override;
+  // Hands over the rooms noted since the last take (out emptied first) and starts new notes.
+  // False where they are not known whole: every room must then be read.
+  bool take(std::unordered_set<OdDbObjectId>& out);
+  bool attached() const;
+
+private:
+  RoomChangeNotes() = default;
+  void note(const OdDbObject* object);
+  mutable std::mutex lock_;
+  OdDbDatabase* db_ = nullptr;  // null once detached or gone
+  bool takenSinceAttach_ = false;
+  std::unordered_set<OdDbObjectId> noted_;
+};
