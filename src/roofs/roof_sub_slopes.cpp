@@ -133,14 +133,18 @@ struct RoundedHash {
   }
 };
 
+// Points are welded by their coordinates rounded to 4 decimals about the slope's own first corner,
+// so that which points weld does not depend on where the drawing lies or how it is turned; each
+// vertex keeps the point as it was, not its rounded key, or every corner would move onto a grid
+// of the drawing's coordinates and the pieces' areas with it.
 class GraphBuilder {
 public:
-  explicit GraphBuilder(WallGraph& graph) : graph_(graph) {}
+  GraphBuilder(WallGraph& graph, const OdGePoint2d& origin) : graph_(graph), origin_(origin) {}
   std::int32_t vertexIdFor(const OdGePoint2d& p) {
-    const RoundedKey key{VhGeometric::rdouble(p.x, 4), VhGeometric::rdouble(p.y, 4)};
+    const RoundedKey key{VhGeometric::rdouble(p.x - origin_.x, 4), VhGeometric::rdouble(p.y - origin_.y, 4)};
     if (const auto it = ids_.find(key); it != ids_.end()) return it->second;
     const std::int32_t id = next_++;
-    if (!graph_.addVertex(OdGePoint2d(key.x, key.y), id)) return -1;
+    if (!graph_.addVertex(p, id)) return -1;
     ids_.emplace(key, id);
     return id;
   }
@@ -151,6 +155,7 @@ public:
 
 private:
   WallGraph& graph_;
+  OdGePoint2d origin_;
   std::unordered_map<RoundedKey, std::int32_t, RoundedHash> ids_;
   std::int32_t next_ = 0;
 };
@@ -244,14 +249,14 @@ std::vector<HoledPolygon<OdGePoint2d>> splitSlopeIntoSubSlopes(const RoofSlope& 
   std::size_t added = 0;
   {
     WallGraph graph;
-    GraphBuilder builder(graph);
+    GraphBuilder builder(graph, slope.outline.outer.front());
     for (const OdGeLineSeg2d& s : segments) builder.addSegment(s.startPoint(), s.endPoint(), 1);
     graph.extractFilaments();
     collectChainsAndLoops(graph, reference, chains, loops, added);
   }
   while (!loops.empty() && !chains.empty()) {
     WallGraph graph;
-    GraphBuilder builder(graph);
+    GraphBuilder builder(graph, slope.outline.outer.front());
     for (const Loop& chain : chains)
       for (std::size_t k = 0; k + 1 < chain.size(); ++k) builder.addSegment(chain[k], chain[k + 1], 0);
     graph.extractFilaments();

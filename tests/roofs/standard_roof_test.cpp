@@ -433,6 +433,28 @@ TEST_P(StandardRoof, DivisionLinesCutSlopesIntoSubSlopes) {
   EXPECT_EQ(index, 0);
 }
 
+// The same division line wherever the drawing lies and however it is turned: each half of the
+// south slope of the hipped 10 x 8 roof keeps its 12 in plan, 12 / cos 30 on the slope.
+TEST_F(RoofFixture, SubSlopesKeepTheirAreasWhereverTheDrawingLiesAndHowItIsTurned) {
+  struct At {
+    double x, y, turn;
+  };
+  for (const At& at : {At{0, 0, 0}, At{0, 0, 0.83}, At{512345.678, 5123456.789, 2.41}, At{1e7, 1e7, 4.07}}) {
+    const double c = std::cos(at.turn), s = std::sin(at.turn);
+    const auto place = [&](const OdGePoint2d& p) { return OdGePoint2d(at.x + p.x * c - p.y * s, at.y + p.x * s + p.y * c); };
+    std::vector<OdGePoint2d> footprint;
+    for (const OdGePoint2d& p : rectangle(10, 8)) footprint.push_back(place(p));
+    const OdDbObjectId id = addRoof(footprint, {30, 30, 30, 30}, {OdGeLineSeg2d(place({5, -1}), place({5, 5}))});
+    VhRoofStandardObjPtr r = roof(id);
+    const std::vector<RoofSlope>& slopes = r->slopes();
+    ASSERT_EQ(slopes[0].subSlopes.size(), 2u) << at.x << " turned " << at.turn;
+    for (const RoofSlope& sub : slopes[0].subSlopes) {
+      EXPECT_NEAR(planArea(sub), 12.0, 1e-8 * 12.0) << at.x << " turned " << at.turn;
+      EXPECT_NEAR(slopeTopArea(*r, sub), 12.0 / kCos30, 1e-8 * 12.0 / kCos30) << at.x << " turned " << at.turn;
+    }
+  }
+}
+
 // The host's slope records: index, number and code, the sub-slope chain, and the records taken
 // back with their values, refused when a value cannot be right.
 TEST_F(RoofFixture, HostRecordsRoundTrip) {
