@@ -147,6 +147,9 @@ TopoDS_Wire OCCUtilities::flattenZwire(const TopoDS_Wire& wire) {
 std::vector<TopoDS_Vertex> OCCUtilities::intersectionEdgeEdge(const TopoDS_Edge& a, const TopoDS_Edge& b,
                                                              double fuzzy) {
   std::vector<TopoDS_Vertex> vertices;
+  // Most pairs callers try (the edges of a room's outline, two by two) are apart: they cross
+  // nowhere, and their sections would touch neither edge.
+  if (occ_internal::edgesOutOfReach(a, b, fuzzy)) return vertices;
   occ_guard::run("intersectionEdgeEdge", [&] {
     BRepAlgoAPI_Section section(a, b, true);
     section.SetFuzzyValue(fuzzy);

@@ -331,15 +331,18 @@ bool boxesOutOfReach(Bnd_Box a, Bnd_Box b, double fuzzy) {
 
 }  // namespace
 
+bool occ_internal::edgesOutOfReach(const TopoDS_Edge& a, const TopoDS_Edge& b, double fuzzy) {
+  if (a.IsNull() || b.IsNull()) return false;
+  Bnd_Box boxA, boxB;
+  BRepBndLib::Add(a, boxA, false);
+  BRepBndLib::Add(b, boxB, false);
+  return boxesOutOfReach(boxA, boxB, fuzzy);
+}
+
 std::vector<TopoDS_Edge> OCCUtilities::commonEdgeEdge(const TopoDS_Edge& a, const TopoDS_Edge& b,
                                                       double fuzzy) {
   // Most pairs the conversion tries are apart: their boolean gives nothing.
-  if (!a.IsNull() && !b.IsNull()) {
-    Bnd_Box boxA, boxB;
-    BRepBndLib::Add(a, boxA, false);
-    BRepBndLib::Add(b, boxB, false);
-    if (boxesOutOfReach(boxA, boxB, fuzzy)) return {};
-  }
+  if (edgesOutOfReach(a, b, fuzzy)) return {};
   return common(listOf(a), listOf(b), fuzzy);
 }
 

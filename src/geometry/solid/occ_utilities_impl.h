@@ -57,6 +57,10 @@ std::vector<TopoDS_Edge> common(const TopTools_ListOfShape& arguments, const Top
                                 double fuzzy);
 std::vector<TopoDS_Edge> difference(const TopTools_ListOfShape& arguments,
                                     const TopTools_ListOfShape& tools, double fuzzy);
+// Whether two edges lie apart by more than a fuzzy boolean or section can close: their boxes
+// (tolerances included) apart when each is grown by twice the fuzzy value. Such a pair has no
+// common part and no crossing, and a boolean of it changes neither edge.
+bool edgesOutOfReach(const TopoDS_Edge& a, const TopoDS_Edge& b, double fuzzy);
 // The edges of a boolean result longer than `tolerance`: those of free wires in connection order,
 // then the free edges.
 std::vector<TopoDS_Edge> getEdges(const TopoDS_Shape& shape, double tolerance);

@@ -44,9 +44,28 @@ TEST(OccFlattenZwire, PressesARectangleOntoTheGround) {
   EXPECT_TRUE(OCCUtilities::flattenZwire(TopoDS_Wire()).IsNull());
 }
 
-TEST(OccIntersectionEdgeEdge, CrossingGivesOneVertexDisjointNone) {
-  EXPECT_EQ(OCCUtilities::intersectionEdgeEdge(segment({0, 0, 0}, {2, 2, 0}), segment({2, 0, 0}, {0, 2, 0}), 0.001).size(), 1u);
-  EXPECT_TRUE(OCCUtilities::intersectionEdgeEdge(segment({0, 0, 0}, {1, 0, 0}), segment({0, 1, 0}, {1, 1, 0}), 0.001).empty());
+TEST(OccIntersectionEdgeEdge, CrossingsTheFuzzyValueClosesAreFoundApartEdgesHaveNone) {
+  struct Case {
+    const char* name;
+    gp_Pnt a0, a1, b0, b1;
+    std::size_t crossings;
+  };
+  const Case cases[] = {
+      {"crossing", {0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}, 1},
+      {"parallel apart", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, 0},
+      {"stopping short by half the fuzzy value", {1, 0.0005, 0}, {1, 2, 0}, {0, 0, 0}, {2, 0, 0}, 1},
+      {"stopping short by ten times the fuzzy value", {1, 0.01, 0}, {1, 2, 0}, {0, 0, 0}, {2, 0, 0}, 0},
+  };
+  for (const double offset : {0.0, 5e6, 1e7}) {
+    const gp_Vec by(offset, offset, 0.0);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(offset));
+      EXPECT_EQ(OCCUtilities::intersectionEdgeEdge(segment(c.a0.Translated(by), c.a1.Translated(by)),
+                                                   segment(c.b0.Translated(by), c.b1.Translated(by)), 0.001)
+                    .size(),
+                c.crossings);
+    }
+  }
 }
 
 constexpr double kEndTol = 1e-6;
