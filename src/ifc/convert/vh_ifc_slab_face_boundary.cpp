@@ -90,16 +90,9 @@ std::vector<TopoDS_Edge> insideWall(const ComparedWall& wall, const TopoDS_Edge&
   return OCCUtilities::commonEdgeFaceArea(edge, wall.face, kWallEdgeTolerance);
 }
 
-// Whether any part of the edge lies inside the wall's face, as the fuzzy common tells it; told
-// without the boolean where the edge, or its middle, keeps clear of the face's boundary.
+// Whether any part of the edge lies inside the wall's face, as the fuzzy common tells it.
 bool meetsWall(const ComparedWall& wall, const TopoDS_Edge& edge) {
-  switch (wall.outline.against(edge, kWallEdgeTolerance)) {
-    case EdgeFaceReach::Apart: return false;
-    case EdgeFaceReach::Inside:
-    case EdgeFaceReach::Meets: return true;
-    case EdgeFaceReach::Unknown: break;
-  }
-  return !OCCUtilities::commonEdgeFaceArea(edge, wall.face, kWallEdgeTolerance).empty();
+  return meetsFaceArea(wall.outline, edge, wall.face, kWallEdgeTolerance);
 }
 
 // The parts of the edge that run along the wall face's boundary; none without the boolean when
