@@ -301,6 +301,10 @@ public:
                             RoomMatchMemo* memo = nullptr);
   void rebuildRoomNode(const OdDbObjectId& roomId, std::shared_ptr<RoomNode> node, bool refreshAllParts,
                        bool markModified, bool compareLoops);
+  // Before a graph rebuild: takes the rooms the database reported changed and decides whether the
+  // rebuild may attach locally (the memo says so); where it may not, readies every room node for
+  // the rebuild (its regions of before saved, its part lists waiting for the comparison).
+  void readyRoomNodesForRebuild(bool refreshAllParts, bool compareLoops, RoomMatchMemo& memo);
   // The rooms whose boundary loops (outer or hole) refer to the element.
   OdDbObjectIdArray getRoomsBoundedBy(const OdDbObjectId& elementId) const;
   // Flags the opening's host wall and the rooms it bounds for rebuild and redraw.
@@ -795,6 +799,10 @@ private:
   std::unordered_map<OdDbObjectId, std::shared_ptr<RoomNode>> roomNodes_;
   // The rooms of the storey's database changed since the last graph rebuild read them.
   std::shared_ptr<RoomChangeNotes> roomNotes_;
+  // Moves with every room node added, removed or placed outside a graph rebuild.
+  std::uint64_t roomNodesRevision_ = 0;
+  void attachRoomsLocally(bool markModified, const std::vector<const OrientedBox2d*>& regionBoxes, RoomMatchMemo& memo);
+  void rememberForLocalAttach(RoomMatchMemo& memo);
   std::unordered_map<OdDbObjectId, IdSet> roofLinks_;
   OdGeExtents3d extents_;
   std::unordered_map<OdDbObjectId, std::set<OdDbObjectId>> obstructionLinks_;

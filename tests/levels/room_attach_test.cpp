@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "element_host_fixture.h"
 #include "level_model_fixture.h"
 #include "levels/rooms/room_node.h"
 #include "rooms/object_segment_loops.h"
 #include "rooms/room_boundary.h"
 #include "rooms/vh_room_obj.h"
+#include "structures/structure_key.h"
 
 namespace {
 
@@ -132,6 +134,15 @@ std::string roomsDump(VhLevelObjManager& m, const std::vector<OdDbObjectId>& roo
 
 class RoomAttach : public LevelModel {
 protected:
+  // The outer walls count their whole width to the rooms' gross areas, the inner ones (partitions)
+  // half: where they meet, the rooms' grown outlines run into each other's and are trimmed.
+  void SetUp() override {
+    LevelModel::SetUp();
+    d.host.add(plainStructure(kInner, kVhStrWall, 3));
+    d.host.add(plainStructure(kOuter, kVhStrWall, 1));
+  }
+  static constexpr int kInner = 1, kOuter = 2;
+
   // A seeded storey of kW x kH cells at the placement: each cell side a wall, a few inner sides
   // left out (cells merged), islands (a 2 x 2 m square of walls inside a cell, a hole of the
   // cell's region) with a room, rooms in cells and rings, now and then two in one, and floor and
@@ -144,6 +155,7 @@ protected:
     const auto side = [&](double x0, double y0, double x1, double y1, bool outer) {
       if (!outer && rng() % 6 == 0) return;
       walls.push_back(addWall(at.of(x0, y0), at.of(x1, y1)));
+      if (outer) VhWallObj::cast(walls.back().openObject(OdDb::kForWrite).get())->setStructureNumber(kOuter);
     };
     for (int i = 0; i < kW; ++i)
       for (int j = 0; j <= kH; ++j) side(i * kCell, j * kCell, (i + 1) * kCell, j * kCell, j == 0 || j == kH);

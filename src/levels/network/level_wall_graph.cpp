@@ -329,6 +329,9 @@ struct RegionMeasures {
   // for a region taken again, the holes it had before.
   std::vector<std::uint32_t> rooms;
   std::vector<const Boundary*> holesBefore;
+  // Taken again whole: its outline on the very records, none of its walls' data changed, its
+  // holes (the very ones) the same; its caches are those of before.
+  bool keptWhole = false;
 };
 
 // What the hole search and the room match read of a region's outline alone: the label point,
@@ -453,13 +456,64 @@ void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions, std:
     if (container == n) continue;
     measures[k].container = container;
     const auto& outer = regions[container];
-    outer->addHole(candidate);
+    // (A region taken again whole holds its holes still: they are checked after the search.)
+    if (!measures[container].keptWhole) outer->addHole(candidate);
     candidate->isHole = true;
     for (const WallEdge& e : candidate->edges)
       if (e.graphEdge()) {
         ready(*e.graphEdge());
         addRegionOnce(*e.graphEdge(), outer);
       }
+  }
+}
+
+// A region taken again whole, renewed after all: as a region taken again is in the collect, its
+// holes of before handed to the rooms' comparison (its hole flag is the search's, where it ran).
+void renewTakenRegion(RoomBoundary& region, RegionMeasures& measured, RoomMatchMemo& memo) {
+  memo.holesBefore[&region] = region.holes;
+  const bool hole = region.isHole;
+  region.renew(region.index);
+  region.isHole = hole;
+  region.roomIds.clear();
+  measured.keptWhole = false;
+}
+
+// Before the hole search of a rebuild that attaches locally: a region taken again whole keeps its
+// holes (and the caches they are read into) only where each of them came back whole too, its
+// outline's edges on the very walls; any other is renewed.
+void keepWholeRegions(std::vector<std::shared_ptr<RoomBoundary>>& regions, std::vector<RegionMeasures>& measures,
+                      RoomMatchMemo& memo) {
+  std::unordered_set<const Boundary*> changed;
+  for (std::size_t r = 0; r < regions.size(); ++r)
+    if (!measures[r].keptWhole) changed.insert(regions[r].get());
+  for (const auto& region : memo.gone) changed.insert(region.get());
+  for (std::size_t r = 0; r < regions.size(); ++r) {
+    if (!measures[r].keptWhole) continue;
+    const std::vector<std::shared_ptr<Boundary>>& holes = regions[r]->holes;
+    if (std::any_of(holes.begin(), holes.end(),
+                    [&](const std::shared_ptr<Boundary>& h) { return !h || changed.count(h.get()) != 0; }))
+      renewTakenRegion(*regions[r], measures[r], memo);
+  }
+}
+
+// After it: a region taken again whole holds the very holes the search gave it, in its order, or
+// it is renewed with those.
+void settleKeptHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions, std::vector<RegionMeasures>& measures,
+                     RoomMatchMemo& memo) {
+  std::unordered_map<std::size_t, std::vector<std::shared_ptr<Boundary>>> given;
+  for (std::size_t k = 0; k < regions.size(); ++k) {
+    const std::size_t c = measures[k].container;
+    if (measures[k].containerKnown && c != RegionMeasures::kNone && c < regions.size() && measures[c].keptWhole)
+      given[c].push_back(regions[k]);
+  }
+  static const std::vector<std::shared_ptr<Boundary>> kNoHoles;
+  for (std::size_t r = 0; r < regions.size(); ++r) {
+    if (!measures[r].keptWhole) continue;
+    const auto found = given.find(r);
+    const std::vector<std::shared_ptr<Boundary>>& holes = found != given.end() ? found->second : kNoHoles;
+    if (holes == regions[r]->holes) continue;
+    renewTakenRegion(*regions[r], measures[r], memo);
+    for (const std::shared_ptr<Boundary>& h : holes) regions[r]->addHole(h);
   }
 }
 
@@ -1330,6 +1384,18 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
   WallGraphStore& store = *graphStore_;
   const bool takingOver = store.takingOver && &graph == &store.graph;
   const auto prims = graph.primitives();
+  // Whether a wall of a cycle is one whose data the edit changed (the edited walls are few: told
+  // apart as ids, without hashing each wall).
+  std::vector<OdDbObjectId> fewEdited;
+  if (comparedWallData_.size() <= 8)
+    for (const auto& [id, data] : comparedWallData_) fewEdited.push_back(id);
+  const auto onEditedWall = [&](const OdDbObjectId* walls, std::size_t count) {
+    if (comparedWallData_.empty()) return false;
+    return std::any_of(walls, walls + count, [&](const OdDbObjectId& id) {
+      return fewEdited.empty() ? comparedWallData_.count(id) != 0
+                               : std::find(fewEdited.begin(), fewEdited.end(), id) != fewEdited.end();
+    });
+  };
   constexpr std::size_t kAhead = 8, kListAhead = 3;
   for (std::size_t i = 0; i < prims.size(); ++i) {
     const std::unique_ptr<WallGraphPrimitive>& prim = prims[i];
@@ -1375,6 +1441,23 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
           same = same && record == region->edges[k].graphEdge();
           records.emplace_back(k, record);
         }
+        RoomMatchMemo& memo = store.match;
+        if (same && memo.local && !onEditedWall(w, n)) {
+          // The very region on the very records: its caches, holes and rooms stay until the hole
+          // search and the room match say otherwise.
+          region->index = index;
+          region->isHole = false;
+          region->siblings.clear();
+          measured.keptWhole = true;
+          for (const auto& [k, record] : records) addRegionOnce(*record, region);
+          store.sortAreas.emplace_back(region.get(), store.formerAreas[place]);
+          store.hashes.push_back(store.formerHashes[place]);
+          store.addImage(was.h, p, w, n, index, false);
+          roomRegions_.push_back(std::move(region));
+          continue;
+        }
+        measured.keptWhole = false;
+        if (memo.local) memo.holesBefore[region.get()] = region->holes;
         if (same) {
           region->renew(index);
         } else {
@@ -1430,6 +1513,8 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       if (renewed) {
         measured->holesBefore.clear();
         for (const std::shared_ptr<Boundary>& h : region->holes) measured->holesBefore.push_back(h.get());
+        measured->keptWhole = false;
+        if (store.match.local) store.match.holesBefore[region.get()] = region->holes;
         region->renew(index, outline);
         region->roomIds.clear();
       } else {
@@ -1478,49 +1563,10 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   }
   // Edits since the last pass answered locally: the regions are cut from a full pass's junctions.
   if (networkStale_) rerunWallNetwork(markModified);
-  // Each room's own region and its holes are saved for the comparison after the rebuild (a room
-  // that does not open is not placed, and what is saved of it is never read). The part lists
-  // wait for that comparison where the room may keep them: a room whose region comes back the
-  // same, with the same holes, on walls whose data did not change, cuts the same parts again.
-  // The nodes lie scattered, each node's region too: each is fetched a few nodes ahead, then its
-  // region's holes.
-  constexpr std::size_t kNodesAhead = 8, kRegionsAhead = 3;
-  auto nodeAhead = roomNodes_.begin(), regionAhead = roomNodes_.begin();
-  for (std::size_t k = 0; k < kNodesAhead && nodeAhead != roomNodes_.end(); ++k) {
-    ++nodeAhead;
-    if (k < kRegionsAhead) ++regionAhead;
-  }
-  for (auto& [roomId, node] : roomNodes_) {
-    if (nodeAhead != roomNodes_.end()) {
-      if (const RoomNode* next = nodeAhead->second.get()) {
-        __builtin_prefetch(&next->savedRegion);
-        __builtin_prefetch(&next->containingRegion);
-        __builtin_prefetch(&next->floorParts);
-      }
-      ++nodeAhead;
-    }
-    if (regionAhead != roomNodes_.end()) {
-      if (const RoomNode* next = regionAhead->second.get(); next && next->ownRegion)
-        __builtin_prefetch(&next->ownRegion->holes);
-      ++regionAhead;
-    }
-    if (!node) continue;
-    node->containingRegion.reset();
-    node->hadOwnRegion = node->ownRegion != nullptr;
-    node->savedRegion.reset();
-    node->savedHoles.clear();
-    node->partsPending = compareLoops && !refreshAllParts && node->ownRegion;
-    if (compareLoops && node->ownRegion) {
-      // (Moved rather than shared and then let go: one count fewer changed per room.)
-      node->savedHoles = node->ownRegion->holes;
-      node->savedRegion = std::move(node->ownRegion);
-    }
-    node->ownRegion.reset();
-    if (!node->partsPending) {
-      node->floorParts.clear();
-      node->ceilingParts.clear();
-    }
-  }
+  // The room nodes readied for the rebuild, or (where the rebuild attaches locally) left as
+  // they are until the regions that changed are known.
+  if (!graphStore_) graphStore_ = std::make_shared<WallGraphStore>();
+  readyRoomNodesForRebuild(refreshAllParts, compareLoops, graphStore_->match);
   nextRegionShapes_.clear();
   shapeOfRegion_.clear();
   if (!graphStore_) graphStore_ = std::make_shared<WallGraphStore>();
@@ -1601,8 +1647,16 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
       for (const WallEdge& e : roomRegions_[r]->edges)
         if (e.graphEdge()) ready(*e.graphEdge());
     }
-  // The regions of the rebuild before that no cycle took again go.
+  // The regions of the rebuild before that no cycle took again go (a local attach places their
+  // rooms anew).
   const std::size_t formerCount = graphStore_->former.size();
+  if (store.match.local)
+    for (std::size_t place = 0; place < formerCount; ++place)
+      if (std::shared_ptr<RoomBoundary>& gone = store.former[place]) {
+        const std::vector<std::uint32_t>& rooms = store.formerMeasures[place].rooms;
+        store.match.goneRooms.insert(store.match.goneRooms.end(), rooms.begin(), rooms.end());
+        store.match.gone.push_back(std::move(gone));
+      }
   graphStore_->former.clear();
   graphStore_->formerMeasures.clear();
   graphStore_->formerByOutline.clear();
@@ -1714,7 +1768,9 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   regionShapes_.swap(nextRegionShapes_);
   nextRegionShapes_.clear();
   shapeOfRegion_.clear();
+  if (store.match.local) keepWholeRegions(roomRegions_, graphStore_->measures, store.match);
   assignRegionHoles(roomRegions_, graphStore_->measures, formerCount, ready);
+  if (store.match.local) settleKeptHoles(roomRegions_, graphStore_->measures, store.match);
   // Every region listed: what the records list of the rebuild before beyond that goes.
   const auto trim = [](GraphWallEdge& edge) {
     if (edge.regions.size() > edge.listed)
@@ -1746,6 +1802,18 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   // A region taken again with the very holes it had holds the rooms it held, where the rooms
   // stand where they stood.
   RoomMatchMemo& match = graphStore_->match;
+  if (match.local) {
+    // The local attach: which regions came back whole, from where, with the rooms they held.
+    match.keep.assign(roomRegions_.size(), 0);
+    match.from.assign(roomRegions_.size(), RoomMatchMemo::kNone);
+    match.held.assign(roomRegions_.size(), nullptr);
+    for (std::size_t r = 0; r < roomRegions_.size(); ++r) {
+      RegionMeasures& m = graphStore_->measures[r];
+      match.keep[r] = m.keptWhole;
+      match.from[r] = m.from;
+      if (m.from != RegionMeasures::kNone) match.held[r] = &m.rooms;
+    }
+  }
   match.before.assign(roomRegions_.size(), nullptr);
   for (std::size_t r = 0; r < roomRegions_.size(); ++r) {
     RegionMeasures& m = graphStore_->measures[r];

@@ -14,6 +14,7 @@
 #include "elements/vh_level_obj.h"
 #include "engine/open_as.h"
 #include "geometry/planar/bounds_index.h"
+#include "geometry/planar/graph_wall_edge.h"
 #include "geometry/planar/oriented_box_2d.h"
 #include "geometry/planar/vh_geometric.h"
 #include "levels/level_tolerances.h"
@@ -166,9 +167,83 @@ std::shared_ptr<RoomNode> VhLevelObjManager::getRoomNode(const OdDbObjectId& roo
 
 void VhLevelObjManager::addRoom(const OdDbObjectId& roomId) {
   if (roomId.isNull()) return;
+  ++roomNodesRevision_;
   auto& node = roomNodes_[roomId];
   if (!node) node = std::make_shared<RoomNode>(roomId);
   updateRoomNode(roomId, false);
+}
+
+namespace {
+
+// A room node readied for a graph rebuild that places it anew: its regions of before let go, its
+// own region saved with the holes it had then (a region the rebuild renews has them no more: they
+// are handed in) for the comparison after the rebuild; its part lists wait for that comparison
+// where the room may keep them (a room whose region comes back the same, with the same holes, on
+// walls whose data did not change, cuts the same parts again).
+void readyForRebuild(RoomNode& node, bool refreshAllParts, bool compareLoops,
+                     const std::vector<std::shared_ptr<Boundary>>* holesBefore) {
+  node.containingRegion.reset();
+  node.hadOwnRegion = node.ownRegion != nullptr;
+  node.savedRegion.reset();
+  node.savedHoles.clear();
+  node.partsPending = compareLoops && !refreshAllParts && node.ownRegion;
+  if (compareLoops && node.ownRegion) {
+    // (Moved rather than shared and then let go: one count fewer changed per room.)
+    node.savedHoles = holesBefore ? *holesBefore : node.ownRegion->holes;
+    node.savedRegion = std::move(node.ownRegion);
+  }
+  node.ownRegion.reset();
+  if (!node.partsPending) {
+    node.floorParts.clear();
+    node.ceilingParts.clear();
+  }
+}
+
+}  // namespace
+
+void VhLevelObjManager::readyRoomNodesForRebuild(bool refreshAllParts, bool compareLoops, RoomMatchMemo& memo) {
+  if (!roomNotes_) roomNotes_ = RoomChangeNotes::watch(levelId_.database());
+  bool groupsChanged = true;
+  memo.changesKnown = roomNotes_->take(memo.changed, groupsChanged);
+  // The local attach reads the memo's lists of the last attach: only while they name every room
+  // and region as they stand (no room node added, removed or placed since, the regions those it
+  // placed rooms in, no room held twice), the rooms' changes and the groups' are known, and the
+  // rebuild compares what it makes with what was.
+  memo.local = memo.whole && memo.changesKnown && !groupsChanged && !memo.anyTwice && compareLoops &&
+               !refreshAllParts && memo.regionCount == roomRegions_.size() && memo.nodeCount == roomNodes_.size() &&
+               memo.nodeBuckets == roomNodes_.bucket_count() && memo.nodesRevision == roomNodesRevision_;
+  memo.holesBefore.clear();
+  memo.gone.clear();
+  memo.goneRooms.clear();
+  // (Whole again once this rebuild's attach has kept the lists up to date.)
+  if (memo.local) {
+    memo.whole = false;
+    return;
+  }
+  // Every node readied. The nodes lie scattered, each node's region too: each is fetched a few
+  // nodes ahead, then its region's holes.
+  constexpr std::size_t kNodesAhead = 8, kRegionsAhead = 3;
+  auto nodeAhead = roomNodes_.begin(), regionAhead = roomNodes_.begin();
+  for (std::size_t k = 0; k < kNodesAhead && nodeAhead != roomNodes_.end(); ++k) {
+    ++nodeAhead;
+    if (k < kRegionsAhead) ++regionAhead;
+  }
+  for (auto& [roomId, node] : roomNodes_) {
+    if (nodeAhead != roomNodes_.end()) {
+      if (const RoomNode* next = nodeAhead->second.get()) {
+        __builtin_prefetch(&next->savedRegion);
+        __builtin_prefetch(&next->containingRegion);
+        __builtin_prefetch(&next->floorParts);
+      }
+      ++nodeAhead;
+    }
+    if (regionAhead != roomNodes_.end()) {
+      if (const RoomNode* next = regionAhead->second.get(); next && next->ownRegion)
+        __builtin_prefetch(&next->ownRegion->holes);
+      ++regionAhead;
+    }
+    if (node) readyForRebuild(*node, refreshAllParts, compareLoops, nullptr);
+  }
 }
 
 void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModified, bool compareLoops,
@@ -190,9 +265,13 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
   // A room the database reported no change of since the last rebuild read it has the point and
   // flag read then (the memo's, in the nodes' order as they were): only the others are opened.
   // Where the changes are not known whole, every room is.
-  if (!roomNotes_) roomNotes_ = RoomChangeNotes::watch(levelId_.database());
-  std::unordered_set<OdDbObjectId> changed;
-  const bool changesKnown = roomNotes_->take(changed) && memo;
+  if (memo && memo->local) {
+    attachRoomsLocally(markModified, *regionBoxes, *memo);
+    return;
+  }
+  static const std::unordered_set<OdDbObjectId> kNoneChanged;
+  const std::unordered_set<OdDbObjectId>& changed = memo ? memo->changed : kNoneChanged;
+  const bool changesKnown = memo && memo->changesKnown;
   std::size_t remembered = 0;
   const auto fromMemo = [&](const OdDbObjectId& roomId) -> const RoomMatchMemo::Room* {
     if (!changesKnown) return nullptr;
@@ -352,6 +431,277 @@ void VhLevelObjManager::attachRoomsToRegions(bool refreshAllParts, bool markModi
         node->floorParts.clear();
         node->ceilingParts.clear();
       }
+  if (memo) rememberForLocalAttach(*memo);
+}
+
+void VhLevelObjManager::rememberForLocalAttach(RoomMatchMemo& memo) {
+  memo.whole = memo.now.size() == roomRegions_.size();
+  memo.regionCount = roomRegions_.size();
+  memo.nodeCount = roomNodes_.size();
+  memo.nodeBuckets = roomNodes_.bucket_count();
+  memo.nodesRevision = roomNodesRevision_;
+  memo.placeOf.clear();
+  memo.placeOf.reserve(memo.placed.size());
+  for (std::size_t k = 0; k < memo.placed.size(); ++k)
+    memo.placeOf.emplace(memo.placed[k].id, static_cast<std::uint32_t>(k));
+  memo.ordinalOf.clear();
+  memo.ordinalOf.reserve(roomNodes_.size());
+  std::uint32_t ordinal = 0;
+  for (const auto& [roomId, node] : roomNodes_) memo.ordinalOf.emplace(roomId, ordinal++);
+  // The rooms held by a region (each once, or the memo says a room is held twice), and the
+  // regions of several rooms one of which stands in a group.
+  std::vector<char> held(memo.placed.size(), 0);
+  memo.anyTwice = false;
+  memo.grouped.assign(memo.now.size(), 0);
+  const OdDbDatabase* db = levelId_.database();
+  for (std::size_t r = 0; r < memo.now.size(); ++r) {
+    for (const std::uint32_t k : memo.now[r]) {
+      if (k >= held.size()) continue;
+      memo.anyTwice = memo.anyTwice || held[k];
+      held[k] = 1;
+    }
+    if (memo.now[r].size() > 1)
+      for (const std::uint32_t k : memo.now[r])
+        if (k < memo.placed.size() && !findRoomGroupOfRoom(db, memo.placed[k].id).isNull()) memo.grouped[r] = 1;
+  }
+  memo.unplaced.clear();
+  for (const auto& [roomId, node] : roomNodes_) {
+    if (!node) continue;
+    const auto at = memo.placeOf.find(roomId);
+    if (at == memo.placeOf.end() || !held[at->second]) memo.unplaced.push_back(roomId);
+  }
+}
+
+void VhLevelObjManager::attachRoomsLocally(bool markModified, const std::vector<const OrientedBox2d*>& regionBoxes,
+                                           RoomMatchMemo& memo) {
+  const std::size_t n = roomRegions_.size();
+  const double margin = VhGeometric::zero_MmTol.equalPoint();
+  const auto boxOf = [&](std::size_t r, OrientedBox2d& box) {
+    if (regionBoxes.size() == n) {
+      if (!regionBoxes[r]) return false;
+      box = *regionBoxes[r];
+      return true;
+    }
+    return regionBox(*roomRegions_[r], box);
+  };
+  const auto holds = [&](std::size_t r, const OdGePoint2d& point) {
+    OrientedBox2d box;
+    if (!std::isfinite(point.x) || !std::isfinite(point.y) || !boxOf(r, box) || !boxHoldsPoint(box, point, margin))
+      return false;
+    return regionTrianglesHoldPoint(*roomRegions_[r], point, VhGeometric::zero_MmTol);
+  };
+  const auto heldBefore = [&](std::size_t r) -> std::vector<std::uint32_t>* {
+    return r < memo.held.size() ? memo.held[r] : nullptr;
+  };
+  // The regions whose rooms are placed anew: those not kept whole, and those of several rooms one
+  // of which stands in a group (every rebuild refreshes such a room); then those a room reported
+  // changed stood in or stands in now.
+  std::vector<char> anew(n, 0);
+  for (std::size_t r = 0; r < n; ++r) {
+    const std::size_t from = r < memo.from.size() ? memo.from[r] : RoomMatchMemo::kNone;
+    anew[r] = r >= memo.keep.size() || !memo.keep[r] || from == RoomMatchMemo::kNone || !heldBefore(r) ||
+              (from < memo.grouped.size() && memo.grouped[from]);
+  }
+  std::unordered_set<const Boundary*> stoodIn;
+  for (const OdDbObjectId& id : memo.changed)
+    if (const std::shared_ptr<RoomNode> node = nodeOrNull(id); node && node->containingRegion)
+      stoodIn.insert(node->containingRegion.get());
+  if (!stoodIn.empty())
+    for (std::size_t r = 0; r < n; ++r)
+      if (stoodIn.count(roomRegions_[r].get()) != 0) anew[r] = 1;
+  // The candidates, each once: the rooms reported changed, those of the regions gone or placed
+  // anew, those no region held (or that did not open); each with its node and its point and flag,
+  // read from the memo unless reported changed (or not there).
+  constexpr std::uint32_t kNotPlaced = static_cast<std::uint32_t>(-1);
+  struct Candidate {
+    std::uint32_t ordinal;  // the node's place in the nodes' order
+    OdDbObjectId roomId;
+    RoomNode* node;
+    std::uint32_t place;  // in memo.placed, kNotPlaced for none
+    OdGePoint2d point;
+    bool conditioned;
+    bool read;
+  };
+  std::vector<Candidate> candidates;
+  std::unordered_set<OdDbObjectId> taken;
+  const auto add = [&](const OdDbObjectId& id) {
+    const auto ordinal = memo.ordinalOf.find(id);
+    if (ordinal == memo.ordinalOf.end() || !taken.insert(id).second) return;
+    Candidate c{ordinal->second, id, nullptr, kNotPlaced, OdGePoint2d(), false, false};
+    if (const auto at = memo.placeOf.find(id); at != memo.placeOf.end()) c.place = at->second;
+    candidates.push_back(c);
+  };
+  const auto addHeld = [&](const std::vector<std::uint32_t>& held) {
+    for (const std::uint32_t k : held)
+      if (k < memo.placed.size()) add(memo.placed[k].id);
+  };
+  for (const OdDbObjectId& id : memo.changed) add(id);
+  for (const OdDbObjectId& id : memo.unplaced) add(id);
+  for (const std::uint32_t k : memo.goneRooms)
+    if (k < memo.placed.size()) add(memo.placed[k].id);
+  for (std::size_t r = 0; r < n; ++r)
+    if (anew[r] && heldBefore(r)) addHeld(*heldBefore(r));
+  const auto readCandidate = [&](Candidate& c) {
+    const auto it = roomNodes_.find(c.roomId);
+    if (it == roomNodes_.end() || !it->second) return;
+    c.node = it->second.get();
+    if (c.place != kNotPlaced && memo.changed.count(c.roomId) == 0) {
+      c.point = memo.placed[c.place].point;
+      c.conditioned = memo.placed[c.place].conditioned;
+      c.read = true;
+      return;
+    }
+    try {
+      VhRoomObjPtr room = openRoom(c.roomId);
+      if (room.isNull()) return;
+      c.point = room->location();
+      c.conditioned = room->isConditioned();
+      c.read = true;
+    } catch (const OdError& error) {
+      reportFailedRoom(c.roomId, error.description());
+    }
+  };
+  for (Candidate& c : candidates) readCandidate(c);
+  // A room reported changed (or never read before) that now stands in a region kept whole: that
+  // region's rooms are placed anew too.
+  const std::size_t reported = candidates.size();
+  for (std::size_t c = 0; c < reported; ++c) {
+    // (A room the memo never read has no point of before either.)
+    if (!candidates[c].read ||
+        (memo.changed.count(candidates[c].roomId) == 0 && candidates[c].place != kNotPlaced))
+      continue;
+    for (std::size_t r = 0; r < n; ++r)
+      if (!anew[r] && holds(r, candidates[c].point)) {
+        anew[r] = 1;
+        const std::size_t before = candidates.size();
+        addHeld(*heldBefore(r));
+        for (std::size_t k = before; k < candidates.size(); ++k) readCandidate(candidates[k]);
+      }
+  }
+  // Tried in the nodes' order, as every room is.
+  std::sort(candidates.begin(), candidates.end(),
+            [](const Candidate& a, const Candidate& b) { return a.ordinal < b.ordinal; });
+  // The candidates' nodes readied as every node is for a whole rebuild (their regions of before
+  // saved with the holes they had).
+  for (Candidate& c : candidates)
+    if (c.node) {
+      const RoomBoundary* own = c.node->ownRegion.get();
+      const auto stashed = own ? memo.holesBefore.find(own) : memo.holesBefore.end();
+      readyForRebuild(*c.node, false, true, stashed != memo.holesBefore.end() ? &stashed->second : nullptr);
+    }
+  // The regions placed anew hold the candidates their outlines hold; a region kept whole keeps
+  // its rooms (and their nodes their regions).
+  memo.now.assign(n, {});
+  std::vector<char> grouped(n, 0);
+  bool anyNew = false;
+  for (std::size_t r = 0; r < n; ++r) {
+    const auto& region = roomRegions_[r];
+    if (!anew[r]) {
+      memo.now[r].swap(*heldBefore(r));
+      continue;
+    }
+    if (memo.keep.size() > r && memo.keep[r]) {
+      // Kept whole but for its rooms: the flag they give it is taken again.
+      region->roomIds.clear();
+      region->widthShareFlag = true;
+      region->markDerivedOutOfDate();
+    }
+    OrientedBox2d box;
+    if (!boxOf(r, box)) continue;
+    const OrientedBox2d::Bounds bounds = box.bounds();
+    RoomNode* last = nullptr;
+    for (Candidate& c : candidates) {
+      if (!c.read || !c.node || !std::isfinite(c.point.x) || !std::isfinite(c.point.y)) continue;
+      OrientedBox2d probe;
+      probe.centre = c.point;
+      probe.halfU = probe.halfV = kRoomPointBox;
+      if (bounds.apart(probe.bounds(), margin) || !boxHoldsPoint(box, c.point, margin)) continue;
+      if (!regionTrianglesHoldPoint(*region, c.point, VhGeometric::zero_MmTol)) continue;
+      region->addRoom(c.roomId, c.conditioned);
+      if (c.node->containingRegion)
+        memo.anyTwice = true;
+      else
+        c.node->containingRegion = region;
+      last = c.node;
+      if (c.place != kNotPlaced)
+        memo.now[r].push_back(c.place);
+      else
+        anyNew = true;
+    }
+    if (region->roomIds.size() == 1 && last) last->ownRegion = region;
+  }
+  // The candidates refreshed as a whole rebuild refreshes every room; their reads go to the memo.
+  const RoomGroupReadPass groups(levelId_.database());
+  for (Candidate& c : candidates) {
+    if (!c.node) continue;
+    if (!c.read) {
+      // A room left out (it does not open) keeps no parts of before.
+      if (std::exchange(c.node->partsPending, false)) {
+        c.node->floorParts.clear();
+        c.node->ceilingParts.clear();
+      }
+      continue;
+    }
+    if (c.place != kNotPlaced) memo.placed[c.place] = {c.roomId, c.point, c.conditioned};
+    rebuildRoomNode(c.roomId, roomNodes_.find(c.roomId)->second, false, markModified, true);
+  }
+  // What the regions kept whole trim their gross outlines against may have changed within two
+  // steps of a region placed anew or gone (the regions across their walls, and theirs): those
+  // regions' derived outlines go stale, and their rooms' part regions' too.
+  std::vector<const Boundary*> ring;
+  for (std::size_t r = 0; r < n; ++r)
+    if (anew[r]) ring.push_back(roomRegions_[r].get());
+  for (const auto& region : memo.gone) ring.push_back(region.get());
+  std::unordered_set<const Boundary*> reached(ring.begin(), ring.end());
+  for (int step = 0; step < 2; ++step) {
+    std::vector<const Boundary*> next;
+    const auto visit = [&](const std::vector<WallEdge>& edges) {
+      for (const WallEdge& e : edges)
+        if (const auto& record = e.graphEdge())
+          for (const std::shared_ptr<Boundary>& other : record->regions)
+            if (other && reached.insert(other.get()).second) next.push_back(other.get());
+    };
+    for (const Boundary* region : ring) {
+      visit(region->edges);
+      for (const std::shared_ptr<Boundary>& hole : region->holes)
+        if (hole) visit(hole->edges);
+    }
+    for (const Boundary* region : next) {
+      const_cast<Boundary*>(region)->markDerivedOutOfDate();
+      const auto* rooms = dynamic_cast<const RoomBoundary*>(region);
+      if (!rooms || rooms->roomIds.size() != 1) continue;
+      if (const std::shared_ptr<RoomNode> node = nodeOrNull(rooms->roomIds.front());
+          node && node->ownRegion.get() == region)
+        for (SlabPartList* list : {&node->floorParts, &node->ceilingParts})
+          for (const std::shared_ptr<Boundary>& part : list->regions)
+            if (part) part->markDerivedOutOfDate();
+    }
+    ring.swap(next);
+  }
+  // The memo for the next rebuild: the rooms no region holds now, and the regions of several
+  // rooms one of which stands in a group (in the regions' order now).
+  const OdDbDatabase* db = levelId_.database();
+  for (std::size_t r = 0; r < n; ++r) {
+    const std::size_t from = r < memo.from.size() ? memo.from[r] : RoomMatchMemo::kNone;
+    if (!anew[r]) {
+      grouped[r] = from < memo.grouped.size() && memo.grouped[from];
+    } else if (roomRegions_[r]->roomIds.size() > 1) {
+      for (const OdDbObjectId& id : roomRegions_[r]->roomIds)
+        if (!findRoomGroupOfRoom(db, id).isNull()) grouped[r] = 1;
+    }
+  }
+  memo.grouped.swap(grouped);
+  memo.unplaced.clear();
+  for (const Candidate& c : candidates)
+    if (!c.node || !c.node->containingRegion) memo.unplaced.push_back(c.roomId);
+  memo.regionCount = n;
+  // A room the memo did not place before is in no region's list of it: the next rebuild attaches
+  // whole (and lists it).
+  memo.whole = !anyNew;
+  memo.gone.clear();
+  memo.goneRooms.clear();
+  memo.holesBefore.clear();
+  memo.changed.clear();
 }
 
 void VhLevelObjManager::rebuildRoomNode(const OdDbObjectId& roomId, std::shared_ptr<RoomNode> node,
@@ -441,6 +791,7 @@ void VhLevelObjManager::rebuildRoomNode(const OdDbObjectId& roomId, std::shared_
 void VhLevelObjManager::updateRoomNode(const OdDbObjectId& roomId, bool compare) {
   std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
   if (!node) return;
+  ++roomNodesRevision_;
   VhRoomObjPtr room = openRoom(roomId);
   if (room.isNull()) return;
   const OdGePoint2d point = room->location();
@@ -477,6 +828,7 @@ void VhLevelObjManager::updateRoomNode(const OdDbObjectId& roomId, bool compare)
 void VhLevelObjManager::removeRoom(const OdDbObjectId& roomId) {
   std::shared_ptr<RoomNode> node = nodeOrNull(roomId);
   if (roomId.isNull() || !node) return;
+  ++roomNodesRevision_;
   node->ownRegion.reset();
   if (RoomBoundaryPtr region = node->containingRegion) {
     region->removeRoom(roomId);

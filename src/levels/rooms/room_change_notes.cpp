@@ -1,7 +1,10 @@
 #include "levels/rooms/room_change_notes.h"
 
+#include <utility>
+
 #include "od/db/OdDbDatabase.h"
 #include "od/db/OdDbObject.h"
+#include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
 
 std::shared_ptr<RoomChangeNotes> RoomChangeNotes::watch(OdDbDatabase* db) {
@@ -38,18 +41,24 @@ bool RoomChangeNotes::attached() const {
   return db_ != nullptr;
 }
 
-bool RoomChangeNotes::take(std::unordered_set<OdDbObjectId>& out) {
+bool RoomChangeNotes::take(std::unordered_set<OdDbObjectId>& out, bool& groupsChanged) {
   out.clear();
   const std::lock_guard<std::mutex> guard(lock_);
   const bool known = db_ != nullptr && takenSinceAttach_;
   if (db_) takenSinceAttach_ = true;
   out.swap(noted_);
+  groupsChanged = std::exchange(groupsChanged_, false);
   return known;
 }
 
 void RoomChangeNotes::note(const OdDbObject* object) {
-  if (!dynamic_cast<const VhRoomObj*>(object)) return;
+  const bool room = dynamic_cast<const VhRoomObj*>(object) != nullptr;
+  if (!room && !dynamic_cast<const VhRoomGroupObj*>(object)) return;
   const OdDbObjectId id = object->objectId();
   const std::lock_guard<std::mutex> guard(lock_);
-  if (db_) noted_.insert(id);
+  if (!db_) return;
+  if (room)
+    noted_.insert(id);
+  else
+    groupsChanged_ = true;
 }

@@ -1,9 +1,10 @@
 #pragma once
 // RoomChangeNotes: which rooms of a storey's database changed since the level manager last read
-// them. A reactor on the database notes every room the database reports appended, unappended,
-// reappended, opened for modify, modified or erased (undo and redo restore through the same
-// reports); the manager takes the notes when it reads the rooms again and reads only the noted
-// ones, taking every other room's point and flag from its last read. Where the notes cannot be
+// them, and whether any room group did. A reactor on the database notes every room (and room
+// group) the database reports appended, unappended, reappended, opened for modify, modified or
+// erased (undo and redo restore through the same reports); the manager takes the notes when it
+// reads the rooms again and reads only the noted ones, taking every other room's point and flag
+// from its last read. Where the notes cannot be
 // known whole (the reactor not yet attached, or attached since the last read, or the database
 // gone) the take says so and every room is read.
 //
@@ -37,9 +38,10 @@ public:
   // The notes on the database, attached where it is single-threaded (true when attached).
   static std::shared_ptr<RoomChangeNotes> watch(OdDbDatabase* db);
   ~RoomChangeNotes() override;
-  // Hands over the rooms noted since the last take (out emptied first) and starts new notes.
-  // False where they are not known whole: every room must then be read.
-  bool take(std::unordered_set<OdDbObjectId>& out);
+  // Hands over the rooms noted since the last take (out emptied first) and whether a room group
+  // changed, and starts new notes. False where they are not known whole: every room must then be
+  // read.
+  bool take(std::unordered_set<OdDbObjectId>& out, bool& groupsChanged);
   bool attached() const;
 
 private:
@@ -48,5 +50,6 @@ private:
   mutable std::mutex lock_;
   OdDbDatabase* db_ = nullptr;  // null once detached or gone
   bool takenSinceAttach_ = false;
+  bool groupsChanged_ = false;
   std::unordered_set<OdDbObjectId> noted_;
 };

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -92,6 +94,36 @@ struct RoomMatchMemo {
   // (A region holding the same rooms again is handed its list back, the list of before emptied.)
   std::vector<std::vector<std::uint32_t>*> before;
   std::vector<std::vector<std::uint32_t>> now;
+
+  // Kept for the next rebuild's local attach, whole where the last attach left them so: the
+  // number of regions and of room nodes it saw (and the nodes' revision and bucket count, so that
+  // their order is the one the places follow), each placed room's place, the rooms no region held
+  // (or that did not open), and, in the regions' order, whether a region held several rooms one
+  // of which stands in a room group (such rooms are refreshed by every rebuild).
+  bool whole = false;
+  bool anyTwice = false;  // a room held by two regions
+  std::size_t regionCount = 0, nodeCount = 0, nodeBuckets = 0;
+  std::uint64_t nodesRevision = 0;
+  std::unordered_map<OdDbObjectId, std::uint32_t> placeOf, ordinalOf;
+  std::vector<OdDbObjectId> unplaced;
+  std::vector<char> grouped;
+
+  // For one rebuild: the rooms the database reported changed (and whether that is known whole);
+  // whether the rebuild attaches locally, touching only the rooms of the regions that changed and
+  // the rooms reported changed; and, handed in for that, for each region in the regions' order
+  // whether it came back whole (its outline, records, walls and holes those of before, its caches
+  // kept), its place before (kNone for a new one) and the rooms it held then; the holes each
+  // region renewed had before; the regions no cycle took again and their rooms.
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  bool changesKnown = false;
+  bool local = false;
+  std::unordered_set<OdDbObjectId> changed;
+  std::vector<char> keep;
+  std::vector<std::size_t> from;
+  std::vector<std::vector<std::uint32_t>*> held;
+  std::unordered_map<const Boundary*, std::vector<std::shared_ptr<Boundary>>> holesBefore;
+  std::vector<std::shared_ptr<RoomBoundary>> gone;
+  std::vector<std::uint32_t> goneRooms;
 };
 
 // The region of the first entry with the part index; empty when there is none.
