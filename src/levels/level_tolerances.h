@@ -48,8 +48,8 @@ inline constexpr double kMinSnappedWallLength = 0.01;
 // than the minimum.
 inline constexpr double kBandChordSnap = 0.001;
 inline constexpr double kBandMinPiece = 0.01;
-// Polygon points this close to a band limit are moved onto it; points of a clipped polygon this
-// close to the one before (or to the first) are merged.
+// Polygon points this close to a band limit are moved onto it; points of a clipped polygon moved
+// onto a limit this close to their neighbour are merged with it.
 inline constexpr double kBandPolygonSnap = 1e-6;
 inline constexpr double kBandPointMerge = 0.01;
 // Projected chords and cut points closer than this are one point (m).

@@ -1006,6 +1006,91 @@ TEST_F(RoofOverTheRoom, ADormerTakesItsFootprintFromItsSlopeAndASkylightHangsUnd
   }
 }
 
+// A room in the south-east corner under a hipped roof whose slopes rise at 43.1 (south), 39.4
+// (east) and 27.3 degrees (west), its north end a gable: the room's roof records are the parts of
+// the slopes over its outlines, each slope where its plane is the lowest, worked out here by
+// cutting the outline with the planes, the drawing as drawn and turned far out. The east slope's
+// part over the gross outline has a corner 7 mm from another on the outline's south side; as
+// drawn, that corner was lost with the loop starting beside it (the part came out 0.008 too
+// small).
+TEST_F(RoofOverTheRoom, TheSlopesOverTheRoomAreWhereEachIsTheLowestWhereverTheDrawingLies) {
+  struct Plan {
+    double x, y;
+  };
+  using Polygon = std::vector<Plan>;
+  // The part of the polygon where a x + b y + c <= 0, and a polygon's area.
+  const auto cut = [](const Polygon& polygon, double a, double b, double c) {
+    Polygon out;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+      const Plan p = polygon[i], q = polygon[(i + 1) % polygon.size()];
+      const double fp = a * p.x + b * p.y + c, fq = a * q.x + b * q.y + c;
+      if (fp <= 0) out.push_back(p);
+      if (fp * fq < 0) out.push_back({p.x + (q.x - p.x) * fp / (fp - fq), p.y + (q.y - p.y) * fp / (fp - fq)});
+    }
+    return out;
+  };
+  const auto area = [](const Polygon& p) {
+    double twice = 0;
+    for (std::size_t i = 0; i < p.size(); ++i) twice += p[i].x * p[(i + 1) % p.size()].y - p[(i + 1) % p.size()].x * p[i].y;
+    return std::fabs(twice) / 2;
+  };
+  // Heights above the eaves as a x + b y + c, with their pitches: south, east, west.
+  const double kDeg = 3.14159265358979323846 / 180.0;
+  const double pitches[3] = {43.1, 39.4, 27.3};
+  const double planes[3][3] = {{0, std::tan(43.1 * kDeg), 0.2 * std::tan(43.1 * kDeg)},
+                               {-std::tan(39.4 * kDeg), 0, 6.99 * std::tan(39.4 * kDeg)},
+                               {std::tan(27.3 * kDeg), 0, 0.2 * std::tan(27.3 * kDeg)}};
+  const auto expected = [&](const Polygon& outline) {
+    std::vector<double> areas;
+    for (int s = 0; s < 3; ++s) {
+      Polygon part = outline;
+      for (int o = 0; o < 3; ++o)
+        if (o != s)
+          part = cut(part, planes[s][0] - planes[o][0], planes[s][1] - planes[o][1], planes[s][2] - planes[o][2]);
+      areas.push_back(area(part) / std::cos(pitches[s] * kDeg));
+    }
+    return areas;
+  };
+  const Polygon net{{3.96, 0.15}, {6.64, 0.15}, {6.64, 5.38}, {3.96, 5.38}};
+  const Polygon gross{{3.66, -0.15}, {6.94, -0.15}, {6.94, 5.68}, {3.66, 5.68}};
+  struct At {
+    double x, y, turn;
+  };
+  for (const At& at : {At{0, 0, 0}, At{512345.678, 5123456.789, 0.7}}) {
+    const auto place = [&](double x, double y) {
+      char text[96];
+      std::snprintf(text, sizeof text, "%.9f %.9f", at.x + x * std::cos(at.turn) - y * std::sin(at.turn),
+                    at.y + x * std::sin(at.turn) + y * std::cos(at.turn));
+      return std::string(text);
+    };
+    const std::string text = "level L0 elevation 0 height 3.0 ceiling 0.3\n"
+                             "wall W1 " + place(3.81, 0) + " " + place(3.81, 12.31) + " structure 2\n"
+                             "wall W2 " + place(6.79, 0) + " " + place(6.79, 12.31) + " structure 1\n"
+                             "wall W3 " + place(0, 0) + " " + place(6.79, 0) + " structure 1\n"
+                             "wall W4 " + place(0, 5.53) + " " + place(6.79, 5.53) + " structure 2\n"
+                             "room R1 " + place(5.4, 2.665) + " number 1\n"
+                             "roof RR elevation 3.0\n"
+                             "edge " + place(-0.2, -0.2) + " 43.1 structure 1 thickness 0.3\n"
+                             "edge " + place(6.99, -0.2) + " 39.4 structure 1 thickness 0.3\n"
+                             "edge " + place(6.99, 12.51) + " 0 structure 1 thickness 0.3\n"
+                             "edge " + place(-0.2, 12.51) + " 27.3 structure 1 thickness 0.3\n";
+    vhDocHandle d = openText(at.turn == 0 ? "hipped" : "hipped-turned", text);
+    ASSERT_NE(d, nullptr);
+    for (const bool grossFaces : {false, true}) {
+      SCOPED_TRACE(::testing::Message() << (grossFaces ? "gross" : "net") << " at " << at.x << " turned " << at.turn);
+      const Tree tree = grossFaces ? ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS, VH_BUILDING_GROSS})
+                                   : ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS});
+      ASSERT_TRUE(tree);
+      ASSERT_EQ(rooms(tree).size(), 1u);
+      std::map<int, double> slopes;  // slope index: area
+      for (const vhEntityData* e : ofKind(rooms(tree)[0], kRoofKindCode)) slopes[element(e).subId] += element(e).area;
+      const std::vector<double> want = expected(grossFaces ? gross : net);
+      const int indices[3] = {0, 1, 3};
+      for (int s = 0; s < 3; ++s) EXPECT_NEAR(slopes[indices[s]], want[static_cast<std::size_t>(s)], 1e-6) << "slope " << indices[s];
+    }
+  }
+}
+
 TEST_F(RoofOverTheRoom, SawToothRoofsCountTheirTeethInTheRoomAndOneWithAMissingStructureGivesNothing) {
   catalogue.add(9, 6, 609).transparent(1.0, 0.5);
   const std::string flat =

@@ -392,6 +392,38 @@ TEST(RoomRoofFaces, APolygonClippedToTheBandKeepsItsEdgeDirections) {
   EXPECT_FALSE(clipPolygonToBand(0.0, 3.0, {{x, 0, 1.0}, {x + 1, 0, 1.0}}, out, 1e-6));
 }
 
+// A polygon wholly in the band keeps every corner wherever its loop starts: a corner 7 mm from the
+// loop's first point is a corner (it went when each end was merged with the loop's first point).
+// Corners moved onto a band limit still merge with a neighbour closer than 1 cm.
+TEST(RoomRoofFaces, APolygonInTheBandKeepsItsCornersWhereverItsLoopStarts) {
+  const double x = 1e7;
+  // The piece of a roof slope over a room's corner, short edge of 7 mm along the room's side.
+  const std::vector<OdGePoint3d> piece{{x + 6.94, 5.68, 3.43}, {x + 4.2155, 5.68, 5.67}, {x + 4.2155, 2.2354, 5.67},
+                                       {x + 6.933, -0.15, 3.435}, {x + 6.94, -0.15, 3.43}};
+  const double whole = area3d(piece);
+  for (std::size_t start = 0; start < piece.size(); ++start) {
+    SCOPED_TRACE(start);
+    std::vector<OdGePoint3d> turned(piece.begin() + static_cast<std::ptrdiff_t>(start), piece.end());
+    turned.insert(turned.end(), piece.begin(), piece.begin() + static_cast<std::ptrdiff_t>(start));
+    std::vector<OdGePoint3d> out;
+    ASSERT_TRUE(clipPolygonToBand(0.0, 10.0, turned, out, 1e-6));
+    EXPECT_EQ(out.size(), piece.size());
+    EXPECT_NEAR(area3d(out), whole, 1e-9);
+  }
+  // A corner dipping a millimetre into the band between two cut edges: its pieces are shorter than
+  // 1 cm and go, wherever the loop starts; the rest is the band's 4 x 1.
+  const std::vector<OdGePoint3d> dip{{x, 0, 2.0}, {x + 4, 0, 2.0}, {x + 4, 0, 4.0}, {x + 2, 0, 2.999}, {x, 0, 4.0}};
+  for (std::size_t start = 0; start < dip.size(); ++start) {
+    SCOPED_TRACE(start);
+    std::vector<OdGePoint3d> turned(dip.begin() + static_cast<std::ptrdiff_t>(start), dip.end());
+    turned.insert(turned.end(), dip.begin(), dip.begin() + static_cast<std::ptrdiff_t>(start));
+    std::vector<OdGePoint3d> out;
+    ASSERT_TRUE(clipPolygonToBand(0.0, 3.0, turned, out, 1e-6));
+    EXPECT_EQ(out.size(), 4u);
+    EXPECT_NEAR(area3d(out), 4.0, 1e-9);
+  }
+}
+
 TEST(RoomRoofFaces, LoopsLiftedOntoAPlaneAndAnElevation) {
   HoledPolygon<OdGePoint2d> square;
   square.setOuterLoop({{5e6, 5e6}, {5e6 + 4, 5e6}, {5e6 + 4, 5e6 + 4}, {5e6, 5e6 + 4}});

@@ -320,29 +320,47 @@ bool clipPolygonToBand(double low, double high, const std::vector<OdGePoint3d>& 
   out.clear();
   if (points.size() < 3) return false;
   const auto bound = [&](double z) { return z < low ? low : high; };
+  // Each point merges with the point before it, and the last with the first, never with a point
+  // further along: which corners survive must not depend on where the loop starts (a corner a few
+  // millimetres from the loop's first point is a corner). Points moved onto a band limit merge
+  // with a neighbour closer than the merge distance; the polygon's own corners are apart as they
+  // come and merge only where they coincide.
+  std::vector<bool> moved;
+  const auto merges = [](const OdGePoint3d& a, bool aMoved, const OdGePoint3d& b, bool bMoved) {
+    return a.distanceTo(b) <= (aMoved || bMoved ? kBandPointMerge : OdGeContext::gTol.equalPoint());
+  };
+  const auto append = [&](const OdGePoint3d& point, bool pointMoved) {
+    if (!out.empty() && merges(out.back(), moved.back(), point, pointMoved)) return;
+    out.push_back(point);
+    moved.push_back(pointMoved);
+  };
   for (std::size_t i = 0; i < points.size(); ++i) {
     OdGePoint3d p = points[i], q = points[(i + 1) % points.size()];
     p.z = snapToBand(p.z, low, high, kBandPolygonSnap);
     q.z = snapToBand(q.z, low, high, kBandPolygonSnap);
     const bool pIn = inBand(p.z, low, high), qIn = inBand(q.z, low, high);
-    bool clipped = false;
+    bool clipped = false, pMoved = false, qMoved = false;
     if (!pIn && !qIn) {
       const bool opposite = (p.z < low && q.z > high) || (p.z > high && q.z < low);
       if (!opposite) continue;
       const OdGePoint3d p0 = p, q0 = q;
       p = atHeight(p0, q0, bound(p0.z));
       q = atHeight(p0, q0, bound(q0.z));
-      clipped = true;
+      clipped = pMoved = qMoved = true;
     } else if (!pIn) {
       p = atHeight(p, q, bound(p.z));
-      clipped = true;
+      clipped = pMoved = true;
     } else if (!qIn) {
       q = atHeight(p, q, bound(q.z));
-      clipped = true;
+      clipped = qMoved = true;
     }
     if (clipped && p.distanceTo(q) <= kBandPointMerge) continue;
-    if (out.empty() || out.back().distanceTo(p) > kBandPointMerge) out.push_back(p);
-    if (out.front().distanceTo(q) > kBandPointMerge) out.push_back(q);
+    append(p, pMoved);
+    append(q, qMoved);
+  }
+  while (out.size() > 1 && merges(out.back(), moved.back(), out.front(), moved.front())) {
+    out.pop_back();
+    moved.pop_back();
   }
   return VhGeometric::_isValidLoop(out) && absoluteArea3d(out) > minArea;
 }
