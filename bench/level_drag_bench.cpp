@@ -23,6 +23,7 @@
 #include "bench_engine.h"
 #include "bench_plan_view.h"
 #include "document/vh_arch_doc.h"
+#include "geometry/planar/wall_graph.h"
 #include "level_bench_storey.h"
 #include "levels/level_tasks.h"
 #include "levels/vh_level_obj_manager.h"
@@ -159,17 +160,19 @@ double percentile90(std::vector<double> v) {
   return v[(v.size() * 9) / 10];
 }
 
-// 200 frames in alternating directions (the wall back where it was after each pair); the frame's
-// thread time (what one core spends) and wall time, and each stage's median thread time, in ms.
-void BM_DragFrame(benchmark::State& state) {
+// 200 frames, the k-th moving the wall by shiftOf(k); the frame's thread time (what one core
+// spends) and wall time, each stage's median thread time, in ms, and the share of the frames'
+// graph rebuilds that took the walk before again.
+template <class ShiftOf>
+void dragFrames(benchmark::State& state, ShiftOf&& shiftOf) {
   DragScene& s = scene(state);
   std::vector<double> frame, frameWall, edit, rooms, plan;
   double sum = 0.0;
+  const WallGraph::MovedWalkCounts before = WallGraph::movedWalkCounts();
   for (auto _ : state) {
-    double shift = 0.05;
-    for (int k = 0; k < kFrames; ++k, shift = -shift) {
+    for (int k = 0; k < kFrames; ++k) {
       const double w0 = wallSeconds(), t0 = threadSeconds();
-      s.drag(shift);
+      s.drag(shiftOf(k));
       const double t1 = threadSeconds();
       sum += s.readRooms();
       const double t2 = threadSeconds();
@@ -190,10 +193,23 @@ void BM_DragFrame(benchmark::State& state) {
   state.counters["edit_ms"] = median(edit);
   state.counters["rooms_ms"] = median(rooms);
   state.counters["plan_ms"] = median(plan);
+  state.counters["walks_taken_again"] =
+      static_cast<double>(WallGraph::movedWalkCounts().taken - before.taken) / static_cast<double>(frame.size());
   state.counters["bounded_rooms"] = static_cast<double>(s.manager->getRoomsBoundedBy(s.moved).size());
   state.counters["walls"] = static_cast<double>(s.storey.walls.size());
 }
+
+// In alternating directions (the wall back where it was after each pair).
+void BM_DragFrame(benchmark::State& state) {
+  dragFrames(state, [](int k) { return k % 2 ? -0.05 : 0.05; });
+}
 BENCHMARK(BM_DragFrame)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A slide: 1 cm a frame one way for half the frames, then back (the wall where it was at the end).
+void BM_DragSlide(benchmark::State& state) {
+  dragFrames(state, [](int k) { return k < kFrames / 2 ? 0.01 : -0.01; });
+}
+BENCHMARK(BM_DragSlide)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The edit's two parts alone: the moved wall's junctions with the graph rebuild held back, and
 // the graph rebuild with the rooms placed again as the edit runs it.
@@ -208,7 +224,10 @@ BENCHMARK(BM_DragJunctionSearch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond
 
 void BM_DragGraphRebuild(benchmark::State& state) {
   DragScene& s = scene(state);
+  const WallGraph::MovedWalkCounts before = WallGraph::movedWalkCounts();
   for (auto _ : state) s.manager->rebuildWallGraph(false, true, true);
+  state.counters["walks_taken_again"] = benchmark::Counter(
+      static_cast<double>(WallGraph::movedWalkCounts().taken - before.taken), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DragGraphRebuild)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "geometry/planar/wall_graph.h"
 #include "level_bench_drawing.h"
 
 namespace {
@@ -58,11 +59,14 @@ void BM_OneWallMoved(benchmark::State& state) {
   VhLevelObjManager* m = storey.manager;
   const OdDbObjectId moved = storey.moved;
   double shift = 0.05;
+  const WallGraph::MovedWalkCounts before = WallGraph::movedWalkCounts();
   for (auto _ : state) {
     moveAcross(moved, shift);
     VhWallObjPtr w = VhWallObj::cast(moved.openObject().get());
     m->updateWallJunctions(*w, false, false);
   }
+  state.counters["walks_taken_again"] = benchmark::Counter(
+      static_cast<double>(WallGraph::movedWalkCounts().taken - before.taken), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OneWallMoved)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

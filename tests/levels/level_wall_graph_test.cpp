@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "geometry/planar/vh_geometric.h"
+#include "geometry/planar/wall_graph.h"
 #include "level_model_fixture.h"
 #include "levels/rooms/room_node.h"
 #include "od/base/OdError.h"
@@ -1657,4 +1658,113 @@ TEST_F(LevelModel, GapLinksAnsweredFromTheFillBeforeEqualAFreshModel) {
       }
     }
   }
+}
+
+// A rebuild whose fill is the one before but for the moved junctions' vertices takes the walk
+// before again where the vertices turn and lie in order as they did. Seeded storeys with rooms in
+// cells, rings and islands, free ends, crossings, a wall stopping short of another (a gap
+// link) and one on another's axis; edits of every kind: slides of a wall across in small steps
+// (the walk taken again), moves across and along, widths, walls added, taken out and split in
+// two, a wall moved onto another's axis and one shortened to leave a gap. After every rebuild the
+// graph is a fresh model's, first as the rebuild takes it, then with every walk taken again
+// followed by a whole one of the same graph and compared with it.
+TEST_F(LevelModel, WalksTakenAgainAfterEditsEqualAFreshModel) {
+  enum Step { kSlide, kAcross, kAlong, kWidth, kAdd, kRemove, kSplit, kOntoAxis, kShort };
+  const Step steps[] = {kSlide, kAcross, kSlide, kAdd, kSlide, kWidth, kRemove, kSlide, kSplit,
+                        kAlong, kSlide, kOntoAxis, kSlide, kShort, kSlide};
+  const WallGraph::MovedWalkCounts start = WallGraph::movedWalkCounts();
+  struct Checking {
+    explicit Checking(bool on) { WallGraph::checkMovedWalks(on); }
+    ~Checking() { WallGraph::checkMovedWalks(false); }
+  };
+  for (const bool checking : {false, true}) {
+    const Checking guard(checking);
+    for (unsigned seed : {4u, 9u}) {
+      for (const Placement& at : kIslandPlacements) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle
+                                          << (checking ? " checked" : ""));
+        newModel();
+        StoreyParts storey = islandStorey(seed, at, [&](auto a, auto b) { return addWall(a, b); },
+                                          [&](auto p) { return addRoom(p); });
+        std::vector<OdDbObjectId>& walls = storey.walls;
+        const std::vector<OdDbObjectId>& rooms = storey.rooms;
+        // A wall stopping 0.2 m short of the storey's left wall, and one on a cell's side.
+        walls.push_back(addWall(at.of(0.2, 9.0), at.of(5.0, 9.0)));
+        walls.push_back(addWall(at.of(12.0, 0.0), at.of(12.0, 6.0)));
+        pass();
+        std::mt19937 rng(seed * 31u + 7u);
+        const auto inner = [&] { return walls[4 + rng() % (walls.size() - 4)]; };
+        const auto report = [&](const OdDbObjectId& id) { manager->updateWallJunctions(*wall(id), false, false); };
+        const auto sameAsFresh = [&] {
+          VhLevelObjManager fresh(level);
+          fullPassOfTheSameWalls(fresh, *manager, rooms);
+          return sameDump(graphDump(*manager, walls, rooms), graphDump(fresh, walls, rooms));
+        };
+        for (std::size_t step = 0; step < std::size(steps); ++step) {
+          SCOPED_TRACE(::testing::Message() << "step " << step << " of kind " << steps[step]);
+          const OdDbObjectId id = inner();
+          if (!manager->findWallEntry(id)) continue;
+          const OdGeLineSeg2d line = wall(id)->getLocationLine();
+          switch (steps[step]) {
+            case kSlide:
+              for (int k = 1; k <= 5; ++k) {
+                SCOPED_TRACE(::testing::Message() << "slide " << k);
+                shiftWall(id, 0.01, 0.0);
+                report(id);
+                ASSERT_TRUE(sameAsFresh());
+              }
+              break;
+            case kAcross: shiftWall(id, 0.3, 0.0); report(id); break;
+            case kAlong: shiftWall(id, 0.0, 1.5); report(id); break;
+            case kWidth: {
+              {
+                VhWallObjPtr w = VhWallObj::cast(id.openObject(OdDb::kForWrite).get());
+                w->setWidth(w->width() > 0.4 ? 0.3 : 0.6);
+              }
+              report(id);
+              break;
+            }
+            case kAdd: {
+              const double x = 6.0 * (rng() % 9) + 1.5, y = 6.0 * (rng() % 7);
+              walls.push_back(addWall(at.of(x, y), at.of(x + 1.0, y + 6.0)));
+              report(walls.back());
+              break;
+            }
+            case kRemove: manager->removeFromWallNetwork(id, false, false); break;
+            case kSplit: {
+              const OdGePoint2d middle = line.midPoint();
+              manager->holdWallGraphRebuilds();
+              VhWallObj::cast(id.openObject(OdDb::kForWrite).get())->setLocationLine(OdGeLineSeg2d(line.startPoint(), middle));
+              report(id);
+              walls.push_back(addWall(middle, line.endPoint()));
+              report(walls.back());
+              manager->releaseWallGraphRebuilds();
+              break;
+            }
+            case kOntoAxis: {
+              // Onto the line of the storey's bottom wall, overlapping it.
+              const OdGeLineSeg2d bottom = wall(walls[0])->getLocationLine();
+              const OdGeVector2d along = (bottom.endPoint() - bottom.startPoint()).normal();
+              const OdGePoint2d a = bottom.startPoint() + along * 7.0;
+              VhWallObj::cast(id.openObject(OdDb::kForWrite).get())->setLocationLine(OdGeLineSeg2d(a, a + along * 4.0));
+              report(id);
+              break;
+            }
+            case kShort: {
+              const OdGeVector2d along = (line.endPoint() - line.startPoint()).normal();
+              VhWallObj::cast(id.openObject(OdDb::kForWrite).get())
+                  ->setLocationLine(OdGeLineSeg2d(line.startPoint(), line.endPoint() - along * 0.15));
+              report(id);
+              break;
+            }
+          }
+          ASSERT_TRUE(sameAsFresh());
+        }
+      }
+    }
+  }
+  const WallGraph::MovedWalkCounts end = WallGraph::movedWalkCounts();
+  EXPECT_EQ(end.differing, start.differing);
+  // The slides' walks were taken again (the storeys are seeded so).
+  EXPECT_GT(end.taken, start.taken);
 }

@@ -2,10 +2,15 @@
 #include "geometry/planar/wall_graph.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
+
+std::atomic<std::uint64_t> gMovedTaken{0}, gWholeWalks{0}, gMovedDiffering{0};
+std::atomic<bool> gCheckMoved{false};
 
 
 double dotPerp(const OdGeVector2d& p, const OdGeVector2d& q) { return p.x * q.y - p.y * q.x; }
@@ -113,6 +118,9 @@ void WallGraph::reserve(std::size_t vertices, std::size_t edges) {
 }
 
 void WallGraph::clear() {
+  ++fills_;
+  fillTakeovers_.clear();
+  repointed_.clear();
   edgeStore_.clear();
   edgeCount_ = 0;
   for (Vertex* v : slots_)
@@ -192,6 +200,11 @@ bool WallGraph::addVertex(const OdGePoint2d& point, std::int32_t id) {
     if (!blocks_[block]) blocks_[block] = std::make_unique<Vertex[]>(kBlock);
     v = &blocks_[block][slot % kBlock];
   }
+  // A vertex of the last extraction put at another point: extractMoved reads which way its
+  // neighbours turned from the point it had.
+  if (walkFill_ != ~std::uint64_t(0) && walkFill_ + 1 == fills_ && slot < orderPlace_.size() && orderPlace_[slot] != kNoPlace &&
+      std::memcmp(&v->point, &point, sizeof point) != 0)
+    repointed_.emplace_back(id, v->point);
   v->id = id;
   v->point = point;
   v->orderSlot = -1;
@@ -239,7 +252,9 @@ bool WallGraph::addEdge(std::int32_t a, std::int32_t b, const OdDbObjectId& wall
     vb->edgeSlots.push_back(slot);
     return true;
   }
-  if (!wallTakesEdgeOver(*stored, wallId, *va, *vb)) return false;
+  const bool takes = wallTakesEdgeOver(*stored, wallId, *va, *vb);
+  fillTakeovers_.push_back(takes ? 1 : 0);
+  if (!takes) return false;
   *stored = EdgeData{wallId, flag, false, tag};
   return true;
 }
@@ -290,6 +305,14 @@ void WallGraph::eraseVertex(Order& order, Vertex* v) {
 }
 
 bool WallGraph::extractFilaments() {
+  ++gWholeWalks;
+  const bool recorded = primitiveCount_ == 0;
+  walkFill_ = ~std::uint64_t(0);
+  walkVertices_ = vertexCount_;
+  walkEdges_ = edgeCount_;
+  walkTraced_ = false;
+  refs_.clear();
+  refHead_.assign(slots_.size(), -1);
   // The vertices in the order of the extraction before, those still present, then the others.
   listed_.clear();
   const std::uint64_t listing = ++visitGeneration_;
@@ -302,13 +325,21 @@ bool WallGraph::extractFilaments() {
   for (Vertex* v : slots_)
     if (v && v->present && v->visitMark != listing) listed_.push_back(v);
   lastOrder_.clear();
+  walkNumbers_ = std::all_of(listed_.begin(), listed_.end(), [](const Vertex* v) {
+    return std::isfinite(v->point.x) && std::isfinite(v->point.y);
+  });
   Order order(listed_, &lastOrder_, kept, &merged_);
+  // (The order keeps one vertex of each point.)
+  walkNumbers_ = walkNumbers_ && listed_.size() == lastOrder_.size();
+  orderPlace_.assign(slots_.size(), kNoPlace);
+  for (std::size_t k = 0; k < lastOrder_.size(); ++k)
+    orderPlace_[static_cast<std::size_t>(lastOrder_[k])] = static_cast<std::uint32_t>(k);
   while (Vertex* v = order.front()) {
     const std::size_t vertexCount = vertexCount_;
     const std::size_t edgeCount = edgeCount_;
     if (v->neighbours.empty()) {
       WallGraphPrimitive& primitive = newPrimitive(WallGraphPrimitive::kIsolatedVertex);
-      primitive.sequence.emplace_back(v->point, v->id);
+      put(primitive, v);
       eraseVertex(order, v);
     } else if (v->neighbours.size() == 1) {
       walkFromEndVertex(order, v, v->neighbours[0]);
@@ -319,6 +350,9 @@ bool WallGraph::extractFilaments() {
     // consume nothing, the vertex leaves the order rather than stall the loop.
     if (vertexCount_ == vertexCount && edgeCount_ == edgeCount && order.front() == v) order.erase(v);
   }
+  walkPrimitives_ = primitiveCount_;
+  walkTakeovers_ = fillTakeovers_;
+  if (recorded) walkFill_ = fills_;
   return true;
 }
 
@@ -353,7 +387,7 @@ void WallGraph::walkFromEndVertex(Order& order, Vertex* e, Vertex* f) {
       primitive.flags.push_back(flag);
       primitive.tags.push_back(tag);
     }
-    primitive.sequence.emplace_back(v->point, v->id);
+    put(primitive, v);
   };
   if (e->neighbours.size() >= 3) {
     record(e);
@@ -421,6 +455,8 @@ void WallGraph::walkFromBranchVertex(Order& order, Vertex* s) {
     c = next;
   }
 
+  // (A face's outline traced round reads its area: extractMoved does not follow that.)
+  if (outcome == Outcome::kFilament) walkTraced_ = true;
   if (outcome == Outcome::kCycle) {
     takeCycle(order, sequence);
   } else if (outcome == Outcome::kBridge) {
@@ -465,7 +501,7 @@ void WallGraph::removeBridge(Order& order, const std::vector<Vertex*>& sequence,
   }
   WallGraphPrimitive& primitive = newPrimitive(WallGraphPrimitive::kFilament);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    primitive.sequence.emplace_back((*it)->point, (*it)->id);
+    put(primitive, *it);
     if (it + 1 == chain.rend()) break;
     Vertex* a = *it;
     Vertex* b = *(it + 1);
@@ -489,7 +525,7 @@ void WallGraph::takeCycle(Order& order, const std::vector<Vertex*>& sequence) {
   }
   WallGraphPrimitive& primitive = newPrimitive(WallGraphPrimitive::kMinimalCycle);
   for (std::size_t k = 0; k < n; ++k) {
-    primitive.sequence.emplace_back(sequence[k]->point, sequence[k]->id);
+    put(primitive, sequence[k]);
     if (const EdgeData* edge = findEdge(sequence[k], sequence[(k + 1) % n])) {
       primitive.wallIds.push_back(edge->wallId);
       primitive.flags.push_back(edge->flag);
@@ -546,3 +582,183 @@ bool WallGraph::traceFaceOutline(std::vector<Vertex*>& sequence, Vertex* p, Vert
   sequence = std::move(outline);
   return true;
 }
+
+void WallGraph::put(WallGraphPrimitive& primitive, const Vertex* v) {
+  const auto id = static_cast<std::size_t>(v->id);
+  if (id >= refHead_.size()) refHead_.resize(id + 1, -1);
+  refs_.push_back(Ref{static_cast<std::uint32_t>(primitiveCount_ - 1), static_cast<std::uint32_t>(primitive.sequence.size()),
+                      refHead_[id]});
+  refHead_[id] = static_cast<std::int32_t>(refs_.size() - 1);
+  primitive.sequence.emplace_back(v->point, v->id);
+}
+
+namespace {
+
+int signOf(double v) { return (v > 0.0) - (v < 0.0); }
+
+// Strictly before in the extraction's order of points (x, then y); false where one is not a number.
+bool pointBefore(const OdGePoint2d& a, const OdGePoint2d& b) {
+  return a.x < b.x || (a.x == b.x && a.y < b.y);
+}
+
+}  // namespace
+
+bool WallGraph::takeMoved(std::span<const std::pair<std::int32_t, std::int32_t>> moved) {
+  // The graph of the fill right after the extraction read, as large, with the same answers to
+  // the same take-over questions (asked where a pair is joined again: where the calls are the
+  // same but for the ids, so are the places they are asked), the walk not having read an area.
+  if (walkFill_ == ~std::uint64_t(0) || walkFill_ + 1 != fills_ || walkTraced_ || !walkNumbers_ || primitiveCount_ != 0 ||
+      vertexCount_ != walkVertices_ || edgeCount_ != walkEdges_ || fillTakeovers_ != walkTakeovers_)
+    return false;
+  const auto placeOf = [&](std::int32_t id) {
+    return id >= 0 && static_cast<std::size_t>(id) < orderPlace_.size() ? orderPlace_[static_cast<std::size_t>(id)]
+                                                                         : kNoPlace;
+  };
+  // Each moved vertex of the extraction's graph by its new one, and the point it had; a vertex
+  // the extraction did not see (one the fill dissolved) has no new one either.
+  std::unordered_map<std::int32_t, std::int32_t> newOf, oldOf;
+  std::unordered_map<std::int32_t, OdGePoint2d> pointBeforeOf;
+  affected_.clear();
+  for (const auto& [u, w] : moved) {
+    if (u == w || u < 0 || w < 0) return false;
+    const auto [atU, freshU] = newOf.emplace(u, w);
+    const auto [atW, freshW] = oldOf.emplace(w, u);
+    if (atU->second != w || atW->second != u) return false;
+    if (!freshU) continue;
+    Vertex* now = find(w);
+    if (placeOf(u) == kNoPlace) {
+      if (now != nullptr) return false;
+      continue;
+    }
+    if (now == nullptr || find(u) != nullptr || placeOf(w) != kNoPlace || static_cast<std::size_t>(u) >= slots_.size() ||
+        slots_[static_cast<std::size_t>(u)] == nullptr)
+      return false;
+    pointBeforeOf.emplace(w, slots_[static_cast<std::size_t>(u)]->point);
+    affected_.push_back(w);
+  }
+  for (const auto& [id, point] : repointed_) {
+    if (find(id) == nullptr || newOf.count(id) != 0) return false;
+    pointBeforeOf.emplace(id, point);
+    affected_.push_back(id);
+  }
+  if (affected_.empty()) {
+    primitiveCount_ = walkPrimitives_;
+    walkFill_ = fills_;
+    return true;
+  }
+  // A vertex of this graph and of the extraction's by the other's id, and its point then.
+  const auto nowOf = [&](std::int32_t old) -> Vertex* {
+    const auto it = newOf.find(old);
+    return find(it != newOf.end() ? it->second : old);
+  };
+  const auto pointThen = [&](const Vertex* v) -> const OdGePoint2d& {
+    const auto it = pointBeforeOf.find(v->id);
+    return it != pointBeforeOf.end() ? it->second : v->point;
+  };
+  // The order: each vertex whose point moved lies strictly between its neighbours in the
+  // extraction's order, then and now (pairs of vertices that did not move keep their order).
+  for (const std::int32_t a : affected_) {
+    const auto it = oldOf.find(a);
+    const std::uint32_t place = placeOf(it != oldOf.end() ? it->second : a);
+    const Vertex* v = find(a);
+    if (place == kNoPlace || v == nullptr) return false;
+    for (const std::size_t other : {std::size_t(place) - 1, std::size_t(place) + 1}) {
+      if (other >= lastOrder_.size()) continue;
+      const Vertex* w = nowOf(lastOrder_[other]);
+      if (w == nullptr) return false;
+      const bool below = other < place;
+      const OdGePoint2d &p = pointThen(below ? w : v), &q = pointThen(below ? v : w);
+      const OdGePoint2d &pn = (below ? w : v)->point, &qn = (below ? v : w)->point;
+      if (!pointBefore(p, q) || !pointBefore(pn, qn)) return false;
+    }
+  }
+  // The turns: at each vertex that moved and at each of its neighbours, every two neighbours'
+  // directions turn the same way from one another (the sign of their cross product, zero
+  // included): every turn the walk can ask there. (The walk's first turn, from straight down,
+  // reads whether a neighbour lies to the left, which none of a vertex the walk starts from
+  // does: with the points apart, they all lie after it in the order.)
+  const std::uint64_t visit = ++visitGeneration_;
+  const auto turnsAlike = [&](Vertex* c) {
+    if (c->visitMark == visit) return true;
+    c->visitMark = visit;
+    const std::size_t n = c->neighbours.size();
+    OdGeVector2d now[8], then[8];
+    std::vector<OdGeVector2d> moreNow, moreThen;
+    OdGeVector2d* dn = now;
+    OdGeVector2d* dt = then;
+    if (n > 8) {
+      moreNow.resize(n);
+      moreThen.resize(n);
+      dn = moreNow.data();
+      dt = moreThen.data();
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+      const Vertex* a = c->neighbours[i];
+      dn[i] = a->point - c->point;
+      dt[i] = pointThen(a) - pointThen(c);
+      if (std::isnan(dn[i].x) || std::isnan(dn[i].y) || std::isnan(dt[i].x) || std::isnan(dt[i].y)) return false;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+      for (std::size_t j = i + 1; j < n; ++j) {
+        const double a = dotPerp(dn[i], dn[j]);
+        const double b = dotPerp(dt[i], dt[j]);
+        if (std::isnan(a) || std::isnan(b) || signOf(a) != signOf(b)) return false;
+      }
+    return true;
+  };
+  for (const std::int32_t a : affected_) {
+    Vertex* v = find(a);
+    if (!turnsAlike(v)) return false;
+    for (Vertex* w : v->neighbours)
+      if (!turnsAlike(w)) return false;
+  }
+  // The same steps: the primitives of then, each moved vertex's entries given its id and point.
+  for (const std::int32_t a : affected_) {
+    const Vertex* v = find(a);
+    const auto it = oldOf.find(a);
+    const std::int32_t old = it != oldOf.end() ? it->second : a;
+    for (std::int32_t r = refHead_[static_cast<std::size_t>(old)]; r >= 0; r = refs_[static_cast<std::size_t>(r)].next) {
+      const Ref& ref = refs_[static_cast<std::size_t>(r)];
+      primitives_[ref.primitive]->sequence[ref.entry] = {v->point, a};
+    }
+    if (old == a) continue;
+    const auto slot = static_cast<std::size_t>(a);
+    if (slot >= refHead_.size()) refHead_.resize(slot + 1, -1);
+    if (slot >= orderPlace_.size()) orderPlace_.resize(slot + 1, kNoPlace);
+    refHead_[slot] = std::exchange(refHead_[static_cast<std::size_t>(old)], -1);
+    const std::uint32_t place = std::exchange(orderPlace_[static_cast<std::size_t>(old)], kNoPlace);
+    orderPlace_[slot] = place;
+    lastOrder_[place] = a;
+  }
+  primitiveCount_ = walkPrimitives_;
+  walkFill_ = fills_;
+  return true;
+}
+
+bool WallGraph::extractMoved(std::span<const std::pair<std::int32_t, std::int32_t>> moved) {
+  if (!takeMoved(moved)) return false;
+  ++gMovedTaken;
+  if (!gCheckMoved.load()) return true;
+  std::vector<WallGraphPrimitive> taken;
+  taken.reserve(primitiveCount_);
+  for (std::size_t k = 0; k < primitiveCount_; ++k) taken.push_back(*primitives_[k]);
+  primitiveCount_ = 0;
+  extractFilaments();
+  bool same = taken.size() == primitiveCount_;
+  for (std::size_t k = 0; same && k < primitiveCount_; ++k) {
+    const WallGraphPrimitive &a = taken[k], &b = *primitives_[k];
+    same = a.type == b.type && a.wallIds == b.wallIds && a.flags == b.flags && a.tags == b.tags &&
+           a.sequence.size() == b.sequence.size() &&
+           std::equal(a.sequence.begin(), a.sequence.end(), b.sequence.begin(), [](const auto& p, const auto& q) {
+             return p.second == q.second && std::memcmp(&p.first, &q.first, sizeof p.first) == 0;
+           });
+  }
+  if (!same) ++gMovedDiffering;
+  return true;
+}
+
+WallGraph::MovedWalkCounts WallGraph::movedWalkCounts() {
+  return MovedWalkCounts{gMovedTaken.load(), gWholeWalks.load(), gMovedDiffering.load()};
+}
+
+void WallGraph::checkMovedWalks(bool on) { gCheckMoved.store(on); }

@@ -68,6 +68,25 @@ public:
   void dissolveVertex(const OdDbObjectId& wallId, std::int32_t id);
   // Appends the primitives to the list (which it does not empty); always true.
   bool extractFilaments();
+  // For a graph filled by the very calls that filled the one extracted last (one clear between),
+  // but for the ids of some vertices (each old id of moved given as its new one, the old vertex
+  // gone and the new one not there before) and the points of some: the last extraction's
+  // primitives again, with those vertices' ids and points, and true, where each decision the
+  // extraction took reads the same here (which way each vertex's neighbours turn from one another
+  // and from straight down, the vertices' order by point); false, changing nothing, otherwise. The
+  // extraction's every branch reads the graph only through its lists, its edges' data, the
+  // vertices' order and those turns, so with all of them the same it takes the very same steps.
+  // The graph is left as filled.
+  bool extractMoved(std::span<const std::pair<std::int32_t, std::int32_t>> moved);
+  // How often extractMoved took the primitives again, how often a whole extraction ran, and (while
+  // checking) how often the primitives taken again differed from a whole extraction's.
+  struct MovedWalkCounts {
+    std::uint64_t taken = 0, whole = 0, differing = 0;
+  };
+  static MovedWalkCounts movedWalkCounts();
+  // For tests: every extraction taken again is followed by a whole one of the same graph, whose
+  // primitives stand, and compared with it.
+  static void checkMovedWalks(bool on);
 
   std::span<const std::unique_ptr<WallGraphPrimitive>> primitives() const {
     return {primitives_.data(), primitiveCount_};
@@ -202,6 +221,9 @@ private:
   void takeCycle(Order& order, const std::vector<Vertex*>& sequence);
   bool wallTakesEdgeOver(const EdgeData& stored, const OdDbObjectId& wallId, const Vertex& a,
                          const Vertex& b) const;
+  // The primitive's next vertex, noted with its place for extractMoved.
+  void put(WallGraphPrimitive& primitive, const Vertex* v);
+  bool takeMoved(std::span<const std::pair<std::int32_t, std::int32_t>> moved);
 
   // The vertex of each id (null for an id never used); absent ones not present. The vertices
   // lie in blocks of consecutive ids (the ids of one fill mostly follow its walls), kept through
@@ -224,4 +246,27 @@ private:
   std::vector<std::int32_t> lastOrder_;
   std::vector<Vertex*> merged_;
   WallCenterLineFn centerLineOf_;
+
+  // What extractMoved reads of the last extraction: the fill it extracted (fills are counted by
+  // clear), the graph's size then, each take-over question's answer of that fill in the order
+  // asked (and those of the fill since), whether the vertices' points were all numbers and
+  // apart, and whether a face was traced round (its outline's area read); each vertex's place in the order
+  // (kNoPlace for none) and the primitives' entries of each vertex (a list through refs_); the
+  // vertices this fill put at another point than the one they had, with that point.
+  static constexpr std::uint32_t kNoPlace = ~std::uint32_t(0);
+  struct Ref {
+    std::uint32_t primitive, entry;
+    std::int32_t next;
+  };
+  std::uint64_t fills_ = 0;
+  std::uint64_t walkFill_ = ~std::uint64_t(0);
+  std::size_t walkVertices_ = 0, walkEdges_ = 0, walkPrimitives_ = 0;
+  bool walkNumbers_ = false;
+  bool walkTraced_ = false;
+  std::vector<std::uint8_t> fillTakeovers_, walkTakeovers_;
+  std::vector<std::uint32_t> orderPlace_;
+  std::vector<std::int32_t> refHead_;
+  std::vector<Ref> refs_;
+  std::vector<std::pair<std::int32_t, OdGePoint2d>> repointed_;
+  std::vector<std::int32_t> affected_;
 };

@@ -103,10 +103,18 @@ public:
   // the fill meets it for the first time.
   bool meet(std::int32_t id) {
     std::uint64_t& met = met_[static_cast<std::size_t>(id)];
+    lastMet_ = met;
     if (met == fill_) return false;
     met = fill_;
     ++inUse_;
     return true;
+  }
+
+  // Whether the id the last meet met was new to this fill and not met by the fill before; whether
+  // this fill met an id.
+  bool lastMetFresh() const { return lastMet_ != fill_ && lastMet_ + 1 != fill_; }
+  bool metNow(std::int32_t id) const {
+    return id >= 0 && static_cast<std::size_t>(id) < met_.size() && met_[static_cast<std::size_t>(id)] == fill_;
   }
 
 private:
@@ -130,6 +138,7 @@ private:
   std::vector<RoundedPoint> keyOf_;
   std::vector<std::uint64_t> met_;
   std::uint64_t fill_ = 0;
+  std::uint64_t lastMet_ = 0;
   std::uint64_t epoch_ = 0;
   std::size_t inUse_ = 0;
   bool stale_ = true;
@@ -870,6 +879,16 @@ struct VhLevelObjManager::WallGraphStore {
     bool usable = false;
   };
   FillTape tape;
+  // Where the fill made the very calls of the fill before but for the ids of some junctions (each
+  // id of then by the one of now): the pairs, for the extraction to take its primitives again;
+  // and each such junction as met, with whether its id was new to the fill then.
+  struct MoveSeen {
+    std::int32_t before, now;
+    bool fresh;
+  };
+  bool movesKnown = false;
+  std::vector<std::pair<std::int32_t, std::int32_t>> moves;
+  std::vector<MoveSeen> movesSeen;
   WallGraph graph;
   WallGraph chains;  // the rounds after the first, built from the chains left over
   VertexKeys keys;
@@ -1164,6 +1183,11 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
   tape.next.clear();
   std::vector<TapeWall>& order = tape.nextWalls;
   order.clear();
+  // Whether the calls are those of the fill before but for the ids of junctions noted.
+  store.movesKnown = false;
+  store.moves.clear();
+  store.movesSeen.clear();
+  bool sameCalls = true;
   // A wall's junctions from its entry. A junction at the very point of the one in its place on
   // the tape (given) takes that one's vertex: the same point has the same key.
   const auto readWall = [&](LevelWallEntry& entry, std::int32_t number, const TapeWall* before) {
@@ -1180,6 +1204,10 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
         if (map.meet(v)) graph.addVertex(p, v);
       } else {
         v = vertexFor(graph, map, p, j.vertexIndex);
+        if (!was)
+          sameCalls = false;
+        else if (was->id != v)
+          store.movesSeen.push_back({was->id, v, map.lastMetFresh()});
       }
       j.vertexIndex = v;
       met.emplace_back(entry.wallId, v);
@@ -1187,6 +1215,7 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
       if (previous >= 0 && v >= 0 && previous != v) graph.addEdge(previous, v, entry.wallId, 0, number);
       previous = v;
     }
+    if (before && at != before->count) sameCalls = false;
     order.push_back(
         TapeWall{&entry, entry.wallId, entry.revision, begin, static_cast<std::uint32_t>(tape.next.size()) - begin});
   };
@@ -1213,6 +1242,8 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
       const std::uint32_t place = wall.entry->listPosition;
       fromTape = place < n && at[place] == kNoWall && w < kChanged;
       if (fromTape) at[place] = static_cast<std::uint32_t>(w) | (wall.entry->revision != wall.revision ? kChanged : 0);
+      // (A wall at another place is filled with another number.)
+      sameCalls = sameCalls && place == w;
     }
   }
   if (fromTape) {
@@ -1265,6 +1296,10 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
       if (map.meet(v)) graph.addVertex(p, v);
     } else {
       v = vertexFor(graph, map, p);
+      if (slot >= before.size() || before[slot].id < 0)
+        sameCalls = false;
+      else if (before[slot].id != v)
+        store.movesSeen.push_back({before[slot].id, v, map.lastMetFresh()});
     }
     ends[slot] = TapeJunction{v, p};
     return v;
@@ -1306,6 +1341,7 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
     }
     answer.count = static_cast<std::uint32_t>(read.size()) - answer.begin;
     answers.push_back(answer);
+    if (!before || before->closed != answer.closed) sameCalls = false;
     if (answer.closed) continue;
     const std::int32_t va = linkEnd(link.pointA + shift, 2 * l);
     const std::int32_t vb = linkEnd(link.pointB + shift, 2 * l + 1);
@@ -1314,6 +1350,21 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
   map.finish();
   for (const auto& [wallId, v] : met)
     if (v >= 0) graph.dissolveVertex(wallId, v);
+  // The calls are those of the fill before with each noted id of then given as one of now where
+  // each id of now noted was new to this fill where first met and not one of the fill before,
+  // stands for one id of then only, and no id of then noted was met by this fill: the ids then
+  // and now are then one for one, and the graphs are the same but for the ids and the points.
+  if (fromTape && sameCalls && tape.linkAnswers.size() == wallLinks_.size()) {
+    std::unordered_map<std::int32_t, std::int32_t> beforeOf;
+    bool oneForOne = true;
+    for (const WallGraphStore::MoveSeen& seen : store.movesSeen) {
+      const auto [it, first] = beforeOf.emplace(seen.now, seen.before);
+      oneForOne = oneForOne && (first ? seen.fresh && !map.metNow(seen.before) : it->second == seen.before);
+      if (!oneForOne) break;
+      if (first) store.moves.emplace_back(seen.before, seen.now);
+    }
+    store.movesKnown = oneForOne;
+  }
   // The tape of this fill, for the next: usable while the pass log or index it was made under
   // stands.
   tape.walls.swap(order);
@@ -1593,7 +1644,9 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     return true;
   });
   fillWallGraph(*graphStore_, shift);
-  graph.extractFilaments();
+  // A fill that is the one before but for some vertices' ids and points walks as that one did
+  // where the vertices turn and lie in order as they did.
+  if (!graphStore_->movesKnown || !graph.extractMoved(graphStore_->moves)) graph.extractFilaments();
   WallGraphStore& store = *graphStore_;
   // The later rounds in a graph of their own: each graph's extraction starts from its own order
   // before. The second round's graph is made from the first round's chains alone, so it is

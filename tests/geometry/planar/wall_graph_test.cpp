@@ -321,3 +321,152 @@ TEST(WallGraphBridge, RandomGridsInARing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Distinct addresses standing for the walls of the seeded graphs below.
+char gSeededWalls[64];
+OdDbObjectId seededWall(int k) { return OdDbObjectId(reinterpret_cast<OdDbStub*>(&gSeededWalls[k % 64])); }
+
+// A graph as the calls that fill it: its vertices (id and point), then its edges (ends by place
+// in the vertex list, wall, number) in order.
+struct GraphCalls {
+  struct Edge {
+    int a, b, wall, tag;
+  };
+  std::vector<std::pair<std::int32_t, OdGePoint2d>> vertices;
+  std::vector<Edge> edges;
+  void fill(WallGraph& graph) const {
+    graph.clear();
+    for (const auto& [id, p] : vertices) graph.addVertex(p, id);
+    for (const Edge& e : edges)
+      graph.addEdge(vertices[static_cast<std::size_t>(e.a)].first, vertices[static_cast<std::size_t>(e.b)].first,
+                    seededWall(e.wall), 0, e.tag);
+  }
+};
+
+// A seeded grid of unit cells, its odd columns and rows jittered (the others' vertices stand
+// exactly above one another or side by side): most sides, some diagonals (crossing where a cell
+// has both), some sides running on over the next vertex (two neighbours in one direction),
+// squares inside cells (islands); at the placement's origin, turned and scaled.
+GraphCalls seededGraph(unsigned seed, const OdGePoint2d& origin, double angle) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> jitter(-0.15, 0.15), unit(0.0, 1.0);
+  constexpr int kW = 7, kH = 5;
+  GraphCalls g;
+  const double c = std::cos(angle), s = std::sin(angle), scale = 3.0;
+  const auto at = [&](double x, double y) {
+    return OdGePoint2d(origin.x + scale * (c * x - s * y), origin.y + scale * (s * x + c * y));
+  };
+  const auto vertex = [&](double x, double y) {
+    g.vertices.emplace_back(static_cast<std::int32_t>(g.vertices.size()), at(x, y));
+    return static_cast<int>(g.vertices.size()) - 1;
+  };
+  int tag = 0;
+  const auto edge = [&](int a, int b) { g.edges.push_back({a, b, static_cast<int>(rng() % 40), tag++}); };
+  std::vector<int> grid;
+  for (int j = 0; j <= kH; ++j)
+    for (int i = 0; i <= kW; ++i) grid.push_back(vertex(i + (i % 2 ? jitter(rng) : 0.0), j + (j % 2 ? jitter(rng) : 0.0)));
+  const auto id = [&](int i, int j) { return grid[static_cast<std::size_t>(j * (kW + 1) + i)]; };
+  for (int j = 0; j <= kH; ++j)
+    for (int i = 0; i <= kW; ++i) {
+      if (i < kW && unit(rng) < 0.85) edge(id(i, j), id(i + 1, j));
+      if (j < kH && unit(rng) < 0.85) edge(id(i, j), id(i, j + 1));
+      if (i + 1 < kW && unit(rng) < 0.06) edge(id(i, j), id(i + 2, j));
+      if (i < kW && j < kH && unit(rng) < 0.12) {
+        edge(id(i, j), id(i + 1, j + 1));
+        if (unit(rng) < 0.4) edge(id(i + 1, j), id(i, j + 1));
+      }
+      if (i < kW && j < kH && unit(rng) < 0.15) {
+        const int a = vertex(i + 0.3, j + 0.3), b = vertex(i + 0.7, j + 0.3), d = vertex(i + 0.7, j + 0.7),
+                  e = vertex(i + 0.3, j + 0.7);
+        edge(a, b);
+        edge(b, d);
+        edge(d, e);
+        edge(e, a);
+      }
+    }
+  return g;
+}
+
+::testing::AssertionResult samePrimitives(const WallGraph& got, const WallGraph& want) {
+  const auto a = got.primitives(), b = want.primitives();
+  if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " primitives against " << b.size();
+  for (std::size_t k = 0; k < a.size(); ++k) {
+    const WallGraphPrimitive &p = *a[k], &q = *b[k];
+    bool same = p.type == q.type && p.wallIds == q.wallIds && p.flags == q.flags && p.tags == q.tags &&
+                p.sequence.size() == q.sequence.size();
+    for (std::size_t i = 0; same && i < p.sequence.size(); ++i)
+      same = p.sequence[i].second == q.sequence[i].second && p.sequence[i].first.x == q.sequence[i].first.x &&
+             p.sequence[i].first.y == q.sequence[i].first.y;
+    if (!same) return ::testing::AssertionFailure() << "primitive " << k << " differs";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+}  // namespace
+
+// A graph filled again by the same calls with some vertices moved (most given new ids), edit after
+// edit, walked as the extraction before walked where it can take that walk again: its primitives
+// are always a whole extraction's of the same calls in a fresh graph. The moves run from a hair's
+// breadth to far enough to swap a vertex's place in the order or turn its neighbours round;
+// the graphs hold filaments, islands, bridges, crossing diagonals and sides running on over the
+// next vertex, at the origin and at drawing coordinates, turned.
+TEST(WallGraphMoved, WalksTakenAgainAreThoseOfAFreshGraph) {
+  const struct {
+    OdGePoint2d origin;
+    double angle;
+  } placements[] = {{{0.0, 0.0}, 0.0}, {{5e5, 5e6}, 0.0}, {{1e7, 1e7}, 0.7}};
+  int taken = 0, walked = 0;
+  // Runs of near moves (up to half a cell) and of moves of any reach, each on a fresh graph.
+  for (unsigned seed : {3u, 8u, 21u, 34u, 55u, 89u})
+    for (const auto& at : placements)
+      for (const std::size_t reachCount : {std::size_t(5), std::size_t(7)}) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle
+                                          << " reaches " << reachCount);
+        GraphCalls calls = seededGraph(seed, at.origin, at.angle);
+        std::mt19937 rng(seed * 7919u);
+        std::int32_t nextId = static_cast<std::int32_t>(calls.vertices.size());
+        WallGraph graph;
+        calls.fill(graph);
+        graph.extractFilaments();
+        const double reaches[] = {1e-9, 1e-4, 1e-2, 0.1, 0.45, 0.9, 2.5};
+        for (int step = 0; step < 40; ++step) {
+          SCOPED_TRACE(::testing::Message() << "step " << step);
+          std::vector<std::pair<std::int32_t, std::int32_t>> moved;
+          for (unsigned k = 0, n = 1 + rng() % 3; k < n; ++k) {
+            auto& [id, p] = calls.vertices[rng() % calls.vertices.size()];
+            // (One move in four along a side of the placement's grid, as a wall moves.)
+            const double a = at.angle + (rng() % 4 == 0 ? 1.5707963267948966 * (rng() % 4)
+                                                         : 6.283185307179586 * static_cast<double>(rng() % 360) / 360.0);
+            const double r = 3.0 * reaches[rng() % reachCount];
+            p = OdGePoint2d(p.x + r * std::cos(a), p.y + r * std::sin(a));
+            if (rng() % 3 != 0) {
+              // (An id moved twice in one edit is one move, from its first id.)
+              bool again = false;
+              for (auto& m : moved)
+                if (m.second == id) {
+                  m.second = nextId;
+                  again = true;
+                }
+              if (!again) moved.emplace_back(id, nextId);
+              id = nextId++;
+            }
+          }
+          calls.fill(graph);
+          if (graph.extractMoved(moved))
+            ++taken;
+          else {
+            graph.extractFilaments();
+            ++walked;
+          }
+          WallGraph fresh;
+          calls.fill(fresh);
+          fresh.extractFilaments();
+          ASSERT_TRUE(samePrimitives(graph, fresh));
+        }
+      }
+  // Both ways were taken (the seeds are chosen so).
+  EXPECT_GT(taken, 0);
+  EXPECT_GT(walked, 0);
+}
