@@ -202,7 +202,10 @@ void readyForRebuild(RoomNode& node, bool refreshAllParts, bool compareLoops,
 }  // namespace
 
 void VhLevelObjManager::readyRoomNodesForRebuild(bool refreshAllParts, bool compareLoops, RoomMatchMemo& memo) {
-  if (!roomNotes_) roomNotes_ = RoomChangeNotes::watch(levelId_.database());
+  if (!roomNotes_)
+    roomNotes_ = RoomChangeNotes::watch(levelId_.database());
+  else if (!roomNotes_->attached())
+    roomNotes_->watchAgain(levelId_.database());
   bool groupsChanged = true;
   memo.changesKnown = roomNotes_->take(memo.changed, groupsChanged);
   // The local attach reads the memo's lists of the last attach: only while they name every room

@@ -9,11 +9,20 @@
 
 std::shared_ptr<RoomChangeNotes> RoomChangeNotes::watch(OdDbDatabase* db) {
   std::shared_ptr<RoomChangeNotes> notes(new RoomChangeNotes());
-  if (db && db->multiThreadedMode() == OdDb::kSTMode) {
-    notes->db_ = db;
-    db->addReactor(notes.get());
-  }
+  notes->watchAgain(db);
   return notes;
+}
+
+void RoomChangeNotes::watchAgain(OdDbDatabase* db) {
+  if (!db || db->multiThreadedMode() != OdDb::kSTMode) return;
+  {
+    const std::lock_guard<std::mutex> guard(lock_);
+    if (db_ || gone_) return;
+    db_ = db;
+    takenSinceAttach_ = false;
+    noted_.clear();
+  }
+  db->addReactor(this);
 }
 
 RoomChangeNotes::~RoomChangeNotes() {
@@ -31,6 +40,7 @@ void RoomChangeNotes::goodbye(const OdDbDatabase* db) {
     const std::lock_guard<std::mutex> guard(lock_);
     if (db != db_) return;
     db_ = nullptr;
+    gone_ = true;
     noted_.clear();
   }
   const_cast<OdDbDatabase*>(db)->removeReactor(this);
