@@ -428,6 +428,32 @@ TEST_F(RoomMeasures, RoomsPartlyUnderHippedRoofsMeasureTheSameWherePlaced) {
   }
 }
 
+// A room under a hipped roof whose south slope two division lines cut, one across the room just
+// short of the inner wall at its north side: the gross volume runs to the slopes' top and, over
+// the wall, to the strips along the wall's top. The strips follow the slopes over the wall, and a
+// slope's part there came in the pieces of its triangulation, which the drawing's turn moved: as
+// drawn, a piece 5 cm wide fell below the smallest strip kept and its part of the top went to the
+// ceiling (0.026 m3 less). The same volume as drawn and turned, near and far out.
+TEST_F(RoomMeasures, AGrossVolumeUnderDividedSlopesIsTheSameHoweverTheDrawingIsTurned) {
+  double first = -1.0;
+  for (const Placement& placement :
+       {Placement{0, 0, 0}, Placement{1e-7, 0, 0}, Placement{26.07, 0, 0}, Placement{90, 5e5, 5e6}, Placement{233.2, 1e7, 1e7}}) {
+    SCOPED_TRACE(::testing::Message() << "turned " << placement.degrees << " at " << placement.dx);
+    Storey s(placement, kLevel);
+    s.wall("W1", 0, 0, 0, 13.09).wall("W2", 4.4, 0, 4.4, 13.09).wall("W3", 0, 0, 4.4, 0).wall("W4", 0, 3.79, 4.4, 3.79, 2);
+    s.room("R1", 2.3, 1.795, "number 1");
+    s.roof("RR", "elevation 3.0").edge(-0.44, -0.44, 35.9).edge(4.84, -0.44, 0).edge(4.84, 13.53, 38.5).edge(-0.44, 13.53, 0);
+    s.line("divide " + s.at(3.15, -1.44) + " " + s.at(3.15, 14.53));
+    s.line("divide " + s.at(-1.44, 3.76) + " " + s.at(5.84, 3.76));
+    vhDocHandle d = open(s);
+    ASSERT_NE(d, nullptr);
+    const double volume = entity(d, "R1").grossVolume;
+    if (first < 0) first = volume;
+    EXPECT_NEAR(volume, first, 1e-6);
+    close(d);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Placements, PlacedRoomMeasures, ::testing::ValuesIn(turnedAndMoved()), placementName);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "geometry/planar/plan_region.h"
 #include "geometry/planar/polygon_tessellator.h"
 #include "geometry/planar/vh_geometric.h"
+#include "levels/level_tolerances.h"
 #include "levels/network/level_wall_faces.h"
 #include "levels/rooms/room_node.h"
 #include "levels/vh_level_obj_manager.h"
@@ -31,6 +32,28 @@ namespace {
 constexpr double kMinClaimedArea = 1e-4;
 constexpr double kMinStripPiece = 0.001;
 constexpr double kMinFaceArea = 1e-6;
+
+// The spans under one slope come a triangle of its tessellation at a time. Neighbouring spans of
+// one slope on its one plane make one strip: cut where the tessellation happens to cut, a strip
+// could come out narrower than the smallest piece the plan keeps and leave its part of the gross
+// top to the ceiling, depending on how the drawing is turned.
+void mergeSpansOfOneSlope(std::vector<NamedFacePlane>& spans) {
+  std::stable_sort(spans.begin(), spans.end(),
+                   [](const NamedFacePlane& a, const NamedFacePlane& b) { return a.startParam < b.startParam; });
+  std::vector<NamedFacePlane> merged;
+  for (const NamedFacePlane& span : spans) {
+    if (!merged.empty()) {
+      NamedFacePlane& last = merged.back();
+      if (last.objectId == span.objectId && last.tag == span.tag && last.end.distanceTo(span.start) <= kSpanPointTol) {
+        last.endParam = span.endParam;
+        last.end = span.end;
+        continue;
+      }
+    }
+    merged.push_back(span);
+  }
+  spans = std::move(merged);
+}
 
 
 double roofLevelElevation(const VhRoofBaseObj& roof, double fallback) {
@@ -252,6 +275,7 @@ WallTopStripMap VhLevelObjManager::collectWallTopStrips(const OdDbObjectId& room
       std::vector<OdGeLineSeg2d> qPieces{q};
       std::vector<NamedFacePlane> faces;
       sliceSegmentUnderRoofs(q, qPieces, faces, context);
+      mergeSpansOfOneSlope(faces);
       for (const NamedFacePlane& face : faces) {
         const OdGePoint2d p0 = p.evalPoint(face.startParam), p1 = p.evalPoint(face.endParam);
         OdDbObjectPtr roofObject = face.objectId.openObject();
