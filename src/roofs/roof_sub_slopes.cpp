@@ -81,7 +81,26 @@ std::vector<OdGeLineSeg2d> clipDivisionLinesToSlope(const RoofSlope& slope, cons
       }
       parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(k));
     }
-    result.insert(result.end(), parts.begin(), parts.end());
+    // The pieces the triangles gave, end to end along the line, make one part: each would leave a
+    // vertex where the tessellation happens to cut the line, and another line crossing this one
+    // a fraction of a millimetre from such a vertex was cut in two places (one snapped onto the
+    // vertex, one not) that no longer met in the graph.
+    const OdGePoint2d origin = line.startPoint();
+    const OdGeVector2d along = line.endPoint() - origin;
+    for (OdGeLineSeg2d& part : parts)
+      if ((part.endPoint() - part.startPoint()).dotProduct(along) < 0.0) part.set(part.endPoint(), part.startPoint());
+    std::stable_sort(parts.begin(), parts.end(), [&](const OdGeLineSeg2d& a, const OdGeLineSeg2d& b) {
+      return (a.startPoint() - origin).dotProduct(along) < (b.startPoint() - origin).dotProduct(along);
+    });
+    std::vector<OdGeLineSeg2d> joined;
+    for (const OdGeLineSeg2d& part : parts) {
+      if (!joined.empty() && joined.back().endPoint().isEqualTo(part.startPoint(), kMm)) {
+        joined.back().set(joined.back().startPoint(), part.endPoint());
+        continue;
+      }
+      joined.push_back(part);
+    }
+    result.insert(result.end(), joined.begin(), joined.end());
   }
   return result;
 }

@@ -455,6 +455,59 @@ TEST_F(RoofFixture, SubSlopesKeepTheirAreasWhereverTheDrawingLiesAndHowItIsTurne
   }
 }
 
+// Two division lines crossing on a slope: the slope's pieces are the same as drawn, far out and
+// turned, and after the roof is filed out and in (which builds its slopes again). Far out and
+// turned, the two lines crossed a fraction of a millimetre from where the slope's tessellation
+// cut one of them; the crossing was cut twice, the cuts did not meet, and two pieces came out as
+// one.
+TEST_F(RoofFixture, CrossingDivisionLinesCutTheSameSubSlopesWhereverTheRoofLies) {
+  struct Drawn {
+    OdGePoint2d corners[4];
+    OdGeLineSeg2d lines[2];
+  };
+  // As drawn, and moved by (-5829969.044604073, 0) and turned by 2.492416929970806 (to nine
+  // decimals, as a drawing file holds them).
+  const Drawn drawings[] = {
+      {{{-0.19, -0.19}, {14.18, -0.19}, {14.18, 8.3}, {-0.19, 8.3}},
+       {OdGeLineSeg2d(OdGePoint2d(-1.19, 4.84), OdGePoint2d(15.18, 4.84)), OdGeLineSeg2d(OdGePoint2d(11.08, -1.19), OdGePoint2d(11.08, 9.3))}},
+      {{{-5829968.778392722, 0.036489949}, {-5829980.225281363, 8.723586151}, {-5829985.357741124, 1.960601839},
+        {-5829973.910852483, -6.726494363}},
+       {OdGeLineSeg2d(OdGePoint2d(-5829971.022596288, -4.574849374), OdGePoint2d(-5829984.062649667, 5.321306843)),
+        OdGeLineSeg2d(OdGePoint2d(-5829977.151346012, 7.646125498), OdGePoint2d(-5829983.492865788, -0.710023552))}}};
+  std::vector<double> asDrawn;
+  for (const Drawn& drawn : drawings) {
+    SCOPED_TRACE(drawn.corners[0].x);
+    const OdDbObjectId id = addRoof(std::vector<OdGePoint2d>(std::begin(drawn.corners), std::end(drawn.corners)),
+                                    {39.4, 36.4, 20.3, 36.1}, {drawn.lines[0], drawn.lines[1]});
+    OdDbMemoryFiler out(OdDb::kCopyFiler, d.db);
+    roof(id)->dwgOutFields(&out);
+    OdDbMemoryFiler in(OdDb::kCopyFiler, d.db);
+    in.attach(out.buffer());
+    VhRoofStandardObjPtr filed = VhRoofStandardObj::createObject();
+    ASSERT_EQ(filed->dwgInFields(&in), eOk);
+    for (const VhRoofStandardObjPtr& r : {roof(id), filed}) {
+      ASSERT_EQ(r->slopes().size(), 4u);
+      // Each slope's count of pieces, then their areas.
+      std::vector<double> areas;
+      for (const RoofSlope& slope : r->slopes()) {
+        std::vector<double> pieces;
+        for (const RoofSlope& sub : slope.subSlopes) pieces.push_back(planArea(sub));
+        std::sort(pieces.begin(), pieces.end());
+        areas.push_back(static_cast<double>(pieces.size()));
+        areas.insert(areas.end(), pieces.begin(), pieces.end());
+      }
+      if (asDrawn.empty()) asDrawn = areas;
+      ASSERT_EQ(areas.size(), asDrawn.size());
+      for (std::size_t k = 0; k < areas.size(); ++k) EXPECT_NEAR(areas[k], asDrawn[k], 1e-6) << k;
+    }
+  }
+  // The south and east slopes in two, the north slope in four.
+  ASSERT_GE(asDrawn.size(), 7u);
+  EXPECT_EQ(asDrawn[0], 2.0);
+  EXPECT_EQ(asDrawn[3], 2.0);
+  EXPECT_EQ(asDrawn[6], 4.0);
+}
+
 // The host's slope records: index, number and code, the sub-slope chain, and the records taken
 // back with their values, refused when a value cannot be right.
 TEST_F(RoofFixture, HostRecordsRoundTrip) {
