@@ -1664,14 +1664,15 @@ TEST_F(LevelModel, GapLinksAnsweredFromTheFillBeforeEqualAFreshModel) {
 // before again where the vertices turn and lie in order as they did. Seeded storeys with rooms in
 // cells, rings and islands, free ends, crossings, a wall stopping short of another (a gap
 // link) and one on another's axis; edits of every kind: slides of a wall across in small steps
-// (the walk taken again), moves across and along, widths, walls added, taken out and split in
+// (the walk before taken again), swings across and back (the walk of two fills back taken
+// again), moves across and along, widths, walls added, taken out and split in
 // two, a wall moved onto another's axis and one shortened to leave a gap. After every rebuild the
 // graph is a fresh model's, first as the rebuild takes it, then with every walk taken again
 // followed by a whole one of the same graph and compared with it.
 TEST_F(LevelModel, WalksTakenAgainAfterEditsEqualAFreshModel) {
-  enum Step { kSlide, kAcross, kAlong, kWidth, kAdd, kRemove, kSplit, kOntoAxis, kShort };
-  const Step steps[] = {kSlide, kAcross, kSlide, kAdd, kSlide, kWidth, kRemove, kSlide, kSplit,
-                        kAlong, kSlide, kOntoAxis, kSlide, kShort, kSlide};
+  enum Step { kSlide, kSwing, kAcross, kAlong, kWidth, kAdd, kRemove, kSplit, kOntoAxis, kShort };
+  const Step steps[] = {kSlide, kAcross, kSwing, kAdd, kSlide, kWidth, kRemove, kSwing, kSplit,
+                        kAlong, kSlide, kOntoAxis, kSwing, kShort, kSlide};
   const WallGraph::MovedWalkCounts start = WallGraph::movedWalkCounts();
   struct Checking {
     explicit Checking(bool on) { WallGraph::checkMovedWalks(on); }
@@ -1710,6 +1711,14 @@ TEST_F(LevelModel, WalksTakenAgainAfterEditsEqualAFreshModel) {
               for (int k = 1; k <= 5; ++k) {
                 SCOPED_TRACE(::testing::Message() << "slide " << k);
                 shiftWall(id, 0.01, 0.0);
+                report(id);
+                ASSERT_TRUE(sameAsFresh());
+              }
+              break;
+            case kSwing:
+              for (int k = 1; k <= 6; ++k) {
+                SCOPED_TRACE(::testing::Message() << "swing " << k);
+                shiftWall(id, k % 2 ? 0.05 : -0.05, 0.0);
                 report(id);
                 ASSERT_TRUE(sameAsFresh());
               }

@@ -307,6 +307,8 @@ void WallGraph::eraseVertex(Order& order, Vertex* v) {
 bool WallGraph::extractFilaments() {
   ++gWholeWalks;
   const bool recorded = primitiveCount_ == 0;
+  // The last walk kept; this one is made in the storage of the one before it.
+  if (keepBefore_ && recorded) swapWalk(before_);
   walkFill_ = ~std::uint64_t(0);
   walkVertices_ = vertexCount_;
   walkEdges_ = edgeCount_;
@@ -737,13 +739,51 @@ bool WallGraph::takeMoved(std::span<const std::pair<std::int32_t, std::int32_t>>
 
 bool WallGraph::extractMoved(std::span<const std::pair<std::int32_t, std::int32_t>> moved) {
   if (!takeMoved(moved)) return false;
+  countTaken();
+  return true;
+}
+
+void WallGraph::swapWalk(KeptWalk& kept) {
+  primitives_.swap(kept.primitives);
+  std::swap(walkFill_, kept.fill);
+  std::swap(walkVertices_, kept.vertices);
+  std::swap(walkEdges_, kept.edges);
+  std::swap(walkPrimitives_, kept.count);
+  std::swap(walkNumbers_, kept.numbers);
+  std::swap(walkTraced_, kept.traced);
+  walkTakeovers_.swap(kept.takeovers);
+  orderPlace_.swap(kept.orderPlace);
+  refHead_.swap(kept.refHead);
+  refs_.swap(kept.refs);
+  lastOrder_.swap(kept.order);
+}
+
+bool WallGraph::extractAsTwoBack() {
+  // The fill two back and the one since both walked (the last right before this fill), the same
+  // size and the same answers as two back.
+  constexpr std::uint64_t kNone = ~std::uint64_t(0);
+  if (!keepBefore_ || before_.fill == kNone || walkFill_ == kNone || before_.fill + 2 != fills_ ||
+      walkFill_ + 1 != fills_ || primitiveCount_ != 0 || vertexCount_ != before_.vertices ||
+      edgeCount_ != before_.edges || fillTakeovers_ != before_.takeovers)
+    return false;
+  swapWalk(before_);
+  primitiveCount_ = walkPrimitives_;
+  walkFill_ = fills_;
+  countTaken();
+  return true;
+}
+
+void WallGraph::countTaken() {
   ++gMovedTaken;
-  if (!gCheckMoved.load()) return true;
+  if (!gCheckMoved.load()) return;
   std::vector<WallGraphPrimitive> taken;
   taken.reserve(primitiveCount_);
   for (std::size_t k = 0; k < primitiveCount_; ++k) taken.push_back(*primitives_[k]);
   primitiveCount_ = 0;
+  // (The walk kept from before stays as it is.)
+  const bool keep = std::exchange(keepBefore_, false);
   extractFilaments();
+  keepBefore_ = keep;
   bool same = taken.size() == primitiveCount_;
   for (std::size_t k = 0; same && k < primitiveCount_; ++k) {
     const WallGraphPrimitive &a = taken[k], &b = *primitives_[k];
@@ -754,7 +794,6 @@ bool WallGraph::extractMoved(std::span<const std::pair<std::int32_t, std::int32_
            });
   }
   if (!same) ++gMovedDiffering;
-  return true;
 }
 
 WallGraph::MovedWalkCounts WallGraph::movedWalkCounts() {

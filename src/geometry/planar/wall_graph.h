@@ -78,7 +78,15 @@ public:
   // vertices' order and those turns, so with all of them the same it takes the very same steps.
   // The graph is left as filled.
   bool extractMoved(std::span<const std::pair<std::int32_t, std::int32_t>> moved);
-  // How often extractMoved took the primitives again, how often a whole extraction ran, and (while
+  // For a graph filled by the very calls, in the very order, that filled the one extracted
+  // before the last (two fills back, its walk kept: see keepWalkBefore): that walk's primitives
+  // again and true, where the take-over questions had the same answers then; false, changing
+  // nothing, otherwise. The same graph gives the same walk. The graph is left as filled.
+  bool extractAsTwoBack();
+  // Whether each whole extraction keeps the one before it besides its own, for extractAsTwoBack
+  // (its primitives in a list of their own).
+  void keepWalkBefore(bool on) { keepBefore_ = on; }
+  // How often extractMoved or extractAsTwoBack took the primitives again, how often a whole extraction ran, and (while
   // checking) how often the primitives taken again differed from a whole extraction's.
   struct MovedWalkCounts {
     std::uint64_t taken = 0, whole = 0, differing = 0;
@@ -224,6 +232,8 @@ private:
   // The primitive's next vertex, noted with its place for extractMoved.
   void put(WallGraphPrimitive& primitive, const Vertex* v);
   bool takeMoved(std::span<const std::pair<std::int32_t, std::int32_t>> moved);
+  // Counts a walk taken again and, while checking, compares it with a whole one.
+  void countTaken();
 
   // The vertex of each id (null for an id never used); absent ones not present. The vertices
   // lie in blocks of consecutive ids (the ids of one fill mostly follow its walls), kept through
@@ -267,6 +277,21 @@ private:
   std::vector<std::uint32_t> orderPlace_;
   std::vector<std::int32_t> refHead_;
   std::vector<Ref> refs_;
+  // The walk before the last one, as noted, with its primitives (swapped with the last one's).
+  struct KeptWalk {
+    std::vector<std::unique_ptr<WallGraphPrimitive>> primitives;
+    std::uint64_t fill = ~std::uint64_t(0);
+    std::size_t vertices = 0, edges = 0, count = 0;
+    bool numbers = false, traced = false;
+    std::vector<std::uint8_t> takeovers;
+    std::vector<std::uint32_t> orderPlace;
+    std::vector<std::int32_t> refHead;
+    std::vector<Ref> refs;
+    std::vector<std::int32_t> order;
+  };
+  void swapWalk(KeptWalk& kept);
+  KeptWalk before_;
+  bool keepBefore_ = false;
   std::vector<std::pair<std::int32_t, OdGePoint2d>> repointed_;
   std::vector<std::int32_t> affected_;
 };

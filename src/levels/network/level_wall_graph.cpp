@@ -872,6 +872,11 @@ struct VhLevelObjManager::WallGraphStore {
     };
     std::vector<LinkAnswer> linkAnswers, nextLinkAnswers;
     std::vector<ReadWall> linkWalls, nextLinkWalls;
+    // The fill before the last one's walls, junctions, link ends and answers: a fill that makes
+    // the very calls it made is walked as it was.
+    std::vector<Wall> olderWalls;
+    std::vector<Junction> olderJunctions, olderLinkEnds;
+    std::vector<LinkAnswer> olderLinkAnswers;
     std::weak_ptr<WallPassLog> log;
     std::weak_ptr<WallPassIndex> index;
     OdGeVector2d shift;
@@ -887,6 +892,7 @@ struct VhLevelObjManager::WallGraphStore {
     bool fresh;
   };
   bool movesKnown = false;
+  bool sameAsTwoBack = false;
   std::vector<std::pair<std::int32_t, std::int32_t>> moves;
   std::vector<MoveSeen> movesSeen;
   WallGraph graph;
@@ -1365,12 +1371,33 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
     }
     store.movesKnown = oneForOne;
   }
+  // The calls are those of the fill before the last where its walls (in the list's order, so
+  // with the same numbers), each one's junctions (ids and points), the links' answers and ends
+  // are those of then.
+  const auto sameJunctions = [](const std::vector<TapeJunction>& a, const std::vector<TapeJunction>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const TapeJunction& u, const TapeJunction& v) {
+             return u.id == v.id && std::memcmp(&u.point, &v.point, sizeof u.point) == 0;
+           });
+  };
+  store.sameAsTwoBack =
+      order.size() == tape.olderWalls.size() &&
+      std::equal(order.begin(), order.end(), tape.olderWalls.begin(),
+                 [](const TapeWall& u, const TapeWall& v) { return u.wallId == v.wallId && u.count == v.count; }) &&
+      sameJunctions(tape.next, tape.olderJunctions) && sameJunctions(ends, tape.olderLinkEnds) &&
+      answers.size() == tape.olderLinkAnswers.size() &&
+      std::equal(answers.begin(), answers.end(), tape.olderLinkAnswers.begin(),
+                 [](const auto& u, const auto& v) { return u.closed == v.closed; });
   // The tape of this fill, for the next: usable while the pass log or index it was made under
-  // stands.
-  tape.walls.swap(order);
-  tape.junctions.swap(tape.next);
-  tape.linkEnds.swap(ends);
-  tape.linkAnswers.swap(answers);
+  // stands. The last one's kept as the one before the last (its storage, the one of two back,
+  // the next fill's own).
+  tape.olderWalls.swap(order);
+  tape.olderWalls.swap(tape.walls);
+  tape.olderJunctions.swap(tape.next);
+  tape.olderJunctions.swap(tape.junctions);
+  tape.olderLinkEnds.swap(ends);
+  tape.olderLinkEnds.swap(tape.linkEnds);
+  tape.olderLinkAnswers.swap(answers);
+  tape.olderLinkAnswers.swap(tape.linkAnswers);
   tape.linkWalls.swap(read);
   tape.log = passLog_;
   tape.index = passIndex_;
@@ -1646,7 +1673,11 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   fillWallGraph(*graphStore_, shift);
   // A fill that is the one before but for some vertices' ids and points walks as that one did
   // where the vertices turn and lie in order as they did.
-  if (!graphStore_->movesKnown || !graph.extractMoved(graphStore_->moves)) graph.extractFilaments();
+  // So does a fill that is the one before the last, as it was.
+  graph.keepWalkBefore(true);
+  if (!(graphStore_->movesKnown && graph.extractMoved(graphStore_->moves)) &&
+      !(graphStore_->sameAsTwoBack && graph.extractAsTwoBack()))
+    graph.extractFilaments();
   WallGraphStore& store = *graphStore_;
   // The later rounds in a graph of their own: each graph's extraction starts from its own order
   // before. The second round's graph is made from the first round's chains alone, so it is

@@ -407,8 +407,9 @@ GraphCalls seededGraph(unsigned seed, const OdGePoint2d& origin, double angle) {
 }  // namespace
 
 // A graph filled again by the same calls with some vertices moved (most given new ids), edit after
-// edit, walked as the extraction before walked where it can take that walk again: its primitives
-// are always a whole extraction's of the same calls in a fresh graph. The moves run from a hair's
+// edit, walked as the extraction before walked where it can take that walk again, and every
+// fifth edit put back as it was two fills before (walked as then): its primitives are always a
+// whole extraction's of the same calls in a fresh graph. The moves run from a hair's
 // breadth to far enough to swap a vertex's place in the order or turn its neighbours round;
 // the graphs hold filaments, islands, bridges, crossing diagonals and sides running on over the
 // next vertex, at the origin and at drawing coordinates, turned.
@@ -428,13 +429,23 @@ TEST(WallGraphMoved, WalksTakenAgainAreThoseOfAFreshGraph) {
         std::mt19937 rng(seed * 7919u);
         std::int32_t nextId = static_cast<std::int32_t>(calls.vertices.size());
         WallGraph graph;
+        graph.keepWalkBefore(true);
         calls.fill(graph);
         graph.extractFilaments();
+        GraphCalls twoBack, oneBack = calls;
         const double reaches[] = {1e-9, 1e-4, 1e-2, 0.1, 0.45, 0.9, 2.5};
         for (int step = 0; step < 40; ++step) {
           SCOPED_TRACE(::testing::Message() << "step " << step);
+          if (step % 5 == 4) {
+            std::swap(calls, twoBack);
+            calls.fill(graph);
+            if (graph.extractAsTwoBack())
+              ++taken;
+            else
+              graph.extractFilaments();
+          }
           std::vector<std::pair<std::int32_t, std::int32_t>> moved;
-          for (unsigned k = 0, n = 1 + rng() % 3; k < n; ++k) {
+          for (unsigned k = 0, n = step % 5 == 4 ? 0 : 1 + rng() % 3; k < n; ++k) {
             auto& [id, p] = calls.vertices[rng() % calls.vertices.size()];
             // (One move in four along a side of the placement's grid, as a wall moves.)
             const double a = at.angle + (rng() % 4 == 0 ? 1.5707963267948966 * (rng() % 4)
@@ -453,13 +464,16 @@ TEST(WallGraphMoved, WalksTakenAgainAreThoseOfAFreshGraph) {
               id = nextId++;
             }
           }
-          calls.fill(graph);
-          if (graph.extractMoved(moved))
-            ++taken;
-          else {
-            graph.extractFilaments();
-            ++walked;
+          if (step % 5 != 4) {
+            calls.fill(graph);
+            if (graph.extractMoved(moved))
+              ++taken;
+            else {
+              graph.extractFilaments();
+              ++walked;
+            }
           }
+          twoBack = std::exchange(oneBack, calls);
           WallGraph fresh;
           calls.fill(fresh);
           fresh.extractFilaments();
