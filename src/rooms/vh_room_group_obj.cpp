@@ -24,6 +24,7 @@
 #include "od/rx/OdRxClass.h"
 #include "od/rx/OdRxDefineMembers.h"
 #include "od/rx/OdRxObjectImpl.h"
+#include "rooms/object_change_reactor.h"
 #include "rooms/room_tolerances.h"
 #include "rooms/vh_room_obj.h"
 #include "rooms/vh_zone_obj.h"
@@ -45,14 +46,8 @@ using GroupIndex = std::unordered_map<OdDbObjectId, OdDbObjectId>;
 // reappended, opened for modify, modified or erased (undo and redo and file reads included) makes
 // the index stale; the database's goodbye forgets it, so that another database made at the same
 // address never sees it.
-class GroupIndexReactor : public OdDbDatabaseReactor {
+class GroupIndexReactor : public ObjectChangeReactor {
 public:
-  void objectAppended(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
-  void objectUnAppended(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
-  void objectReAppended(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
-  void objectOpenedForModify(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
-  void objectModified(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
-  void objectErased(const OdDbDatabase*, const OdDbObject* object, bool) override { note(object); }
   void goodbye(const OdDbDatabase* db) override;
 
   // Moves at every change of a group; an index built at another value is stale.
@@ -60,7 +55,7 @@ public:
   void stale() { generation_.fetch_add(1, std::memory_order_acq_rel); }
 
 private:
-  void note(const OdDbObject* object) {
+  void changed(const OdDbObject* object) override {
     if (object && object->isA()->isDerivedFrom(VhRoomGroupObj::desc())) stale();
   }
   std::atomic<unsigned> generation_{0};

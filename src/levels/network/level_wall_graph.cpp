@@ -1520,36 +1520,31 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
           records.emplace_back(k, record);
         }
         RoomMatchMemo& memo = store.match;
-        if (same && memo.local && !onEditedWall(w, n)) {
-          // The very region on the very records: its caches, holes and rooms stay until the hole
-          // search and the room match say otherwise.
+        // A rebuild that attaches locally keeps the very region on the very records, on walls
+        // whose data did not change, as it is: its caches, holes and rooms stay until the hole
+        // search and the room match say otherwise.
+        measured.keptWhole = same && memo.local && !onEditedWall(w, n);
+        if (measured.keptWhole) {
           region->index = index;
           region->isHole = false;
           region->siblings.clear();
-          measured.keptWhole = true;
-          for (const auto& [k, record] : records) addRegionOnce(*record, region);
-          store.sortAreas.emplace_back(region.get(), store.formerAreas[place]);
-          store.hashes.push_back(store.formerHashes[place]);
-          store.addImage(was.h, p, w, n, index, false);
-          roomRegions_.push_back(std::move(region));
-          continue;
-        }
-        measured.keptWhole = false;
-        if (memo.local) memo.holesBefore[region.get()] = region->holes;
-        if (same) {
-          region->renew(index);
         } else {
-          outline.clear();
-          std::size_t r = 0;
-          for (std::size_t k = 0; k < n; ++k) {
-            const bool renewed = r < records.size() && records[r].first == k;
-            outline.emplace_back(renewed ? records[r].second : region->edges[k].graphEdge(), OdDbObjectId(),
-                                 OdGeLineSeg2d(p[k], p[(k + 1) % n]), 0);
-            if (renewed) ++r;
+          if (memo.local) memo.holesBefore[region.get()] = region->holes;
+          if (same) {
+            region->renew(index);
+          } else {
+            outline.clear();
+            std::size_t r = 0;
+            for (std::size_t k = 0; k < n; ++k) {
+              const bool renewed = r < records.size() && records[r].first == k;
+              outline.emplace_back(renewed ? records[r].second : region->edges[k].graphEdge(), OdDbObjectId(),
+                                   OdGeLineSeg2d(p[k], p[(k + 1) % n]), 0);
+              if (renewed) ++r;
+            }
+            region->renew(index, outline);
           }
-          region->renew(index, outline);
+          region->roomIds.clear();
         }
-        region->roomIds.clear();
         for (const auto& [k, record] : records) addRegionOnce(*record, region);
         store.sortAreas.emplace_back(region.get(), store.formerAreas[place]);
         store.hashes.push_back(store.formerHashes[place]);

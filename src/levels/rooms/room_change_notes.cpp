@@ -61,7 +61,7 @@ bool RoomChangeNotes::take(std::unordered_set<OdDbObjectId>& out, bool& groupsCh
   return known;
 }
 
-void RoomChangeNotes::note(const OdDbObject* object) {
+void RoomChangeNotes::changed(const OdDbObject* object) {
   const bool room = dynamic_cast<const VhRoomObj*>(object) != nullptr;
   if (!room && !dynamic_cast<const VhRoomGroupObj*>(object)) return;
   const OdDbObjectId id = object->objectId();

@@ -15,24 +15,18 @@
 #include <mutex>
 #include <unordered_set>
 
-#include "od/db/OdDbDatabaseReactor.h"
 #include "od/db/OdDbObjectId.h"
+#include "rooms/object_change_reactor.h"
 
 class OdDbDatabase;
 
-class RoomChangeNotes : public OdDbDatabaseReactor {
+class RoomChangeNotes : public ObjectChangeReactor {
 public:
   // Owned by its holder: the database's references count nothing.
   void addRef() override {}
   void release() override {}
   long numRefs() const override { return 1; }
 
-  void objectAppended(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
-  void objectUnAppended(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
-  void objectReAppended(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
-  void objectOpenedForModify(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
-  void objectModified(const OdDbDatabase*, const OdDbObject* object) override { note(object); }
-  void objectErased(const OdDbDatabase*, const OdDbObject* object, bool) override { note(object); }
   void goodbye(const OdDbDatabase* db) override;
 
   // The notes on the database, attached where it is single-threaded.
@@ -49,7 +43,7 @@ public:
 
 private:
   RoomChangeNotes() = default;
-  void note(const OdDbObject* object);
+  void changed(const OdDbObject* object) override;
   mutable std::mutex lock_;
   OdDbDatabase* db_ = nullptr;  // null once detached or gone
   bool takenSinceAttach_ = false;
