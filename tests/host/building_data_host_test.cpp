@@ -1091,6 +1091,64 @@ TEST_F(RoofOverTheRoom, TheSlopesOverTheRoomAreWhereEachIsTheLowestWhereverTheDr
   }
 }
 
+// A room under a roof with a gable and a division line, as drawn and far out and turned: the
+// gross records (the wall sides up to the gross top, the ceilings where no slope covers the room)
+// are the same. Far out and turned, the slope's triangles cut a wall edge's pieces a rounding
+// apart, the sliver between them counted as an uncovered piece too short for a strip and ended
+// the edge's strips: the gross wall sides lost 0.22 m2 and the gross ceiling grew by as much.
+TEST_F(RoofOverTheRoom, TheGrossRecordsUnderAGabledRoofAreTheSameFarOutAndTurned) {
+  struct At {
+    double x, y, turn;
+  };
+  std::vector<std::pair<std::string, double>> asDrawn;
+  for (const At& at : {At{0, 0, 0}, At{9478653.606090633, 6509344.730398538, 0.45513061209615324}}) {
+    const auto place = [&](double x, double y) {
+      char text[96];
+      std::snprintf(text, sizeof text, "%.9f %.9f", at.x + x * std::cos(at.turn) - y * std::sin(at.turn),
+                    at.y + x * std::sin(at.turn) + y * std::cos(at.turn));
+      return std::string(text);
+    };
+    const std::string text = "level L0 elevation 0 height 3.0 ceiling 0.3\n"
+                             "wall W1 " + place(0, 0) + " " + place(0, 6) + " structure 1\n"
+                             "wall W2 " + place(2.58, 0) + " " + place(2.58, 6) + " structure 1\n"
+                             "wall W3 " + place(0, 0) + " " + place(2.58, 0) + " structure 1\n"
+                             "wall W4 " + place(0, 6) + " " + place(2.58, 6) + " structure 1\n"
+                             "room R1 " + place(1.39, 2.9) + " number 1\n"
+                             "roof RR elevation 3.0\n"
+                             "edge " + place(-0.46, -0.46) + " 0 structure 1 thickness 0.3\n"
+                             "edge " + place(3.04, -0.46) + " 42.0 structure 1 thickness 0.3\n"
+                             "edge " + place(3.04, 6.46) + " 27.8 structure 1 thickness 0.3\n"
+                             "edge " + place(-0.46, 6.46) + " 41.2 structure 1 thickness 0.3\n"
+                             "divide " + place(-1.46, 5.31) + " " + place(4.04, 5.31) + "\n";
+    names.clear();
+    vhDocHandle d = openText(at.x == 0 ? "gabled" : "gabled-far", text);
+    ASSERT_NE(d, nullptr);
+    const Tree tree = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS, VH_BUILDING_GROSS});
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(rooms(tree).size(), 1u);
+    // Each record by its element's name (or its kind), its structure kind and its part.
+    std::map<std::uint64_t, std::string> nameOf;
+    for (const auto& [n, h] : names) nameOf[h] = n;
+    std::vector<std::pair<std::string, double>> records;
+    for (const vhEntityData* e : elements(rooms(tree)[0])) {
+      const auto named = nameOf.find(e->handle);
+      records.emplace_back((named == nameOf.end() ? std::string("?") : named->second) + " " +
+                               std::to_string(element(e).structureKind) + " " + std::to_string(element(e).subId),
+                           element(e).area);
+    }
+    std::sort(records.begin(), records.end());
+    if (asDrawn.empty()) {
+      asDrawn = records;
+      continue;
+    }
+    ASSERT_EQ(records.size(), asDrawn.size());
+    for (std::size_t k = 0; k < records.size(); ++k) {
+      EXPECT_EQ(records[k].first, asDrawn[k].first);
+      EXPECT_NEAR(records[k].second, asDrawn[k].second, 1e-6) << records[k].first;
+    }
+  }
+}
+
 TEST_F(RoofOverTheRoom, SawToothRoofsCountTheirTeethInTheRoomAndOneWithAMissingStructureGivesNothing) {
   catalogue.add(9, 6, 609).transparent(1.0, 0.5);
   const std::string flat =

@@ -268,14 +268,18 @@ void cutOutlineUnderSlope(const VhLevelObjManager&, const OdDbObjectId& roofId, 
         continue;
       }
       spans.push_back({baseSegment.paramOf(plan(a), tol), a, baseSegment.paramOf(plan(b), tol), b, roofId, tag});
+      // The pieces left uncovered, none of them a sliver between two cuts that the triangles of the
+      // slope made a rounding apart: far out, such a piece of 1e-9 counted as uncovered, and a
+      // piece too short to carry a wall-top strip ends its edge's strips.
       std::vector<OdGeLineSeg2d> pieces;
+      const auto apart = [](const OdGePoint2d& from, const OdGePoint2d& to) { return from.distanceTo(to) > kSpanPointTol; };
       const auto piece = [&](const OdGePoint2d& from, const OdGePoint2d& to) {
-        if (!from.isEqualTo(to, tol)) pieces.emplace_back(from, to);
+        if (apart(from, to)) pieces.emplace_back(from, to);
       };
-      if (!p1.isEqualTo(segment.startPoint(), tol)) piece(segment.startPoint(), p1);
+      if (apart(p1, segment.startPoint())) piece(segment.startPoint(), p1);
       if (band == 2) piece(startRest, plan(a));
       if (band == 3) piece(plan(b), endRest);
-      if (!p2.isEqualTo(segment.endPoint(), tol)) piece(p2, segment.endPoint());
+      if (apart(p2, segment.endPoint())) piece(p2, segment.endPoint());
       remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(k));
       remaining.insert(remaining.begin() + static_cast<std::ptrdiff_t>(k), pieces.begin(), pieces.end());
       k += pieces.size();
