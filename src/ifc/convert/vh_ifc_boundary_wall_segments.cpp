@@ -16,7 +16,6 @@
 
 #include "geometry/solid/occ_guard.h"
 #include "geometry/solid/occ_utilities.h"
-#include "ifc/convert/vh_ifc_edge_face_reach.h"
 #include "ifc/convert/vh_ifc_opening_measure.h"
 #include "ifc/model/vh_ifc_building_element_data.h"
 #include "ifc/model/vh_ifc_footprint_data.h"
@@ -203,9 +202,8 @@ void trimEdgesByNeighbourSpaces(Records& edges) {
       for (const auto& footprint : neighbour->FootPrints()) {
         for (const auto& slabFace : footprint->floorFaces) {
           if (!slabFace || slabFace->wallEdgeFace.IsNull()) continue;
-          const StraightFaceOutline outline(slabFace->wallEdgeFace);
           for (std::size_t p = 0; p < pieces.size();) {
-            if (!meetsFaceArea(outline, pieces[p], slabFace->wallEdgeFace, kFuzzy)) {
+            if (OCCUtilities::commonEdgeFaceArea(pieces[p], slabFace->wallEdgeFace, kFuzzy).empty()) {
               ++p;
               continue;
             }
@@ -260,7 +258,7 @@ void dropEdgesInsideOtherWalls(Records& edges, const VhIfcWallFootprints& footpr
         if (!footprint || footprint->face.IsNull()) continue;
         if (idOf(std::static_pointer_cast<VhIfcProductData>(footprint->wall())) == own) continue;
         if (OCCUtilities::edgeOutOfReachOfPlanarFace(record->orientedEdge(), footprint->face, kFuzzy)) continue;
-        if (withinFaceArea(record->orientedEdge(), footprint->face, kFuzzy)) {
+        if (OCCUtilities::differenceEdgeFaceArea(record->orientedEdge(), footprint->face, kFuzzy).empty()) {
           inside = true;
           break;
         }
@@ -341,9 +339,7 @@ bool placeOnInnerFace(double elevation, double width, const TopoDS_Face& face, g
   auto shiftedCommon = [&](double by) {
     const gp_XYZ a(P.X() + n.X() * by, P.Y() + n.Y() * by, elevation);
     const gp_XYZ b(Q.X() + n.X() * by, Q.Y() + n.Y() * by, elevation);
-    const TopoDS_Edge shifted = edgeBetween(gp_Pnt(a), gp_Pnt(b));
-    if (StraightFaceOutline(face).against(shifted, kFuzzy) == EdgeFaceReach::Apart) return false;
-    return OCCUtilities::commonEdgeFaceArea(shifted, face, kFuzzy).size() == 1;
+    return OCCUtilities::commonEdgeFaceArea(edgeBetween(gp_Pnt(a), gp_Pnt(b)), face, kFuzzy).size() == 1;
   };
   if (shiftedCommon(width / 2.0 + kFuzzy)) return onLeft();
   if (shiftedCommon(-(width / 2.0 + kFuzzy))) return onRight();
@@ -359,7 +355,7 @@ bool clipSegmentByOtherWalls(gp_XYZ& P, gp_XYZ& Q, int wallId, const VhIfcWallFo
     for (const auto& footprint : footprints) {
       if (!footprint || footprint->face.IsNull()) continue;
       if (idOf(std::static_pointer_cast<VhIfcProductData>(footprint->wall())) == wallId) continue;
-      if (!meetsFaceArea(pieces[i], footprint->face, kFuzzy)) continue;
+      if (OCCUtilities::commonEdgeFaceArea(pieces[i], footprint->face, kFuzzy).empty()) continue;
       cut = true;
       replaceAt(pieces, i, OCCUtilities::differenceEdgeFaceArea(pieces[i], footprint->face, kFuzzy));
       replaced = true;
@@ -375,7 +371,7 @@ bool clipSegmentByOtherWalls(gp_XYZ& P, gp_XYZ& Q, int wallId, const VhIfcWallFo
         for (const auto& footprint : space->FootPrints())
           for (const auto& slabFace : footprint->floorFaces)
             if (!touches && slabFace && !slabFace->wallEdgeFace.IsNull() &&
-                meetsFaceArea(pieces[i], slabFace->wallEdgeFace, kFuzzy))
+                !OCCUtilities::commonEdgeFaceArea(pieces[i], slabFace->wallEdgeFace, kFuzzy).empty())
               touches = true;
       if (!touches) pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
     }
@@ -404,7 +400,7 @@ bool isOuterFaceClear(const gp_XYZ& P, const gp_XYZ& Q, int wallId, const VhIfcW
         if (angle <= kParallelAngle || angle >= std::numbers::pi - kParallelAngle) continue;
       }
     }
-    if (!meetsFaceArea(line, footprint->face, kFuzzy)) continue;
+    if (OCCUtilities::commonEdgeFaceArea(line, footprint->face, kFuzzy).empty()) continue;
     const std::vector<TopoDS_Edge> rest = OCCUtilities::differenceEdgeFaceArea(line, footprint->face, kFuzzy);
     if (rest.empty() || sumOfLengths(rest) <= kOuterFaceRest) return false;
   }

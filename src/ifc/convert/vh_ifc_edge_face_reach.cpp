@@ -15,8 +15,6 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Vertex.hxx>
 
-#include "geometry/solid/occ_utilities.h"
-
 namespace {
 
 // An edge this close to the face's plane (m) lies in it for any boolean: far below the
@@ -170,28 +168,4 @@ EdgeFaceReach StraightFaceOutline::against(const TopoDS_Edge& edge, double fuzzy
     return inside ? EdgeFaceReach::Meets : EdgeFaceReach::Unknown;
   }
   return EdgeFaceReach::Unknown;
-}
-
-bool meetsFaceArea(const StraightFaceOutline& outline, const TopoDS_Edge& edge, const TopoDS_Face& face, double fuzzy) {
-  switch (outline.against(edge, fuzzy)) {
-    case EdgeFaceReach::Apart: return false;
-    case EdgeFaceReach::Inside:
-    case EdgeFaceReach::Meets: return true;
-    case EdgeFaceReach::Unknown: break;
-  }
-  return !OCCUtilities::commonEdgeFaceArea(edge, face, fuzzy).empty();
-}
-
-bool meetsFaceArea(const TopoDS_Edge& edge, const TopoDS_Face& face, double fuzzy) {
-  return meetsFaceArea(StraightFaceOutline(face), edge, face, fuzzy);
-}
-
-bool withinFaceArea(const TopoDS_Edge& edge, const TopoDS_Face& face, double fuzzy) {
-  switch (StraightFaceOutline(face).against(edge, fuzzy)) {
-    case EdgeFaceReach::Apart: return false;
-    case EdgeFaceReach::Inside: return true;
-    case EdgeFaceReach::Meets:
-    case EdgeFaceReach::Unknown: break;
-  }
-  return OCCUtilities::differenceEdgeFaceArea(edge, face, fuzzy).empty();
 }

@@ -46,13 +46,3 @@ private:
   std::vector<Segment> m_boundary;
   double m_tolerance = 0.0;  // the largest tolerance of the boundary's edges and vertices
 };
-
-// Whether the fuzzy common of the edge and the face holds any part of the edge, as
-// OCCUtilities::commonEdgeFaceArea gives it: told by the face's outline where it can, else by the
-// boolean. The second form reads the face's outline for this one edge.
-bool meetsFaceArea(const StraightFaceOutline& outline, const TopoDS_Edge& edge, const TopoDS_Face& face, double fuzzy);
-bool meetsFaceArea(const TopoDS_Edge& edge, const TopoDS_Face& face, double fuzzy);
-// Whether nothing of the edge is left outside the face, as OCCUtilities::differenceEdgeFaceArea
-// gives it: told by the face's outline where the edge lies apart from the face or inside it clear
-// of its boundary, else by the boolean.
-bool withinFaceArea(const TopoDS_Edge& edge, const TopoDS_Face& face, double fuzzy);

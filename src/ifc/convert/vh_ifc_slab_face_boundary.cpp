@@ -90,9 +90,16 @@ std::vector<TopoDS_Edge> insideWall(const ComparedWall& wall, const TopoDS_Edge&
   return OCCUtilities::commonEdgeFaceArea(edge, wall.face, kWallEdgeTolerance);
 }
 
-// Whether any part of the edge lies inside the wall's face, as the fuzzy common tells it.
+// Whether any part of the edge lies inside the wall's face, as the fuzzy common tells it; told
+// without the boolean where the edge, or its middle, keeps clear of the face's boundary.
 bool meetsWall(const ComparedWall& wall, const TopoDS_Edge& edge) {
-  return meetsFaceArea(wall.outline, edge, wall.face, kWallEdgeTolerance);
+  switch (wall.outline.against(edge, kWallEdgeTolerance)) {
+    case EdgeFaceReach::Apart: return false;
+    case EdgeFaceReach::Inside:
+    case EdgeFaceReach::Meets: return true;
+    case EdgeFaceReach::Unknown: break;
+  }
+  return !OCCUtilities::commonEdgeFaceArea(edge, wall.face, kWallEdgeTolerance).empty();
 }
 
 // The parts of the edge that run along the wall face's boundary; none without the boolean when

@@ -13,7 +13,6 @@
 
 #include "geometry/solid/occ_utilities.h"
 #include "ifc/convert/vh_ifc_boundary_wall_segments.h"
-#include "ifc/convert/vh_ifc_edge_face_reach.h"
 #include "ifc/convert/vh_ifc_slab_face_boundary.h"
 #include "ifc/model/vh_ifc_building_element_data.h"
 
@@ -202,7 +201,7 @@ bool insideWallOf(const Record::Ptr& wallRecord, const TopoDS_Edge& line, Footpr
     if (!footprint || footprint->face.IsNull()) continue;
     const TopoDS_Face& face = copies.of(footprint);
     if (OCCUtilities::commonEdgeCompound(line, face, kWallEdgeTolerance).empty()) continue;
-    if (withinFaceArea(line, face, kWallEdgeTolerance)) return true;
+    if (OCCUtilities::differenceEdgeFaceArea(line, face, kWallEdgeTolerance).empty()) return true;
   }
   return false;
 }

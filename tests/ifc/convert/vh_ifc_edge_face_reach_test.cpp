@@ -85,29 +85,20 @@ const char* nameOf(EdgeFaceReach reach) {
   return "unknown";
 }
 
-// What the outline told must be what the booleans give: nothing in common and all of the edge
-// left for an edge apart, the whole edge in common and nothing left for one inside, some of it in
-// common for one whose middle is inside; no common with the boundary's edges for one clear of
-// them. The answers that read the outline answer as the booleans do.
+// What the outline told must be what the booleans give: nothing for an edge apart, the whole
+// edge for one inside, some of it for one whose middle is inside; no common with the boundary's
+// edges for one clear of them.
 void expectTheBooleansAgree(const StraightFaceOutline& outline, const TopoDS_Face& face, const TopoDS_Edge& edge,
                             EdgeFaceReach told) {
   const std::vector<TopoDS_Edge> common = OCCUtilities::commonEdgeFaceArea(edge, face, kFuzzy);
-  const std::vector<TopoDS_Edge> rest = OCCUtilities::differenceEdgeFaceArea(edge, face, kFuzzy);
-  const double length = OCCUtilities::getLengthOfEdge(edge);
   switch (told) {
-    case EdgeFaceReach::Apart:
-      EXPECT_TRUE(common.empty());
-      EXPECT_NEAR(lengthOf(rest), length, 1e-6);
-      break;
+    case EdgeFaceReach::Apart: EXPECT_TRUE(common.empty()); break;
     case EdgeFaceReach::Inside:
-      EXPECT_NEAR(lengthOf(common), length, 1e-6);
-      EXPECT_TRUE(rest.empty());
+      EXPECT_NEAR(lengthOf(common), OCCUtilities::getLengthOfEdge(edge), 1e-6);
       break;
     case EdgeFaceReach::Meets: EXPECT_FALSE(common.empty()); break;
     case EdgeFaceReach::Unknown: break;
   }
-  EXPECT_EQ(meetsFaceArea(edge, face, kFuzzy), !common.empty());
-  EXPECT_EQ(withinFaceArea(edge, face, kFuzzy), rest.empty());
   if (outline.clearOfBoundary(edge, kFuzzy)) {
     EXPECT_TRUE(OCCUtilities::commonEdgeCompound(edge, face, kFuzzy).empty());
   }
