@@ -21,6 +21,7 @@
 
 #include "catalogue_records.h"
 #include "in_child.h"
+#include "placed_storey.h"
 #include "sqlite_program.h"
 #include "vhcad/vh_building.h"
 #include "vhcad/vh_building_data.h"
@@ -1053,31 +1054,15 @@ TEST_F(RoofOverTheRoom, TheSlopesOverTheRoomAreWhereEachIsTheLowestWhereverTheDr
   };
   const Polygon net{{3.96, 0.15}, {6.64, 0.15}, {6.64, 5.38}, {3.96, 5.38}};
   const Polygon gross{{3.66, -0.15}, {6.94, -0.15}, {6.94, 5.68}, {3.66, 5.68}};
-  struct At {
-    double x, y, turn;
-  };
-  for (const At& at : {At{0, 0, 0}, At{512345.678, 5123456.789, 0.7}}) {
-    const auto place = [&](double x, double y) {
-      char text[96];
-      std::snprintf(text, sizeof text, "%.9f %.9f", at.x + x * std::cos(at.turn) - y * std::sin(at.turn),
-                    at.y + x * std::sin(at.turn) + y * std::cos(at.turn));
-      return std::string(text);
-    };
-    const std::string text = "level L0 elevation 0 height 3.0 ceiling 0.3\n"
-                             "wall W1 " + place(3.81, 0) + " " + place(3.81, 12.31) + " structure 2\n"
-                             "wall W2 " + place(6.79, 0) + " " + place(6.79, 12.31) + " structure 1\n"
-                             "wall W3 " + place(0, 0) + " " + place(6.79, 0) + " structure 1\n"
-                             "wall W4 " + place(0, 5.53) + " " + place(6.79, 5.53) + " structure 2\n"
-                             "room R1 " + place(5.4, 2.665) + " number 1\n"
-                             "roof RR elevation 3.0\n"
-                             "edge " + place(-0.2, -0.2) + " 43.1 structure 1 thickness 0.3\n"
-                             "edge " + place(6.99, -0.2) + " 39.4 structure 1 thickness 0.3\n"
-                             "edge " + place(6.99, 12.51) + " 0 structure 1 thickness 0.3\n"
-                             "edge " + place(-0.2, 12.51) + " 27.3 structure 1 thickness 0.3\n";
-    vhDocHandle d = openText(at.turn == 0 ? "hipped" : "hipped-turned", text);
+  for (const Placement& at : {Placement{0, 0, 0}, Placement{40.1, 512345.678, 5123456.789}}) {
+    Storey s(at, "level L0 elevation 0 height 3.0 ceiling 0.3");
+    s.wall("W1", 3.81, 0, 3.81, 12.31, 2).wall("W2", 6.79, 0, 6.79, 12.31).wall("W3", 0, 0, 6.79, 0);
+    s.wall("W4", 0, 5.53, 6.79, 5.53, 2).room("R1", 5.4, 2.665, "number 1");
+    s.roof("RR", "elevation 3.0").edge(-0.2, -0.2, 43.1).edge(6.99, -0.2, 39.4).edge(6.99, 12.51, 0).edge(-0.2, 12.51, 27.3);
+    vhDocHandle d = openText(at.degrees == 0 ? "hipped" : "hipped-turned", s.text());
     ASSERT_NE(d, nullptr);
     for (const bool grossFaces : {false, true}) {
-      SCOPED_TRACE(::testing::Message() << (grossFaces ? "gross" : "net") << " at " << at.x << " turned " << at.turn);
+      SCOPED_TRACE(::testing::Message() << (grossFaces ? "gross" : "net") << " at " << at.dx << " turned " << at.degrees);
       const Tree tree = grossFaces ? ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS, VH_BUILDING_GROSS})
                                    : ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS});
       ASSERT_TRUE(tree);
@@ -1097,31 +1082,15 @@ TEST_F(RoofOverTheRoom, TheSlopesOverTheRoomAreWhereEachIsTheLowestWhereverTheDr
 // apart, the sliver between them counted as an uncovered piece too short for a strip and ended
 // the edge's strips: the gross wall sides lost 0.22 m2 and the gross ceiling grew by as much.
 TEST_F(RoofOverTheRoom, TheGrossRecordsUnderAGabledRoofAreTheSameFarOutAndTurned) {
-  struct At {
-    double x, y, turn;
-  };
   std::vector<std::pair<std::string, double>> asDrawn;
-  for (const At& at : {At{0, 0, 0}, At{9478653.606090633, 6509344.730398538, 0.45513061209615324}}) {
-    const auto place = [&](double x, double y) {
-      char text[96];
-      std::snprintf(text, sizeof text, "%.9f %.9f", at.x + x * std::cos(at.turn) - y * std::sin(at.turn),
-                    at.y + x * std::sin(at.turn) + y * std::cos(at.turn));
-      return std::string(text);
-    };
-    const std::string text = "level L0 elevation 0 height 3.0 ceiling 0.3\n"
-                             "wall W1 " + place(0, 0) + " " + place(0, 6) + " structure 1\n"
-                             "wall W2 " + place(2.58, 0) + " " + place(2.58, 6) + " structure 1\n"
-                             "wall W3 " + place(0, 0) + " " + place(2.58, 0) + " structure 1\n"
-                             "wall W4 " + place(0, 6) + " " + place(2.58, 6) + " structure 1\n"
-                             "room R1 " + place(1.39, 2.9) + " number 1\n"
-                             "roof RR elevation 3.0\n"
-                             "edge " + place(-0.46, -0.46) + " 0 structure 1 thickness 0.3\n"
-                             "edge " + place(3.04, -0.46) + " 42.0 structure 1 thickness 0.3\n"
-                             "edge " + place(3.04, 6.46) + " 27.8 structure 1 thickness 0.3\n"
-                             "edge " + place(-0.46, 6.46) + " 41.2 structure 1 thickness 0.3\n"
-                             "divide " + place(-1.46, 5.31) + " " + place(4.04, 5.31) + "\n";
+  for (const Placement& at : {Placement{0, 0, 0}, Placement{26.077063200315393, 9478653.606090633, 6509344.730398538}}) {
+    Storey s(at, "level L0 elevation 0 height 3.0 ceiling 0.3");
+    s.wall("W1", 0, 0, 0, 6).wall("W2", 2.58, 0, 2.58, 6).wall("W3", 0, 0, 2.58, 0).wall("W4", 0, 6, 2.58, 6);
+    s.room("R1", 1.39, 2.9, "number 1");
+    s.roof("RR", "elevation 3.0").edge(-0.46, -0.46, 0).edge(3.04, -0.46, 42.0).edge(3.04, 6.46, 27.8).edge(-0.46, 6.46, 41.2);
+    s.line("divide " + s.at(-1.46, 5.31) + " " + s.at(4.04, 5.31));
     names.clear();
-    vhDocHandle d = openText(at.x == 0 ? "gabled" : "gabled-far", text);
+    vhDocHandle d = openText(at.dx == 0 ? "gabled" : "gabled-far", s.text());
     ASSERT_NE(d, nullptr);
     const Tree tree = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS, VH_BUILDING_GROSS});
     ASSERT_TRUE(tree);
