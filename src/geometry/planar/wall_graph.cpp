@@ -758,14 +758,17 @@ void WallGraph::swapWalk(KeptWalk& kept) {
   lastOrder_.swap(kept.order);
 }
 
-bool WallGraph::extractAsTwoBack() {
+bool WallGraph::hasWalkTwoBack() const {
   // The fill two back and the one since both walked (the last right before this fill), the same
   // size and the same answers as two back.
   constexpr std::uint64_t kNone = ~std::uint64_t(0);
-  if (!keepBefore_ || before_.fill == kNone || walkFill_ == kNone || before_.fill + 2 != fills_ ||
-      walkFill_ + 1 != fills_ || primitiveCount_ != 0 || vertexCount_ != before_.vertices ||
-      edgeCount_ != before_.edges || fillTakeovers_ != before_.takeovers)
-    return false;
+  return keepBefore_ && before_.fill != kNone && walkFill_ != kNone && before_.fill + 2 == fills_ &&
+         walkFill_ + 1 == fills_ && primitiveCount_ == 0 && vertexCount_ == before_.vertices &&
+         edgeCount_ == before_.edges && fillTakeovers_ == before_.takeovers;
+}
+
+bool WallGraph::extractAsTwoBack() {
+  if (!hasWalkTwoBack()) return false;
   swapWalk(before_);
   primitiveCount_ = walkPrimitives_;
   walkFill_ = fills_;

@@ -83,6 +83,8 @@ public:
   // again and true, where the take-over questions had the same answers then; false, changing
   // nothing, otherwise. The same graph gives the same walk. The graph is left as filled.
   bool extractAsTwoBack();
+  // Whether extractAsTwoBack can take the walk of two fills back, were the calls those of then.
+  bool hasWalkTwoBack() const;
   // Whether each whole extraction keeps the one before it besides its own, for extractAsTwoBack
   // (its primitives in a list of their own).
   void keepWalkBefore(bool on) { keepBefore_ = on; }

@@ -892,7 +892,6 @@ struct VhLevelObjManager::WallGraphStore {
     bool fresh;
   };
   bool movesKnown = false;
-  bool sameAsTwoBack = false;
   std::vector<std::pair<std::int32_t, std::int32_t>> moves;
   std::vector<MoveSeen> movesSeen;
   WallGraph graph;
@@ -955,6 +954,26 @@ struct VhLevelObjManager::WallGraphStore {
   WallSet asked;
   std::vector<GraphWallEdge*> readied;
   std::vector<std::pair<std::size_t, VhLevelObjManager::GraphEdgePtr>> askedRecords;
+
+  // Whether the last fill made the very calls of the fill two back: its walls (in the list's
+  // order, so with the same numbers), each one's junctions (ids and points), the links' answers
+  // and ends those of then (the tape of two back is in the fill's own lists until the next fill).
+  bool fillAsTwoBack() const {
+    const auto sameJunctions = [](const std::vector<FillTape::Junction>& a, const std::vector<FillTape::Junction>& b) {
+      return a.size() == b.size() &&
+             std::equal(a.begin(), a.end(), b.begin(), [](const FillTape::Junction& u, const FillTape::Junction& v) {
+               return u.id == v.id && std::memcmp(&u.point, &v.point, sizeof u.point) == 0;
+             });
+    };
+    const FillTape& t = tape;
+    return t.walls.size() == t.nextWalls.size() &&
+           std::equal(t.walls.begin(), t.walls.end(), t.nextWalls.begin(),
+                      [](const FillTape::Wall& u, const FillTape::Wall& v) { return u.wallId == v.wallId && u.count == v.count; }) &&
+           t.linkAnswers.size() == t.nextLinkAnswers.size() &&
+           std::equal(t.linkAnswers.begin(), t.linkAnswers.end(), t.nextLinkAnswers.begin(),
+                      [](const auto& u, const auto& v) { return u.closed == v.closed; }) &&
+           sameJunctions(t.linkEnds, t.nextLinkEnds) && sameJunctions(t.junctions, t.next);
+  }
 
   // Each cycle of the walk with the points and walls of a region's cycle of before, not
   // reversed then, and its place: the region is that cycle's as it was (its outline is the very
@@ -1371,25 +1390,9 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
     }
     store.movesKnown = oneForOne;
   }
-  // The calls are those of the fill before the last where its walls (in the list's order, so
-  // with the same numbers), each one's junctions (ids and points), the links' answers and ends
-  // are those of then.
-  const auto sameJunctions = [](const std::vector<TapeJunction>& a, const std::vector<TapeJunction>& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const TapeJunction& u, const TapeJunction& v) {
-             return u.id == v.id && std::memcmp(&u.point, &v.point, sizeof u.point) == 0;
-           });
-  };
-  store.sameAsTwoBack =
-      order.size() == tape.olderWalls.size() &&
-      std::equal(order.begin(), order.end(), tape.olderWalls.begin(),
-                 [](const TapeWall& u, const TapeWall& v) { return u.wallId == v.wallId && u.count == v.count; }) &&
-      sameJunctions(tape.next, tape.olderJunctions) && sameJunctions(ends, tape.olderLinkEnds) &&
-      answers.size() == tape.olderLinkAnswers.size() &&
-      std::equal(answers.begin(), answers.end(), tape.olderLinkAnswers.begin(),
-                 [](const auto& u, const auto& v) { return u.closed == v.closed; });
   // The tape of this fill, for the next: usable while the pass log or index it was made under
-  // stands. The last one's kept as the one before the last (its storage, the one of two back,
-  // the next fill's own).
+  // stands. The last one's kept as the one before the last; the one of two back stays in the
+  // next fill's own lists until that fill starts (see fillAsTwoBack).
   tape.olderWalls.swap(order);
   tape.olderWalls.swap(tape.walls);
   tape.olderJunctions.swap(tape.next);
@@ -1671,7 +1674,7 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   // So does a fill that is the one before the last, as it was.
   graph.keepWalkBefore(true);
   if (!(graphStore_->movesKnown && graph.extractMoved(graphStore_->moves)) &&
-      !(graphStore_->sameAsTwoBack && graph.extractAsTwoBack()))
+      !(graph.hasWalkTwoBack() && graphStore_->fillAsTwoBack() && graph.extractAsTwoBack()))
     graph.extractFilaments();
   WallGraphStore& store = *graphStore_;
   // The later rounds in a graph of their own: each graph's extraction starts from its own order
