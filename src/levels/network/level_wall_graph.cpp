@@ -496,11 +496,13 @@ void keepWholeRegions(std::vector<std::shared_ptr<RoomBoundary>>& regions, std::
   for (std::size_t r = 0; r < regions.size(); ++r)
     if (!measures[r].keptWhole) changed.insert(regions[r].get());
   for (const auto& region : memo.gone) changed.insert(region.get());
+  if (changed.empty()) return;
+  // (A region kept whole holds the holes the collect listed for it: read from there, the regions
+  // themselves are not touched.)
   for (std::size_t r = 0; r < regions.size(); ++r) {
     if (!measures[r].keptWhole) continue;
-    const std::vector<std::shared_ptr<Boundary>>& holes = regions[r]->holes;
-    if (std::any_of(holes.begin(), holes.end(),
-                    [&](const std::shared_ptr<Boundary>& h) { return !h || changed.count(h.get()) != 0; }))
+    const std::vector<const Boundary*>& holes = measures[r].holesBefore;
+    if (std::any_of(holes.begin(), holes.end(), [&](const Boundary* h) { return !h || changed.count(h) != 0; }))
       renewTakenRegion(*regions[r], measures[r], memo);
   }
 }
