@@ -9,7 +9,11 @@
 #include <utility>
 
 #include <BRepBndLib.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_Plane.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
 #include "geometry/solid/occ_guard.h"
@@ -50,6 +54,22 @@ struct MergeKey {
   std::int32_t packageId = -1;
   bool operator==(const MergeKey&) const = default;
 };
+
+// Whether two planar faces lie apart by more than a fuzzy boolean of them can close: the boxes of
+// their boundaries (tolerances included; a planar face lies within its boundary's box), each grown
+// by twice the fuzzy value, do not meet. Their common is then empty and they share no edge, which
+// their booleans would take longer to tell.
+bool facesOutOfReach(const TopoDS_Face& a, const TopoDS_Face& b) {
+  Bnd_Box boxes[2];
+  const TopoDS_Face* faces[2] = {&a, &b};
+  for (int i = 0; i < 2; ++i) {
+    if (faces[i]->IsNull() || Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(*faces[i])).IsNull()) return false;
+    for (TopExp_Explorer it(*faces[i], TopAbs_EDGE); it.More(); it.Next()) BRepBndLib::Add(it.Current(), boxes[i], false);
+    if (boxes[i].IsVoid()) return false;
+    boxes[i].Enlarge(2.0 * kFuzzy + Precision::Confusion());
+  }
+  return boxes[0].IsOut(boxes[1]);
+}
 
 std::string guidOf(const std::shared_ptr<VhIfcSpaceData>& space) {
   return space ? space->Guid().toUtf8() : std::string("-");
@@ -112,6 +132,7 @@ void VhIfcDataReader::computeSpaceFootPrintSlabSubFaces(const std::shared_ptr<Vh
             for (std::size_t i = 0; i < pieces.size();) {
               bool cut = false;
               for (const TopoDS_Face& tool : tools) {
+                if (facesOutOfReach(pieces[i], tool)) continue;
                 const std::vector<TopoDS_Face> common = nonNull(OCCUtilities::commonPlanarFaces(pieces[i], tool, kFuzzy));
                 if (common.empty()) continue;
                 for (const TopoDS_Face& part : common)
@@ -147,6 +168,10 @@ void VhIfcDataReader::computeSpaceFootPrintSlabSubFaces(const std::shared_ptr<Vh
     // Touching sub-faces of one structure become one. A face a fuse gave is not tested for its
     // validity again as the first of the next fuse; one whose fuse came to nothing is.
     std::vector<bool> fusedFace(working.size(), false);
+    // Faces apart share no edge: their edge test is not run.
+    auto touch = [&](const TopoDS_Face& a, const TopoDS_Face& b) {
+      return !facesOutOfReach(a, b) && !OCCUtilities::commonFaceFace(a, b, kFuzzy).empty();
+    };
     auto fuseInto = [&](std::size_t k, const TopoDS_Face& other) {
       const std::vector<TopoDS_Face> fused =
           nonNull(OCCUtilities::fuseFaceFace(working[k]->face, other, kFuzzy, fusedFace[k]));
@@ -159,8 +184,7 @@ void VhIfcDataReader::computeSpaceFootPrintSlabSubFaces(const std::shared_ptr<Vh
       for (const auto& sub : working) keys.push_back(keyOf(*sub));
       for (std::size_t k = 0; k < working.size(); ++k)
         for (std::size_t n = k + 1; n < working.size();) {
-          if (keys[k] == keys[n] && !OCCUtilities::commonFaceFace(working[k]->face, working[n]->face, kFuzzy).empty() &&
-              fuseInto(k, working[n]->face)) {
+          if (keys[k] == keys[n] && touch(working[k]->face, working[n]->face) && fuseInto(k, working[n]->face)) {
             working.erase(working.begin() + static_cast<std::ptrdiff_t>(n));
             keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(n));
             fusedFace.erase(fusedFace.begin() + static_cast<std::ptrdiff_t>(n));
@@ -182,7 +206,7 @@ void VhIfcDataReader::computeSpaceFootPrintSlabSubFaces(const std::shared_ptr<Vh
       }
       for (const TopoDS_Face& sliver : slivers)
         for (std::size_t k = 0; k < working.size(); ++k)
-          if (!OCCUtilities::commonFaceFace(working[k]->face, sliver, kFuzzy).empty() && fuseInto(k, sliver)) break;
+          if (touch(working[k]->face, sliver) && fuseInto(k, sliver)) break;
     }
 
     auto& side = lower ? footprint->floorSubFaces : footprint->ceilingSubFaces;

@@ -116,4 +116,31 @@ TEST_F(SubFaces, ThePartsOverRoomsBelowAreMarkedMergedWhereOneStructureAndSliver
     }
 }
 
+// Two floor pieces of one structure with a gap between them: one the fuzzy value closes is no gap
+// (they share their edge and are merged), a wider one keeps them apart.
+TEST_F(SubFaces, PiecesOfOneStructureAGapTheFuzzyValueClosesApartAreMergedWiderOnesNot) {
+  struct Case {
+    const char* what;
+    double gap;
+    std::size_t parts;
+  } cases[] = {
+      {"a tenth of the fuzzy value apart", 0.0001, 1},
+      {"ten times the fuzzy value apart", 0.01, 2},
+  };
+  for (const Offset& offset : {Offset{0, 0}, Offset{5e5, 5e6}, Offset{1e7, 1e7}})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(offset.x);
+      at = offset;
+      const auto floorSlab = slab();
+      const auto upper = space(1, rectangle(0, 0, 2, 3), floorSlab);
+      upper->FootPrints().front()->floorFaces.push_back(
+          std::make_shared<VhIfcSpaceSlabFace>(floorSlab, rectangle(2 + c.gap, 0, 4, 3)));
+      reader.buildSpaceSlabSubFaces(upper, VhIfcDataReader::SpaceList{}, true);
+      EXPECT_EQ(floorSubFaces(*upper).size(), c.parts);
+      TearDown();
+      spaces.clear();
+    }
+}
+
 }  // namespace
