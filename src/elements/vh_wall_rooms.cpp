@@ -72,11 +72,14 @@ std::vector<OdDbObjectId> VhWallObj::roomsAt(const OdGePoint2d& point) const {
 int VhWallObj::normalAt(const OdGePoint2d& point, OdGeVector2d& normal) const {
   const std::vector<OdDbObjectId> rooms = roomsAt(point);
   // Where another wall meets this one at the point, the rooms either side of that wall both
-  // touch it: when they all lie on one side, the wall still faces away from them.
+  // touch it: when they all lie on one side, the wall still faces away from them. Each normal is
+  // square to a piece of this wall, so two of them point the same way or opposite ways; far out
+  // in the drawing the pieces run along the wall only to within the rounding of its coordinates,
+  // too far apart for a codirection test at the platform's tolerance.
   OdGeVector2d away;
   for (const OdDbObjectId& room : rooms) {
     const OdGeVector2d n = normalAwayFromRoom(room);
-    if (n.isZeroLength() || (!away.isZeroLength() && !n.isCodirectionalTo(away))) {
+    if (n.isZeroLength() || (!away.isZeroLength() && n.dotProduct(away) <= 0.0)) {
       away = OdGeVector2d();
       break;
     }
@@ -114,8 +117,10 @@ OdGeVector2d VhWallObj::normalAwayFromRoom(const OdDbObjectId& roomId) const {
 
 bool VhWallObj::roomOnRight(const OdDbObjectId& roomId) const {
   const OdGeVector2d away = normalAwayFromRoom(roomId);
-  // Away from the room along the left normal: the room lies on the right.
-  return away.isCodirectionalTo(leftNormalOf(getCenterLine().direction()));
+  // Away from the room along the left normal: the room lies on the right. The normal is square to
+  // a piece of the wall, which far out runs along the centre line only to within the rounding of
+  // drawing coordinates: the sign tells, a codirection test at the platform's tolerance did not.
+  return away.dotProduct(leftNormalOf(getCenterLine().direction())) > 0.0;
 }
 
 OdInt32 VhWallObj::valueTowardRoom(const OdDbObjectId& roomId) const {

@@ -17,6 +17,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "catalogue_records.h"
@@ -320,6 +321,38 @@ TEST_F(BuildingDataHost, TheCourtyardRoomHasItsEightSidesAndTheUnconditionedRoom
     EXPECT_EQ(inner.size(), 4u);
     for (const vhEntityData* s : inner) EXPECT_EQ(element(s).structure, 2) << "a type-1 structure does not count";
     EXPECT_TRUE(ofKind(room, kRoom).empty()) << "nor its type-1 floor and ceiling";
+  }
+}
+
+// Each wall side's record carries the wall's code on the side toward its room: structure 1 on
+// the walls' right and 2 on their left, the walls drawn round the room counter-clockwise (the room
+// on their left) and the dividing wall's sides one to each room, as drawn and far out and turned.
+TEST_F(BuildingDataHost, EachSideCarriesTheWallsCodeTowardItsRoomWhereverTheDrawingLies) {
+  for (const Placement& at : {Placement{0, 0, 0}, Placement{138.1, 512345.678, 5123456.789}, Placement{233.2, 1e7, 1e7}}) {
+    SCOPED_TRACE(::testing::Message() << "turned " << at.degrees << " at " << at.dx);
+    Storey s(at, "level L0 elevation 0 height 3.0 ceiling 0.3");
+    for (const auto& [name, x0, y0, x1, y1, structure] :
+         {std::tuple{"W1", 0.0, 0.0, 10.0, 0.0, 1}, {"W2", 10.0, 0.0, 10.0, 8.0, 1}, {"W3", 10.0, 8.0, 0.0, 8.0, 1},
+          {"W4", 0.0, 8.0, 0.0, 0.0, 1}, {"W5", 5.0, 0.0, 5.0, 8.0, 2}})
+      s.line(std::string("wall ") + name + " " + s.at(x0, y0) + " " + s.at(x1, y1) + " structure " +
+             std::to_string(structure) + " sides 1 2");
+    s.room("R1", 2.5, 4, "number 1").room("R2", 7.5, 4, "number 2");
+    names.clear();
+    vhDocHandle d = openText("sides" + std::to_string(static_cast<int>(at.degrees)), s.text());
+    ASSERT_NE(d, nullptr);
+    const Tree tree = ask(d, {VH_BUILDING_CONDITIONED, VH_BUILDING_ELEMENTS});
+    ASSERT_TRUE(tree);
+    ASSERT_EQ(rooms(tree).size(), 2u);
+    for (const vhEntityData* room : rooms(tree)) {
+      const bool left = room->handle == names.at("R1");
+      for (const vhEntityData* side : ofKind(room, kWall)) {
+        // The outer walls run with both rooms on their left; the divider runs north with R1 on
+        // its left and R2 on its right.
+        const bool towardLeft = side->handle != names.at("W5") || left;
+        EXPECT_EQ(element(side).secondStructure, towardLeft ? 2 : 1)
+            << (left ? "R1" : "R2") << " side of handle " << side->handle;
+      }
+    }
   }
 }
 

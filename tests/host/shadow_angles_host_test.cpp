@@ -336,6 +336,50 @@ TEST_F(ShadowAnglesHost, OutsideWallsLookOutwardsAlsoWithAnInsideWallAtTheirMidd
         << wall;
 }
 
+// Two rooms whose dividing wall meets the south wall at its middle, the drawing as drawn and far
+// out and turned: every outside wall looks away from the rooms. Far out and turned, the pieces of
+// the south wall in the two rooms' outlines point along it only to within the rounding of
+// drawing coordinates; taken for walls facing different ways, the south wall looked into the
+// building and saw its own walls (blockage up to 84 degrees).
+TEST_F(ShadowAnglesHost, OutsideWallsLookOutwardsWhereverTheDrawingLiesAndHowItIsTurned) {
+  struct At {
+    double x, y, turn;
+  };
+  int drawn = 0;
+  for (const At& at : {At{0, 0, 0}, At{512345.678, 5123456.789, 2.41}, At{1e7, 1e7, 4.07}}) {
+    const auto place = [&](double x, double y) {
+      char text[96];
+      std::snprintf(text, sizeof text, "%.9f %.9f", at.x + x * std::cos(at.turn) - y * std::sin(at.turn),
+                    at.y + x * std::sin(at.turn) + y * std::cos(at.turn));
+      return std::string(text);
+    };
+    const std::string name = "two-rooms" + std::to_string(drawn++);
+    const fs::path description = dir / (name + ".txt");
+    std::ofstream(description) << "level L0 elevation 0 height 3.0 ceiling 0.3 floor-structure 1 ceiling-structure 1\n"
+                               << "wall W1 " << place(0, 0) << " " << place(10, 0) << " structure 1\n"
+                               << "wall W2 " << place(10, 0) << " " << place(10, 8) << " structure 1\n"
+                               << "wall W3 " << place(10, 8) << " " << place(0, 8) << " structure 1\n"
+                               << "wall W4 " << place(0, 8) << " " << place(0, 0) << " structure 1\n"
+                               << "wall W5 " << place(5, 0) << " " << place(5, 8) << " structure 2\n"
+                               << "room R1 " << place(2.5, 4) << "\nroom R2 " << place(7.5, 4) << "\n";
+    if (doc) vhDestroyDocument(doc), doc = nullptr;
+    open(description.string(), name);
+    const vhShadowSettings request{75, 15, 1.0, 0.25};
+    ASSERT_TRUE(vhComputeShadows(doc, &request));
+    // The bearing of each outward normal, clockwise from north (+y), turned with the drawing.
+    const std::pair<const char*, double> facing[] = {{"W1", 180}, {"W2", 90}, {"W3", 0}, {"W4", 270}};
+    for (const auto& [wall, drawnBearing] : facing) {
+      const Record w = shadows(wall);
+      ASSERT_TRUE(w && w->payload) << wall;
+      const double bearing = std::fmod(drawnBearing - deg(at.turn) + 720.0, 360.0);
+      const double off = std::fabs(std::fmod(data(w).observationDirection - bearing + 540.0, 360.0) - 180.0);
+      EXPECT_LT(off, 1e-6) << wall << " at " << at.x << " turned " << at.turn << ": " << data(w).observationDirection;
+      // Nothing stands outside: no sector is blocked.
+      for (int m = 0; m < 12 * data(w).sectorCount; ++m) EXPECT_EQ(data(w).monthSectors[m], 0.0) << wall << " at " << at.x;
+    }
+  }
+}
+
 TEST_F(ShadowAnglesHost, ADoorSetBackInItsWallSeesThroughItsReveals) {
   // A door 1.0 by 2.1, 0.05 thick, centred in a 0.35 wall: a reveal 0.3 deep, half of it in
   // front of the door.
