@@ -518,11 +518,17 @@ void settleKeptHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions, std::v
       given[c].push_back(regions[k]);
   }
   static const std::vector<std::shared_ptr<Boundary>> kNoHoles;
+  // (A region kept whole holds the holes the collect listed for it: compared with those, the
+  // region itself is not read.)
+  const auto same = [](const std::vector<std::shared_ptr<Boundary>>& a, const std::vector<const Boundary*>& b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [](const std::shared_ptr<Boundary>& h, const Boundary* k) { return h.get() == k; });
+  };
   for (std::size_t r = 0; r < regions.size(); ++r) {
     if (!measures[r].keptWhole) continue;
     const auto found = given.find(r);
     const std::vector<std::shared_ptr<Boundary>>& holes = found != given.end() ? found->second : kNoHoles;
-    if (holes == regions[r]->holes) continue;
+    if (same(holes, measures[r].holesBefore)) continue;
     renewTakenRegion(*regions[r], measures[r], memo);
     for (const std::shared_ptr<Boundary>& h : holes) regions[r]->addHole(h);
   }
@@ -1491,7 +1497,9 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       prefetchWhole(store.former[ahead].get());
       prefetchWhole(&store.formerMeasures[ahead]);
     }
-    if (takingOver && i + kListAhead < prims.size() && store.backAt[i + kListAhead] != WallGraphStore::kNone) {
+    // (A rebuild that attaches locally clears the room lists of the few regions renewed only.)
+    if (takingOver && !store.match.local && i + kListAhead < prims.size() &&
+        store.backAt[i + kListAhead] != WallGraphStore::kNone) {
       if (const RoomBoundary* region = store.former[store.formerCycles.placeOf[store.backAt[i + kListAhead]]].get())
         prefetchArrayHeader(region->roomIds);
     }
