@@ -14,6 +14,7 @@
 
 #include "geometry/planar/vh_geometric.h"
 #include "geometry/planar/wall_graph.h"
+#include "dump_compare.h"
 #include "level_model_fixture.h"
 #include "levels/rooms/room_node.h"
 #include "od/base/OdError.h"
@@ -672,20 +673,6 @@ TEST_F(KeptIndexStorey, LocalAnswersAreThoseOfAFreshIndex) {
 namespace {
 
 void putPoint(std::ostringstream& out, const OdGePoint2d& p) { out << std::hexfloat << p.x << ',' << p.y << ' '; }
-
-// The first line where two dumps differ, with both lines.
-::testing::AssertionResult sameDump(const std::string& got, const std::string& want) {
-  if (got == want) return ::testing::AssertionSuccess();
-  std::istringstream a(got), b(want);
-  std::string la, lb;
-  for (int line = 1;; ++line) {
-    const bool moreA = static_cast<bool>(std::getline(a, la)), moreB = static_cast<bool>(std::getline(b, lb));
-    if (!moreA && !moreB) break;
-    if (la != lb || moreA != moreB)
-      return ::testing::AssertionFailure() << "line " << line << "\n got: " << la << "\nwant: " << lb;
-  }
-  return ::testing::AssertionFailure() << "dumps differ";
-}
 
 // Everything a graph rebuild leaves, in the regions' order: each region's index, hole flag, outline
 // edges (ends exactly, owner, flag), its holes and rooms, its outline and axis triangles exactly;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "element_host_fixture.h"
+#include "dump_compare.h"
 #include "level_model_fixture.h"
 #include "levels/rooms/room_node.h"
 #include "rooms/object_segment_loops.h"
@@ -116,20 +117,6 @@ std::string roomsDump(VhLevelObjManager& m, const std::vector<OdDbObjectId>& roo
     out << '\n';
   }
   return out.str();
-}
-
-// The first line where two dumps differ, with both lines.
-::testing::AssertionResult sameDump(const std::string& got, const std::string& want) {
-  if (got == want) return ::testing::AssertionSuccess();
-  std::istringstream a(got), b(want);
-  std::string la, lb;
-  for (int line = 1;; ++line) {
-    const bool moreA = static_cast<bool>(std::getline(a, la)), moreB = static_cast<bool>(std::getline(b, lb));
-    if (!moreA && !moreB) break;
-    if (la != lb || moreA != moreB)
-      return ::testing::AssertionFailure() << "line " << line << "\n got: " << la << "\nwant: " << lb;
-  }
-  return ::testing::AssertionFailure() << "dumps differ";
 }
 
 class RoomAttach : public LevelModel {
