@@ -15,6 +15,7 @@
 #include "geometry/planar/vh_geometric.h"
 #include "geometry/planar/wall_graph.h"
 #include "dump_compare.h"
+#include "storey_placement.h"
 #include "level_model_fixture.h"
 #include "levels/rooms/room_node.h"
 #include "od/base/OdError.h"
@@ -23,16 +24,6 @@
 #include "rooms/vh_room_obj.h"
 
 namespace {
-
-// Where a seeded storey is drawn: its origin and its turn about it.
-struct Placement {
-  OdGePoint2d origin;
-  double angle;
-  OdGePoint2d of(double x, double y) const {
-    const double c = std::cos(angle), s = std::sin(angle);
-    return OdGePoint2d(origin.x + c * x - s * y, origin.y + s * x + c * y);
-  }
-};
 
 // Moves the wall's location line by the given distances across and along itself.
 void shiftWall(const OdDbObjectId& id, double acrossBy, double alongBy) {

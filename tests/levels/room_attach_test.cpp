@@ -13,6 +13,7 @@
 
 #include "element_host_fixture.h"
 #include "dump_compare.h"
+#include "storey_placement.h"
 #include "level_model_fixture.h"
 #include "levels/rooms/room_node.h"
 #include "rooms/object_segment_loops.h"
@@ -21,17 +22,6 @@
 #include "structures/structure_key.h"
 
 namespace {
-
-// Where a seeded storey is drawn: its origin and its turn about it.
-struct Placement {
-  OdGePoint2d origin;
-  double angle;
-  OdGePoint2d of(double x, double y) const {
-    const double c = std::cos(angle), s = std::sin(angle);
-    return OdGePoint2d(origin.x + c * x - s * y, origin.y + s * x + c * y);
-  }
-  OdGeVector2d by(double x, double y) const { return of(x, y) - of(0.0, 0.0); }
-};
 
 const Placement kPlacements[] = {{{0.0, 0.0}, 0.0}, {{5e5, 5e6}, 0.0}, {{1e7, 1e7}, 0.7}};
 constexpr int kW = 7, kH = 5;
