@@ -328,10 +328,11 @@ bool clipPolygonToBand(double low, double high, const std::vector<OdGePoint3d>& 
   // further along: which corners survive must not depend on where the loop starts (a corner a few
   // millimetres from the loop's first point is a corner). Points moved onto a band limit merge
   // with a neighbour closer than the merge distance; the polygon's own corners are apart as they
-  // come and merge only where they coincide.
+  // come and merge only where they coincide (to within a micrometre: far out in the drawing two
+  // computations of one corner differ in their last bits).
   std::vector<bool> moved;
   const auto merges = [](const OdGePoint3d& a, bool aMoved, const OdGePoint3d& b, bool bMoved) {
-    return a.distanceTo(b) <= (aMoved || bMoved ? kBandPointMerge : OdGeContext::gTol.equalPoint());
+    return a.distanceTo(b) <= (aMoved || bMoved ? kBandPointMerge : kSpanPointTol);
   };
   const auto append = [&](const OdGePoint3d& point, bool pointMoved) {
     if (!out.empty() && merges(out.back(), moved.back(), point, pointMoved)) return;
