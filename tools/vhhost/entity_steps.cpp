@@ -212,12 +212,13 @@ bool ScenarioRunner::entityStep(const ScenarioStep& step) {
   if (!record) return fail("the element \"" + a[0] + "\" has no record");
   const EntityField* field = findField(record->kind, a[1]);
   if (!field || !setField(*field, record->payload, a[2])) {
+    const std::uint8_t kind = record->kind;  // read before the chain goes back to the engine
     for (vhEntityData* r = record; r;) {
       vhEntityData* next = r->next;
       api_.freeUnmanagedItemMemory(r);
       r = next;
     }
-    return fail(field ? "\"" + a[2] + "\" is no value of " + a[1] : "a record of kind " + std::to_string(record->kind) +
+    return fail(field ? "\"" + a[2] + "\" is no value of " + a[1] : "a record of kind " + std::to_string(kind) +
                                                                        " has no field \"" + a[1] + "\"");
   }
   // One undo step; the engine frees the chain.
