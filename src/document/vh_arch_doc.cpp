@@ -105,6 +105,9 @@ VhArchDoc* VhArchDoc::createDocument(const OdString& path, vhThermStructureData*
     if (!LoadShadowStructures(doc->catalogue_, shadows, errorBuffer))
       raiseHostError("strVhCadErrShadowsLoadingFailed");
     doc->loadLevelStructures();
+    // The catalogue's structures applied and the storeys' tasks are no step of the user's: an
+    // undo would put back the drawing's stale keys and heights under the loaded catalogue.
+    doc->database()->clearUndoHistory();
     doc->resetModifiedState();
     return static_cast<VhArchDoc*>(handOverToHost(std::move(doc)));
   });

@@ -197,6 +197,8 @@ void VhDocBase::openDatabase(const OdString& path) {
   try {
     initDocument(path);
     loadDrawingModel();
+    // As after the styles: what made the drawing ready is not the user's to undo.
+    database_->clearUndoHistory();
     rebindViews();
   } catch (...) {
     unbindViews();

@@ -210,6 +210,22 @@ TEST_P(Reopen, AnOpenedBuildingAnswersAsACreatedOneInADocumentWithViews) {
   expectSame(seen(d), expected);
 }
 
+// Making the drawing ready (the catalogue's structures applied, the storeys' tasks run) is no step
+// of the user's: an undo straight after creating or opening the document finds nothing to take
+// back, and the building answers as before it.
+TEST_P(Reopen, AnUndoRightAfterTheBuildingIsReadyChangesNothing) {
+  vhDocHandle fresh = create(drawing);
+  ASSERT_NE(fresh, nullptr);
+  const Seen expected = seen(fresh);
+  vhUndo(fresh);
+  expectSame(seen(fresh), expected);
+  vhDocHandle d = create(fs::path());
+  ASSERT_NE(d, nullptr);
+  ASSERT_TRUE(vhOpenDB(d, u16(drawing.string()).c_str(), buffer));
+  vhUndo(d);
+  expectSame(seen(d), expected);
+}
+
 INSTANTIATE_TEST_SUITE_P(Buildings, Reopen, ::testing::Values("two-rooms", "two-storeys", "hall", "guests"));
 
 }  // namespace
