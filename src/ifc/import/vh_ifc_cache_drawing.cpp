@@ -15,6 +15,7 @@
 #include "od/db/OdDbBlockTableRecord.h"
 #include "od/db/OdDbDatabase.h"
 #include "od/ge/OdGeTol.h"
+#include "od/thread/OdParallelForEach.h"
 #include "win/WinDebugOutput.h"
 
 namespace {
@@ -46,11 +47,9 @@ VhIfcSpaceSolids collectSpaceSolids(const std::vector<std::shared_ptr<VhIfcBuild
   return out;
 }
 
-void addSolidEntity(OdDbBlockTableRecord* modelSpace, const OdDbObjectId& layerId, const OdString& guid,
-                    const TopoDS_Solid& solid, bool visible, const VhIfcDrawStyle& style) {
-  if (solid.IsNull()) return;
-  OdSmartPtr<VhSolidObj> entity = VhSolidObj::createObject();
-  bool any = false;
+std::vector<HoledPolygon<OdGePoint3d>> solidFacePolygons(const TopoDS_Solid& solid) {
+  std::vector<HoledPolygon<OdGePoint3d>> polygons;
+  if (solid.IsNull()) return polygons;
   for (TopExp_Explorer shells(solid, TopAbs_SHELL); shells.More(); shells.Next())
     for (TopExp_Explorer faces(shells.Current(), TopAbs_FACE); faces.More(); faces.Next()) {
       const TopoDS_Face face = TopoDS::Face(faces.Current());
@@ -66,14 +65,20 @@ void addSolidEntity(OdDbBlockTableRecord* modelSpace, const OdDbObjectId& layerI
         const std::vector<OdGePoint3d> hole = pointsOf(wire);
         if (!hole.empty()) polygon.addHole(hole);
       }
-      entity->addFace(polygon);
-      any = true;
+      polygons.push_back(std::move(polygon));
     }
-  if (!any) return;
+  return polygons;
+}
+
+void addSolidEntity(OdDbBlockTableRecord* modelSpace, const OdDbObjectId& layerId, const OdString& guid,
+                    const std::vector<HoledPolygon<OdGePoint3d>>& polygons, bool visible, const VhIfcDrawStyle& style) {
+  if (polygons.empty()) return;
+  OdSmartPtr<VhSolidObj> entity = VhSolidObj::createObject();
+  for (const HoledPolygon<OdGePoint3d>& polygon : polygons) entity->addFace(polygon);
   appendStyledSolid(modelSpace, entity.get(), layerId, style, guid, visible);
 }
 
-bool write3DCacheDrawing(const OdString& path, const VhIfcSpaceSolids& spaces) {
+bool write3DCacheDrawing(const OdString& path, const VhIfcSpaceSolids& spaces, bool parallel) {
   try {
     // A plain drawing, not one of the class the last document creation left pending.
     VhCadEngine& engine = VhCadEngine::instance();
@@ -84,14 +89,28 @@ bool write3DCacheDrawing(const OdString& path, const VhIfcSpaceSolids& spaces) {
     const OdDbObjectId doors = addLayerRecord(db.get(), layerName("VhDoorsLayerName"));
     const OdDbObjectId windows = addLayerRecord(db.get(), layerName("VhWindowsLayerName"));
     if (rooms.isNull() || doors.isNull() || windows.isNull()) return false;
+    // The face sets' polygons before the entities, every solid on its own (on the pool's workers with the
+    // flag): each reads only its own space's solid. The entities are then made in the spaces'
+    // order, as one after the other gave them.
+    std::vector<std::pair<const TopoDS_Solid*, std::vector<HoledPolygon<OdGePoint3d>>>> faceSets;
+    for (const auto& entry : spaces)
+      for (const TopoDS_Solid& solid : entry.second) faceSets.emplace_back(&solid, std::vector<HoledPolygon<OdGePoint3d>>());
+    auto polygonsOf = [](auto& faceSet) { faceSet.second = solidFacePolygons(*faceSet.first); };
+    if (parallel) {
+      odParallelForEach(faceSets.begin(), faceSets.end(), polygonsOf);
+    } else {
+      for (auto& faceSet : faceSets) polygonsOf(faceSet);
+    }
     {
       OdDbBlockTableRecordPtr modelSpace = db->getModelSpaceId().safeOpenObject(OdDb::kForWrite);
       OutputDebugStringW(u"**** Inizio disegno solidi spazi:\n");
       const VhIfcDrawStyle style;
+      std::size_t next = 0;
       for (const auto& [space, solids] : spaces) {
         const std::shared_ptr<clsVhSpaceData> record = space->VhSpaceData();
         const bool visible = record && record->type != 0;
-        for (const TopoDS_Solid& solid : solids) addSolidEntity(modelSpace.get(), rooms, space->Guid(), solid, visible, style);
+        for (std::size_t k = 0; k < solids.size(); ++k, ++next)
+          addSolidEntity(modelSpace.get(), rooms, space->Guid(), faceSets[next].second, visible, style);
       }
       OutputDebugStringW(u"**** Inizio disegno solidi porte:\n");
       OutputDebugStringW(u"**** Inizio disegno solidi finestre:\n");
@@ -108,7 +127,8 @@ bool write3DCacheDrawing(const OdString& path, const VhIfcSpaceSolids& spaces) {
   return false;
 }
 
-void prepare3DView(const OdString& folder, const std::vector<std::shared_ptr<VhIfcBuildingStoreyData>>& storeys) {
+void prepare3DView(const OdString& folder, const std::vector<std::shared_ptr<VhIfcBuildingStoreyData>>& storeys,
+                   bool parallel) {
   // Without a folder the drawing would land in the root of the file system: none is written.
   if (folder.isEmpty()) return;
   const VhIfcSpaceSolids spaces = collectSpaceSolids(storeys);
@@ -119,5 +139,5 @@ void prepare3DView(const OdString& folder, const std::vector<std::shared_ptr<VhI
     std::filesystem::create_directories(dir, ec);
     if (!std::filesystem::is_directory(dir, ec)) return;
   }
-  write3DCacheDrawing(joinImportPath(cache, OdString(kIfcCacheDrawingName)), spaces);
+  write3DCacheDrawing(joinImportPath(cache, OdString(kIfcCacheDrawingName)), spaces, parallel);
 }

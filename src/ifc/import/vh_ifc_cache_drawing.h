@@ -31,12 +31,17 @@ OdString joinImportPath(const OdString& folder, const OdString& name);
 
 // Writes the drawing into the folder's "cache" subfolder, made when missing. Nothing for an empty
 // folder, a folder that cannot be made, or a failure (reported to the debugger output only).
-void prepare3DView(const OdString& folder, const std::vector<std::shared_ptr<VhIfcBuildingStoreyData>>& storeys);
+// With `parallel` the solids' face sets are traced on the pool's workers; the drawing is the same.
+void prepare3DView(const OdString& folder, const std::vector<std::shared_ptr<VhIfcBuildingStoreyData>>& storeys,
+                   bool parallel = false);
 VhIfcSpaceSolids collectSpaceSolids(const std::vector<std::shared_ptr<VhIfcBuildingStoreyData>>& storeys);
 // A new drawing with the rooms', doors' and windows' layers (named by the host's translations)
 // and one face set per space solid; false, nothing written, on any failure.
-bool write3DCacheDrawing(const OdString& path, const VhIfcSpaceSolids& spaces);
-// One face set of the solid's faces (their outer wires, the inner ones as holes); nothing when
-// the solid gives no face.
+bool write3DCacheDrawing(const OdString& path, const VhIfcSpaceSolids& spaces, bool parallel = false);
+// The polygons of the solid's faces (their outer wires, the inner ones as holes), in the order
+// its shells and faces give them.
+std::vector<HoledPolygon<OdGePoint3d>> solidFacePolygons(const TopoDS_Solid& solid);
+// One face set of a solid's face polygons (as `solidFacePolygons` gives them); nothing when the
+// solid gave no face.
 void addSolidEntity(OdDbBlockTableRecord* modelSpace, const OdDbObjectId& layerId, const OdString& guid,
-                    const TopoDS_Solid& solid, bool visible, const VhIfcDrawStyle& style);
+                    const std::vector<HoledPolygon<OdGePoint3d>>& polygons, bool visible, const VhIfcDrawStyle& style);

@@ -148,7 +148,7 @@ void VhIfcDataReader::Preprocess(const OdString& outputFolder, const std::vector
   if (spaceRecords.empty()) throw IfcInputErrorException(IfcInputErrorException::kNoSpaces);
 
   reportStep(phase, hostText("strVhCadIFCPreprocessingDataPrepare3DView"), true);
-  prepare3DView(outputFolder, storeys);
+  prepare3DView(outputFolder, storeys, parallel);
   for (const auto& [zone, members] : makeZoneRecords(ifcZones)) {
     zones.try_emplace(zone->id, zone);
     for (const auto& [id, record] : spaceRecords) {

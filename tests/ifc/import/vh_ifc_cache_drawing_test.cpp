@@ -5,6 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <set>
 
 #include "document/ifc_import_documents.h"
@@ -23,9 +26,9 @@ fs::path samples() { return importSamplesFolder(); }
 
 class CacheDrawing : public ImportEngineTest {
 protected:
-  int import(const fs::path& ifc, const OdString& out) {
+  int import(const fs::path& ifc, const OdString& out, std::int32_t parallel = 0) {
     IfcImportResult* result = importIfcFile(nullptr, out, nullptr, OdString::fromUtf8(ifc.string()), EngineCallbacks{},
-                                            vhIfcImportCallbacks{}, 0, nullptr, ifcImportDocuments());
+                                            vhIfcImportCallbacks{}, parallel, nullptr, ifcImportDocuments());
     const int status = result ? result->status : -1;
     std::free(result);
     return status;
@@ -63,6 +66,22 @@ TEST_F(CacheDrawing, HoldsOneFaceSetPerSpaceOnTheRoomsLayer) {
   }
   EXPECT_EQ(sets, 21);
   EXPECT_EQ(guids.size(), 21u) << "each space's own GlobalId";
+}
+
+// With the parallel flag the face sets are traced on the pool's workers: the written file may not
+// tell which way it was made, down to the order of the sets and of their faces.
+TEST_F(CacheDrawing, TracedOnThePoolItIsTheFileTracedInOrder) {
+  if (samples().empty()) GTEST_SKIP() << "IFC samples not found";
+  std::string written[2];
+  for (std::int32_t flag = 0; flag < 2; ++flag) {
+    const fs::path folder = dir / (flag ? "parallel" : "serial");
+    fs::create_directories(folder);
+    ASSERT_EQ(import(samples() / "duplex.ifc", OdString::fromUtf8((folder / "duplex.dwg").string()), flag), 4);
+    std::ifstream in(folder / "cache" / "Vh500_3d.dx", std::ios::binary);
+    written[flag].assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  }
+  EXPECT_FALSE(written[0].empty());
+  EXPECT_TRUE(written[1] == written[0]) << "the cache drawings differ";
 }
 
 TEST_F(CacheDrawing, AnOutputWithoutFolderWritesNone) {
