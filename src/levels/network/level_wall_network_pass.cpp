@@ -206,6 +206,7 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) 
     for (auto it = walls_.begin(); it != walls_.end(); ++it)
       if (!it->wallId.isNull()) {
         log->order.push_back(k);
+        log->turnOf.push_back(k);
         it->logSlot = k++;
         log->entries.push_back(&*it);
         log->where.push_back(it);
@@ -254,10 +255,14 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) 
     log->turnLinks.assign(ids.size(), {});
     log->turnMarks.assign(ids.size(), 0);
     for (std::size_t k = 0; k + 1 < log->turnBegin.size() && k < ids.size(); ++k) log->gatherTurnLinks(k);
+    log->dropAt.assign(ids.size(), 0);
+    log->linking.clear();
+    std::vector<std::uint32_t> places(ids.size());
+    for (std::uint32_t k = 0; k < ids.size(); ++k) places[k] = k;
+    log->placeTurnMarks(places);
     log->turnSpan.assign(ids.size(), Rect{1.0, 1.0, -1.0, -1.0});
-    for (std::uint32_t k = 0; k + 1 < log->turnBegin.size() && k < ids.size(); ++k)
-      for (std::size_t t = log->turnBegin[k]; t < log->turnBegin[k + 1]; ++t)
-        unite(log->turnSpan[log->order[k]], log->spanOf[log->sequence[t]]);
+    log->turnBlocks.assign(ids.size(), {});
+    for (std::uint32_t k = 0; k + 1 < log->turnBegin.size() && k < ids.size(); ++k) log->spanTurn(k);
     log->entriesHoldFinal = true;
   }
   networkStale_ = false;
@@ -347,17 +352,47 @@ void VhLevelObjManager::WallPassLog::gatherTurnLinks(std::size_t k) {
   if (!links.empty()) turnMarks[s] |= kTurnLinks;
 }
 
+void VhLevelObjManager::WallPassLog::spanTurn(std::size_t k) {
+  const std::uint32_t s = order[k];
+  const std::size_t begin = turnBegin[k], end = turnBegin[k + 1];
+  Rect& span = turnSpan[s];
+  std::vector<Rect>& blocks = turnBlocks[s];
+  span = Rect{1.0, 1.0, -1.0, -1.0};
+  blocks.clear();
+  const bool blocked = end - begin > kTurnBlock;
+  for (std::size_t t = begin; t < end; ++t) {
+    const Rect& r = spanOf[sequence[t]];
+    unite(span, r);
+    if (!blocked) continue;
+    if ((t - begin) % kTurnBlock == 0) blocks.push_back(Rect{1.0, 1.0, -1.0, -1.0});
+    unite(blocks.back(), r);
+  }
+}
+
+void VhLevelObjManager::WallPassLog::placeTurnMarks(std::vector<std::uint32_t>& places) {
+  std::sort(places.begin(), places.end());
+  places.erase(std::unique(places.begin(), places.end()), places.end());
+  std::vector<std::uint32_t> now;
+  now.reserve(linking.size() + places.size());
+  std::size_t p = 0;
+  const auto placeUpTo = [&](std::uint32_t bound) {
+    for (; p < places.size() && places[p] < bound; ++p) {
+      const std::uint32_t k = places[p], s = order[k];
+      dropAt[s] = turnMarks[s] & kTurnDrops ? k + 1 : 0;
+      if (turnMarks[s] & kTurnLinks) now.push_back(k);
+    }
+  };
+  for (const std::uint32_t k : linking) {
+    placeUpTo(k);
+    if (p < places.size() && places[p] == k) continue;  // placed again below
+    now.push_back(k);
+  }
+  placeUpTo(~std::uint32_t(0));
+  linking.swap(now);
+}
+
 void VhLevelObjManager::WallPassLog::keptLinks(std::vector<WallLink>& out) const {
   const std::size_t n = order.size();
-  // By slot: the place of the turn that dropped its links, plus one (0: none); and the turns that
-  // made links, in order.
-  std::vector<std::uint32_t> dropAt(n, 0);
-  std::vector<std::uint32_t> linking;
-  for (std::size_t k = 0; k < n; ++k) {
-    const std::uint32_t s = order[k];
-    if (turnMarks[s] & kTurnDrops) dropAt[s] = static_cast<std::uint32_t>(k + 1);
-    if (turnMarks[s] & kTurnLinks) linking.push_back(static_cast<std::uint32_t>(k));
-  }
   const auto droppedAfter = [&](std::uint32_t slot, std::size_t k) { return slot < n && dropAt[slot] > k + 1; };
   for (const std::uint32_t k : linking)
     for (const TurnLink& l : turnLinks[order[k]])

@@ -8,6 +8,9 @@ using namespace level_wall_pass;
 
 namespace {
 constexpr std::uint64_t kNoStamp = ~std::uint64_t(0);
+// Up to so many walls moved, each is put into the list where it goes; more, and the list is
+// merged whole.
+constexpr std::size_t kFewMoved = 16;
 }
 
 
@@ -29,7 +32,9 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   WallPassScope scope(*this);
   if (old.entries.size() != n || old.turnBegin.size() != n + 1 || old.geometry.size() != n ||
       old.history.size() != n || old.roundsOf.size() != n || old.where.size() != n || old.order.size() != n ||
-      old.turnSpan.size() != n || old.turnLinks.size() != n || old.turnMarks.size() != n)
+      old.turnOf.size() != n ||
+      old.turnSpan.size() != n || old.turnBlocks.size() != n || old.turnLinks.size() != n ||
+      old.turnMarks.size() != n || old.dropAt.size() != n)
     return false;
   // The entries by slot, as the log was written: the list has not changed since (every change of
   // it drops the log; a sort only moves its nodes).
@@ -56,13 +61,15 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   }
   std::sort(movedSlots.begin(), movedSlots.end());
   // The last pass's turn of each wall: its place in the list then.
-  std::vector<std::uint32_t> oldTurn(n);
-  for (std::uint32_t k = 0; k < n; ++k) oldTurn[old.order[k]] = k;
+  const std::vector<std::uint32_t>& oldTurn = old.turnOf;
   // The list in centre order again (stable): the walls that did not move hold their order among
   // themselves (their centres stand), ordered by centre and then by their place in the list; the
   // moved ones are merged in by the same two keys. Only the nodes of the moved walls move, only
   // the places between change.
   std::vector<std::uint32_t> order;
+  // The places whose wall changed (the list from lo on before hi), or every place.
+  std::size_t lo = 0, hi = n;
+  bool stayed = true;
   {
     const auto centreOf = [&](std::uint32_t s) {
       const WallGeometry& g = geometry[s];
@@ -74,17 +81,40 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       if (centreBefore(cb, ca)) return false;
       return oldTurn[a] < oldTurn[b];
     };
-    std::vector<std::uint32_t> stay, came;
-    stay.reserve(n);
-    for (const std::uint32_t s : old.order) (isMoved[s] ? came : stay).push_back(s);
-    // (Were they out of that order, the whole list is put in order.)
-    const bool stayed = std::is_sorted(stay.begin(), stay.end(), before);
-    if (!stayed) std::sort(stay.begin(), stay.end(), before);
-    std::sort(came.begin(), came.end(), before);
-    order.resize(n);
-    std::merge(stay.begin(), stay.end(), came.begin(), came.end(), order.begin(), before);
-    std::size_t lo = 0, hi = n;
-    while (lo < n && order[lo] == old.order[lo]) ++lo;
+    if (old.centreOrdered && movedSlots.size() <= kFewMoved) {
+      // The walls that stand are in order: the moved ones taken out and put in where they go now
+      // (each after those before it), one at a time.
+      order = old.order;
+      std::vector<std::uint32_t> came(movedSlots);
+      std::sort(came.begin(), came.end(), [&](std::uint32_t a, std::uint32_t b) { return oldTurn[a] > oldTurn[b]; });
+      lo = n;
+      hi = 0;
+      for (const std::uint32_t s : came) {
+        const std::size_t at = oldTurn[s];
+        order.erase(order.begin() + static_cast<std::ptrdiff_t>(at));
+        lo = std::min(lo, at);
+        hi = std::max(hi, at + 1);
+      }
+      std::sort(came.begin(), came.end(), before);
+      for (const std::uint32_t s : came) {
+        const auto at = std::lower_bound(order.begin(), order.end(), s, before);
+        lo = std::min(lo, static_cast<std::size_t>(at - order.begin()));
+        hi = std::max(hi, static_cast<std::size_t>(at - order.begin()) + 1);
+        order.insert(at, s);
+      }
+      if (came.empty()) lo = hi = 0;
+    } else {
+      std::vector<std::uint32_t> stay, came;
+      stay.reserve(n);
+      for (const std::uint32_t s : old.order) (isMoved[s] ? came : stay).push_back(s);
+      // (Were they out of that order, the whole list is put in order.)
+      stayed = std::is_sorted(stay.begin(), stay.end(), before);
+      if (!stayed) std::sort(stay.begin(), stay.end(), before);
+      std::sort(came.begin(), came.end(), before);
+      order.resize(n);
+      std::merge(stay.begin(), stay.end(), came.begin(), came.end(), order.begin(), before);
+    }
+    while (lo < hi && order[lo] == old.order[lo]) ++lo;
     while (hi > lo && order[hi - 1] == old.order[hi - 1]) --hi;
     if (!stayed) {
       for (const std::uint32_t s : order) walls_.splice(walls_.end(), walls_, old.where[s]);
@@ -291,6 +321,26 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     differing.resize(kept);
     return !met;
   };
+  // The first round from r on of the last pass's turn at place k that is not unchanged (the
+  // turn's end: none). The box of what changed stands while the look runs (only a look's first
+  // step joins to it the walls that came to differ): a block of the turn's rounds whose box meets
+  // nothing that changed holds no round whose span does.
+  const auto firstChangedIn = [&](std::size_t r, std::size_t k) {
+    const std::size_t begin = old.turnBegin[k], end = old.turnBegin[k + 1];
+    const std::vector<Rect>& blocks = old.turnBlocks[old.order[k]];
+    if (r < end) spanChanges(r);
+    while (r < end) {
+      const std::size_t at = r - begin;
+      if (at % WallPassLog::kTurnBlock == 0 && at / WallPassLog::kTurnBlock < blocks.size() &&
+          !meets(blocks[at / WallPassLog::kTurnBlock], changedSpan)) {
+        r = std::min(end, r + WallPassLog::kTurnBlock);
+        continue;
+      }
+      if (!unchanged(r)) return r;
+      ++r;
+    }
+    return end;
+  };
   // The walls near moved ones in the last pass (their stretched boxes read the moved walls'
   // geometry): looked at by every round with the walls that differ.
   std::vector<std::uint32_t> nearMoved;
@@ -348,6 +398,9 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   turnBegin.reserve(n + 1);
   std::vector<std::uint32_t> touched;
   std::vector<std::size_t> respan;  // the new pass's turns that are not the last pass's whole
+  // The rounds of the last pass's turns that did not stay whole (its times); only their rounds can
+  // leave the log or be taken twice (a round is taken only in its own wall's turn).
+  std::vector<std::pair<std::size_t, std::size_t>> redone;
   // The queue of the turn being driven before the round it drives next (see below).
   std::uint32_t queueRest = 0, queueGrown = 0;
   // Runs a round for real, written into the new log.
@@ -545,6 +598,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       touched.clear();
       driveTurn(s, unaligned, noWatch);
       respan.push_back(t);
+      redone.emplace_back(old.turnBegin[k], old.turnBegin[k + 1]);
       pending.insert(pending.end(), touched.begin(), touched.end());
       consumed[k] = 1;
       continue;
@@ -560,15 +614,14 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     // round: taken whole, without driving it. (A round taken leaves no differing wall otherwise:
     // it changed only walls it read.)
     // (A turn whose span meets nothing that changed is so at a glance: no round of it does.)
-    std::size_t firstChanged = cursor;
     spanChanges(cursor);
-    if (!meets(old.turnSpan[s], changedSpan)) firstChanged = end;
-    while (firstChanged < end && unchanged(firstChanged)) ++firstChanged;
+    const std::size_t firstChanged = meets(old.turnSpan[s], changedSpan) ? firstChangedIn(cursor, k) : end;
     if (firstChanged == end) {
       for (std::size_t r = cursor; r < end; ++r) sequence.emplace_back(false, r);
       continue;
     }
     respan.push_back(t);
+    redone.emplace_back(cursor, end);
     // The turn's rounds against the last pass's rounds of the same turn, while they come in the
     // same order. While aligned the queue is the last pass's before the round at the cursor.
     bool aligned = true;
@@ -640,8 +693,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       if (cursor >= end || cursor < nextLook) return false;
       // (The round the look at the turn's start stopped at differs: nothing ran before it.)
       std::size_t r = std::max(cursor, knownUnchanged);
-      if (r != firstChanged)
-        while (r < end && unchanged(r)) ++r;
+      if (r != firstChanged) r = firstChangedIn(r, k);
       knownUnchanged = r;
       if (r == end) {
         for (; cursor < end; ++cursor) sequence.emplace_back(false, cursor);
@@ -704,6 +756,10 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   old.geometry = std::move(geometry);
   old.turnBegin = std::move(turnBegin);
   old.order = std::move(order);
+  // (The last pass's places were read up to here.)
+  if (!stayed) lo = 0, hi = n;
+  for (std::size_t i = lo; i < hi; ++i) old.turnOf[old.order[i]] = static_cast<std::uint32_t>(i);
+  old.centreOrdered = true;
   {
     // The reaches grown by the rounds run (and the moved walls' new plain boxes).
     std::vector<std::uint32_t> grownReach;
@@ -732,32 +788,39 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   // run come in; only the walls those name have their lists changed.
   // A round taken twice (where it stood and elsewhere, or elsewhere twice) keeps its id at its
   // first place in the new pass; the others are copies, each as the new pass has it there.
-  std::vector<char> kept(old.pool.size(), 0);
+  // The turns taken whole keep their rounds, in order; the others' rounds are looked at.
+  std::sort(redone.begin(), redone.end());
+  std::vector<char> kept(old.pool.size(), 1);
+  for (const auto& [from, to] : redone)
+    for (std::size_t t = from; t < to; ++t) kept[old.sequence[t]] = 0;
   bool inOrder = true;  // the rounds taken where they stood came in the last pass's order
   std::vector<std::pair<std::uint32_t, const TakenElsewhere*>> keptElsewhere;
-  for (std::size_t i = 0, last = 0, next = 0; i < sequence.size(); ++i) {
-    const bool elsewhere = next < takenElsewhere.size() && takenElsewhere[next].at == i;
-    const TakenElsewhere* how = elsewhere ? &takenElsewhere[next++] : nullptr;
-    if (sequence[i].first) continue;
-    const std::size_t t = sequence[i].second;
-    const std::uint32_t id = old.sequence[t];
-    if (kept[id]) {
-      ran.push_back(old.pool[id]);
-      if (how) {
-        ran.back().queueRest = how->queueRest;
-        ran.back().queueGrown = how->queueGrown;
+  std::size_t last = 0, next = 0;
+  // (Those turns' places in the new pass, in order.)
+  for (const std::size_t turn : respan)
+    for (std::size_t i = old.turnBegin[turn]; i < old.turnBegin[turn + 1]; ++i) {
+      const bool elsewhere = next < takenElsewhere.size() && takenElsewhere[next].at == i;
+      const TakenElsewhere* how = elsewhere ? &takenElsewhere[next++] : nullptr;
+      if (sequence[i].first) continue;
+      const std::size_t t = sequence[i].second;
+      const std::uint32_t id = old.sequence[t];
+      if (kept[id]) {
+        ran.push_back(old.pool[id]);
+        if (how) {
+          ran.back().queueRest = how->queueRest;
+          ran.back().queueGrown = how->queueGrown;
+        }
+        sequence[i] = {true, ran.size() - 1};
+        continue;
       }
-      sequence[i] = {true, ran.size() - 1};
-      continue;
+      kept[id] = 1;
+      if (how) {
+        keptElsewhere.emplace_back(id, how);
+        continue;
+      }
+      if (t < last) inOrder = false;
+      last = t + 1;
     }
-    kept[id] = 1;
-    if (how) {
-      keptElsewhere.emplace_back(id, how);
-      continue;
-    }
-    if (t < last) inOrder = false;
-    last = t + 1;
-  }
   // The gap links of the turns that changed: their rounds kept from the last pass (runs of its
   // times) bring the links they made there, a slice of the turn's links then (those are in the
   // order of their rounds' times); the rounds run bring theirs once they have their ids.
@@ -805,13 +868,15 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     for (const Left& l : round.left) affect(l.slot);
   }
   std::vector<std::uint32_t> dropped;
-  for (const std::uint32_t id : old.sequence) {
-    if (kept[id]) continue;
-    dropped.push_back(id);
-    const WallPassRound& round = old.pool[id];
-    affect(round.slot);
-    for (const Left& l : round.left) affect(l.slot);
-  }
+  for (const auto& [from, to] : redone)
+    for (std::size_t t = from; t < to; ++t) {
+      const std::uint32_t id = old.sequence[t];
+      if (kept[id]) continue;
+      dropped.push_back(id);
+      const WallPassRound& round = old.pool[id];
+      affect(round.slot);
+      for (const Left& l : round.left) affect(l.slot);
+    }
   // (A dropped id leaves its walls' lists before it is given again.)
   for (const std::uint32_t s : affectedSlots) {
     auto& h = old.history[s];
@@ -832,12 +897,16 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       old.history[round.left[j].slot].push_back({id, j});
     }
   }
+  // Only the places that now hold another round than then are written (marked, with their id).
   for (std::size_t i = 0; i < sequence.size(); ++i) {
-    const auto [isRan, at] = sequence[i];
-    sequence[i].second = isRan ? ranIds[at] : old.sequence[at];
+    auto& [write, at] = sequence[i];
+    if (!write && at == i) continue;
+    at = write ? ranIds[at] : old.sequence[at];
+    write = true;
   }
   old.sequence.resize(sequence.size());
   for (std::size_t i = 0; i < sequence.size(); ++i) {
+    if (!sequence[i].first) continue;
     old.sequence[i] = static_cast<std::uint32_t>(sequence[i].second);
     old.timeOf[old.sequence[i]] = static_cast<std::uint32_t>(i);
   }
@@ -856,11 +925,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   }
   for (const std::uint32_t id : ranIds) old.setSpan(id);
   // The spans of the turns that did not stay the last pass's, from their rounds now.
-  for (const std::size_t t : respan) {
-    Rect& span = old.turnSpan[old.order[t]];
-    span = Rect{1.0, 1.0, -1.0, -1.0};
-    for (std::size_t i = old.turnBegin[t]; i < old.turnBegin[t + 1]; ++i) unite(span, old.spanOf[old.sequence[i]]);
-  }
+  for (const std::size_t t : respan) old.spanTurn(t);
   // The gap links: those of the turns that changed gathered again from their rounds, the others'
   // kept; each link stays unless a later turn drops for one of its walls.
   for (std::size_t k = 0; k < respan.size(); ++k) {
@@ -898,6 +963,10 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     old.turnMarks[s] = static_cast<std::uint8_t>((drops ? WallPassLog::kTurnDrops : 0) |
                                                  (then.empty() ? 0 : WallPassLog::kTurnLinks));
   }
+  // The turns' places whose wall or marks changed.
+  std::vector<std::uint32_t> marked(respan.begin(), respan.end());
+  for (std::size_t i = lo; i < hi; ++i) marked.push_back(static_cast<std::uint32_t>(i));
+  old.placeTurnMarks(marked);
   wallLinks_.clear();
   old.keptLinks(wallLinks_);
   old.entriesHoldFinal = true;

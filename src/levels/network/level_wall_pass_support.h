@@ -266,6 +266,10 @@ struct VhLevelObjManager::WallPassLog {
   // list's order (each wall's turn in the pass).
   std::vector<std::list<LevelWallEntry>::iterator> where;
   std::vector<std::uint32_t> order;
+  // By slot, the wall's place in `order`; and whether `order` is known to be in centre order (as
+  // a replay leaves it: the centres that stand keep it from one replay to the next).
+  std::vector<std::uint32_t> turnOf;
+  bool centreOrdered = false;
   std::unordered_map<OdDbObjectId, std::uint32_t> slotOf;
   std::vector<WallGeometry> geometry;
   // The rounds, each under an id that stays while the round is in the log (a replay drops the
@@ -281,8 +285,14 @@ struct VhLevelObjManager::WallPassLog {
   // read (written with the log; all space when a wall it read has no reach): a round whose span
   // meets nothing that changed is the last pass's at a glance.
   std::vector<level_wall_pass::Rect> spanOf;
-  // By slot: the span of the wall's turn, a box holding the spans of its rounds.
+  // By slot: the span of the wall's turn, a box holding the spans of its rounds; and for a turn
+  // of more rounds than a block, the box of each block of its rounds from its start (a look along
+  // a long turn passes a block that meets nothing that changed at once).
   std::vector<level_wall_pass::Rect> turnSpan;
+  static constexpr std::size_t kTurnBlock = 32;
+  std::vector<std::vector<level_wall_pass::Rect>> turnBlocks;
+  // The span and blocks of the turn at place k of the pass, from its rounds.
+  void spanTurn(std::size_t k);
   // By slot: the gap links the wall's turn made, in order, with their walls' slots (~0: not
   // listed), and whether the turn's first round dropped the links naming the wall (only a first
   // round drops) and whether it made any. A link made in one turn goes when a later turn drops
@@ -297,6 +307,12 @@ struct VhLevelObjManager::WallPassLog {
   std::vector<std::uint8_t> turnMarks;
   // The links and the drop of the turn at place k of the pass, from its rounds.
   void gatherTurnLinks(std::size_t k);
+  // By slot, the place of the wall's turn plus one where the turn drops its wall's links (0: it
+  // does not); the places of the turns that make links, in order. Brought up to date at the places
+  // given, whose turns' walls or marks changed.
+  std::vector<std::uint32_t> dropAt;
+  std::vector<std::uint32_t> linking;
+  void placeTurnMarks(std::vector<std::uint32_t>& places);
   // The links the pass ends with, in the order they were made.
   void keptLinks(std::vector<WallLink>& out) const;
   static constexpr std::uint32_t kNoTime = ~std::uint32_t(0);
