@@ -17,6 +17,7 @@
 #include "dump_compare.h"
 #include "storey_placement.h"
 #include "level_model_fixture.h"
+#include "levels/network/wall_pass_checks.h"
 #include "levels/rooms/room_node.h"
 #include "od/base/OdError.h"
 #include "rooms/object_segment_loops.h"
@@ -1326,6 +1327,57 @@ TEST_F(LevelModel, RoundsTakenFromElsewhereInTheCascadeEqualAFullPass) {
             break;
         }
         report(*manager, edited, true);
+        VhLevelObjManager fresh(level);
+        fullPassOfTheSameWalls(fresh, *manager);
+        ASSERT_TRUE(sameState(stateOf(*manager), stateOf(fresh)));
+        ASSERT_TRUE(junctionsInPairs(*manager));
+      }
+    }
+  }
+}
+
+// The pass's first cascade runs through most of a storey whose cells each have their own sides;
+// an edit near its start (a footprint moved, widened, turned to its other side) changes how many
+// rounds come before the rest, so the rounds after it stand elsewhere in the cascade than the
+// edit before left them, and what the edit before kept of them by their places in the cascade
+// must follow. Edits near the cascade's start alternate with edits far along it (walls whose
+// rounds were moved), with now and then a wall moved across the list or many walls moved at once;
+// after every edit the junctions, links and regions are those of a full pass, and what the log
+// keeps from edit to edit by the turns' places is what it gives worked out afresh.
+TEST_F(LevelModel, EditsFarAlongACascadeWhoseStartChangedEqualAFullPass) {
+  struct Checks {
+    Checks() { level_wall_pass::checkKeptLog(true); }
+    ~Checks() { level_wall_pass::checkKeptLog(false); }
+  } checks;
+  for (unsigned seed : {11u, 23u, 61u}) {
+    const std::vector<GridWall> grid = cellStorey(seed, 18, 12);
+    for (const Placement& at : {Placement{{0.0, 0.0}, 0.0}, Placement{{5e5, 5e6}, 0.0}, Placement{{1e7, 1e7}, 0.4}}) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
+      const std::vector<OdDbObjectId> walls = newModelWith(placed(grid, at));
+      std::mt19937 rng(seed * 40503u);
+      for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE(::testing::Message() << "step " << step);
+        std::vector<OdDbObjectId> listed;
+        for (const LevelWallEntry& e : manager->walls()) listed.push_back(e.wallId);
+        const std::size_t n = listed.size();
+        std::vector<OdDbObjectId> edited;
+        if (step % 10 == 9) {  // many walls at once, anywhere
+          for (int k = 0; k < 20; ++k) edited.push_back(listed[rng() % n]);
+          std::sort(edited.begin(), edited.end());
+          edited.erase(std::unique(edited.begin(), edited.end()), edited.end());
+          for (const OdDbObjectId& id : edited) shiftWall(id, (rng() % 2 ? 1.0 : -1.0) * 0.2, 0.0);
+        } else if (step % 10 == 4) {  // across the list: its turn comes elsewhere
+          edited.push_back(listed[rng() % n]);
+          shiftWall(edited[0], (rng() % 2 ? 1.0 : -1.0) * 7.0, 0.0);
+        } else {
+          const std::size_t w = step % 2 == 0 ? rng() % (n / 12) : n / 3 + rng() % (n - n / 3);
+          edited.push_back(listed[w]);
+          const EditKind kinds[] = {kAcross, kWidth, kSide, kAlong};
+          editWall(edited[0], kinds[rng() % 4], rng);
+        }
+        const std::uint64_t mismatches = level_wall_pass::keptLogMismatches();
+        report(*manager, edited, true);
+        EXPECT_EQ(level_wall_pass::keptLogMismatches(), mismatches);
         VhLevelObjManager fresh(level);
         fullPassOfTheSameWalls(fresh, *manager);
         ASSERT_TRUE(sameState(stateOf(*manager), stateOf(fresh)));

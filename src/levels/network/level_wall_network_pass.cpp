@@ -4,7 +4,19 @@
 // logged pass is in level_wall_pass_replay.cpp, the wall list and the removal in level_wall_list.cpp.
 #include "levels/network/level_wall_pass_support.h"
 
+#include <atomic>
+
 using namespace level_wall_pass;
+
+namespace {
+std::atomic<bool> gCheckKeptLog{false};
+std::atomic<std::uint64_t> gKeptLogMismatches{0};
+}  // namespace
+
+void level_wall_pass::checkKeptLog(bool on) { gCheckKeptLog = on; }
+std::uint64_t level_wall_pass::keptLogMismatches() { return gKeptLogMismatches; }
+bool level_wall_pass::checkingKeptLog() { return gCheckKeptLog; }
+void level_wall_pass::keptLogMismatched() { ++gKeptLogMismatches; }
 
 void VhLevelObjManager::noteGeometryRead(const OdDbObjectId& id) const {
   if (passRound_ && passRound_->held == 0) passRound_->geometrySeen.push_back(id);
@@ -352,11 +364,8 @@ void VhLevelObjManager::WallPassLog::gatherTurnLinks(std::size_t k) {
   if (!links.empty()) turnMarks[s] |= kTurnLinks;
 }
 
-void VhLevelObjManager::WallPassLog::spanTurn(std::size_t k) {
-  const std::uint32_t s = order[k];
+void VhLevelObjManager::WallPassLog::turnSpanOf(std::size_t k, Rect& span, std::vector<Rect>& blocks) const {
   const std::size_t begin = turnBegin[k], end = turnBegin[k + 1];
-  Rect& span = turnSpan[s];
-  std::vector<Rect>& blocks = turnBlocks[s];
   span = Rect{1.0, 1.0, -1.0, -1.0};
   blocks.clear();
   const bool blocked = end - begin > kTurnBlock;
@@ -367,6 +376,34 @@ void VhLevelObjManager::WallPassLog::spanTurn(std::size_t k) {
     if ((t - begin) % kTurnBlock == 0) blocks.push_back(Rect{1.0, 1.0, -1.0, -1.0});
     unite(blocks.back(), r);
   }
+}
+
+void VhLevelObjManager::WallPassLog::spanTurn(std::size_t k) {
+  const std::uint32_t s = order[k];
+  turnSpanOf(k, turnSpan[s], turnBlocks[s]);
+}
+
+bool VhLevelObjManager::WallPassLog::keptAsFresh() const {
+  const std::size_t n = order.size();
+  if (turnOf.size() != n || dropAt.size() != n || turnSpan.size() != n || turnBlocks.size() != n) return false;
+  Rect span;
+  std::vector<Rect> blocks;
+  std::vector<std::uint32_t> links;
+  for (std::size_t k = 0; k < n; ++k) {
+    const std::uint32_t s = order[k];
+    if (turnOf[s] != k) return false;
+    if (dropAt[s] != (turnMarks[s] & kTurnDrops ? k + 1 : 0)) return false;
+    if (turnMarks[s] & kTurnLinks) links.push_back(static_cast<std::uint32_t>(k));
+    turnSpanOf(k, span, blocks);
+    if (span != turnSpan[s] || blocks != turnBlocks[s]) return false;
+    if (centreOrdered && k > 0) {
+      const WallGeometry &a = geometry[order[k - 1]], &b = geometry[s];
+      const OdGePoint2d ca = a.isWall ? a.centerLine.midPoint() : OdGePoint2d();
+      const OdGePoint2d cb = b.isWall ? b.centerLine.midPoint() : OdGePoint2d();
+      if (centreBefore(cb, ca)) return false;
+    }
+  }
+  return links == linking;
 }
 
 void VhLevelObjManager::WallPassLog::placeTurnMarks(std::vector<std::uint32_t>& places) {

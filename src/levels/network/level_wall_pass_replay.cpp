@@ -970,6 +970,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   wallLinks_.clear();
   old.keptLinks(wallLinks_);
   old.entriesHoldFinal = true;
+  if (checkingKeptLog() && !old.keptAsFresh()) keptLogMismatched();
   for (const OdDbObjectId& id : movedIds) moved.insert(id);
   networkStale_ = false;
   networkEdits_.clear();

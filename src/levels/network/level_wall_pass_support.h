@@ -25,6 +25,7 @@
 #include "levels/level_tolerances.h"
 #include "levels/network/level_wall_access.h"
 #include "levels/network/wall_graph_pause.h"
+#include "levels/network/wall_pass_checks.h"
 #include "levels/rooms/room_node.h"
 #include "levels/solids/level_obstruction_links.h"
 #include "levels/vh_level_obj_manager.h"
@@ -206,6 +207,10 @@ inline Rect allSpace() { return {-kAllSpace, -kAllSpace, kAllSpace, kAllSpace}; 
 
 inline IndexBox indexBoxOf(const Rect& r) { return IndexBox(IndexPoint(r[0], r[1]), IndexPoint(r[2], r[3])); }
 
+// Whether replays check their log (see wall_pass_checks.h), and a mismatch counted.
+bool checkingKeptLog();
+void keptLogMismatched();
+
 inline bool sameGeometry(const WallGeometry& a, const WallGeometry& b) {
   return a.isWall == b.isWall && sameLine(a.centerLine, b.centerLine) && a.perpDir.x == b.perpDir.x &&
          a.perpDir.y == b.perpDir.y && a.width == b.width;
@@ -293,6 +298,9 @@ struct VhLevelObjManager::WallPassLog {
   std::vector<std::vector<level_wall_pass::Rect>> turnBlocks;
   // The span and blocks of the turn at place k of the pass, from its rounds.
   void spanTurn(std::size_t k);
+  void turnSpanOf(std::size_t k, level_wall_pass::Rect& span, std::vector<level_wall_pass::Rect>& blocks) const;
+  // Whether what is kept from edit to edit is what the log's order, rounds and marks give afresh.
+  bool keptAsFresh() const;
   // By slot: the gap links the wall's turn made, in order, with their walls' slots (~0: not
   // listed), and whether the turn's first round dropped the links naming the wall (only a first
   // round drops) and whether it made any. A link made in one turn goes when a later turn drops
