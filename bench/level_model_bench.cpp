@@ -60,6 +60,7 @@ void BM_OneWallMoved(benchmark::State& state) {
   const OdDbObjectId moved = storey.moved;
   double shift = 0.05;
   const WallGraph::MovedWalkCounts before = WallGraph::movedWalkCounts();
+  const VhLevelObjManager::KeptGraphCounts keptBefore = VhLevelObjManager::keptGraphCounts();
   for (auto _ : state) {
     moveAcross(moved, shift);
     VhWallObjPtr w = VhWallObj::cast(moved.openObject().get());
@@ -67,6 +68,9 @@ void BM_OneWallMoved(benchmark::State& state) {
   }
   state.counters["walks_taken_again"] = benchmark::Counter(
       static_cast<double>(WallGraph::movedWalkCounts().taken - before.taken), benchmark::Counter::kAvgIterations);
+  // (Per rebuild: fills whose calls were not made, the walk of two fills back taken instead.)
+  state.counters["fills_kept"] = benchmark::Counter(
+      static_cast<double>(VhLevelObjManager::keptGraphCounts().fills - keptBefore.fills), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OneWallMoved)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

@@ -278,6 +278,13 @@ public:
                                  std::int32_t wallNumber = -1);
   const std::unordered_map<OdDbObjectId, std::vector<GraphEdgePtr>>& graphWallEdges() const { return graphWallEdges_; }
   const std::vector<std::shared_ptr<RoomBoundary>>& roomBoundaries() const { return roomRegions_; }
+  // How often the graph's rebuilds (of every level) took a phase's kept path instead of the whole
+  // one, and, while walks taken again are checked (WallGraph::checkMovedWalks), how often a kept
+  // path was compared with the whole one and how often they differed.
+  struct KeptGraphCounts {
+    std::uint64_t fills = 0, checked = 0, differing = 0;
+  };
+  static KeptGraphCounts keptGraphCounts();
   // The first free region (holding no room), largest first, under the point.
   std::shared_ptr<RoomBoundary> findRoomBoundaryAt(const OdGePoint2d& point, const OdGeTol& tol) const;
 

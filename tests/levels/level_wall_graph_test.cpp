@@ -1807,3 +1807,133 @@ TEST_F(LevelModel, WalksTakenAgainAfterEditsEqualAFreshModel) {
   // The slides' walks were taken again (the storeys are seeded so).
   EXPECT_GT(end.taken, start.taken);
 }
+
+// A rebuild whose fill would make the very calls of the fill before the last one takes that
+// fill's walk without making them. Seeded island storeys with a gap link, a wall on another's
+// axis (edges taken over) and a wall on a cell's side; runs of edits in which a state comes back
+// two rebuilds on (swings across, along, of a width, of the wall a gap link's wall meets, of the
+// overlapping wall along its axis) and runs in which it does not quite: two walls moved in one
+// rebuild and one of them moved back (the walls the last fill read differ from two back), a
+// third step (there, further, back), a slide right after a swing (the walk before taken with its
+// points moved, after a walk taken without calls). After every rebuild the graph is a fresh
+// model's; then again with every fill taken without its calls made whole and compared.
+TEST_F(LevelModel, FillsTakenWithoutTheirCallsEqualAFreshModel) {
+  enum Run { kSwingAcross, kSwingAlong, kSwingWidth, kSwingMet, kSwingOverlap, kTwoThenOne, kThreeSteps, kSwingThenSlide };
+  const Run runs[] = {kSwingAcross, kTwoThenOne, kSwingAlong, kThreeSteps, kSwingMet,   kSwingThenSlide,
+                      kSwingWidth,  kSwingAcross, kSwingOverlap, kTwoThenOne, kSwingThenSlide};
+  struct Checking {
+    explicit Checking(bool on) { WallGraph::checkMovedWalks(on); }
+    ~Checking() { WallGraph::checkMovedWalks(false); }
+  };
+  const VhLevelObjManager::KeptGraphCounts start = VhLevelObjManager::keptGraphCounts();
+  const WallGraph::MovedWalkCounts walksAtStart = WallGraph::movedWalkCounts();
+  std::uint64_t keptUnchecked = 0;
+  for (const bool checking : {false, true}) {
+    const Checking guard(checking);
+    const VhLevelObjManager::KeptGraphCounts before = VhLevelObjManager::keptGraphCounts();
+    for (unsigned seed : {4u, 11u}) {
+      for (const Placement& at : kIslandPlacements) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle
+                                          << (checking ? " checked" : ""));
+        newModel();
+        StoreyParts storey = islandStorey(seed, at, [&](auto a, auto b) { return addWall(a, b); },
+                                          [&](auto p) { return addRoom(p); });
+        std::vector<OdDbObjectId>& walls = storey.walls;
+        const std::vector<OdDbObjectId>& rooms = storey.rooms;
+        // A wall stopping 0.2 m short of the storey's left wall, one on a cell's side, one on the
+        // bottom wall's axis overlapping it.
+        walls.push_back(addWall(at.of(0.2, 9.0), at.of(5.0, 9.0)));
+        walls.push_back(addWall(at.of(12.0, 0.0), at.of(12.0, 6.0)));
+        const OdDbObjectId overlap = addWall(at.of(7.0, 0.0), at.of(11.0, 0.0));
+        walls.push_back(overlap);
+        pass();
+        std::mt19937 rng(seed * 131u + 5u);
+        const auto inner = [&] { return walls[4 + rng() % (walls.size() - 7)]; };
+        const auto report = [&](const OdDbObjectId& id) { manager->updateWallJunctions(*wall(id), false, false); };
+        const auto sameAsFresh = [&] {
+          VhLevelObjManager fresh(level);
+          fullPassOfTheSameWalls(fresh, *manager, rooms);
+          return sameDump(graphDump(*manager, walls, rooms), graphDump(fresh, walls, rooms));
+        };
+        const auto width = [&](const OdDbObjectId& id) {
+          VhWallObjPtr w = VhWallObj::cast(id.openObject(OdDb::kForWrite).get());
+          w->setWidth(w->width() > 0.4 ? 0.3 : 0.6);
+        };
+        for (std::size_t r = 0; r < std::size(runs); ++r) {
+          SCOPED_TRACE(::testing::Message() << "run " << r << " of kind " << runs[r]);
+          const OdDbObjectId id = inner();
+          // The wall the first gap link's wall A meets (another than B).
+          OdDbObjectId met;
+          if (const LevelWallEntry* a = manager->wallLinks().empty() ? nullptr : manager->findWallEntry(manager->wallLinks()[0].wallA))
+            for (const WallJunction& j : a->junctions)
+              if (!j.otherWallId.isNull() && j.otherWallId != manager->wallLinks()[0].wallB && manager->findWallEntry(j.otherWallId))
+                met = j.otherWallId;
+          const auto step = [&](auto&& edit, const OdDbObjectId& reported) {
+            edit();
+            report(reported);
+            return sameAsFresh();
+          };
+          switch (runs[r]) {
+            case kSwingAcross:
+            case kSwingAlong:
+            case kSwingWidth:
+            case kSwingMet:
+            case kSwingOverlap: {
+              const OdDbObjectId swung = runs[r] == kSwingMet ? met : runs[r] == kSwingOverlap ? overlap : id;
+              if (swung.isNull()) break;
+              for (int k = 0; k < 6; ++k) {
+                SCOPED_TRACE(::testing::Message() << "swing " << k);
+                const double sign = k % 2 ? -1.0 : 1.0;
+                ASSERT_TRUE(step(
+                    [&] {
+                      if (runs[r] == kSwingWidth)
+                        width(swung);
+                      else if (runs[r] == kSwingAlong || runs[r] == kSwingOverlap)
+                        shiftWall(swung, 0.0, sign * (runs[r] == kSwingAlong ? 1.5 : 0.5));
+                      else
+                        shiftWall(swung, sign * 0.05, 0.0);
+                    },
+                    swung));
+              }
+              break;
+            }
+            case kTwoThenOne: {
+              // Two walls apart moved in one rebuild, then one back, then the other back.
+              const OdDbObjectId other = inner();
+              if (other == id) break;
+              manager->holdWallGraphRebuilds();
+              shiftWall(id, 0.05, 0.0);
+              report(id);
+              shiftWall(other, 0.05, 0.0);
+              report(other);
+              manager->releaseWallGraphRebuilds();
+              ASSERT_TRUE(sameAsFresh());
+              ASSERT_TRUE(step([&] { shiftWall(id, -0.05, 0.0); }, id));
+              ASSERT_TRUE(step([&] { shiftWall(other, -0.05, 0.0); }, other));
+              ASSERT_TRUE(step([&] { shiftWall(other, 0.05, 0.0); }, other));
+              break;
+            }
+            case kThreeSteps:
+              for (const double by : {0.05, 0.05, -0.1, 0.05, 0.05, -0.1}) ASSERT_TRUE(step([&] { shiftWall(id, by, 0.0); }, id));
+              break;
+            case kSwingThenSlide:
+              for (const double by : {0.05, -0.05, 0.05, -0.05, 0.01, 0.01, -0.05})
+                ASSERT_TRUE(step([&] { shiftWall(id, by, 0.0); }, id));
+              break;
+          }
+        }
+      }
+    }
+    const VhLevelObjManager::KeptGraphCounts after = VhLevelObjManager::keptGraphCounts();
+    if (checking) {
+      EXPECT_GT(after.checked, before.checked);
+    } else {
+      keptUnchecked = after.fills - before.fills;
+    }
+  }
+  // The swings' fills were taken without their calls (the storeys are seeded so), and every one
+  // checked was what the whole fill made.
+  EXPECT_GT(keptUnchecked, 0u);
+  EXPECT_EQ(VhLevelObjManager::keptGraphCounts().differing, start.differing);
+  EXPECT_EQ(WallGraph::movedWalkCounts().differing, walksAtStart.differing);
+}

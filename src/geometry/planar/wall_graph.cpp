@@ -9,7 +9,7 @@
 
 namespace {
 
-std::atomic<std::uint64_t> gMovedTaken{0}, gWholeWalks{0}, gMovedDiffering{0};
+std::atomic<std::uint64_t> gMovedTaken{0}, gWholeWalks{0}, gMovedDiffering{0}, gUnfilledTaken{0};
 std::atomic<bool> gCheckMoved{false};
 
 
@@ -120,6 +120,7 @@ void WallGraph::reserve(std::size_t vertices, std::size_t edges) {
 void WallGraph::clear() {
   ++fills_;
   fillTakeovers_.clear();
+  fillQuestions_.clear();
   repointed_.clear();
   edgeStore_.clear();
   edgeCount_ = 0;
@@ -221,17 +222,17 @@ bool WallGraph::removeVertex(std::int32_t id) {
   return true;
 }
 
-bool WallGraph::wallTakesEdgeOver(const EdgeData& stored, const OdDbObjectId& wallId, const Vertex& a,
-                                  const Vertex& b) const {
-  if (stored.wallId.isNull() || wallId.isNull() || !centerLineOf_) return false;
+bool WallGraph::wallTakesEdgeOver(const OdDbObjectId& storedWallId, const OdDbObjectId& wallId, const OdGePoint2d& a,
+                                  const OdGePoint2d& b) const {
+  if (storedWallId.isNull() || wallId.isNull() || !centerLineOf_) return false;
   OdGeLineSeg2d storedLine, newLine;
-  if (!centerLineOf_(stored.wallId, storedLine) || !centerLineOf_(wallId, newLine)) return false;
+  if (!centerLineOf_(storedWallId, storedLine) || !centerLineOf_(wallId, newLine)) return false;
   const auto within = [](const OdGeLineSeg2d& line, const OdGePoint2d& p) {
     const double t = line.paramOf(p);
     return t >= -kCenterLineParamTol && t <= 1.0 + kCenterLineParamTol;
   };
-  const bool newCovers = within(newLine, a.point) && within(newLine, b.point);
-  const bool storedCovers = within(storedLine, a.point) && within(storedLine, b.point);
+  const bool newCovers = within(newLine, a) && within(newLine, b);
+  const bool storedCovers = within(storedLine, a) && within(storedLine, b);
   return newCovers && !storedCovers;
 }
 
@@ -252,7 +253,8 @@ bool WallGraph::addEdge(std::int32_t a, std::int32_t b, const OdDbObjectId& wall
     vb->edgeSlots.push_back(slot);
     return true;
   }
-  const bool takes = wallTakesEdgeOver(*stored, wallId, *va, *vb);
+  const bool takes = wallTakesEdgeOver(stored->wallId, wallId, va->point, vb->point);
+  fillQuestions_.push_back(Question{stored->wallId, wallId, va->point, vb->point});
   fillTakeovers_.push_back(takes ? 1 : 0);
   if (!takes) return false;
   *stored = EdgeData{wallId, flag, false, tag};
@@ -354,6 +356,8 @@ bool WallGraph::extractFilaments() {
   }
   walkPrimitives_ = primitiveCount_;
   walkTakeovers_ = fillTakeovers_;
+  walkQuestions_ = fillQuestions_;
+  unfilledWalk_ = false;
   if (recorded) walkFill_ = fills_;
   return true;
 }
@@ -609,7 +613,8 @@ bool WallGraph::takeMoved(std::span<const std::pair<std::int32_t, std::int32_t>>
   // The graph of the fill right after the extraction read, as large, with the same answers to
   // the same take-over questions (asked where a pair is joined again: where the calls are the
   // same but for the ids, so are the places they are asked), the walk not having read an area.
-  if (walkFill_ == ~std::uint64_t(0) || walkFill_ + 1 != fills_ || walkTraced_ || !walkNumbers_ || primitiveCount_ != 0 ||
+  if (walkFill_ == ~std::uint64_t(0) || walkFill_ + 1 != fills_ || unfilledWalk_ || walkTraced_ || !walkNumbers_ ||
+      primitiveCount_ != 0 ||
       vertexCount_ != walkVertices_ || edgeCount_ != walkEdges_ || fillTakeovers_ != walkTakeovers_)
     return false;
   const auto placeOf = [&](std::int32_t id) {
@@ -739,6 +744,8 @@ bool WallGraph::takeMoved(std::span<const std::pair<std::int32_t, std::int32_t>>
 
 bool WallGraph::extractMoved(std::span<const std::pair<std::int32_t, std::int32_t>> moved) {
   if (!takeMoved(moved)) return false;
+  // (The questions as this fill asked them: at moved points, with the answers of then.)
+  walkQuestions_ = fillQuestions_;
   countTaken();
   return true;
 }
@@ -752,6 +759,7 @@ void WallGraph::swapWalk(KeptWalk& kept) {
   std::swap(walkNumbers_, kept.numbers);
   std::swap(walkTraced_, kept.traced);
   walkTakeovers_.swap(kept.takeovers);
+  walkQuestions_.swap(kept.questions);
   orderPlace_.swap(kept.orderPlace);
   refHead_.swap(kept.refHead);
   refs_.swap(kept.refs);
@@ -772,7 +780,42 @@ bool WallGraph::extractAsTwoBack() {
   swapWalk(before_);
   primitiveCount_ = walkPrimitives_;
   walkFill_ = fills_;
+  unfilledWalk_ = false;
   countTaken();
+  return true;
+}
+
+bool WallGraph::canTakeWalkTwoBackUnfilled() const {
+  // The walk kept is of the fill before the last, the last walk of the last fill (the fill to
+  // come is the third).
+  constexpr std::uint64_t kNone = ~std::uint64_t(0);
+  if (!keepBefore_ || before_.fill == kNone || walkFill_ == kNone || before_.fill + 1 != fills_ || walkFill_ != fills_ ||
+      before_.questions.size() != before_.takeovers.size())
+    return false;
+  // The same calls meet the same questions in the same order: each is asked of the edge then
+  // joined, whose wall is the one of then while every answer before it is as then.
+  for (std::size_t k = 0; k < before_.questions.size(); ++k) {
+    const Question& q = before_.questions[k];
+    if ((wallTakesEdgeOver(q.stored, q.coming, q.a, q.b) ? 1 : 0) != before_.takeovers[k]) return false;
+  }
+  return true;
+}
+
+bool WallGraph::takeWalkTwoBackUnfilled() {
+  if (gCheckMoved.load() || !canTakeWalkTwoBackUnfilled()) return false;
+  // The fill counted as made (its answers those of then); the vertices and edges left as they
+  // were, to be emptied by the next fill's clear.
+  ++fills_;
+  fillTakeovers_ = before_.takeovers;
+  fillQuestions_ = before_.questions;
+  repointed_.clear();
+  primitiveCount_ = 0;
+  swapWalk(before_);
+  primitiveCount_ = walkPrimitives_;
+  walkFill_ = fills_;
+  unfilledWalk_ = true;
+  ++gMovedTaken;
+  ++gUnfilledTaken;
   return true;
 }
 
@@ -800,7 +843,9 @@ void WallGraph::countTaken() {
 }
 
 WallGraph::MovedWalkCounts WallGraph::movedWalkCounts() {
-  return MovedWalkCounts{gMovedTaken.load(), gWholeWalks.load(), gMovedDiffering.load()};
+  return MovedWalkCounts{gMovedTaken.load(), gWholeWalks.load(), gMovedDiffering.load(), gUnfilledTaken.load()};
 }
 
 void WallGraph::checkMovedWalks(bool on) { gCheckMoved.store(on); }
+
+bool WallGraph::checkingMovedWalks() { return gCheckMoved.load(); }

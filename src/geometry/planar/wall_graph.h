@@ -85,6 +85,15 @@ public:
   bool extractAsTwoBack();
   // Whether extractAsTwoBack can take the walk of two fills back, were the calls those of then.
   bool hasWalkTwoBack() const;
+  // For a fill about to make the very calls, in the very order, of the fill before the last one
+  // (whose walk is kept: keepWalkBefore), made instead of making them: that fill's take-over
+  // questions asked again in their order and, where each answers as then, the fill counted as
+  // made and that walk's primitives taken again, true; false, changing nothing, otherwise (and
+  // always while checking: a whole fill is then compared). The graph's vertices and edges are
+  // not this fill's (only its primitives stand), so the next fill takes no walk through
+  // extractMoved. The question is asked without the take by canTakeWalkTwoBackUnfilled.
+  bool takeWalkTwoBackUnfilled();
+  bool canTakeWalkTwoBackUnfilled() const;
   // Whether each whole extraction keeps the one before it besides its own, for extractAsTwoBack
   // (its primitives in a list of their own).
   void keepWalkBefore(bool on) { keepBefore_ = on; }
@@ -92,11 +101,14 @@ public:
   // checking) how often the primitives taken again differed from a whole extraction's.
   struct MovedWalkCounts {
     std::uint64_t taken = 0, whole = 0, differing = 0;
+    // Of those taken, how many without the fill's calls (takeWalkTwoBackUnfilled).
+    std::uint64_t unfilled = 0;
   };
   static MovedWalkCounts movedWalkCounts();
   // For tests: every extraction taken again is followed by a whole one of the same graph, whose
   // primitives stand, and compared with it.
   static void checkMovedWalks(bool on);
+  static bool checkingMovedWalks();
 
   std::span<const std::unique_ptr<WallGraphPrimitive>> primitives() const {
     return {primitives_.data(), primitiveCount_};
@@ -229,8 +241,8 @@ private:
   // A minimal cycle found by the branch walk: its primitive, its edges marked, its first edge
   // removed and what then hangs off its two ends walked off.
   void takeCycle(Order& order, const std::vector<Vertex*>& sequence);
-  bool wallTakesEdgeOver(const EdgeData& stored, const OdDbObjectId& wallId, const Vertex& a,
-                         const Vertex& b) const;
+  bool wallTakesEdgeOver(const OdDbObjectId& storedWallId, const OdDbObjectId& wallId, const OdGePoint2d& a,
+                         const OdGePoint2d& b) const;
   // The primitive's next vertex, noted with its place for extractMoved.
   void put(WallGraphPrimitive& primitive, const Vertex* v);
   bool takeMoved(std::span<const std::pair<std::int32_t, std::int32_t>> moved);
@@ -276,6 +288,15 @@ private:
   bool walkNumbers_ = false;
   bool walkTraced_ = false;
   std::vector<std::uint8_t> fillTakeovers_, walkTakeovers_;
+  // Each take-over question of the fill (and of the walk's fill) as asked: the wall of the edge
+  // joined, the wall coming, the two ends' points; its answer depends on nothing else.
+  struct Question {
+    OdDbObjectId stored, coming;
+    OdGePoint2d a, b;
+  };
+  std::vector<Question> fillQuestions_, walkQuestions_;
+  // Whether the last walk was taken without its fill's calls (the vertices then are not its).
+  bool unfilledWalk_ = false;
   std::vector<std::uint32_t> orderPlace_;
   std::vector<std::int32_t> refHead_;
   std::vector<Ref> refs_;
@@ -286,6 +307,7 @@ private:
     std::size_t vertices = 0, edges = 0, count = 0;
     bool numbers = false, traced = false;
     std::vector<std::uint8_t> takeovers;
+    std::vector<Question> questions;
     std::vector<std::uint32_t> orderPlace;
     std::vector<std::int32_t> refHead;
     std::vector<Ref> refs;

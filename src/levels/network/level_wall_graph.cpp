@@ -3,6 +3,7 @@
 // their holes, the rooms placed in them; and the free region under a point.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +74,14 @@ public:
   }
   // The fill met its last point.
   void finish() { stale_ = keyOf_.size() > 2 * inUse_ + 64; }
+  // The fill made the very calls of one that met so many ids (none of them met here: the fill
+  // after it reads no id as met or not by this one).
+  void finishAs(std::size_t inUse) {
+    inUse_ = inUse;
+    finish();
+  }
+  // How many ids the fill met.
+  std::size_t inUse() const { return inUse_; }
   // How many times the table started afresh: an id names one key from one start to the next.
   std::uint64_t epoch() const { return epoch_; }
   // The key's id, the hint's where that was given to the key; first tells whether the fill meets
@@ -143,6 +152,12 @@ private:
   std::size_t inUse_ = 0;
   bool stale_ = true;
 };
+
+// The kept paths' counts (see keptGraphCounts).
+struct KeptCounts {
+  std::atomic<std::uint64_t> taken{0}, checked{0}, differing{0};
+};
+KeptCounts gKeptFills;
 
 // VhGeometric::rdouble's rounding with its scale worked out once.
 double roundToKey(double value) {
@@ -885,6 +900,15 @@ struct VhLevelObjManager::WallGraphStore {
     std::vector<Wall> olderWalls;
     std::vector<Junction> olderJunctions, olderLinkEnds;
     std::vector<LinkAnswer> olderLinkAnswers;
+    // How many ids each of the two fills met. Where the last fill was made from the tape before
+    // it: the list places of the walls it read (the two tapes differ in no other wall's
+    // junctions), and each list place's place on the tape before (its own and the next fill's
+    // lists); then the places of the tape before the last whose walls either fill read.
+    std::size_t idsInUse = 0, olderIdsInUse = 0;
+    std::vector<std::uint32_t> read, readNow;
+    std::vector<std::uint32_t> atBefore;
+    std::vector<std::uint32_t> readEither;
+    bool readKnown = false;
     std::weak_ptr<WallPassLog> log;
     std::weak_ptr<WallPassIndex> index;
     OdGeVector2d shift;
@@ -900,6 +924,8 @@ struct VhLevelObjManager::WallGraphStore {
     bool fresh;
   };
   bool movesKnown = false;
+  // Whether the fill took the walk of two fills back without making its calls.
+  bool walkTaken = false;
   std::vector<std::pair<std::int32_t, std::int32_t>> moves;
   std::vector<MoveSeen> movesSeen;
   WallGraph graph;
@@ -981,6 +1007,24 @@ struct VhLevelObjManager::WallGraphStore {
            std::equal(t.linkAnswers.begin(), t.linkAnswers.end(), t.nextLinkAnswers.begin(),
                       [](const auto& u, const auto& v) { return u.closed == v.closed; }) &&
            sameJunctions(t.linkEnds, t.nextLinkEnds) && sameJunctions(t.junctions, t.next);
+  }
+
+  // After a whole fill that the fill without calls would have been (checking): each list place
+  // holds what that fill leaves there, the tape of two back (in the fill's own lists) with the
+  // revisions now of the places either fill read.
+  bool tapesAlike() const {
+    const FillTape& t = tape;
+    if (t.walls.size() != t.nextWalls.size()) return false;
+    std::vector<char> read(t.walls.size(), 0);
+    for (const std::uint32_t w : t.readEither)
+      if (w < read.size()) read[w] = 1;
+    for (std::size_t w = 0; w < t.walls.size(); ++w) {
+      const FillTape::Wall &now = t.walls[w], &then = t.nextWalls[w];
+      const std::uint32_t revision = read[w] ? then.entry->revision : then.revision;
+      if (now.entry != then.entry || now.begin != then.begin || now.count != then.count || now.revision != revision)
+        return false;
+    }
+    return true;
   }
 
   // Each cycle of the walk with the points and walls of a region's cycle of before, not
@@ -1101,6 +1145,10 @@ VhLevelObjManager::GraphEdgePtr& VhLevelObjManager::getGraphWallEdge(const OdDbO
   return list[taken];
 }
 
+VhLevelObjManager::KeptGraphCounts VhLevelObjManager::keptGraphCounts() {
+  return KeptGraphCounts{gKeptFills.taken.load(), gKeptFills.checked.load(), gKeptFills.differing.load()};
+}
+
 void VhLevelObjManager::retireWallGraph() {
   ++graphRebuild_;
   // The records keep the regions listed on them until this rebuild has listed its own (what is
@@ -1203,11 +1251,9 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
   WallGraphStore::FillTape& tape = store.tape;
   using TapeJunction = WallGraphStore::FillTape::Junction;
   using TapeWall = WallGraphStore::FillTape::Wall;
-  graph.clear();
   // Sized by the fill before (the tables grow when the storey did): the walk over every junction
   // is paid once, not once more to count them.
   const std::size_t junctions = store.junctionCount;
-  graph.reserve(junctions + 2 * wallLinks_.size(), junctions + wallLinks_.size());
   map.start(junctions + 2 * wallLinks_.size());
   // Each junction's wall and vertex as the fill meets them, in that order, for the pieces of one
   // wall joined again at the end without walking the walls once more.
@@ -1218,40 +1264,10 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
   order.clear();
   // Whether the calls are those of the fill before but for the ids of junctions noted.
   store.movesKnown = false;
+  store.walkTaken = false;
   store.moves.clear();
   store.movesSeen.clear();
   bool sameCalls = true;
-  // A wall's junctions from its entry. A junction at the very point of the one in its place on
-  // the tape (given) takes that one's vertex: the same point has the same key.
-  const auto readWall = [&](LevelWallEntry& entry, std::int32_t number, const TapeWall* before) {
-    const auto begin = static_cast<std::uint32_t>(tape.next.size());
-    std::int32_t previous = -1;
-    std::uint32_t at = 0;
-    for (WallJunction& j : entry.junctions) {
-      const OdGePoint2d p = j.point + shift;
-      const TapeJunction* was = before && at < before->count ? &tape.junctions[before->begin + at] : nullptr;
-      ++at;
-      std::int32_t v = -1;
-      if (was && std::memcmp(&was->point, &p, sizeof p) == 0) {
-        v = was->id;
-        if (map.meet(v)) graph.addVertex(p, v);
-      } else {
-        v = vertexFor(graph, map, p, j.vertexIndex);
-        if (!was)
-          sameCalls = false;
-        else if (was->id != v)
-          store.movesSeen.push_back({was->id, v, map.lastMetFresh()});
-      }
-      j.vertexIndex = v;
-      met.emplace_back(entry.wallId, v);
-      tape.next.push_back(TapeJunction{v, p});
-      if (previous >= 0 && v >= 0 && previous != v) graph.addEdge(previous, v, entry.wallId, 0, number);
-      previous = v;
-    }
-    if (before && at != before->count) sameCalls = false;
-    order.push_back(
-        TapeWall{&entry, entry.wallId, entry.revision, begin, static_cast<std::uint32_t>(tape.next.size()) - begin});
-  };
   // The tape's walls in the list's order: each entry's place in the list is its position (every
   // sort and move of the list's nodes sets it). Where the places are not those of a list of
   // that many walls, the fill reads every wall.
@@ -1261,9 +1277,11 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
   bool fromTape = tape.usable && sameList && n == walls_.size() &&
                   std::memcmp(&tape.shift, &shift, sizeof shift) == 0 && map.epoch() == tape.keysEpoch;
   // Each list place's wall of the tape, with whether its junctions changed since (one read of
-  // each entry).
+  // each entry); the places whose walls changed.
   constexpr std::uint32_t kNoWall = ~std::uint32_t(0);
   constexpr std::uint32_t kChanged = std::uint32_t(1) << 31;
+  std::vector<std::uint32_t>& changed = tape.readNow;
+  changed.clear();
   if (fromTape) {
     std::vector<std::uint32_t>& at = tape.at;
     at.assign(n, kNoWall);
@@ -1274,69 +1292,16 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
       const TapeWall& wall = tape.walls[w];
       const std::uint32_t place = wall.entry->listPosition;
       fromTape = place < n && at[place] == kNoWall && w < kChanged;
-      if (fromTape) at[place] = static_cast<std::uint32_t>(w) | (wall.entry->revision != wall.revision ? kChanged : 0);
+      if (!fromTape) break;
+      const bool moved = wall.entry->revision != wall.revision;
+      at[place] = static_cast<std::uint32_t>(w) | (moved ? kChanged : 0);
+      if (moved) changed.push_back(place);
       // (A wall at another place is filled with another number.)
       sameCalls = sameCalls && place == w;
     }
   }
-  if (fromTape) {
-    // The list's walls in its order, as below, each wall whose junctions did not change since
-    // taking the vertices its junctions gave then: the same points give the same keys and ids,
-    // so the graph is given the very additions, in the very order, that reading them would.
-    for (std::size_t k = 0; k < n; ++k) {
-      const TapeWall& wall = tape.walls[tape.at[k] & ~kChanged];
-      const auto number = static_cast<std::int32_t>(k);
-      if ((tape.at[k] & kChanged) != 0) {
-        readWall(*wall.entry, number, &wall);
-        continue;
-      }
-      const auto begin = static_cast<std::uint32_t>(tape.next.size());
-      std::int32_t previous = -1;
-      for (std::uint32_t i = wall.begin; i < wall.begin + wall.count; ++i) {
-        const TapeJunction& j = tape.junctions[i];
-        if (map.meet(j.id)) graph.addVertex(j.point, j.id);
-        met.emplace_back(wall.wallId, j.id);
-        tape.next.push_back(j);
-        if (previous >= 0 && previous != j.id) graph.addEdge(previous, j.id, wall.wallId, 0, number);
-        previous = j.id;
-      }
-      order.push_back(TapeWall{wall.entry, wall.wallId, wall.revision, begin, wall.count});
-    }
-  } else {
-    // The walls' entries and their junctions lie scattered: the entries are listed first, so
-    // that the junctions of walls further on are fetched while a wall is filled.
-    std::vector<LevelWallEntry*>& entries = store.entries;
-    entries.clear();
-    for (LevelWallEntry& entry : walls_) entries.push_back(&entry);
-    constexpr std::size_t kAhead = 8;
-    for (std::size_t w = 0; w < entries.size(); ++w) {
-      if (w + kAhead < entries.size()) __builtin_prefetch(entries[w + kAhead]->junctions.data());
-      readWall(*entries[w], static_cast<std::int32_t>(w), nullptr);
-    }
-  }
-  store.junctionCount = met.size();
-  // A link's end at the very point of the end in its place the fill before met takes that one's
-  // vertex (the same point has the same key, and the key the same id while the table stands).
-  const bool sameKeys = map.epoch() == tape.keysEpoch;
-  std::vector<TapeJunction>& ends = tape.nextLinkEnds;
-  ends.assign(2 * wallLinks_.size(), TapeJunction{-1, OdGePoint2d()});
-  const auto linkEnd = [&](const OdGePoint2d& p, std::size_t slot) {
-    const std::vector<TapeJunction>& before = tape.linkEnds;
-    std::int32_t v = -1;
-    if (sameKeys && slot < before.size() && before[slot].id >= 0 &&
-        std::memcmp(&before[slot].point, &p, sizeof p) == 0) {
-      v = before[slot].id;
-      if (map.meet(v)) graph.addVertex(p, v);
-    } else {
-      v = vertexFor(graph, map, p);
-      if (slot >= before.size() || before[slot].id < 0)
-        sameCalls = false;
-      else if (before[slot].id != v)
-        store.movesSeen.push_back({before[slot].id, v, map.lastMetFresh()});
-    }
-    ends[slot] = TapeJunction{v, p};
-    return v;
-  };
+  sameCalls = sameCalls && fromTape;
+  // Whether each gap link is needed, as the fill asks it (nothing of the graph is read).
   using LinkAnswer = WallGraphStore::FillTape::LinkAnswer;
   using ReadWall = WallGraphStore::FillTape::ReadWall;
   std::vector<LinkAnswer>& answers = tape.nextLinkAnswers;
@@ -1361,10 +1326,10 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
       if (a) {
         read.push_back(ReadWall{a, a->revision});
         for (const WallJunction& j : a->junctions) {
-          const LevelWallEntry* met = j.otherWallId.isNull() ? nullptr : findWallEntry(j.otherWallId);
-          if (!met) continue;
-          read.push_back(ReadWall{met, met->revision});
-          if (std::any_of(met->junctions.begin(), met->junctions.end(),
+          const LevelWallEntry* other = j.otherWallId.isNull() ? nullptr : findWallEntry(j.otherWallId);
+          if (!other) continue;
+          read.push_back(ReadWall{other, other->revision});
+          if (std::any_of(other->junctions.begin(), other->junctions.end(),
                           [&](const WallJunction& x) { return x.otherWallId == link.wallB; })) {
             answer.closed = true;
             break;
@@ -1375,46 +1340,242 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
     answer.count = static_cast<std::uint32_t>(read.size()) - answer.begin;
     answers.push_back(answer);
     if (!before || before->closed != answer.closed) sameCalls = false;
-    if (answer.closed) continue;
-    const std::int32_t va = linkEnd(link.pointA + shift, 2 * l);
-    const std::int32_t vb = linkEnd(link.pointB + shift, 2 * l + 1);
-    if (va != vb) graph.addEdge(va, vb, OdDbObjectId(), 0);
   }
-  map.finish();
-  for (const auto& [wallId, v] : met)
-    if (v >= 0) graph.dissolveVertex(wallId, v);
-  // The calls are those of the fill before with each noted id of then given as one of now where
-  // each id of now noted was new to this fill where first met and not one of the fill before,
-  // stands for one id of then only, and no id of then noted was met by this fill: the ids then
-  // and now are then one for one, and the graphs are the same but for the ids and the points.
-  if (fromTape && sameCalls && tape.linkAnswers.size() == wallLinks_.size()) {
-    std::unordered_map<std::int32_t, std::int32_t> beforeOf;
-    bool oneForOne = true;
-    for (const WallGraphStore::MoveSeen& seen : store.movesSeen) {
-      const auto [it, first] = beforeOf.emplace(seen.now, seen.before);
-      oneForOne = oneForOne && (first ? seen.fresh && !map.metNow(seen.before) : it->second == seen.before);
-      if (!oneForOne) break;
-      if (first) store.moves.emplace_back(seen.before, seen.now);
+  std::vector<TapeJunction>& ends = tape.nextLinkEnds;
+  ends.assign(2 * wallLinks_.size(), TapeJunction{-1, OdGePoint2d()});
+  // The calls of the fill before the last one again, where each wall is at its place of then and
+  // was at the last fill, and the walls either fill read (the two tapes differ nowhere else) and
+  // the links give the junctions and ends of then, point for point (the same point has the same
+  // key, and the key the same id while the table stands): that fill's walk is taken again
+  // without the calls.
+  const auto asTwoBack = [&] {
+    const std::vector<TapeWall>& older = tape.olderWalls;
+    const std::vector<std::uint32_t>& at = tape.at;
+    const std::vector<std::uint32_t>& atBefore = tape.atBefore;
+    std::vector<std::uint32_t>& either = tape.readEither;
+    either.clear();
+    if (!fromTape || !tape.readKnown || older.size() != n || atBefore.size() != n ||
+        tape.olderLinkAnswers.size() != answers.size() || tape.olderLinkEnds.size() != ends.size())
+      return false;
+    // Each list place's wall the one of then (through the last tape: the list's order may swing
+    // with the edit's walls).
+    for (std::size_t k = 0; k < n; ++k)
+      if ((atBefore[at[k] & ~kChanged] & ~kChanged) != k) return false;
+    // The junctions at place k of two back as the tape gives them now (the last tape's, at w, or
+    // the entry's where they changed since).
+    const auto sameAsOlder = [&](std::uint32_t k, const TapeWall& last, bool fromEntry) {
+      const TapeWall& then = older[k];
+      if (then.entry != last.entry || then.wallId != last.wallId) return false;
+      if (fromEntry) {
+        const LevelWallEntry& entry = *last.entry;
+        if (entry.junctions.size() != then.count) return false;
+        for (std::uint32_t i = 0; i < then.count; ++i) {
+          const OdGePoint2d p = entry.junctions[i].point + shift;
+          if (std::memcmp(&p, &tape.olderJunctions[then.begin + i].point, sizeof p) != 0) return false;
+        }
+        return true;
+      }
+      if (last.count != then.count) return false;
+      for (std::uint32_t i = 0; i < then.count; ++i) {
+        const TapeJunction& u = tape.junctions[last.begin + i];
+        const TapeJunction& v = tape.olderJunctions[then.begin + i];
+        if (u.id != v.id || std::memcmp(&u.point, &v.point, sizeof u.point) != 0) return false;
+      }
+      return true;
+    };
+    for (const std::uint32_t k : changed) {
+      if (!sameAsOlder(k, tape.walls[at[k] & ~kChanged], true)) return false;
+      either.push_back(k);
     }
-    store.movesKnown = oneForOne;
+    for (const std::uint32_t w : tape.read) {
+      if (w >= n) return false;
+      const TapeWall& last = tape.walls[w];
+      const std::uint32_t k = last.entry->listPosition;
+      if (k >= n) return false;
+      if (last.entry->revision != last.revision) continue;  // (read now: compared above)
+      if (!sameAsOlder(k, last, false)) return false;
+      either.push_back(k);
+    }
+    for (std::size_t l = 0; l < answers.size(); ++l) {
+      if (answers[l].closed != tape.olderLinkAnswers[l].closed) return false;
+      if (answers[l].closed) continue;
+      const WallLink& link = wallLinks_[l];
+      const OdGePoint2d pa = link.pointA + shift, pb = link.pointB + shift;
+      const TapeJunction &ea = tape.olderLinkEnds[2 * l], &eb = tape.olderLinkEnds[2 * l + 1];
+      if (ea.id < 0 || eb.id < 0 || std::memcmp(&ea.point, &pa, sizeof pa) != 0 ||
+          std::memcmp(&eb.point, &pb, sizeof pb) != 0)
+        return false;
+    }
+    return true;
+  };
+  // The whole fill: the graph given every wall's calls in the list's order, then the links'.
+  const auto fillWhole = [&] {
+    graph.clear();
+    graph.reserve(junctions + 2 * wallLinks_.size(), junctions + wallLinks_.size());
+    // A wall's junctions from its entry. A junction at the very point of the one in its place on
+    // the tape (given) takes that one's vertex: the same point has the same key.
+    const auto readWall = [&](LevelWallEntry& entry, std::int32_t number, const TapeWall* before) {
+      const auto begin = static_cast<std::uint32_t>(tape.next.size());
+      std::int32_t previous = -1;
+      std::uint32_t at = 0;
+      for (WallJunction& j : entry.junctions) {
+        const OdGePoint2d p = j.point + shift;
+        const TapeJunction* was = before && at < before->count ? &tape.junctions[before->begin + at] : nullptr;
+        ++at;
+        std::int32_t v = -1;
+        if (was && std::memcmp(&was->point, &p, sizeof p) == 0) {
+          v = was->id;
+          if (map.meet(v)) graph.addVertex(p, v);
+        } else {
+          v = vertexFor(graph, map, p, j.vertexIndex);
+          if (!was)
+            sameCalls = false;
+          else if (was->id != v)
+            store.movesSeen.push_back({was->id, v, map.lastMetFresh()});
+        }
+        j.vertexIndex = v;
+        met.emplace_back(entry.wallId, v);
+        tape.next.push_back(TapeJunction{v, p});
+        if (previous >= 0 && v >= 0 && previous != v) graph.addEdge(previous, v, entry.wallId, 0, number);
+        previous = v;
+      }
+      if (before && at != before->count) sameCalls = false;
+      order.push_back(
+          TapeWall{&entry, entry.wallId, entry.revision, begin, static_cast<std::uint32_t>(tape.next.size()) - begin});
+    };
+    if (fromTape) {
+      // The list's walls in its order, as below, each wall whose junctions did not change since
+      // taking the vertices its junctions gave then: the same points give the same keys and ids,
+      // so the graph is given the very additions, in the very order, that reading them would.
+      for (std::size_t k = 0; k < n; ++k) {
+        const TapeWall& wall = tape.walls[tape.at[k] & ~kChanged];
+        const auto number = static_cast<std::int32_t>(k);
+        if ((tape.at[k] & kChanged) != 0) {
+          readWall(*wall.entry, number, &wall);
+          continue;
+        }
+        const auto begin = static_cast<std::uint32_t>(tape.next.size());
+        std::int32_t previous = -1;
+        for (std::uint32_t i = wall.begin; i < wall.begin + wall.count; ++i) {
+          const TapeJunction& j = tape.junctions[i];
+          if (map.meet(j.id)) graph.addVertex(j.point, j.id);
+          met.emplace_back(wall.wallId, j.id);
+          tape.next.push_back(j);
+          if (previous >= 0 && previous != j.id) graph.addEdge(previous, j.id, wall.wallId, 0, number);
+          previous = j.id;
+        }
+        order.push_back(TapeWall{wall.entry, wall.wallId, wall.revision, begin, wall.count});
+      }
+    } else {
+      // The walls' entries and their junctions lie scattered: the entries are listed first, so
+      // that the junctions of walls further on are fetched while a wall is filled.
+      std::vector<LevelWallEntry*>& entries = store.entries;
+      entries.clear();
+      for (LevelWallEntry& entry : walls_) entries.push_back(&entry);
+      constexpr std::size_t kAhead = 8;
+      for (std::size_t w = 0; w < entries.size(); ++w) {
+        if (w + kAhead < entries.size()) __builtin_prefetch(entries[w + kAhead]->junctions.data());
+        readWall(*entries[w], static_cast<std::int32_t>(w), nullptr);
+      }
+    }
+    store.junctionCount = met.size();
+    // A link's end at the very point of the end in its place the fill before met takes that
+    // one's vertex (the same point has the same key, and the key the same id while the table
+    // stands).
+    const bool sameKeys = map.epoch() == tape.keysEpoch;
+    const auto linkEnd = [&](const OdGePoint2d& p, std::size_t slot) {
+      const std::vector<TapeJunction>& before = tape.linkEnds;
+      std::int32_t v = -1;
+      if (sameKeys && slot < before.size() && before[slot].id >= 0 &&
+          std::memcmp(&before[slot].point, &p, sizeof p) == 0) {
+        v = before[slot].id;
+        if (map.meet(v)) graph.addVertex(p, v);
+      } else {
+        v = vertexFor(graph, map, p);
+        if (slot >= before.size() || before[slot].id < 0)
+          sameCalls = false;
+        else if (before[slot].id != v)
+          store.movesSeen.push_back({before[slot].id, v, map.lastMetFresh()});
+      }
+      ends[slot] = TapeJunction{v, p};
+      return v;
+    };
+    for (std::size_t l = 0; l < wallLinks_.size(); ++l) {
+      if (answers[l].closed) continue;
+      const WallLink& link = wallLinks_[l];
+      const std::int32_t va = linkEnd(link.pointA + shift, 2 * l);
+      const std::int32_t vb = linkEnd(link.pointB + shift, 2 * l + 1);
+      if (va != vb) graph.addEdge(va, vb, OdDbObjectId(), 0);
+    }
+    map.finish();
+    for (const auto& [wallId, v] : met)
+      if (v >= 0) graph.dissolveVertex(wallId, v);
+    // The calls are those of the fill before with each noted id of then given as one of now
+    // where each id of now noted was new to this fill where first met and not one of the fill
+    // before, stands for one id of then only, and no id of then noted was met by this fill: the
+    // ids then and now are then one for one, and the graphs are the same but for the ids and the
+    // points.
+    if (fromTape && sameCalls && tape.linkAnswers.size() == wallLinks_.size()) {
+      std::unordered_map<std::int32_t, std::int32_t> beforeOf;
+      bool oneForOne = true;
+      for (const WallGraphStore::MoveSeen& seen : store.movesSeen) {
+        const auto [it, first] = beforeOf.emplace(seen.now, seen.before);
+        oneForOne = oneForOne && (first ? seen.fresh && !map.metNow(seen.before) : it->second == seen.before);
+        if (!oneForOne) break;
+        if (first) store.moves.emplace_back(seen.before, seen.now);
+      }
+      store.movesKnown = oneForOne;
+    }
+  };
+  const bool twoBack = asTwoBack();
+  const bool checkTwoBack = twoBack && WallGraph::checkingMovedWalks() && graph.canTakeWalkTwoBackUnfilled();
+  if (twoBack && graph.takeWalkTwoBackUnfilled()) {
+    ++gKeptFills.taken;
+    // The tape of two back is this fill's, each wall either fill read with its revision now.
+    for (const std::uint32_t k : tape.readEither) tape.olderWalls[k].revision = tape.olderWalls[k].entry->revision;
+    for (const std::uint32_t w : changed) {
+      const TapeWall& wall = tape.olderWalls[w];
+      for (std::uint32_t i = 0; i < wall.count; ++i)
+        wall.entry->junctions[i].vertexIndex = tape.olderJunctions[wall.begin + i].id;
+    }
+    tape.walls.swap(tape.olderWalls);
+    tape.junctions.swap(tape.olderJunctions);
+    ends = tape.olderLinkEnds;
+    map.finishAs(tape.olderIdsInUse);
+    std::swap(tape.idsInUse, tape.olderIdsInUse);
+    store.junctionCount = tape.junctions.size();
+    store.walkTaken = true;
+  } else {
+    fillWhole();
+    tape.olderWalls.swap(order);
+    tape.olderWalls.swap(tape.walls);
+    tape.olderJunctions.swap(tape.next);
+    tape.olderJunctions.swap(tape.junctions);
+    tape.olderIdsInUse = std::exchange(tape.idsInUse, map.inUse());
   }
   // The tape of this fill, for the next: usable while the pass log or index it was made under
   // stands. The last one's kept as the one before the last; the one of two back stays in the
   // next fill's own lists until that fill starts (see fillAsTwoBack).
-  tape.olderWalls.swap(order);
-  tape.olderWalls.swap(tape.walls);
-  tape.olderJunctions.swap(tape.next);
-  tape.olderJunctions.swap(tape.junctions);
   tape.olderLinkEnds.swap(ends);
   tape.olderLinkEnds.swap(tape.linkEnds);
   tape.olderLinkAnswers.swap(answers);
   tape.olderLinkAnswers.swap(tape.linkAnswers);
   tape.linkWalls.swap(read);
+  tape.read.swap(changed);
+  tape.atBefore.swap(tape.at);
+  tape.readKnown = fromTape;
   tape.log = passLog_;
   tape.index = passIndex_;
   tape.shift = shift;
   tape.keysEpoch = map.epoch();
   tape.usable = passLog_ != nullptr || passIndex_ != nullptr;
+  // (Checking: a fill found to make the calls of two back made them, as the whole fill tells,
+  // and left the tape the fill without them leaves.)
+  if (checkTwoBack) {
+    ++gKeptFills.checked;
+    if (!(graph.hasWalkTwoBack() && store.fillAsTwoBack() && store.tapesAlike()))
+      ++gKeptFills.differing;
+  }
 }
 
 namespace {
@@ -1678,12 +1839,12 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     line.set(c.startPoint() + shift, c.endPoint() + shift);
     return true;
   });
-  fillWallGraph(*graphStore_, shift);
-  // A fill that is the one before but for some vertices' ids and points walks as that one did
-  // where the vertices turn and lie in order as they did.
-  // So does a fill that is the one before the last, as it was.
+  // A fill that is the one before the last, as it was, walks as that one did (taken in the fill
+  // where it need not make its calls at all). So does a fill that is the one before but for
+  // some vertices' ids and points, where the vertices turn and lie in order as they did.
   graph.keepWalkBefore(true);
-  if (!(graphStore_->movesKnown && graph.extractMoved(graphStore_->moves)) &&
+  fillWallGraph(*graphStore_, shift);
+  if (!graphStore_->walkTaken && !(graphStore_->movesKnown && graph.extractMoved(graphStore_->moves)) &&
       !(graph.hasWalkTwoBack() && graphStore_->fillAsTwoBack() && graph.extractAsTwoBack()))
     graph.extractFilaments();
   WallGraphStore& store = *graphStore_;

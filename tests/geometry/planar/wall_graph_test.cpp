@@ -484,3 +484,113 @@ TEST(WallGraphMoved, WalksTakenAgainAreThoseOfAFreshGraph) {
   EXPECT_GT(taken, 0);
   EXPECT_GT(walked, 0);
 }
+
+// A graph about to be filled by the very calls of two fills back takes that walk without the
+// calls where each take-over question answers as then, edit after edit: its primitives are a
+// whole extraction's of the same calls in a fresh graph, and so are those of the walks taken
+// after it (with moved vertices, some keeping their ids, or whole). Some sides are joined again
+// by another wall whose centre line covers the side's ends or not, turned over now and then
+// between fills (the calls the same, an answer not); the graphs hold filaments, islands,
+// bridges and crossing diagonals, at the origin and at drawing coordinates, turned.
+TEST(WallGraphMoved, WalksTakenWithoutTheirCallsAreThoseOfAFreshGraph) {
+  const struct {
+    OdGePoint2d origin;
+    double angle;
+  } placements[] = {{{0.0, 0.0}, 0.0}, {{5e5, 5e6}, 0.0}, {{1e7, 1e7}, 0.7}};
+  constexpr int kTakers = 8, kFirstTaker = 40;
+  int unfilled = 0, refused = 0;
+  for (unsigned seed : {5u, 13u, 29u, 47u})
+    for (const auto& at : placements) {
+      SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle);
+      GraphCalls calls = seededGraph(seed, at.origin, at.angle);
+      std::mt19937 rng(seed * 104729u);
+      // The sides joined again: each by a wall of its own, asked to take the side over.
+      std::vector<std::size_t> taken;
+      for (int k = 0; k < kTakers; ++k) {
+        const std::size_t e = rng() % calls.edges.size();
+        taken.push_back(e);
+        calls.edges.push_back({calls.edges[e].a, calls.edges[e].b, kFirstTaker + k, -1});
+      }
+      // Each taker's centre line: along its side, beyond both ends where it covers them, short of
+      // one where not; every other wall's lies far off (it never covers a side).
+      std::vector<char> covers(kTakers, 1);
+      std::vector<OdGeLineSeg2d> lines(kTakers);
+      const auto drawLines = [&](const GraphCalls& g) {
+        for (int k = 0; k < kTakers; ++k) {
+          const GraphCalls::Edge& e = g.edges[taken[static_cast<std::size_t>(k)]];
+          const OdGePoint2d a = g.vertices[static_cast<std::size_t>(e.a)].second, b = g.vertices[static_cast<std::size_t>(e.b)].second;
+          const OdGeVector2d d = b - a;
+          lines[static_cast<std::size_t>(k)] = covers[static_cast<std::size_t>(k)] ? OdGeLineSeg2d(a - d * 0.5, b + d * 0.5)
+                                                                                : OdGeLineSeg2d(a - d * 0.5, a + d * 0.5);
+        }
+      };
+      const auto centerLines = [&](const OdDbObjectId& id, OdGeLineSeg2d& line) {
+        for (int k = 0; k < kTakers; ++k)
+          if (id == seededWall(kFirstTaker + k)) {
+            line = lines[static_cast<std::size_t>(k)];
+            return true;
+          }
+        line.set(OdGePoint2d(at.origin.x - 1e4, at.origin.y), OdGePoint2d(at.origin.x - 1e4 + 1.0, at.origin.y));
+        return true;
+      };
+      std::int32_t nextId = static_cast<std::int32_t>(calls.vertices.size());
+      WallGraph graph;
+      graph.setWallCenterLineFn(centerLines);
+      graph.keepWalkBefore(true);
+      drawLines(calls);
+      calls.fill(graph);
+      graph.extractFilaments();
+      GraphCalls twoBack, oneBack = calls;
+      const double reaches[] = {1e-9, 1e-4, 1e-2, 0.1, 0.45};
+      for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE(::testing::Message() << "step " << step);
+        const unsigned kind = step < 2 ? 1 : rng() % 4;
+        // (Now and then a taker turned over: the calls stay, the answer does not.)
+        if (kind == 3 || (kind == 0 && rng() % 3 == 0)) {
+          const std::size_t k = rng() % kTakers;
+          covers[k] = !covers[k];
+        }
+        std::vector<std::pair<std::int32_t, std::int32_t>> moved;
+        if (kind == 0) {
+          std::swap(calls, twoBack);
+          drawLines(calls);
+          if (graph.takeWalkTwoBackUnfilled()) {
+            ++unfilled;
+          } else {
+            ++refused;
+            calls.fill(graph);
+            if (!graph.extractAsTwoBack()) graph.extractFilaments();
+          }
+        } else {
+          for (unsigned k = 0, n = kind == 3 ? 0 : 1 + rng() % 3; k < n; ++k) {
+            auto& [id, p] = calls.vertices[rng() % calls.vertices.size()];
+            const double a = 6.283185307179586 * static_cast<double>(rng() % 360) / 360.0;
+            const double r = 3.0 * reaches[rng() % std::size(reaches)];
+            p = OdGePoint2d(p.x + r * std::cos(a), p.y + r * std::sin(a));
+            if (rng() % 3 != 0) {
+              bool again = false;
+              for (auto& m : moved)
+                if (m.second == id) {
+                  m.second = nextId;
+                  again = true;
+                }
+              if (!again) moved.emplace_back(id, nextId);
+              id = nextId++;
+            }
+          }
+          drawLines(calls);
+          calls.fill(graph);
+          if (!graph.extractMoved(moved)) graph.extractFilaments();
+        }
+        twoBack = std::exchange(oneBack, calls);
+        WallGraph fresh;
+        fresh.setWallCenterLineFn(centerLines);
+        calls.fill(fresh);
+        fresh.extractFilaments();
+        ASSERT_TRUE(samePrimitives(graph, fresh));
+      }
+    }
+  // Both ways were taken (the seeds are chosen so).
+  EXPECT_GT(unfilled, 0);
+  EXPECT_GT(refused, 0);
+}
