@@ -5,6 +5,7 @@
 
 #include "commands/vh_command_host.h"
 #include "elements/background_drawing.h"
+#include "elements/vh_level_obj.h"
 #include "elements/vh_selectable_obj.h"
 #include "engine/vh_cad_engine.h"
 #include "input/vh_edit_aids.h"
@@ -37,6 +38,9 @@ void eraseByStorey(VhLevelsHost* levels, const OdDbObjectIdArray& ids) {
     OdDbObjectPtr object = id.openObject();
     OdDbEntityPtr entity = OdDbEntity::cast(object.get());
     if (entity.isNull()) continue;
+    // A storey goes only through the level commands, which keep the document's list of storeys
+    // and their models in step (erased here, its rooms came back from an undo without a model).
+    if (!VhLevelObj::cast(entity.get()).isNull()) continue;
     const OdDbObjectId storey = storeyOf(entity.get());
     if (storey.isNull())
       plain.push_back(id);

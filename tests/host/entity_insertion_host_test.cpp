@@ -114,6 +114,26 @@ TEST_F(EntityInsertion, TheDeleteKeyErasesTheSelectedRoomAsOneStep) {
   EXPECT_GE(netAreaOf(roomHandle), 0.0);  // the room is back (its areas follow with the level model's undo)
 }
 
+// The host may select the storey itself (its record is what it gets with nothing selected): the
+// Delete key leaves it and its elements to the level commands, which keep the list of storeys and
+// their models in step; erased as a plain entity, its rooms came back from an undo without areas.
+TEST_F(EntityInsertion, TheDeleteKeyLeavesASelectedStoreyToTheLevelCommands) {
+  drawRectangle();
+  type(u"5,4");
+  EXPECT_EQ(run(5), 0);
+  ASSERT_NE(roomHandle, 0u);
+  const double area = netAreaOf(roomHandle);
+  EXPECT_NEAR(area, 9.7 * 7.7, 1e-9);
+  const std::uint64_t storey = levelHandle();
+  ASSERT_NE(storey, 0u);
+  api().vhZoomAndSelectEntity(view, storey);
+  constexpr std::int16_t kDeleteKey = 2;
+  api().vhViewOnKeyDown(view, kDeleteKey, 0, 0, 0);
+  EXPECT_EQ(levelHandle(), storey);
+  EXPECT_EQ(netAreaOf(roomHandle), area);
+  EXPECT_EQ(handlesOf(VH_KIND_WALL).size(), 4u);
+}
+
 TEST_F(EntityInsertion, AWallsLayerSwitchedOffIsSwitchedOnOnlyWhenTheHostSaysYes) {
   std::uint64_t walls = 0;
   for (vhLayerData* l = api().vhGetLayersList(doc); l;) {
