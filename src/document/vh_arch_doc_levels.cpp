@@ -20,6 +20,7 @@
 #include "engine/vh_entity_data_list.h"
 #include "levels/level_tasks.h"
 #include "levels/network/level_read_pass.h"
+#include "levels/rooms/level_slab_parts.h"
 #include "levels/rooms/room_group_links.h"
 #include "levels/vh_level_obj_manager.h"
 #include "od/base/OdError.h"
@@ -360,12 +361,19 @@ void VhArchDoc::afterUndoRedo() {
     levels_.levels().clear();
     for (const auto& entry : order) levels_.levels().push_back(entry.second);
   }
-  for (const auto& [levelId, manager] : levelManagers_) {
-    if (!manager) continue;
-    manager->updateAfterEdit(changedEntityIds(), true, true, true);
-    manager->rebuildWallGraph(false, true, false);
-    manager->attachReactors(true);
+  {
+    // The storeys come up to date one after the other: the links of grouped rooms across them
+    // wait until every storey's model is.
+    RoomGroupLinksWait links;
+    for (const auto& [levelId, manager] : levelManagers_) {
+      if (!manager) continue;
+      manager->updateAfterEdit(changedEntityIds(), true, true, true);
+      manager->rebuildWallGraph(false, true, false);
+    }
+    links.linkWaiting();
   }
+  for (const auto& [levelId, manager] : levelManagers_)
+    if (manager) manager->attachReactors(true);
   VhDocBase::afterUndoRedo();
 }
 

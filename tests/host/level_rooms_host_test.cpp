@@ -421,6 +421,72 @@ TEST_F(LevelRooms, TheHallsGroupOutlivesAnElevationEditAndARenameButNotANewOrder
   EXPECT_EQ(vhGetEntityData(d, group), nullptr);
 }
 
+// The ground floor's walls erased under the hall's group (its rooms lose their outlines, the group
+// goes) and the step undone and redone: the undo brings the group back with the gallery's floor
+// split along the hall again, whichever storey's model comes up to date first, and keeps the redo.
+TEST_F(LevelRooms, AnUndoOfTheWallsUnderTheHallsGroupBringsTheGroupBackAndKeepsTheRedo) {
+  vhDocHandle d = example("hall");
+  ASSERT_NE(d, nullptr);
+  std::uint64_t ground = 0, walls = 0;
+  for (vhEntityData* l = vhGetLevelsList(d); l;) {
+    if (std::u16string(static_cast<const vhLevelData*>(l->payload)->name) == u"L0") ground = l->handle;
+    vhEntityData* next = l->next;
+    FreeUnmanagedItemMemory(l);
+    l = next;
+  }
+  for (vhLayerData* l = vhGetLayersList(d); l;) {
+    if (std::u16string(l->name) == u"VhWallsLayerName") walls = l->handle;
+    vhLayerData* next = l->next;
+    FreeUnmanagedMemory(l);
+    l = next;
+  }
+  ASSERT_NE(ground, 0u);
+  ASSERT_NE(walls, 0u);
+  struct Seen {
+    double netArea;
+    bool grouped;
+  };
+  const auto seen = [&] {
+    std::map<std::u16string, Seen> out;
+    for (std::uint64_t h : listed(d).rooms) {
+      vhEntityData* r = vhGetEntityData(d, h);
+      if (r && r->kind == VH_KIND_ROOM) {
+        const RoomParams& p = static_cast<const vhRoomData*>(r->payload)->params;
+        out[p.name] = {p.netArea, p.roomGroupHandle != 0};
+      }
+      FreeUnmanagedItemMemory(r);
+    }
+    return out;
+  };
+  // Walls 0.3 wide on their centre lines: the hall 5.7 x 7.7, the office 3.7 x 7.7, the gallery
+  // 9.7 x 7.7 less its locked part over the hall.
+  const auto expectGrouped = [&](const char* when) {
+    SCOPED_TRACE(when);
+    auto now = seen();
+    EXPECT_NEAR(now[u"Hall"].netArea, 5.7 * 7.7, 1e-9);
+    EXPECT_NEAR(now[u"Office"].netArea, 3.7 * 7.7, 1e-9);
+    EXPECT_NEAR(now[u"Gallery"].netArea, 9.7 * 7.7 - 5.7 * 7.7, 1e-9);
+    EXPECT_TRUE(now[u"Hall"].grouped);
+    EXPECT_TRUE(now[u"Gallery"].grouped);
+  };
+  const auto expectErased = [&](const char* when) {
+    SCOPED_TRACE(when);
+    auto now = seen();
+    EXPECT_EQ(now[u"Hall"].netArea, 0.0);
+    EXPECT_NEAR(now[u"Gallery"].netArea, 9.7 * 7.7, 1e-9);
+    EXPECT_FALSE(now[u"Gallery"].grouped);
+  };
+  expectGrouped("opened");
+  vhDeleteLayerEntities(d, walls, ground);
+  expectErased("erased");
+  vhUndo(d);
+  expectGrouped("undone");
+  vhRedo(d);
+  expectErased("redone");
+  vhUndo(d);
+  expectGrouped("undone again");
+}
+
 // Seeded random edits of the cross through the host's records (wall widths, the storey's height,
 // room floors), each one undo step: undoing them one by one gives each earlier state's room values
 // back, redoing them gives the later ones, and the last state equals a save and reload.

@@ -116,12 +116,39 @@ void rebuildSlabParts(VhRoomObj* room, bool floor) {
   rebuildSlabPartGeometry(room, floor);
 }
 
+namespace {
+thread_local std::vector<OdDbObjectId>* gWaitingLinks = nullptr;
+}  // namespace
+
+RoomGroupLinksWait::RoomGroupLinksWait() : outer_(gWaitingLinks) { gWaitingLinks = &waiting_; }
+
+RoomGroupLinksWait::~RoomGroupLinksWait() { gWaitingLinks = outer_; }
+
+void RoomGroupLinksWait::linkWaiting() {
+  gWaitingLinks = outer_;
+  std::vector<OdDbObjectId> rooms;
+  rooms.swap(waiting_);
+  for (const OdDbObjectId& id : rooms) {
+    // Read: a link that changes nothing writes nothing, and so leaves the redo of an undo.
+    VhRoomObjPtr room = openAsOrNull<VhRoomObj>(id);
+    if (room.isNull()) continue;
+    refreshRoomGroupLinks(room.get(), false);
+    room->markCachesOutOfDate();
+  }
+  gWaitingLinks = &waiting_;
+}
+
 void refreshRoomGroupLinks(VhRoomObj* room, bool rebuildAll) {
   if (!room) return;
   const OdDbObjectId groupId = findRoomGroupOfRoom(room->database(), room->objectId());
   if (rebuildAll || groupId.isNull()) {
     rebuildSlabParts(room, true);
     rebuildSlabParts(room, false);
+    return;
+  }
+  if (gWaitingLinks != nullptr) {
+    if (std::find(gWaitingLinks->begin(), gWaitingLinks->end(), room->objectId()) == gWaitingLinks->end())
+      gWaitingLinks->push_back(room->objectId());
     return;
   }
   VhRoomGroupObjPtr group = openAsOrNull<VhRoomGroupObj>(groupId);
