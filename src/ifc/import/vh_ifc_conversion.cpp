@@ -5,6 +5,10 @@
 // roofs, the background (its openings' outlines made beside the steps from the rooms to the
 // boundary walls) — and at the end the neighbouring buildings of free-standing columns.
 #include <algorithm>
+#include <cmath>
+#include <exception>
+#include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include "elements/vh_level_obj.h"
@@ -48,7 +52,66 @@ void restoreOrder(List& list, std::size_t from, const Elements& elements, Key ke
                    [&](const auto& a, const auto& b) { return position[key(a)] < position[key(b)]; });
 }
 
+template <class List, class Item>
+bool holds(const List& list, const Item& item) {
+  return std::find(list.begin(), list.end(), item) != list.end();
+}
+
 }  // namespace
+
+bool VhIfcDataReader::canRunStoreyAhead(std::size_t index, const WallList& converted, const WallList& continuingWalls,
+                                        const ColumnList& carriedColumns) const {
+  if (index + 1 >= storeys.size()) return false;
+  const VhIfcBuildingStoreyData& here = *storeys[index];
+  const VhIfcBuildingStoreyData& next = *storeys[index + 1];
+  // The level the next storey gets must come: a storey whose level is refused is passed over.
+  if (!std::isfinite(next.Elevation())) return false;
+  // Walls, columns and guests the two storeys' steps would share; the stacks of packages read
+  // other elements' solids.
+  if (!continuingWalls.empty() || !carriedColumns.empty() || !next.Columns().empty() ||
+      !next.NoOpeningGuests().empty() || settings.compositeSlabPackages || settings.compositeWallPackages)
+    return false;
+  for (const auto& wall : next.Walls()) {
+    if (holds(converted, wall)) return false;
+    for (const auto& other : converted)
+      for (const auto& opening : wall->Openings())
+        if (holds(other->Openings(), opening)) return false;
+  }
+  // Slabs the next storey cuts that this storey's roofs are made of.
+  std::vector<const void*> slabShapes;
+  for (std::size_t k = index; k <= index + 2 && k < storeys.size(); ++k)
+    for (const auto& slab : storeys[k]->Slabs()) slabShapes.push_back(slab->ProductShapeData().get());
+  for (const auto& roof : here.Roofs())
+    if (holds(slabShapes, static_cast<const void*>(roof->ProductShapeData().get()))) return false;
+  // Spaces (their solids, records and coverings) of this storey and the one below, which this
+  // storey's steps read, are none of the next storey's.
+  std::vector<const void*> nextSpaces, nextShared;
+  for (const auto& space : next.Spaces()) {
+    nextSpaces.push_back(space.get());
+    nextShared.push_back(space->ProductShapeData().get());
+    nextShared.push_back(space->VhSpaceData().get());
+    for (const auto* list : {&space->WallCoverings(), &space->FloorCeilingCoverings(), &space->RoofCoverings()})
+      for (const auto& covering : *list) nextShared.push_back(covering.get());
+  }
+  std::erase(nextShared, nullptr);
+  // This storey's roofs read the spaces under them, which then have no footprints yet.
+  for (const auto& roof : here.Roofs())
+    for (const auto& space : roof->Spaces())
+      if (holds(nextSpaces, static_cast<const void*>(space.get()))) return false;
+  for (std::size_t k = index > 0 ? index - 1 : index; k <= index; ++k)
+    for (const auto& space : storeys[k]->Spaces()) {
+      if (holds(nextSpaces, static_cast<const void*>(space.get())) ||
+          holds(nextShared, static_cast<const void*>(space->ProductShapeData().get())) ||
+          holds(nextShared, static_cast<const void*>(space->VhSpaceData().get())))
+        return false;
+      for (const auto* list : {&space->WallCoverings(), &space->FloorCeilingCoverings(), &space->RoofCoverings()})
+        for (const auto& covering : *list)
+          if (holds(nextShared, static_cast<const void*>(covering.get())) ||
+              holds(nextSpaces, static_cast<const void*>(covering->OwnerSpaceData().get())))
+            return false;
+    }
+  return true;
+}
 
 OdDbObjectId VhIfcDataReader::createStoreyLevel(OdDbDatabase* db, const std::shared_ptr<VhIfcBuildingStoreyData>& storey,
                                                 const OdDbObjectId& previousLevel) {
@@ -214,8 +277,58 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
   ColumnList carriedColumns;
   SpaceList previousRoomSpaces;
   ColumnList allColumns;
+  auto adjustSides = [](const SpaceList& spaces, bool parallelLoop) {
+    struct Side {
+      std::shared_ptr<VhIfcSpaceData> space;
+      std::shared_ptr<VhIfcSpaceFootPrintData> footprint;
+      bool floor;
+    };
+    std::vector<Side> sides;
+    for (const auto& space : spaces)
+      for (const auto& footprint : space->FootPrints()) {
+        sides.push_back({space, footprint, true});
+        sides.push_back({space, footprint, false});
+      }
+    forEachIfcElement(sides, parallelLoop,
+                      [](const Side& side) { adjustFootprintWallEdges(side.space, *side.footprint, side.floor); });
+  };
+  auto roomSpacesOf = [](const VhIfcBuildingStoreyData& storey) {
+    SpaceList out;
+    for (const auto& space : storey.Spaces()) {
+      const auto record = space->VhSpaceData();
+      if (record && record->type != 0) out.push_back(space);
+    }
+    return out;
+  };
+  // The next storey's first steps, when they read nothing this storey's later steps touch and
+  // touch nothing those read (`canRunStoreyAhead`), run beside those steps with the flag: its
+  // footprints, its rooms' points, the pairs of its shared wall edges and its half-width
+  // outlines, one after the other as its own turn makes them; and, once this storey's outlines
+  // are adjusted, the cuts of its rooms' floors by this storey's ceilings. The entities, the
+  // host's questions and the merges of the cut parts (which find package records in the order of
+  // the steps) stay in the storey's own turn, and so does a failure of the steps made ahead.
+  struct Ahead {
+    std::size_t index = 0;
+    WallList continuingWalls;
+    ColumnList carriedColumns;
+    StoreyFootprints footprints;
+    SpaceList roomSpaces;
+    std::vector<std::optional<gp_Pnt>> points;
+    std::vector<char> cut;  // by room space: its floor cut ahead
+    int done = 0;           // steps done: 1 footprints, 2 points, 3 pairs, 4 outlines
+    std::exception_ptr failure;
+    std::unique_ptr<VhIfcWorkBeside> steps, cuts;
+  };
+  std::unique_ptr<Ahead> current, ahead;  // this storey's steps made ahead; the next storey's
+  auto rethrowAhead = [&](int step) {
+    if (current && current->done == step && current->failure) std::rethrow_exception(current->failure);
+  };
+
   for (std::size_t index = 0; index < storeys.size(); ++index) {
     const std::shared_ptr<VhIfcBuildingStoreyData>& storey = storeys[index];
+    current.reset();
+    if (ahead && ahead->index == index) current = std::move(ahead);
+    ahead.reset();
     document.autoSaveImport();
     reportStep(phase, storey->Name(), true);
     if (!storey->Spaces().empty() || !storey->Roofs().empty()) {
@@ -232,10 +345,42 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     }
 
     StoreyFootprints footprints;
-    buildStoreyFootprints(db, index, parallel != 0, continuingWalls, carriedColumns, footprints);
+    if (current) {
+      current->steps.reset();
+      rethrowAhead(0);
+      footprints = std::move(current->footprints);
+      continuingWalls = std::move(current->continuingWalls);
+      carriedColumns = std::move(current->carriedColumns);
+    } else {
+      buildStoreyFootprints(db, index, parallel != 0, continuingWalls, carriedColumns, footprints);
+    }
     allColumns.insert(allColumns.end(), storey->Columns().begin(), storey->Columns().end());
     const WallList& converted = footprints.convertedWalls;
     const WallFootprintList& wallFootprints = footprints.wallFootprints;
+
+    if (parallel != 0 && canRunStoreyAhead(index, converted, continuingWalls, carriedColumns)) {
+      auto next = std::make_unique<Ahead>();
+      next->index = index + 1;
+      next->continuingWalls = continuingWalls;
+      next->carriedColumns = carriedColumns;
+      Ahead* a = next.get();
+      a->steps = std::make_unique<VhIfcWorkBeside>(true, [this, db, a, &adjustSides, &roomSpacesOf] {
+        try {
+          buildStoreyFootprints(db, a->index, true, a->continuingWalls, a->carriedColumns, a->footprints);
+          a->done = 1;
+          a->roomSpaces = roomSpacesOf(*storeys[a->index]);
+          for (const auto& space : a->roomSpaces) a->points.push_back(roomPointOf(*space));
+          a->done = 2;
+          computeCommonSpacesWallEdgesOnBothSides(a->roomSpaces, true);
+          a->done = 3;
+          adjustSides(a->roomSpaces, true);
+          a->done = 4;
+        } catch (...) {
+          a->failure = std::current_exception();
+        }
+      }, true);
+      ahead = std::move(next);
+    }
 
     // The outlines of the filled openings the storey's background shows: they read the walls' and
     // the openings' solids and the guests', which the steps up to the boundary walls leave alone,
@@ -246,37 +391,53 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
       if (drawsBackground) collectOpeningOutlines(storey, converted, openings, parallel != 0);
     });
 
+    Ahead* mine = current.get();
+
     // Rooms, one space after the other: the zones' counters are shared. A space rising from the
     // storey below joins its lower room in a group.
-    SpaceList roomSpaces;
-    for (const auto& space : storey->Spaces()) {
-      const auto record = space->VhSpaceData();
-      if (!record || record->type == 0) continue;
-      buildRooms(*this, db, space, storey);
-      roomSpaces.push_back(space);
+    SpaceList roomSpaces = mine ? mine->roomSpaces : roomSpacesOf(*storey);
+    for (std::size_t k = 0; k < roomSpaces.size(); ++k) {
+      if (!mine) {
+        buildRooms(*this, db, roomSpaces[k], storey);
+        continue;
+      }
+      if (k >= mine->points.size()) rethrowAhead(1);
+      buildRooms(*this, db, roomSpaces[k], storey, mine->points[k]);
     }
     buildRoomGroups(db, previousRoomSpaces, roomSpaces);
-    // Which space lies across each wall, on the floors and then on the ceilings.
-    computeCommonSpacesWallEdgesOnBothSides(roomSpaces, parallel != 0);
-    // A second outline of each piece, its wall edges moved by half the walls' widths by what
-    // lies across them, for the sub-faces: each footprint's floor side and ceiling side apart.
-    struct Side {
-      std::shared_ptr<VhIfcSpaceData> space;
-      std::shared_ptr<VhIfcSpaceFootPrintData> footprint;
-      bool floor;
-    };
-    std::vector<Side> sides;
-    for (const auto& space : roomSpaces)
-      for (const auto& footprint : space->FootPrints()) {
-        sides.push_back({space, footprint, true});
-        sides.push_back({space, footprint, false});
+    // Which space lies across each wall, on the floors and then on the ceilings; then a second
+    // outline of each piece, its wall edges moved by half the walls' widths by what lies across
+    // them, for the sub-faces: each footprint's floor side and ceiling side apart.
+    if (mine) {
+      rethrowAhead(2);
+      rethrowAhead(3);
+    } else {
+      computeCommonSpacesWallEdgesOnBothSides(roomSpaces, parallel != 0);
+      adjustSides(roomSpaces, parallel != 0);
+    }
+    // The next storey's rooms' floors cut beside the steps below, by these rooms' ceilings.
+    Ahead* following = ahead.get();
+    if (following) {
+      following->steps.reset();
+      if (following->done == 4 && !following->failure) {
+        following->cut.assign(following->roomSpaces.size(), 0);
+        following->cuts = std::make_unique<VhIfcWorkBeside>(true, [this, following, candidates = roomSpaces] {
+          std::vector<std::size_t> order(following->roomSpaces.size());
+          for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+          forEachIfcElement(order, true, [&](std::size_t k) {
+            following->cut[k] = cutSpaceSlabFacesAhead(following->roomSpaces[k], candidates) ? 1 : 0;
+          });
+        }, true);
       }
-    forEachIfcElement(sides, parallel != 0,
-                      [](const Side& side) { adjustFootprintWallEdges(side.space, *side.footprint, side.floor); });
+    }
     // The floors of this storey's rooms cut by the ceilings of the rooms below, then those
     // ceilings by these floors, each side given its structures.
-    forEachIfcElement(roomSpaces, parallel != 0, [&](const std::shared_ptr<VhIfcSpaceData>& space) {
-      buildSpaceSlabSubFaces(space, previousRoomSpaces, true);
+    if (mine && mine->cuts) mine->cuts->join();
+    std::vector<std::size_t> roomOrder(roomSpaces.size());
+    for (std::size_t k = 0; k < roomOrder.size(); ++k) roomOrder[k] = k;
+    forEachIfcElement(roomOrder, parallel != 0, [&](std::size_t k) {
+      const bool cutAlready = mine && k < mine->cut.size() && mine->cut[k];
+      buildSpaceSlabSubFaces(roomSpaces[k], previousRoomSpaces, true, cutAlready);
     });
     for (const auto& space : roomSpaces) applySpaceThermalPackages(space, true);
     forEachIfcElement(previousRoomSpaces, parallel != 0, [&](const std::shared_ptr<VhIfcSpaceData>& space) {
@@ -303,6 +464,8 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
         attachStoreyBackground(document, storey->objectId(), document.importFolder(), wallFootprints, openings, roofs);
     }
   }
+  ahead.reset();
+  current.reset();
 
   // External columns standing free shade the building as neighbouring buildings.
   createFreeStandingColumnBuildings(db, allColumns);

@@ -19,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include <Bnd_Box.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Solid.hxx>
@@ -246,6 +247,12 @@ public:
   // Then each space's footprints (obstructions of its columns appended to the database).
   void buildStoreyFootprints(OdDbDatabase* database, std::size_t index, bool parallel, WallList& continuingWalls,
                              ColumnList& carriedColumns, StoreyFootprints& out);
+  // Whether the storey after `index` may make its footprints, rooms' points, shared wall edges,
+  // half-width outlines and floor cuts beside this storey's steps after its footprints: no wall,
+  // opening, column, guest, space, space record, covering or roof slab is met by both, its level
+  // can be made, and no package stack reads other elements.
+  bool canRunStoreyAhead(std::size_t index, const WallList& converted, const WallList& continuingWalls,
+                         const ColumnList& carriedColumns) const;
   // --- footprints of one storey (elevation E, height H), on the plane z = E. The bodies may run
   // for several walls (slabs) of one storey at once; every shared append is made under the lock.
   // The wall's footprints (a curtain wall's plan hull of its part between E - 0.01 and
@@ -371,9 +378,21 @@ public:
   // the floor, above for the ceiling) into parts marked with the space across, parts of one
   // structure that touch merged and slivers fused into a neighbour; then the edges the sub-faces
   // share. May run for several spaces at once: each writes its own space's footprints only.
-  void buildSpaceSlabSubFaces(const std::shared_ptr<VhIfcSpaceData>& space, const SpaceList& candidates, bool lower);
+  // `cutAlready`: the pieces were cut by `cutSpaceSlabFacesAhead`, only the merge is left.
+  void buildSpaceSlabSubFaces(const std::shared_ptr<VhIfcSpaceData>& space, const SpaceList& candidates, bool lower,
+                              bool cutAlready = false);
   void computeSpaceFootPrintSlabSubFaces(const std::shared_ptr<VhIfcSpaceData>& space, const SpaceList& candidates,
-                                         bool lower);
+                                         bool lower, bool cutAlready = false);
+  // The floor pieces of a space with one footprint cut by the candidates' ceilings, their parts
+  // kept on the pieces for the merge that `buildSpaceSlabSubFaces` makes later; false (nothing
+  // done) for a space with another number of footprints.
+  bool cutSpaceSlabFacesAhead(const std::shared_ptr<VhIfcSpaceData>& space, const SpaceList& candidates);
+  static Bnd_Box slabSubFaceSearchBox(const VhIfcSpaceData& space, bool lower);
+  void cutFootPrintSlabFaces(const std::shared_ptr<VhIfcSpaceData>& space,
+                             const std::shared_ptr<VhIfcSpaceFootPrintData>& footprint, const SpaceList& candidates,
+                             bool lower, const Bnd_Box& search);
+  void mergeFootPrintSlabSubFaces(const std::shared_ptr<VhIfcSpaceFootPrintData>& footprint, bool lower,
+                                  double footprintArea);
 
   // --- the packages under a space's floor (lower) or over its ceiling (vh_ifc_space_packages.cpp),
   // each a copy: the element's own package is never changed. The room made for the space takes

@@ -43,12 +43,14 @@ void forEachIfcElement(List& list, bool parallel, Body body) {
 // at once.
 class VhIfcWorkBeside {
 public:
-  VhIfcWorkBeside(bool parallel, std::function<void()> work) : m_work(std::move(work)) {
+  // `ownThread`: with the flag on a thread of its own in any back end, for long work that a pool
+  // thread waiting in one of this thread's loops must not take up meanwhile.
+  VhIfcWorkBeside(bool parallel, std::function<void()> work, bool ownThread = false) : m_work(std::move(work)) {
     if (!parallel) {
       run();
       return;
     }
-    if (OD_THREAD_STD_BACKEND) {
+    if (OD_THREAD_STD_BACKEND || ownThread) {
       m_thread = std::thread([this] { run(); });
       return;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 
 #include <gp_Pnt.hxx>
 
@@ -110,12 +111,23 @@ OdDbObjectId createRoomFromSpace(OdSmartPtr<OdDbDatabase> database,
   return modelSpace->appendOdDbEntity(room.get());
 }
 
+std::optional<gp_Pnt> roomPointOf(const VhIfcSpaceData& space) {
+  if (!space.VhSpaceData() || space.FootPrints().empty()) return std::nullopt;
+  gp_Pnt inside;
+  if (!OCCUtilities::getPointInsideFace(space.FootPrints().front()->face, inside)) return std::nullopt;
+  return inside;
+}
+
 void buildRooms(VhIfcDataReader& reader, OdSmartPtr<OdDbDatabase> database, const std::shared_ptr<VhIfcSpaceData>& space,
                 const std::shared_ptr<VhIfcBuildingStoreyData>& storey) {
+  buildRooms(reader, database, space, storey, roomPointOf(*space));
+}
+
+void buildRooms(VhIfcDataReader& reader, OdSmartPtr<OdDbDatabase> database, const std::shared_ptr<VhIfcSpaceData>& space,
+                const std::shared_ptr<VhIfcBuildingStoreyData>& storey, const std::optional<gp_Pnt>& placed) {
   const std::shared_ptr<clsVhSpaceData> record = space->VhSpaceData();
-  if (!record || space->FootPrints().empty()) return;
-  gp_Pnt inside;
-  if (!OCCUtilities::getPointInsideFace(space->FootPrints().front()->face, inside)) return;
+  if (!record || !placed) return;
+  const gp_Pnt& inside = *placed;
   const OdGePoint2d point(inside.X(), inside.Y());
   std::shared_ptr<VhIfcZoneData> zone;
   if (conditionedCategory(record->type)) zone = zoneOf(reader.zones, *record);

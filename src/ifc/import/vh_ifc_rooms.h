@@ -7,6 +7,9 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
+
+#include <gp_Pnt.hxx>
 
 #include "od/db/OdDbObjectId.h"
 #include "od/ge/OdGePoint2d.h"
@@ -23,6 +26,12 @@ class VhIfcZoneData;
 // and its zone's. Objects of another class behind the zone or room id raise eNotThatKindOfClass.
 void buildRooms(VhIfcDataReader& reader, OdSmartPtr<OdDbDatabase> database, const std::shared_ptr<VhIfcSpaceData>& space,
                 const std::shared_ptr<VhIfcBuildingStoreyData>& storey);
+// The same with the room's point found before (as `roomPointOf` gives it; none: no room).
+void buildRooms(VhIfcDataReader& reader, OdSmartPtr<OdDbDatabase> database, const std::shared_ptr<VhIfcSpaceData>& space,
+                const std::shared_ptr<VhIfcBuildingStoreyData>& storey, const std::optional<gp_Pnt>& placed);
+// Where the space's room goes: a point inside its first footprint's face (whose section there may
+// raise that face's tolerances); none without a record, a footprint or such a point.
+std::optional<gp_Pnt> roomPointOf(const VhIfcSpaceData& space);
 
 // A new room in model space at the point on the level, its name, flags and layer from the space's
 // category, its number the host's (a space continuing from the storey below takes the next

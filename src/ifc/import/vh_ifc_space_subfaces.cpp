@@ -83,16 +83,76 @@ void reportPair(const std::shared_ptr<VhIfcSpaceData>& space, const std::shared_
 
 }  // namespace
 
-void VhIfcDataReader::computeSpaceFootPrintSlabSubFaces(const std::shared_ptr<VhIfcSpaceData>& space,
-                                                        const SpaceList& candidates, bool lower) {
-  Bnd_Box search = space->BBox();
+Bnd_Box VhIfcDataReader::slabSubFaceSearchBox(const VhIfcSpaceData& space, bool lower) {
+  Bnd_Box search = space.BBox();
   if (!lower)
-    for (const auto& footprint : space->FootPrints())
+    for (const auto& footprint : space.FootPrints())
       for (const auto& piece : footprint->ceilingFaces)
         if (!piece->face.IsNull()) BRepBndLib::Add(piece->face, search, Standard_True);
   search.Enlarge(kBoxMargin);
-  if (!OCCUtilities::isValid(search)) return;
+  return search;
+}
 
+void VhIfcDataReader::cutFootPrintSlabFaces(const std::shared_ptr<VhIfcSpaceData>& space,
+                                            const std::shared_ptr<VhIfcSpaceFootPrintData>& footprint,
+                                            const SpaceList& candidates, bool lower, const Bnd_Box& search) {
+  for (const auto& own : ownPieces(*footprint, lower)) {
+    if (own->face.IsNull()) continue;
+    std::vector<TopoDS_Face> pieces{own->face};
+    for (const auto& candidate : candidates) {
+      if (pieces.empty()) break;
+      Bnd_Box box = candidate->BBox();
+      if (lower)
+        for (const auto& theirs : candidate->FootPrints())
+          for (const auto& piece : theirs->ceilingFaces)
+            if (!piece->adjustedWallEdgeFace.IsNull())
+              BRepBndLib::Add(piece->adjustedWallEdgeFace, box, Standard_True);
+      if (!OCCUtilities::isValid(box) || box.IsOut(search)) continue;
+      try {
+        for (const auto& theirs : candidate->FootPrints()) {
+          // The opposite outlines, copied once for every cut made with them.
+          std::vector<TopoDS_Face> tools;
+          for (const auto& piece : oppositePieces(*theirs, lower))
+            if (!piece->adjustedWallEdgeFace.IsNull()) tools.push_back(copiedFace(piece->adjustedWallEdgeFace));
+          int examinations = 0;
+          for (std::size_t i = 0; i < pieces.size();) {
+            bool cut = false;
+            for (const TopoDS_Face& tool : tools) {
+              if (facesOutOfReach(pieces[i], tool)) continue;
+              const std::vector<TopoDS_Face> common = nonNull(OCCUtilities::commonPlanarFaces(pieces[i], tool, kFuzzy));
+              if (common.empty()) continue;
+              for (const TopoDS_Face& part : common)
+                own->subFaces.push_back(
+                    std::make_shared<VhIfcSpaceSlabSubFace>(own->slab, footprint->space, part, candidate));
+              const std::vector<TopoDS_Face> rest = nonNull(OCCUtilities::differencePlanarFaces(pieces[i], tool, kFuzzy));
+              pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
+              pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(i), rest.begin(), rest.end());
+              cut = true;
+              break;
+            }
+            // A cut position is tried again against every opposite piece, a bounded number of
+            // times (a fuzzy difference may leave an overlap behind).
+            if (cut && ++examinations < kMaxExaminations) continue;
+            examinations = 0;
+            ++i;
+          }
+          if (pieces.empty()) break;
+        }
+      } catch (const Standard_Failure& failure) {
+        occ_guard::reportFailure("computeSpaceFootPrintSlabSubFaces", failure);
+        reportPair(space, candidate);
+      } catch (...) {
+        occ_guard::reportFailure("computeSpaceFootPrintSlabSubFaces");
+        reportPair(space, candidate);
+      }
+    }
+    for (const TopoDS_Face& rest : pieces)
+      own->subFaces.push_back(std::make_shared<VhIfcSpaceSlabSubFace>(own->slab, footprint->space, rest, nullptr));
+  }
+}
+
+void VhIfcDataReader::mergeFootPrintSlabSubFaces(const std::shared_ptr<VhIfcSpaceFootPrintData>& footprint, bool lower,
+                                                 double footprintArea) {
   auto keyOf = [&](const VhIfcSpaceSlabSubFace& sub) {
     MergeKey key;
     if (!sub.slab) return key;
@@ -106,117 +166,80 @@ void VhIfcDataReader::computeSpaceFootPrintSlabSubFaces(const std::shared_ptr<Vh
     }
     return key;
   };
+  // The cut parts of the pieces, piece after piece.
+  std::vector<SubFacePtr> working;
+  for (const auto& own : ownPieces(*footprint, lower))
+    if (!own->face.IsNull()) working.insert(working.end(), own->subFaces.begin(), own->subFaces.end());
+  // Touching sub-faces of one structure become one. A face a fuse gave is not tested for its
+  // validity again as the first of the next fuse; one whose fuse came to nothing is.
+  std::vector<bool> fusedFace(working.size(), false);
+  // Faces apart share no edge: their edge test is not run.
+  auto touch = [&](const TopoDS_Face& a, const TopoDS_Face& b) {
+    return !facesOutOfReach(a, b) && !OCCUtilities::commonFaceFace(a, b, kFuzzy).empty();
+  };
+  auto fuseInto = [&](std::size_t k, const TopoDS_Face& other) {
+    const std::vector<TopoDS_Face> fused =
+        nonNull(OCCUtilities::fuseFaceFace(working[k]->face, other, kFuzzy, fusedFace[k]));
+    fusedFace[k] = fused.size() == 1;
+    if (fusedFace[k]) working[k]->face = fused.front();
+    return fusedFace[k];
+  };
+  if (working.size() >= 2) {
+    std::vector<MergeKey> keys;
+    for (const auto& sub : working) keys.push_back(keyOf(*sub));
+    for (std::size_t k = 0; k < working.size(); ++k)
+      for (std::size_t n = k + 1; n < working.size();) {
+        if (keys[k] == keys[n] && touch(working[k]->face, working[n]->face) && fuseInto(k, working[n]->face)) {
+          working.erase(working.begin() + static_cast<std::ptrdiff_t>(n));
+          keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(n));
+          fusedFace.erase(fusedFace.begin() + static_cast<std::ptrdiff_t>(n));
+          n = k + 1;
+          continue;
+        }
+        ++n;
+      }
+  }
 
+  // Slivers go into a touching neighbour; one that fuses with none is lost.
+  if (footprintArea > 0.0) {
+    std::vector<TopoDS_Face> slivers;
+    for (std::size_t s = working.size(); s-- > 0;) {
+      if (OCCUtilities::computeArea(working[s]->face) > kSliverShare * footprintArea) continue;
+      slivers.push_back(working[s]->face);
+      working.erase(working.begin() + static_cast<std::ptrdiff_t>(s));
+      fusedFace.erase(fusedFace.begin() + static_cast<std::ptrdiff_t>(s));
+    }
+    for (const TopoDS_Face& sliver : slivers)
+      for (std::size_t k = 0; k < working.size(); ++k)
+        if (touch(working[k]->face, sliver) && fuseInto(k, sliver)) break;
+  }
+
+  auto& side = lower ? footprint->floorSubFaces : footprint->ceilingSubFaces;
+  side.insert(side.begin(), working.begin(), working.end());
+}
+
+void VhIfcDataReader::computeSpaceFootPrintSlabSubFaces(const std::shared_ptr<VhIfcSpaceData>& space,
+                                                        const SpaceList& candidates, bool lower, bool cutAlready) {
+  const Bnd_Box search = slabSubFaceSearchBox(*space, lower);
+  if (!OCCUtilities::isValid(search)) return;
   for (const auto& footprint : space->FootPrints()) {
     const double footprintArea = OCCUtilities::computeArea(footprint->face);
-    std::vector<SubFacePtr> working;
-    for (const auto& own : ownPieces(*footprint, lower)) {
-      if (own->face.IsNull()) continue;
-      std::vector<TopoDS_Face> pieces{own->face};
-      for (const auto& candidate : candidates) {
-        if (pieces.empty()) break;
-        Bnd_Box box = candidate->BBox();
-        if (lower)
-          for (const auto& theirs : candidate->FootPrints())
-            for (const auto& piece : theirs->ceilingFaces)
-              if (!piece->adjustedWallEdgeFace.IsNull())
-                BRepBndLib::Add(piece->adjustedWallEdgeFace, box, Standard_True);
-        if (!OCCUtilities::isValid(box) || box.IsOut(search)) continue;
-        try {
-          for (const auto& theirs : candidate->FootPrints()) {
-            // The opposite outlines, copied once for every cut made with them.
-            std::vector<TopoDS_Face> tools;
-            for (const auto& piece : oppositePieces(*theirs, lower))
-              if (!piece->adjustedWallEdgeFace.IsNull()) tools.push_back(copiedFace(piece->adjustedWallEdgeFace));
-            int examinations = 0;
-            for (std::size_t i = 0; i < pieces.size();) {
-              bool cut = false;
-              for (const TopoDS_Face& tool : tools) {
-                if (facesOutOfReach(pieces[i], tool)) continue;
-                const std::vector<TopoDS_Face> common = nonNull(OCCUtilities::commonPlanarFaces(pieces[i], tool, kFuzzy));
-                if (common.empty()) continue;
-                for (const TopoDS_Face& part : common)
-                  own->subFaces.push_back(
-                      std::make_shared<VhIfcSpaceSlabSubFace>(own->slab, footprint->space, part, candidate));
-                const std::vector<TopoDS_Face> rest = nonNull(OCCUtilities::differencePlanarFaces(pieces[i], tool, kFuzzy));
-                pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
-                pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(i), rest.begin(), rest.end());
-                cut = true;
-                break;
-              }
-              // A cut position is tried again against every opposite piece, a bounded number of
-              // times (a fuzzy difference may leave an overlap behind).
-              if (cut && ++examinations < kMaxExaminations) continue;
-              examinations = 0;
-              ++i;
-            }
-            if (pieces.empty()) break;
-          }
-        } catch (const Standard_Failure& failure) {
-          occ_guard::reportFailure("computeSpaceFootPrintSlabSubFaces", failure);
-          reportPair(space, candidate);
-        } catch (...) {
-          occ_guard::reportFailure("computeSpaceFootPrintSlabSubFaces");
-          reportPair(space, candidate);
-        }
-      }
-      for (const TopoDS_Face& rest : pieces)
-        own->subFaces.push_back(std::make_shared<VhIfcSpaceSlabSubFace>(own->slab, footprint->space, rest, nullptr));
-      working.insert(working.end(), own->subFaces.begin(), own->subFaces.end());
-    }
-
-    // Touching sub-faces of one structure become one. A face a fuse gave is not tested for its
-    // validity again as the first of the next fuse; one whose fuse came to nothing is.
-    std::vector<bool> fusedFace(working.size(), false);
-    // Faces apart share no edge: their edge test is not run.
-    auto touch = [&](const TopoDS_Face& a, const TopoDS_Face& b) {
-      return !facesOutOfReach(a, b) && !OCCUtilities::commonFaceFace(a, b, kFuzzy).empty();
-    };
-    auto fuseInto = [&](std::size_t k, const TopoDS_Face& other) {
-      const std::vector<TopoDS_Face> fused =
-          nonNull(OCCUtilities::fuseFaceFace(working[k]->face, other, kFuzzy, fusedFace[k]));
-      fusedFace[k] = fused.size() == 1;
-      if (fusedFace[k]) working[k]->face = fused.front();
-      return fusedFace[k];
-    };
-    if (working.size() >= 2) {
-      std::vector<MergeKey> keys;
-      for (const auto& sub : working) keys.push_back(keyOf(*sub));
-      for (std::size_t k = 0; k < working.size(); ++k)
-        for (std::size_t n = k + 1; n < working.size();) {
-          if (keys[k] == keys[n] && touch(working[k]->face, working[n]->face) && fuseInto(k, working[n]->face)) {
-            working.erase(working.begin() + static_cast<std::ptrdiff_t>(n));
-            keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(n));
-            fusedFace.erase(fusedFace.begin() + static_cast<std::ptrdiff_t>(n));
-            n = k + 1;
-            continue;
-          }
-          ++n;
-        }
-    }
-
-    // Slivers go into a touching neighbour; one that fuses with none is lost.
-    if (footprintArea > 0.0) {
-      std::vector<TopoDS_Face> slivers;
-      for (std::size_t s = working.size(); s-- > 0;) {
-        if (OCCUtilities::computeArea(working[s]->face) > kSliverShare * footprintArea) continue;
-        slivers.push_back(working[s]->face);
-        working.erase(working.begin() + static_cast<std::ptrdiff_t>(s));
-        fusedFace.erase(fusedFace.begin() + static_cast<std::ptrdiff_t>(s));
-      }
-      for (const TopoDS_Face& sliver : slivers)
-        for (std::size_t k = 0; k < working.size(); ++k)
-          if (touch(working[k]->face, sliver) && fuseInto(k, sliver)) break;
-    }
-
-    auto& side = lower ? footprint->floorSubFaces : footprint->ceilingSubFaces;
-    side.insert(side.begin(), working.begin(), working.end());
+    if (!cutAlready) cutFootPrintSlabFaces(space, footprint, candidates, lower, search);
+    mergeFootPrintSlabSubFaces(footprint, lower, footprintArea);
   }
 }
 
+bool VhIfcDataReader::cutSpaceSlabFacesAhead(const std::shared_ptr<VhIfcSpaceData>& space, const SpaceList& candidates) {
+  // One footprint only: a second one's cuts come after the first one's merge.
+  if (space->FootPrints().size() != 1) return false;
+  const Bnd_Box search = slabSubFaceSearchBox(*space, true);
+  if (OCCUtilities::isValid(search)) cutFootPrintSlabFaces(space, space->FootPrints().front(), candidates, true, search);
+  return true;
+}
+
 void VhIfcDataReader::buildSpaceSlabSubFaces(const std::shared_ptr<VhIfcSpaceData>& space, const SpaceList& candidates,
-                                             bool lower) {
-  computeSpaceFootPrintSlabSubFaces(space, candidates, lower);
+                                             bool lower, bool cutAlready) {
+  computeSpaceFootPrintSlabSubFaces(space, candidates, lower, cutAlready);
   for (const auto& footprint : space->FootPrints()) {
     const std::vector<TopoDS_Edge> inner = innerEdgesOfSubFaces(lower ? footprint->floorSubFaces : footprint->ceilingSubFaces);
     auto& edges = lower ? footprint->floorSubFaceEdges : footprint->ceilingSubFaceEdges;

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <iterator>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -11,6 +13,8 @@
 
 #include "ifc/import/vh_ifc_data_reader.h"
 #include "ifc/import/vh_ifc_loops.h"
+#include "ifc/model/vh_ifc_column_data.h"
+#include "ifc_model_test_support.h"
 
 namespace {
 
@@ -150,6 +154,115 @@ TEST(IfcReader, WorkBesideTheStepsPassesOnItsFailureAndNeverOutlivesTheCaller) {
     } catch (const OdError&) {
     }
     EXPECT_EQ(read, std::vector<int>(1000, 7)) << "the work had finished before the caller's data went";
+  }
+}
+
+// A storey's first steps go ahead, beside the steps of the storey below, only when no element is
+// met by both: each row shares one thing between the two storeys (or their settings ask for
+// package stacks, which read other elements) and must keep the steps in turn.
+TEST(IfcReader, AStoreyGoesAheadOnlyWhenNoElementIsMetByTheStoreyBelow) {
+  struct Row {
+    const char* what;
+    bool ahead;
+  };
+  const Row rows[] = {
+      {"nothing shared", true},
+      {"a wall carried into the next storey", false},
+      {"a wall listed by both storeys", false},
+      {"an opening cut into walls of both storeys", false},
+      {"a column in the next storey", false},
+      {"a column carried into the next storey", false},
+      {"a window without opening in the next storey", false},
+      {"a space rising from this storey into the next", false},
+      {"a space rising from the storey below into the next", false},
+      {"a covering of this storey's room owned by a room above", false},
+      {"a covering shared by rooms of both storeys", false},
+      {"a roof of this storey over a room above", false},
+      {"a roof of this storey made of a slab the next storey cuts", false},
+      {"stacked slab packages", false},
+      {"stacked wall packages", false},
+      {"the next storey without elevation", false},
+      {"the top storey", false},
+  };
+  for (std::size_t r = 0; r < std::size(rows); ++r) {
+    SCOPED_TRACE(rows[r].what);
+    IfcImportSettings settings{};
+    if (r == 13) settings.compositeSlabPackages = 1;
+    if (r == 14) settings.compositeWallPackages = 1;
+    VhIfcDataReader reader(vhIfcImportCallbacks{}, &settings);
+    auto level = [](double elevation) {
+      auto s = std::make_shared<VhIfcBuildingStoreyData>(nullptr, nullptr);
+      s->SetElevation(elevation);
+      s->SetHeight(3.0);
+      return s;
+    };
+    auto room = [](const std::shared_ptr<VhIfcBuildingStoreyData>& at) {
+      auto space = std::make_shared<VhIfcSpaceData>(nullptr, ifcmodeltest::shapeData({}), OdString(u"s"));
+      auto record = std::make_shared<clsVhSpaceData>(space);
+      record->type = 2;
+      space->SetVhSpaceData(record);
+      at->Spaces().push_back(space);
+      return space;
+    };
+    auto wall = [](VhIfcBuildingElementData::Openings_t openings) {
+      return std::make_shared<VhIfcWallData>(nullptr, ifcmodeltest::shapeData({}), nullptr, std::move(openings));
+    };
+    const auto below = level(0.0), here = level(3.0), next = level(r == 15 ? std::nan("") : 6.0);
+    reader.storeys = {below, here, next};
+    const auto belowRoom = room(below), hereRoom = room(here), nextRoom = room(next);
+    const auto opening = std::make_shared<VhIfcOpeningElementData>(nullptr, ifcmodeltest::shapeData({}));
+    const auto hereWall = wall({opening});
+    here->Walls().push_back(hereWall);
+    next->Walls().push_back(wall(r == 3 ? VhIfcBuildingElementData::Openings_t{opening} : VhIfcBuildingElementData::Openings_t{}));
+    const auto hereSlab = std::make_shared<VhIfcSlabData>(nullptr, ifcmodeltest::shapeData({}), nullptr,
+                                                          VhIfcBuildingElementData::Openings_t{});
+    here->Slabs().push_back(hereSlab);
+    VhIfcDataReader::WallList continuing;
+    VhIfcDataReader::ColumnList carried;
+    const auto column = std::make_shared<VhIfcColumnData>(nullptr, ifcmodeltest::shapeData({}));
+    auto companion = [&](const std::shared_ptr<VhIfcSpaceData>& lower) {
+      auto rising = std::make_shared<VhIfcSpaceData>(nullptr, lower->ProductShapeData(), OdString(u"s"));
+      rising->SetExtended(true);
+      rising->SetVhSpaceData(lower->VhSpaceData());
+      next->Spaces().push_back(rising);
+    };
+    auto covering = [](const std::shared_ptr<VhIfcSpaceData>& owner) {
+      return std::make_shared<VhIfcCoveringData>(nullptr, nullptr, TopoDS_Solid(), owner,
+                                                 VhIfcBuildingElementData::Openings_t{});
+    };
+    switch (r) {
+      case 1: continuing.push_back(hereWall); break;
+      case 2: next->Walls().push_back(hereWall); break;
+      case 4: next->Columns().push_back(column); break;
+      case 5: carried.push_back(column); break;
+      case 6: next->NoOpeningGuests().push_back(std::make_shared<VhIfcNoOpeningGuestData>(nullptr, nullptr)); break;
+      case 7: companion(hereRoom); break;
+      case 8: companion(belowRoom); break;
+      case 9: hereRoom->FloorCeilingCoverings().push_back(covering(nextRoom)); break;
+      case 10: {
+        const auto shared = covering(hereRoom);
+        hereRoom->WallCoverings().push_back(shared);
+        nextRoom->WallCoverings().push_back(shared);
+        break;
+      }
+      case 11: {
+        auto roof = std::make_shared<VhIfcRoofData>(nullptr, ifcmodeltest::shapeData({}), nullptr,
+                                                    VhIfcBuildingElementData::Openings_t{});
+        roof->Spaces().push_back(nextRoom);
+        here->Roofs().push_back(roof);
+        break;
+      }
+      case 12:
+        here->Roofs().push_back(std::make_shared<VhIfcRoofData>(nullptr, hereSlab->ProductShapeData(), nullptr,
+                                                                VhIfcBuildingElementData::Openings_t{}));
+        break;
+      default: break;
+    }
+    const std::size_t index = r == 16 ? 2 : 1;
+    EXPECT_EQ(reader.canRunStoreyAhead(index, here->Walls(), continuing, carried), rows[r].ahead);
+    // Spaces and their records hold each other: let go as the reader does.
+    for (const auto& s : reader.storeys)
+      for (const auto& space : s->Spaces()) space->SetVhSpaceData(nullptr);
   }
 }
 
