@@ -169,6 +169,7 @@ void dragFrames(benchmark::State& state, ShiftOf&& shiftOf) {
   std::vector<double> frame, frameWall, edit, rooms, plan;
   double sum = 0.0;
   const WallGraph::MovedWalkCounts before = WallGraph::movedWalkCounts();
+  const VhLevelObjManager::KeptGraphCounts keptBefore = VhLevelObjManager::keptGraphCounts();
   for (auto _ : state) {
     for (int k = 0; k < kFrames; ++k) {
       const double w0 = wallSeconds(), t0 = threadSeconds();
@@ -195,6 +196,12 @@ void dragFrames(benchmark::State& state, ShiftOf&& shiftOf) {
   state.counters["plan_ms"] = median(plan);
   state.counters["walks_taken_again"] =
       static_cast<double>(WallGraph::movedWalkCounts().taken - before.taken) / static_cast<double>(frame.size());
+  // (The shares of the frames whose fill made no calls, the walk of two fills back taken instead,
+  // and whose cycles were matched from the rebuild before's match.)
+  const VhLevelObjManager::KeptGraphCounts kept = VhLevelObjManager::keptGraphCounts();
+  state.counters["fills_kept"] = static_cast<double>(kept.fills - keptBefore.fills) / static_cast<double>(frame.size());
+  state.counters["matches_kept"] =
+      static_cast<double>(kept.matches - keptBefore.matches) / static_cast<double>(frame.size());
   state.counters["bounded_rooms"] = static_cast<double>(s.manager->getRoomsBoundedBy(s.moved).size());
   state.counters["walls"] = static_cast<double>(s.storey.walls.size());
 }

@@ -68,9 +68,13 @@ void BM_OneWallMoved(benchmark::State& state) {
   }
   state.counters["walks_taken_again"] = benchmark::Counter(
       static_cast<double>(WallGraph::movedWalkCounts().taken - before.taken), benchmark::Counter::kAvgIterations);
-  // (Per rebuild: fills whose calls were not made, the walk of two fills back taken instead.)
-  state.counters["fills_kept"] = benchmark::Counter(
-      static_cast<double>(VhLevelObjManager::keptGraphCounts().fills - keptBefore.fills), benchmark::Counter::kAvgIterations);
+  // (Per rebuild: fills whose calls were not made, the walk of two fills back taken instead; the
+  // matches of the walk's cycles taken from the rebuild before's.)
+  const VhLevelObjManager::KeptGraphCounts kept = VhLevelObjManager::keptGraphCounts();
+  state.counters["fills_kept"] =
+      benchmark::Counter(static_cast<double>(kept.fills - keptBefore.fills), benchmark::Counter::kAvgIterations);
+  state.counters["matches_kept"] =
+      benchmark::Counter(static_cast<double>(kept.matches - keptBefore.matches), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OneWallMoved)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

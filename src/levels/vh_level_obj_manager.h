@@ -282,7 +282,7 @@ public:
   // one, and, while walks taken again are checked (WallGraph::checkMovedWalks), how often a kept
   // path was compared with the whole one and how often they differed.
   struct KeptGraphCounts {
-    std::uint64_t fills = 0, checked = 0, differing = 0;
+    std::uint64_t fills = 0, matches = 0, checked = 0, differing = 0;
   };
   static KeptGraphCounts keptGraphCounts();
   // The first free region (holding no room), largest first, under the point.

@@ -1816,7 +1816,8 @@ TEST_F(LevelModel, WalksTakenAgainAfterEditsEqualAFreshModel) {
 // rebuild and one of them moved back (the walls the last fill read differ from two back), a
 // third step (there, further, back), a slide right after a swing (the walk before taken with its
 // points moved, after a walk taken without calls). After every rebuild the graph is a fresh
-// model's; then again with every fill taken without its calls made whole and compared.
+// model's; then again with every fill taken without its calls made whole and compared, and
+// every match of the walk's cycles taken from the rebuild before's compared with a whole one.
 TEST_F(LevelModel, FillsTakenWithoutTheirCallsEqualAFreshModel) {
   enum Run { kSwingAcross, kSwingAlong, kSwingWidth, kSwingMet, kSwingOverlap, kTwoThenOne, kThreeSteps, kSwingThenSlide };
   const Run runs[] = {kSwingAcross, kTwoThenOne, kSwingAlong, kThreeSteps, kSwingMet,   kSwingThenSlide,
@@ -1827,7 +1828,7 @@ TEST_F(LevelModel, FillsTakenWithoutTheirCallsEqualAFreshModel) {
   };
   const VhLevelObjManager::KeptGraphCounts start = VhLevelObjManager::keptGraphCounts();
   const WallGraph::MovedWalkCounts walksAtStart = WallGraph::movedWalkCounts();
-  std::uint64_t keptUnchecked = 0;
+  std::uint64_t keptFills = 0, keptMatches = 0;
   for (const bool checking : {false, true}) {
     const Checking guard(checking);
     const VhLevelObjManager::KeptGraphCounts before = VhLevelObjManager::keptGraphCounts();
@@ -1928,12 +1929,15 @@ TEST_F(LevelModel, FillsTakenWithoutTheirCallsEqualAFreshModel) {
     if (checking) {
       EXPECT_GT(after.checked, before.checked);
     } else {
-      keptUnchecked = after.fills - before.fills;
+      keptFills = after.fills - before.fills;
+      keptMatches = after.matches - before.matches;
     }
   }
-  // The swings' fills were taken without their calls (the storeys are seeded so), and every one
-  // checked was what the whole fill made.
-  EXPECT_GT(keptUnchecked, 0u);
+  // The swings' fills were taken without their calls and their cycles matched from the rebuild
+  // before's match (the storeys are seeded so), and every one checked was what the whole path
+  // made.
+  EXPECT_GT(keptFills, 0u);
+  EXPECT_GT(keptMatches, 0u);
   EXPECT_EQ(VhLevelObjManager::keptGraphCounts().differing, start.differing);
   EXPECT_EQ(WallGraph::movedWalkCounts().differing, walksAtStart.differing);
 }

@@ -157,7 +157,7 @@ private:
 struct KeptCounts {
   std::atomic<std::uint64_t> taken{0}, checked{0}, differing{0};
 };
-KeptCounts gKeptFills;
+KeptCounts gKeptFills, gKeptMatches;
 
 // VhGeometric::rdouble's rounding with its scale worked out once.
 double roundToKey(double value) {
@@ -603,18 +603,27 @@ struct CycleImage {
 // The cycles of one rebuild's regions in the walk's order, their points and walls in lists of
 // that order, each one's region's place in the regions' order; and the walls of the cycles that
 // made no region (not a loop, or too small), whose records were asked for all the same.
+// Also the walk's part: each image's primitive (its place among the first round's primitives,
+// kNoPrimitive for a later round's), the first round's primitives that are cycles, in order, and
+// the shift back to the level's coordinates the points were made with.
+constexpr std::size_t kNoPrimitive = static_cast<std::size_t>(-1);
 struct CycleImages {
   std::vector<CycleImage> images;
   std::vector<OdGePoint2d> points;
   std::vector<OdDbObjectId> walls;
   std::vector<std::size_t> placeOf;
   std::vector<OdDbObjectId> strays;
+  std::vector<std::size_t> primitiveOf;
+  std::vector<std::size_t> cyclePrimitives;
+  OdGeVector2d back;
   void clear() {
     images.clear();
     points.clear();
     walls.clear();
     placeOf.clear();
     strays.clear();
+    primitiveOf.clear();
+    cyclePrimitives.clear();
   }
   void swap(CycleImages& other) {
     images.swap(other.images);
@@ -622,6 +631,9 @@ struct CycleImages {
     walls.swap(other.walls);
     placeOf.swap(other.placeOf);
     strays.swap(other.strays);
+    primitiveOf.swap(other.primitiveOf);
+    cyclePrimitives.swap(other.cyclePrimitives);
+    std::swap(back, other.back);
   }
   // Every region has its image.
   bool whole(std::size_t regions) const { return images.size() == regions && placeOf.size() == regions; }
@@ -983,6 +995,19 @@ struct VhLevelObjManager::WallGraphStore {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
   bool takingOver = false;
   std::vector<std::size_t> backAt;
+  // For a walk taken again from two rebuilds back (walkTwoBack): the match of the rebuild before
+  // (its primitives' cycles of two back) where it matched, whether the images of before were
+  // those of the rebuild two back and the walk's part of the ones two back (each image's
+  // primitive, the cycles among the primitives, the shift back), with each primitive's image
+  // of before.
+  bool walkTwoBack = false;
+  bool matchedBefore = false;
+  bool formerCyclesWhole = false;
+  bool olderKnown = false;
+  std::vector<std::size_t> backAtBefore;
+  std::vector<std::size_t> olderPrimitiveOf, olderCyclePrimitives;
+  OdGeVector2d olderBack;
+  std::vector<std::size_t> imageOfBefore;
   std::vector<std::uint64_t> cycleHashes;
   std::vector<char> imageTaken;
   WallSet asked;
@@ -1034,6 +1059,88 @@ struct VhLevelObjManager::WallGraphStore {
   // the cycles that made no region before, and of a cycle met before one that came before it in
   // the walk of before (any two cycles on a wall then keep their order on every other wall).
   void matchCycles(const WallGraph& graph, const OdGeVector2d& back) {
+    if (!matchAsTwoBack(graph, back)) {
+      matchCyclesWhole(graph, back);
+      return;
+    }
+    ++gKeptMatches.taken;
+    if (!WallGraph::checkingMovedWalks()) return;
+    // (Checking: the whole match's answers, compared.)
+    ++gKeptMatches.checked;
+    const std::vector<std::size_t> keptAt = backAt;
+    const std::vector<std::uint64_t> keptHashes = cycleHashes;
+    const std::vector<char> keptTaken = imageTaken;
+    const std::vector<OdDbObjectId> keptAsked = asked.ids();
+    matchCyclesWhole(graph, back);
+    bool same = keptAt == backAt && keptTaken == imageTaken && keptAsked == asked.ids();
+    for (const std::size_t i : olderCyclePrimitives) same = same && keptHashes[i] == cycleHashes[i];
+    if (!same) ++gKeptMatches.differing;
+  }
+
+  // For a walk taken again from two rebuilds back, where the rebuild before matched its own
+  // walk's cycles to the images of two back: each primitive of this walk is the one of two back
+  // that made an image then, and one the rebuild before found that image's cycle again in made
+  // its image of that cycle (the very points and walls, not reversed, its region's outline as
+  // long): so each primitive's cycle is that image's, and no other primitive's cycle is one of
+  // the images before (a cycle that came back then was found then, and an image of before no
+  // cycle of two back made is one of a cycle not in this walk). Only the cycles not found are
+  // hashed. False, leaving the match to the whole one, where anything it reads is missing.
+  bool matchAsTwoBack(const WallGraph& graph, const OdGeVector2d& back) {
+    if (!walkTwoBack || !matchedBefore || !olderKnown || std::memcmp(&olderBack, &back, sizeof back) != 0) return false;
+    const auto prims = graph.primitives();
+    const std::size_t count = formerCycles.images.size();
+    if (formerCycles.primitiveOf.size() != count) return false;
+    asked.clear();
+    backAt.assign(prims.size(), kNone);
+    cycleHashes.assign(prims.size(), 0);
+    imageTaken.assign(count, 0);
+    imageOfBefore.assign(backAtBefore.size(), kNone);
+    for (std::size_t m = 0; m < count; ++m) {
+      const std::size_t p = formerCycles.primitiveOf[m];
+      if (p == kNoPrimitive) continue;
+      if (p >= imageOfBefore.size()) return false;
+      imageOfBefore[p] = m;
+    }
+    for (std::size_t before = 0; before < backAtBefore.size(); ++before) {
+      const std::size_t k = backAtBefore[before];
+      if (k == kNone) continue;
+      const std::size_t p = k < olderPrimitiveOf.size() ? olderPrimitiveOf[k] : kNoPrimitive;
+      const std::size_t m = imageOfBefore[before];
+      if (p == kNoPrimitive || p >= prims.size() || m == kNone || backAt[p] != kNone) return false;
+      backAt[p] = m;
+    }
+    // The walls whose lists the walk may order otherwise, as the whole match finds them.
+    std::int64_t latest = -1;
+    for (const std::size_t i : olderCyclePrimitives) {
+      if (i >= prims.size()) return false;
+      const WallGraphPrimitive& prim = *prims[i];
+      const std::size_t at = backAt[i];
+      if (at != kNone) {
+        const CycleImage& image = formerCycles.images[at];
+        if (imageTaken[at] || image.reversed) return false;
+        imageTaken[at] = 1;
+        cycleHashes[i] = image.h;
+        if (image.ordinal > latest) {
+          latest = image.ordinal;
+          continue;
+        }
+      } else {
+        const std::size_t n = prim.sequence.size();
+        points.clear();
+        for (std::size_t k = 0; k < n; ++k) points.push_back(prim.sequence[k].first + back);
+        cycleHashes[i] = cycleHash(points.data(), prim.wallIds.data(), n);
+      }
+      for (const OdDbObjectId& wall : prim.wallIds) asked.add(wall);
+    }
+    for (std::size_t j = 0; j < count; ++j)
+      if (!imageTaken[j])
+        for (std::size_t k = 0; k < formerCycles.images[j].count; ++k)
+          asked.add(formerCycles.walls[formerCycles.images[j].begin + k]);
+    for (const OdDbObjectId& wall : formerCycles.strays) asked.add(wall);
+    return true;
+  }
+
+  void matchCyclesWhole(const WallGraph& graph, const OdGeVector2d& back) {
     asked.clear();
     const auto prims = graph.primitives();
     backAt.assign(prims.size(), kNone);
@@ -1094,8 +1201,9 @@ struct VhLevelObjManager::WallGraphStore {
   }
   // The image of the cycle of the region just listed.
   void addImage(std::uint64_t h, const OdGePoint2d* p, const OdDbObjectId* w, std::size_t n, std::int64_t ordinal,
-                bool reversed) {
+                bool reversed, std::size_t primitive) {
     cycles.images.push_back(CycleImage{h, cycles.points.size(), n, ordinal, reversed});
+    cycles.primitiveOf.push_back(primitive);
     cycles.points.insert(cycles.points.end(), p, p + n);
     cycles.walls.insert(cycles.walls.end(), w, w + n);
   }
@@ -1146,7 +1254,9 @@ VhLevelObjManager::GraphEdgePtr& VhLevelObjManager::getGraphWallEdge(const OdDbO
 }
 
 VhLevelObjManager::KeptGraphCounts VhLevelObjManager::keptGraphCounts() {
-  return KeptGraphCounts{gKeptFills.taken.load(), gKeptFills.checked.load(), gKeptFills.differing.load()};
+  return KeptGraphCounts{gKeptFills.taken.load(), gKeptMatches.taken.load(),
+                         gKeptFills.checked.load() + gKeptMatches.checked.load(),
+                         gKeptFills.differing.load() + gKeptMatches.differing.load()};
 }
 
 void VhLevelObjManager::retireWallGraph() {
@@ -1159,6 +1269,12 @@ void VhLevelObjManager::retireWallGraph() {
   // The regions go to the pool the rebuild takes them from, with the areas the last sort gave
   // them (none when the list is not the one that sort left).
   WallGraphStore& store = *graphStore_;
+  // The walk's part of the images of two back (those the rebuild before took its regions by).
+  store.olderKnown = store.formerCyclesWhole;
+  store.olderPrimitiveOf.swap(store.formerCycles.primitiveOf);
+  store.olderCyclePrimitives.swap(store.formerCycles.cyclePrimitives);
+  store.olderBack = store.formerCycles.back;
+  store.formerCyclesWhole = false;
   store.former.clear();
   store.formerAreas.clear();
   store.formerMeasures.clear();
@@ -1167,6 +1283,9 @@ void VhLevelObjManager::retireWallGraph() {
   store.formerCycles.clear();
   store.formerHashes.clear();
   store.formerOutlinesApart = false;
+  // The match of the rebuild before, where it matched (over the primitives of its walk).
+  store.backAtBefore.swap(store.backAt);
+  store.matchedBefore = store.takingOver;
   const bool sorted = store.sortAreas.size() == roomRegions_.size() && store.measures.size() == roomRegions_.size() &&
                       store.hashes.size() == roomRegions_.size() &&
                       std::equal(roomRegions_.begin(), roomRegions_.end(), store.sortAreas.begin(),
@@ -1188,6 +1307,7 @@ void VhLevelObjManager::retireWallGraph() {
       for (std::size_t k = 0; k < store.formerCycles.images.size(); ++k)
         store.formerByCycle.add(store.formerCycles.images[k].h, k);
       store.formerOutlinesApart = apart;
+      store.formerCyclesWhole = true;
     }
   }
   store.sortAreas.clear();
@@ -1632,7 +1752,9 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
   chainsOf(graph, leftovers);
   const OdGeVector2d back = reference.asVector();
   WallGraphStore& store = *graphStore_;
-  const bool takingOver = store.takingOver && &graph == &store.graph;
+  const bool firstRound = &graph == &store.graph;
+  const bool takingOver = store.takingOver && firstRound;
+  if (firstRound) store.cycles.back = back;
   const auto prims = graph.primitives();
   // Whether a wall of a cycle is one whose data the edit changed (the edited walls are few: told
   // apart as ids, without hashing each wall).
@@ -1665,6 +1787,7 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
         prefetchArrayHeader(region->roomIds);
     }
     if (prim->type == WallGraphPrimitive::kMinimalCycle && prim->wallIds.size() == seq.size()) {
+      if (firstRound) store.cycles.cyclePrimitives.push_back(i);
       const auto index = static_cast<std::int64_t>(roomRegions_.size());
       const std::size_t n = seq.size();
       const std::size_t image = takingOver ? store.backAt[i] : WallGraphStore::kNone;
@@ -1722,7 +1845,7 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
         for (const auto& [k, record] : records) addRegionOnce(*record, region);
         store.sortAreas.emplace_back(region.get(), store.formerAreas[place]);
         store.hashes.push_back(store.formerHashes[place]);
-        store.addImage(was.h, p, w, n, index, false);
+        store.addImage(was.h, p, w, n, index, false, firstRound ? i : kNoPrimitive);
         roomRegions_.push_back(std::move(region));
         continue;
       }
@@ -1776,7 +1899,7 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       if (renewed) {
         store.sortAreas.emplace_back(region.get(), formerArea);
         store.hashes.push_back(hash);
-        store.addImage(cycle, points.data(), prim->wallIds.data(), n, index, reversed);
+        store.addImage(cycle, points.data(), prim->wallIds.data(), n, index, reversed, firstRound ? i : kNoPrimitive);
         roomRegions_.push_back(std::move(region));
         continue;
       }
@@ -1786,7 +1909,7 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       if (area > kMinRegionArea) {
         store.sortAreas.emplace_back(region.get(), -1.0);
         store.hashes.push_back(hash);
-        store.addImage(cycle, points.data(), prim->wallIds.data(), n, index, reversed);
+        store.addImage(cycle, points.data(), prim->wallIds.data(), n, index, reversed, firstRound ? i : kNoPrimitive);
         roomRegions_.push_back(std::move(region));
       } else {
         store.measures.pop_back();
@@ -1844,9 +1967,12 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   // some vertices' ids and points, where the vertices turn and lie in order as they did.
   graph.keepWalkBefore(true);
   fillWallGraph(*graphStore_, shift);
-  if (!graphStore_->walkTaken && !(graphStore_->movesKnown && graph.extractMoved(graphStore_->moves)) &&
-      !(graph.hasWalkTwoBack() && graphStore_->fillAsTwoBack() && graph.extractAsTwoBack()))
-    graph.extractFilaments();
+  bool twoBack = graphStore_->walkTaken;
+  if (!twoBack && !(graphStore_->movesKnown && graph.extractMoved(graphStore_->moves))) {
+    twoBack = graph.hasWalkTwoBack() && graphStore_->fillAsTwoBack() && graph.extractAsTwoBack();
+    if (!twoBack) graph.extractFilaments();
+  }
+  graphStore_->walkTwoBack = twoBack;
   WallGraphStore& store = *graphStore_;
   // The later rounds in a graph of their own: each graph's extraction starts from its own order
   // before. The second round's graph is made from the first round's chains alone, so it is
