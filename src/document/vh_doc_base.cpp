@@ -152,11 +152,15 @@ void VhDocBase::objectAppended(const OdDbDatabase* pDb, const OdDbObject* pObjec
 void VhDocBase::objectUnAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) {
   (void)pDb;
   tellViews(pObject);
+  // An undone creation takes the object out of the drawing: the storeys' models hear of it as of
+  // an erase (and of its redo as of an unerase).
+  noteChange(pObject);
 }
 
 void VhDocBase::objectReAppended(const OdDbDatabase* pDb, const OdDbObject* pObject) {
   (void)pDb;
   tellViews(pObject);
+  noteChange(pObject);
 }
 
 void VhDocBase::objectModified(const OdDbDatabase* pDb, const OdDbObject* pObject) {

@@ -1,6 +1,7 @@
 // Keeping a storey's model in step after edits made in a batch: the batch update of created,
 // changed and erased elements, the refresh after the level object itself changed, and the
 // erase of everything a level holds when the level goes.
+#include <algorithm>
 #include <functional>
 
 #include "elements/background_drawing.h"
@@ -102,7 +103,12 @@ void VhLevelObjManager::updateAfterEdit(const OdDbObjectIdArray& ids, bool openE
 
 void VhLevelObjManager::updateElementAfterEdit(const OdDbObjectId& id, bool openErased, bool propagate) {
   OdDbObjectPtr object = id.openObject(OdDb::kForRead, openErased);
-  if (object.isNull()) return;
+  if (object.isNull()) {
+    // An undone creation leaves nothing to open, not even erased: the element leaves whatever
+    // list of the storey holds it, as an erased one does (its dependants hear of their own).
+    if (openErased) forgetElement(id, propagate);
+    return;
+  }
   const bool erased = object->isErased();
   if (const auto* level = dynamic_cast<const VhLevelObj*>(object.get())) {
     // A step that changed the level itself (its elevation or heights) changes all it holds.
@@ -181,6 +187,23 @@ void VhLevelObjManager::updateElementAfterEdit(const OdDbObjectId& id, bool open
     }
   }
   // Host balconies take their row with their class.
+}
+
+void VhLevelObjManager::forgetElement(const OdDbObjectId& id, bool propagate) {
+  if (std::any_of(walls_.begin(), walls_.end(), [&](const LevelWallEntry& e) { return e.wallId == id; }))
+    removeFromWallNetwork(id, propagate, false);
+  removeGuest(id);
+  removeThermalBridge(id);
+  removeRoom(id);
+  if (propagate) invalidateObstructionLinks(id, {});
+  removeObstruction(id);
+  removeSkylight(id);
+  removeRoofGuest(id);
+  removeHostBalcony(id);
+  if (propagate) invalidateRoofLinks(id, {});
+  removeRoof(id);
+  if (backgroundRefId_ == id) backgroundRefId_ = OdDbObjectId();
+  if (geoMapRefId_ == id) geoMapRefId_ = OdDbObjectId();
 }
 
 void VhLevelObjManager::invalidateRoofDependents(const VhRoofGuestObj& guest) {

@@ -685,6 +685,8 @@ private:
   OdDbObjectIdArray hostedGuests(const OdDbObjectId& wallId) const;
   // One element of a batch update (updateAfterEdit).
   void updateElementAfterEdit(const OdDbObjectId& id, bool openErased, bool propagate);
+  // An element that can no longer be opened (its creation undone) taken out of the storey's lists.
+  void forgetElement(const OdDbObjectId& id, bool propagate);
   // The snapping step of a transform: each wall's ends onto the network, when they stay apart.
   void snapTransformedWalls(const OdDbObjectIdArray& wallIds);
   // The same for the advanced obstructions, with their location segment and side point.

@@ -32,6 +32,26 @@ TEST_F(EntityInsertion, ChainedWallsByTypedCoordinatesEncloseARoomOfTheirInnerAr
   EXPECT_NEAR(netAreaOf(roomHandle), 74.69, 1e-6);
 }
 
+// A wall drawn across the room cuts it to the part around its point; the wall's step undone, the
+// room has its whole inner area again, and redone the part.
+TEST_F(EntityInsertion, AWallAcrossTheRoomUndoneGivesTheRoomItsWholeAreaBack) {
+  drawRectangle();
+  type(u"5,4");
+  EXPECT_EQ(run(5), 0);
+  ASSERT_NE(roomHandle, 0u);
+  const std::uint64_t room = roomHandle;
+  EXPECT_NEAR(netAreaOf(room), 9.7 * 7.7, 1e-9);
+  chain = false;
+  for (const char16_t* p : {u"7,0", u"7,8"}) type(p);
+  type(u"VHENTER");
+  EXPECT_EQ(run(1), 0);
+  EXPECT_NEAR(netAreaOf(room), (6.85 - 0.15) * 7.7, 1e-9);
+  api().vhUndo(doc);
+  EXPECT_NEAR(netAreaOf(room), 9.7 * 7.7, 1e-9);
+  api().vhRedo(doc);
+  EXPECT_NEAR(netAreaOf(room), (6.85 - 0.15) * 7.7, 1e-9);
+}
+
 // The same rectangle by clicks a little off its corners, snapped onto a grid of 0.5; Escape
 // forgets the wall in progress and a wheel turn zooms while the prompt waits on: the clicks after
 // it land where the zoomed view shows the corners.
