@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cctype>
 #include <map>
 #include <string>
@@ -480,5 +481,47 @@ INSTANTIATE_TEST_SUITE_P(Samples, SpaceFootprintSamples,
                            std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
                            return name;
                          });
+
+// With the parallel flag a storey may make its footprints, rooms' points, shared wall edges,
+// half-width outlines and floor cuts beside the storey below's later steps (Allplan's four
+// storeys all do): every room's records, their neighbours, its outlines and its sub-faces come out
+// as the storeys made one after the other leave them, to the last bit of their areas.
+TEST_F(SpaceFootprints, StoreysMadeAheadLeaveEveryRoomAsTheStoreysInTurn) {
+  if (importSamplesFolder().empty()) GTEST_SKIP() << "IFC samples not found";
+  auto exact = [](double value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%a", value);
+    return std::string(buffer);
+  };
+  auto areaOrNone = [&](const TopoDS_Face& face) { return face.IsNull() ? std::string("-") : exact(localAreaOf(face)); };
+  std::vector<std::string> seen[2];
+  for (int flag = 0; flag < 2; ++flag) {
+    SampleImport sample;
+    sample.document = ifcImportDocuments().createImportDocument(
+        OdString::fromUtf8((dir / (flag ? "parallel.dwg" : "serial.dwg")).string()), nullptr);
+    IfcImportResult result{};
+    ASSERT_TRUE(sample.reader->LoadModel(
+        OdString::fromUtf8((importSamplesFolder() / "Allplan-Smiley-West.ifc").string()), result));
+    ASSERT_TRUE(sample.reader->Prepare(OdString(), flag != 0));
+    sample.reader->BuildVhCadModel(*sample.document, flag);
+    for (const auto& s : sample.reader->storeys)
+      for (const auto& space : s->Spaces())
+        for (const auto& f : space->FootPrints())
+          for (const bool floor : {true, false})
+            for (const auto& p : floor ? f->floorFaces : f->ceilingFaces) {
+              std::string line = text(s->Name()) + " " + std::to_string(space->Id()) + (floor ? " floor " : " ceiling ");
+              for (const auto& loop : p->wallEdgeLoops)
+                for (const auto& record : loop)
+                  line += std::to_string(record->adjacentSpace() ? record->adjacentSpace()->Id() : 0) + ":" +
+                          exact(OCCUtilities::getLengthOfEdge(record->orientedEdge())) + " ";
+              line += "| " + areaOrNone(p->adjustedWallEdgeFace) + " |";
+              for (const auto& sub : p->subFaces) line += " " + areaOrNone(sub->face);
+              line += " | neighbours " + std::to_string(space->Neighbors().size());
+              seen[flag].push_back(line);
+            }
+  }
+  EXPECT_GT(seen[0].size(), 50u);
+  EXPECT_EQ(seen[1], seen[0]);
+}
 
 }  // namespace
