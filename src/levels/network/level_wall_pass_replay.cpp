@@ -141,6 +141,12 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
                          [&](const Change& c, std::size_t v) { return old.timeOf[c.id] < v; }) -
         h.begin());
   };
+  // The wall's own rounds in the last pass from the round at time on (they are in time order).
+  const auto roundsFrom = [&](std::uint32_t s, std::size_t time) {
+    const std::vector<std::uint32_t>& own = old.roundsOf[s];
+    return std::lower_bound(own.begin(), own.end(), time,
+                            [&](std::uint32_t id, std::size_t v) { return old.timeOf[id] < v; });
+  };
   // The junctions of the wall's h-th change (none before the first: null).
   const auto leftAfter = [&](std::uint32_t s, std::size_t h) -> const Left* {
     return h == 0 ? nullptr : &old.left(old.history[s][h - 1]);
@@ -508,9 +514,10 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   const auto unaligned = [&](std::uint32_t w, bool first) -> const std::vector<std::uint32_t>& {
     std::size_t taken = allRounds;
     if (stretchEnd != 0 && !first)
-      for (const std::uint32_t id : old.roundsOf[w]) {
-        const std::size_t t = old.timeOf[id];
-        if (t >= unalignedTime && t < stretchEnd && takeable(w, t)) {
+      for (auto it = roundsFrom(w, unalignedTime); it != old.roundsOf[w].end(); ++it) {
+        const std::size_t t = old.timeOf[*it];
+        if (t >= stretchEnd) break;
+        if (takeable(w, t)) {
           taken = t;
           break;
         }
@@ -671,15 +678,16 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       std::size_t found = end + 1;
       if (size == 0) return found;
       const std::uint32_t head = rest > 0 ? batch[batchNext] : pend[0];
-      for (const std::uint32_t id : old.roundsOf[head]) {
-        const std::size_t t = old.timeOf[id];
-        if (t < from || t >= found || t >= end || t + size > end) continue;
-        const WallPassRound& r = old.pool[id];
+      // (The first that holds, in time order.)
+      for (auto it = roundsFrom(head, from); it != old.roundsOf[head].end(); ++it) {
+        const std::size_t t = old.timeOf[*it];
+        if (t >= end || t + size > end) break;
+        const WallPassRound& r = old.pool[*it];
         if (r.first || r.queueRest != rest || r.queueGrown != grownSize) continue;
         bool same = true;
         for (std::size_t j = 0; same && j < rest; ++j) same = old.at(t + j).slot == batch[batchNext + j];
         for (std::size_t j = 0; same && j < grownSize; ++j) same = old.at(t + rest + j).slot == pend[j];
-        if (same) found = t;
+        if (same) return t;
       }
       return found;
     };
