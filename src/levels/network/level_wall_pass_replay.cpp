@@ -396,12 +396,32 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     WallReplayClock*& at;
     ~ClockSet() { at = nullptr; }
   } clockSet{replayClock_};
-  // The new pass's rounds: an old one taken over (its index) or a new one.
+  // The new pass's rounds, as pieces in order, each within one turn: a round run (its place in
+  // ran), a stretch of the last pass's rounds taken where they stood (their times from `at` on),
+  // or one of its rounds taken elsewhere.
   std::vector<WallPassRound> ran;
-  std::vector<std::pair<bool, std::size_t>> sequence;
-  std::vector<std::size_t> turnBegin;
-  sequence.reserve(old.size());
+  struct Piece {
+    std::size_t at = 0, count = 1;
+    bool ran = false, elsewhere = false;
+  };
+  std::vector<Piece> pieces;
+  std::size_t newSize = 0;
+  std::vector<std::size_t> turnBegin, turnPiece;  // where each turn begins, and its pieces
   turnBegin.reserve(n + 1);
+  turnPiece.reserve(n + 1);
+  const auto beginTurn = [&]() {
+    turnBegin.push_back(newSize);
+    turnPiece.push_back(pieces.size());
+  };
+  const auto takeStood = [&](std::size_t from, std::size_t to) {
+    if (from >= to) return;
+    Piece* back = pieces.size() > turnPiece.back() ? &pieces.back() : nullptr;
+    if (back && !back->ran && !back->elsewhere && back->at + back->count == from)
+      back->count += to - from;
+    else
+      pieces.push_back({from, to - from, false, false});
+    newSize += to - from;
+  };
   std::vector<std::uint32_t> touched;
   std::vector<std::size_t> respan;  // the new pass's turns that are not the last pass's whole
   // The rounds of the last pass's turns that did not stay whole (its times); only their rounds can
@@ -432,7 +452,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       reach(l.slot);
       owned[l.slot] = 1;
     }
-    sequence.emplace_back(true, ran.size() - 1);
+    pieces.push_back({ran.size() - 1, 1, true, false});
+    ++newSize;
     return round;
   };
   // The stretch of turns in another order than the last pass's: all run.
@@ -490,13 +511,13 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   // left. It keeps its id and its place in the log's lists of its walls (moved to its new time),
   // with the queue before it now; taken again elsewhere it is copied (see below).
   struct TakenElsewhere {
-    std::size_t at = 0;  // its place in the new pass
+    std::size_t piece = 0;  // its piece in the new pass
     std::uint32_t queueRest = 0, queueGrown = 0;
   };
   std::vector<TakenElsewhere> takenElsewhere;
   const auto takeElsewhere = [&](std::size_t t) -> const WallPassRound& {
     const WallPassRound& round = old.at(t);
-    takenElsewhere.push_back({sequence.size(), queueRest, queueGrown});
+    takenElsewhere.push_back({pieces.size(), queueRest, queueGrown});
     for (const Left& l : round.left) {
       reach(l.slot);
       owned[l.slot] = 1;
@@ -508,7 +529,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       e.stretched = l.stretched;
       e.stretchedValid = true;
     }
-    sequence.emplace_back(false, t);
+    pieces.push_back({t, 1, false, true});
+    ++newSize;
     return round;
   };
   const auto unaligned = [&](std::uint32_t w, bool first) -> const std::vector<std::uint32_t>& {
@@ -598,7 +620,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   for (std::size_t t = 0; t < n; ++t) {
     const std::uint32_t s = order[t];
     const std::size_t k = oldTurn[s];
-    turnBegin.push_back(sequence.size());
+    beginTurn();
     while (nextTurn < n && consumed[nextTurn]) passOver(nextTurn + 1);
     if (k < nextTurn || (isMoved[s] && k != nextTurn)) {
       unalignedTime = old.turnBegin[nextTurn];
@@ -624,7 +646,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     spanChanges(cursor);
     const std::size_t firstChanged = meets(old.turnSpan[s], changedSpan) ? firstChangedIn(cursor, k) : end;
     if (firstChanged == end) {
-      for (std::size_t r = cursor; r < end; ++r) sequence.emplace_back(false, r);
+      takeStood(cursor, end);
       continue;
     }
     respan.push_back(t);
@@ -642,7 +664,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       if (aligned && cursor < end && old.at(cursor).slot == w && old.at(cursor).first == first) {
         const WallPassRound& was = old.at(cursor);
         if (cursor < knownUnchanged || unchanged(cursor)) {
-          sequence.emplace_back(false, cursor);
+          takeStood(cursor, cursor + 1);
           ++cursor;
           return was.grown;
         }
@@ -704,12 +726,14 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       if (r != firstChanged) r = firstChangedIn(r, k);
       knownUnchanged = r;
       if (r == end) {
-        for (; cursor < end; ++cursor) sequence.emplace_back(false, cursor);
+        takeStood(cursor, end);
+        cursor = end;
         return true;
       }
       nextLook = r + 1;
       if (r == cursor) return false;
-      for (; cursor < r; ++cursor) sequence.emplace_back(false, cursor);
+      takeStood(cursor, r);
+      cursor = r;
       const WallPassRound& at = old.at(r);
       for (const std::uint32_t g : pend) inPend[g] = 0;
       batch.resize(at.queueRest);
@@ -749,7 +773,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       for (const std::uint32_t w : touched) judge(w, end);
     }
   }
-  turnBegin.push_back(sequence.size());
+  beginTurn();
   // The last pass's turns left at the end were all run earlier, out of order (a moved wall whose
   // turn was among the last): passed over like the others, so that the walls they changed keep
   // what the new pass left on them unless it is what the last pass ended with.
@@ -796,70 +820,134 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   // run come in; only the walls those name have their lists changed.
   // A round taken twice (where it stood and elsewhere, or elsewhere twice) keeps its id at its
   // first place in the new pass; the others are copies, each as the new pass has it there.
-  // The turns taken whole keep their rounds, in order; the others' rounds are looked at.
-  std::sort(redone.begin(), redone.end());
-  std::vector<char> kept(old.pool.size(), 1);
-  for (const auto& [from, to] : redone)
-    for (std::size_t t = from; t < to; ++t) kept[old.sequence[t]] = 0;
-  bool inOrder = true;  // the rounds taken where they stood came in the last pass's order
-  std::vector<std::pair<std::uint32_t, const TakenElsewhere*>> keptElsewhere;
-  std::size_t last = 0, next = 0;
-  // (Those turns' places in the new pass, in order.)
-  for (const std::size_t turn : respan)
-    for (std::size_t i = old.turnBegin[turn]; i < old.turnBegin[turn + 1]; ++i) {
-      const bool elsewhere = next < takenElsewhere.size() && takenElsewhere[next].at == i;
-      const TakenElsewhere* how = elsewhere ? &takenElsewhere[next++] : nullptr;
-      if (sequence[i].first) continue;
-      const std::size_t t = sequence[i].second;
-      const std::uint32_t id = old.sequence[t];
-      if (kept[id]) {
-        ran.push_back(old.pool[id]);
-        if (how) {
-          ran.back().queueRest = how->queueRest;
-          ran.back().queueGrown = how->queueGrown;
-        }
-        sequence[i] = {true, ran.size() - 1};
-        continue;
-      }
-      kept[id] = 1;
-      if (how) {
-        keptElsewhere.emplace_back(id, how);
-        continue;
-      }
-      if (t < last) inOrder = false;
-      last = t + 1;
-    }
-  // The gap links of the turns that changed: their rounds kept from the last pass (runs of its
-  // times) bring the links they made there, a slice of the turn's links then (those are in the
-  // order of their rounds' times); the rounds run bring theirs once they have their ids.
+  // Only the turns not taken whole can hold a round twice or lose rounds: a round is taken only in
+  // its own wall's turn, where it stood at most once (those come in time order: each turn goes on
+  // from where the last left off), elsewhere any number of times. Each such turn's pieces are put
+  // in order again, the places after the first of a round twice made copies; what is kept of the
+  // turns' rounds there, by time, and the turns' gap links by piece.
   using TurnLink = WallPassLog::TurnLink;
   struct LinkPiece {
     std::size_t from = 0, to = 0;  // the slice of the turn's links then; a round run: its place in ran
     bool ran = false;
   };
   std::vector<std::vector<LinkPiece>> linkPieces(respan.size());
-  for (std::size_t k = 0; k < respan.size(); ++k) {
-    const std::size_t t = respan[k], end = old.turnBegin[t + 1];
-    const std::vector<TurnLink>& then = old.turnLinks[old.order[t]];
-    const auto linkAt = [&](std::size_t time) -> std::size_t {
-      return static_cast<std::size_t>(
-          std::lower_bound(then.begin(), then.end(), time,
-                           [&](const TurnLink& l, std::size_t v) { return old.timeOf[l.round] < v; }) -
-          then.begin());
+  std::vector<std::pair<std::uint32_t, const TakenElsewhere*>> keptElsewhere;
+  std::vector<std::pair<std::size_t, std::size_t>> keptTimes;
+  bool inOrder = true;  // the rounds taken where they stood came in the last pass's order
+  {
+    std::vector<Piece> out;
+    out.reserve(pieces.size() + 2 * takenElsewhere.size());
+    std::vector<char> taken(old.pool.size(), 0);  // by id: a round taken elsewhere or twice, placed
+    std::size_t nextElsewhere = 0, lastStood = 0;
+    struct Item {
+      Piece piece;
+      std::size_t place = 0;  // in the new pass
+      const TakenElsewhere* how = nullptr;
+      std::vector<std::size_t> copies;  // a stretch's times whose place here holds a copy
     };
-    for (std::size_t i = old.turnBegin[t]; i < end;) {
-      if (sequence[i].first) {
-        linkPieces[k].push_back({sequence[i].second, 0, true});
-        ++i;
-        continue;
+    std::vector<Item> items;
+    std::size_t passed = 0;  // the pieces before it are in out
+    for (std::size_t k = 0; k < respan.size(); ++k) {
+      const std::size_t t = respan[k], p0 = turnPiece[t], p1 = turnPiece[t + 1];
+      out.insert(out.end(), pieces.begin() + static_cast<std::ptrdiff_t>(passed), pieces.begin() + static_cast<std::ptrdiff_t>(p0));
+      passed = p1;
+      items.clear();
+      bool ordered = true;
+      for (std::size_t p = p0, place = old.turnBegin[t]; p < p1; ++p) {
+        const Piece& piece = pieces[p];
+        const TakenElsewhere* how = nullptr;
+        if (piece.elsewhere) how = &takenElsewhere[nextElsewhere++];
+        if (!piece.ran && !piece.elsewhere) {
+          if (piece.at < lastStood) ordered = false;
+          lastStood = piece.at + piece.count;
+        }
+        items.push_back({piece, place, how, {}});
+        place += piece.count;
       }
-      std::size_t j = i + 1;
-      while (j < end && !sequence[j].first && sequence[j].second == sequence[j - 1].second + 1) ++j;
-      const std::size_t from = linkAt(sequence[i].second), to = linkAt(sequence[j - 1].second + 1);
-      if (from < to) linkPieces[k].push_back({from, to, false});
-      i = j;
+      if (!ordered) {
+        // (Not met: then every round of the turn is looked at alone.)
+        inOrder = false;
+        std::vector<Item> singles;
+        for (const Item& item : items)
+          for (std::size_t c = 0; c < item.piece.count; ++c)
+            singles.push_back({{item.piece.at + (item.piece.ran ? 0 : c), 1, item.piece.ran, !item.piece.ran},
+                               item.place + c, item.how, {}});
+        items.swap(singles);
+      }
+      // The stretches taken where they stood, in time order (and place order).
+      std::vector<std::size_t> stood;
+      for (std::size_t i = 0; i < items.size(); ++i)
+        if (!items[i].piece.ran && !items[i].piece.elsewhere) stood.push_back(i);
+      for (Item& item : items) {
+        if (!item.piece.elsewhere) continue;
+        const std::uint32_t id = old.sequence[item.piece.at];
+        bool earlier = taken[id] != 0;
+        if (!earlier) {
+          const auto run = std::upper_bound(stood.begin(), stood.end(), item.piece.at,
+                                            [&](std::size_t time, std::size_t i) { return time < items[i].piece.at; });
+          if (run != stood.begin()) {
+            Item& where = items[*(run - 1)];
+            if (item.piece.at < where.piece.at + where.piece.count) {
+              if (where.place + (item.piece.at - where.piece.at) < item.place)
+                earlier = true;
+              else
+                where.copies.push_back(item.piece.at);
+            }
+          }
+        }
+        taken[id] = 1;
+        if (!earlier) {
+          if (item.how) keptElsewhere.emplace_back(id, item.how);
+          continue;
+        }
+        ran.push_back(old.pool[id]);
+        if (item.how) {
+          ran.back().queueRest = item.how->queueRest;
+          ran.back().queueGrown = item.how->queueGrown;
+        }
+        item.piece = {ran.size() - 1, 1, true, false};
+      }
+      const std::vector<TurnLink>& then = old.turnLinks[old.order[t]];
+      const auto linkAt = [&](std::size_t time) -> std::size_t {
+        return static_cast<std::size_t>(
+            std::lower_bound(then.begin(), then.end(), time,
+                             [&](const TurnLink& l, std::size_t v) { return old.timeOf[l.round] < v; }) -
+            then.begin());
+      };
+      std::vector<LinkPiece>& links = linkPieces[k];
+      const auto emit = [&](const Piece& piece) {
+        if (piece.count == 0) return;
+        out.push_back(piece);
+        if (piece.ran) {
+          links.push_back({piece.at, 0, true});
+          return;
+        }
+        keptTimes.emplace_back(piece.at, piece.at + piece.count);
+        const std::size_t from = linkAt(piece.at), to = linkAt(piece.at + piece.count);
+        if (from < to) links.push_back({from, to, false});
+      };
+      for (Item& item : items) {
+        std::sort(item.copies.begin(), item.copies.end());
+        std::size_t from = item.piece.at;
+        for (const std::size_t time : item.copies) {
+          emit({from, time - from, false, false});
+          ran.push_back(old.pool[old.sequence[time]]);
+          emit({ran.size() - 1, 1, true, false});
+          from = time + 1;
+        }
+        if (item.copies.empty())
+          emit(item.piece);
+        else
+          emit({from, item.piece.at + item.piece.count - from, false, false});
+      }
     }
+    out.insert(out.end(), pieces.begin() + static_cast<std::ptrdiff_t>(passed), pieces.end());
+    pieces.swap(out);
   }
+  // The rounds of the turns done again that the new pass does not hold leave the log.
+  std::sort(redone.begin(), redone.end());
+  std::sort(keptTimes.begin(), keptTimes.end());
+  std::vector<char> leaves(old.pool.size(), 0);
   std::vector<char> affected(n, 0);
   std::vector<std::uint32_t> affectedSlots;
   const auto affect = [&](std::uint32_t s) {
@@ -875,22 +963,35 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     affect(round.slot);
     for (const Left& l : round.left) affect(l.slot);
   }
+  // (The times of those turns but the stretches kept, in time order.)
   std::vector<std::uint32_t> dropped;
-  for (const auto& [from, to] : redone)
+  const auto drop = [&](std::size_t from, std::size_t to) {
     for (std::size_t t = from; t < to; ++t) {
       const std::uint32_t id = old.sequence[t];
-      if (kept[id]) continue;
       dropped.push_back(id);
+      leaves[id] = 1;
       const WallPassRound& round = old.pool[id];
       affect(round.slot);
       for (const Left& l : round.left) affect(l.slot);
     }
+  };
+  {
+    std::size_t k = 0;
+    for (const auto& [from, to] : redone) {
+      std::size_t at = from;
+      for (; k < keptTimes.size() && keptTimes[k].first < to; ++k) {
+        drop(at, std::max(at, keptTimes[k].first));
+        at = std::max(at, keptTimes[k].second);
+      }
+      drop(at, to);
+    }
+  }
   // (A dropped id leaves its walls' lists before it is given again.)
   for (const std::uint32_t s : affectedSlots) {
     auto& h = old.history[s];
-    h.erase(std::remove_if(h.begin(), h.end(), [&](const Change& c) { return !kept[c.id]; }), h.end());
+    h.erase(std::remove_if(h.begin(), h.end(), [&](const Change& c) { return leaves[c.id] != 0; }), h.end());
     auto& own = old.roundsOf[s];
-    own.erase(std::remove_if(own.begin(), own.end(), [&](std::uint32_t id) { return !kept[id]; }), own.end());
+    own.erase(std::remove_if(own.begin(), own.end(), [&](std::uint32_t id) { return leaves[id] != 0; }), own.end());
   }
   for (const std::uint32_t id : dropped) old.release(id);
   std::vector<std::uint32_t> ranIds(ran.size());
@@ -905,18 +1006,27 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       old.history[round.left[j].slot].push_back({id, j});
     }
   }
-  // Only the places that now hold another round than then are written (marked, with their id).
-  for (std::size_t i = 0; i < sequence.size(); ++i) {
-    auto& [write, at] = sequence[i];
-    if (!write && at == i) continue;
-    at = write ? ranIds[at] : old.sequence[at];
-    write = true;
-  }
-  old.sequence.resize(sequence.size());
-  for (std::size_t i = 0; i < sequence.size(); ++i) {
-    if (!sequence[i].first) continue;
-    old.sequence[i] = static_cast<std::uint32_t>(sequence[i].second);
-    old.timeOf[old.sequence[i]] = static_cast<std::uint32_t>(i);
+  // The new pass's sequence from its pieces; the times written only where a round now stands at
+  // another place than then.
+  {
+    std::vector<std::uint32_t>& next = old.spareSequence;
+    next.resize(newSize);
+    std::size_t place = 0;
+    for (const Piece& piece : pieces) {
+      if (piece.ran) {
+        const std::uint32_t id = ranIds[piece.at];
+        next[place] = id;
+        old.timeOf[id] = static_cast<std::uint32_t>(place);
+        ++place;
+        continue;
+      }
+      std::copy_n(old.sequence.begin() + static_cast<std::ptrdiff_t>(piece.at), piece.count,
+                  next.begin() + static_cast<std::ptrdiff_t>(place));
+      if (place != piece.at)
+        for (std::size_t c = 0; c < piece.count; ++c) old.timeOf[next[place + c]] = static_cast<std::uint32_t>(place + c);
+      place += piece.count;
+    }
+    old.sequence.swap(next);
   }
   const auto byTime = [&](std::uint32_t s) {
     const auto earlier = [&](std::uint32_t a, std::uint32_t b) { return old.timeOf[a] < old.timeOf[b]; };

@@ -285,6 +285,7 @@ struct VhLevelObjManager::WallPassLog {
   std::vector<std::uint32_t> freeIds;
   std::vector<std::uint32_t> sequence;
   std::vector<std::uint32_t> timeOf;  // by id; kNoTime for a free one
+  std::vector<std::uint32_t> spareSequence;  // a replay writes the new sequence here, then swaps
   std::vector<std::size_t> turnBegin;
   // By id: the round's span, a box holding the boxes it looked in and the reaches of the walls it
   // read (written with the log; all space when a wall it read has no reach): a round whose span
