@@ -389,6 +389,9 @@ bool VhLevelObjManager::WallPassLog::keptAsFresh() const {
   Rect span;
   std::vector<Rect> blocks;
   std::vector<std::uint32_t> links;
+  // Each round once in the sequence, at its time.
+  for (std::size_t t = 0; t < sequence.size(); ++t)
+    if (sequence[t] >= timeOf.size() || timeOf[sequence[t]] != t) return false;
   for (std::size_t k = 0; k < n; ++k) {
     const std::uint32_t s = order[k];
     if (turnOf[s] != k) return false;
