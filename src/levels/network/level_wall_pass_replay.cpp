@@ -400,13 +400,15 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   // ran), a stretch of the last pass's rounds taken where they stood (their times from `at` on),
   // or one of its rounds taken elsewhere.
   std::vector<WallPassRound> ran;
-  struct Piece {
-    std::size_t at = 0, count = 1;
-    bool ran = false, elsewhere = false;
-  };
-  std::vector<Piece> pieces;
+  using Piece = WallPassLog::Piece;
+  std::vector<Piece>& pieces = old.pieces;
+  pieces.clear();
   std::size_t newSize = 0;
-  std::vector<std::size_t> turnBegin, turnPiece;  // where each turn begins, and its pieces
+  // Where each turn begins, and its pieces.
+  std::vector<std::size_t> turnBegin = std::move(old.spareTurnBegin);
+  std::vector<std::size_t>& turnPiece = old.turnPiece;
+  turnBegin.clear();
+  turnPiece.clear();
   turnBegin.reserve(n + 1);
   turnPiece.reserve(n + 1);
   const auto beginTurn = [&]() {
@@ -786,6 +788,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   // Only the walls brought or owned hold junctions other than those sorted at the last pass's end.
   for (const std::uint32_t s : reached) sortJunctionsOf(*entryOf[s]);
   old.geometry = std::move(geometry);
+  old.spareTurnBegin = std::move(old.turnBegin);
   old.turnBegin = std::move(turnBegin);
   old.order = std::move(order);
   // (The last pass's places were read up to here.)
@@ -835,8 +838,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   std::vector<std::pair<std::size_t, std::size_t>> keptTimes;
   bool inOrder = true;  // the rounds taken where they stood came in the last pass's order
   {
-    std::vector<Piece> out;
-    out.reserve(pieces.size() + 2 * takenElsewhere.size());
+    std::vector<Piece>& out = old.piecesOut;
+    out.clear();
     std::vector<char> taken(old.pool.size(), 0);  // by id: a round taken elsewhere or twice, placed
     std::size_t nextElsewhere = 0, lastStood = 0;
     struct Item {

@@ -285,7 +285,18 @@ struct VhLevelObjManager::WallPassLog {
   std::vector<std::uint32_t> freeIds;
   std::vector<std::uint32_t> sequence;
   std::vector<std::uint32_t> timeOf;  // by id; kNoTime for a free one
-  std::vector<std::uint32_t> spareSequence;  // a replay writes the new sequence here, then swaps
+  // A replay's new pass as pieces in order, each within one turn: a round run (its place among the
+  // rounds run), a stretch of the last pass's rounds taken where they stood (their times from `at`
+  // on), or one of its rounds taken elsewhere.
+  struct Piece {
+    std::size_t at = 0, count = 1;
+    bool ran = false, elsewhere = false;
+  };
+  // Room a replay reuses from one edit to the next, for lists as long as the pass (the new
+  // sequence is written into the spare one, then swapped in).
+  std::vector<std::uint32_t> spareSequence;
+  std::vector<Piece> pieces, piecesOut;
+  std::vector<std::size_t> spareTurnBegin, turnPiece;
   std::vector<std::size_t> turnBegin;
   // By id: the round's span, a box holding the boxes it looked in and the reaches of the walls it
   // read (written with the log; all space when a wall it read has no reach): a round whose span
