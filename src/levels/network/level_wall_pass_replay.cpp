@@ -41,7 +41,9 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   if (walls_.size() != n) return false;
   const std::vector<LevelWallEntry*>& entryOf = old.entries;
   // Only the walls read again since can have moved.
-  std::vector<char> isMoved(n, 0);
+  // (Marks by slot in the log's room, written whole here.)
+  std::vector<char>& isMoved = old.isMoved;
+  isMoved.assign(n, 0);
   std::vector<std::uint32_t> movedSlots;
   std::vector<std::pair<std::uint32_t, WallGeometry>> reread;
   for (const OdDbObjectId& id : rereadSinceLog_) {
@@ -168,7 +170,10 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   // Walls that differ: moved ones, and those whose junctions differ from the last pass's at that
   // point or name a moved wall (their stretched box reads its geometry).
   // The walls that differ, listed once each (those found equal again leave at the next look).
-  std::vector<char> differs(isMoved), listed(isMoved);
+  std::vector<char>& differs = old.differs;
+  std::vector<char>& listed = old.listed;
+  differs = isMoved;
+  listed = isMoved;
   std::vector<std::uint32_t> differing(movedSlots);
   // What changed, in one box: the moved walls' plain boxes and every stretched box they can have,
   // the differing walls' stretched boxes, and the reaches of all of them (a round that read one
@@ -188,8 +193,12 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   // entries; an owned one holds the new pass's junctions. The entries start as the last pass left
   // them; a wall found equal to the last pass again follows its history again.
   const std::size_t allRounds = old.size();
-  std::vector<char> owned(n, 0), brought(n, 0);
-  std::vector<std::size_t> synced(n);
+  std::vector<char>& owned = old.owned;
+  std::vector<char>& brought = old.brought;
+  owned.assign(n, 0);
+  brought.assign(n, 0);
+  std::vector<std::size_t>& synced = old.synced;
+  synced.resize(n);
   for (std::uint32_t s = 0; s < n; ++s) synced[s] = old.history[s].size();
   std::vector<std::uint32_t> reached;  // the walls brought or owned, each once, with what they held
   const auto reach = [&](std::uint32_t s) {
@@ -363,7 +372,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   // The round running and its point of the pass: the walls it reads are brought there.
   std::size_t clockTime = 0;
   const std::vector<std::uint32_t>& slotAtPosition = order;
-  std::vector<char> nearMark(n, 0);
+  std::vector<char>& nearMark = old.nearMark;
+  nearMark.assign(n, 0);
   WallReplayClock clock;
   clock.bring = [&](const LevelWallEntry& e) {
     const std::uint32_t s = e.listPosition < slotAtPosition.size() ? slotAtPosition[e.listPosition] : ~std::uint32_t(0);
@@ -415,9 +425,14 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     turnBegin.push_back(newSize);
     turnPiece.push_back(pieces.size());
   };
+  // (A turn taken whole right after another goes on in its piece: only the turns done again are
+  // looked at by their pieces.)
+  bool joinTurn = false;
+  std::size_t wholeBack = ~std::size_t(0);  // the last piece of turns taken whole
   const auto takeStood = [&](std::size_t from, std::size_t to) {
     if (from >= to) return;
-    Piece* back = pieces.size() > turnPiece.back() ? &pieces.back() : nullptr;
+    const bool join = joinTurn && !pieces.empty() && pieces.size() - 1 == wholeBack;
+    Piece* back = pieces.size() > turnPiece.back() || join ? &pieces.back() : nullptr;
     if (back && !back->ran && !back->elsewhere && back->at + back->count == from)
       back->count += to - from;
     else
@@ -562,7 +577,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   // round, true ends the turn there (it took the rest).
   std::vector<std::uint32_t> batch, pend;
   std::size_t batchNext = 0;
-  std::vector<char> inPend(n, 0);
+  std::vector<char>& inPend = old.inPend;
+  inPend.assign(n, 0);
   const auto driveTurn = [&](std::uint32_t s, auto&& round, auto&& watch) {
     batch.clear();
     pend.clear();
@@ -607,9 +623,11 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   // last pass's turns passed over meanwhile (that wall's turn then) changed walls the new pass
   // has not changed there: those, and the walls the turns run out of order changed, are compared
   // with the last pass before the next turn replayed.
-  std::vector<char> consumed(n, 0);
+  std::vector<char>& consumed = old.consumed;
+  consumed.assign(n, 0);
   std::size_t nextTurn = 0;  // the last pass's turn it ran nextTurn
   std::vector<std::uint32_t> pending;
+  bool lastWhole = false;  // the turn before was taken whole
   // The last pass's turns passed over leave their walls as they were before them.
   const auto passOver = [&](std::size_t k) {
     for (; nextTurn < k; ++nextTurn)
@@ -623,6 +641,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     const std::uint32_t s = order[t];
     const std::size_t k = oldTurn[s];
     beginTurn();
+    const bool afterWhole = lastWhole;
+    lastWhole = false;
     while (nextTurn < n && consumed[nextTurn]) passOver(nextTurn + 1);
     if (k < nextTurn || (isMoved[s] && k != nextTurn)) {
       unalignedTime = old.turnBegin[nextTurn];
@@ -648,7 +668,11 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     spanChanges(cursor);
     const std::size_t firstChanged = meets(old.turnSpan[s], changedSpan) ? firstChangedIn(cursor, k) : end;
     if (firstChanged == end) {
+      joinTurn = afterWhole;
       takeStood(cursor, end);
+      joinTurn = false;
+      lastWhole = true;
+      wholeBack = pieces.size() - 1;
       continue;
     }
     respan.push_back(t);
@@ -810,7 +834,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     // Each slot's first box before is the one in the tree.
     std::vector<std::uint32_t> slots;
     std::vector<Rect> firstBefore;
-    std::vector<char> seen(n, 0);
+    std::vector<char>& seen = old.seen;
+    seen.assign(n, 0);
     for (std::size_t k = 0; k < grownReach.size(); ++k) {
       if (seen[grownReach[k]]) continue;
       seen[grownReach[k]] = 1;
@@ -840,7 +865,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   {
     std::vector<Piece>& out = old.piecesOut;
     out.clear();
-    std::vector<char> taken(old.pool.size(), 0);  // by id: a round taken elsewhere or twice, placed
+    std::vector<char>& taken = old.taken;  // by id: a round taken elsewhere or twice, placed
+    taken.assign(old.pool.size(), 0);
     std::size_t nextElsewhere = 0, lastStood = 0;
     struct Item {
       Piece piece;
@@ -950,8 +976,10 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   // The rounds of the turns done again that the new pass does not hold leave the log.
   std::sort(redone.begin(), redone.end());
   std::sort(keptTimes.begin(), keptTimes.end());
-  std::vector<char> leaves(old.pool.size(), 0);
-  std::vector<char> affected(n, 0);
+  std::vector<char>& leaves = old.leaves;
+  std::vector<char>& affected = old.affected;
+  leaves.assign(old.pool.size(), 0);
+  affected.assign(n, 0);
   std::vector<std::uint32_t> affectedSlots;
   const auto affect = [&](std::uint32_t s) {
     if (affected[s]) return;

@@ -296,7 +296,10 @@ struct VhLevelObjManager::WallPassLog {
   // sequence is written into the spare one, then swapped in).
   std::vector<std::uint32_t> spareSequence;
   std::vector<Piece> pieces, piecesOut;
-  std::vector<std::size_t> spareTurnBegin, turnPiece;
+  std::vector<std::size_t> spareTurnBegin, turnPiece, synced;
+  // Marks by slot and by round id, each written whole at a replay's start.
+  std::vector<char> isMoved, differs, listed, owned, brought, nearMark, inPend, consumed, seen, affected;
+  std::vector<char> taken, leaves;
   std::vector<std::size_t> turnBegin;
   // By id: the round's span, a box holding the boxes it looked in and the reaches of the walls it
   // read (written with the log; all space when a wall it read has no reach): a round whose span
