@@ -383,6 +383,32 @@ void VhLevelObjManager::WallPassLog::spanTurn(std::size_t k) {
   turnSpanOf(k, turnSpan[s], turnBlocks[s]);
 }
 
+void VhLevelObjManager::WallPassLog::spanTurnKeeping(std::size_t k, const std::vector<Rect>& before,
+                                                     std::size_t beforeLength,
+                                                     const std::vector<std::pair<std::size_t, std::size_t>>& same) {
+  const std::size_t begin = turnBegin[k], length = turnBegin[k + 1] - begin;
+  if (length <= kTurnBlock || beforeLength <= kTurnBlock || same.empty()) {
+    spanTurn(k);
+    return;
+  }
+  const std::uint32_t s = order[k];
+  Rect& span = turnSpan[s];
+  std::vector<Rect>& blocks = turnBlocks[s];
+  span = Rect{1.0, 1.0, -1.0, -1.0};
+  blocks.assign((length + kTurnBlock - 1) / kTurnBlock, Rect{1.0, 1.0, -1.0, -1.0});
+  for (std::size_t j = 0, i = 0; j < blocks.size(); ++j) {
+    const std::size_t from = j * kTurnBlock, to = std::min(length, from + kTurnBlock);
+    while (i < same.size() && same[i].second < to) ++i;
+    const bool kept = j < before.size() && std::min(beforeLength, from + kTurnBlock) == to && i < same.size() &&
+                      same[i].first <= from;
+    if (kept)
+      blocks[j] = before[j];
+    else
+      for (std::size_t t = from; t < to; ++t) unite(blocks[j], spanOf[sequence[begin + t]]);
+    unite(span, blocks[j]);
+  }
+}
+
 bool VhLevelObjManager::WallPassLog::keptAsFresh() const {
   const std::size_t n = order.size();
   if (turnOf.size() != n || dropAt.size() != n || turnSpan.size() != n || turnBlocks.size() != n) return false;

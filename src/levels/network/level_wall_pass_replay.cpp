@@ -859,6 +859,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     bool ran = false;
   };
   std::vector<std::vector<LinkPiece>> linkPieces(respan.size());
+  // Each such turn's places (from its start) that hold the rounds it held there before.
+  std::vector<std::vector<std::pair<std::size_t, std::size_t>>> samePlaces(respan.size());
   std::vector<std::pair<std::uint32_t, const TakenElsewhere*>> keptElsewhere;
   std::vector<std::pair<std::size_t, std::size_t>> keptTimes;
   bool inOrder = true;  // the rounds taken where they stood came in the last pass's order
@@ -944,12 +946,23 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
             then.begin());
       };
       std::vector<LinkPiece>& links = linkPieces[k];
+      std::vector<std::pair<std::size_t, std::size_t>>& same = samePlaces[k];
+      const std::size_t newBegin = old.turnBegin[t], oldBegin = redone[k].first;
+      std::size_t place = newBegin;
       const auto emit = [&](const Piece& piece) {
         if (piece.count == 0) return;
         out.push_back(piece);
+        place += piece.count;
         if (piece.ran) {
           links.push_back({piece.at, 0, true});
           return;
+        }
+        if (place - piece.count - newBegin == piece.at - oldBegin) {
+          const std::size_t from = piece.at - oldBegin, to = from + piece.count;
+          if (!same.empty() && same.back().second == from)
+            same.back().second = to;
+          else
+            same.emplace_back(from, to);
         }
         keptTimes.emplace_back(piece.at, piece.at + piece.count);
         const std::size_t from = linkAt(piece.at), to = linkAt(piece.at + piece.count);
@@ -974,6 +987,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     pieces.swap(out);
   }
   // The rounds of the turns done again that the new pass does not hold leave the log.
+  std::vector<std::size_t> respanLength;  // how many rounds each had in the last pass
+  for (const auto& [from, to] : redone) respanLength.push_back(to - from);
   std::sort(redone.begin(), redone.end());
   std::sort(keptTimes.begin(), keptTimes.end());
   std::vector<char>& leaves = old.leaves;
@@ -1074,7 +1089,10 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   }
   for (const std::uint32_t id : ranIds) old.setSpan(id);
   // The spans of the turns that did not stay the last pass's, from their rounds now.
-  for (const std::size_t t : respan) old.spanTurn(t);
+  for (std::size_t k = 0; k < respan.size(); ++k) {
+    const std::vector<Rect> before = std::move(old.turnBlocks[old.order[respan[k]]]);
+    old.spanTurnKeeping(respan[k], before, respanLength[k], samePlaces[k]);
+  }
   // The gap links: those of the turns that changed gathered again from their rounds, the others'
   // kept; each link stays unless a later turn drops for one of its walls.
   for (std::size_t k = 0; k < respan.size(); ++k) {

@@ -314,6 +314,10 @@ struct VhLevelObjManager::WallPassLog {
   // The span and blocks of the turn at place k of the pass, from its rounds.
   void spanTurn(std::size_t k);
   void turnSpanOf(std::size_t k, level_wall_pass::Rect& span, std::vector<level_wall_pass::Rect>& blocks) const;
+  // The same where the turn's rounds at the places given (from its start: runs, in order) are
+  // those the turn had there before, with the blocks it had then: blocks of those rounds kept.
+  void spanTurnKeeping(std::size_t k, const std::vector<level_wall_pass::Rect>& before, std::size_t beforeLength,
+                       const std::vector<std::pair<std::size_t, std::size_t>>& same);
   // Whether what is kept from edit to edit is what the log's order, rounds and marks give afresh.
   bool keptAsFresh() const;
   // By slot: the gap links the wall's turn made, in order, with their walls' slots (~0: not
