@@ -415,7 +415,8 @@ void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions, std:
   std::size_t searches = 0;
   for (std::size_t k = 0; k < n; ++k) {
     const RegionMeasures& m = measures[k];
-    if (regions[k]->edges.empty() || area(k) <= 0.0) continue;
+    // (A region without edges has no area: most regions are told by their measures alone.)
+    if (area(k) <= 0.0 || regions[k]->edges.empty()) continue;
     bool keeps = m.from != kNone && m.from < formerCount && m.containerKnown;
     std::size_t container = n;
     if (keeps && m.container != kNone) {
@@ -450,7 +451,7 @@ void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions, std:
     const auto& candidate = regions[k];
     measures[k].containerKnown = true;
     measures[k].container = kNone;
-    if (candidate->edges.empty() || area(k) <= 0.0) continue;
+    if (area(k) <= 0.0 || candidate->edges.empty()) continue;
     const OdGePoint2d& p = label(k);
     std::size_t container = kept[k];
     if (container == kNone) {
@@ -1001,6 +1002,7 @@ struct VhLevelObjManager::WallGraphStore {
   // primitive, the cycles among the primitives, the shift back), with each primitive's image
   // of before.
   bool walkTwoBack = false;
+  bool matchKept = false;
   bool matchedBefore = false;
   bool formerCyclesWhole = false;
   bool olderKnown = false;
@@ -1059,7 +1061,8 @@ struct VhLevelObjManager::WallGraphStore {
   // the cycles that made no region before, and of a cycle met before one that came before it in
   // the walk of before (any two cycles on a wall then keep their order on every other wall).
   void matchCycles(const WallGraph& graph, const OdGeVector2d& back) {
-    if (!matchAsTwoBack(graph, back)) {
+    matchKept = matchAsTwoBack(graph, back);
+    if (!matchKept) {
       matchCyclesWhole(graph, back);
       return;
     }
@@ -1141,6 +1144,9 @@ struct VhLevelObjManager::WallGraphStore {
   }
 
   void matchCyclesWhole(const WallGraph& graph, const OdGeVector2d& back) {
+    // The images of before by their hashes, made for the whole match only.
+    formerByCycle.reset(formerCycles.images.size());
+    for (std::size_t k = 0; k < formerCycles.images.size(); ++k) formerByCycle.add(formerCycles.images[k].h, k);
     asked.clear();
     const auto prims = graph.primitives();
     backAt.assign(prims.size(), kNone);
@@ -1303,9 +1309,6 @@ void VhLevelObjManager::retireWallGraph() {
     // The cycles' images where the last rebuild made one of every region.
     if (store.cycles.whole(store.former.size())) {
       store.formerCycles.swap(store.cycles);
-      store.formerByCycle.reset(store.formerCycles.images.size());
-      for (std::size_t k = 0; k < store.formerCycles.images.size(); ++k)
-        store.formerByCycle.add(store.formerCycles.images[k].h, k);
       store.formerOutlinesApart = apart;
       store.formerCyclesWhole = true;
     }
@@ -1315,6 +1318,7 @@ void VhLevelObjManager::retireWallGraph() {
   store.hashes.clear();
   store.cycles.clear();
   store.takingOver = false;
+  store.matchKept = false;
   roomRegions_.clear();
   dropReadIndex();
 }
@@ -1769,28 +1773,47 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
     });
   };
   constexpr std::size_t kAhead = 8, kListAhead = 3;
-  for (std::size_t i = 0; i < prims.size(); ++i) {
-    const std::unique_ptr<WallGraphPrimitive>& prim = prims[i];
-    const auto& seq = prim->sequence;
-    if (takingOver && i + kAhead < prims.size() && store.backAt[i + kAhead] != WallGraphStore::kNone) {
+  // Where the match was taken from the rebuild before's, the walk's cycles are listed (those of
+  // two back): the other primitives are passed over unread, and so is a cycle taken again (its
+  // image gives its points, walls and length).
+  const bool listed = takingOver && store.matchKept;
+  const std::vector<std::size_t>& cyclesListed = store.olderCyclePrimitives;
+  const std::size_t steps = listed ? cyclesListed.size() : prims.size();
+  const auto primitiveAt = [&](std::size_t step) { return listed ? cyclesListed[step] : step; };
+  // (A rebuild that attaches locally writes a few fields at the head of a region kept whole: only
+  // those lines are fetched.)
+  const auto prefetchRegion = [&](const RoomBoundary* region) {
+    if (!store.match.local) {
+      prefetchWhole(region);
+      return;
+    }
+    const char* at = reinterpret_cast<const char*>(region);
+    for (std::size_t line = 0; at && line < 4 * 64; line += 64) __builtin_prefetch(at + line);
+  };
+  for (std::size_t step = 0; step < steps; ++step) {
+    const std::size_t i = primitiveAt(step);
+    if (takingOver && step + kAhead < steps && store.backAt[primitiveAt(step + kAhead)] != WallGraphStore::kNone) {
       // The regions taken again lie scattered, in the order of the sort before: each one's
       // object and measures fetched a few cycles ahead (their renewal writes all over them),
       // then the storage of its room list, whose clearing reads it.
-      const std::size_t ahead = store.formerCycles.placeOf[store.backAt[i + kAhead]];
-      prefetchWhole(store.former[ahead].get());
+      const std::size_t ahead = store.formerCycles.placeOf[store.backAt[primitiveAt(step + kAhead)]];
+      prefetchRegion(store.former[ahead].get());
       prefetchWhole(&store.formerMeasures[ahead]);
     }
     // (A rebuild that attaches locally clears the room lists of the few regions renewed only.)
-    if (takingOver && !store.match.local && i + kListAhead < prims.size() &&
-        store.backAt[i + kListAhead] != WallGraphStore::kNone) {
-      if (const RoomBoundary* region = store.former[store.formerCycles.placeOf[store.backAt[i + kListAhead]]].get())
+    if (takingOver && !store.match.local && step + kListAhead < steps &&
+        store.backAt[primitiveAt(step + kListAhead)] != WallGraphStore::kNone) {
+      if (const RoomBoundary* region =
+              store.former[store.formerCycles.placeOf[store.backAt[primitiveAt(step + kListAhead)]]].get())
         prefetchArrayHeader(region->roomIds);
     }
-    if (prim->type == WallGraphPrimitive::kMinimalCycle && prim->wallIds.size() == seq.size()) {
+    const std::unique_ptr<WallGraphPrimitive>& prim = prims[i];
+    const std::size_t image = takingOver ? store.backAt[i] : WallGraphStore::kNone;
+    if (image != WallGraphStore::kNone ||
+        (prim->type == WallGraphPrimitive::kMinimalCycle && prim->wallIds.size() == prim->sequence.size())) {
       if (firstRound) store.cycles.cyclePrimitives.push_back(i);
       const auto index = static_cast<std::int64_t>(roomRegions_.size());
-      const std::size_t n = seq.size();
-      const std::size_t image = takingOver ? store.backAt[i] : WallGraphStore::kNone;
+      const std::size_t n = image != WallGraphStore::kNone ? store.formerCycles.images[image].count : prim->sequence.size();
       const auto numberOf = [&](std::size_t k) { return k < prim->tags.size() ? prim->tags[k] : -1; };
       std::vector<WallEdge>& outline = store.cycle.edges;
       if (image != WallGraphStore::kNone) {
@@ -1849,6 +1872,7 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
         roomRegions_.push_back(std::move(region));
         continue;
       }
+      const auto& seq = prim->sequence;
       std::vector<OdGePoint2d>& points = store.points;
       points.clear();
       outline.clear();
@@ -2140,8 +2164,9 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     measures.swap(sortedMeasures);
     store.hashes.swap(sortedHashes);
     if (!imaged) store.cycles.images.clear();
+    // (The measures moved from are left for the next sort to move into: made and dropped once,
+    // not once a rebuild.)
     sortedRegions.clear();
-    sortedMeasures.clear();
     sortedHashes.clear();
   }
   regionShapes_.swap(nextRegionShapes_);
