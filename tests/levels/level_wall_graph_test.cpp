@@ -425,6 +425,23 @@ StoreyParts islandStorey(unsigned seed, const Placement& at, AddWall&& addWall, 
 
 const Placement kIslandPlacements[] = {{{0.0, 0.0}, 0.0}, {{5e5, 5e6}, 0.0}, {{1e7, 1e7}, 0.7}};
 
+// The island storey with a wall stopping 0.2 m short of the storey's left wall (a gap link) and
+// one on a cell's side.
+template <class AddWall, class AddRoom>
+StoreyParts linkedIslandStorey(unsigned seed, const Placement& at, AddWall&& addWall, AddRoom&& addRoom) {
+  StoreyParts s = islandStorey(seed, at, addWall, addRoom);
+  s.walls.push_back(addWall(at.of(0.2, 9.0), at.of(5.0, 9.0)));
+  s.walls.push_back(addWall(at.of(12.0, 0.0), at.of(12.0, 6.0)));
+  return s;
+}
+
+// Every walk taken again (and fill and match taken from before) checked against a whole one while
+// it stands.
+struct CheckingMovedWalks {
+  explicit CheckingMovedWalks(bool on) { WallGraph::checkMovedWalks(on); }
+  ~CheckingMovedWalks() { WallGraph::checkMovedWalks(false); }
+};
+
 // A seeded w x h grid of cells at the placement, with a room in every cell of every other
 // column, added through the fixture's own adders.
 template <class AddWall, class AddRoom>
@@ -1704,24 +1721,17 @@ TEST_F(LevelModel, WalksTakenAgainAfterEditsEqualAFreshModel) {
   const Step steps[] = {kSlide, kAcross, kSwing, kAdd, kSlide, kWidth, kRemove, kSwing, kSplit,
                         kAlong, kSlide, kOntoAxis, kSwing, kShort, kSlide};
   const WallGraph::MovedWalkCounts start = WallGraph::movedWalkCounts();
-  struct Checking {
-    explicit Checking(bool on) { WallGraph::checkMovedWalks(on); }
-    ~Checking() { WallGraph::checkMovedWalks(false); }
-  };
   for (const bool checking : {false, true}) {
-    const Checking guard(checking);
+    const CheckingMovedWalks guard(checking);
     for (unsigned seed : {4u, 9u}) {
       for (const Placement& at : kIslandPlacements) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle
                                           << (checking ? " checked" : ""));
         newModel();
-        StoreyParts storey = islandStorey(seed, at, [&](auto a, auto b) { return addWall(a, b); },
-                                          [&](auto p) { return addRoom(p); });
+        StoreyParts storey = linkedIslandStorey(seed, at, [&](auto a, auto b) { return addWall(a, b); },
+                                                [&](auto p) { return addRoom(p); });
         std::vector<OdDbObjectId>& walls = storey.walls;
         const std::vector<OdDbObjectId>& rooms = storey.rooms;
-        // A wall stopping 0.2 m short of the storey's left wall, and one on a cell's side.
-        walls.push_back(addWall(at.of(0.2, 9.0), at.of(5.0, 9.0)));
-        walls.push_back(addWall(at.of(12.0, 0.0), at.of(12.0, 6.0)));
         pass();
         std::mt19937 rng(seed * 31u + 7u);
         const auto inner = [&] { return walls[4 + rng() % (walls.size() - 4)]; };
@@ -1822,29 +1832,22 @@ TEST_F(LevelModel, FillsTakenWithoutTheirCallsEqualAFreshModel) {
   enum Run { kSwingAcross, kSwingAlong, kSwingWidth, kSwingMet, kSwingOverlap, kTwoThenOne, kThreeSteps, kSwingThenSlide };
   const Run runs[] = {kSwingAcross, kTwoThenOne, kSwingAlong, kThreeSteps, kSwingMet,   kSwingThenSlide,
                       kSwingWidth,  kSwingAcross, kSwingOverlap, kTwoThenOne, kSwingThenSlide};
-  struct Checking {
-    explicit Checking(bool on) { WallGraph::checkMovedWalks(on); }
-    ~Checking() { WallGraph::checkMovedWalks(false); }
-  };
   const VhLevelObjManager::KeptGraphCounts start = VhLevelObjManager::keptGraphCounts();
   const WallGraph::MovedWalkCounts walksAtStart = WallGraph::movedWalkCounts();
   std::uint64_t keptFills = 0, keptMatches = 0;
   for (const bool checking : {false, true}) {
-    const Checking guard(checking);
+    const CheckingMovedWalks guard(checking);
     const VhLevelObjManager::KeptGraphCounts before = VhLevelObjManager::keptGraphCounts();
     for (unsigned seed : {4u, 11u}) {
       for (const Placement& at : kIslandPlacements) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle
                                           << (checking ? " checked" : ""));
         newModel();
-        StoreyParts storey = islandStorey(seed, at, [&](auto a, auto b) { return addWall(a, b); },
-                                          [&](auto p) { return addRoom(p); });
+        StoreyParts storey = linkedIslandStorey(seed, at, [&](auto a, auto b) { return addWall(a, b); },
+                                                [&](auto p) { return addRoom(p); });
         std::vector<OdDbObjectId>& walls = storey.walls;
         const std::vector<OdDbObjectId>& rooms = storey.rooms;
-        // A wall stopping 0.2 m short of the storey's left wall, one on a cell's side, one on the
-        // bottom wall's axis overlapping it.
-        walls.push_back(addWall(at.of(0.2, 9.0), at.of(5.0, 9.0)));
-        walls.push_back(addWall(at.of(12.0, 0.0), at.of(12.0, 6.0)));
+        // And one on the bottom wall's axis overlapping it.
         const OdDbObjectId overlap = addWall(at.of(7.0, 0.0), at.of(11.0, 0.0));
         walls.push_back(overlap);
         pass();

@@ -1135,12 +1135,17 @@ struct VhLevelObjManager::WallGraphStore {
       }
       for (const OdDbObjectId& wall : prim.wallIds) asked.add(wall);
     }
-    for (std::size_t j = 0; j < count; ++j)
+    askUntaken();
+    return true;
+  }
+
+  // The walls of the images no cycle took, and of the cycles before that made no region.
+  void askUntaken() {
+    for (std::size_t j = 0; j < formerCycles.images.size(); ++j)
       if (!imageTaken[j])
         for (std::size_t k = 0; k < formerCycles.images[j].count; ++k)
           asked.add(formerCycles.walls[formerCycles.images[j].begin + k]);
     for (const OdDbObjectId& wall : formerCycles.strays) asked.add(wall);
-    return true;
   }
 
   void matchCyclesWhole(const WallGraph& graph, const OdGeVector2d& back) {
@@ -1199,11 +1204,7 @@ struct VhLevelObjManager::WallGraphStore {
       }
       for (const OdDbObjectId& wall : prim.wallIds) asked.add(wall);
     }
-    for (std::size_t j = 0; j < count; ++j)
-      if (!imageTaken[j])
-        for (std::size_t k = 0; k < formerCycles.images[j].count; ++k)
-          asked.add(formerCycles.walls[formerCycles.images[j].begin + k]);
-    for (const OdDbObjectId& wall : formerCycles.strays) asked.add(wall);
+    askUntaken();
   }
   // The image of the cycle of the region just listed.
   void addImage(std::uint64_t h, const OdGePoint2d* p, const OdDbObjectId* w, std::size_t n, std::int64_t ordinal,

@@ -389,6 +389,19 @@ GraphCalls seededGraph(unsigned seed, const OdGePoint2d& origin, double angle) {
   return g;
 }
 
+// A moved vertex given the next new id, the move noted (an id moved twice in one edit is one
+// move, from its first id).
+void giveNewId(std::int32_t& id, std::int32_t& nextId, std::vector<std::pair<std::int32_t, std::int32_t>>& moved) {
+  bool again = false;
+  for (auto& m : moved)
+    if (m.second == id) {
+      m.second = nextId;
+      again = true;
+    }
+  if (!again) moved.emplace_back(id, nextId);
+  id = nextId++;
+}
+
 ::testing::AssertionResult samePrimitives(const WallGraph& got, const WallGraph& want) {
   const auto a = got.primitives(), b = want.primitives();
   if (a.size() != b.size()) return ::testing::AssertionFailure() << a.size() << " primitives against " << b.size();
@@ -452,17 +465,7 @@ TEST(WallGraphMoved, WalksTakenAgainAreThoseOfAFreshGraph) {
                                                          : 6.283185307179586 * static_cast<double>(rng() % 360) / 360.0);
             const double r = 3.0 * reaches[rng() % reachCount];
             p = OdGePoint2d(p.x + r * std::cos(a), p.y + r * std::sin(a));
-            if (rng() % 3 != 0) {
-              // (An id moved twice in one edit is one move, from its first id.)
-              bool again = false;
-              for (auto& m : moved)
-                if (m.second == id) {
-                  m.second = nextId;
-                  again = true;
-                }
-              if (!again) moved.emplace_back(id, nextId);
-              id = nextId++;
-            }
+            if (rng() % 3 != 0) giveNewId(id, nextId, moved);
           }
           if (step % 5 != 4) {
             calls.fill(graph);
@@ -567,16 +570,7 @@ TEST(WallGraphMoved, WalksTakenWithoutTheirCallsAreThoseOfAFreshGraph) {
             const double a = 6.283185307179586 * static_cast<double>(rng() % 360) / 360.0;
             const double r = 3.0 * reaches[rng() % std::size(reaches)];
             p = OdGePoint2d(p.x + r * std::cos(a), p.y + r * std::sin(a));
-            if (rng() % 3 != 0) {
-              bool again = false;
-              for (auto& m : moved)
-                if (m.second == id) {
-                  m.second = nextId;
-                  again = true;
-                }
-              if (!again) moved.emplace_back(id, nextId);
-              id = nextId++;
-            }
+            if (rng() % 3 != 0) giveNewId(id, nextId, moved);
           }
           drawLines(calls);
           calls.fill(graph);
