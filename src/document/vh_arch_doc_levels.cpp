@@ -362,15 +362,27 @@ void VhArchDoc::afterUndoRedo() {
     for (const auto& entry : order) levels_.levels().push_back(entry.second);
   }
   {
-    // The storeys come up to date one after the other: the links of grouped rooms across them
-    // wait until every storey's model is.
-    RoomGroupLinksWait links;
-    for (const auto& [levelId, manager] : levelManagers_) {
-      if (!manager) continue;
-      manager->updateAfterEdit(changedEntityIds(), true, true, true);
-      manager->rebuildWallGraph(false, true, false);
+    // What the storeys work out again from the restored elements is the step's own result: it is
+    // written unrecorded, so that it starts no step of its own, which would drop the redo (or the
+    // undo) of the rest.
+    OdDbDatabase* db = database();
+    const bool recording = db != nullptr && !db->isUndoRecordingDisabled();
+    if (recording) db->disableUndoRecording(true);
+    try {
+      // The storeys come up to date one after the other: the links of grouped rooms across them
+      // wait until every storey's model is.
+      RoomGroupLinksWait links;
+      for (const auto& [levelId, manager] : levelManagers_) {
+        if (!manager) continue;
+        manager->updateAfterEdit(changedEntityIds(), true, true, true);
+        manager->rebuildWallGraph(false, true, false);
+      }
+      links.linkWaiting();
+    } catch (...) {
+      if (recording) db->disableUndoRecording(false);
+      throw;
     }
-    links.linkWaiting();
+    if (recording) db->disableUndoRecording(false);
   }
   for (const auto& [levelId, manager] : levelManagers_)
     if (manager) manager->attachReactors(true);

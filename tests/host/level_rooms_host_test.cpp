@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -19,6 +20,8 @@
 #include "vhcad/vh_engine.h"
 #include "vhcad/vh_entity_records.h"
 #include "vhcad/vh_levels.h"
+#include "vhcad/vh_view.h"
+#include "win/WinWindow.h"
 
 #include "level_rooms_fixture.h"
 
@@ -485,6 +488,87 @@ TEST_F(LevelRooms, AnUndoOfTheWallsUnderTheHallsGroupBringsTheGroupBackAndKeepsT
   expectErased("redone");
   vhUndo(d);
   expectGrouped("undone again");
+}
+
+// Four steps on the hall as a host's user makes them (an upper wall's structure and the office's
+// name through their records, then the office and the group selected and erased with the Delete
+// key), undone to the start and redone to the end: every undo and redo gives its state's rooms back,
+// and the storeys' refresh after a redo starts no step of its own (it dropped the last redo).
+TEST_F(LevelRooms, TheHallsStepsUndoneAndRedoneGiveEachStateBack) {
+  vhDocHandle d = example("hall");
+  ASSERT_NE(d, nullptr);
+  std::map<std::string, std::uint64_t> named;
+  {
+    std::ifstream in(dir / "hall.names.txt");
+    std::string name;
+    std::uint64_t handle = 0;
+    while (in >> name >> handle) named[name] = handle;
+  }
+  ASSERT_TRUE(named.count("W9") && named.count("R3") && named.count("G1") && named.count("L0"));
+  HWND window = vhwinCreateSurface(320, 240, nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  vhViewData viewRecord{};
+  viewRecord.hwnd = window;
+  viewRecord.hdc = GetDC(window);
+  std::u16string(u"[VhMainWindow]").copy(viewRecord.name, 255);
+  vhViewHandle view = vhAddView(d, viewRecord, 0, g_buffer);
+  ASSERT_NE(view, nullptr);
+  vhSetEditView(view);
+  vhSetCurrLevel(d, named["L0"]);
+  const auto state = [&] {
+    std::string out;
+    for (std::uint64_t h : listed(d).rooms) {
+      vhEntityData* r = vhGetEntityData(d, h);
+      if (r && r->kind == VH_KIND_ROOM) {
+        const RoomParams& p = static_cast<const vhRoomData*>(r->payload)->params;
+        out += std::to_string(h) + " " + std::to_string(p.netArea) + " " + std::to_string(p.netVolume) + " " +
+               std::to_string(p.roomGroupHandle) + "\n";
+      }
+      FreeUnmanagedItemMemory(r);
+    }
+    return out;
+  };
+  constexpr std::int16_t kDeleteKey = 2;
+  const std::vector<std::function<void()>> steps = {
+      [&] {
+        vhEntityData* r = vhGetEntityData(d, named["W9"]);
+        ASSERT_NE(r, nullptr);
+        static_cast<vhWallData*>(r->payload)->structure = 2;
+        vhModifyEntity(d, r, 3);
+      },
+      [&] {
+        vhEntityData* r = vhGetEntityData(d, named["R3"]);
+        ASSERT_NE(r, nullptr);
+        auto& p = static_cast<vhRoomData*>(r->payload)->params;
+        std::fill(std::begin(p.name), std::end(p.name), 0);
+        p.name[0] = u'X';
+        vhModifyEntity(d, r, 3);
+      },
+      [&] {
+        vhZoomAndSelectEntity(view, named["R3"]);
+        vhViewOnKeyDown(view, kDeleteKey, 0, 0, 0);
+      },
+      [&] {
+        vhZoomAndSelectEntity(view, named["G1"]);
+        vhViewOnKeyDown(view, kDeleteKey, 0, 0, 0);
+      },
+  };
+  std::vector<std::string> states = {state()};
+  for (const auto& step : steps) {
+    step();
+    states.push_back(state());
+  }
+  EXPECT_NE(states[2], states[3]);
+  EXPECT_NE(states[3], states[4]);
+  for (std::size_t at = steps.size(); at-- > 0;) {
+    vhUndo(d);
+    EXPECT_EQ(state(), states[at]) << "undone to " << at;
+  }
+  for (std::size_t at = 1; at <= steps.size(); ++at) {
+    vhRedo(d);
+    EXPECT_EQ(state(), states[at]) << "redone to " << at;
+  }
+  vhDestroyView(view);
 }
 
 // Seeded random edits of the cross through the host's records (wall widths, the storey's height,
