@@ -68,7 +68,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   // themselves (their centres stand), ordered by centre and then by their place in the list; the
   // moved ones are merged in by the same two keys. Only the nodes of the moved walls move, only
   // the places between change.
-  std::vector<std::uint32_t> order;
+  std::vector<std::uint32_t> order = std::move(old.spareOrder);
+  order.clear();
   // The places whose wall changed (the list from lo on before hi), or every place.
   std::size_t lo = 0, hi = n;
   bool stayed = true;
@@ -814,6 +815,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   old.geometry = std::move(geometry);
   old.spareTurnBegin = std::move(old.turnBegin);
   old.turnBegin = std::move(turnBegin);
+  old.spareOrder = std::move(old.order);
   old.order = std::move(order);
   // (The last pass's places were read up to here.)
   if (!stayed) lo = 0, hi = n;

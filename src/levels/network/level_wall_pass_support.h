@@ -294,7 +294,7 @@ struct VhLevelObjManager::WallPassLog {
   };
   // Room a replay reuses from one edit to the next, for lists as long as the pass (the new
   // sequence is written into the spare one, then swapped in).
-  std::vector<std::uint32_t> spareSequence;
+  std::vector<std::uint32_t> spareSequence, spareOrder;
   std::vector<Piece> pieces, piecesOut;
   std::vector<std::size_t> spareTurnBegin, turnPiece, synced;
   // Marks by slot and by round id, each written whole at a replay's start.
