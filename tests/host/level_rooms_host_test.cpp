@@ -490,6 +490,39 @@ TEST_F(LevelRooms, AnUndoOfTheWallsUnderTheHallsGroupBringsTheGroupBackAndKeepsT
   expectGrouped("undone again");
 }
 
+// The wall between the hall and the office made wider (on its centre line, so into both rooms):
+// the gallery above, linked to the hall, keeps its floor open over the hall's new outline at once,
+// not only after the next edit of the gallery.
+TEST_F(LevelRooms, TheGalleryFollowsTheHallsOutlineWhenAWallOfTheHallChanges) {
+  vhDocHandle d = example("hall");
+  ASSERT_NE(d, nullptr);
+  std::map<std::string, std::uint64_t> named;
+  {
+    std::ifstream in(dir / "hall.names.txt");
+    std::string name;
+    std::uint64_t handle = 0;
+    while (in >> name >> handle) named[name] = handle;
+  }
+  const auto area = [&](const char* name) {
+    vhEntityData* r = vhGetEntityData(d, named[name]);
+    const double a = r ? static_cast<const vhRoomData*>(r->payload)->params.netArea : -1.0;
+    FreeUnmanagedItemMemory(r);
+    return a;
+  };
+  EXPECT_NEAR(area("R1"), 5.7 * 7.7, 1e-9);
+  EXPECT_NEAR(area("R2"), 9.7 * 7.7 - 5.7 * 7.7, 1e-9);
+  // The wall from x 5.85..6.15 to 5.7..6.3 (0.6), then 5.95..6.05 (0.1).
+  for (const auto& [width, hall] : std::vector<std::pair<double, double>>{{0.6, 5.55}, {0.1, 5.8}}) {
+    SCOPED_TRACE(width);
+    vhEntityData* r = vhGetEntityData(d, named["W5"]);
+    ASSERT_NE(r, nullptr);
+    static_cast<vhWallData*>(r->payload)->width = width;
+    vhModifyEntity(d, r, 3);
+    EXPECT_NEAR(area("R1"), hall * 7.7, 1e-9);
+    EXPECT_NEAR(area("R2"), 9.7 * 7.7 - hall * 7.7, 1e-9);
+  }
+}
+
 // Four steps on the hall as a host's user makes them (an upper wall's structure and the office's
 // name through their records, then the office and the group selected and erased with the Delete
 // key), undone to the start and redone to the end: every undo and redo gives its state's rooms back,

@@ -60,7 +60,10 @@ bool sameLines(const std::vector<OdGeLineSeg2d>& held, const std::vector<OdGeLin
 // refreshes its links) changes nothing and notifies no one.
 void linkSide(VhRoomObj& room, bool floor, const std::vector<OdGeLineSeg2d>& lines,
               const std::vector<std::vector<OdGePoint2d>>& loops) {
+  const bool writableBefore = room.isWriteEnabled();
+  bool changed = false;
   if (!sameLines(room.splitLines(floor), lines)) {
+    changed = true;
     ensureWritable(room);
     if (floor)
       room.clearFloorSplitLines();
@@ -79,6 +82,7 @@ void linkSide(VhRoomObj& room, bool floor, const std::vector<OdGeLineSeg2d>& lin
     const RoomSlabPart& part = room.parts(floor)[i];
     if (insideAnyLoop(loops, part.labelPoint)) {
       if (isOpenedPart(part)) continue;
+      changed = true;
       ensureWritable(room);
       const vhSlabPartInfo info = openedPartInfo(i, floor);
       if (floor)
@@ -86,10 +90,14 @@ void linkSide(VhRoomObj& room, bool floor, const std::vector<OdGeLineSeg2d>& lin
       else
         room.setCeilingPartInfo(info);
     } else if (part.locked) {
+      changed = true;
       ensureWritable(room);
       room.partForWrite(floor, i)->locked = false;
     }
   }
+  // The room's measures count its parts: a neighbour's link changes them without any change of
+  // the room's own region, which is all its node's update would look at.
+  if (changed || (!writableBefore && room.isWriteEnabled())) room.markCachesOutOfDate();
 }
 
 VhRoomGroupObjPtr openGroupForWrite(const OdDbObjectId& id) {
