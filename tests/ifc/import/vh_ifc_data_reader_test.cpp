@@ -260,9 +260,14 @@ TEST(IfcReader, AStoreyGoesAheadOnlyWhenNoElementIsMetByTheStoreyBelow) {
     }
     const std::size_t index = r == 16 ? 2 : 1;
     EXPECT_EQ(reader.canRunStoreyAhead(index, here->Walls(), continuing, carried), rows[r].ahead);
-    // Spaces and their records hold each other: let go as the reader does.
+    // Spaces and their records hold each other, and so do a space and a covering it owns: let go
+    // as the reader does.
     for (const auto& s : reader.storeys)
-      for (const auto& space : s->Spaces()) space->SetVhSpaceData(nullptr);
+      for (const auto& space : s->Spaces()) {
+        space->SetVhSpaceData(nullptr);
+        space->WallCoverings().clear();
+        space->FloorCeilingCoverings().clear();
+      }
   }
 }
 
