@@ -232,9 +232,15 @@ BENCHMARK(BM_DragJunctionSearch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond
 void BM_DragGraphRebuild(benchmark::State& state) {
   DragScene& s = scene(state);
   const WallGraph::MovedWalkCounts before = WallGraph::movedWalkCounts();
+  const VhLevelObjManager::KeptGraphCounts keptBefore = VhLevelObjManager::keptGraphCounts();
   for (auto _ : state) s.manager->rebuildWallGraph(false, true, true);
   state.counters["walks_taken_again"] = benchmark::Counter(
       static_cast<double>(WallGraph::movedWalkCounts().taken - before.taken), benchmark::Counter::kAvgIterations);
+  const VhLevelObjManager::KeptGraphCounts kept = VhLevelObjManager::keptGraphCounts();
+  state.counters["fills_kept"] =
+      benchmark::Counter(static_cast<double>(kept.fills - keptBefore.fills), benchmark::Counter::kAvgIterations);
+  state.counters["matches_kept"] =
+      benchmark::Counter(static_cast<double>(kept.matches - keptBefore.matches), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DragGraphRebuild)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

@@ -1825,13 +1825,24 @@ TEST_F(LevelModel, WalksTakenAgainAfterEditsEqualAFreshModel) {
 // overlapping wall along its axis) and runs in which it does not quite: two walls moved in one
 // rebuild and one of them moved back (the walls the last fill read differ from two back), a
 // third step (there, further, back), a slide right after a swing (the walk before taken with its
-// points moved, after a walk taken without calls). After every rebuild the graph is a fresh
+// points moved, after a walk taken without calls), rebuilds with nothing edited between swings
+// (the last fill's calls again). After every rebuild the graph is a fresh
 // model's; then again with every fill taken without its calls made whole and compared, and
 // every match of the walk's cycles taken from the rebuild before's compared with a whole one.
 TEST_F(LevelModel, FillsTakenWithoutTheirCallsEqualAFreshModel) {
-  enum Run { kSwingAcross, kSwingAlong, kSwingWidth, kSwingMet, kSwingOverlap, kTwoThenOne, kThreeSteps, kSwingThenSlide };
-  const Run runs[] = {kSwingAcross, kTwoThenOne, kSwingAlong, kThreeSteps, kSwingMet,   kSwingThenSlide,
-                      kSwingWidth,  kSwingAcross, kSwingOverlap, kTwoThenOne, kSwingThenSlide};
+  enum Run {
+    kSwingAcross,
+    kSwingAlong,
+    kSwingWidth,
+    kSwingMet,
+    kSwingOverlap,
+    kTwoThenOne,
+    kThreeSteps,
+    kSwingThenSlide,
+    kAlone
+  };
+  const Run runs[] = {kSwingAcross, kTwoThenOne,   kSwingAlong, kThreeSteps, kSwingMet,       kAlone,
+                      kSwingThenSlide, kSwingWidth, kSwingAcross, kSwingOverlap, kTwoThenOne, kSwingThenSlide};
   const VhLevelObjManager::KeptGraphCounts start = VhLevelObjManager::keptGraphCounts();
   const WallGraph::MovedWalkCounts walksAtStart = WallGraph::movedWalkCounts();
   std::uint64_t keptFills = 0, keptMatches = 0;
@@ -1919,6 +1930,17 @@ TEST_F(LevelModel, FillsTakenWithoutTheirCallsEqualAFreshModel) {
             }
             case kThreeSteps:
               for (const double by : {0.05, 0.05, -0.1, 0.05, 0.05, -0.1}) ASSERT_TRUE(step([&] { shiftWall(id, by, 0.0); }, id));
+              break;
+            case kAlone:
+              // Rebuilt with nothing edited, between the moves of a swing.
+              for (int k = 0; k < 4; ++k) {
+                SCOPED_TRACE(::testing::Message() << "alone " << k);
+                for (int again = 0; again < 2; ++again) {
+                  manager->rebuildWallGraph(false, true, true);
+                  ASSERT_TRUE(sameAsFresh());
+                }
+                ASSERT_TRUE(step([&] { shiftWall(id, k % 2 ? -0.05 : 0.05, 0.0); }, id));
+              }
               break;
             case kSwingThenSlide:
               for (const double by : {0.05, -0.05, 0.05, -0.05, 0.01, 0.01, -0.05})

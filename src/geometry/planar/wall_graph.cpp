@@ -789,15 +789,37 @@ bool WallGraph::canTakeWalkTwoBackUnfilled() const {
   // The walk kept is of the fill before the last, the last walk of the last fill (the fill to
   // come is the third).
   constexpr std::uint64_t kNone = ~std::uint64_t(0);
-  if (!keepBefore_ || before_.fill == kNone || walkFill_ == kNone || before_.fill + 1 != fills_ || walkFill_ != fills_ ||
-      before_.questions.size() != before_.takeovers.size())
-    return false;
+  return keepBefore_ && before_.fill != kNone && walkFill_ != kNone && before_.fill + 1 == fills_ &&
+         walkFill_ == fills_ && answersAsThen(before_.questions, before_.takeovers);
+}
+
+bool WallGraph::answersAsThen(const std::vector<Question>& questions, const std::vector<std::uint8_t>& answers) const {
+  if (questions.size() != answers.size()) return false;
   // The same calls meet the same questions in the same order: each is asked of the edge then
   // joined, whose wall is the one of then while every answer before it is as then.
-  for (std::size_t k = 0; k < before_.questions.size(); ++k) {
-    const Question& q = before_.questions[k];
-    if ((wallTakesEdgeOver(q.stored, q.coming, q.a, q.b) ? 1 : 0) != before_.takeovers[k]) return false;
+  for (std::size_t k = 0; k < questions.size(); ++k) {
+    const Question& q = questions[k];
+    if ((wallTakesEdgeOver(q.stored, q.coming, q.a, q.b) ? 1 : 0) != answers[k]) return false;
   }
+  return true;
+}
+
+bool WallGraph::canTakeLastWalkUnfilled() const {
+  return walkFill_ != ~std::uint64_t(0) && walkFill_ == fills_ && primitiveCount_ == walkPrimitives_ &&
+         answersAsThen(walkQuestions_, walkTakeovers_);
+}
+
+bool WallGraph::takeLastWalkUnfilled() {
+  if (gCheckMoved.load() || !canTakeLastWalkUnfilled()) return false;
+  // (The walk kept from before stays: it is now of three fills back, and is not taken.)
+  ++fills_;
+  fillTakeovers_ = walkTakeovers_;
+  fillQuestions_ = walkQuestions_;
+  repointed_.clear();
+  walkFill_ = fills_;
+  unfilledWalk_ = true;
+  ++gMovedTaken;
+  ++gUnfilledTaken;
   return true;
 }
 

@@ -94,6 +94,10 @@ public:
   // extractMoved. The question is asked without the take by canTakeWalkTwoBackUnfilled.
   bool takeWalkTwoBackUnfilled();
   bool canTakeWalkTwoBackUnfilled() const;
+  // The same for a fill about to make the very calls of the last fill, whose walk was the last
+  // one: that walk stands again.
+  bool takeLastWalkUnfilled();
+  bool canTakeLastWalkUnfilled() const;
   // Whether each whole extraction keeps the one before it besides its own, for extractAsTwoBack
   // (its primitives in a list of their own).
   void keepWalkBefore(bool on) { keepBefore_ = on; }
@@ -314,6 +318,8 @@ private:
     std::vector<std::int32_t> order;
   };
   void swapWalk(KeptWalk& kept);
+  // Whether the questions, asked again in their order, answer as noted.
+  bool answersAsThen(const std::vector<Question>& questions, const std::vector<std::uint8_t>& answers) const;
   KeptWalk before_;
   bool keepBefore_ = false;
   std::vector<std::pair<std::int32_t, OdGePoint2d>> repointed_;

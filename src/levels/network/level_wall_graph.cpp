@@ -937,8 +937,9 @@ struct VhLevelObjManager::WallGraphStore {
     bool fresh;
   };
   bool movesKnown = false;
-  // Whether the fill took the walk of two fills back without making its calls.
+  // Whether the fill took a walk without making its calls: that of two fills back, or the last.
   bool walkTaken = false;
+  bool walkOfTwoBack = false;
   std::vector<std::pair<std::int32_t, std::int32_t>> moves;
   std::vector<MoveSeen> movesSeen;
   WallGraph graph;
@@ -1002,6 +1003,7 @@ struct VhLevelObjManager::WallGraphStore {
   // primitive, the cycles among the primitives, the shift back), with each primitive's image
   // of before.
   bool walkTwoBack = false;
+  bool walkOneBack = false;
   bool matchKept = false;
   bool matchedBefore = false;
   bool formerCyclesWhole = false;
@@ -1039,6 +1041,26 @@ struct VhLevelObjManager::WallGraphStore {
   // After a whole fill that the fill without calls would have been (checking): each list place
   // holds what that fill leaves there, the tape of two back (in the fill's own lists) with the
   // revisions now of the places either fill read.
+  bool tapeAsLast() const {
+    const FillTape& t = tape;
+    const auto sameJunctions = [](const std::vector<FillTape::Junction>& a, const std::vector<FillTape::Junction>& b) {
+      return a.size() == b.size() &&
+             std::equal(a.begin(), a.end(), b.begin(), [](const FillTape::Junction& u, const FillTape::Junction& v) {
+               return u.id == v.id && std::memcmp(&u.point, &v.point, sizeof u.point) == 0;
+             });
+    };
+    return t.walls.size() == t.olderWalls.size() &&
+           std::equal(t.walls.begin(), t.walls.end(), t.olderWalls.begin(),
+                      [](const FillTape::Wall& u, const FillTape::Wall& v) {
+                        return u.entry == v.entry && u.wallId == v.wallId && u.revision == v.revision &&
+                               u.begin == v.begin && u.count == v.count;
+                      }) &&
+           sameJunctions(t.junctions, t.olderJunctions) && sameJunctions(t.linkEnds, t.olderLinkEnds) &&
+           t.linkAnswers.size() == t.olderLinkAnswers.size() &&
+           std::equal(t.linkAnswers.begin(), t.linkAnswers.end(), t.olderLinkAnswers.begin(),
+                      [](const auto& u, const auto& v) { return u.closed == v.closed; }) &&
+           t.idsInUse == t.olderIdsInUse;
+  }
   bool tapesAlike() const {
     const FillTape& t = tape;
     if (t.walls.size() != t.nextWalls.size()) return false;
@@ -1088,8 +1110,17 @@ struct VhLevelObjManager::WallGraphStore {
   // the images before (a cycle that came back then was found then, and an image of before no
   // cycle of two back made is one of a cycle not in this walk). Only the cycles not found are
   // hashed. False, leaving the match to the whole one, where anything it reads is missing.
+  //
+  // For the last walk taken again (walkOneBack), each primitive that made an image before, not
+  // reversed, is matched to it (the image's points and walls are the primitive's, its region as
+  // long), and no other one is.
   bool matchAsTwoBack(const WallGraph& graph, const OdGeVector2d& back) {
-    if (!walkTwoBack || !matchedBefore || !olderKnown || std::memcmp(&olderBack, &back, sizeof back) != 0) return false;
+    const std::vector<std::size_t>* cycleList = nullptr;
+    if (walkTwoBack && matchedBefore && olderKnown && std::memcmp(&olderBack, &back, sizeof back) == 0)
+      cycleList = &olderCyclePrimitives;
+    else if (walkOneBack && std::memcmp(&formerCycles.back, &back, sizeof back) == 0)
+      cycleList = &formerCycles.cyclePrimitives;
+    if (!cycleList) return false;
     const auto prims = graph.primitives();
     const std::size_t count = formerCycles.images.size();
     if (formerCycles.primitiveOf.size() != count) return false;
@@ -1097,24 +1128,33 @@ struct VhLevelObjManager::WallGraphStore {
     backAt.assign(prims.size(), kNone);
     cycleHashes.assign(prims.size(), 0);
     imageTaken.assign(count, 0);
-    imageOfBefore.assign(backAtBefore.size(), kNone);
-    for (std::size_t m = 0; m < count; ++m) {
-      const std::size_t p = formerCycles.primitiveOf[m];
-      if (p == kNoPrimitive) continue;
-      if (p >= imageOfBefore.size()) return false;
-      imageOfBefore[p] = m;
-    }
-    for (std::size_t before = 0; before < backAtBefore.size(); ++before) {
-      const std::size_t k = backAtBefore[before];
-      if (k == kNone) continue;
-      const std::size_t p = k < olderPrimitiveOf.size() ? olderPrimitiveOf[k] : kNoPrimitive;
-      const std::size_t m = imageOfBefore[before];
-      if (p == kNoPrimitive || p >= prims.size() || m == kNone || backAt[p] != kNone) return false;
-      backAt[p] = m;
+    if (walkOneBack) {
+      for (std::size_t m = 0; m < count; ++m) {
+        const std::size_t p = formerCycles.primitiveOf[m];
+        if (p == kNoPrimitive || formerCycles.images[m].reversed) continue;
+        if (p >= prims.size() || backAt[p] != kNone) return false;
+        backAt[p] = m;
+      }
+    } else {
+      imageOfBefore.assign(backAtBefore.size(), kNone);
+      for (std::size_t m = 0; m < count; ++m) {
+        const std::size_t p = formerCycles.primitiveOf[m];
+        if (p == kNoPrimitive) continue;
+        if (p >= imageOfBefore.size()) return false;
+        imageOfBefore[p] = m;
+      }
+      for (std::size_t before = 0; before < backAtBefore.size(); ++before) {
+        const std::size_t k = backAtBefore[before];
+        if (k == kNone) continue;
+        const std::size_t p = k < olderPrimitiveOf.size() ? olderPrimitiveOf[k] : kNoPrimitive;
+        const std::size_t m = imageOfBefore[before];
+        if (p == kNoPrimitive || p >= prims.size() || m == kNone || backAt[p] != kNone) return false;
+        backAt[p] = m;
+      }
     }
     // The walls whose lists the walk may order otherwise, as the whole match finds them.
     std::int64_t latest = -1;
-    for (const std::size_t i : olderCyclePrimitives) {
+    for (const std::size_t i : *cycleList) {
       if (i >= prims.size()) return false;
       const WallGraphPrimitive& prim = *prims[i];
       const std::size_t at = backAt[i];
@@ -1426,6 +1466,7 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
     }
   }
   sameCalls = sameCalls && fromTape;
+  const bool inPlace = sameCalls;
   // Whether each gap link is needed, as the fill asks it (nothing of the graph is read).
   using LinkAnswer = WallGraphStore::FillTape::LinkAnswer;
   using ReadWall = WallGraphStore::FillTape::ReadWall;
@@ -1473,6 +1514,20 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
   // the links give the junctions and ends of then, point for point (the same point has the same
   // key, and the key the same id while the table stands): that fill's walk is taken again
   // without the calls.
+  // The links' answers those of a fill, the open ones' ends its ends point for point.
+  const auto linksAsIn = [&](const std::vector<LinkAnswer>& answersThen, const std::vector<TapeJunction>& endsThen) {
+    for (std::size_t l = 0; l < answers.size(); ++l) {
+      if (answers[l].closed != answersThen[l].closed) return false;
+      if (answers[l].closed) continue;
+      const WallLink& link = wallLinks_[l];
+      const OdGePoint2d pa = link.pointA + shift, pb = link.pointB + shift;
+      const TapeJunction &ea = endsThen[2 * l], &eb = endsThen[2 * l + 1];
+      if (ea.id < 0 || eb.id < 0 || std::memcmp(&ea.point, &pa, sizeof pa) != 0 ||
+          std::memcmp(&eb.point, &pb, sizeof pb) != 0)
+        return false;
+    }
+    return true;
+  };
   const auto asTwoBack = [&] {
     const std::vector<TapeWall>& older = tape.olderWalls;
     const std::vector<std::uint32_t>& at = tape.at;
@@ -1521,17 +1576,12 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
       if (!sameAsOlder(k, last, false)) return false;
       either.push_back(k);
     }
-    for (std::size_t l = 0; l < answers.size(); ++l) {
-      if (answers[l].closed != tape.olderLinkAnswers[l].closed) return false;
-      if (answers[l].closed) continue;
-      const WallLink& link = wallLinks_[l];
-      const OdGePoint2d pa = link.pointA + shift, pb = link.pointB + shift;
-      const TapeJunction &ea = tape.olderLinkEnds[2 * l], &eb = tape.olderLinkEnds[2 * l + 1];
-      if (ea.id < 0 || eb.id < 0 || std::memcmp(&ea.point, &pa, sizeof pa) != 0 ||
-          std::memcmp(&eb.point, &pb, sizeof pb) != 0)
-        return false;
-    }
-    return true;
+    return linksAsIn(tape.olderLinkAnswers, tape.olderLinkEnds);
+  };
+  // The calls of the last fill again: no wall changed since, each at its place, the links as then.
+  const auto asLast = [&] {
+    return inPlace && changed.empty() && tape.linkAnswers.size() == answers.size() &&
+           tape.linkEnds.size() == ends.size() && linksAsIn(tape.linkAnswers, tape.linkEnds);
   };
   // The whole fill: the graph given every wall's calls in the list's order, then the links'.
   const auto fillWhole = [&] {
@@ -1653,7 +1703,11 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
     }
   };
   const bool twoBack = asTwoBack();
-  const bool checkTwoBack = twoBack && WallGraph::checkingMovedWalks() && graph.canTakeWalkTwoBackUnfilled();
+  const bool checking = WallGraph::checkingMovedWalks();
+  const bool checkTwoBack = twoBack && checking && graph.canTakeWalkTwoBackUnfilled();
+  const bool last = asLast();
+  const bool checkLast = last && checking && graph.canTakeLastWalkUnfilled();
+  store.walkOfTwoBack = false;
   if (twoBack && graph.takeWalkTwoBackUnfilled()) {
     ++gKeptFills.taken;
     // The tape of two back is this fill's, each wall either fill read with its revision now.
@@ -1669,6 +1723,16 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
     map.finishAs(tape.olderIdsInUse);
     std::swap(tape.idsInUse, tape.olderIdsInUse);
     store.junctionCount = tape.junctions.size();
+    store.walkTaken = true;
+    store.walkOfTwoBack = true;
+  } else if (last && graph.takeLastWalkUnfilled()) {
+    ++gKeptFills.taken;
+    // The last tape is this fill's too.
+    tape.olderWalls = tape.walls;
+    tape.olderJunctions = tape.junctions;
+    ends = tape.linkEnds;
+    map.finishAs(tape.idsInUse);
+    tape.olderIdsInUse = tape.idsInUse;
     store.walkTaken = true;
   } else {
     fillWhole();
@@ -1700,6 +1764,12 @@ void VhLevelObjManager::fillWallGraph(WallGraphStore& store, const OdGeVector2d&
     ++gKeptFills.checked;
     if (!(graph.hasWalkTwoBack() && store.fillAsTwoBack() && store.tapesAlike()))
       ++gKeptFills.differing;
+  }
+  // (Likewise a fill found to make the calls of the last one: it left the tape as it was, and
+  // the walk before is taken as it stands.)
+  if (checkLast) {
+    ++gKeptFills.checked;
+    if (!(store.movesKnown && store.moves.empty() && store.tapeAsLast())) ++gKeptFills.differing;
   }
 }
 
@@ -1778,7 +1848,8 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
   // two back): the other primitives are passed over unread, and so is a cycle taken again (its
   // image gives its points, walls and length).
   const bool listed = takingOver && store.matchKept;
-  const std::vector<std::size_t>& cyclesListed = store.olderCyclePrimitives;
+  const std::vector<std::size_t>& cyclesListed =
+      store.walkOneBack ? store.formerCycles.cyclePrimitives : store.olderCyclePrimitives;
   const std::size_t steps = listed ? cyclesListed.size() : prims.size();
   const auto primitiveAt = [&](std::size_t step) { return listed ? cyclesListed[step] : step; };
   // (A rebuild that attaches locally writes a few fields at the head of a region kept whole: only
@@ -1992,12 +2063,13 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   // some vertices' ids and points, where the vertices turn and lie in order as they did.
   graph.keepWalkBefore(true);
   fillWallGraph(*graphStore_, shift);
-  bool twoBack = graphStore_->walkTaken;
-  if (!twoBack && !(graphStore_->movesKnown && graph.extractMoved(graphStore_->moves))) {
+  bool twoBack = graphStore_->walkTaken && graphStore_->walkOfTwoBack;
+  if (!graphStore_->walkTaken && !(graphStore_->movesKnown && graph.extractMoved(graphStore_->moves))) {
     twoBack = graph.hasWalkTwoBack() && graphStore_->fillAsTwoBack() && graph.extractAsTwoBack();
     if (!twoBack) graph.extractFilaments();
   }
   graphStore_->walkTwoBack = twoBack;
+  graphStore_->walkOneBack = graphStore_->walkTaken && !graphStore_->walkOfTwoBack;
   WallGraphStore& store = *graphStore_;
   // The later rounds in a graph of their own: each graph's extraction starts from its own order
   // before. The second round's graph is made from the first round's chains alone, so it is

@@ -488,8 +488,9 @@ TEST(WallGraphMoved, WalksTakenAgainAreThoseOfAFreshGraph) {
   EXPECT_GT(walked, 0);
 }
 
-// A graph about to be filled by the very calls of two fills back takes that walk without the
-// calls where each take-over question answers as then, edit after edit: its primitives are a
+// A graph about to be filled by the very calls of two fills back, or of the last fill, takes
+// that walk without the calls where each take-over question answers as then, edit after edit
+// (refills of the same calls among them): its primitives are a
 // whole extraction's of the same calls in a fresh graph, and so are those of the walks taken
 // after it (with moved vertices, some keeping their ids, or whole). Some sides are joined again
 // by another wall whose centre line covers the side's ends or not, turned over now and then
@@ -547,9 +548,9 @@ TEST(WallGraphMoved, WalksTakenWithoutTheirCallsAreThoseOfAFreshGraph) {
       const double reaches[] = {1e-9, 1e-4, 1e-2, 0.1, 0.45};
       for (int step = 0; step < 40; ++step) {
         SCOPED_TRACE(::testing::Message() << "step " << step);
-        const unsigned kind = step < 2 ? 1 : rng() % 4;
+        const unsigned kind = step < 2 ? 1 : rng() % 5;
         // (Now and then a taker turned over: the calls stay, the answer does not.)
-        if (kind == 3 || (kind == 0 && rng() % 3 == 0)) {
+        if (kind == 3 || ((kind == 0 || kind == 4) && rng() % 3 == 0)) {
           const std::size_t k = rng() % kTakers;
           covers[k] = !covers[k];
         }
@@ -563,6 +564,15 @@ TEST(WallGraphMoved, WalksTakenWithoutTheirCallsAreThoseOfAFreshGraph) {
             ++refused;
             calls.fill(graph);
             if (!graph.extractAsTwoBack()) graph.extractFilaments();
+          }
+        } else if (kind == 4) {
+          drawLines(calls);
+          if (graph.takeLastWalkUnfilled()) {
+            ++unfilled;
+          } else {
+            ++refused;
+            calls.fill(graph);
+            if (!graph.extractMoved(moved)) graph.extractFilaments();
           }
         } else {
           for (unsigned k = 0, n = kind == 3 ? 0 : 1 + rng() % 3; k < n; ++k) {
