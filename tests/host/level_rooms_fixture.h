@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,16 @@ namespace {
 vhChar g_buffer[512];
 
 std::u16string u16(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+
+// The handles of a names file (NAME HANDLE lines, as vhsample writes them) by name.
+std::map<std::string, std::uint64_t> namesOf(const fs::path& file) {
+  std::map<std::string, std::uint64_t> out;
+  std::ifstream in(file);
+  std::string name;
+  std::uint64_t handle = 0;
+  while (in >> name >> handle) out[name] = handle;
+  return out;
+}
 
 struct RoomSeen {
   double netArea;
@@ -51,6 +63,10 @@ protected:
     EXPECT_NE(d, nullptr);
     if (d) docs.push_back(d);
     return d;
+  }
+  // The elements' handles by the names vhsample gave them (the names file beside its drawing).
+  std::map<std::string, std::uint64_t> names(const char* example) const {
+    return namesOf(dir / (std::string(example) + ".names.txt"));
   }
   // The drawing's zone and room handles, copied out of the lists the engine hands over (freed).
   struct Listed {

@@ -496,13 +496,7 @@ TEST_F(LevelRooms, AnUndoOfTheWallsUnderTheHallsGroupBringsTheGroupBackAndKeepsT
 TEST_F(LevelRooms, TheGalleryFollowsTheHallsOutlineWhenAWallOfTheHallChanges) {
   vhDocHandle d = example("hall");
   ASSERT_NE(d, nullptr);
-  std::map<std::string, std::uint64_t> named;
-  {
-    std::ifstream in(dir / "hall.names.txt");
-    std::string name;
-    std::uint64_t handle = 0;
-    while (in >> name >> handle) named[name] = handle;
-  }
+  std::map<std::string, std::uint64_t> named = names("hall");
   const auto area = [&](const char* name) {
     vhEntityData* r = vhGetEntityData(d, named[name]);
     const double a = r ? static_cast<const vhRoomData*>(r->payload)->params.netArea : -1.0;
@@ -530,13 +524,7 @@ TEST_F(LevelRooms, TheGalleryFollowsTheHallsOutlineWhenAWallOfTheHallChanges) {
 TEST_F(LevelRooms, TheHallsStepsUndoneAndRedoneGiveEachStateBack) {
   vhDocHandle d = example("hall");
   ASSERT_NE(d, nullptr);
-  std::map<std::string, std::uint64_t> named;
-  {
-    std::ifstream in(dir / "hall.names.txt");
-    std::string name;
-    std::uint64_t handle = 0;
-    while (in >> name >> handle) named[name] = handle;
-  }
+  std::map<std::string, std::uint64_t> named = names("hall");
   ASSERT_TRUE(named.count("W9") && named.count("R3") && named.count("G1") && named.count("L0"));
   HWND window = vhwinCreateSurface(320, 240, nullptr, nullptr);
   ASSERT_NE(window, nullptr);
@@ -610,13 +598,7 @@ TEST_F(LevelRooms, TheHallsStepsUndoneAndRedoneGiveEachStateBack) {
 TEST_F(LevelRooms, RandomRecordEditsUndoRedoAndAReloadAgree) {
   vhDocHandle d = example("cross");
   ASSERT_NE(d, nullptr);
-  std::map<std::string, std::uint64_t> named;
-  {
-    std::ifstream names(dir / "cross.names.txt");
-    std::string name;
-    std::uint64_t handle = 0;
-    while (names >> name >> handle) named[name] = handle;
-  }
+  std::map<std::string, std::uint64_t> named = names("cross");
   ASSERT_TRUE(named.count("L0") && named.count("W5") && named.count("R1"));
   vhSetCurrLevel(d, named["L0"]);
   auto state = [&](vhDocHandle doc) {
@@ -760,14 +742,7 @@ TEST_F(LevelRooms, TheSideDrawingIsWrittenBesideTheDrawing) {
 // neither outlives the other's listening (the document going first or its models). After each
 // closing, the open document's edits, undone and redone, leave what a reload of it gives.
 TEST_F(LevelRooms, ADocumentClosedBetweenEditsLeavesTheOthersRoomsAsAReloadGives) {
-  const auto named = [&](const char* example) {
-    std::map<std::string, std::uint64_t> out;
-    std::ifstream names(dir / (std::string(example) + ".names.txt"));
-    std::string name;
-    std::uint64_t handle = 0;
-    while (names >> name >> handle) out[name] = handle;
-    return out;
-  };
+  const auto named = [&](const char* example) { return names(example); };
   const auto state = [&](vhDocHandle doc) {
     std::vector<double> out;
     for (const RoomSeen& r : rooms(doc)) {

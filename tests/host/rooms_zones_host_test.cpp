@@ -330,16 +330,6 @@ TEST_F(RoomsZones, AGroupedRoomSelectedAnswersWithItsGroupsRecord) {
 
 namespace {
 
-// The handles vhsample wrote beside the drawing, by element name.
-std::map<std::string, std::uint64_t> namesOf(const fs::path& file) {
-  std::map<std::string, std::uint64_t> out;
-  std::ifstream in(file);
-  std::string name;
-  std::uint64_t handle = 0;
-  while (in >> name >> handle) out[name] = handle;
-  return out;
-}
-
 // The handle of the layer of the name and whether an entity uses it.
 std::pair<std::uint64_t, bool> layerNamed(vhDocHandle d, const std::u16string& name) {
   std::pair<std::uint64_t, bool> out{0, false};
