@@ -275,6 +275,8 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) 
     log->turnSpan.assign(ids.size(), Rect{1.0, 1.0, -1.0, -1.0});
     log->turnBlocks.assign(ids.size(), {});
     for (std::uint32_t k = 0; k + 1 < log->turnBegin.size() && k < ids.size(); ++k) log->spanTurn(k);
+    log->placesSpan.clear();
+    for (std::size_t k = 0; k < ids.size(); k += WallPassLog::kTurnsBlock) log->placesSpan.push_back(log->placesSpanOf(k));
     log->entriesHoldFinal = true;
   }
   networkStale_ = false;
@@ -378,6 +380,13 @@ void VhLevelObjManager::WallPassLog::turnSpanOf(std::size_t k, Rect& span, std::
   }
 }
 
+Rect VhLevelObjManager::WallPassLog::placesSpanOf(std::size_t k) const {
+  Rect span{1.0, 1.0, -1.0, -1.0};
+  const std::size_t from = k - k % kTurnsBlock, to = std::min(order.size(), from + kTurnsBlock);
+  for (std::size_t i = from; i < to; ++i) unite(span, turnSpan[order[i]]);
+  return span;
+}
+
 void VhLevelObjManager::WallPassLog::spanTurn(std::size_t k) {
   const std::uint32_t s = order[k];
   turnSpanOf(k, turnSpan[s], turnBlocks[s]);
@@ -432,6 +441,9 @@ bool VhLevelObjManager::WallPassLog::keptAsFresh() const {
       if (centreBefore(cb, ca)) return false;
     }
   }
+  if (placesSpan.size() != (n + kTurnsBlock - 1) / kTurnsBlock) return false;
+  for (std::size_t b = 0; b < placesSpan.size(); ++b)
+    if (placesSpan[b] != placesSpanOf(b * kTurnsBlock)) return false;
   return links == linking;
 }
 

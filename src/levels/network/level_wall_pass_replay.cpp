@@ -34,7 +34,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       old.history.size() != n || old.roundsOf.size() != n || old.where.size() != n || old.order.size() != n ||
       old.turnOf.size() != n ||
       old.turnSpan.size() != n || old.turnBlocks.size() != n || old.turnLinks.size() != n ||
-      old.turnMarks.size() != n || old.dropAt.size() != n)
+      old.turnMarks.size() != n || old.dropAt.size() != n ||
+      old.placesSpan.size() != (n + WallPassLog::kTurnsBlock - 1) / WallPassLog::kTurnsBlock)
     return false;
   // The entries by slot, as the log was written: the list has not changed since (every change of
   // it drops the log; a sort only moves its nodes).
@@ -639,6 +640,29 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
         }
   };
   for (std::size_t t = 0; t < n; ++t) {
+    // A block of places the list did not change, with no turn passed over or waiting, none of whose
+    // turns' spans meets what changed: its turns are all taken whole at once, as below.
+    if (t % WallPassLog::kTurnsBlock == 0 && nextTurn == t && pending.empty() && (t >= hi || t + WallPassLog::kTurnsBlock <= lo)) {
+      const std::size_t to = std::min(n, t + WallPassLog::kTurnsBlock);
+      if (std::find(consumed.begin() + static_cast<std::ptrdiff_t>(t), consumed.begin() + static_cast<std::ptrdiff_t>(to), 1) ==
+          consumed.begin() + static_cast<std::ptrdiff_t>(to)) {
+        spanChanges(old.turnBegin[t]);
+        if (!meets(old.placesSpan[t / WallPassLog::kTurnsBlock], changedSpan)) {
+          for (; t < to; ++t) {
+            beginTurn();
+            joinTurn = lastWhole;
+            takeStood(old.turnBegin[t], old.turnBegin[t + 1]);
+            joinTurn = false;
+            lastWhole = true;
+            wholeBack = pieces.size() - 1;
+            consumed[t] = 1;
+          }
+          nextTurn = to;
+          --t;
+          continue;
+        }
+      }
+    }
     const std::uint32_t s = order[t];
     const std::size_t k = oldTurn[s];
     beginTurn();
@@ -1136,6 +1160,12 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   std::vector<std::uint32_t> marked(respan.begin(), respan.end());
   for (std::size_t i = lo; i < hi; ++i) marked.push_back(static_cast<std::uint32_t>(i));
   old.placeTurnMarks(marked);
+  // The blocks of places holding them.
+  std::vector<std::size_t> blocks;
+  for (const std::uint32_t k : marked) blocks.push_back(k / WallPassLog::kTurnsBlock);
+  std::sort(blocks.begin(), blocks.end());
+  blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+  for (const std::size_t b : blocks) old.placesSpan[b] = old.placesSpanOf(b * WallPassLog::kTurnsBlock);
   wallLinks_.clear();
   old.keptLinks(wallLinks_);
   old.entriesHoldFinal = true;

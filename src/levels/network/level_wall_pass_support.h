@@ -311,6 +311,12 @@ struct VhLevelObjManager::WallPassLog {
   std::vector<level_wall_pass::Rect> turnSpan;
   static constexpr std::size_t kTurnBlock = 32;
   std::vector<std::vector<level_wall_pass::Rect>> turnBlocks;
+  // By block of kTurnsBlock places of the pass: the box of the spans of its turns (a replay takes
+  // a block of turns none of which meets what changed at once).
+  static constexpr std::size_t kTurnsBlock = 64;
+  std::vector<level_wall_pass::Rect> placesSpan;
+  // The box of the block of places holding place k, from its turns' spans.
+  level_wall_pass::Rect placesSpanOf(std::size_t k) const;
   // The span and blocks of the turn at place k of the pass, from its rounds.
   void spanTurn(std::size_t k);
   void turnSpanOf(std::size_t k, level_wall_pass::Rect& span, std::vector<level_wall_pass::Rect>& blocks) const;
