@@ -812,32 +812,34 @@ bool WallGraph::canTakeLastWalkUnfilled() const {
 bool WallGraph::takeLastWalkUnfilled() {
   if (gCheckMoved.load() || !canTakeLastWalkUnfilled()) return false;
   // (The walk kept from before stays: it is now of three fills back, and is not taken.)
+  countFillAs(walkTakeovers_, walkQuestions_);
+  tookWalkUnfilled();
+  return true;
+}
+
+void WallGraph::countFillAs(const std::vector<std::uint8_t>& takeovers, const std::vector<Question>& questions) {
   ++fills_;
-  fillTakeovers_ = walkTakeovers_;
-  fillQuestions_ = walkQuestions_;
+  fillTakeovers_ = takeovers;
+  fillQuestions_ = questions;
   repointed_.clear();
+}
+
+void WallGraph::tookWalkUnfilled() {
   walkFill_ = fills_;
   unfilledWalk_ = true;
   ++gMovedTaken;
   ++gUnfilledTaken;
-  return true;
 }
 
 bool WallGraph::takeWalkTwoBackUnfilled() {
   if (gCheckMoved.load() || !canTakeWalkTwoBackUnfilled()) return false;
   // The fill counted as made (its answers those of then); the vertices and edges left as they
   // were, to be emptied by the next fill's clear.
-  ++fills_;
-  fillTakeovers_ = before_.takeovers;
-  fillQuestions_ = before_.questions;
-  repointed_.clear();
+  countFillAs(before_.takeovers, before_.questions);
   primitiveCount_ = 0;
   swapWalk(before_);
   primitiveCount_ = walkPrimitives_;
-  walkFill_ = fills_;
-  unfilledWalk_ = true;
-  ++gMovedTaken;
-  ++gUnfilledTaken;
+  tookWalkUnfilled();
   return true;
 }
 

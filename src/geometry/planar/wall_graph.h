@@ -318,6 +318,10 @@ private:
     std::vector<std::int32_t> order;
   };
   void swapWalk(KeptWalk& kept);
+  // A fill counted as made without its calls, with the answers and questions of the one it is;
+  // and its walk taken.
+  void countFillAs(const std::vector<std::uint8_t>& takeovers, const std::vector<Question>& questions);
+  void tookWalkUnfilled();
   // Whether the questions, asked again in their order, answer as noted.
   bool answersAsThen(const std::vector<Question>& questions, const std::vector<std::uint8_t>& answers) const;
   KeptWalk before_;
