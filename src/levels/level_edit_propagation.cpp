@@ -57,6 +57,17 @@ OdDbObjectId levelOfElement(const OdDbObject* object) {
   return OdDbObjectId();
 }
 
+// An element the batch brings back (an undone erase) takes its place among the others by handle,
+// the order the storey's lists have from the drawing (elements are appended in handle order),
+// rather than the end: its wall lists its openings and bridges as before the erase.
+void addInHandleOrder(OdDbObjectIdArray& ids, const OdDbObjectId& id) {
+  OdDbObjectIdArray::size_type at = 0;
+  if (id.isNull() || ids.find(id, at)) return;
+  at = 0;
+  while (at < ids.size() && !(id.handle() < ids[at].handle())) ++at;
+  ids.insertAt(at, id);
+}
+
 bool isBackground(const OdDbObject* object) {
   return dynamic_cast<const VhBlockRefObj*>(object) || dynamic_cast<const VhRasterImgObj*>(object);
 }
@@ -125,11 +136,14 @@ void VhLevelObjManager::updateElementAfterEdit(const OdDbObjectId& id, bool open
       if (propagate) markWallDependentsModified(id);
     }
   } else if (const auto* guest = dynamic_cast<const VhGuestObj*>(object.get())) {
-    if (!erased) addGuest(id);
+    if (!erased) {
+      dropReadIndex();
+      addInHandleOrder(guestIds_, id);
+    }
     if (propagate) invalidateGuestHosts(*guest);
     if (erased) removeGuest(id);
   } else if (const auto* bridge = dynamic_cast<const VhThermalBridgeObj*>(object.get())) {
-    if (!erased) addThermalBridge(id);
+    if (!erased) addInHandleOrder(thermalBridgeIds_, id);
     if (propagate) invalidateBridgeWalls(*bridge);
     if (erased) removeThermalBridge(id);
   } else if (const auto* room = dynamic_cast<const VhRoomObj*>(object.get())) {

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -135,6 +137,30 @@ TEST_F(Selection, DeleteErasesTheSelectedWallWithItsWindowAndUndoBringsBothBack)
   api().vhUndo(doc);
   EXPECT_TRUE(exists(wall[0]));
   EXPECT_TRUE(exists(window[0]));
+}
+
+// Two windows in the first wall: the first erased with the Delete key and the step undone, the
+// wall lists its openings in their order of before (the log, the building data's records and a
+// reloaded drawing list them so), not the one brought back last.
+TEST_F(Selection, AnOpeningErasedAndUndoneKeepsItsPlaceAmongItsWallsOpenings) {
+  type(u"8,0");
+  type(u"VHCANCEL");
+  EXPECT_EQ(run(2), 1);
+  const auto logText = [&] {
+    const fs::path log = dir / "guests.xml";
+    vhChar buffer[256] = {};
+    EXPECT_TRUE(api().vhMakeLog(doc, log.u16string().c_str(), buffer));
+    std::ifstream in(log);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string before = logText();
+  ASSERT_NE(before.find("<guests><guest"), std::string::npos);
+  idleClick(5, 0);
+  ASSERT_EQ(selectedKinds(), (std::vector<int>{VH_KIND_WINDOW}));
+  api().vhViewOnKeyDown(view, kDeleteKey, 0, 0, 0);
+  EXPECT_NE(logText(), before);
+  api().vhUndo(doc);
+  EXPECT_EQ(logText(), before);
 }
 
 TEST_F(Selection, TheHookUpAsksForItsWallAndEscapeEndsIt) {
