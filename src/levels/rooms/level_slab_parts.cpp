@@ -132,8 +132,8 @@ void RoomGroupLinksWait::linkWaiting() {
     // Read: a link that changes nothing writes nothing, and so leaves the redo of an undo.
     VhRoomObjPtr room = openAsOrNull<VhRoomObj>(id);
     if (room.isNull()) continue;
+    // The link marks the room's caches where it changes its parts.
     refreshRoomGroupLinks(room.get(), false);
-    room->markCachesOutOfDate();
   }
   gWaitingLinks = &waiting_;
 }
