@@ -481,8 +481,12 @@ public:
   // Every set emptied and computed again, each pair of obstructions examined once.
   void updateAllObstructionLinks(const OdGeTol& tol);
   // The wall into (or out of) the sets of the advanced obstructions its box overlaps (no longer
-  // overlaps); each one touched has its outline, face and shell marked.
+  // overlaps); each one touched has its outline, face and shell marked, and so have the rooms it
+  // stands in their net values.
   void linkWallToObstructions(const VhWallObj& wall, const OdGeTol& tol);
+  // Marks an advanced obstruction whose walls changed (its outline follows them) and the rooms of
+  // its set, which cut their net regions by that outline.
+  void invalidateJoinedObstruction(const OdDbObjectId& obstructionId);
   // The room into the sets of the obstructions sharing area with the region, out of the others;
   // out of every set without a region.
   void updateRoomObstructionLinks(const OdDbObjectId& roomId, const std::shared_ptr<Boundary>& region,

@@ -165,6 +165,47 @@ TEST_F(Obstructions, AnEditedOrErasedWallRelinksUnderTheReactor) {
   manager->attachReactors(false);
 }
 
+TEST_F(Obstructions, ARoomLosesTheOutlineOfAnAdvancedObstructionAsAWallMovesAcrossItsEndOrGoes) {
+  // The room's region (9.7 x 7.7) stays as it is: the wall stands free in it. Only the
+  // obstruction's outline follows the wall, 2 x 0.3 on its own, cut back to the wall's face at
+  // x = 3.05 once the wall stands at x = 2.9 over its end.
+  for (const double offset : {0.0, 1e7}) {
+    SCOPED_TRACE(offset);
+    newModel();
+    const OdGeVector2d at(offset, offset);
+    const OdDbObjectId r = boxWithRoom(offset);
+    const OdDbObjectId wall = addWall(OdGePoint2d(-3, 5) + at, OdGePoint2d(-3, 7) + at);
+    pass();
+    addAdvanced(OdGePoint2d(3, 6) + at, OdGePoint2d(5, 6) + at, 0.3);
+    manager->updateAllObstructionLinks(OdGeContext::gTol);
+    manager->attachReactors(true);
+    const auto netArea = [&] { return VhRoomObj::cast(r.openObject().get())->netArea(); };
+    const double free = 9.7 * 7.7 - 2.0 * 0.3, cut = 9.7 * 7.7 - 1.95 * 0.3, tol = 1e-9 * 9.7 * 7.7;
+    EXPECT_NEAR(netArea(), free, tol);
+    {
+      VhWallObjPtr w = VhWallObj::cast(wall.openObject(OdDb::kForWrite).get());
+      w->setLocationLine(OdGeLineSeg2d(OdGePoint2d(2.9, 5) + at, OdGePoint2d(2.9, 7) + at));
+    }
+    EXPECT_NEAR(netArea(), cut, tol) << "moved over the obstruction's end";
+    {
+      VhWallObjPtr w = VhWallObj::cast(wall.openObject(OdDb::kForWrite).get());
+      w->setLocationLine(OdGeLineSeg2d(OdGePoint2d(-3, 5) + at, OdGePoint2d(-3, 7) + at));
+    }
+    EXPECT_NEAR(netArea(), free, tol) << "moved away";
+    {
+      VhWallObjPtr w = VhWallObj::cast(wall.openObject(OdDb::kForWrite).get());
+      w->setLocationLine(OdGeLineSeg2d(OdGePoint2d(2.9, 5) + at, OdGePoint2d(2.9, 7) + at));
+    }
+    EXPECT_NEAR(netArea(), cut, tol) << "moved back";
+    {
+      OdDbObjectPtr w = wall.openObject(OdDb::kForWrite);
+      w->erase();
+    }
+    EXPECT_NEAR(netArea(), free, tol) << "erased";
+    manager->attachReactors(false);
+  }
+}
+
 TEST_F(Obstructions, AChangeOfLinksMarksThePreviousAndTheCurrentOnes) {
   const OdDbObjectId r = boxWithRoom(0.0);
   const OdDbObjectId a = addSimple({1, 1, 2, 2}), b = addSimple({3, 1, 4, 2}), c = addSimple({5, 1, 6, 2});

@@ -241,7 +241,7 @@ void VhLevelObjManager::removeFromWallNetwork(const OdDbObjectId& elementId, boo
   std::vector<OdDbObjectId> joined;
   for (auto& [obstructionId, linked] : obstructionLinks_)
     if (linked.erase(elementId) != 0) joined.push_back(obstructionId);
-  for (const OdDbObjectId& id : joined) invalidateLinkedElement(id);
+  for (const OdDbObjectId& id : joined) invalidateJoinedObstruction(id);
   rebuildWallGraph(false, markModified, true);
   modelChanged_ = true;
   detachReactorFrom(elementId);

@@ -387,7 +387,18 @@ void VhLevelObjManager::linkWallToObstructions(const VhWallObj& wall, const OdGe
       touched.push_back(id);
     }
   }
-  for (const OdDbObjectId& id : touched) invalidateLinkedElement(id);
+  for (const OdDbObjectId& id : touched) invalidateJoinedObstruction(id);
+}
+
+void VhLevelObjManager::invalidateJoinedObstruction(const OdDbObjectId& obstructionId) {
+  invalidateLinkedElement(obstructionId);
+  // A room whose region stays as it was keeps its net values until told: its outline is cut by
+  // the obstruction's, which has just changed. A copy: a room's notification may come back here.
+  const auto it = obstructionLinks_.find(obstructionId);
+  if (it == obstructionLinks_.end()) return;
+  const std::set<OdDbObjectId> linked = it->second;
+  for (const OdDbObjectId& id : linked)
+    if (roomNodes_.count(id) != 0) invalidateLinkedElement(id);
 }
 
 void VhLevelObjManager::updateRoomObstructionLinks(const OdDbObjectId& roomId, const std::shared_ptr<Boundary>& region,
