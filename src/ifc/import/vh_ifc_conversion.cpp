@@ -307,6 +307,9 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
   // are adjusted, the cuts of its rooms' floors by this storey's ceilings. The entities, the
   // host's questions and the merges of the cut parts (which find package records in the order of
   // the steps) stay in the storey's own turn, and so does a failure of the steps made ahead.
+  // The outlines of its filled openings for its background start once its footprints are made
+  // and run beside the rest: they read only its walls, their openings and fillers, which no step
+  // of this storey meets (no wall, opening or guest without opening in both).
   struct Ahead {
     std::size_t index = 0;
     WallList continuingWalls;
@@ -317,6 +320,8 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     std::vector<char> cut;  // by room space: its floor cut ahead
     int done = 0;           // steps done: 1 footprints, 2 points, 3 pairs, 4 outlines
     std::exception_ptr failure;
+    std::vector<VhIfcOpeningOutline> openings;
+    std::unique_ptr<VhIfcWorkBeside> openingOutlines;  // joined after `steps`, before `openings` go
     std::unique_ptr<VhIfcWorkBeside> steps, cuts;
   };
   std::unique_ptr<Ahead> current, ahead;  // this storey's steps made ahead; the next storey's
@@ -368,6 +373,14 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
         try {
           buildStoreyFootprints(db, a->index, true, a->continuingWalls, a->carriedColumns, a->footprints);
           a->done = 1;
+          // Only a storey that gets a level draws a background; its turn passes the outlines on
+          // only then.
+          const std::shared_ptr<VhIfcBuildingStoreyData>& next = storeys[a->index];
+          if (!next->Spaces().empty() || !next->Roofs().empty())
+            a->openingOutlines = std::make_unique<VhIfcWorkBeside>(
+                true, [this, a, next, walls = a->footprints.convertedWalls] {
+                  collectOpeningOutlines(next, walls, a->openings, true);
+                });
           a->roomSpaces = roomSpacesOf(*storeys[a->index]);
           for (const auto& space : a->roomSpaces) a->points.push_back(roomPointOf(*space));
           a->done = 2;
@@ -387,9 +400,11 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     // so they are made beside those steps.
     const bool drawsBackground = !storey->objectId().isNull();
     std::vector<VhIfcOpeningOutline> openings;
-    VhIfcWorkBeside openingOutlines(parallel != 0, [&] {
-      if (drawsBackground) collectOpeningOutlines(storey, converted, openings, parallel != 0);
-    });
+    std::unique_ptr<VhIfcWorkBeside> openingOutlines;
+    if (!current || !current->openingOutlines)
+      openingOutlines = std::make_unique<VhIfcWorkBeside>(parallel != 0, [&] {
+        if (drawsBackground) collectOpeningOutlines(storey, converted, openings, parallel != 0);
+      });
 
     Ahead* mine = current.get();
 
@@ -447,7 +462,12 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     previousRoomSpaces = std::move(roomSpaces);
 
     // The walls as the rooms see them, with their guests and bridges.
-    openingOutlines.join();
+    if (openingOutlines) {
+      openingOutlines->join();
+    } else {
+      current->openingOutlines->join();
+      if (drawsBackground) openings = std::move(current->openings);
+    }
     buildSpaceBoundaryWalls(db, storey, lengthFactor, converted, wallFootprints, previousRoomSpaces, parallel != 0);
 
     // Roofs in their order, also with the parallel flag: each numbers the structures it adds and
