@@ -217,6 +217,12 @@ public:
                                                          const TopoDS_Wire& wire, double fuzzy);
   static std::vector<TopoDS_Face> differencePlanarFaces(const TopoDS_Face& a, const TopoDS_Face& b,
                                                         double fuzzy);
+  // `commonPlanarFaces` of the two faces and, only when that has faces, `differencePlanarFaces`
+  // into `rest`, with the same faces and failure lines as those two calls one after the other.
+  // `beside`: the difference's boolean runs on a thread of its own while the common's runs here;
+  // its result is taken when making the common's faces repaired nothing, else it is made again.
+  static std::vector<TopoDS_Face> commonAndRestOfPlanarFaces(const TopoDS_Face& a, const TopoDS_Face& b, double fuzzy,
+                                                             bool beside, std::vector<TopoDS_Face>& rest);
   // The face minus every coplanar tool face, in one run (the same pieces as one difference after
   // the other); the face itself without tools.
   static std::vector<TopoDS_Face> differencePlanarFaces(const TopoDS_Face& a, const std::vector<TopoDS_Face>& tools,

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 
 #include <BOPAlgo_GlueEnum.hxx>
@@ -114,7 +116,10 @@ TopoDS_Face rebuiltOnVertices(const TopoDS_Face& face) {
   return rebuilt;
 }
 
-void collectFaces(const TopoDS_Shape& result, std::vector<TopoDS_Face>& faces) {
+// `repaired`, when given, is set when a face had to be repaired or was built on a wire of the
+// result: either may change edges the result shares with the boolean's inputs.
+void collectFaces(const TopoDS_Shape& result, std::vector<TopoDS_Face>& faces, bool* repaired = nullptr) {
+  const int repairsBefore = faceRepairsOnThisThread();
   for (TopExp_Explorer it(result, TopAbs_FACE); it.More(); it.Next()) {
     TopoDS_Face face = TopoDS::Face(it.Current());
     if (OCCUtilities::fixFace(face, kFaceRepairTol, kFaceRepairTol, kFaceRepairTol)) {
@@ -126,11 +131,13 @@ void collectFaces(const TopoDS_Shape& result, std::vector<TopoDS_Face>& faces) {
     if (!wire.Closed()) {
       continue;
     }
+    if (repaired != nullptr) *repaired = true;
     const TopoDS_Face face = OCCUtilities::buildFaceFrom(wire);
     if (!face.IsNull()) {
       faces.push_back(face);
     }
   }
+  if (repaired != nullptr && faceRepairsOnThisThread() != repairsBefore) *repaired = true;
 }
 
 template <class Algorithm>
@@ -590,6 +597,77 @@ std::vector<TopoDS_Edge> OCCUtilities::differenceEdgeWireArea(const TopoDS_Edge&
 std::vector<TopoDS_Face> OCCUtilities::differencePlanarFaces(const TopoDS_Face& a,
                                                              const TopoDS_Face& b, double fuzzy) {
   return planarFaceBoolean<BRepAlgoAPI_Cut>("differencePlanarFaces", a, b, fuzzy);
+}
+
+namespace {
+
+// The toolkit's run of a planar face boolean alone, reporting nothing: null shape when it reported
+// errors or gave nothing; `ran` false when it raised.
+struct PlanarFaceRun {
+  TopoDS_Shape shape;
+  bool ran = false;
+};
+
+template <class Algorithm>
+PlanarFaceRun runPlanarFaceBoolean(const TopoDS_Face& a, const TopoDS_Face& b, double fuzzy) {
+  PlanarFaceRun run;
+  try {
+    Algorithm algorithm;
+    if (runBoolean(algorithm, a, b, fuzzy)) run.shape = algorithm.Shape();
+    run.ran = true;
+  } catch (...) {
+    run.ran = false;
+  }
+  return run;
+}
+
+// The faces of a run as `planarFaceBoolean` makes them of its own run, under the same guard.
+std::vector<TopoDS_Face> planarFacesOfRun(const char* name, const PlanarFaceRun& run, bool& repaired) {
+  std::vector<TopoDS_Face> faces;
+  occ_guard::run(name, [&] {
+    if (!run.shape.IsNull()) collectFaces(run.shape, faces, &repaired);
+  });
+  return faces;
+}
+
+}  // namespace
+
+std::vector<TopoDS_Face> OCCUtilities::commonAndRestOfPlanarFaces(const TopoDS_Face& a, const TopoDS_Face& b,
+                                                                  double fuzzy, bool beside,
+                                                                  std::vector<TopoDS_Face>& rest) {
+  rest.clear();
+  auto hasFace = [](const std::vector<TopoDS_Face>& faces) {
+    return std::any_of(faces.begin(), faces.end(), [](const TopoDS_Face& f) { return !f.IsNull(); });
+  };
+  auto inTurn = [&] {
+    std::vector<TopoDS_Face> common = commonPlanarFaces(a, b, fuzzy);
+    if (hasFace(common)) rest = differencePlanarFaces(a, b, fuzzy);
+    return common;
+  };
+  if (!beside) return inTurn();
+  // Both runs only read the two faces (non-destructive); the faces of the common are made once
+  // the difference's run is over, since a repair among them may change edges the faces share.
+  PlanarFaceRun cut;
+  std::thread difference;
+  try {
+    difference = std::thread([&] { cut = runPlanarFaceBoolean<BRepAlgoAPI_Cut>(a, b, fuzzy); });
+  } catch (const std::system_error&) {
+    return inTurn();
+  }
+  const PlanarFaceRun run = runPlanarFaceBoolean<BRepAlgoAPI_Common>(a, b, fuzzy);
+  difference.join();
+  if (!run.ran) return inTurn();
+  bool repaired = false;
+  std::vector<TopoDS_Face> common = planarFacesOfRun("commonPlanarFaces", run, repaired);
+  if (!hasFace(common)) return common;
+  // After a repair the difference is made again on the faces as they are now, as in turn.
+  if (repaired || !cut.ran) {
+    rest = differencePlanarFaces(a, b, fuzzy);
+  } else {
+    bool ignored = false;
+    rest = planarFacesOfRun("differencePlanarFaces", cut, ignored);
+  }
+  return common;
 }
 
 std::vector<TopoDS_Face> OCCUtilities::differencePlanarFaces(const TopoDS_Face& a,

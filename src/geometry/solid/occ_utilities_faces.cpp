@@ -35,6 +35,8 @@ namespace {
 thread_local bool t_inRebuild = false;
 // Depth of nested face repairs on this thread.
 thread_local int t_repairDepth = 0;
+// Face repairs made on this thread.
+thread_local int t_faceRepairs = 0;
 
 class ScopedFlag {
 public:
@@ -227,6 +229,7 @@ bool OCCUtilities::fixFace(TopoDS_Face& face, double precision, double maxTolera
   const ScopedDepth depth(t_repairDepth);
   const bool ran = occ_guard::run("fixFace", [&] {
     if (!isValidFace(face, precision)) {
+      ++t_faceRepairs;
       healWholeFace(face, precision, maxTolerance, minTolerance);
       if (!isValidFace(face, precision)) {
         healWireByWire(face, precision);
@@ -239,6 +242,8 @@ bool OCCUtilities::fixFace(TopoDS_Face& face, double precision, double maxTolera
   }
   return !face.IsNull();
 }
+
+int occ_internal::faceRepairsOnThisThread() { return t_faceRepairs; }
 
 void occ_internal::removeInvalidWiresFromFace(TopoDS_Face& face, double precision) {
   if (face.IsNull()) {
@@ -259,6 +264,7 @@ void occ_internal::removeInvalidWiresFromFace(TopoDS_Face& face, double precisio
     if (!needsRebuild) {
       return;
     }
+    ++t_faceRepairs;
     face.Nullify();
     if (usable.empty()) {
       return;

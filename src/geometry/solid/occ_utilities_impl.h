@@ -38,6 +38,11 @@ void closeSegmentGaps(std::vector<OdGeLineSeg2d>& segments, double minLength, do
 // points turn counter-clockwise seen from the tip of `normal`.
 double signedAreaAbout(const std::vector<gp_XYZ>& points, const gp_Dir& normal);
 
+// How many face repairs this thread has made (`fixFace` healing a face it found invalid, or
+// rebuilding one without its unusable wires): repairs may change edges in place, which edges of
+// other faces can be.
+int faceRepairsOnThisThread();
+
 // Drops the wires of the face that cannot bound anything (open, unreadable or of fewer than 3
 // edges), rebuilding the face from the rest; the face becomes null when that gives no single face.
 void removeInvalidWiresFromFace(TopoDS_Face& face, double precision);

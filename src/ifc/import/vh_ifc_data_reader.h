@@ -388,9 +388,11 @@ public:
   // done) for a space with another number of footprints.
   bool cutSpaceSlabFacesAhead(const std::shared_ptr<VhIfcSpaceData>& space, const SpaceList& candidates);
   static Bnd_Box slabSubFaceSearchBox(const VhIfcSpaceData& space, bool lower);
+  // `beside`: each difference's boolean beside its common's (`commonAndRestOfPlanarFaces`), for
+  // the cuts made ahead on a thread of their own, the chain the next storey waits for.
   void cutFootPrintSlabFaces(const std::shared_ptr<VhIfcSpaceData>& space,
                              const std::shared_ptr<VhIfcSpaceFootPrintData>& footprint, const SpaceList& candidates,
-                             bool lower, const Bnd_Box& search);
+                             bool lower, const Bnd_Box& search, bool beside = false);
   void mergeFootPrintSlabSubFaces(const std::shared_ptr<VhIfcSpaceFootPrintData>& footprint, bool lower,
                                   double footprintArea);
 

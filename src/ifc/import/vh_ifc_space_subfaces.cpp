@@ -95,7 +95,8 @@ Bnd_Box VhIfcDataReader::slabSubFaceSearchBox(const VhIfcSpaceData& space, bool 
 
 void VhIfcDataReader::cutFootPrintSlabFaces(const std::shared_ptr<VhIfcSpaceData>& space,
                                             const std::shared_ptr<VhIfcSpaceFootPrintData>& footprint,
-                                            const SpaceList& candidates, bool lower, const Bnd_Box& search) {
+                                            const SpaceList& candidates, bool lower, const Bnd_Box& search,
+                                            bool beside) {
   for (const auto& own : ownPieces(*footprint, lower)) {
     if (own->face.IsNull()) continue;
     std::vector<TopoDS_Face> pieces{own->face};
@@ -119,12 +120,16 @@ void VhIfcDataReader::cutFootPrintSlabFaces(const std::shared_ptr<VhIfcSpaceData
             bool cut = false;
             for (const TopoDS_Face& tool : tools) {
               if (facesOutOfReach(pieces[i], tool)) continue;
-              const std::vector<TopoDS_Face> common = nonNull(OCCUtilities::commonPlanarFaces(pieces[i], tool, kFuzzy));
+              // Its difference beside it at a position's first try (a try again after a cut
+              // mostly finds nothing more).
+              std::vector<TopoDS_Face> rest;
+              const std::vector<TopoDS_Face> common = nonNull(
+                  OCCUtilities::commonAndRestOfPlanarFaces(pieces[i], tool, kFuzzy, beside && examinations == 0, rest));
               if (common.empty()) continue;
               for (const TopoDS_Face& part : common)
                 own->subFaces.push_back(
                     std::make_shared<VhIfcSpaceSlabSubFace>(own->slab, footprint->space, part, candidate));
-              const std::vector<TopoDS_Face> rest = nonNull(OCCUtilities::differencePlanarFaces(pieces[i], tool, kFuzzy));
+              rest = nonNull(std::move(rest));
               pieces.erase(pieces.begin() + static_cast<std::ptrdiff_t>(i));
               pieces.insert(pieces.begin() + static_cast<std::ptrdiff_t>(i), rest.begin(), rest.end());
               cut = true;
@@ -233,7 +238,8 @@ bool VhIfcDataReader::cutSpaceSlabFacesAhead(const std::shared_ptr<VhIfcSpaceDat
   // One footprint only: a second one's cuts come after the first one's merge.
   if (space->FootPrints().size() != 1) return false;
   const Bnd_Box search = slabSubFaceSearchBox(*space, true);
-  if (OCCUtilities::isValid(search)) cutFootPrintSlabFaces(space, space->FootPrints().front(), candidates, true, search);
+  if (OCCUtilities::isValid(search))
+    cutFootPrintSlabFaces(space, space->FootPrints().front(), candidates, true, search, true);
   return true;
 }
 

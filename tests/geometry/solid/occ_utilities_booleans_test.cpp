@@ -1,10 +1,14 @@
 // Common, fuse and cut of edges, wires, planar faces and solids.
 
 #include <array>
+#include <sstream>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -139,6 +143,77 @@ TEST(OccFuse, CoplanarFacesUnifyAndInvalidInputGivesNothing) {
 // A face a fuse gave, fused on as the first face of the next fuse without being tested again,
 // gives the faces of the tested run, vertex for vertex, wherever the drawing lies; the second
 // face is still tested.
+// The rest made beside the common (its boolean on a thread of its own) is the rest made after it:
+// the same faces, sharing the same edges with the commons, and none where the common has none.
+// A chain cuts a piece by one tool after the other, as the floors' cuts do.
+TEST(OccPlanarBoolean, TheRestMadeBesideTheCommonIsTheRestMadeAfterIt) {
+  struct Tool {
+    double x0, y0, x1, y1;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Tool> tools;
+  };
+  const std::vector<Case> cases{
+      {"corner", {{5, 5, 15, 15}}},
+      {"hole", {{2, 2, 4, 4}}},
+      {"across", {{4, -1, 5, 11}}},
+      {"everything", {{-1, -1, 11, 11}}},
+      {"apart_within_reach", {{10.0005, 0, 20, 10}}},
+      {"strip_under_fuzzy", {{9.9995, 0, 20, 10}}},
+      {"touching_side", {{10, 2, 12, 8}}},
+      {"rooms_one_after_the_other", {{-1, -1, 4, 5}, {4, -1, 11, 5}, {-1, 5, 6, 11}, {6, 5, 11, 11}, {2, 2, 8, 8}}},
+  };
+  // Every common's faces and the last rest in one compound: an edge two of them share is
+  // written once, so the dump holds which edges the pieces share.
+  auto chain = [](const gp_Vec& at, const std::vector<Tool>& tools, bool beside) {
+    auto rect = [&](double x0, double y0, double x1, double y1) {
+      return rectangleFace(x0 + at.X(), y0 + at.Y(), x1 + at.X(), y1 + at.Y());
+    };
+    std::vector<TopoDS_Face> pieces{rect(0, 0, 10, 10)}, parts;
+    std::vector<std::size_t> counts;
+    for (const Tool& t : tools) {
+      const TopoDS_Face tool = rect(t.x0, t.y0, t.x1, t.y1);
+      std::vector<TopoDS_Face> next;
+      for (const TopoDS_Face& piece : pieces) {
+        std::vector<TopoDS_Face> rest;
+        const std::vector<TopoDS_Face> common = OCCUtilities::commonAndRestOfPlanarFaces(piece, tool, kFuzzy, beside, rest);
+        counts.push_back(common.size());
+        counts.push_back(rest.size());
+        parts.insert(parts.end(), common.begin(), common.end());
+        if (common.empty()) {
+          next.push_back(piece);
+        } else {
+          next.insert(next.end(), rest.begin(), rest.end());
+        }
+      }
+      pieces = next;
+    }
+    parts.insert(parts.end(), pieces.begin(), pieces.end());
+    BRep_Builder builder;
+    TopoDS_Compound all;
+    builder.MakeCompound(all);
+    for (const TopoDS_Face& part : parts) builder.Add(all, part);
+    std::ostringstream dump;
+    BRepTools::Write(all, dump);
+    return std::make_pair(counts, dump.str());
+  };
+  for (const gp_Vec at : {gp_Vec(0, 0, 0), gp_Vec(5e5, 5e6, 0), gp_Vec(1e7, 1e7, 0)})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(at.X()));
+      const auto inTurn = chain(at, c.tools, false);
+      const auto beside = chain(at, c.tools, true);
+      EXPECT_EQ(beside.first, inTurn.first);
+      EXPECT_TRUE(beside.second == inTurn.second) << "the pieces differ";
+    }
+  // The rest comes only with a common.
+  std::vector<TopoDS_Face> rest{rectangleFace(0, 0, 1, 1)};
+  EXPECT_TRUE(OCCUtilities::commonAndRestOfPlanarFaces(rectangleFace(0, 0, 10, 10), rectangleFace(20, 0, 30, 10), kFuzzy,
+                                                       true, rest)
+                  .empty());
+  EXPECT_TRUE(rest.empty());
+}
+
 TEST(OccFuse, AFusedFaceFusedOnGivesTheFacesOfTheTestedRun) {
   auto vertices = [](const std::vector<TopoDS_Face>& faces) {
     std::vector<std::array<double, 3>> out;
