@@ -202,6 +202,7 @@ void dragFrames(benchmark::State& state, ShiftOf&& shiftOf) {
   state.counters["fills_kept"] = static_cast<double>(kept.fills - keptBefore.fills) / static_cast<double>(frame.size());
   state.counters["matches_kept"] =
       static_cast<double>(kept.matches - keptBefore.matches) / static_cast<double>(frame.size());
+  state.counters["holes_kept"] = static_cast<double>(kept.holes - keptBefore.holes) / static_cast<double>(frame.size());
   state.counters["bounded_rooms"] = static_cast<double>(s.manager->getRoomsBoundedBy(s.moved).size());
   state.counters["walls"] = static_cast<double>(s.storey.walls.size());
 }
@@ -241,6 +242,8 @@ void BM_DragGraphRebuild(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(kept.fills - keptBefore.fills), benchmark::Counter::kAvgIterations);
   state.counters["matches_kept"] =
       benchmark::Counter(static_cast<double>(kept.matches - keptBefore.matches), benchmark::Counter::kAvgIterations);
+  state.counters["holes_kept"] =
+      benchmark::Counter(static_cast<double>(kept.holes - keptBefore.holes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_DragGraphRebuild)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

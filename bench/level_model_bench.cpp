@@ -75,6 +75,8 @@ void BM_OneWallMoved(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(kept.fills - keptBefore.fills), benchmark::Counter::kAvgIterations);
   state.counters["matches_kept"] =
       benchmark::Counter(static_cast<double>(kept.matches - keptBefore.matches), benchmark::Counter::kAvgIterations);
+  state.counters["holes_kept"] =
+      benchmark::Counter(static_cast<double>(kept.holes - keptBefore.holes), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_OneWallMoved)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

@@ -283,6 +283,8 @@ public:
   // path was compared with the whole one and how often they differed.
   struct KeptGraphCounts {
     std::uint64_t fills = 0, matches = 0, checked = 0, differing = 0;
+    // Collects that left the regions taken again whole unread (their holes as noted).
+    std::uint64_t holes = 0;
   };
   static KeptGraphCounts keptGraphCounts();
   // The first free region (holding no room), largest first, under the point.

@@ -157,7 +157,7 @@ private:
 struct KeptCounts {
   std::atomic<std::uint64_t> taken{0}, checked{0}, differing{0};
 };
-KeptCounts gKeptFills, gKeptMatches;
+KeptCounts gKeptFills, gKeptMatches, gKeptHoles;
 
 // VhGeometric::rdouble's rounding with its scale worked out once.
 double roundToKey(double value) {
@@ -989,6 +989,11 @@ struct VhLevelObjManager::WallGraphStore {
   std::vector<std::uint64_t> formerHashes;
   OutlinePlaces formerByCycle;
   bool formerOutlinesApart = false;
+  // Whether the last rebuild ended with each region's measures listing the holes it holds (set
+  // where the regions' order is given its indices; holes change nowhere else), and whether the
+  // regions of before that list are: a region taken again whole is then not read for them.
+  bool holesNoted = false;
+  bool formerHolesNoted = false;
   // Set where the first round's cycles that are those of before come back as they were: each
   // primitive's cycle before (kNone for none) and its cycle's hash; the walls whose record
   // lists are asked for again (every other wall's list stays as it is, since the walk would ask
@@ -1302,8 +1307,9 @@ VhLevelObjManager::GraphEdgePtr& VhLevelObjManager::getGraphWallEdge(const OdDbO
 
 VhLevelObjManager::KeptGraphCounts VhLevelObjManager::keptGraphCounts() {
   return KeptGraphCounts{gKeptFills.taken.load(), gKeptMatches.taken.load(),
-                         gKeptFills.checked.load() + gKeptMatches.checked.load(),
-                         gKeptFills.differing.load() + gKeptMatches.differing.load()};
+                         gKeptFills.checked.load() + gKeptMatches.checked.load() + gKeptHoles.checked.load(),
+                         gKeptFills.differing.load() + gKeptMatches.differing.load() + gKeptHoles.differing.load(),
+                         gKeptHoles.taken.load()};
 }
 
 void VhLevelObjManager::retireWallGraph() {
@@ -1322,6 +1328,7 @@ void VhLevelObjManager::retireWallGraph() {
   store.olderCyclePrimitives.swap(store.formerCycles.cyclePrimitives);
   store.olderBack = store.formerCycles.back;
   store.formerCyclesWhole = false;
+  store.formerHolesNoted = false;
   store.former.clear();
   store.formerAreas.clear();
   store.formerMeasures.clear();
@@ -1347,6 +1354,7 @@ void VhLevelObjManager::retireWallGraph() {
       if (store.former[k]) apart = store.formerByOutline.add(store.hashes[k], k) && apart;
     }
     store.formerHashes.swap(store.hashes);
+    store.formerHolesNoted = store.holesNoted;
     // The cycles' images where the last rebuild made one of every region.
     if (store.cycles.whole(store.former.size())) {
       store.formerCycles.swap(store.cycles);
@@ -1354,6 +1362,7 @@ void VhLevelObjManager::retireWallGraph() {
       store.formerCyclesWhole = true;
     }
   }
+  store.holesNoted = false;
   store.sortAreas.clear();
   store.measures.clear();
   store.hashes.clear();
@@ -1854,7 +1863,14 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
   const auto primitiveAt = [&](std::size_t step) { return listed ? cyclesListed[step] : step; };
   // (A rebuild that attaches locally writes a few fields at the head of a region kept whole: only
   // those lines are fetched.)
+  // Where the regions of before list their holes in their measures, a region taken again whole is
+  // not read at all: its index, hole flag and siblings are given where the order's indices are.
+  const bool holesNoted = takingOver && store.formerHolesNoted && store.match.local;
+  if (holesNoted) ++gKeptHoles.taken;
+  const bool checkingHoles = holesNoted && WallGraph::checkingMovedWalks();
+  if (checkingHoles) ++gKeptHoles.checked;
   const auto prefetchRegion = [&](const RoomBoundary* region) {
+    if (holesNoted) return;
     if (!store.match.local) {
       prefetchWhole(region);
       return;
@@ -1900,8 +1916,15 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
         const OdDbObjectId* w = &store.formerCycles.walls[was.begin];
         RegionMeasures& measured = store.measures.emplace_back(std::move(store.formerMeasures[place]));
         measured.from = place;
-        measured.holesBefore.clear();
-        for (const std::shared_ptr<Boundary>& h : region->holes) measured.holesBefore.push_back(h.get());
+        if (!holesNoted) {
+          measured.holesBefore.clear();
+          for (const std::shared_ptr<Boundary>& h : region->holes) measured.holesBefore.push_back(h.get());
+        } else if (checkingHoles &&
+                   !std::equal(region->holes.begin(), region->holes.end(), measured.holesBefore.begin(),
+                               measured.holesBefore.end(),
+                               [](const std::shared_ptr<Boundary>& h, const Boundary* k) { return h.get() == k; })) {
+          ++gKeptHoles.differing;
+        }
         auto& records = store.askedRecords;
         records.clear();
         bool same = true;
@@ -1916,11 +1939,9 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
         // whose data did not change, as it is: its caches, holes and rooms stay until the hole
         // search and the room match say otherwise.
         measured.keptWhole = same && memo.local && !onEditedWall(w, n);
-        if (measured.keptWhole) {
-          region->index = index;
-          region->isHole = false;
-          region->siblings.clear();
-        } else {
+        // (Kept whole, the region is left unread: its index, hole flag and siblings, read by
+        // nothing before, are given with its place in the order.)
+        if (!measured.keptWhole) {
           if (memo.local) memo.holesBefore[region.get()] = region->holes;
           if (same) {
             region->renew(index);
@@ -2258,11 +2279,54 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
       if (edge && edge->rebuild == graphRebuild_) trim(*edge);
   for (GraphWallEdge* edge : store.readied) trim(*edge);
   // Each region's index is its place in the order (the identity neighbour searches tell regions
-  // apart by).
-  for (std::size_t k = 0; k < roomRegions_.size(); ++k) {
-    roomRegions_[k]->index = static_cast<std::int64_t>(k);
-    roomRegions_[k]->takeAxisRegionFromOutline();
+  // apart by), its hole flag the search's answer and its siblings none (as the collect leaves a
+  // region it renews or makes; one taken again whole is first read here). What the room match
+  // reads of the regions is listed on the way (the regions are read once, in the order's
+  // order), and each region's holes noted in its measures for the rebuild after.
+  std::vector<const OrientedBox2d*> boxes;
+  boxes.reserve(roomRegions_.size());
+  // A region taken again with the very holes it had holds the rooms it held, where the rooms
+  // stand where they stood.
+  RoomMatchMemo& match = graphStore_->match;
+  if (match.local) {
+    // The local attach: which regions came back whole, from where, with the rooms they held.
+    match.keep.assign(roomRegions_.size(), 0);
+    match.from.assign(roomRegions_.size(), RoomMatchMemo::kNone);
+    match.held.assign(roomRegions_.size(), nullptr);
   }
+  match.before.assign(roomRegions_.size(), nullptr);
+  {
+    constexpr std::size_t kAhead = 8;
+    const std::size_t n = roomRegions_.size();
+    for (std::size_t k = 0; k < n; ++k) {
+      if (k + kAhead < n) {
+        const char* at = reinterpret_cast<const char*>(roomRegions_[k + kAhead].get());
+        for (std::size_t line = 0; at && line < 4 * 64; line += 64) __builtin_prefetch(at + line);
+      }
+      RoomBoundary& region = *roomRegions_[k];
+      RegionMeasures& m = graphStore_->measures[k];
+      region.index = static_cast<std::int64_t>(k);
+      region.isHole = m.containerKnown && m.container != RegionMeasures::kNone;
+      region.siblings.clear();
+      region.takeAxisRegionFromOutline();
+      boxes.push_back(m.hasBox ? &m.box : nullptr);
+      if (match.local) {
+        match.keep[k] = m.keptWhole;
+        match.from[k] = m.from;
+        if (m.from != RegionMeasures::kNone) match.held[k] = &m.rooms;
+      }
+      const std::vector<std::shared_ptr<Boundary>>& holes = region.holes;
+      const bool same = m.holesBefore.size() == holes.size() &&
+                        std::equal(holes.begin(), holes.end(), m.holesBefore.begin(),
+                                   [](const std::shared_ptr<Boundary>& h, const Boundary* b) { return h.get() == b; });
+      if (m.from != RegionMeasures::kNone && same) match.before[k] = &m.rooms;
+      if (!same) {
+        m.holesBefore.clear();
+        for (const std::shared_ptr<Boundary>& h : holes) m.holesBefore.push_back(h.get());
+      }
+    }
+  }
+  store.holesNoted = true;
   // The records listed again in the regions' order, and each wall's records in its regions'
   // order: a record that lists nothing else than before keeps its order (the regions' order is
   // their own), so only the records this rebuild asked for or readied are put in order.
@@ -2273,33 +2337,6 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   }
   for (GraphWallEdge* edge : store.readied) putRegionsInOrder(*edge);
   store.readied.clear();
-  std::vector<const OrientedBox2d*> boxes;
-  boxes.reserve(roomRegions_.size());
-  for (const RegionMeasures& m : graphStore_->measures) boxes.push_back(m.hasBox ? &m.box : nullptr);
-  // A region taken again with the very holes it had holds the rooms it held, where the rooms
-  // stand where they stood.
-  RoomMatchMemo& match = graphStore_->match;
-  if (match.local) {
-    // The local attach: which regions came back whole, from where, with the rooms they held.
-    match.keep.assign(roomRegions_.size(), 0);
-    match.from.assign(roomRegions_.size(), RoomMatchMemo::kNone);
-    match.held.assign(roomRegions_.size(), nullptr);
-    for (std::size_t r = 0; r < roomRegions_.size(); ++r) {
-      RegionMeasures& m = graphStore_->measures[r];
-      match.keep[r] = m.keptWhole;
-      match.from[r] = m.from;
-      if (m.from != RegionMeasures::kNone) match.held[r] = &m.rooms;
-    }
-  }
-  match.before.assign(roomRegions_.size(), nullptr);
-  for (std::size_t r = 0; r < roomRegions_.size(); ++r) {
-    RegionMeasures& m = graphStore_->measures[r];
-    const std::vector<std::shared_ptr<Boundary>>& holes = roomRegions_[r]->holes;
-    if (m.from == RegionMeasures::kNone || m.holesBefore.size() != holes.size()) continue;
-    bool same = true;
-    for (std::size_t k = 0; same && k < holes.size(); ++k) same = holes[k].get() == m.holesBefore[k];
-    if (same) match.before[r] = &m.rooms;
-  }
   // The regions on walls whose data changed, read from the cycles' walls (listed in one place)
   // rather than from every region's records, for the rooms' check of what they keep.
   regionsOnComparedWalls_ = nullptr;
