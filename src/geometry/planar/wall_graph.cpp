@@ -12,6 +12,11 @@ namespace {
 std::atomic<std::uint64_t> gMovedTaken{0}, gWholeWalks{0}, gMovedDiffering{0}, gUnfilledTaken{0};
 std::atomic<bool> gCheckMoved{false};
 
+std::size_t countChains(std::span<const std::unique_ptr<WallGraphPrimitive>> primitives) {
+  return static_cast<std::size_t>(std::count_if(primitives.begin(), primitives.end(), [](const auto& prim) {
+    return prim->type == WallGraphPrimitive::kFilament && prim->sequence.size() >= 2;
+  }));
+}
 
 double dotPerp(const OdGeVector2d& p, const OdGeVector2d& q) { return p.x * q.y - p.y * q.x; }
 
@@ -355,6 +360,7 @@ bool WallGraph::extractFilaments() {
     if (vertexCount_ == vertexCount && edgeCount_ == edgeCount && order.front() == v) order.erase(v);
   }
   walkPrimitives_ = primitiveCount_;
+  walkChains_ = countChains(primitives());
   walkTakeovers_ = fillTakeovers_;
   walkQuestions_ = fillQuestions_;
   unfilledWalk_ = false;
@@ -756,6 +762,7 @@ void WallGraph::swapWalk(KeptWalk& kept) {
   std::swap(walkVertices_, kept.vertices);
   std::swap(walkEdges_, kept.edges);
   std::swap(walkPrimitives_, kept.count);
+  std::swap(walkChains_, kept.chains);
   std::swap(walkNumbers_, kept.numbers);
   std::swap(walkTraced_, kept.traced);
   walkTakeovers_.swap(kept.takeovers);
@@ -764,6 +771,12 @@ void WallGraph::swapWalk(KeptWalk& kept) {
   refHead_.swap(kept.refHead);
   refs_.swap(kept.refs);
   lastOrder_.swap(kept.order);
+}
+
+std::size_t WallGraph::chainCount() const {
+  if (primitiveCount_ != walkPrimitives_) return countChains(primitives());
+  if (gCheckMoved.load() && countChains(primitives()) != walkChains_) ++gMovedDiffering;
+  return walkChains_;
 }
 
 bool WallGraph::hasWalkTwoBack() const {

@@ -117,6 +117,10 @@ public:
   std::span<const std::unique_ptr<WallGraphPrimitive>> primitives() const {
     return {primitives_.data(), primitiveCount_};
   }
+  // How many of the primitives are filaments of two vertices or more: counted by the walk that
+  // made them (a walk taken again has the types and lengths it had), by the list where it is not
+  // the walk's.
+  std::size_t chainCount() const;
   std::size_t vertexCount() const { return vertexCount_; }
   std::size_t edgeCount() const { return edgeCount_; }
   bool hasEdge(std::int32_t a, std::int32_t b) const;
@@ -288,7 +292,7 @@ private:
   };
   std::uint64_t fills_ = 0;
   std::uint64_t walkFill_ = ~std::uint64_t(0);
-  std::size_t walkVertices_ = 0, walkEdges_ = 0, walkPrimitives_ = 0;
+  std::size_t walkVertices_ = 0, walkEdges_ = 0, walkPrimitives_ = 0, walkChains_ = 0;
   bool walkNumbers_ = false;
   bool walkTraced_ = false;
   std::vector<std::uint8_t> fillTakeovers_, walkTakeovers_;
@@ -308,7 +312,7 @@ private:
   struct KeptWalk {
     std::vector<std::unique_ptr<WallGraphPrimitive>> primitives;
     std::uint64_t fill = ~std::uint64_t(0);
-    std::size_t vertices = 0, edges = 0, count = 0;
+    std::size_t vertices = 0, edges = 0, count = 0, chains = 0;
     bool numbers = false, traced = false;
     std::vector<std::uint8_t> takeovers;
     std::vector<Question> questions;

@@ -415,8 +415,9 @@ void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions, std:
   std::size_t searches = 0;
   for (std::size_t k = 0; k < n; ++k) {
     const RegionMeasures& m = measures[k];
-    // (A region without edges has no area: most regions are told by their measures alone.)
-    if (area(k) <= 0.0 || regions[k]->edges.empty()) continue;
+    // (A region without edges has no triangles, so no area: its measures, kept only with the
+    // very outline they were made of, tell it without the region read.)
+    if (area(k) <= 0.0) continue;
     bool keeps = m.from != kNone && m.from < formerCount && m.containerKnown;
     std::size_t container = n;
     if (keeps && m.container != kNone) {
@@ -451,7 +452,7 @@ void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions, std:
     const auto& candidate = regions[k];
     measures[k].containerKnown = true;
     measures[k].container = kNone;
-    if (area(k) <= 0.0 || candidate->edges.empty()) continue;
+    if (area(k) <= 0.0) continue;
     const OdGePoint2d& p = label(k);
     std::size_t container = kept[k];
     if (container == kNone) {
@@ -2097,9 +2098,8 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   // walked first: where it holds no cycle, the first round's cycles are all the regions.
   std::vector<Filament> leftovers;
   WallGraph& chains = store.chains;
-  bool chainsWalked = false;
-  for (const std::unique_ptr<WallGraphPrimitive>& prim : graph.primitives())
-    if (prim->type == WallGraphPrimitive::kFilament && prim->sequence.size() >= 2) chainsWalked = true;
+  // (Counted by the walk: a walk taken again is not read for it.)
+  bool chainsWalked = graph.chainCount() > 0;
   if (chainsWalked) {
     chainsOf(graph, leftovers);
     chains.setWallCenterLineFn(graph.wallCenterLineFn());
