@@ -639,7 +639,7 @@ private:
   };
   // The walls' footprints in list order (only when asked), the rooms' regions and the obstructions.
   LinkBoxes readLinkBoxes(bool walls);
-  std::vector<WallCandidate> findOverlappingWalls(const LevelWallEntry& entry, const IdSet& skip,
+  std::vector<WallCandidate> findOverlappingWalls(const LevelWallEntry& entry, const std::vector<OdDbObjectId>& skip,
                                                   const WallPassOptions& options);
   // One wall's round of the network pass: its junctions dropped, then met again with the walls
   // whose boxes touch it, plain and stretched, and those that grew met again too.

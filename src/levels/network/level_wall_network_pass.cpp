@@ -239,6 +239,8 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) 
       runWallRound(e, first, grown, markModified);
     }
     if (!finishRound(round, grown, *log)) log->complete = false;
+    round.geometrySeen = {};
+    round.junctionsSeen = {};
   };
   for (std::uint32_t k = 0; k < ids.size(); ++k) {
     VhWallObjPtr wall = openListedWall(ids[k]);
@@ -305,9 +307,40 @@ std::uint32_t VhLevelObjManager::WallPassLog::add(WallPassRound&& round) {
 }
 
 void VhLevelObjManager::WallPassLog::release(std::uint32_t id) {
+  if (spareRounds.size() < kSpareRounds) {
+    // (Only the lists' room is kept: a spare round is a fresh one but for it.)
+    WallPassRound& round = pool[id];
+    WallPassRound spare;
+    for (auto [from, to] : {std::pair{&round.geometryReads, &spare.geometryReads}, {&round.junctionReads, &spare.junctionReads},
+                            {&round.grown, &spare.grown}})
+      *to = std::move(*from);
+    spare.plainLooks = std::move(round.plainLooks);
+    spare.stretchedLooks = std::move(round.stretchedLooks);
+    spare.left = std::move(round.left);
+    spare.links = std::move(round.links);
+    spare.linkSlots = std::move(round.linkSlots);
+    for (auto* list : {&spare.geometryReads, &spare.junctionReads, &spare.grown}) list->clear();
+    spare.plainLooks.clear();
+    spare.stretchedLooks.clear();
+    spare.left.clear();
+    spare.links.clear();
+    spare.linkSlots.clear();
+    spareRounds.push_back(std::move(spare));
+  }
   pool[id] = WallPassRound{};
   timeOf[id] = kNoTime;
   freeIds.push_back(id);
+}
+
+VhLevelObjManager::WallPassRound VhLevelObjManager::WallPassLog::spareRound() {
+  WallPassRound round;
+  if (!spareRounds.empty()) {
+    round = std::move(spareRounds.back());
+    spareRounds.pop_back();
+  }
+  round.geometrySeen = std::move(spareGeometrySeen);
+  round.junctionsSeen = std::move(spareJunctionsSeen);
+  return round;
 }
 
 void VhLevelObjManager::WallPassLog::index() {
@@ -519,9 +552,9 @@ bool VhLevelObjManager::finishRound(WallPassRound& round, const std::vector<OdDb
   round.geometryReads.erase(std::unique(round.geometryReads.begin(), round.geometryReads.end()),
                             round.geometryReads.end());
   // Each entry with its revision when the round first read it: the round changed those whose
-  // revision moved since (every change of the junctions is one the round read first).
-  std::stable_sort(round.junctionsSeen.begin(), round.junctionsSeen.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  // revision moved since (every change of the junctions is one the round read first). An
+  // entry's revision only grows, so its first read holds its smallest.
+  std::sort(round.junctionsSeen.begin(), round.junctionsSeen.end());
   round.junctionsSeen.erase(std::unique(round.junctionsSeen.begin(), round.junctionsSeen.end(),
                                         [](const auto& a, const auto& b) { return a.first == b.first; }),
                             round.junctionsSeen.end());
@@ -549,8 +582,8 @@ bool VhLevelObjManager::finishRound(WallPassRound& round, const std::vector<OdDb
     if (slotOf(l.wallB, slot)) slots[1] = slot;
     round.linkSlots.push_back(slots);
   }
-  round.geometrySeen = {};
-  round.junctionsSeen = {};
+  round.geometrySeen.clear();
+  round.junctionsSeen.clear();
   return allListed;
 }
 
@@ -691,8 +724,8 @@ void VhLevelObjManager::runWallRound(LevelWallEntry& entry, bool first, std::vec
   auto connectRound = [&](std::vector<WallCandidate>& candidates, const WallPassOptions& options) {
     candidates.push_back({false, &entry});
     // In centre order (stable), each centre read once.
-    std::vector<std::pair<OdGePoint2d, WallCandidate>> keyed;
-    keyed.reserve(candidates.size());
+    static thread_local std::vector<std::pair<OdGePoint2d, WallCandidate>> keyed;
+    keyed.clear();
     for (const WallCandidate& c : candidates) keyed.emplace_back(geometryOf(c.entry->wallId).centerLine.midPoint(), c);
     std::stable_sort(keyed.begin(), keyed.end(),
                      [](const auto& a, const auto& b) { return centreBefore(a.first, b.first); });
@@ -702,24 +735,26 @@ void VhLevelObjManager::runWallRound(LevelWallEntry& entry, bool first, std::vec
       if (c.entry != &entry && c.grew) grown.push_back(c.entry->wallId);
   };
   const WallPassOptions plain{false}, stretched{true};
+  // (The walls met already, few: looked through as they are.)
+  static thread_local std::vector<OdDbObjectId> done;
+  done.assign(1, entry.wallId);
   if (!first) {
-    std::vector<WallCandidate> candidates = findOverlappingWalls(entry, IdSet{entry.wallId}, stretched);
+    std::vector<WallCandidate> candidates = findOverlappingWalls(entry, done, stretched);
     if (!candidates.empty()) connectRound(candidates, stretched);
     return;
   }
   removeWallJunctions(entry.wallId, markModified);
-  IdSet done{entry.wallId};
   std::vector<WallCandidate> candidates = findOverlappingWalls(entry, done, plain);
   if (!candidates.empty()) {
     connectRound(candidates, plain);
-    for (const WallCandidate& c : candidates) done.insert(c.entry->wallId);
+    for (const WallCandidate& c : candidates) done.push_back(c.entry->wallId);
   }
   candidates = findOverlappingWalls(entry, done, stretched);
   if (!candidates.empty()) connectRound(candidates, stretched);
 }
 
 std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlappingWalls(
-    const LevelWallEntry& entry, const IdSet& skip, const WallPassOptions& options) {
+    const LevelWallEntry& entry, const std::vector<OdDbObjectId>& skip, const WallPassOptions& options) {
   std::vector<WallCandidate> out;
   const WallGeometry wall = geometryOf(entry.wallId);
   if (!wall.isWall) return out;
@@ -762,7 +797,8 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
   }
   // In a replay's round the walls hold their state at different points of the pass: the walls
   // that can meet the look are brought to the round's point, and their boxes are those looked at.
-  std::vector<const LevelWallEntry*> near;
+  static thread_local std::vector<const LevelWallEntry*> near;
+  near.clear();
   const bool brought = options.stretchToJunctions && replayClock_;
   if (brought) replayClock_->stretchedNear(rectOf(look), near);
   if (options.stretchToJunctions) {
@@ -781,7 +817,8 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
   if (passRound_) --passRound_->held;
   if (passRound_ && passRound_->held == 0)
     (options.stretchToJunctions ? passRound_->stretchedLooks : passRound_->plainLooks).push_back(rectOf(look));
-  std::vector<std::size_t> hits;
+  static thread_local std::vector<std::size_t> hits;
+  hits.clear();
   if (brought) {
     for (const LevelWallEntry* e : near) {
       const std::size_t i = index.itemOf(e);
@@ -801,7 +838,7 @@ std::vector<VhLevelObjManager::WallCandidate> VhLevelObjManager::findOverlapping
     LevelWallEntry& other = *item.entry;
     noteGeometryRead(other.wallId);
     if (options.stretchToJunctions) noteJunctionsRead(other);
-    if (other.wallId.isNull() || skip.count(other.wallId)) continue;
+    if (other.wallId.isNull() || std::find(skip.begin(), skip.end(), other.wallId) != skip.end()) continue;
     const OrientedBox2d& otherBox = options.stretchToJunctions ? item.stretchedBox : item.plainBox;
     if (bounds.apart(otherBox.bounds(), kFootprintMargin)) continue;
     if (!box.overlaps(otherBox, kFootprintMargin)) continue;

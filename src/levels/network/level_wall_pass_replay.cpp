@@ -393,8 +393,9 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       if (differs[s]) found.push_back(s);
     found.insert(found.end(), nearMoved.begin(), nearMoved.end());
   };
+  std::vector<std::uint32_t> found;
   clock.stretchedNear = [&](const Rect& look, std::vector<const LevelWallEntry*>& out) {
-    std::vector<std::uint32_t> found;
+    found.clear();
     canMeet(look, found);
     for (const std::uint32_t s : found) {
       if (nearMark[s]) continue;
@@ -449,16 +450,18 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   // The queue of the turn being driven before the round it drives next (see below).
   std::uint32_t queueRest = 0, queueGrown = 0;
   // Runs a round for real, written into the new log.
+  std::vector<OdDbObjectId> grownIds;
   const auto runRound = [&](std::uint32_t w, bool first, std::size_t time) -> WallPassRound& {
     clockTime = time;
     bringTo(w, time);
-    ran.emplace_back();
+    ran.push_back(old.spareRound());
     WallPassRound& round = ran.back();
     round.slot = w;
     round.first = first;
     round.queueRest = first ? 0 : queueRest;
     round.queueGrown = first ? 0 : queueGrown;
-    std::vector<OdDbObjectId> grown;
+    std::vector<OdDbObjectId>& grown = grownIds;
+    grown.clear();
     {
       RoundWriter<WallPassRound> writer(passRound_, round);
       replayClock_ = &clock;
@@ -466,6 +469,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
       replayClock_ = nullptr;
     }
     finishRound(round, grown, old);
+    old.spareGeometrySeen = std::move(round.geometrySeen);
+    old.spareJunctionsSeen = std::move(round.junctionsSeen);
     // Every wall it changed it read first, at its point: they hold the new pass's junctions.
     for (const Left& l : round.left) {
       reach(l.slot);

@@ -362,6 +362,13 @@ struct VhLevelObjManager::WallPassLog {
   // A round into the pool (a free id first), and an id given back.
   std::uint32_t add(WallPassRound&& round);
   void release(std::uint32_t id);
+  // Rounds given back, emptied with their lists' room kept, for the rounds a replay runs (a
+  // replay drops about as many as it runs); and the room of a running round's notes.
+  static constexpr std::size_t kSpareRounds = 256;
+  std::vector<WallPassRound> spareRounds;
+  WallPassRound spareRound();
+  std::vector<OdDbObjectId> spareGeometrySeen;
+  std::vector<std::pair<const LevelWallEntry*, std::uint32_t>> spareJunctionsSeen;
   // The places of the ids from the sequence, the histories of every wall from the rounds (after a
   // whole pass wrote the log).
   void index();
