@@ -267,6 +267,7 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) 
     log->index();
     for (std::uint32_t id = 0; id < log->pool.size(); ++id) log->setSpan(id);
     log->turnLinks.assign(ids.size(), {});
+    log->turnLinkSlots.assign(ids.size(), {});
     log->turnMarks.assign(ids.size(), 0);
     for (std::size_t k = 0; k + 1 < log->turnBegin.size() && k < ids.size(); ++k) log->gatherTurnLinks(k);
     log->dropAt.assign(ids.size(), 0);
@@ -397,6 +398,13 @@ void VhLevelObjManager::WallPassLog::gatherTurnLinks(std::size_t k) {
     for (std::size_t j = 0; j < round.links.size(); ++j) links.push_back({round.links[j], round.linkSlots[j], sequence[t]});
   }
   if (!links.empty()) turnMarks[s] |= kTurnLinks;
+  slotTurnLinks(s);
+}
+
+void VhLevelObjManager::WallPassLog::slotTurnLinks(std::uint32_t s) {
+  std::vector<std::array<std::uint32_t, 2>>& slots = turnLinkSlots[s];
+  slots.clear();
+  for (const TurnLink& l : turnLinks[s]) slots.push_back(l.slots);
 }
 
 void VhLevelObjManager::WallPassLog::turnSpanOf(std::size_t k, Rect& span, std::vector<Rect>& blocks) const {
@@ -453,7 +461,9 @@ void VhLevelObjManager::WallPassLog::spanTurnKeeping(std::size_t k, const std::v
 
 bool VhLevelObjManager::WallPassLog::keptAsFresh() const {
   const std::size_t n = order.size();
-  if (turnOf.size() != n || dropAt.size() != n || turnSpan.size() != n || turnBlocks.size() != n) return false;
+  if (turnOf.size() != n || dropAt.size() != n || turnSpan.size() != n || turnBlocks.size() != n ||
+      turnLinkSlots.size() != n)
+    return false;
   Rect span;
   std::vector<Rect> blocks;
   std::vector<std::uint32_t> links;
@@ -463,6 +473,9 @@ bool VhLevelObjManager::WallPassLog::keptAsFresh() const {
   for (std::size_t k = 0; k < n; ++k) {
     const std::uint32_t s = order[k];
     if (turnOf[s] != k) return false;
+    if (turnLinkSlots[s].size() != turnLinks[s].size()) return false;
+    for (std::size_t j = 0; j < turnLinks[s].size(); ++j)
+      if (turnLinkSlots[s][j] != turnLinks[s][j].slots) return false;
     if (dropAt[s] != (turnMarks[s] & kTurnDrops ? k + 1 : 0)) return false;
     if (turnMarks[s] & kTurnLinks) links.push_back(static_cast<std::uint32_t>(k));
     turnSpanOf(k, span, blocks);
@@ -505,9 +518,12 @@ void VhLevelObjManager::WallPassLog::placeTurnMarks(std::vector<std::uint32_t>& 
 void VhLevelObjManager::WallPassLog::keptLinks(std::vector<WallLink>& out) const {
   const std::size_t n = order.size();
   const auto droppedAfter = [&](std::uint32_t slot, std::size_t k) { return slot < n && dropAt[slot] > k + 1; };
-  for (const std::uint32_t k : linking)
-    for (const TurnLink& l : turnLinks[order[k]])
-      if (!droppedAfter(l.slots[0], k) && !droppedAfter(l.slots[1], k)) out.push_back(l.link);
+  for (const std::uint32_t k : linking) {
+    const std::uint32_t s = order[k];
+    const std::vector<std::array<std::uint32_t, 2>>& slots = turnLinkSlots[s];
+    for (std::size_t j = 0; j < slots.size(); ++j)
+      if (!droppedAfter(slots[j][0], k) && !droppedAfter(slots[j][1], k)) out.push_back(turnLinks[s][j].link);
+  }
 }
 
 void VhLevelObjManager::WallPassLog::setSpan(std::uint32_t id) {

@@ -33,7 +33,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   if (old.entries.size() != n || old.turnBegin.size() != n + 1 || old.geometry.size() != n ||
       old.history.size() != n || old.roundsOf.size() != n || old.where.size() != n || old.order.size() != n ||
       old.turnOf.size() != n ||
-      old.turnSpan.size() != n || old.turnBlocks.size() != n || old.turnLinks.size() != n ||
+      old.turnSpan.size() != n || old.turnBlocks.size() != n || old.turnLinks.size() != n || old.turnLinkSlots.size() != n ||
       old.turnMarks.size() != n || old.dropAt.size() != n ||
       old.placesSpan.size() != (n + WallPassLog::kTurnsBlock - 1) / WallPassLog::kTurnsBlock)
     return false;
@@ -140,6 +140,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   using Change = WallPassLog::Change;
   const auto historyAt = [&](std::uint32_t s, std::size_t time) -> std::size_t {
     const std::vector<Change>& h = old.history[s];
+    // (Most walls are asked about a point after their last change: that one looked at first.)
+    if (h.empty() || old.timeOf[h.back().id] < time) return h.size();
     return static_cast<std::size_t>(
         std::lower_bound(h.begin(), h.end(), time,
                          [&](const Change& c, std::size_t v) { return old.timeOf[c.id] < v; }) -
@@ -1156,6 +1158,9 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     }
     then.resize(kept);
     then.insert(then.end(), rest.begin(), rest.end());
+    std::vector<std::array<std::uint32_t, 2>>& slots = old.turnLinkSlots[s];
+    slots.resize(kept);
+    for (const TurnLink& l : rest) slots.push_back(l.slots);
     const bool drops = old.turnBegin[t] < old.turnBegin[t + 1] && old.at(old.turnBegin[t]).first &&
                        old.at(old.turnBegin[t]).droppedLinks;
     old.turnMarks[s] = static_cast<std::uint8_t>((drops ? WallPassLog::kTurnDrops : 0) |

@@ -336,6 +336,10 @@ struct VhLevelObjManager::WallPassLog {
     std::uint32_t round = 0;  // the id of the round that made it
   };
   std::vector<std::vector<TurnLink>> turnLinks;
+  // By slot, the slots of the turn's links, in their order (what the walk over every turn's
+  // links reads: the links themselves only where they stay).
+  std::vector<std::vector<std::array<std::uint32_t, 2>>> turnLinkSlots;
+  void slotTurnLinks(std::uint32_t s);
   static constexpr std::uint8_t kTurnDrops = 1, kTurnLinks = 2;
   std::vector<std::uint8_t> turnMarks;
   // The links and the drop of the turn at place k of the pass, from its rounds.
