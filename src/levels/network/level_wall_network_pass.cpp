@@ -473,6 +473,7 @@ bool VhLevelObjManager::WallPassLog::keptAsFresh() const {
   for (std::size_t k = 0; k < n; ++k) {
     const std::uint32_t s = order[k];
     if (turnOf[s] != k) return false;
+    if (synced.size() == n && synced[s] != history[s].size()) return false;
     if (turnLinkSlots[s].size() != turnLinks[s].size()) return false;
     for (std::size_t j = 0; j < turnLinks[s].size(); ++j)
       if (turnLinkSlots[s][j] != turnLinks[s][j].slots) return false;

@@ -201,9 +201,13 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   std::vector<char>& brought = old.brought;
   owned.assign(n, 0);
   brought.assign(n, 0);
+  // (Kept from one replay to the next: each replay leaves every wall's mark at its history's end,
+  // written only for the walls it reached or whose history it changed.)
   std::vector<std::size_t>& synced = old.synced;
-  synced.resize(n);
-  for (std::uint32_t s = 0; s < n; ++s) synced[s] = old.history[s].size();
+  if (synced.size() != n) {
+    synced.resize(n);
+    for (std::uint32_t s = 0; s < n; ++s) synced[s] = old.history[s].size();
+  }
   std::vector<std::uint32_t> reached;  // the walls brought or owned, each once, with what they held
   const auto reach = [&](std::uint32_t s) {
     if (!brought[s]) {
@@ -1121,6 +1125,8 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     for (std::uint32_t s = 0; s < n; ++s) byTime(s);
   }
   for (const std::uint32_t id : ranIds) old.setSpan(id);
+  for (const auto* slots : {&reached, &affectedSlots})
+    for (const std::uint32_t s : *slots) synced[s] = old.history[s].size();
   // The spans of the turns that did not stay the last pass's, from their rounds now.
   for (std::size_t k = 0; k < respan.size(); ++k) {
     const std::vector<Rect> before = std::move(old.turnBlocks[old.order[respan[k]]]);

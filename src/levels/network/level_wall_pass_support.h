@@ -296,7 +296,9 @@ struct VhLevelObjManager::WallPassLog {
   // sequence is written into the spare one, then swapped in).
   std::vector<std::uint32_t> spareSequence, spareOrder;
   std::vector<Piece> pieces, piecesOut;
-  std::vector<std::size_t> spareTurnBegin, turnPiece, synced;
+  std::vector<std::size_t> spareTurnBegin, turnPiece;
+  // By slot, how many of the wall's history entries its entry follows (between replays: all).
+  std::vector<std::size_t> synced;
   // Marks by slot and by round id, each written whole at a replay's start.
   std::vector<char> isMoved, differs, listed, owned, brought, nearMark, inPend, consumed, seen, affected;
   std::vector<char> taken, leaves;
