@@ -267,7 +267,10 @@ void VhLevelObjManager::runWallNetworkPass(bool markModified, WallPassLog* log) 
     log->index();
     for (std::uint32_t id = 0; id < log->pool.size(); ++id) log->setSpan(id);
     log->turnLinks.assign(ids.size(), {});
-    log->turnLinkSlots.assign(ids.size(), {});
+    log->linkSlotList.clear();
+    log->linkSlotsFrom.assign(ids.size(), 0);
+    log->linkSlotsCount.assign(ids.size(), 0);
+    log->linkSlotsLive = 0;
     log->turnMarks.assign(ids.size(), 0);
     for (std::size_t k = 0; k + 1 < log->turnBegin.size() && k < ids.size(); ++k) log->gatherTurnLinks(k);
     log->dropAt.assign(ids.size(), 0);
@@ -402,9 +405,19 @@ void VhLevelObjManager::WallPassLog::gatherTurnLinks(std::size_t k) {
 }
 
 void VhLevelObjManager::WallPassLog::slotTurnLinks(std::uint32_t s) {
-  std::vector<std::array<std::uint32_t, 2>>& slots = turnLinkSlots[s];
-  slots.clear();
-  for (const TurnLink& l : turnLinks[s]) slots.push_back(l.slots);
+  linkSlotsLive = linkSlotsLive - linkSlotsCount[s] + turnLinks[s].size();
+  linkSlotsCount[s] = static_cast<std::uint32_t>(turnLinks[s].size());
+  linkSlotsFrom[s] = static_cast<std::uint32_t>(linkSlotList.size());
+  for (const TurnLink& l : turnLinks[s]) linkSlotList.push_back(l.slots);
+  if (linkSlotList.size() <= 2 * linkSlotsLive + 4096) return;
+  std::vector<std::array<std::uint32_t, 2>> list;
+  list.reserve(linkSlotsLive);
+  for (const std::uint32_t t : order) {
+    const auto from = linkSlotList.begin() + linkSlotsFrom[t];
+    linkSlotsFrom[t] = static_cast<std::uint32_t>(list.size());
+    list.insert(list.end(), from, from + linkSlotsCount[t]);
+  }
+  linkSlotList.swap(list);
 }
 
 void VhLevelObjManager::WallPassLog::turnSpanOf(std::size_t k, Rect& span, std::vector<Rect>& blocks) const {
@@ -462,8 +475,9 @@ void VhLevelObjManager::WallPassLog::spanTurnKeeping(std::size_t k, const std::v
 bool VhLevelObjManager::WallPassLog::keptAsFresh() const {
   const std::size_t n = order.size();
   if (turnOf.size() != n || dropAt.size() != n || turnSpan.size() != n || turnBlocks.size() != n ||
-      turnLinkSlots.size() != n)
+      linkSlotsFrom.size() != n || linkSlotsCount.size() != n)
     return false;
+  std::size_t live = 0;
   Rect span;
   std::vector<Rect> blocks;
   std::vector<std::uint32_t> links;
@@ -474,9 +488,11 @@ bool VhLevelObjManager::WallPassLog::keptAsFresh() const {
     const std::uint32_t s = order[k];
     if (turnOf[s] != k) return false;
     if (synced.size() == n && synced[s] != history[s].size()) return false;
-    if (turnLinkSlots[s].size() != turnLinks[s].size()) return false;
+    if (linkSlotsCount[s] != turnLinks[s].size() || linkSlotsFrom[s] + linkSlotsCount[s] > linkSlotList.size())
+      return false;
+    live += linkSlotsCount[s];
     for (std::size_t j = 0; j < turnLinks[s].size(); ++j)
-      if (turnLinkSlots[s][j] != turnLinks[s][j].slots) return false;
+      if (linkSlotList[linkSlotsFrom[s] + j] != turnLinks[s][j].slots) return false;
     if (dropAt[s] != (turnMarks[s] & kTurnDrops ? k + 1 : 0)) return false;
     if (turnMarks[s] & kTurnLinks) links.push_back(static_cast<std::uint32_t>(k));
     turnSpanOf(k, span, blocks);
@@ -491,7 +507,7 @@ bool VhLevelObjManager::WallPassLog::keptAsFresh() const {
   if (placesSpan.size() != (n + kTurnsBlock - 1) / kTurnsBlock) return false;
   for (std::size_t b = 0; b < placesSpan.size(); ++b)
     if (placesSpan[b] != placesSpanOf(b * kTurnsBlock)) return false;
-  return links == linking;
+  return links == linking && live == linkSlotsLive;
 }
 
 void VhLevelObjManager::WallPassLog::placeTurnMarks(std::vector<std::uint32_t>& places) {
@@ -521,8 +537,8 @@ void VhLevelObjManager::WallPassLog::keptLinks(std::vector<WallLink>& out) const
   const auto droppedAfter = [&](std::uint32_t slot, std::size_t k) { return slot < n && dropAt[slot] > k + 1; };
   for (const std::uint32_t k : linking) {
     const std::uint32_t s = order[k];
-    const std::vector<std::array<std::uint32_t, 2>>& slots = turnLinkSlots[s];
-    for (std::size_t j = 0; j < slots.size(); ++j)
+    const std::array<std::uint32_t, 2>* slots = linkSlotList.data() + linkSlotsFrom[s];
+    for (std::size_t j = 0; j < linkSlotsCount[s]; ++j)
       if (!droppedAfter(slots[j][0], k) && !droppedAfter(slots[j][1], k)) out.push_back(turnLinks[s][j].link);
   }
 }

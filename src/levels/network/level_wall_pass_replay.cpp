@@ -33,7 +33,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
   if (old.entries.size() != n || old.turnBegin.size() != n + 1 || old.geometry.size() != n ||
       old.history.size() != n || old.roundsOf.size() != n || old.where.size() != n || old.order.size() != n ||
       old.turnOf.size() != n ||
-      old.turnSpan.size() != n || old.turnBlocks.size() != n || old.turnLinks.size() != n || old.turnLinkSlots.size() != n ||
+      old.turnSpan.size() != n || old.turnBlocks.size() != n || old.turnLinks.size() != n || old.linkSlotsFrom.size() != n ||
       old.turnMarks.size() != n || old.dropAt.size() != n ||
       old.placesSpan.size() != (n + WallPassLog::kTurnsBlock - 1) / WallPassLog::kTurnsBlock)
     return false;
@@ -523,6 +523,15 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     }
     takeFound.clear();
     for (const Rect& look : r.stretchedLooks) canMeet(look, takeFound);
+    // (Each wall once: what is asked of it does not change while the check runs.)
+    std::size_t once = 0;
+    for (const std::uint32_t s : takeFound)
+      if (!nearMark[s]) {
+        nearMark[s] = 1;
+        takeFound[once++] = s;
+      }
+    takeFound.resize(once);
+    for (const std::uint32_t s : takeFound) nearMark[s] = 0;
     for (const std::uint32_t s : takeFound) {
       if (std::binary_search(r.junctionReads.begin(), r.junctionReads.end(), s)) continue;
       // A wall that follows the last pass and that no round changed between the two points holds
@@ -1164,9 +1173,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     }
     then.resize(kept);
     then.insert(then.end(), rest.begin(), rest.end());
-    std::vector<std::array<std::uint32_t, 2>>& slots = old.turnLinkSlots[s];
-    slots.resize(kept);
-    for (const TurnLink& l : rest) slots.push_back(l.slots);
+    old.slotTurnLinks(s);
     const bool drops = old.turnBegin[t] < old.turnBegin[t + 1] && old.at(old.turnBegin[t]).first &&
                        old.at(old.turnBegin[t]).droppedLinks;
     old.turnMarks[s] = static_cast<std::uint8_t>((drops ? WallPassLog::kTurnDrops : 0) |

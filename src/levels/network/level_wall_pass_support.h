@@ -338,9 +338,13 @@ struct VhLevelObjManager::WallPassLog {
     std::uint32_t round = 0;  // the id of the round that made it
   };
   std::vector<std::vector<TurnLink>> turnLinks;
-  // By slot, the slots of the turn's links, in their order (what the walk over every turn's
-  // links reads: the links themselves only where they stay).
-  std::vector<std::vector<std::array<std::uint32_t, 2>>> turnLinkSlots;
+  // The slots of each turn's links, in their order, in one list (what the walk over every turn's
+  // links reads, the links themselves only where they stay): by slot, where the turn's stand
+  // there and how many. A turn whose links changed has them written at the end again; the list
+  // is written afresh in the pass's order when most of it is such leftovers.
+  std::vector<std::array<std::uint32_t, 2>> linkSlotList;
+  std::vector<std::uint32_t> linkSlotsFrom, linkSlotsCount;
+  std::size_t linkSlotsLive = 0;
   void slotTurnLinks(std::uint32_t s);
   static constexpr std::uint8_t kTurnDrops = 1, kTurnLinks = 2;
   std::vector<std::uint8_t> turnMarks;
