@@ -404,11 +404,21 @@ void VhLevelObjManager::WallPassLog::gatherTurnLinks(std::size_t k) {
   slotTurnLinks(s);
 }
 
-void VhLevelObjManager::WallPassLog::slotTurnLinks(std::uint32_t s) {
-  linkSlotsLive = linkSlotsLive - linkSlotsCount[s] + turnLinks[s].size();
-  linkSlotsCount[s] = static_cast<std::uint32_t>(turnLinks[s].size());
-  linkSlotsFrom[s] = static_cast<std::uint32_t>(linkSlotList.size());
-  for (const TurnLink& l : turnLinks[s]) linkSlotList.push_back(l.slots);
+void VhLevelObjManager::WallPassLog::slotTurnLinks(std::uint32_t s, std::size_t same) {
+  const std::vector<TurnLink>& links = turnLinks[s];
+  const std::size_t count = links.size(), was = linkSlotsCount[s];
+  std::size_t from = linkSlotsFrom[s];
+  linkSlotsLive = linkSlotsLive - was + count;
+  linkSlotsCount[s] = static_cast<std::uint32_t>(count);
+  const bool atEnd = from + was == linkSlotList.size();
+  if (count <= was || atEnd) {
+    if (atEnd) linkSlotList.resize(from + count);
+    for (std::size_t j = std::min(same, count); j < count; ++j) linkSlotList[from + j] = links[j].slots;
+    return;
+  }
+  from = linkSlotList.size();
+  linkSlotsFrom[s] = static_cast<std::uint32_t>(from);
+  for (const TurnLink& l : links) linkSlotList.push_back(l.slots);
   if (linkSlotList.size() <= 2 * linkSlotsLive + 4096) return;
   std::vector<std::array<std::uint32_t, 2>> list;
   list.reserve(linkSlotsLive);

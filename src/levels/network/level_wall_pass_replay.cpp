@@ -1173,7 +1173,7 @@ bool VhLevelObjManager::replayWallNetworkPass(IdSet& moved, JunctionsBefore& bef
     }
     then.resize(kept);
     then.insert(then.end(), rest.begin(), rest.end());
-    old.slotTurnLinks(s);
+    old.slotTurnLinks(s, kept);
     const bool drops = old.turnBegin[t] < old.turnBegin[t + 1] && old.at(old.turnBegin[t]).first &&
                        old.at(old.turnBegin[t]).droppedLinks;
     old.turnMarks[s] = static_cast<std::uint8_t>((drops ? WallPassLog::kTurnDrops : 0) |

@@ -340,12 +340,13 @@ struct VhLevelObjManager::WallPassLog {
   std::vector<std::vector<TurnLink>> turnLinks;
   // The slots of each turn's links, in their order, in one list (what the walk over every turn's
   // links reads, the links themselves only where they stay): by slot, where the turn's stand
-  // there and how many. A turn whose links changed has them written at the end again; the list
-  // is written afresh in the pass's order when most of it is such leftovers.
+  // there and how many. A turn whose links changed has them written where they stood when they
+  // fit (its first `same` as they were), else at the end again; the list is written afresh in the
+  // pass's order when most of it is left over.
   std::vector<std::array<std::uint32_t, 2>> linkSlotList;
   std::vector<std::uint32_t> linkSlotsFrom, linkSlotsCount;
   std::size_t linkSlotsLive = 0;
-  void slotTurnLinks(std::uint32_t s);
+  void slotTurnLinks(std::uint32_t s, std::size_t same = 0);
   static constexpr std::uint8_t kTurnDrops = 1, kTurnLinks = 2;
   std::vector<std::uint8_t> turnMarks;
   // The links and the drop of the turn at place k of the pass, from its rounds.
