@@ -92,7 +92,15 @@ void VhAddLevelCmd::run(OdEdCommandContext* pCmdCtx) {
   level.release();
   getLevelObjManager(db, levelId);
   pCmdCtx->funcIO()->setParam(nullptr);
-  if (host) host->levelsManager().addLevel(levelId);
+  if (!host) return;
+  host->levelsManager().addLevel(levelId);
+  // Put between two storeys, the new level parts the groups that joined rooms of the two, as the
+  // drawing's next load would.
+  VhLevelObjPtr added = openAsOrNull<VhLevelObj>(levelId);
+  if (added.isNull() || added->nextLevelId().isNull()) return;
+  const OdDbObjectId below = added->prevLevelId();
+  added.release();
+  relinkLevelRoomGroups(db, below);
 }
 
 void VhModifyLevelCmd::run(OdEdCommandContext* pCmdCtx) {

@@ -322,6 +322,9 @@ public:
   // is set and it is its group's first member, or requireNext is set and it is the last; a group
   // left with fewer than two members, or cut in two, dissolves.
   void removeRoomsFromGroups(bool requirePrevious, bool requireNext);
+  // The room groups of the level's rooms linked again member by member, as a drawing's load links
+  // them: one whose members no longer lie on storeys next to each other is dissolved.
+  void relinkRoomGroups();
   // Marks the cached values of the rooms out of date.
   void invalidateRoomCaches(const OdDbObjectIdArray& roomIds) const;
 

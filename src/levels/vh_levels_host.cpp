@@ -15,3 +15,8 @@ void updateLevelRooms(const OdDbDatabase* pDb, const OdDbObjectId& levelId, bool
   if (VhLevelObjManager* manager = getLevelObjManager(pDb, levelId))
     manager->removeRoomsFromGroups(requirePrevious, requireNext);
 }
+
+void relinkLevelRoomGroups(const OdDbDatabase* pDb, const OdDbObjectId& levelId) {
+  if (levelId.isNull()) return;
+  if (VhLevelObjManager* manager = getLevelObjManager(pDb, levelId)) manager->relinkRoomGroups();
+}

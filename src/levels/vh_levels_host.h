@@ -47,3 +47,6 @@ VhLevelObjManager* getLevelObjManager(const OdDbDatabase* pDb, const OdDbObjectI
 // run on the levels whose order a command changes; nothing for a null id or a level without
 // manager.
 void updateLevelRooms(const OdDbDatabase* pDb, const OdDbObjectId& levelId, bool requirePrevious, bool requireNext);
+// The room groups of the level's rooms linked again (nothing for a null id or a level without a
+// model): a group whose members no longer lie on storeys next to each other is dissolved.
+void relinkLevelRoomGroups(const OdDbDatabase* pDb, const OdDbObjectId& levelId);

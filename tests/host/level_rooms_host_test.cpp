@@ -424,6 +424,76 @@ TEST_F(LevelRooms, TheHallsGroupOutlivesAnElevationEditAndARenameButNotANewOrder
   EXPECT_EQ(vhGetEntityData(d, group), nullptr);
 }
 
+// A storey put between the hall's two storeys parts the hall and the gallery, as the drawing's load
+// would (it links a group's members storey by storey); one put on top leaves them grouped. An undo
+// takes the storey back with the group.
+TEST_F(LevelRooms, AStoreyPutBetweenTheHallsTwoPartsTheirGroupAsTheNextLoadWould) {
+  vhDocHandle d = example("hall");
+  ASSERT_NE(d, nullptr);
+  std::uint64_t ground = 0, upper = 0;
+  for (vhEntityData* l = vhGetLevelsList(d); l;) {
+    const std::u16string name = static_cast<const vhLevelData*>(l->payload)->name;
+    (name == u"L0" ? ground : upper) = l->handle;
+    vhEntityData* next = l->next;
+    FreeUnmanagedItemMemory(l);
+    l = next;
+  }
+  ASSERT_NE(ground, 0u);
+  ASSERT_NE(upper, 0u);
+  struct Seen {
+    double netArea;
+    bool grouped;
+  };
+  const auto seen = [this](vhDocHandle doc) {
+    std::map<std::u16string, Seen> out;
+    for (std::uint64_t h : listed(doc).rooms) {
+      vhEntityData* r = vhGetEntityData(doc, h);
+      if (r && r->kind == VH_KIND_ROOM) {
+        const RoomParams& p = static_cast<const vhRoomData*>(r->payload)->params;
+        out[p.name] = {p.netArea, p.roomGroupHandle != 0};
+      }
+      FreeUnmanagedItemMemory(r);
+    }
+    return out;
+  };
+  // Walls 0.3 wide on their centre lines: the hall 5.7 x 7.7; the gallery 9.7 x 7.7, less its
+  // part over the hall while the two are grouped.
+  const auto expect = [&](vhDocHandle doc, bool grouped, const char* when) {
+    SCOPED_TRACE(when);
+    auto now = seen(doc);
+    EXPECT_NEAR(now[u"Hall"].netArea, 5.7 * 7.7, 1e-9);
+    EXPECT_NEAR(now[u"Gallery"].netArea, grouped ? 9.7 * 7.7 - 5.7 * 7.7 : 9.7 * 7.7, 1e-9);
+    EXPECT_EQ(now[u"Hall"].grouped, grouped);
+    EXPECT_EQ(now[u"Gallery"].grouped, grouped);
+  };
+  // The new storeys take the upper storey's record with a name, an elevation and a place.
+  const auto add = [&](const std::u16string& name, double elevation, std::uint64_t previous) {
+    vhEntityData* record = vhGetEntityData(d, upper);
+    ASSERT_NE(record, nullptr);
+    vhLevelData level = *static_cast<const vhLevelData*>(record->payload);
+    FreeUnmanagedItemMemory(record);
+    std::fill(std::begin(level.name), std::end(level.name), 0);
+    name.copy(level.name, name.size());
+    level.elevation = elevation;
+    level.prevLevelHandle = previous;
+    level.nextLevelHandle = 0;
+    ASSERT_TRUE(vhExeAddLevelCommand(d, &level));
+  };
+  expect(d, true, "opened");
+  add(u"Roof", 6.6, upper);
+  expect(d, true, "a storey on top");
+  add(u"Mezzanine", 3.3, ground);
+  expect(d, false, "a storey between");
+  const fs::path saved = dir / "hall-mezzanine.dwg";
+  ASSERT_TRUE(vhSaveDB(d, u16(saved.string()).c_str(), g_buffer));
+  vhDocHandle reopened = vhCreateDoc(u16(saved.string()).c_str(), nullptr, nullptr, nullptr, g_buffer);
+  ASSERT_NE(reopened, nullptr);
+  docs.push_back(reopened);
+  expect(reopened, false, "saved and opened again");
+  vhUndo(d);
+  expect(d, true, "the storey between undone");
+}
+
 // The ground floor's walls erased under the hall's group (its rooms lose their outlines, the group
 // goes) and the step undone and redone: the undo brings the group back with the gallery's floor
 // split along the hall again, whichever storey's model comes up to date first, and keeps the redo.

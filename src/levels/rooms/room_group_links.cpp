@@ -244,6 +244,19 @@ bool hasLevelReactor(const OdDbObjectId& roomId) {
   return false;
 }
 
+void VhLevelObjManager::relinkRoomGroups() {
+  std::vector<OdDbObjectId> groupIds;
+  for (const auto& [roomId, node] : roomNodes_) {
+    if (roomId.isNull()) continue;
+    VhRoomObjPtr room = openAs<VhRoomObj>(roomId);
+    if (room.isNull()) continue;
+    const OdDbObjectId groupId = findRoomGroupOfRoom(room->database(), roomId);
+    if (!groupId.isNull() && std::find(groupIds.begin(), groupIds.end(), groupId) == groupIds.end())
+      groupIds.push_back(groupId);
+  }
+  verifyRoomGroupLinks(groupIds);
+}
+
 void VhLevelObjManager::removeRoomsFromGroups(bool requirePrevious, bool requireNext) {
   // The ids first: a member that leaves its group is written, and its notices come back here.
   std::vector<OdDbObjectId> roomIds;
