@@ -318,6 +318,7 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     SpaceList roomSpaces;
     std::vector<std::optional<gp_Pnt>> points;
     std::vector<char> cut;  // by room space: its floor cut ahead
+    std::vector<SlabSubFaceMergeAhead> merges;  // by room space: the merge made with the cut
     int done = 0;           // steps done: 1 footprints, 2 points, 3 pairs, 4 outlines
     std::exception_ptr failure;
     std::vector<VhIfcOpeningOutline> openings;
@@ -436,11 +437,12 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
       following->steps.reset();
       if (following->done == 4 && !following->failure) {
         following->cut.assign(following->roomSpaces.size(), 0);
+        following->merges.assign(following->roomSpaces.size(), SlabSubFaceMergeAhead());
         following->cuts = std::make_unique<VhIfcWorkBeside>(true, [this, following, candidates = roomSpaces] {
           std::vector<std::size_t> order(following->roomSpaces.size());
           for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
           forEachIfcElement(order, true, [&](std::size_t k) {
-            following->cut[k] = cutSpaceSlabFacesAhead(following->roomSpaces[k], candidates) ? 1 : 0;
+            following->cut[k] = cutSpaceSlabFacesAhead(following->roomSpaces[k], candidates, &following->merges[k]) ? 1 : 0;
           });
         }, true);
       }
@@ -452,7 +454,7 @@ void VhIfcDataReader::BuildVhCadModel(VhIfcImportDocument& document, std::int32_
     for (std::size_t k = 0; k < roomOrder.size(); ++k) roomOrder[k] = k;
     forEachIfcElement(roomOrder, parallel != 0, [&](std::size_t k) {
       const bool cutAlready = mine && k < mine->cut.size() && mine->cut[k];
-      buildSpaceSlabSubFaces(roomSpaces[k], previousRoomSpaces, true, cutAlready);
+      buildSpaceSlabSubFaces(roomSpaces[k], previousRoomSpaces, true, cutAlready, cutAlready ? &mine->merges[k] : nullptr);
     });
     for (const auto& space : roomSpaces) applySpaceThermalPackages(space, true);
     forEachIfcElement(previousRoomSpaces, parallel != 0, [&](const std::shared_ptr<VhIfcSpaceData>& space) {

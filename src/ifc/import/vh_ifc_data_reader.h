@@ -58,6 +58,7 @@ class VhIfcImportDocument;
 struct VhIfcGuestMeasures;
 class VhIfcOpeningElementData;
 class VhIfcSlabFootPrintData;
+class VhIfcSpaceSlabSubFace;
 struct VhIfcOpeningOutline;
 class VhIfcWallFootPrintData;
 struct VhIfcBoundaryWallData;
@@ -379,14 +380,35 @@ public:
   // structure that touch merged and slivers fused into a neighbour; then the edges the sub-faces
   // share. May run for several spaces at once: each writes its own space's footprints only.
   // `cutAlready`: the pieces were cut by `cutSpaceSlabFacesAhead`, only the merge is left.
+  // The merge made ahead with those cuts: taken where the structures found in turn (the package
+  // records are found only then, in their order) tell the same parts apart, else made in turn.
+  struct SlabSubFaceMergeAhead {
+    // What tells two parts' structures apart, the package by itself.
+    struct Key {
+      bool slab = false;
+      std::uint8_t elementKind = 0;
+      std::uint8_t boundaryKind = 0;
+      std::int32_t neighbourId = 0;
+      const void* package = nullptr;
+      bool operator==(const Key&) const = default;
+    };
+    bool made = false;
+    std::vector<std::shared_ptr<VhIfcSpaceSlabSubFace>> parts;  // as the merge takes them
+    std::vector<Key> keys;
+    std::vector<TopoDS_Face> faces;  // of the parts after the merge
+    std::vector<std::size_t> left;   // the parts left, in order
+  };
   void buildSpaceSlabSubFaces(const std::shared_ptr<VhIfcSpaceData>& space, const SpaceList& candidates, bool lower,
-                              bool cutAlready = false);
+                              bool cutAlready = false, const SlabSubFaceMergeAhead* merged = nullptr);
   void computeSpaceFootPrintSlabSubFaces(const std::shared_ptr<VhIfcSpaceData>& space, const SpaceList& candidates,
-                                         bool lower, bool cutAlready = false);
+                                         bool lower, bool cutAlready = false,
+                                         const SlabSubFaceMergeAhead* merged = nullptr);
   // The floor pieces of a space with one footprint cut by the candidates' ceilings, their parts
-  // kept on the pieces for the merge that `buildSpaceSlabSubFaces` makes later; false (nothing
-  // done) for a space with another number of footprints.
-  bool cutSpaceSlabFacesAhead(const std::shared_ptr<VhIfcSpaceData>& space, const SpaceList& candidates);
+  // kept on the pieces for the merge that `buildSpaceSlabSubFaces` makes later (and, when
+  // `merged` is given, that merge made on them into it); false (nothing done) for a space with
+  // another number of footprints.
+  bool cutSpaceSlabFacesAhead(const std::shared_ptr<VhIfcSpaceData>& space, const SpaceList& candidates,
+                              SlabSubFaceMergeAhead* merged = nullptr);
   static Bnd_Box slabSubFaceSearchBox(const VhIfcSpaceData& space, bool lower);
   // `beside`: each difference's boolean beside its common's (`commonAndRestOfPlanarFaces`), for
   // the cuts made ahead on a thread of their own, the chain the next storey waits for.
@@ -394,7 +416,7 @@ public:
                              const std::shared_ptr<VhIfcSpaceFootPrintData>& footprint, const SpaceList& candidates,
                              bool lower, const Bnd_Box& search, bool beside = false);
   void mergeFootPrintSlabSubFaces(const std::shared_ptr<VhIfcSpaceFootPrintData>& footprint, bool lower,
-                                  double footprintArea);
+                                  double footprintArea, const SlabSubFaceMergeAhead* merged = nullptr);
 
   // --- the packages under a space's floor (lower) or over its ceiling (vh_ifc_space_packages.cpp),
   // each a copy: the element's own package is never changed. The room made for the space takes

@@ -81,6 +81,74 @@ void reportPair(const std::shared_ptr<VhIfcSpaceData>& space, const std::shared_
                          guidOf(candidate) + "\n").c_str());
 }
 
+// The merge of one side's cut parts, on their faces (`faces[i]` the i-th part's, made what the part
+// becomes): touching parts of one structure (equal keys) become one, a face a fuse gave not
+// tested for its validity again as the first of the next fuse (one whose fuse came to nothing
+// is); then slivers go into a touching neighbour, one that fuses with none is lost. `left`: the
+// parts left, in order. `keys` are read only with two parts or more.
+template <class Key>
+void mergeParts(std::vector<TopoDS_Face>& faces, std::vector<Key> keys, double footprintArea,
+                std::vector<std::size_t>& left) {
+  std::vector<std::size_t> working(faces.size());
+  for (std::size_t i = 0; i < working.size(); ++i) working[i] = i;
+  std::vector<bool> fusedFace(working.size(), false);
+  // Faces apart share no edge: their edge test is not run.
+  auto touch = [&](const TopoDS_Face& a, const TopoDS_Face& b) {
+    return !facesOutOfReach(a, b) && !OCCUtilities::commonFaceFace(a, b, kFuzzy).empty();
+  };
+  auto fuseInto = [&](std::size_t k, const TopoDS_Face& other) {
+    TopoDS_Face& face = faces[working[k]];
+    const std::vector<TopoDS_Face> fused = nonNull(OCCUtilities::fuseFaceFace(face, other, kFuzzy, fusedFace[k]));
+    fusedFace[k] = fused.size() == 1;
+    if (fusedFace[k]) face = fused.front();
+    return fusedFace[k];
+  };
+  if (working.size() >= 2) {
+    for (std::size_t k = 0; k < working.size(); ++k)
+      for (std::size_t n = k + 1; n < working.size();) {
+        if (keys[k] == keys[n] && touch(faces[working[k]], faces[working[n]]) && fuseInto(k, faces[working[n]])) {
+          working.erase(working.begin() + static_cast<std::ptrdiff_t>(n));
+          keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(n));
+          fusedFace.erase(fusedFace.begin() + static_cast<std::ptrdiff_t>(n));
+          n = k + 1;
+          continue;
+        }
+        ++n;
+      }
+  }
+  if (footprintArea > 0.0) {
+    std::vector<TopoDS_Face> slivers;
+    for (std::size_t s = working.size(); s-- > 0;) {
+      if (OCCUtilities::computeArea(faces[working[s]]) > kSliverShare * footprintArea) continue;
+      slivers.push_back(faces[working[s]]);
+      working.erase(working.begin() + static_cast<std::ptrdiff_t>(s));
+      fusedFace.erase(fusedFace.begin() + static_cast<std::ptrdiff_t>(s));
+    }
+    for (const TopoDS_Face& sliver : slivers)
+      for (std::size_t k = 0; k < working.size(); ++k)
+        if (touch(faces[working[k]], sliver) && fuseInto(k, sliver)) break;
+  }
+  left = std::move(working);
+}
+
+// Whether two lists of keys tell the same pairs of parts apart.
+template <class A, class B>
+bool sameRelation(const std::vector<A>& a, const std::vector<B>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    for (std::size_t j = i + 1; j < a.size(); ++j)
+      if ((a[i] == a[j]) != (b[i] == b[j])) return false;
+  return true;
+}
+
+// The cut parts of a footprint's pieces, piece after piece.
+std::vector<SubFacePtr> cutPartsOf(const VhIfcSpaceFootPrintData& footprint, bool lower) {
+  std::vector<SubFacePtr> parts;
+  for (const auto& own : ownPieces(footprint, lower))
+    if (!own->face.IsNull()) parts.insert(parts.end(), own->subFaces.begin(), own->subFaces.end());
+  return parts;
+}
+
 }  // namespace
 
 Bnd_Box VhIfcDataReader::slabSubFaceSearchBox(const VhIfcSpaceData& space, bool lower) {
@@ -157,7 +225,7 @@ void VhIfcDataReader::cutFootPrintSlabFaces(const std::shared_ptr<VhIfcSpaceData
 }
 
 void VhIfcDataReader::mergeFootPrintSlabSubFaces(const std::shared_ptr<VhIfcSpaceFootPrintData>& footprint, bool lower,
-                                                 double footprintArea) {
+                                                 double footprintArea, const SlabSubFaceMergeAhead* merged) {
   auto keyOf = [&](const VhIfcSpaceSlabSubFace& sub) {
     MergeKey key;
     if (!sub.slab) return key;
@@ -171,81 +239,69 @@ void VhIfcDataReader::mergeFootPrintSlabSubFaces(const std::shared_ptr<VhIfcSpac
     }
     return key;
   };
-  // The cut parts of the pieces, piece after piece.
-  std::vector<SubFacePtr> working;
-  for (const auto& own : ownPieces(*footprint, lower))
-    if (!own->face.IsNull()) working.insert(working.end(), own->subFaces.begin(), own->subFaces.end());
-  // Touching sub-faces of one structure become one. A face a fuse gave is not tested for its
-  // validity again as the first of the next fuse; one whose fuse came to nothing is.
-  std::vector<bool> fusedFace(working.size(), false);
-  // Faces apart share no edge: their edge test is not run.
-  auto touch = [&](const TopoDS_Face& a, const TopoDS_Face& b) {
-    return !facesOutOfReach(a, b) && !OCCUtilities::commonFaceFace(a, b, kFuzzy).empty();
-  };
-  auto fuseInto = [&](std::size_t k, const TopoDS_Face& other) {
-    const std::vector<TopoDS_Face> fused =
-        nonNull(OCCUtilities::fuseFaceFace(working[k]->face, other, kFuzzy, fusedFace[k]));
-    fusedFace[k] = fused.size() == 1;
-    if (fusedFace[k]) working[k]->face = fused.front();
-    return fusedFace[k];
-  };
-  if (working.size() >= 2) {
-    std::vector<MergeKey> keys;
-    for (const auto& sub : working) keys.push_back(keyOf(*sub));
-    for (std::size_t k = 0; k < working.size(); ++k)
-      for (std::size_t n = k + 1; n < working.size();) {
-        if (keys[k] == keys[n] && touch(working[k]->face, working[n]->face) && fuseInto(k, working[n]->face)) {
-          working.erase(working.begin() + static_cast<std::ptrdiff_t>(n));
-          keys.erase(keys.begin() + static_cast<std::ptrdiff_t>(n));
-          fusedFace.erase(fusedFace.begin() + static_cast<std::ptrdiff_t>(n));
-          n = k + 1;
-          continue;
-        }
-        ++n;
-      }
+  const std::vector<SubFacePtr> parts = cutPartsOf(*footprint, lower);
+  // The package records are found (and added) in the parts' order, merged ahead or not.
+  std::vector<MergeKey> keys;
+  if (parts.size() >= 2)
+    for (const auto& sub : parts) keys.push_back(keyOf(*sub));
+  std::vector<TopoDS_Face> faces;
+  std::vector<std::size_t> left;
+  if (merged && merged->made && merged->parts == parts && (parts.size() < 2 || sameRelation(keys, merged->keys))) {
+    faces = merged->faces;
+    left = merged->left;
+  } else {
+    for (const auto& sub : parts) faces.push_back(sub->face);
+    mergeParts(faces, std::move(keys), footprintArea, left);
   }
-
-  // Slivers go into a touching neighbour; one that fuses with none is lost.
-  if (footprintArea > 0.0) {
-    std::vector<TopoDS_Face> slivers;
-    for (std::size_t s = working.size(); s-- > 0;) {
-      if (OCCUtilities::computeArea(working[s]->face) > kSliverShare * footprintArea) continue;
-      slivers.push_back(working[s]->face);
-      working.erase(working.begin() + static_cast<std::ptrdiff_t>(s));
-      fusedFace.erase(fusedFace.begin() + static_cast<std::ptrdiff_t>(s));
-    }
-    for (const TopoDS_Face& sliver : slivers)
-      for (std::size_t k = 0; k < working.size(); ++k)
-        if (touch(working[k]->face, sliver) && fuseInto(k, sliver)) break;
-  }
-
+  for (std::size_t i = 0; i < parts.size(); ++i) parts[i]->face = faces[i];
   auto& side = lower ? footprint->floorSubFaces : footprint->ceilingSubFaces;
-  side.insert(side.begin(), working.begin(), working.end());
+  std::vector<SubFacePtr> kept;
+  for (const std::size_t i : left) kept.push_back(parts[i]);
+  side.insert(side.begin(), kept.begin(), kept.end());
 }
 
 void VhIfcDataReader::computeSpaceFootPrintSlabSubFaces(const std::shared_ptr<VhIfcSpaceData>& space,
-                                                        const SpaceList& candidates, bool lower, bool cutAlready) {
+                                                        const SpaceList& candidates, bool lower, bool cutAlready,
+                                                        const SlabSubFaceMergeAhead* merged) {
   const Bnd_Box search = slabSubFaceSearchBox(*space, lower);
   if (!OCCUtilities::isValid(search)) return;
   for (const auto& footprint : space->FootPrints()) {
     const double footprintArea = OCCUtilities::computeArea(footprint->face);
     if (!cutAlready) cutFootPrintSlabFaces(space, footprint, candidates, lower, search);
-    mergeFootPrintSlabSubFaces(footprint, lower, footprintArea);
+    mergeFootPrintSlabSubFaces(footprint, lower, footprintArea, merged);
   }
 }
 
-bool VhIfcDataReader::cutSpaceSlabFacesAhead(const std::shared_ptr<VhIfcSpaceData>& space, const SpaceList& candidates) {
+bool VhIfcDataReader::cutSpaceSlabFacesAhead(const std::shared_ptr<VhIfcSpaceData>& space, const SpaceList& candidates,
+                                             SlabSubFaceMergeAhead* merged) {
   // One footprint only: a second one's cuts come after the first one's merge.
   if (space->FootPrints().size() != 1) return false;
+  const std::shared_ptr<VhIfcSpaceFootPrintData>& footprint = space->FootPrints().front();
   const Bnd_Box search = slabSubFaceSearchBox(*space, true);
-  if (OCCUtilities::isValid(search))
-    cutFootPrintSlabFaces(space, space->FootPrints().front(), candidates, true, search, true);
+  // As `computeSpaceFootPrintSlabSubFaces`: a search box that is void cuts and merges nothing.
+  if (!OCCUtilities::isValid(search)) return true;
+  cutFootPrintSlabFaces(space, footprint, candidates, true, search, true);
+  if (!merged) return true;
+  // The merge on the parts' faces (the parts themselves are left as they are for the turn).
+  merged->parts = cutPartsOf(*footprint, true);
+  for (const auto& sub : merged->parts) {
+    SlabSubFaceMergeAhead::Key key;
+    if (sub->slab) {
+      const clsThermalStruct situation(kFloorKind, sub->space.get(), sub->adjacentSpace.get());
+      key = {true, situation.elementKind, situation.boundaryKind, situation.neighbourId,
+             sub->slab->thermalPackageData().get()};
+    }
+    merged->keys.push_back(key);
+    merged->faces.push_back(sub->face);
+  }
+  mergeParts(merged->faces, merged->keys, OCCUtilities::computeArea(footprint->face), merged->left);
+  merged->made = true;
   return true;
 }
 
 void VhIfcDataReader::buildSpaceSlabSubFaces(const std::shared_ptr<VhIfcSpaceData>& space, const SpaceList& candidates,
-                                             bool lower, bool cutAlready) {
-  computeSpaceFootPrintSlabSubFaces(space, candidates, lower, cutAlready);
+                                             bool lower, bool cutAlready, const SlabSubFaceMergeAhead* merged) {
+  computeSpaceFootPrintSlabSubFaces(space, candidates, lower, cutAlready, merged);
   for (const auto& footprint : space->FootPrints()) {
     const std::vector<TopoDS_Edge> inner = innerEdgesOfSubFaces(lower ? footprint->floorSubFaces : footprint->ceilingSubFaces);
     auto& edges = lower ? footprint->floorSubFaceEdges : footprint->ceilingSubFaceEdges;

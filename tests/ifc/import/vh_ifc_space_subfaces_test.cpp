@@ -143,4 +143,55 @@ TEST_F(SubFaces, PiecesOfOneStructureAGapTheFuzzyValueClosesApartAreMergedWiderO
     }
 }
 
+// A floor cut and merged ahead (on the parts' faces, the structures told apart by the packages
+// themselves) is the floor cut and merged in turn: areas bit for bit, the rooms across, the edges
+// shared. Two slabs whose packages are alike share one package record, found only in turn: their
+// touching parts are then one structure, and the merge made ahead, which kept them apart, is not
+// taken.
+TEST_F(SubFaces, AFloorMergedAheadWithItsCutsIsTheFloorMergedInTurn) {
+  struct Case {
+    const char* what;
+    double coveredTo;  // the room below covers x from 0 to this
+    bool twoSlabs;     // the second floor piece (x 2 to 4) on a slab of its own, with a like package
+    std::size_t parts;
+  } cases[] = {
+      {"one slab, wholly over one room", 4.0, false, 1},
+      {"one slab, half over a room", 2.0, false, 2},
+      {"one slab, a sliver over the room", 0.005, false, 1},
+      {"two slabs alike, wholly over one room", 4.0, true, 1},
+      {"two slabs alike, half over a room", 3.0, true, 2},
+  };
+  auto floorOf = [&](const Case& c, bool ahead) {
+    VhIfcDataReader fresh{vhIfcImportCallbacks{}, nullptr};
+    const auto first = slab();
+    const auto second = c.twoSlabs ? slab() : first;
+    const auto upper = space(1, rectangle(0, 0, 2, 3), first);
+    upper->FootPrints().front()->floorFaces.push_back(std::make_shared<VhIfcSpaceSlabFace>(second, rectangle(2, 0, 4, 3)));
+    const VhIfcDataReader::SpaceList below{
+        space(2, rectangle(0, 0, c.coveredTo, 3, -3), first, rectangle(0, 0, c.coveredTo, 3))};
+    if (ahead) {
+      VhIfcDataReader::SlabSubFaceMergeAhead merged;
+      EXPECT_TRUE(fresh.cutSpaceSlabFacesAhead(upper, below, &merged));
+      EXPECT_TRUE(merged.made);
+      fresh.buildSpaceSlabSubFaces(upper, below, true, true, &merged);
+    } else {
+      fresh.buildSpaceSlabSubFaces(upper, below, true);
+    }
+    auto out = floorSubFaces(*upper);
+    out.emplace_back(static_cast<double>(upper->FootPrints().front()->floorSubFaceEdges.size()), 0);
+    TearDown();
+    spaces.clear();
+    return out;
+  };
+  for (const Offset& offset : {Offset{0, 0}, Offset{5e5, 5e6}, Offset{1e7, 1e7}})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      SCOPED_TRACE(offset.x);
+      at = offset;
+      const auto inTurn = floorOf(c, false);
+      EXPECT_EQ(inTurn.size(), c.parts + 1);
+      EXPECT_EQ(floorOf(c, true), inTurn);
+    }
+}
+
 }  // namespace
