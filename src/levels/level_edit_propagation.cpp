@@ -27,6 +27,7 @@
 #include "roofs/vh_roof_base_obj.h"
 #include "roofs/vh_roof_guest_obj.h"
 #include "roofs/vh_skylight_obj.h"
+#include "rooms/vh_room_group_obj.h"
 #include "rooms/vh_room_obj.h"
 #include "rooms/vh_zone_obj.h"
 #include "win/WinDebugOutput.h"
@@ -346,12 +347,19 @@ void VhLevelObjManager::eraseAllEntities() {
   obstructionLinks_.clear();
   for (auto& [roomId, node] : roomNodes_) {
     reportingFailure("eraseAllEntities", roomId, [&, &roomId = roomId, &node = node] {
+      // The room leaves its group first (the group writes its members' parts): a group left with
+      // one room goes, and the rooms of the other storeys get their whole floors and ceilings back.
+      if (VhRoomObj::cast(roomId.openObject().get()).isNull()) return;
+      if (const OdDbObjectId groupId = findRoomGroupOfRoom(roomId.database(), roomId); !groupId.isNull()) {
+        VhRoomGroupObjPtr group = openAsOrNull<VhRoomGroupObj>(groupId, OdDb::kForWrite);
+        if (group.isNull()) throw OdError(eNotThatKindOfClass);
+        group->removeRoom(roomId);
+      }
       OdDbObjectPtr object = roomId.openObject(OdDb::kForWrite);
       VhRoomObjPtr room = VhRoomObj::cast(object.get());
       if (room.isNull()) return;
       room->removeReactor(&reactor_);
       if (node) node->clearRegions();
-      // Room groups take the room out of theirs with their entity.
       if (room->isConditioned() && !room->zoneId().isNull()) {
         VhZoneObjPtr zone = openAsOrNull<VhZoneObj>(room->zoneId(), OdDb::kForWrite);
         if (!zone.isNull()) zone->removeRoom(roomId);

@@ -494,6 +494,51 @@ TEST_F(LevelRooms, AStoreyPutBetweenTheHallsTwoPartsTheirGroupAsTheNextLoadWould
   expect(d, true, "the storey between undone");
 }
 
+// The hall's storey deleted: the hall leaves its group on the way, the group of one room goes and
+// the gallery gets its whole floor back (9.7 x 7.7), in the drawing and in the drawing opened
+// again; an undo brings the storey back with the group.
+TEST_F(LevelRooms, TheHallsStoreyDeletedTakesItsGroupWithItAndGivesTheGalleryItsWholeFloor) {
+  vhDocHandle d = example("hall");
+  ASSERT_NE(d, nullptr);
+  std::uint64_t ground = 0;
+  for (vhEntityData* l = vhGetLevelsList(d); l;) {
+    if (std::u16string(static_cast<const vhLevelData*>(l->payload)->name) == u"L0") ground = l->handle;
+    vhEntityData* next = l->next;
+    FreeUnmanagedItemMemory(l);
+    l = next;
+  }
+  ASSERT_NE(ground, 0u);
+  const auto gallery = [this](vhDocHandle doc) {
+    std::pair<double, std::uint64_t> out{-1.0, 0};
+    for (std::uint64_t h : listed(doc).rooms) {
+      vhEntityData* r = vhGetEntityData(doc, h);
+      if (r && r->kind == VH_KIND_ROOM) {
+        const RoomParams& p = static_cast<const vhRoomData*>(r->payload)->params;
+        if (std::u16string(p.name) == u"Gallery") out = {p.netArea, p.roomGroupHandle};
+      }
+      FreeUnmanagedItemMemory(r);
+    }
+    return out;
+  };
+  const auto [before, group] = gallery(d);
+  EXPECT_NEAR(before, 9.7 * 7.7 - 5.7 * 7.7, 1e-9);
+  ASSERT_NE(group, 0u);
+  ASSERT_TRUE(vhDeleteLevelCommand(d, ground));
+  EXPECT_NEAR(gallery(d).first, 9.7 * 7.7, 1e-9);
+  EXPECT_EQ(gallery(d).second, 0u);
+  EXPECT_EQ(vhGetEntityData(d, group), nullptr) << "the group is gone";
+  const fs::path saved = dir / "hall-upper.dwg";
+  ASSERT_TRUE(vhSaveDB(d, u16(saved.string()).c_str(), g_buffer));
+  vhDocHandle reopened = vhCreateDoc(u16(saved.string()).c_str(), nullptr, nullptr, nullptr, g_buffer);
+  ASSERT_NE(reopened, nullptr);
+  docs.push_back(reopened);
+  EXPECT_NEAR(gallery(reopened).first, 9.7 * 7.7, 1e-9);
+  EXPECT_EQ(gallery(reopened).second, 0u);
+  vhUndo(d);
+  EXPECT_NEAR(gallery(d).first, 9.7 * 7.7 - 5.7 * 7.7, 1e-9) << "undone";
+  EXPECT_EQ(gallery(d).second, group) << "undone";
+}
+
 // The ground floor's walls erased under the hall's group (its rooms lose their outlines, the group
 // goes) and the step undone and redone: the undo brings the group back with the gallery's floor
 // split along the hall again, whichever storey's model comes up to date first, and keeps the redo.
