@@ -967,6 +967,15 @@ struct VhLevelObjManager::WallGraphStore {
   std::vector<std::pair<const RoomBoundary*, double>> sortAreas;
   std::vector<std::uint64_t> hashes;
   std::vector<RegionMeasures> measures;
+  // While the regions are in the walk's order (until the sort), where each one's measures are:
+  // those of a region taken again are left in place among the regions' of before (flagged with
+  // their place there), the others' in the list, in the walk's order. The sort moves each once.
+  static constexpr std::uint32_t kFormerMeasures = std::uint32_t(1) << 31;
+  std::vector<std::uint32_t> measuresAt;
+  RegionMeasures& walkMeasures(std::size_t r) {
+    const std::uint32_t at = measuresAt[r];
+    return (at & kFormerMeasures) != 0 ? formerMeasures[at & ~kFormerMeasures] : measures[at];
+  }
   // The sort's lists: each region's area, lowest point and place in the walk.
   struct SortKey {
     double area;
@@ -1366,6 +1375,7 @@ void VhLevelObjManager::retireWallGraph() {
   store.holesNoted = false;
   store.sortAreas.clear();
   store.measures.clear();
+  store.measuresAt.clear();
   store.hashes.clear();
   store.cycles.clear();
   store.takingOver = false;
@@ -1915,7 +1925,8 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
         const CycleImage was = store.formerCycles.images[image];
         const OdGePoint2d* p = &store.formerCycles.points[was.begin];
         const OdDbObjectId* w = &store.formerCycles.walls[was.begin];
-        RegionMeasures& measured = store.measures.emplace_back(std::move(store.formerMeasures[place]));
+        RegionMeasures& measured = store.formerMeasures[place];
+        store.measuresAt.push_back(static_cast<std::uint32_t>(place) | WallGraphStore::kFormerMeasures);
         measured.from = place;
         if (!holesNoted) {
           measured.holesBefore.clear();
@@ -2015,6 +2026,7 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
         continue;
       }
       if (renewed) {
+        store.measuresAt.push_back(static_cast<std::uint32_t>(store.measures.size() - 1));
         store.sortAreas.emplace_back(region.get(), formerArea);
         store.hashes.push_back(hash);
         store.addImage(cycle, points.data(), prim->wallIds.data(), n, index, reversed, firstRound ? i : kNoPrimitive);
@@ -2025,6 +2037,7 @@ void VhLevelObjManager::collectRoomRegions(WallGraph& graph, std::vector<Filamen
       for (const Triangle2D& t : shapeOf(*region).outline) area += t.area();
       // (A region let go here frees its address for the next one: its shape is forgotten.)
       if (area > kMinRegionArea) {
+        store.measuresAt.push_back(static_cast<std::uint32_t>(store.measures.size() - 1));
         store.sortAreas.emplace_back(region.get(), -1.0);
         store.hashes.push_back(hash);
         store.addImage(cycle, points.data(), prim->wallIds.data(), n, index, reversed, firstRound ? i : kNoPrimitive);
@@ -2139,7 +2152,7 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
   };
   if (store.takingOver)
     for (std::size_t r = 0; r < roomRegions_.size(); ++r) {
-      const RegionMeasures& m = store.measures[r];
+      const RegionMeasures& m = store.walkMeasures(r);
       if (m.from == RegionMeasures::kNone || !m.containerKnown || m.container == RegionMeasures::kNone) continue;
       for (const WallEdge& e : roomRegions_[r]->edges)
         if (e.graphEdge()) ready(*e.graphEdge());
@@ -2155,7 +2168,6 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
         store.match.gone.push_back(std::move(gone));
       }
   graphStore_->former.clear();
-  graphStore_->formerMeasures.clear();
   graphStore_->formerByOutline.clear();
   {
     // Largest first, each area summed once rather than at every comparison (the same order). A
@@ -2179,7 +2191,7 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
         }
         area = shape.area;
       }
-      RegionMeasures& m = measures[k];
+      RegionMeasures& m = store.walkMeasures(k);
       if (!m.lowestKnown) {
         m.lowest = lowestOf(roomRegions_[k]->edges);
         m.lowestKnown = true;
@@ -2213,7 +2225,7 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     byFormer.assign(formerCount, RegionMeasures::kNone);
     bool merged = formerCount > 0;
     for (std::size_t k = 0; merged && k < sized.size(); ++k) {
-      const std::size_t from = measures[k].from;
+      const std::size_t from = store.walkMeasures(k).from;
       if (from == RegionMeasures::kNone)
         fresh.push_back(sized[k]);
       else if (from < formerCount && byFormer[from] == RegionMeasures::kNone)
@@ -2240,26 +2252,29 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     std::vector<std::uint64_t>& sortedHashes = store.sortedHashes;
     const bool imaged = store.cycles.images.size() == roomRegions_.size();
     sortedRegions.resize(sized.size());
-    sortedMeasures.resize(sized.size());
+    sortedMeasures.clear();
+    sortedMeasures.reserve(sized.size());
     sortedHashes.resize(sized.size());
     store.cycles.placeOf.assign(imaged ? sized.size() : 0, 0);
     constexpr std::size_t kAhead = 8;
     for (std::size_t k = 0; k < sized.size(); ++k) {
       const std::size_t from = sized[k].from;
-      // The measures are read in the sort's order, scattered over the walk's.
-      if (k + kAhead < sized.size()) prefetchWhole(&measures[sized[k + kAhead].from]);
+      // The measures are read in the sort's order: those of the regions taken again where they
+      // lay in the order before (most in the same order), the new ones' scattered over the walk's.
+      if (k + kAhead < sized.size()) prefetchWhole(&store.walkMeasures(sized[k + kAhead].from));
       sortedRegions[k] = std::move(roomRegions_[from]);
-      sortedMeasures[k] = std::move(measures[from]);
+      sortedMeasures.push_back(std::move(store.walkMeasures(from)));
       sortedHashes[k] = store.hashes[from];
       if (imaged) store.cycles.placeOf[from] = k;
       areas[k] = {sortedRegions[k].get(), sized[k].area};
     }
     roomRegions_.swap(sortedRegions);
     measures.swap(sortedMeasures);
+    store.measuresAt.clear();
+    store.formerMeasures.clear();
     store.hashes.swap(sortedHashes);
     if (!imaged) store.cycles.images.clear();
-    // (The measures moved from are left for the next sort to move into: made and dropped once,
-    // not once a rebuild.)
+    // (The lists moved from keep their storage for the next sort.)
     sortedRegions.clear();
     sortedHashes.clear();
   }
