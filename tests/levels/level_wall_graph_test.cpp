@@ -1966,3 +1966,90 @@ TEST_F(LevelModel, FillsTakenWithoutTheirCallsEqualAFreshModel) {
   EXPECT_EQ(VhLevelObjManager::keptGraphCounts().differing, start.differing);
   EXPECT_EQ(WallGraph::movedWalkCounts().differing, walksAtStart.differing);
 }
+
+// The holes a region holds are noted with it at the end of each rebuild, and a region taken again
+// whole is not read for them: seeded island storeys with an island of their own in a cell, which
+// moves (its four walls in one rebuild, the cell's region holding a new hole) between runs of
+// swings of another wall (the cell's region then taken again whole, its holes as noted), then
+// goes and comes back (the region's holes emptied, then one again). After every rebuild the
+// graph is a fresh model's; the whole run twice, as the rebuild takes it and with the noted holes
+// compared with the regions' own.
+TEST_F(LevelModel, HolesNotedWithTheRegionsEqualAFreshModel) {
+  enum Step { kIslandMoved, kSwings, kIslandGone, kIslandBack };
+  const Step steps[] = {kSwings, kIslandMoved, kSwings, kIslandMoved, kIslandGone, kSwings, kIslandBack, kSwings};
+  const VhLevelObjManager::KeptGraphCounts start = VhLevelObjManager::keptGraphCounts();
+  for (const bool checking : {false, true}) {
+    const CheckingMovedWalks guard(checking);
+    const VhLevelObjManager::KeptGraphCounts before = VhLevelObjManager::keptGraphCounts();
+    for (unsigned seed : {4u, 11u}) {
+      for (const Placement& at : kIslandPlacements) {
+        SCOPED_TRACE(::testing::Message() << "seed " << seed << " at " << at.origin.x << " turned " << at.angle
+                                          << (checking ? " checked" : ""));
+        newModel();
+        StoreyParts storey = linkedIslandStorey(seed, at, [&](auto a, auto b) { return addWall(a, b); },
+                                                [&](auto p) { return addRoom(p); });
+        std::vector<OdDbObjectId>& walls = storey.walls;
+        const std::vector<OdDbObjectId>& rooms = storey.rooms;
+        const std::size_t swung = walls.size() / 2;
+        // The island near the lower left corner of the cell (1, 1), clear of the seeded ones.
+        const auto ring = [&](double x, double y) {
+          const OdGePoint2d lo = at.of(x, y), hx = at.of(x + 1.0, y), hi = at.of(x + 1.0, y + 1.0), hy = at.of(x, y + 1.0);
+          return std::vector<OdDbObjectId>{addWall(lo, hx), addWall(hx, hi), addWall(hi, hy), addWall(hy, lo)};
+        };
+        const std::vector<OdDbObjectId> island = ring(6.4, 6.4);
+        walls.insert(walls.end(), island.begin(), island.end());
+        pass();
+        const auto report = [&](const OdDbObjectId& id) { manager->updateWallJunctions(*wall(id), false, false); };
+        const auto sameAsFresh = [&] {
+          VhLevelObjManager fresh(level);
+          fullPassOfTheSameWalls(fresh, *manager, rooms);
+          return sameDump(graphDump(*manager, walls, rooms), graphDump(fresh, walls, rooms));
+        };
+        double by = 0.3;
+        for (std::size_t step = 0; step < std::size(steps); ++step) {
+          SCOPED_TRACE(::testing::Message() << "step " << step << " of kind " << steps[step]);
+          switch (steps[step]) {
+            case kIslandMoved: {
+              const OdGeVector2d d = at.of(by, by) - at.of(0.0, 0.0);
+              manager->holdWallGraphRebuilds();
+              for (const OdDbObjectId& id : island) {
+                VhWallObjPtr w = VhWallObj::cast(id.openObject(OdDb::kForWrite).get());
+                const OdGeLineSeg2d line = w->getLocationLine();
+                w->setLocationLine(OdGeLineSeg2d(line.startPoint() + d, line.endPoint() + d));
+                w = nullptr;
+                report(id);
+              }
+              manager->releaseWallGraphRebuilds();
+              by = -by;
+              break;
+            }
+            case kSwings:
+              for (int k = 0; k < 4; ++k) {
+                SCOPED_TRACE(::testing::Message() << "swing " << k);
+                shiftWall(walls[swung], k % 2 ? -0.05 : 0.05, 0.0);
+                report(walls[swung]);
+                ASSERT_TRUE(sameAsFresh());
+              }
+              break;
+            case kIslandGone:
+              manager->holdWallGraphRebuilds();
+              for (const OdDbObjectId& id : island) manager->removeFromWallNetwork(id, false, false);
+              manager->releaseWallGraphRebuilds();
+              break;
+            case kIslandBack:
+              manager->holdWallGraphRebuilds();
+              for (const OdDbObjectId& id : island) report(id);
+              manager->releaseWallGraphRebuilds();
+              break;
+          }
+          ASSERT_TRUE(sameAsFresh());
+        }
+      }
+    }
+    const VhLevelObjManager::KeptGraphCounts after = VhLevelObjManager::keptGraphCounts();
+    // The cell's region was taken again whole with its holes as noted (the swings make it so).
+    EXPECT_GT(after.holes, before.holes);
+    if (checking) EXPECT_GT(after.checked, before.checked);
+  }
+  EXPECT_EQ(VhLevelObjManager::keptGraphCounts().differing, start.differing);
+}
