@@ -1970,13 +1970,15 @@ TEST_F(LevelModel, FillsTakenWithoutTheirCallsEqualAFreshModel) {
 // The holes a region holds are noted with it at the end of each rebuild, and a region taken again
 // whole is not read for them: seeded island storeys with an island of their own in a cell, which
 // moves (its four walls in one rebuild, the cell's region holding a new hole) between runs of
-// swings of another wall (the cell's region then taken again whole, its holes as noted), then
-// goes and comes back (the region's holes emptied, then one again). After every rebuild the
+// swings of another wall (the cell's region then taken again whole, its holes as noted), opens
+// (a wall slid along itself: the region's holes emptied by an edit that keeps the wall list) and
+// closes again, goes and comes back. After every rebuild the
 // graph is a fresh model's; the whole run twice, as the rebuild takes it and with the noted holes
 // compared with the regions' own.
 TEST_F(LevelModel, HolesNotedWithTheRegionsEqualAFreshModel) {
-  enum Step { kIslandMoved, kSwings, kIslandGone, kIslandBack };
-  const Step steps[] = {kSwings, kIslandMoved, kSwings, kIslandMoved, kIslandGone, kSwings, kIslandBack, kSwings};
+  enum Step { kIslandMoved, kSwings, kIslandOpened, kIslandClosed, kIslandGone, kIslandBack };
+  const Step steps[] = {kSwings,       kIslandMoved, kSwings,     kIslandMoved, kIslandOpened, kSwings,
+                        kIslandClosed, kSwings,      kIslandGone, kSwings,      kIslandBack,   kSwings};
   const VhLevelObjManager::KeptGraphCounts start = VhLevelObjManager::keptGraphCounts();
   for (const bool checking : {false, true}) {
     const CheckingMovedWalks guard(checking);
@@ -2030,6 +2032,11 @@ TEST_F(LevelModel, HolesNotedWithTheRegionsEqualAFreshModel) {
                 report(walls[swung]);
                 ASSERT_TRUE(sameAsFresh());
               }
+              break;
+            case kIslandOpened:
+            case kIslandClosed:
+              shiftWall(island[0], 0.0, steps[step] == kIslandOpened ? 0.5 : -0.5);
+              report(island[0]);
               break;
             case kIslandGone:
               manager->holdWallGraphRebuilds();
