@@ -136,7 +136,8 @@ VhLevelObjPtr levelOfRoom(const VhRoomObj& room) {
   return openAsOrNull<VhLevelObj>(levelId);
 }
 
-// The sort key of a room: rooms whose level opens first, the higher level first, then the handle.
+// The sort key of a room: rooms whose level opens (erased or not) first, the higher level first,
+// then the handle.
 struct ElevationKey {
   bool noLevel = true;
   double elevation = 0.0;
@@ -149,8 +150,10 @@ struct ElevationKey {
 ElevationKey elevationKeyOf(const OdDbObjectId& id) {
   ElevationKey key;
   key.handle = id.isNull() ? 0 : static_cast<OdUInt64>(id.getHandle());
+  // A storey being deleted is erased before its rooms leave their groups: its elevation still
+  // places its room among the others (a middle member's leaving dissolves the group).
   if (VhRoomObjPtr room = openRoomOrNull(id); !room.isNull())
-    if (VhLevelObjPtr level = levelOfRoom(*room); !level.isNull()) {
+    if (VhLevelObjPtr level = openAsOrNull<VhLevelObj>(room->levelId(), OdDb::kForRead, true); !level.isNull()) {
       key.noLevel = false;
       key.elevation = level->elevation();
     }
