@@ -2181,7 +2181,10 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     std::vector<WallGraphStore::SortKey>& sized = store.sized;
     sized.clear();
     sized.reserve(roomRegions_.size());
+    constexpr std::size_t kKeysAhead = 8;
     for (std::size_t k = 0; k < roomRegions_.size(); ++k) {
+      // (The measures of the regions taken again lie in the order before, read in the walk's.)
+      if (k + kKeysAhead < roomRegions_.size()) __builtin_prefetch(&store.walkMeasures(k + kKeysAhead));
       double area = areas[k].second;
       if (area < 0.0) {
         RegionShape& shape = shapeOf(*roomRegions_[k]);
@@ -2225,7 +2228,10 @@ void VhLevelObjManager::rebuildWallGraph(bool refreshAllParts, bool markModified
     byFormer.assign(formerCount, RegionMeasures::kNone);
     bool merged = formerCount > 0;
     for (std::size_t k = 0; merged && k < sized.size(); ++k) {
-      const std::size_t from = store.walkMeasures(k).from;
+      // (A region's place before is where its measures lie, for one taken again.)
+      const std::uint32_t at = store.measuresAt[k];
+      const std::size_t from = (at & WallGraphStore::kFormerMeasures) != 0 ? at & ~WallGraphStore::kFormerMeasures
+                                                                          : store.measures[at].from;
       if (from == RegionMeasures::kNone)
         fresh.push_back(sized[k]);
       else if (from < formerCount && byFormer[from] == RegionMeasures::kNone)
