@@ -448,6 +448,11 @@ void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions, std:
     }
     regionIndex = BoundsIndex(boxes);
   }
+  // The few that search read the bounds from a list of their own (a region's measures are long:
+  // each search through them would read a line of each), made when the first one searches; a
+  // region whose bounds do not hold the point is passed over as the search would pass it.
+  thread_local std::vector<std::array<double, 4>> flat;
+  bool flatMade = false;
   for (std::size_t k = 0; k < n; ++k) {
     const auto& candidate = regions[k];
     measures[k].containerKnown = true;
@@ -473,9 +478,13 @@ void assignRegionHoles(std::vector<std::shared_ptr<RoomBoundary>>& regions, std:
       } else if (p.x <= p.x && p.y <= p.y) {
         // (The index hands nothing back for a point that is not a number, nor a region whose
         // bounds are not numbers.)
+        if (!std::exchange(flatMade, true)) {
+          flat.resize(n);
+          for (std::size_t i = 0; i < n; ++i) flat[i] = measures[i].bounds;
+        }
         for (std::size_t i = 0; i < n; ++i) {
-          const std::array<double, 4>& b = measures[i].bounds;
-          if (b[0] <= b[2] && b[1] <= b[3]) consider(i);
+          const std::array<double, 4>& b = flat[i];
+          if (b[0] <= b[2] && b[1] <= b[3] && !(p.x < b[0] || p.y < b[1] || p.x > b[2] || p.y > b[3])) consider(i);
         }
       }
     }
