@@ -150,9 +150,10 @@ struct ElevationKey {
 ElevationKey elevationKeyOf(const OdDbObjectId& id) {
   ElevationKey key;
   key.handle = id.isNull() ? 0 : static_cast<OdUInt64>(id.getHandle());
-  // A storey being deleted is erased before its rooms leave their groups: its elevation still
-  // places its room among the others (a middle member's leaving dissolves the group).
-  if (VhRoomObjPtr room = openRoomOrNull(id); !room.isNull())
+  // A room erased (the Delete key) or on a storey being deleted is erased before it leaves its
+  // group: its storey's elevation still places it among the others (a middle member's leaving
+  // dissolves the group).
+  if (VhRoomObjPtr room = openAsOrNull<VhRoomObj>(id, OdDb::kForRead, true); !room.isNull())
     if (VhLevelObjPtr level = openAsOrNull<VhLevelObj>(room->levelId(), OdDb::kForRead, true); !level.isNull()) {
       key.noLevel = false;
       key.elevation = level->elevation();

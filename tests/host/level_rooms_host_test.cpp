@@ -539,11 +539,11 @@ TEST_F(LevelRooms, TheHallsStoreyDeletedTakesItsGroupWithItAndGivesTheGalleryIts
   EXPECT_EQ(gallery(d).second, group) << "undone";
 }
 
-// The hall with a third storey, its loft grouped over the gallery: the middle storey deleted takes
-// the gallery out from between the hall and the loft, which dissolves the group (the loft gets its
-// whole floor, 3.7 x 7.7, where it stood open to the gallery), in the drawing and in the drawing
-// opened again; an undo brings the storey and the group back.
-TEST_F(LevelRooms, TheMiddleStoreyOfAThreeStoreyGroupDeletedDissolvesTheGroup) {
+// The hall with a third storey, its loft grouped over the gallery: the gallery taken out from
+// between the hall and the loft (its storey deleted, or the gallery erased) dissolves the group (the
+// loft gets its whole floor, 3.7 x 7.7, where it stood open to the gallery), in the drawing and in
+// the drawing opened again; an undo brings the group back.
+TEST_F(LevelRooms, TheMiddleRoomOfAThreeStoreyGroupTakenOutDissolvesTheGroup) {
   const fs::path text = dir / "hall3.txt", dwg = dir / "hall3.dwg";
   {
     std::ifstream hall(std::string(VHCAD_LEVEL_EXAMPLES) + "/hall.txt");
@@ -558,56 +558,70 @@ TEST_F(LevelRooms, TheMiddleStoreyOfAThreeStoreyGroupDeletedDissolvesTheGroup) {
   }
   const std::string command = std::string(VHCAD_SAMPLE) + " building " + text.string() + " " + dwg.string() + " > /dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  vhDocHandle d = vhCreateDoc(u16(dwg.string()).c_str(), nullptr, nullptr, nullptr, g_buffer);
-  ASSERT_NE(d, nullptr);
-  docs.push_back(d);
-  std::uint64_t middle = 0;
-  for (vhEntityData* l = vhGetLevelsList(d); l;) {
-    if (std::u16string(static_cast<const vhLevelData*>(l->payload)->name) == u"L1") middle = l->handle;
-    vhEntityData* next = l->next;
-    FreeUnmanagedItemMemory(l);
-    l = next;
-  }
-  ASSERT_NE(middle, 0u);
-  const auto rooms = [this](vhDocHandle doc) {
-    std::map<std::u16string, std::pair<double, bool>> out;
-    for (std::uint64_t h : listed(doc).rooms) {
-      vhEntityData* r = vhGetEntityData(doc, h);
-      if (r && r->kind == VH_KIND_ROOM) {
-        const RoomParams& p = static_cast<const vhRoomData*>(r->payload)->params;
-        out[p.name] = {p.netArea, p.roomGroupHandle != 0};
-      }
-      FreeUnmanagedItemMemory(r);
+  const std::pair<const char*, bool> ways[] = {{"the middle storey deleted", true}, {"the gallery erased", false}};
+  for (const auto& [way, deleteStorey] : ways) {
+    SCOPED_TRACE(way);
+    vhDocHandle d = vhCreateDoc(u16(dwg.string()).c_str(), nullptr, nullptr, nullptr, g_buffer);
+    ASSERT_NE(d, nullptr);
+    docs.push_back(d);
+    std::uint64_t middle = 0, rooms = 0;
+    for (vhEntityData* l = vhGetLevelsList(d); l;) {
+      if (std::u16string(static_cast<const vhLevelData*>(l->payload)->name) == u"L1") middle = l->handle;
+      vhEntityData* next = l->next;
+      FreeUnmanagedItemMemory(l);
+      l = next;
     }
-    return out;
-  };
-  const auto expectGrouped = [&](const char* when) {
-    SCOPED_TRACE(when);
-    auto now = rooms(d);
-    EXPECT_NEAR(now[u"Gallery"].first, 9.7 * 7.7 - 5.7 * 7.7, 1e-9);
-    EXPECT_NEAR(now[u"Loft"].first, 0.0, 1e-9) << "open to the gallery below all over";
-    EXPECT_TRUE(now[u"Hall"].second && now[u"Gallery"].second && now[u"Loft"].second);
-  };
-  const auto expectParted = [&](vhDocHandle doc, const char* when) {
-    SCOPED_TRACE(when);
-    auto now = rooms(doc);
-    EXPECT_EQ(now.count(u"Gallery"), 0u);
-    EXPECT_NEAR(now[u"Hall"].first, 5.7 * 7.7, 1e-9);
-    EXPECT_NEAR(now[u"Loft"].first, 3.7 * 7.7, 1e-9);
-    EXPECT_FALSE(now[u"Hall"].second);
-    EXPECT_FALSE(now[u"Loft"].second);
-  };
-  expectGrouped("opened");
-  ASSERT_TRUE(vhDeleteLevelCommand(d, middle));
-  expectParted(d, "the middle storey deleted");
-  const fs::path saved = dir / "hall3-deleted.dwg";
-  ASSERT_TRUE(vhSaveDB(d, u16(saved.string()).c_str(), g_buffer));
-  vhDocHandle reopened = vhCreateDoc(u16(saved.string()).c_str(), nullptr, nullptr, nullptr, g_buffer);
-  ASSERT_NE(reopened, nullptr);
-  docs.push_back(reopened);
-  expectParted(reopened, "saved and opened again");
-  vhUndo(d);
-  expectGrouped("undone");
+    for (vhLayerData* l = vhGetLayersList(d); l;) {
+      if (std::u16string(l->name) == u"VhConditionedRoomsLayerName") rooms = l->handle;
+      vhLayerData* next = l->next;
+      FreeUnmanagedMemory(l);
+      l = next;
+    }
+    ASSERT_NE(middle, 0u);
+    ASSERT_NE(rooms, 0u);
+    const auto seen = [this](vhDocHandle doc) {
+      std::map<std::u16string, std::pair<double, bool>> out;
+      for (std::uint64_t h : listed(doc).rooms) {
+        vhEntityData* r = vhGetEntityData(doc, h);
+        if (r && r->kind == VH_KIND_ROOM) {
+          const RoomParams& p = static_cast<const vhRoomData*>(r->payload)->params;
+          out[p.name] = {p.netArea, p.roomGroupHandle != 0};
+        }
+        FreeUnmanagedItemMemory(r);
+      }
+      return out;
+    };
+    const auto expectGrouped = [&](const char* when) {
+      SCOPED_TRACE(when);
+      auto now = seen(d);
+      EXPECT_NEAR(now[u"Gallery"].first, 9.7 * 7.7 - 5.7 * 7.7, 1e-9);
+      EXPECT_NEAR(now[u"Loft"].first, 0.0, 1e-9) << "open to the gallery below all over";
+      EXPECT_TRUE(now[u"Hall"].second && now[u"Gallery"].second && now[u"Loft"].second);
+    };
+    const auto expectParted = [&](vhDocHandle doc, const char* when) {
+      SCOPED_TRACE(when);
+      auto now = seen(doc);
+      EXPECT_EQ(now.count(u"Gallery"), 0u);
+      EXPECT_NEAR(now[u"Hall"].first, 5.7 * 7.7, 1e-9);
+      EXPECT_NEAR(now[u"Loft"].first, 3.7 * 7.7, 1e-9);
+      EXPECT_FALSE(now[u"Hall"].second);
+      EXPECT_FALSE(now[u"Loft"].second);
+    };
+    expectGrouped("opened");
+    if (deleteStorey)
+      ASSERT_TRUE(vhDeleteLevelCommand(d, middle));
+    else
+      vhDeleteLayerEntities(d, rooms, middle);
+    expectParted(d, "taken out");
+    const fs::path saved = dir / (std::string(deleteStorey ? "hall3-storey" : "hall3-gallery") + ".dwg");
+    ASSERT_TRUE(vhSaveDB(d, u16(saved.string()).c_str(), g_buffer));
+    vhDocHandle reopened = vhCreateDoc(u16(saved.string()).c_str(), nullptr, nullptr, nullptr, g_buffer);
+    ASSERT_NE(reopened, nullptr);
+    docs.push_back(reopened);
+    expectParted(reopened, "saved and opened again");
+    vhUndo(d);
+    expectGrouped("undone");
+  }
 }
 
 // The ground floor's walls erased under the hall's group (its rooms lose their outlines, the group
