@@ -102,6 +102,46 @@ protected:
     return out;
   }
 
+  // The storeys' handles by their names.
+  static std::map<std::u16string, std::uint64_t> levelsByName(vhDocHandle d) {
+    std::map<std::u16string, std::uint64_t> out;
+    for (vhEntityData* l = vhGetLevelsList(d); l;) {
+      out[static_cast<const vhLevelData*>(l->payload)->name] = l->handle;
+      vhEntityData* next = l->next;
+      FreeUnmanagedItemMemory(l);
+      l = next;
+    }
+    return out;
+  }
+  // The handle of the drawing's layer of the name (0 when none).
+  static std::uint64_t layerNamed(vhDocHandle d, const std::u16string& name) {
+    std::uint64_t out = 0;
+    for (vhLayerData* l = vhGetLayersList(d); l;) {
+      if (std::u16string(l->name) == name) out = l->handle;
+      vhLayerData* next = l->next;
+      FreeUnmanagedMemory(l);
+      l = next;
+    }
+    return out;
+  }
+  // Each room's net area and room group, by the room's name.
+  struct RoomInGroup {
+    double netArea = -1.0;
+    std::uint64_t group = 0;
+  };
+  std::map<std::u16string, RoomInGroup> roomsByName(vhDocHandle d) {
+    std::map<std::u16string, RoomInGroup> out;
+    for (const std::uint64_t handle : listed(d).rooms) {
+      vhEntityData* r = vhGetEntityData(d, handle);
+      if (r && r->kind == VH_KIND_ROOM) {
+        const RoomParams& p = static_cast<const vhRoomData*>(r->payload)->params;
+        out[p.name] = {p.netArea, p.roomGroupHandle};
+      }
+      FreeUnmanagedItemMemory(r);
+    }
+    return out;
+  }
+
   fs::path dir;
   std::vector<vhDocHandle> docs;
 };

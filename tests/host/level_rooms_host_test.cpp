@@ -369,28 +369,13 @@ TEST_F(LevelRooms, TheHallsGroupRecordSumsItsRoomsAndGoesBackThroughModify) {
 TEST_F(LevelRooms, TheHallsGroupOutlivesAnElevationEditAndARenameButNotANewOrder) {
   vhDocHandle d = example("hall");
   ASSERT_NE(d, nullptr);
-  std::uint64_t ground = 0, upper = 0;
-  for (vhEntityData* l = vhGetLevelsList(d); l;) {
-    const std::u16string name = static_cast<const vhLevelData*>(l->payload)->name;
-    (name == u"L0" ? ground : upper) = l->handle;
-    vhEntityData* next = l->next;
-    FreeUnmanagedItemMemory(l);
-    l = next;
-  }
+  const std::uint64_t ground = levelsByName(d)[u"L0"], upper = levelsByName(d)[u"L1"];
   ASSERT_NE(ground, 0u);
   ASSERT_NE(upper, 0u);
   // The group each room is in, by the rooms' names.
   const auto groups = [&] {
     std::map<std::u16string, std::uint64_t> in;
-    const Listed ids = listed(d);
-    for (std::uint64_t h : ids.rooms) {
-      vhEntityData* r = vhGetEntityData(d, h);
-      if (r && r->kind == VH_KIND_ROOM) {
-        const RoomParams& p = static_cast<const vhRoomData*>(r->payload)->params;
-        in[p.name] = p.roomGroupHandle;
-      }
-      FreeUnmanagedItemMemory(r);
-    }
+    for (const auto& [name, room] : roomsByName(d)) in[name] = room.group;
     return in;
   };
   const std::uint64_t group = groups()[u"Hall"];
@@ -430,41 +415,18 @@ TEST_F(LevelRooms, TheHallsGroupOutlivesAnElevationEditAndARenameButNotANewOrder
 TEST_F(LevelRooms, AStoreyPutBetweenTheHallsTwoPartsTheirGroupAsTheNextLoadWould) {
   vhDocHandle d = example("hall");
   ASSERT_NE(d, nullptr);
-  std::uint64_t ground = 0, upper = 0;
-  for (vhEntityData* l = vhGetLevelsList(d); l;) {
-    const std::u16string name = static_cast<const vhLevelData*>(l->payload)->name;
-    (name == u"L0" ? ground : upper) = l->handle;
-    vhEntityData* next = l->next;
-    FreeUnmanagedItemMemory(l);
-    l = next;
-  }
+  const std::uint64_t ground = levelsByName(d)[u"L0"], upper = levelsByName(d)[u"L1"];
   ASSERT_NE(ground, 0u);
   ASSERT_NE(upper, 0u);
-  struct Seen {
-    double netArea;
-    bool grouped;
-  };
-  const auto seen = [this](vhDocHandle doc) {
-    std::map<std::u16string, Seen> out;
-    for (std::uint64_t h : listed(doc).rooms) {
-      vhEntityData* r = vhGetEntityData(doc, h);
-      if (r && r->kind == VH_KIND_ROOM) {
-        const RoomParams& p = static_cast<const vhRoomData*>(r->payload)->params;
-        out[p.name] = {p.netArea, p.roomGroupHandle != 0};
-      }
-      FreeUnmanagedItemMemory(r);
-    }
-    return out;
-  };
   // Walls 0.3 wide on their centre lines: the hall 5.7 x 7.7; the gallery 9.7 x 7.7, less its
   // part over the hall while the two are grouped.
   const auto expect = [&](vhDocHandle doc, bool grouped, const char* when) {
     SCOPED_TRACE(when);
-    auto now = seen(doc);
+    auto now = roomsByName(doc);
     EXPECT_NEAR(now[u"Hall"].netArea, 5.7 * 7.7, 1e-9);
     EXPECT_NEAR(now[u"Gallery"].netArea, grouped ? 9.7 * 7.7 - 5.7 * 7.7 : 9.7 * 7.7, 1e-9);
-    EXPECT_EQ(now[u"Hall"].grouped, grouped);
-    EXPECT_EQ(now[u"Gallery"].grouped, grouped);
+    EXPECT_EQ(now[u"Hall"].group != 0, grouped);
+    EXPECT_EQ(now[u"Gallery"].group != 0, grouped);
   };
   // The new storeys take the upper storey's record with a name, an elevation and a place.
   const auto add = [&](const std::u16string& name, double elevation, std::uint64_t previous) {
@@ -500,25 +462,11 @@ TEST_F(LevelRooms, AStoreyPutBetweenTheHallsTwoPartsTheirGroupAsTheNextLoadWould
 TEST_F(LevelRooms, TheHallsStoreyDeletedTakesItsGroupWithItAndGivesTheGalleryItsWholeFloor) {
   vhDocHandle d = example("hall");
   ASSERT_NE(d, nullptr);
-  std::uint64_t ground = 0;
-  for (vhEntityData* l = vhGetLevelsList(d); l;) {
-    if (std::u16string(static_cast<const vhLevelData*>(l->payload)->name) == u"L0") ground = l->handle;
-    vhEntityData* next = l->next;
-    FreeUnmanagedItemMemory(l);
-    l = next;
-  }
+  const std::uint64_t ground = levelsByName(d)[u"L0"];
   ASSERT_NE(ground, 0u);
   const auto gallery = [this](vhDocHandle doc) {
-    std::pair<double, std::uint64_t> out{-1.0, 0};
-    for (std::uint64_t h : listed(doc).rooms) {
-      vhEntityData* r = vhGetEntityData(doc, h);
-      if (r && r->kind == VH_KIND_ROOM) {
-        const RoomParams& p = static_cast<const vhRoomData*>(r->payload)->params;
-        if (std::u16string(p.name) == u"Gallery") out = {p.netArea, p.roomGroupHandle};
-      }
-      FreeUnmanagedItemMemory(r);
-    }
-    return out;
+    const RoomInGroup room = roomsByName(doc)[u"Gallery"];
+    return std::pair<double, std::uint64_t>{room.netArea, room.group};
   };
   const auto [before, group] = gallery(d);
   EXPECT_NEAR(before, 9.7 * 7.7 - 5.7 * 7.7, 1e-9);
@@ -564,48 +512,24 @@ TEST_F(LevelRooms, TheMiddleRoomOfAThreeStoreyGroupTakenOutDissolvesTheGroup) {
     vhDocHandle d = vhCreateDoc(u16(dwg.string()).c_str(), nullptr, nullptr, nullptr, g_buffer);
     ASSERT_NE(d, nullptr);
     docs.push_back(d);
-    std::uint64_t middle = 0, rooms = 0;
-    for (vhEntityData* l = vhGetLevelsList(d); l;) {
-      if (std::u16string(static_cast<const vhLevelData*>(l->payload)->name) == u"L1") middle = l->handle;
-      vhEntityData* next = l->next;
-      FreeUnmanagedItemMemory(l);
-      l = next;
-    }
-    for (vhLayerData* l = vhGetLayersList(d); l;) {
-      if (std::u16string(l->name) == u"VhConditionedRoomsLayerName") rooms = l->handle;
-      vhLayerData* next = l->next;
-      FreeUnmanagedMemory(l);
-      l = next;
-    }
+    const std::uint64_t middle = levelsByName(d)[u"L1"], rooms = layerNamed(d, u"VhConditionedRoomsLayerName");
     ASSERT_NE(middle, 0u);
     ASSERT_NE(rooms, 0u);
-    const auto seen = [this](vhDocHandle doc) {
-      std::map<std::u16string, std::pair<double, bool>> out;
-      for (std::uint64_t h : listed(doc).rooms) {
-        vhEntityData* r = vhGetEntityData(doc, h);
-        if (r && r->kind == VH_KIND_ROOM) {
-          const RoomParams& p = static_cast<const vhRoomData*>(r->payload)->params;
-          out[p.name] = {p.netArea, p.roomGroupHandle != 0};
-        }
-        FreeUnmanagedItemMemory(r);
-      }
-      return out;
-    };
     const auto expectGrouped = [&](const char* when) {
       SCOPED_TRACE(when);
-      auto now = seen(d);
-      EXPECT_NEAR(now[u"Gallery"].first, 9.7 * 7.7 - 5.7 * 7.7, 1e-9);
-      EXPECT_NEAR(now[u"Loft"].first, 0.0, 1e-9) << "open to the gallery below all over";
-      EXPECT_TRUE(now[u"Hall"].second && now[u"Gallery"].second && now[u"Loft"].second);
+      auto now = roomsByName(d);
+      EXPECT_NEAR(now[u"Gallery"].netArea, 9.7 * 7.7 - 5.7 * 7.7, 1e-9);
+      EXPECT_NEAR(now[u"Loft"].netArea, 0.0, 1e-9) << "open to the gallery below all over";
+      EXPECT_TRUE(now[u"Hall"].group && now[u"Gallery"].group && now[u"Loft"].group);
     };
     const auto expectParted = [&](vhDocHandle doc, const char* when) {
       SCOPED_TRACE(when);
-      auto now = seen(doc);
+      auto now = roomsByName(doc);
       EXPECT_EQ(now.count(u"Gallery"), 0u);
-      EXPECT_NEAR(now[u"Hall"].first, 5.7 * 7.7, 1e-9);
-      EXPECT_NEAR(now[u"Loft"].first, 3.7 * 7.7, 1e-9);
-      EXPECT_FALSE(now[u"Hall"].second);
-      EXPECT_FALSE(now[u"Loft"].second);
+      EXPECT_NEAR(now[u"Hall"].netArea, 5.7 * 7.7, 1e-9);
+      EXPECT_NEAR(now[u"Loft"].netArea, 3.7 * 7.7, 1e-9);
+      EXPECT_EQ(now[u"Hall"].group, 0u);
+      EXPECT_EQ(now[u"Loft"].group, 0u);
     };
     expectGrouped("opened");
     if (deleteStorey)
@@ -630,37 +554,10 @@ TEST_F(LevelRooms, TheMiddleRoomOfAThreeStoreyGroupTakenOutDissolvesTheGroup) {
 TEST_F(LevelRooms, AnUndoOfTheWallsUnderTheHallsGroupBringsTheGroupBackAndKeepsTheRedo) {
   vhDocHandle d = example("hall");
   ASSERT_NE(d, nullptr);
-  std::uint64_t ground = 0, walls = 0;
-  for (vhEntityData* l = vhGetLevelsList(d); l;) {
-    if (std::u16string(static_cast<const vhLevelData*>(l->payload)->name) == u"L0") ground = l->handle;
-    vhEntityData* next = l->next;
-    FreeUnmanagedItemMemory(l);
-    l = next;
-  }
-  for (vhLayerData* l = vhGetLayersList(d); l;) {
-    if (std::u16string(l->name) == u"VhWallsLayerName") walls = l->handle;
-    vhLayerData* next = l->next;
-    FreeUnmanagedMemory(l);
-    l = next;
-  }
+  const std::uint64_t ground = levelsByName(d)[u"L0"], walls = layerNamed(d, u"VhWallsLayerName");
   ASSERT_NE(ground, 0u);
   ASSERT_NE(walls, 0u);
-  struct Seen {
-    double netArea;
-    bool grouped;
-  };
-  const auto seen = [&] {
-    std::map<std::u16string, Seen> out;
-    for (std::uint64_t h : listed(d).rooms) {
-      vhEntityData* r = vhGetEntityData(d, h);
-      if (r && r->kind == VH_KIND_ROOM) {
-        const RoomParams& p = static_cast<const vhRoomData*>(r->payload)->params;
-        out[p.name] = {p.netArea, p.roomGroupHandle != 0};
-      }
-      FreeUnmanagedItemMemory(r);
-    }
-    return out;
-  };
+  const auto seen = [&] { return roomsByName(d); };
   // Walls 0.3 wide on their centre lines: the hall 5.7 x 7.7, the office 3.7 x 7.7, the gallery
   // 9.7 x 7.7 less its locked part over the hall.
   const auto expectGrouped = [&](const char* when) {
@@ -669,15 +566,15 @@ TEST_F(LevelRooms, AnUndoOfTheWallsUnderTheHallsGroupBringsTheGroupBackAndKeepsT
     EXPECT_NEAR(now[u"Hall"].netArea, 5.7 * 7.7, 1e-9);
     EXPECT_NEAR(now[u"Office"].netArea, 3.7 * 7.7, 1e-9);
     EXPECT_NEAR(now[u"Gallery"].netArea, 9.7 * 7.7 - 5.7 * 7.7, 1e-9);
-    EXPECT_TRUE(now[u"Hall"].grouped);
-    EXPECT_TRUE(now[u"Gallery"].grouped);
+    EXPECT_NE(now[u"Hall"].group, 0u);
+    EXPECT_NE(now[u"Gallery"].group, 0u);
   };
   const auto expectErased = [&](const char* when) {
     SCOPED_TRACE(when);
     auto now = seen();
     EXPECT_EQ(now[u"Hall"].netArea, 0.0);
     EXPECT_NEAR(now[u"Gallery"].netArea, 9.7 * 7.7, 1e-9);
-    EXPECT_FALSE(now[u"Gallery"].grouped);
+    EXPECT_EQ(now[u"Gallery"].group, 0u);
   };
   expectGrouped("opened");
   vhDeleteLayerEntities(d, walls, ground);
