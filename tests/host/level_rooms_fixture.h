@@ -114,7 +114,7 @@ protected:
     return out;
   }
   // The handle of the drawing's layer of the name (0 when none).
-  static std::uint64_t layerNamed(vhDocHandle d, const std::u16string& name) {
+  static std::uint64_t layerHandle(vhDocHandle d, const std::u16string& name) {
     std::uint64_t out = 0;
     for (vhLayerData* l = vhGetLayersList(d); l;) {
       if (std::u16string(l->name) == name) out = l->handle;

@@ -512,7 +512,7 @@ TEST_F(LevelRooms, TheMiddleRoomOfAThreeStoreyGroupTakenOutDissolvesTheGroup) {
     vhDocHandle d = vhCreateDoc(u16(dwg.string()).c_str(), nullptr, nullptr, nullptr, g_buffer);
     ASSERT_NE(d, nullptr);
     docs.push_back(d);
-    const std::uint64_t middle = levelsByName(d)[u"L1"], rooms = layerNamed(d, u"VhConditionedRoomsLayerName");
+    const std::uint64_t middle = levelsByName(d)[u"L1"], rooms = layerHandle(d, u"VhConditionedRoomsLayerName");
     ASSERT_NE(middle, 0u);
     ASSERT_NE(rooms, 0u);
     const auto expectGrouped = [&](const char* when) {
@@ -554,7 +554,7 @@ TEST_F(LevelRooms, TheMiddleRoomOfAThreeStoreyGroupTakenOutDissolvesTheGroup) {
 TEST_F(LevelRooms, AnUndoOfTheWallsUnderTheHallsGroupBringsTheGroupBackAndKeepsTheRedo) {
   vhDocHandle d = example("hall");
   ASSERT_NE(d, nullptr);
-  const std::uint64_t ground = levelsByName(d)[u"L0"], walls = layerNamed(d, u"VhWallsLayerName");
+  const std::uint64_t ground = levelsByName(d)[u"L0"], walls = layerHandle(d, u"VhWallsLayerName");
   ASSERT_NE(ground, 0u);
   ASSERT_NE(walls, 0u);
   const auto seen = [&] { return roomsByName(d); };
