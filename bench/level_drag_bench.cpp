@@ -22,6 +22,7 @@
 
 #include "bench_engine.h"
 #include "bench_plan_view.h"
+#include "kept_graph_counters.h"
 #include "document/vh_arch_doc.h"
 #include "geometry/planar/wall_graph.h"
 #include "level_bench_storey.h"
@@ -168,8 +169,7 @@ void dragFrames(benchmark::State& state, ShiftOf&& shiftOf) {
   DragScene& s = scene(state);
   std::vector<double> frame, frameWall, edit, rooms, plan;
   double sum = 0.0;
-  const WallGraph::MovedWalkCounts before = WallGraph::movedWalkCounts();
-  const VhLevelObjManager::KeptGraphCounts keptBefore = VhLevelObjManager::keptGraphCounts();
+  const level_bench::KeptGraphCounters kept;
   for (auto _ : state) {
     for (int k = 0; k < kFrames; ++k) {
       const double w0 = wallSeconds(), t0 = threadSeconds();
@@ -194,15 +194,9 @@ void dragFrames(benchmark::State& state, ShiftOf&& shiftOf) {
   state.counters["edit_ms"] = median(edit);
   state.counters["rooms_ms"] = median(rooms);
   state.counters["plan_ms"] = median(plan);
-  state.counters["walks_taken_again"] =
-      static_cast<double>(WallGraph::movedWalkCounts().taken - before.taken) / static_cast<double>(frame.size());
   // (The shares of the frames whose fill made no calls, the walk of two fills back taken instead,
   // and whose cycles were matched from the rebuild before's match.)
-  const VhLevelObjManager::KeptGraphCounts kept = VhLevelObjManager::keptGraphCounts();
-  state.counters["fills_kept"] = static_cast<double>(kept.fills - keptBefore.fills) / static_cast<double>(frame.size());
-  state.counters["matches_kept"] =
-      static_cast<double>(kept.matches - keptBefore.matches) / static_cast<double>(frame.size());
-  state.counters["holes_kept"] = static_cast<double>(kept.holes - keptBefore.holes) / static_cast<double>(frame.size());
+  kept.writePer(state, static_cast<double>(frame.size()));
   state.counters["bounded_rooms"] = static_cast<double>(s.manager->getRoomsBoundedBy(s.moved).size());
   state.counters["walls"] = static_cast<double>(s.storey.walls.size());
 }
@@ -232,18 +226,9 @@ BENCHMARK(BM_DragJunctionSearch)->DenseRange(0, 2)->Unit(benchmark::kMillisecond
 
 void BM_DragGraphRebuild(benchmark::State& state) {
   DragScene& s = scene(state);
-  const WallGraph::MovedWalkCounts before = WallGraph::movedWalkCounts();
-  const VhLevelObjManager::KeptGraphCounts keptBefore = VhLevelObjManager::keptGraphCounts();
+  const level_bench::KeptGraphCounters kept;
   for (auto _ : state) s.manager->rebuildWallGraph(false, true, true);
-  state.counters["walks_taken_again"] = benchmark::Counter(
-      static_cast<double>(WallGraph::movedWalkCounts().taken - before.taken), benchmark::Counter::kAvgIterations);
-  const VhLevelObjManager::KeptGraphCounts kept = VhLevelObjManager::keptGraphCounts();
-  state.counters["fills_kept"] =
-      benchmark::Counter(static_cast<double>(kept.fills - keptBefore.fills), benchmark::Counter::kAvgIterations);
-  state.counters["matches_kept"] =
-      benchmark::Counter(static_cast<double>(kept.matches - keptBefore.matches), benchmark::Counter::kAvgIterations);
-  state.counters["holes_kept"] =
-      benchmark::Counter(static_cast<double>(kept.holes - keptBefore.holes), benchmark::Counter::kAvgIterations);
+  kept.writePerIteration(state);
 }
 BENCHMARK(BM_DragGraphRebuild)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include "geometry/planar/wall_graph.h"
+#include "kept_graph_counters.h"
 #include "level_bench_drawing.h"
 
 namespace {
@@ -59,24 +60,15 @@ void BM_OneWallMoved(benchmark::State& state) {
   VhLevelObjManager* m = storey.manager;
   const OdDbObjectId moved = storey.moved;
   double shift = 0.05;
-  const WallGraph::MovedWalkCounts before = WallGraph::movedWalkCounts();
-  const VhLevelObjManager::KeptGraphCounts keptBefore = VhLevelObjManager::keptGraphCounts();
+  const level_bench::KeptGraphCounters kept;
   for (auto _ : state) {
     moveAcross(moved, shift);
     VhWallObjPtr w = VhWallObj::cast(moved.openObject().get());
     m->updateWallJunctions(*w, false, false);
   }
-  state.counters["walks_taken_again"] = benchmark::Counter(
-      static_cast<double>(WallGraph::movedWalkCounts().taken - before.taken), benchmark::Counter::kAvgIterations);
   // (Per rebuild: fills whose calls were not made, the walk of two fills back taken instead; the
   // matches of the walk's cycles taken from the rebuild before's.)
-  const VhLevelObjManager::KeptGraphCounts kept = VhLevelObjManager::keptGraphCounts();
-  state.counters["fills_kept"] =
-      benchmark::Counter(static_cast<double>(kept.fills - keptBefore.fills), benchmark::Counter::kAvgIterations);
-  state.counters["matches_kept"] =
-      benchmark::Counter(static_cast<double>(kept.matches - keptBefore.matches), benchmark::Counter::kAvgIterations);
-  state.counters["holes_kept"] =
-      benchmark::Counter(static_cast<double>(kept.holes - keptBefore.holes), benchmark::Counter::kAvgIterations);
+  kept.writePerIteration(state);
 }
 BENCHMARK(BM_OneWallMoved)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
