@@ -350,11 +350,7 @@ void VhLevelObjManager::eraseAllEntities() {
       // The room leaves its group first (the group writes its members' parts): a group left with
       // one room goes, and the rooms of the other storeys get their whole floors and ceilings back.
       if (VhRoomObj::cast(roomId.openObject().get()).isNull()) return;
-      if (const OdDbObjectId groupId = findRoomGroupOfRoom(roomId.database(), roomId); !groupId.isNull()) {
-        VhRoomGroupObjPtr group = openAsOrNull<VhRoomGroupObj>(groupId, OdDb::kForWrite);
-        if (group.isNull()) throw OdError(eNotThatKindOfClass);
-        group->removeRoom(roomId);
-      }
+      removeRoomFromItsGroup(roomId.database(), roomId);
       OdDbObjectPtr object = roomId.openObject(OdDb::kForWrite);
       VhRoomObjPtr room = VhRoomObj::cast(object.get());
       if (room.isNull()) return;

@@ -459,6 +459,14 @@ OdDbObjectId findRoomGroupOfRoom(const OdDbDatabase* db, const OdDbObjectId& roo
   return walkGroupsFor(db, roomId);
 }
 
+void removeRoomFromItsGroup(const OdDbDatabase* db, const OdDbObjectId& roomId) {
+  const OdDbObjectId groupId = findRoomGroupOfRoom(db, roomId);
+  if (groupId.isNull()) return;
+  VhRoomGroupObjPtr group = openAsOrNull<VhRoomGroupObj>(groupId, OdDb::kForWrite);
+  if (group.isNull()) throw OdError(eNotThatKindOfClass);
+  group->removeRoom(roomId);
+}
+
 RoomGroupReadPass::RoomGroupReadPass(const OdDbDatabase* db) : db_(db) {
   if (!db_) return;
   const std::lock_guard<std::mutex> lock(g_groupPassLock);

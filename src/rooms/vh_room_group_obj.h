@@ -103,6 +103,9 @@ std::vector<OdDbObjectId> getRoomGroupIds(const OdDbDatabase* db);
 // The first group listing the room; null when none. While a read pass is open for the database,
 // from its index.
 OdDbObjectId findRoomGroupOfRoom(const OdDbDatabase* db, const OdDbObjectId& roomId);
+// The room out of the group listing it (`VhRoomGroupObj::removeRoom`), if one does; a group id
+// that opens as another class raises not-that-kind-of-class.
+void removeRoomFromItsGroup(const OdDbDatabase* db, const OdDbObjectId& roomId);
 // A read pass over a database's room groups: while one is open, the group of a room is read from
 // an index of every group's members built on the first look-up, not by walking the groups for
 // each room. The index goes when the outermost pass ends and with any change of a group's

@@ -850,13 +850,9 @@ void VhLevelObjManager::removeRoom(const OdDbObjectId& roomId) {
       if (zone.isNull()) throw OdError(eNotThatKindOfClass);
       zone->removeRoom(roomId);
     }
-    const OdDbObjectId groupId = findRoomGroupOfRoom(room->database(), roomId);
+    const OdDbDatabase* db = room->database();
     room.release();
-    if (!groupId.isNull()) {
-      VhRoomGroupObjPtr group = openAsOrNull<VhRoomGroupObj>(groupId, OdDb::kForWrite);
-      if (group.isNull()) throw OdError(eNotThatKindOfClass);
-      group->removeRoom(roomId);
-    }
+    removeRoomFromItsGroup(db, roomId);
   }
   for (auto& [roofId, linked] : roofLinks_) linked.erase(roomId);
   for (auto& [obstructionId, linked] : obstructionLinks_) linked.erase(roomId);
